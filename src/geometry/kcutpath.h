@@ -1,0 +1,152 @@
+#ifndef KCUTPATH_H
+#define KCUTPATH_H
+
+// An ordered run of edges forming one contour or cut path. Each edge starts
+// where the previous one ends; a closed contour is one whose last end point
+// meets its first start point. The path keeps no closed flag, direction or
+// compensation of its own. Every operation that builds a new path leaves this
+// one unchanged.
+
+#include "kedge.h"
+
+#include <QList>
+#include <QLineF>
+#include <QMetaType>
+#include <QPolygonF>
+#include <QRectF>
+#include <QTransform>
+#include <QVector>
+
+#include <initializer_list>
+#include <list>
+#include <vector>
+
+class KCutPath;
+
+// A position on one particular path. edgeIt refers into the path it was
+// computed on and is valid only while that path lives unchanged.
+struct KCutPathPosition
+{
+    bool found = false;
+    QPointF point;
+    int edgeIndex = 0;
+    double edgeRatio = 0.0;
+    double pathRatio = 0.0;
+    KEdge edge;
+    std::list<KEdge>::const_iterator edgeIt{};
+};
+
+class KCutPath
+{
+public:
+    using EdgeList = std::list<KEdge>;
+    using iterator = EdgeList::iterator;
+    using const_iterator = EdgeList::const_iterator;
+
+    KCutPath() = default;
+    KCutPath(std::initializer_list<KEdge> edges) : m_edges(edges) {}
+    explicit KCutPath(const EdgeList& edges) : m_edges(edges) {}
+    explicit KCutPath(const std::vector<KEdge>& edges) : m_edges(edges.begin(), edges.end()) {}
+
+    // Container access.
+    const EdgeList& edges() const { return m_edges; }
+    EdgeList& edges() { return m_edges; }
+    int size() const { return int(m_edges.size()); }
+    bool isEmpty() const { return m_edges.empty(); }
+    void append(const KEdge& e) { m_edges.push_back(e); }
+    void append(const KCutPath& other) { m_edges.insert(m_edges.end(), other.m_edges.begin(), other.m_edges.end()); }
+    void prepend(const KEdge& e) { m_edges.push_front(e); }
+    void clear() { m_edges.clear(); }
+    const KEdge& first() const { return m_edges.front(); }
+    const KEdge& last() const { return m_edges.back(); }
+    KEdge& first() { return m_edges.front(); }
+    KEdge& last() { return m_edges.back(); }
+    iterator begin() { return m_edges.begin(); }
+    iterator end() { return m_edges.end(); }
+    const_iterator begin() const { return m_edges.begin(); }
+    const_iterator end() const { return m_edges.end(); }
+    const_iterator cbegin() const { return m_edges.cbegin(); }
+    const_iterator cend() const { return m_edges.cend(); }
+    QPointF startPoint() const;
+    QPointF endPoint() const;
+    // Last end point within the given distance of the first start point.
+    bool isClosed(double tolerance = 0.001) const;
+
+    bool operator==(const KCutPath& o) const { return m_edges == o.m_edges; }
+    bool operator!=(const KCutPath& o) const { return !(*this == o); }
+
+    // Measures and conversions.
+    double length() const;
+    double area() const;
+    QRectF boundingRect() const;
+    KCutPath discretized(double tolerance) const;
+    KCutPath discretizedByDivisions(int n) const;
+    static KCutPath fromPolyline(const QVector<QPointF>& points);
+    KGeoLinestring sampledLinestring(double tolerance) const;
+    KGeoRing sampledRing(double tolerance) const;
+    KCutPath mergeCollinearLines() const;
+    QLineF startTangentLine(double d) const;
+    QLineF endTangentLine(double d) const;
+
+    // Pieces.
+    KCutPath tailFrom(double d) const;
+    KCutPath headTo(double d) const;
+    KCutPath extendedAtEnd(double d) const;
+    KCutPath extendedAtStart(double d) const;
+    KCutPath extendedAtBothEnds(double a, double b) const;
+    KCutPath stepAlong(int& edgeIndex, double& offset, double s) const;
+
+    // Positions.
+    KCutPathPosition nearestPosition(const QPointF& p) const;
+    QList<KCutPathPosition> nearestPositions(const QList<QPointF>& points) const;
+    KCutPathPosition longestEdgeMidpoint() const;
+    KCutPathPosition positionAtRatio(double t) const;
+    QList<KCutPathPosition> positionsAtRatios(const QList<double>& fractions) const;
+
+    // Corner angle of two edges in degrees, [0, 360].
+    static double edgeCornerAngle(bool f1, bool f2, const KEdge& e1, const KEdge& e2);
+
+    // Intersections and relate tests (sampled at 0.05 unless a tolerance is given).
+    static QList<QPointF> intersectionPoints(const KCutPath& a, const KCutPath& b);
+    QList<QPointF> intersectionPoints(const KCutPath& other) const;
+    QList<KCutPathPosition> intersectionsWith(const KCutPath& other) const;
+    QList<KCutPathPosition> intersectionsWithArc(const KEdge& arc) const;
+    static bool relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB);
+    static bool intersects(const KCutPath& a, const KCutPath& b, bool boundaries);
+    bool intersectsEdge(const KEdge& e, bool boundaries) const;
+    static bool within(const KCutPath& a, const KCutPath& b);
+    bool containsPoint(const QPointF& p) const;
+    KCutPath convexHull() const;
+
+    // Conversions, transforms and splitting.
+    KCutPath flattenBezierEdges(double tolerance) const;
+    KCutPath withoutLeadEdges() const;
+    KCutPath reversed() const;
+    KCutPath rotated(double cx, double cy, double degrees) const;
+    KCutPath translated(double dx, double dy) const;
+    KCutPath transformed(const QTransform& transform, double step) const;
+    QPolygonF toPolygon(double step) const;
+    std::vector<KEdge> toEdgeVector() const;
+    QList<KCutPath> splitAtCurveRuns(bool flyOverJoints, bool unlimitedLength) const;
+    QList<KCutPath> splitAtGaps(double minimumGap) const;
+    QList<KCutPath> splitByKind() const;
+
+private:
+    KCutPathPosition findNearestPosition(const QPointF& p) const;
+
+    EdgeList m_edges;
+};
+
+Q_DECLARE_METATYPE(KCutPath)
+
+// Extent of a path: a single zero-length edge gives a 1e-5 square at its
+// point; otherwise the union of the exact edge rectangles (no margin).
+QRectF cutPathExtent(const KCutPath& path);
+
+// Cuts an edge down to its head of length d (d <= 0: a head of 0.001).
+void keepEdgeHead(KEdge& edge, double d);
+// Drops the first d of an edge; d at or beyond its length keeps its last 0.001
+// and returns false.
+bool dropEdgeHead(KEdge& edge, double d);
+
+#endif // KCUTPATH_H
