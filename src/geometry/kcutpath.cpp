@@ -1,0 +1,486 @@
+#include "kcutpath.h"
+
+#include "kcurvehelpers.h"
+
+#include <QLineF>
+
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+double distanceBetween(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+[[maybe_unused]] const int kMetaTypeId = qRegisterMetaType<KCutPath>("KCutPath");
+
+// Start point of every piece, then the end point of the last one.
+template <typename Sequence>
+Sequence sampledSequence(const KCutPath& path, double tolerance)
+{
+    Sequence points;
+    const KCutPath pieces = path.discretized(tolerance);
+    points.reserve(pieces.size() + 1);
+    for (const KEdge& e : pieces) {
+        const QPointF s = e.startPoint();
+        points.emplace_back(s.x(), s.y());
+    }
+    if (!pieces.isEmpty()) {
+        const QPointF e = pieces.last().endPoint();
+        points.emplace_back(e.x(), e.y());
+    }
+    return points;
+}
+
+} // namespace
+
+QPointF KCutPath::startPoint() const
+{
+    return m_edges.empty() ? QPointF() : m_edges.front().startPoint();
+}
+
+QPointF KCutPath::endPoint() const
+{
+    return m_edges.empty() ? QPointF() : m_edges.back().endPoint();
+}
+
+bool KCutPath::isClosed(double tolerance) const
+{
+    return !m_edges.empty() && distanceBetween(endPoint(), startPoint()) < tolerance;
+}
+
+double KCutPath::length() const
+{
+    double total = 0.0;
+    for (const KEdge& e : m_edges)
+        total += e.length();
+    return total;
+}
+
+double KCutPath::area() const
+{
+    if (m_edges.empty())
+        return 0.0;
+    const KGeoRing ring = sampledRing(0.05);
+    if (ring.size() < 4)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = 1; i < ring.size(); ++i) {
+        const KGeoPoint& a = ring[i - 1];
+        const KGeoPoint& b = ring[i];
+        sum += (a.get<0>() + b.get<0>()) * (a.get<1>() - b.get<1>());
+    }
+    return std::fabs(sum / 2.0);
+}
+
+QRectF KCutPath::boundingRect() const
+{
+    QRectF rect;
+    for (const KEdge& e : m_edges)
+        rect = rect.united(e.boundingRect());
+    return rect;
+}
+
+KCutPath KCutPath::discretized(double tolerance) const
+{
+    KCutPath result;
+    for (const KEdge& e : m_edges) {
+        if (!e.isArc())
+            result.m_edges.push_back(e);
+        else
+            result.m_edges.splice(result.m_edges.end(), e.discretized(tolerance).m_edges);
+    }
+    return result;
+}
+
+KCutPath KCutPath::discretizedByDivisions(int n) const
+{
+    KCutPath result;
+    for (const KEdge& e : m_edges)
+        result.m_edges.splice(result.m_edges.end(), e.discretizedByDivisions(n).m_edges);
+    return result;
+}
+
+KCutPath KCutPath::fromPolyline(const QVector<QPointF>& points)
+{
+    KCutPath path;
+    for (int i = 1; i < points.size(); ++i)
+        path.append(KEdge::makeLine(points[i - 1], points[i]));
+    return path;
+}
+
+KGeoLinestring KCutPath::sampledLinestring(double tolerance) const
+{
+    return sampledSequence<KGeoLinestring>(*this, tolerance);
+}
+
+KGeoRing KCutPath::sampledRing(double tolerance) const
+{
+    return sampledSequence<KGeoRing>(*this, tolerance);
+}
+
+KCutPath KCutPath::mergeCollinearLines() const
+{
+    KCutPath result;
+    bool inRun = false;
+    bool firstRemoved = false;
+    QPointF runStart;
+    float runDx = 0.0f;
+    float runDy = 0.0f;
+    iterator runFirst;
+
+    auto startRun = [&](const KEdge& e) {
+        result.m_edges.push_back(e);
+        runFirst = std::prev(result.m_edges.end());
+        runStart = e.startPoint();
+        runDx = float(e.x2() - e.x1());
+        runDy = float(e.y2() - e.y1());
+        inRun = true;
+        firstRemoved = false;
+    };
+
+    const auto lastIt = m_edges.empty() ? m_edges.end() : std::prev(m_edges.end());
+    for (auto it = m_edges.begin(); it != m_edges.end(); ++it) {
+        const KEdge& e = *it;
+        if (e.isArc()) {
+            if (inRun && firstRemoved)
+                result.m_edges.push_back(KEdge::makeLine(runStart, e.startPoint()));
+            result.m_edges.push_back(e);
+            inRun = false;
+            continue;
+        }
+        if (inRun) {
+            const float dx = float(e.x2() - e.x1());
+            const float dy = float(e.y2() - e.y1());
+            const float cross = dy * runDx - dx * runDy;
+            if (std::fabs(cross) < 1e-4f) {
+                if (!firstRemoved) {
+                    result.m_edges.erase(runFirst);
+                    firstRemoved = true;
+                }
+                if (it == lastIt)
+                    result.m_edges.push_back(KEdge::makeLine(runStart, e.endPoint()));
+                continue;
+            }
+            if (firstRemoved)
+                result.m_edges.push_back(KEdge::makeLine(runStart, e.startPoint()));
+        }
+        startRun(e);
+    }
+    return result;
+}
+
+QLineF KCutPath::startTangentLine(double d) const
+{
+    if (m_edges.empty())
+        return QLineF();
+    const QPointF p = m_edges.front().startPoint();
+    const double a = m_edges.front().startTangentAngle();
+    return QLineF(p - d * QPointF(std::cos(a), std::sin(a)), p);
+}
+
+QLineF KCutPath::endTangentLine(double d) const
+{
+    if (m_edges.empty())
+        return QLineF();
+    const QPointF p = m_edges.back().endPoint();
+    const double a = m_edges.back().endTangentAngle();
+    return QLineF(p, p + d * QPointF(std::cos(a), std::sin(a)));
+}
+
+KCutPath KCutPath::tailFrom(double d) const
+{
+    KCutPath result;
+    auto it = m_edges.begin();
+    for (; it != m_edges.end(); ++it) {
+        const double len = it->length();
+        if (d >= len) {
+            d -= len;
+            continue;
+        }
+        KEdge e = *it;
+        if (d > 0.001)
+            e.splitAt(d);
+        result.m_edges.push_back(e);
+        ++it;
+        break;
+    }
+    result.m_edges.insert(result.m_edges.end(), it, m_edges.end());
+    return result;
+}
+
+KCutPath KCutPath::headTo(double d) const
+{
+    KCutPath result;
+    for (const KEdge& e : m_edges) {
+        const double len = e.length();
+        if (d >= len) {
+            result.m_edges.push_back(e);
+            d -= len;
+            continue;
+        }
+        KEdge copy = e;
+        result.m_edges.push_back(copy.splitAt(d));
+        break;
+    }
+    return result;
+}
+
+KCutPath KCutPath::extendedAtEnd(double d) const
+{
+    KCutPath result = *this;
+    if (!result.isEmpty())
+        result.last() = result.last().extendedAtEnd(d);
+    return result;
+}
+
+KCutPath KCutPath::extendedAtStart(double d) const
+{
+    KCutPath result = *this;
+    if (!result.isEmpty())
+        result.first() = result.first().extendedAtStart(d);
+    return result;
+}
+
+KCutPath KCutPath::extendedAtBothEnds(double a, double b) const
+{
+    KCutPath result = extendedAtStart(a);
+    if (!result.isEmpty())
+        result.last() = result.last().extendedAtEnd(b);
+    return result;
+}
+
+void keepEdgeHead(KEdge& edge, double d)
+{
+    const double len = edge.length();
+    if (d <= 0.0) {
+        edge = edge.splitAt(std::min(0.001, len));
+        return;
+    }
+    if (d >= len)
+        return;
+    edge = edge.splitAt(d);
+}
+
+bool dropEdgeHead(KEdge& edge, double d)
+{
+    if (d <= 0.0)
+        return true;
+    const double len = edge.length();
+    if (d >= len) {
+        edge.splitAt(std::max(0.0, len - 0.001));
+        return false;
+    }
+    edge.splitAt(d);
+    return true;
+}
+
+KCutPath KCutPath::stepAlong(int& edgeIndex, double& offset, double s) const
+{
+    const int count = size();
+    if (count == 0 || edgeIndex < 0 || edgeIndex >= count)
+        return KCutPath();
+    const int i = edgeIndex;
+    const double o = offset;
+    double before = 0.0;
+    double total = 0.0;
+    int k = 0;
+    for (const KEdge& e : m_edges) {
+        if (k++ < i)
+            before += e.length();
+        total += e.length();
+    }
+    if (total < before + o)
+        return KCutPath();
+
+    double t = std::max(0.0, std::min(total, before + o + s));
+    int n = 0;
+    for (const KEdge& e : m_edges) {
+        const double len = e.length();
+        if (t > len) {
+            t -= len;
+            ++n;
+        } else {
+            break;
+        }
+    }
+    if (n >= count) {
+        if (s > 0.0) {
+            n = count - 1;
+            t = m_edges.back().length();
+        } else {
+            n = 0;
+            t = 0.0;
+        }
+    }
+
+    const int lo = std::min(i, n);
+    const int hi = std::max(i, n);
+    auto first = std::next(m_edges.begin(), lo);
+    auto last = std::next(first, hi - lo + 1);
+    KCutPath run(EdgeList(first, last));
+    if (s > 0.0) {
+        keepEdgeHead(run.last(), t);
+        if (o > 0.0)
+            dropEdgeHead(run.first(), o);
+    } else {
+        keepEdgeHead(run.last(), o);
+        if (t > 0.0)
+            dropEdgeHead(run.first(), t);
+        run = run.reversed();
+    }
+    edgeIndex = n;
+    offset = t;
+    return run;
+}
+
+KCutPathPosition KCutPath::findNearestPosition(const QPointF& p) const
+{
+    KCutPathPosition notFound;
+    if (m_edges.empty())
+        return notFound;
+    const double total = length();
+
+    int index = 0;
+    double preceding = 0.0;
+    const_iterator chosen = m_edges.end();
+    int bestIndex = 0;
+    double bestPreceding = 0.0;
+    double bestDistance = 0.0;
+    for (auto it = m_edges.begin(); it != m_edges.end(); ++it, ++index) {
+        const double d = distanceBetween(p, it->nearestPoint(p));
+        if (chosen == m_edges.end() || d < bestDistance) {
+            chosen = it;
+            bestIndex = index;
+            bestPreceding = preceding;
+            bestDistance = d;
+        }
+        preceding += it->length();
+    }
+
+    const QPointF q = chosen->nearestPoint(p);
+    KEdgeProjection proj = chosen->projectPoint(q, 0.001);
+    if (!proj.found) {
+        // q is the end point of an arc, which belongs to the next edge.
+        auto next = std::next(chosen);
+        if (next == m_edges.end()) {
+            next = m_edges.begin();
+            bestIndex = 0;
+            bestPreceding = 0.0;
+        } else {
+            ++bestIndex;
+            bestPreceding += chosen->length();
+        }
+        if (distanceBetween(next->startPoint(), q) >= 1e-6)
+            return notFound;
+        chosen = next;
+        proj = chosen->projectPoint(q, 0.001);
+        if (!proj.found)
+            return notFound;
+    }
+    if (proj.ratio == 1.0 && isClosed(0.001)) {
+        auto next = std::next(chosen);
+        if (next == m_edges.end()) {
+            next = m_edges.begin();
+            bestIndex = 0;
+            bestPreceding = 0.0;
+        } else {
+            ++bestIndex;
+            bestPreceding += chosen->length();
+        }
+        chosen = next;
+    }
+
+    const QPointF q2 = chosen->nearestPoint(p);
+    const KEdgeProjection pr = chosen->projectPoint(q2, 0.001);
+    if (!pr.found)
+        return notFound;
+    KCutPathPosition pos;
+    pos.found = true;
+    pos.edgeIndex = bestIndex;
+    pos.edgeIt = chosen;
+    pos.edge = *chosen;
+    pos.point = pr.point;
+    pos.edgeRatio = pr.ratio;
+    pos.pathRatio = total > 0.0 ? (chosen->length() * pr.ratio + bestPreceding) / total : 0.0;
+    return pos;
+}
+
+KCutPathPosition KCutPath::nearestPosition(const QPointF& p) const
+{
+    return findNearestPosition(p);
+}
+
+QList<KCutPathPosition> KCutPath::nearestPositions(const QList<QPointF>& points) const
+{
+    QList<KCutPathPosition> result;
+    result.reserve(points.size());
+    for (const QPointF& p : points)
+        result.append(findNearestPosition(p));
+    return result;
+}
+
+KCutPathPosition KCutPath::longestEdgeMidpoint() const
+{
+    KCutPathPosition pos;
+    pos.edgeRatio = 0.5;
+    if (m_edges.empty())
+        return pos;
+    const double total = length();
+    double preceding = 0.0;
+    double bestPreceding = 0.0;
+    double bestLength = -1.0;
+    int index = 0;
+    for (auto it = m_edges.begin(); it != m_edges.end(); ++it, ++index) {
+        const double len = it->length();
+        if (len > bestLength) {
+            bestLength = len;
+            bestPreceding = preceding;
+            pos.edgeIndex = index;
+            pos.edgeIt = it;
+        }
+        preceding += len;
+    }
+    pos.found = true;
+    pos.edge = *pos.edgeIt;
+    pos.point = pos.edge.headToRatio(0.5).endPoint();
+    pos.pathRatio = total > 0.0 ? (bestLength / 2.0 + bestPreceding) / total : 0.0;
+    return pos;
+}
+
+double KCutPath::edgeCornerAngle(bool f1, bool f2, const KEdge& e1, const KEdge& e2)
+{
+    if (e1.length() < 0.001 || e2.length() < 0.001)
+        return 180.0;
+    const QLineF c1(e1.startPoint(), e1.endPoint());
+    const QLineF c2(e2.startPoint(), e2.endPoint());
+    const double c = c1.angleTo(c2);
+    double result = f1 == f2 ? 180.0 + c : 180.0 - c;
+    if (result > 360.0)
+        result -= 360.0;
+    else if (result < 0.0)
+        result += 360.0;
+    return result;
+}
+
+QRectF cutPathExtent(const KCutPath& path)
+{
+    if (path.size() == 1 && path.first().length() == 0.0) {
+        const QPointF p = path.first().startPoint();
+        return QRectF(p.x(), p.y(), 1e-5, 1e-5);
+    }
+    QRectF rect;
+    for (const KEdge& e : path) {
+        QRectF r;
+        if (e.isArc()) {
+            r = arcBoundingRect(e.centre().x(), e.centre().y(), e.radius(), e.startAngle(), e.endAngle());
+        } else {
+            r = QRectF(QPointF(std::min(e.x1(), e.x2()), std::min(e.y1(), e.y2())),
+                       QPointF(std::max(e.x1(), e.x2()), std::max(e.y1(), e.y2())));
+        }
+        rect = rect.united(r);
+    }
+    return rect;
+}

@@ -1,0 +1,126 @@
+// Intersections of cut paths, the DE-9IM relate tests, containment and the
+// convex hull. Every test works on sampled copies of the paths.
+
+#include "kcutpath.h"
+
+#include <boost/geometry.hpp>
+
+namespace bg = boost::geometry;
+
+namespace {
+
+constexpr double kRelateTolerance = 0.05;
+
+QList<QPointF> toPoints(const KGeoMultiPoint& points)
+{
+    QList<QPointF> result;
+    result.reserve(int(points.size()));
+    for (const KGeoPoint& p : points)
+        result.append(QPointF(p.get<0>(), p.get<1>()));
+    return result;
+}
+
+// The area of a path as the ring type expects it: clockwise and closed,
+// whatever the direction in which the path runs.
+KGeoRing areaRing(const KCutPath& path, double tolerance)
+{
+    KGeoRing ring = path.sampledRing(tolerance);
+    bg::correct(ring);
+    return ring;
+}
+
+} // namespace
+
+QList<QPointF> KCutPath::intersectionPoints(const KCutPath& a, const KCutPath& b)
+{
+    const KGeoLinestring la = a.sampledLinestring(kRelateTolerance);
+    const KGeoLinestring lb = b.sampledLinestring(kRelateTolerance);
+    KGeoMultiPoint points;
+    if (la.size() < 2 || lb.size() < 2)
+        return QList<QPointF>();
+    bg::intersection(la, lb, points);
+    return toPoints(points);
+}
+
+QList<QPointF> KCutPath::intersectionPoints(const KCutPath& other) const
+{
+    return intersectionPoints(*this, other);
+}
+
+QList<KCutPathPosition> KCutPath::intersectionsWith(const KCutPath& other) const
+{
+    return nearestPositions(intersectionPoints(*this, other));
+}
+
+QList<KCutPathPosition> KCutPath::intersectionsWithArc(const KEdge& arc) const
+{
+    return intersectionsWith(arc.discretizedByDivisions(30));
+}
+
+bool KCutPath::relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB)
+{
+    const KGeoLinestring line = b.sampledLinestring(tolB);
+    if (a.isEmpty() || line.size() < 2)
+        return true;
+    const KGeoRing ring = areaRing(a, tolA);
+    KGeoMultiPoint meeting;
+    bg::intersection(ring, line, meeting);
+    if (meeting.empty())
+        return true;
+    return bg::relate(ring, line, bg::de9im::mask(mask));
+}
+
+bool KCutPath::intersects(const KCutPath& a, const KCutPath& b, bool boundaries)
+{
+    const KGeoLinestring la = a.sampledLinestring(kRelateTolerance);
+    const KGeoLinestring lb = b.sampledLinestring(kRelateTolerance);
+    if (la.size() < 2 || lb.size() < 2)
+        return false;
+    const bg::de9im::matrix m = bg::relation(la, lb);
+    if (m.str()[0] != 'F')
+        return true;
+    return boundaries && m.str()[4] != 'F';
+}
+
+bool KCutPath::intersectsEdge(const KEdge& e, bool boundaries) const
+{
+    return intersects(*this, e.discretized(kRelateTolerance), boundaries);
+}
+
+bool KCutPath::within(const KCutPath& a, const KCutPath& b)
+{
+    const KGeoLinestring line = a.sampledLinestring(kRelateTolerance);
+    if (line.size() < 2 || b.isEmpty())
+        return false;
+    const KGeoRing ring = areaRing(b, kRelateTolerance);
+    return bg::relate(line, ring, bg::de9im::mask("T*F**F***"));
+}
+
+bool KCutPath::containsPoint(const QPointF& p) const
+{
+    if (isEmpty())
+        return false;
+    const KGeoRing ring = areaRing(*this, kRelateTolerance);
+    return bg::within(KGeoPoint(p.x(), p.y()), ring);
+}
+
+KCutPath KCutPath::convexHull() const
+{
+    if (isEmpty())
+        return KCutPath();
+    const QPolygonF polygon = toPolygon(kRelateTolerance);
+    KGeoMultiPoint points;
+    points.reserve(polygon.size());
+    for (const QPointF& p : polygon)
+        points.emplace_back(p.x(), p.y());
+    KGeoRing hull;
+    bg::convex_hull(points, hull);
+    KCutPath result;
+    if (hull.size() < 2)
+        return result;
+    for (size_t i = 1; i < hull.size(); ++i) {
+        result.append(KEdge::makeLine(QPointF(hull[i - 1].get<0>(), hull[i - 1].get<1>()),
+                                      QPointF(hull[i].get<0>(), hull[i].get<1>())));
+    }
+    return result;
+}
