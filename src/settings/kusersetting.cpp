@@ -1,0 +1,123 @@
+#include "kusersetting.h"
+
+#include "kpasswordhash.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+
+KUserSetting *KUserSetting::instance()
+{
+    static KUserSetting setting;
+    return &setting;
+}
+
+KUserSetting::KUserSetting() = default;
+KUserSetting::~KUserSetting() = default;
+
+void KUserSetting::fromJson(const QJsonObject &obj)
+{
+    loadUserKeys(obj);
+    loadHashKeys(obj);
+    readPlatformConfig(obj);
+    readRecentFiles();
+}
+
+void KUserSetting::readPlatformConfig(const QJsonObject &obj)
+{
+    loadPlatformKeys(obj);
+    setIsReturnHome(!isCheckReturnHome());
+    loadSplitKeys(obj);
+}
+
+QJsonObject KUserSetting::toJson() const
+{
+    QJsonObject obj;
+    writeUserKeys(obj);
+    writeSplitKeys(obj);
+    writePlatformConfig(obj);
+    writeHashKeys(obj);
+    writeRecentFiles();
+    return obj;
+}
+
+void KUserSetting::writePlatformConfig(QJsonObject &obj) const
+{
+    writePlatformKeys(obj);
+}
+
+// A stored password value is taken only in the hash form (or empty: no password
+// set). Anything else is refused and the property keeps its value; the log names
+// the key, never the value.
+bool KUserSettingBase::acceptHashValue(const char *key, const QJsonValue &value, QString *text)
+{
+    const QString s = value.toString();
+    if (value.isString() && (s.isEmpty() || KPasswordHash::isHash(s))) {
+        *text = s;
+        return true;
+    }
+    qWarning("设置项 \"%s\" 不是密码散列形式，已忽略", key);
+    return false;
+}
+
+QString KUserSetting::recentFilesName() { return QStringLiteral("recentFiles.dat"); }
+
+bool KUserSetting::readRecentFiles()
+{
+    QFile file(recentFilesName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    setRecentFile(text.split(QLatin1Char('|'), Qt::KeepEmptyParts));
+    return true;
+}
+
+bool KUserSetting::writeRecentFiles() const
+{
+    QSaveFile file(recentFilesName());
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning() << "最近文件列表无法写入:" << file.fileName() << file.errorString();
+        return false;
+    }
+    const QByteArray data = recentFile().join(QLatin1Char('|')).toUtf8();
+    if (file.write(data) != data.size() || !file.commit()) {
+        qWarning() << "最近文件列表写入失败:" << file.fileName() << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+const QString *KUserSetting::storedHash(int level) const
+{
+    switch (level) {
+    case RootPassword: return &password();
+    case AdministratorPassword: return &lowPassword();
+    default: return nullptr;
+    }
+}
+
+bool KUserSetting::hasPassword(int level) const
+{
+    const QString *stored = storedHash(level);
+    return stored && KPasswordHash::isHash(*stored);
+}
+
+bool KUserSetting::checkPassword(int level, const QString &text) const
+{
+    const QString *stored = storedHash(level);
+    return stored && KPasswordHash::verify(*stored, text);
+}
+
+bool KUserSetting::changePassword(int level, const QString &oldText, const QString &newText)
+{
+    if (!storedHash(level) || newText.isEmpty())
+        return false;
+    if (hasPassword(level) && !checkPassword(level, oldText))
+        return false;
+    const QString hashed = KPasswordHash::hash(newText);
+    if (level == RootPassword)
+        setPassword(hashed);
+    else
+        setLowPassword(hashed);
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The process-wide machine and user settings. Every property (field, accessor
+// `name()`, setter `setName()`, signal `nameChanged()`) is generated from the
+// property tables in properties/*.tsv into KUserSettingBase; this class adds the
+// single instance, the JSON form of the settings document, the recent-file list
+// and the password operations.
+
+#include "kusersetting_generated.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class KUserSetting : public KUserSettingBase
+{
+    Q_OBJECT
+
+public:
+    // The two password levels: the root password guards the configuration tool
+    // and machine operations, the administrator password switches the operator
+    // level.
+    enum PasswordLevel { RootPassword = 0, AdministratorPassword = 1 };
+    Q_ENUM(PasswordLevel)
+
+    static KUserSetting *instance();
+
+    // Program code uses instance(); a separate object serves tests only.
+    KUserSetting();
+    ~KUserSetting() override;
+
+    // Applies the user keys present in obj, the stored password hashes, then
+    // readPlatformConfig(obj), then reloads the recent-file list.
+    void fromJson(const QJsonObject &obj);
+    // Applies the platform and split keys present in obj and derives
+    // isReturnHome = !isCheckReturnHome. Password keys are not taken from here:
+    // a platform configuration never carries them.
+    void readPlatformConfig(const QJsonObject &obj);
+    // Every user, split, platform and password key; rewrites the recent-file list.
+    QJsonObject toJson() const;
+    // Every platform key (password keys excepted) into obj.
+    void writePlatformConfig(QJsonObject &obj) const;
+
+    // "recentFiles.dat" in the current directory: paths joined by '|', UTF-8.
+    static QString recentFilesName();
+    // Reloads recentFile from the file; false when it cannot be read (the list
+    // is then unchanged).
+    bool readRecentFiles();
+    // Rewrites the file atomically; false (and a warning) when that fails.
+    bool writeRecentFiles() const;
+
+    // No stored hash means no password has been set yet: the password dialog
+    // then asks for one to be set.
+    Q_INVOKABLE bool hasPassword(int level) const;
+    // True when text matches the stored hash of that level; false when no
+    // password is set or the level is unknown.
+    Q_INVOKABLE bool checkPassword(int level, const QString &text) const;
+    // Stores the hash of newText when oldText matches the current password (or
+    // no password is set yet); an empty newText is refused.
+    Q_INVOKABLE bool changePassword(int level, const QString &oldText, const QString &newText);
+
+private:
+    const QString *storedHash(int level) const;
+};
