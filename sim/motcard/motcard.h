@@ -1,0 +1,113 @@
+/*
+ * Simulated motion card: the C entry points of libmotcard.so.
+ *
+ * The program loads the library by name and resolves the 24 mcc_ entry points;
+ * the mccsim_ functions are for tests only (the program never resolves them).
+ *
+ * Card 1 is the motion card (reachable after a reset). Card 2, the separate
+ * height controller, is absent after a reset: mcc_open(2) returns -1.
+ */
+#ifndef MOTCARD_SIM_H
+#define MOTCARD_SIM_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define MOTCARD_API __attribute__((visibility("default")))
+#else
+#define MOTCARD_API
+#endif
+
+/* ---- entry points, in the order the program resolves them ---- */
+MOTCARD_API int mcc_config(int card, int mode, int timeoutMs, const char *address);
+MOTCARD_API int mcc_open(int card);
+MOTCARD_API int mcc_close(int card);
+MOTCARD_API int mcc_get_response(int card, const char *command, char *answer, int capacity);
+MOTCARD_API int mcc_send_line(int card, const char *command);
+MOTCARD_API int mcc_data_download(int card, const char *data, int length, int block, int a, int b);
+MOTCARD_API int mcc_data_upload(int card, char **data, int *length, int block, int a, int b);
+MOTCARD_API int mcc_get_version(int card, char *text, int capacity);
+MOTCARD_API int mcc_buffer_open(int card, int buffer);
+MOTCARD_API int mcc_buffer_close(int card, int buffer);
+MOTCARD_API int mcc_buffer_getcmdcnt(int card, int buffer, int *count);
+MOTCARD_API int mcc_gpin_read(int card, int *word);
+MOTCARD_API int mcc_gpout_read(int card, int *word);
+MOTCARD_API int mcc_gpout_write(int card, int word);
+MOTCARD_API int mcc_l32exin_read(int card, int board, int *word);
+MOTCARD_API int mcc_l32exout_read(int card, int board, int *word);
+MOTCARD_API int mcc_l32exout_write(int card, int board, int word);
+MOTCARD_API int mcc_h24exin_read(int card, int board, int *word);
+MOTCARD_API int mcc_h24exout_read(int card, int board, int *word);
+MOTCARD_API int mcc_h24exout_write(int card, int board, int word);
+MOTCARD_API int mcc_file_download(int card, const char *path, int a, int b);
+MOTCARD_API int mcc_file_upload(int card, const char *path, int selector, int a, int b);
+MOTCARD_API int mcc_do_cpwm(int card, int channel, int a, int b);
+MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
+
+/* ---- test-only controls ---- */
+
+/* Back to the power-on state: card 1 reachable and closed, card 2 absent,
+ * real-time clock (scale 1), no scripted answers, no faults, logs empty.
+ * machine: NULL or a description, entries separated by ';' or new lines:
+ *   i<N>=<value>              preset of a card variable
+ *   motor<n>.counts=<c>       counts per mm of motor n (default 1000)
+ *   motor<n>.poslimit=<mm>    positive limit switch position
+ *   motor<n>.neglimit=<mm>    negative limit switch position
+ *   motor<n>.origin=<mm>      origin switch position (default 0)
+ *   card2=<0|1>               the height-controller card is reachable
+ * Returns 0, or -1 when an entry is not understood (the rest still applies). */
+MOTCARD_API int mccsim_reset(const char *machine);
+
+/* Makes a card reachable (1) or not (0). An open card that becomes unreachable
+ * fails every exchange until it is reachable again. */
+MOTCARD_API void mccsim_set_reachable(int card, int reachable);
+
+/* Clock: scale > 0 runs simulated time at scale x wall clock; scale 0 stops it,
+ * so that only mccsim_advance moves it. mccsim_advance works in both modes. */
+MOTCARD_API void mccsim_set_clock(double scale);
+MOTCARD_API void mccsim_advance(double ms);
+MOTCARD_API double mccsim_time_ms(void);
+
+/* Scripted answer: every later exchange of exactly this command text (as sent,
+ * prefix included) is answered with answer (the command is still executed and
+ * logged). answer NULL removes the script for that command. */
+MOTCARD_API void mccsim_script_answer(const char *command, const char *answer);
+MOTCARD_API void mccsim_clear_scripts(void);
+
+/* Link faults: the next count exchanges (mcc_get_response / mcc_send_line) fail
+ * with a non-zero result and an empty answer; count < 0 fails all of them until
+ * mccsim_fail_exchanges(0). Failed exchanges do not reach the command log. */
+MOTCARD_API void mccsim_fail_exchanges(int count);
+
+/* Further faults by name: "latency" (ms each exchange takes), "bad_file"
+ * (non-zero: mcc_file_download fails). Returns -1 for an unknown name. */
+MOTCARD_API int mccsim_set_fault(const char *name, int value);
+
+/* Input words as the card reads them: "GPRIN1", "L32EXRIN<b>", "H24EXRIN<b>". */
+MOTCARD_API int mccsim_set_input(const char *word, int value);
+
+/* Runs one command through the card's parser without logging and without link
+ * faults (to inspect the model: "#1MI", "i502", "PR"). The answer is written
+ * NUL-terminated within capacity; returns the full answer length. */
+MOTCARD_API int mccsim_query(const char *command, char *answer, int capacity);
+
+/* Command log (every command that reached card 1, in order; card 2 commands as
+ * "2:<command>") and the unknown-command list, as lines joined by '\n'.
+ * Writes NUL-terminated within capacity, returns the full text length. */
+MOTCARD_API int mccsim_command_log(char *text, int capacity);
+MOTCARD_API int mccsim_unknown_commands(char *text, int capacity);
+
+/* Number of calls of an entry point by name ("mcc_get_response"), since the
+ * last reset or clear; -1 for a name that is no entry point. */
+MOTCARD_API int mccsim_calls(const char *entry);
+
+/* Empties the command log, the unknown list and the call counts. */
+MOTCARD_API void mccsim_clear_log(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
