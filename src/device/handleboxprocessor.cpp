@@ -1,0 +1,5 @@
+#include "handleboxprocessor.h"
+
+HandleBoxProcessor::HandleBoxProcessor() = default;
+
+HandleBoxProcessor::~HandleBoxProcessor() = default;

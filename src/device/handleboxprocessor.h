@@ -1,0 +1,11 @@
+#pragma once
+
+#include "phb02interface.h"
+
+// The program's handwheel key handler.
+class HandleBoxProcessor : public PHB02Interface
+{
+public:
+    HandleBoxProcessor();
+    ~HandleBoxProcessor() override;
+};

@@ -1,0 +1,108 @@
+#include "kairdevice.h"
+
+#include <QDebug>
+#include <QtConcurrent>
+
+bool Air_Board::switchAir(int type)
+{
+    if (type < 0 || type > 7) {
+        qInfo() << QStringLiteral("换气错误");
+        return false;
+    }
+    m_type = type;
+    return true;
+}
+
+KAirDevice::KAirDevice(QObject *parent)
+    : QObject(parent)
+{
+    m_registry.insert(QStringLiteral("Board"), [] { return QSharedPointer<AirInterFace>(new Air_Board); });
+}
+
+KAirDevice::~KAirDevice() = default;
+
+KAirDevice *KAirDevice::instance()
+{
+    static KAirDevice device;
+    return &device;
+}
+
+QSharedPointer<AirInterFace> KAirDevice::switchInterface(const QString &name)
+{
+    auto factory = m_registry.constFind(name);
+    if (factory == m_registry.constEnd())
+        return {};
+    QSharedPointer<AirInterFace> created = (*factory)();
+    QMutexLocker locker(&m_interfaceLock);
+    m_current = created;
+    return created;
+}
+
+QSharedPointer<AirInterFace> KAirDevice::currentInterface() const
+{
+    QMutexLocker locker(&m_interfaceLock);
+    return m_current;
+}
+
+void KAirDevice::loadAirCorrects()
+{
+}
+
+void KAirDevice::saveAirCorrects()
+{
+}
+
+void KAirDevice::airOff(bool isAync)
+{
+    if (isAync)
+        airOffTask();
+    else
+        airOffBody();
+}
+
+QFuture<void> KAirDevice::airOffTask()
+{
+    return QtConcurrent::run([this] { airOffBody(); });
+}
+
+void KAirDevice::airOffBody()
+{
+    QMutexLocker locker(&m_deviceLock);
+    setIsProcessing(true);
+    QSharedPointer<AirInterFace> air = currentInterface();
+    if (air)
+        setIsAirOn(!air->airOff());
+    setIsProcessing(false);
+}
+
+void KAirDevice::setAirPreValue(double bar)
+{
+    if (m_airPre == bar)
+        return;
+    m_airPre = bar;
+    emit airPreChanged();
+}
+
+void KAirDevice::setIsAirOn(bool on)
+{
+    if (m_isAirOn == on)
+        return;
+    m_isAirOn = on;
+    emit isAirOnChanged();
+}
+
+void KAirDevice::setIsProcessing(bool processing)
+{
+    if (m_isProcessing == processing)
+        return;
+    m_isProcessing = processing;
+    emit isProcessingChanged();
+}
+
+void KAirDevice::setCurrentAirType(int type)
+{
+    if (m_currentAirType == type)
+        return;
+    m_currentAirType = type;
+    emit currentAirTypeChanged();
+}

@@ -1,0 +1,8 @@
+#include "knestdispatch.h"
+
+KNestDispatch::KNestDispatch(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KNestDispatch::~KNestDispatch() = default;

@@ -1,0 +1,14 @@
+#include "knestmanager.h"
+
+KNestManager::KNestManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KNestManager::~KNestManager() = default;
+
+KNestManager *KNestManager::instance()
+{
+    static KNestManager manager;
+    return &manager;
+}

@@ -1,0 +1,12 @@
+#include "scripthighlighter.h"
+
+ScriptHighLighter::ScriptHighLighter(QObject *parent)
+    : QSyntaxHighlighter(parent)
+{
+}
+
+ScriptHighLighter::~ScriptHighLighter() = default;
+
+void ScriptHighLighter::highlightBlock(const QString &)
+{
+}
