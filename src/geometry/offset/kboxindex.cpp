@@ -1,0 +1,197 @@
+#include "kboxindex.h"
+
+#include "kbulgegeometry.h"
+
+#include <cmath>
+#include <utility>
+
+KBoxIndex::KBoxIndex(std::uint64_t count) : itemCount(count)
+{
+    std::uint64_t n = count;
+    levelBounds.push_back(4 * n);
+    nodeCount = n;
+    do {
+        // Single precision, as the node counts of every index are computed.
+        n = static_cast<std::uint64_t>(std::ceil(static_cast<float>(n) * 0.0625f));
+        nodeCount += n;
+        levelBounds.push_back(4 * nodeCount);
+    } while (n != 1);
+    levelCount = levelBounds.size();
+    boxes.reset(new double[4 * nodeCount]);
+    indices.reset(new std::uint64_t[nodeCount]);
+}
+
+namespace {
+
+std::uint32_t gridCoordinate(double centre, double origin, double extent)
+{
+    if (!(extent > 0.0))
+        return 0;
+    const double v = std::floor((centre - origin) * 65535.0 / extent);
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 65535.0)
+        return 65535;
+    return static_cast<std::uint32_t>(v);
+}
+
+} // namespace
+
+void KBoxIndex::finish()
+{
+    double *b = boxes.get();
+    if (itemCount <= NodeSize) {
+        indices[position / 4] = 0;
+        b[position] = minX;
+        b[position + 1] = minY;
+        b[position + 2] = maxX;
+        b[position + 3] = maxY;
+        position += 4;
+        return;
+    }
+
+    const double width = maxX - minX;
+    const double height = maxY - minY;
+    std::vector<std::uint32_t> values(itemCount);
+    for (std::uint64_t i = 0; i < itemCount; ++i) {
+        const double *box = b + 4 * i;
+        const double cx = (box[0] + box[2]) / 2.0;
+        const double cy = (box[1] + box[3]) / 2.0;
+        values[i] = hilbertIndex(gridCoordinate(cx, minX, width), gridCoordinate(cy, minY, height));
+    }
+    sortItems(values.data(), b, indices.get(), 0, itemCount - 1);
+
+    std::uint64_t read = 0;
+    for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {
+        const std::uint64_t end = levelBounds[level];
+        while (read < end) {
+            const std::uint64_t first = read;
+            double x0 = b[read], y0 = b[read + 1], x1 = b[read + 2], y1 = b[read + 3];
+            read += 4;
+            for (std::uint64_t k = 1; k < NodeSize && read < end; ++k, read += 4) {
+                x0 = std::min(x0, b[read]);
+                y0 = std::min(y0, b[read + 1]);
+                x1 = std::max(x1, b[read + 2]);
+                y1 = std::max(y1, b[read + 3]);
+            }
+            indices[position / 4] = first;
+            b[position] = x0;
+            b[position + 1] = y0;
+            b[position + 2] = x1;
+            b[position + 3] = y1;
+            position += 4;
+        }
+    }
+}
+
+void KBoxIndex::sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                          std::uint64_t right)
+{
+    while (left / NodeSize < right / NodeSize) {
+        const std::uint32_t pivot = values[(left + right) / 2];
+        std::int64_t i = static_cast<std::int64_t>(left) - 1;
+        std::int64_t j = static_cast<std::int64_t>(right) + 1;
+        for (;;) {
+            do {
+                ++i;
+            } while (values[i] < pivot);
+            do {
+                --j;
+            } while (values[j] > pivot);
+            if (i >= j)
+                break;
+            std::swap(values[i], values[j]);
+            std::swap(indices[i], indices[j]);
+            double *bi = boxes + 4 * i;
+            double *bj = boxes + 4 * j;
+            std::swap(bi[0], bj[0]);
+            std::swap(bi[1], bj[1]);
+            std::swap(bi[2], bj[2]);
+            std::swap(bi[3], bj[3]);
+        }
+        sortItems(values, boxes, indices, left, static_cast<std::uint64_t>(j));
+        left = static_cast<std::uint64_t>(j) + 1;
+    }
+}
+
+void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                       std::uint64_t right)
+{
+    KBoxIndex::sortItems(values, boxes, indices, left, right);
+}
+
+std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+    // Branch-free Hilbert index: the curve's state per bit level is carried in
+    // four masks (a, b, c, d) that are combined in doubling steps, then the
+    // transformed x and y bits are interleaved.
+    std::uint32_t a = x ^ y;
+    std::uint32_t b = 0xFFFFu ^ a;
+    std::uint32_t c = 0xFFFFu ^ (x | y);
+    std::uint32_t d = x & (y ^ 0xFFFFu);
+
+    std::uint32_t A = a | (b >> 1);
+    std::uint32_t B = (a >> 1) ^ a;
+    std::uint32_t C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+    std::uint32_t D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    A = (a & (a >> 2)) ^ (b & (b >> 2));
+    B = (a & (b >> 2)) ^ (b & ((a ^ b) >> 2));
+    C ^= (a & (c >> 2)) ^ (b & (d >> 2));
+    D ^= (b & (c >> 2)) ^ ((a ^ b) & (d >> 2));
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    A = (a & (a >> 4)) ^ (b & (b >> 4));
+    B = (a & (b >> 4)) ^ (b & ((a ^ b) >> 4));
+    C ^= (a & (c >> 4)) ^ (b & (d >> 4));
+    D ^= (b & (c >> 4)) ^ ((a ^ b) & (d >> 4));
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    C ^= (a & (c >> 8)) ^ (b & (d >> 8));
+    D ^= (b & (c >> 8)) ^ ((a ^ b) & (d >> 8));
+
+    a = C ^ (C >> 1);
+    b = D ^ (D >> 1);
+
+    std::uint32_t i0 = x ^ y;
+    std::uint32_t i1 = b | (0xFFFFu ^ (i0 | a));
+
+    auto interleave = [](std::uint32_t v) {
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    i0 = interleave(i0);
+    i1 = interleave(i1);
+    return (i1 << 1) | i0;
+}
+
+KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline)
+{
+    const std::size_t n = polyline.size();
+    const std::size_t count = polyline.closed ? n : n - 1;
+    KBoxIndex index(count);
+    const KBulgeVertex *v = polyline.vertices.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1]);
+        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
+    }
+    if (polyline.closed) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[n - 1], v[0]);
+        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
+    }
+    index.finish();
+    return index;
+}
