@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <iconv.h>
+
 namespace motcard {
 
 namespace {
@@ -113,6 +115,26 @@ std::string format(const char *fmt, ...)
     return buf;
 }
 
+// The program hands file paths over in GB18030; the file system here is UTF-8.
+std::string localPath(const char *gbPath)
+{
+    std::string in(gbPath);
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return in;
+    std::string out(in.size() * 4 + 4, '\0');
+    char *src = &in[0];
+    size_t srcLeft = in.size();
+    char *dst = &out[0];
+    size_t dstLeft = out.size();
+    size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (rc == size_t(-1))
+        return in;
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
 double approach(double v, double target, double maxDelta)
 {
     if (v < target)
@@ -173,6 +195,7 @@ int Controller::reset(const char *machine)
     m_uploadData.clear();
     m_laser[0] = m_laser[1] = false;
     m_failCount = 0;
+    m_failCommands.clear();
     m_latencyMs = 0;
     m_badFile = false;
     m_scale = 1.0;
@@ -429,6 +452,12 @@ int Controller::exchange(int card, const std::string &command, std::string *answ
             --m_failCount;
         return -2;
     }
+    auto fail = m_failCommands.find(command);
+    if (fail != m_failCommands.end()) {
+        if (fail->second > 0 && --fail->second == 0)
+            m_failCommands.erase(fail);
+        return -2;
+    }
     catchUp();
     if (card == 2) {
         // The height-controller card is only a placeholder so far.
@@ -471,7 +500,7 @@ int Controller::fileDownload(int card, const char *path)
 {
     if (card != 1 || !m_cards[1].open || !path || m_badFile)
         return -1;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(localPath(path), std::ios::binary);
     if (!in.good())
         return -1;
     char c;
@@ -505,7 +534,7 @@ int Controller::fileUpload(int card, const char *path, int selector)
     default:
         return -1;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(localPath(path), std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
     return out.good() ? 0 : -1;
@@ -532,6 +561,14 @@ void Controller::clearLog()
     m_log.clear();
     m_unknown.clear();
     m_calls.clear();
+}
+
+void Controller::failCommand(const std::string &command, int count)
+{
+    if (count == 0)
+        m_failCommands.erase(command);
+    else
+        m_failCommands[command] = count;
 }
 
 void Controller::scriptAnswer(const std::string &command, const char *answer)

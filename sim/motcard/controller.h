@@ -101,6 +101,7 @@ public:
     void scriptAnswer(const std::string &command, const char *answer);
     void clearScripts() { m_scripts.clear(); }
     void failExchanges(int count) { m_failCount = count; }
+    void failCommand(const std::string &command, int count);
     int setFault(const std::string &name, int value);
     int setInput(const std::string &word, int value);
     std::string query(const std::string &command);
@@ -159,6 +160,7 @@ private:
     bool m_laser[2] = {false, false};
 
     int m_failCount = 0;
+    std::map<std::string, int> m_failCommands;
     int m_latencyMs = 0;
     bool m_badFile = false;
 

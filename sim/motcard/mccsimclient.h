@@ -29,7 +29,8 @@ public:
                    && resolve(m_clock, "mccsim_set_clock") && resolve(m_advance, "mccsim_advance")
                    && resolve(m_time, "mccsim_time_ms") && resolve(m_script, "mccsim_script_answer")
                    && resolve(m_clearScripts, "mccsim_clear_scripts")
-                   && resolve(m_fail, "mccsim_fail_exchanges") && resolve(m_fault, "mccsim_set_fault")
+                   && resolve(m_fail, "mccsim_fail_exchanges")
+                   && resolve(m_failCommand, "mccsim_fail_command") && resolve(m_fault, "mccsim_set_fault")
                    && resolve(m_input, "mccsim_set_input") && resolve(m_query, "mccsim_query")
                    && resolve(m_log, "mccsim_command_log") && resolve(m_unknown, "mccsim_unknown_commands")
                    && resolve(m_calls, "mccsim_calls") && resolve(m_clearLog, "mccsim_clear_log")
@@ -58,6 +59,7 @@ public:
     void removeScript(const QByteArray &command) { m_script(command.constData(), nullptr); }
     void clearScripts() { m_clearScripts(); }
     void failExchanges(int count) { m_fail(count); }
+    void failCommand(const QByteArray &command, int count) { m_failCommand(command.constData(), count); }
     int setFault(const QByteArray &name, int value) { return m_fault(name.constData(), value); }
     int setInput(const QByteArray &word, int value) { return m_input(word.constData(), value); }
     QString query(const QByteArray &command)
@@ -127,6 +129,7 @@ private:
     void (*m_script)(const char *, const char *) = nullptr;
     void (*m_clearScripts)() = nullptr;
     void (*m_fail)(int) = nullptr;
+    void (*m_failCommand)(const char *, int) = nullptr;
     int (*m_fault)(const char *, int) = nullptr;
     int (*m_input)(const char *, int) = nullptr;
     int (*m_query)(const char *, char *, int) = nullptr;

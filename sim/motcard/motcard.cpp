@@ -190,6 +190,14 @@ void mccsim_fail_exchanges(int count)
     motcard::controller().failExchanges(count);
 }
 
+void mccsim_fail_command(const char *command, int count)
+{
+    if (!command)
+        return;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().failCommand(command, count);
+}
+
 int mccsim_set_fault(const char *name, int value)
 {
     if (!name)

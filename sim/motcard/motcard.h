@@ -41,6 +41,7 @@ MOTCARD_API int mcc_l32exout_write(int card, int board, int word);
 MOTCARD_API int mcc_h24exin_read(int card, int board, int *word);
 MOTCARD_API int mcc_h24exout_read(int card, int board, int *word);
 MOTCARD_API int mcc_h24exout_write(int card, int board, int word);
+/* File paths arrive in GB18030, as the program sends them. */
 MOTCARD_API int mcc_file_download(int card, const char *path, int a, int b);
 MOTCARD_API int mcc_file_upload(int card, const char *path, int selector, int a, int b);
 MOTCARD_API int mcc_do_cpwm(int card, int channel, int a, int b);
@@ -80,6 +81,9 @@ MOTCARD_API void mccsim_clear_scripts(void);
  * with a non-zero result and an empty answer; count < 0 fails all of them until
  * mccsim_fail_exchanges(0). Failed exchanges do not reach the command log. */
 MOTCARD_API void mccsim_fail_exchanges(int count);
+/* The same for one command text only (exactly as sent): its next count
+ * exchanges fail (count < 0: all of them, 0: none any more). */
+MOTCARD_API void mccsim_fail_command(const char *command, int count);
 
 /* Further faults by name: "latency" (ms each exchange takes), "bad_file"
  * (non-zero: mcc_file_download fails). Returns -1 for an unknown name. */

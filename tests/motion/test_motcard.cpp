@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTest>
 #include <QThread>
 
@@ -324,6 +325,17 @@ private slots:
             QVERIFY(m_sim.getResponse(1, "ver", &answer) != 0);
         m_sim.failExchanges(0);
         QCOMPARE(m_sim.getResponse(1, "ver", &answer), 0);
+        // failures of one command only
+        m_sim.failCommand("i502", 2);
+        QVERIFY(m_sim.getResponse(1, "i502", &answer) != 0);
+        QCOMPARE(m_sim.getResponse(1, "#1MI", &answer), 0);
+        QVERIFY(m_sim.getResponse(1, "i502", &answer) != 0);
+        QCOMPARE(m_sim.getResponse(1, "i502", &answer), 0);
+        m_sim.failCommand("ver", -1);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_sim.getResponse(1, "ver", &answer) != 0);
+        m_sim.failCommand("ver", 0);
+        QCOMPARE(m_sim.getResponse(1, "ver", &answer), 0);
         // an open card that drops off the network
         m_sim.setReachable(1, false);
         QVERIFY(m_sim.getResponse(1, "ver", &answer) != 0);
@@ -421,6 +433,16 @@ private slots:
         f.close();
         QCOMPARE(m_sim.fileDownload(1, QFile::encodeName(present)), 0);
         QCOMPARE(m_sim.fileDownload(1, QFile::encodeName(dir.filePath(QStringLiteral("none.bin")))), -1);
+        // paths arrive in GB18030
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("固件")));
+        const QString chinese = dir.filePath(QStringLiteral("固件/升级.bin"));
+        QFile cf(chinese);
+        QVERIFY(cf.open(QIODevice::WriteOnly));
+        cf.write("x");
+        cf.close();
+        QTextCodec *gb = QTextCodec::codecForName("GB18030");
+        QVERIFY(gb);
+        QCOMPARE(m_sim.fileDownload(1, gb->fromUnicode(chinese)), 0);
         QCOMPARE(m_sim.setFault("bad_file", 1), 0);
         QCOMPARE(m_sim.fileDownload(1, QFile::encodeName(present)), -1);
         QCOMPARE(m_sim.setFault("no_such_fault", 1), -1);
