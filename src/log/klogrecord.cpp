@@ -1,0 +1,781 @@
+#include "klogrecord.h"
+
+#include "kloginformationmodel.h"
+#include "klogservices.h"
+#include "kstatictables.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMetaMethod>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char *const kWriterConnection = "VxLogRecord";
+const char *const kQueryConnection = "VxLogRecord.query";
+const char *const kInsertStatement =
+    "insert into VarnexLog (timeStamp, infoType, dateTime, level, category, message) values (?, ?, ?, ?, ?, ?)";
+const int kFlushWaitMs = 10000;
+const int kAbortFlushWaitMs = 5000;
+
+// The object the installed handler feeds; cleared when the log object goes.
+std::atomic<KLogRecord *> s_handlerTarget{nullptr};
+
+// Non-zero while the display signals are being delivered on this thread.
+thread_local int t_forwardDepth = 0;
+
+// Set on the writer thread while it writes a batch.
+thread_local bool t_inFlush = false;
+thread_local QSqlDatabase *t_writerDb = nullptr;
+thread_local QSqlQuery *t_writerInsert = nullptr;
+
+QString nowText()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d  %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(buf);
+}
+
+int infoTypeOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return KLogRecord::Draw;
+    case QtInfoMsg:
+        return KLogRecord::Info;
+    case QtWarningMsg:
+        return KLogRecord::Warning;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        return KLogRecord::Abnormal;
+    }
+    return KLogRecord::Abnormal;
+}
+
+void closeAtExit()
+{
+    if (KLogRecord *log = s_handlerTarget.load())
+        log->close();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+void AutoSyncThread::run()
+{
+    KLogRecord::instance()->writerLoop();
+}
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    KLogRecord *log = s_handlerTarget.load();
+    if (!log || !log->m_open.load())
+        return;
+    log->handleMessage(type, context, message);
+}
+
+// ---------------------------------------------------------------------------
+
+KLogRecord *KLogRecord::instance()
+{
+    static KLogRecord record;
+    return &record;
+}
+
+KLogRecord::KLogRecord()
+{
+    // The QML-warning file is emptied at every start; nothing writes to it.
+    VxStatic::qmlWarningFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The display signals are delivered through the GUI thread's event loop.
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+    s_handlerTarget.store(this);
+}
+
+KLogRecord::~KLogRecord()
+{
+    close();
+    s_handlerTarget.store(nullptr);
+    VxStatic::qmlWarningFile.close();
+}
+
+QString KLogRecord::createStatement()
+{
+    return QStringLiteral("create table VarnexLog ( timeStamp unsigned int, infoType varchar(25), dateTime "
+                          "varchar(25), level int, category varchar(12), message varchar(100) )");
+}
+
+QString KLogRecord::databaseName()
+{
+    return QStringLiteral("VxLogRecord.db");
+}
+
+QString KLogRecord::labelOf(int infoType)
+{
+    switch (infoType) {
+    case Draw:
+        return QStringLiteral("绘图");
+    case Info:
+        return QStringLiteral("信息");
+    case Warning:
+        return QStringLiteral("报警");
+    default:
+        return QStringLiteral("异常");
+    }
+}
+
+int KLogRecord::typeOfLabel(const QString &label)
+{
+    if (label == QStringLiteral("绘图"))
+        return Draw;
+    if (label == QStringLiteral("信息"))
+        return Info;
+    if (label == QStringLiteral("报警"))
+        return Warning;
+    return Abnormal;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void KLogRecord::open()
+{
+    if (m_open.exchange(true))
+        return;
+
+    m_dbPath = QDir::current().absoluteFilePath(databaseName());
+    {
+        QMutexLocker lock(&m_lock);
+        m_stopWriter = false;
+        m_writerStarted = false;
+        m_writerOpened = false;
+        m_limitReached = false;
+        m_flushServed = m_flushTickets;
+    }
+    m_syncThread = new AutoSyncThread;
+    m_syncThread->setObjectName(QStringLiteral("VxLogWriter"));
+    m_syncThread->start();
+    bool opened;
+    {
+        QMutexLocker lock(&m_lock);
+        while (!m_writerStarted)
+            m_served.wait(&m_lock);
+        opened = m_writerOpened;
+    }
+
+    // Queries read through a connection of their own, on this thread.
+    m_queryConnection = QString::fromLatin1(kQueryConnection);
+    m_queryThread = QThread::currentThread();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_queryConnection);
+        db.setDatabaseName(m_dbPath);
+        if (opened)
+            db.open();
+    }
+
+    if (!opened)
+        VxLogServices::warningBox(QString(), QStringLiteral("日志数据库打开失败."));
+
+    qInstallMessageHandler(logMessageHandler);
+
+    static bool exitHooks = false;
+    if (!exitHooks) {
+        exitHooks = true;
+        // Whatever way the process ends normally, pending rows are written.
+        qAddPostRoutine(closeAtExit);
+        std::atexit(closeAtExit);
+    }
+}
+
+void KLogRecord::close()
+{
+    if (!m_open.load())
+        return;
+    closeLogWindows();
+    {
+        QMutexLocker lock(&m_lock);
+        m_open.store(false);
+        m_stopWriter = true;
+        m_wake.wakeAll();
+    }
+    if (m_syncThread) {
+        m_syncThread->wait();
+        delete m_syncThread;
+        m_syncThread = nullptr;
+    }
+    if (!m_queryConnection.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_queryConnection);
+        m_queryConnection.clear();
+    }
+    m_queryThread = nullptr;
+}
+
+void KLogRecord::closeLogWindows()
+{
+    for (const QPointer<QWidget> &w : qAsConst(m_logWindows)) {
+        if (w)
+            delete w.data();
+    }
+    m_logWindows.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The handler
+
+void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const int newType = infoTypeOf(type);
+    const bool store = !message.contains(QLatin1String("qrc:/"));
+    const bool forward = t_forwardDepth == 0;
+
+    Row row;
+    if (store) {
+        row.timeStamp = m_currentTimeStamp.load();
+        row.infoType = newType;
+        row.dateTime = nowText();
+        row.level = int(type);
+        row.category = context.category ? QString::fromLatin1(context.category) : QString();
+        row.message = message;
+    }
+
+    bool typeChanged;
+    {
+        QMutexLocker lock(&m_lock);
+        if (!m_open.load())
+            return;
+        typeChanged = m_infoType.exchange(newType) != newType;
+        if (store) {
+            m_pending.append(std::move(row));
+            if (m_pending.size() > m_pendingLimit && !m_limitReached) {
+                m_limitReached = true;
+                m_wake.wakeOne();
+            }
+        }
+    }
+
+    if (type == QtFatalMsg) {
+        const QByteArray text = message.toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        flushBeforeAbort();
+        return;
+    }
+
+    if (!forward)
+        return;
+    // The display signals are delivered from the log object's thread (the GUI
+    // thread), never from inside the handler: a slot connected directly may
+    // log again, and its message is then stored like any other (Qt would
+    // print a message raised inside the handler to stderr instead).
+    static const QMetaMethod messageSignal = QMetaMethod::fromSignal(&KLogRecord::notifyMessage);
+    static const QMetaMethod warningSignal = QMetaMethod::fromSignal(&KLogRecord::notifyQmlWarning);
+    static const QMetaMethod typeSignal = QMetaMethod::fromSignal(&KLogRecord::infoTypeChanged);
+    const bool wantsMessage = type == QtInfoMsg && isSignalConnected(messageSignal);
+    const bool wantsWarning = type == QtCriticalMsg && isSignalConnected(warningSignal);
+    const bool wantsType = typeChanged && isSignalConnected(typeSignal);
+    if (!(wantsMessage || wantsWarning || wantsType))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, type, message, wantsType] { deliver(type, message, wantsType); }, Qt::QueuedConnection);
+}
+
+void KLogRecord::deliver(QtMsgType type, const QString &message, bool typeChanged)
+{
+    // Messages raised by the receivers are stored but not forwarded again, so
+    // a receiver that logs what it receives cannot feed itself forever.
+    ++t_forwardDepth;
+    if (typeChanged)
+        emit infoTypeChanged();
+    if (type == QtInfoMsg)
+        emit notifyMessage(message);
+    else if (type == QtCriticalMsg)
+        emit notifyQmlWarning(message);
+    --t_forwardDepth;
+}
+
+// ---------------------------------------------------------------------------
+// The writer
+
+void KLogRecord::writerLoop()
+{
+    const QString connection = QString::fromLatin1(kWriterConnection);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_dbPath);
+        const bool ok = db.open();
+        if (ok) {
+            QSqlQuery pragma(db);
+            // Readers (the log dialog) never block the writer and the other way round.
+            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            QSqlQuery create(db);
+            create.exec(createStatement()); // fails harmlessly when the table exists
+        }
+        QSqlQuery insert(db);
+        if (ok)
+            insert.prepare(QString::fromLatin1(kInsertStatement));
+        t_writerDb = &db;
+        t_writerInsert = &insert;
+
+        QMutexLocker lock(&m_lock);
+        m_writerOpened = ok;
+        m_writerStarted = true;
+        m_served.wakeAll();
+
+        for (;;) {
+            bool timed = false;
+            auto due = [this] { return m_stopWriter || m_limitReached || m_flushTickets != m_flushServed; };
+            if (!due()) {
+                const int interval = m_flushInterval.load();
+                const bool woke = interval > 0 ? m_wake.wait(&m_lock, ulong(interval)) : m_wake.wait(&m_lock);
+                if (woke && !due())
+                    continue; // interval changed or a spurious wake: wait again
+                timed = !woke;
+            }
+            QVector<Row> batch;
+            batch.swap(m_pending);
+            m_limitReached = false;
+            const quint64 ticket = m_flushTickets;
+            const bool stop = m_stopWriter;
+            lock.unlock();
+
+            writeBatch(batch);
+            if (timed && m_autoSync.load())
+                emit syncData();
+
+            lock.relock();
+            m_flushServed = ticket;
+            m_served.wakeAll();
+            if (stop && m_pending.isEmpty())
+                break;
+        }
+        m_writerStarted = false;
+        lock.unlock();
+
+        t_writerDb = nullptr;
+        t_writerInsert = nullptr;
+        insert.finish();
+        insert.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void KLogRecord::writeBatch(QVector<Row> &batch)
+{
+    if (batch.isEmpty() || !t_writerDb || !t_writerInsert)
+        return;
+    QSqlDatabase &db = *t_writerDb;
+    QSqlQuery &insert = *t_writerInsert;
+    t_inFlush = true;
+    bool committed = false;
+    if (db.isOpen() && db.transaction()) {
+        for (const Row &row : qAsConst(batch)) {
+            insert.bindValue(0, row.timeStamp);
+            insert.bindValue(1, labelOf(row.infoType));
+            insert.bindValue(2, row.dateTime);
+            insert.bindValue(3, row.level);
+            insert.bindValue(4, row.category);
+            insert.bindValue(5, row.message);
+            insert.exec(); // a failed row is dropped
+        }
+        committed = db.commit();
+        if (!committed)
+            db.rollback();
+    }
+    t_inFlush = false;
+    if (committed) {
+        QMutexLocker lock(&m_lock);
+        ++m_stats.transactions;
+        m_stats.rows += quint64(batch.size());
+        m_stats.lastBatch = batch.size();
+    }
+    batch.clear();
+}
+
+bool KLogRecord::requestFlush(int timeoutMs)
+{
+    if (QThread::currentThread() == m_syncThread) {
+        // Called on the writer itself (a slot connected directly to syncData,
+        // a fatal message): write inline unless a batch is being written.
+        if (t_inFlush)
+            return false;
+        QVector<Row> batch;
+        {
+            QMutexLocker lock(&m_lock);
+            batch.swap(m_pending);
+            m_limitReached = false;
+        }
+        writeBatch(batch);
+        return true;
+    }
+    QMutexLocker lock(&m_lock);
+    if (!m_writerStarted)
+        return false;
+    const quint64 ticket = ++m_flushTickets;
+    m_wake.wakeOne();
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_flushServed < ticket) {
+        if (!m_writerStarted || !m_served.wait(&m_lock, deadline))
+            return m_flushServed >= ticket;
+    }
+    return true;
+}
+
+void KLogRecord::flush()
+{
+    requestFlush(kFlushWaitMs);
+}
+
+void KLogRecord::flushBeforeAbort()
+{
+    requestFlush(kAbortFlushWaitMs);
+}
+
+int KLogRecord::pendingCount() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_pending.size();
+}
+
+void KLogRecord::setFlushInterval(int ms)
+{
+    m_flushInterval.store(ms);
+    QMutexLocker lock(&m_lock);
+    m_wake.wakeAll();
+}
+
+KLogRecord::FlushStats KLogRecord::flushStats() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_stats;
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+bool KLogRecord::runRowQuery(const QString &where, const QVariantList &values)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen() && !db.open())
+        return false;
+
+    // One read transaction: the count and the rows see the same snapshot.
+    const bool snapshot = db.transaction();
+    QSqlQuery count(db);
+    count.prepare(QStringLiteral("select count(*) from VarnexLog where ") + where);
+    for (const QVariant &v : values)
+        count.addBindValue(v);
+    int total = 0;
+    if (count.exec() && count.next())
+        total = count.value(0).toInt();
+    count.finish();
+
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select dateTime, infoType, message from VarnexLog where ") + where);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        if (snapshot)
+            db.rollback();
+        return false;
+    }
+
+    const bool pumpEvents = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    QList<QueryResult> rows;
+    int k = 0;
+    while (query.next()) {
+        ++k;
+        const QString message = query.value(2).toString();
+        if (!message.contains(QLatin1String("qrc:/"))) {
+            QueryResult r;
+            r.date = query.value(0).toString();
+            r.type = typeOfLabel(query.value(1).toString());
+            r.message = message;
+            rows.append(r);
+        }
+        if (k % 10 == 0) {
+            setQueryProgress(double(k - 1) / double(qMax(total, k)));
+            if (pumpEvents)
+                QCoreApplication::processEvents();
+        }
+    }
+    query.finish();
+    if (snapshot)
+        db.commit();
+    KLogInformationModel::instance()->flashModel(rows);
+    return true;
+}
+
+namespace {
+struct QueryGuard
+{
+    QMutex &m;
+    bool locked;
+    explicit QueryGuard(QMutex &mutex) : m(mutex), locked(mutex.tryLock()) {}
+    ~QueryGuard()
+    {
+        if (locked)
+            m.unlock();
+    }
+};
+} // namespace
+
+bool KLogRecord::queryAllowed()
+{
+    if (!m_open.load())
+        return false;
+    if (QThread::currentThread() != m_queryThread) {
+        qWarning().noquote() << QStringLiteral("日志查询须在界面线程执行");
+        return false;
+    }
+    return true;
+}
+
+bool KLogRecord::queryRun(int timeStamp)
+{
+    // A second query asked for while one is processing events on this thread
+    // is refused instead of waiting for a lock its own thread holds.
+    QueryGuard guard(m_queryLock);
+    if (!guard.locked || !queryAllowed())
+        return false;
+    if (!m_allQuery) {
+        filteredQuery();
+        return true;
+    }
+    setQueryState(1);
+    runRowQuery(QStringLiteral("timeStamp = ?"), {timeStamp});
+    setQueryState(0);
+    return true;
+}
+
+bool KLogRecord::queryFiltered()
+{
+    QueryGuard guard(m_queryLock);
+    if (!guard.locked || !queryAllowed())
+        return false;
+    return filteredQuery();
+}
+
+bool KLogRecord::filteredQuery()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    {
+        QSqlQuery probe(db);
+        if (!db.isOpen()
+            || !probe.prepare(QStringLiteral("select exists(select 1 from VarnexLog where timeStamp = ?)"))) {
+            qWarning().noquote() << QStringLiteral("当前日志查询失败!");
+            return false;
+        }
+    }
+    m_queryLabels.clear();
+    if (m_drawQuery)
+        m_queryLabels << labelOf(Draw);
+    if (m_infoQuery)
+        m_queryLabels << labelOf(Info);
+    if (m_warningQuery)
+        m_queryLabels << labelOf(Warning);
+    if (m_debugQuery)
+        m_queryLabels << labelOf(Abnormal);
+    if (m_queryLabels.isEmpty()) {
+        KLogInformationModel::instance()->flashModel({});
+        return false;
+    }
+    QStringList marks;
+    QVariantList values{m_selectTimeStamp};
+    for (const QString &label : qAsConst(m_queryLabels)) {
+        marks << QStringLiteral("?");
+        values << label;
+    }
+    setQueryState(1);
+    runRowQuery(QStringLiteral("timeStamp = ? AND infoType IN(%1)").arg(marks.join(QLatin1Char(','))), values);
+    setQueryState(0);
+    return true;
+}
+
+bool KLogRecord::removeRowsUpTo(const QString &dbPath, qint64 cutoffSecs, int *removed)
+{
+    if (removed)
+        *removed = 0;
+    const QString connection =
+        QStringLiteral("VxLogRecord.retention.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dbPath);
+        if (db.open()) {
+            if (!db.tables().contains(QStringLiteral("VarnexLog"))) {
+                ok = true;
+            } else {
+                QSqlQuery del(db);
+                del.prepare(QStringLiteral("delete from VarnexLog where timeStamp <= ?"));
+                del.addBindValue(cutoffSecs);
+                ok = del.exec();
+                if (ok && removed)
+                    *removed = del.numRowsAffected();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// QML and script commands
+
+void KLogRecord::sync()
+{
+    flush();
+}
+
+void KLogRecord::showLog()
+{
+    flush();
+    if (!m_open.load() || QThread::currentThread() != m_queryThread
+        || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    auto *view = new QTableView;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto *model = new QSqlQueryModel(view);
+    model->setQuery(QStringLiteral("select * from VarnexLog"), QSqlDatabase::database(m_queryConnection, false));
+    view->setModel(model);
+    view->setWindowTitle(QStringLiteral("VarnexLog"));
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->resize(960, 600);
+    view->show();
+    m_logWindows.append(view);
+}
+
+void KLogRecord::insertDrawInfo(QString str)
+{
+    qDebug() << str;
+}
+
+void KLogRecord::startSync() {}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void KLogRecord::setCurrentTimeStamp(int v)
+{
+    if (m_currentTimeStamp.exchange(v) != v)
+        emit currentTimeStampChanged();
+}
+
+void KLogRecord::setSelectTimeStamp(int v)
+{
+    if (m_selectTimeStamp == v)
+        return;
+    m_selectTimeStamp = v;
+    emit selectTimeStampChanged();
+}
+
+void KLogRecord::setInfoType(int v)
+{
+    if (m_infoType.exchange(v) != v)
+        emit infoTypeChanged();
+}
+
+void KLogRecord::setAutoSync(bool v)
+{
+    if (m_autoSync.exchange(v) != v)
+        emit autoSyncChanged();
+}
+
+void KLogRecord::setAllQuery(bool v)
+{
+    if (m_allQuery == v)
+        return;
+    m_allQuery = v;
+    emit allQueryChanged();
+}
+
+void KLogRecord::setDrawQuery(bool v)
+{
+    if (m_drawQuery == v)
+        return;
+    m_drawQuery = v;
+    emit drawQueryChanged();
+}
+
+void KLogRecord::setInfoQuery(bool v)
+{
+    if (m_infoQuery == v)
+        return;
+    m_infoQuery = v;
+    emit infoQueryChanged();
+}
+
+void KLogRecord::setWarningQuery(bool v)
+{
+    if (m_warningQuery == v)
+        return;
+    m_warningQuery = v;
+    emit warningQueryChanged();
+}
+
+void KLogRecord::setDebugQuery(bool v)
+{
+    if (m_debugQuery == v)
+        return;
+    m_debugQuery = v;
+    emit debugQueryChanged();
+}
+
+void KLogRecord::setDetailLevel(int v)
+{
+    if (m_detailLevel == v)
+        return;
+    m_detailLevel = v;
+    emit detailLevelChanged();
+}
+
+void KLogRecord::setQueryState(int v)
+{
+    if (m_queryState == v)
+        return;
+    m_queryState = v;
+    emit queryStateChanged();
+}
+
+void KLogRecord::setQueryProgress(double v)
+{
+    if (m_queryProgress == v)
+        return;
+    m_queryProgress = v;
+    emit queryProgressChanged();
+}
+
+void KLogRecord::setLogSelectIndex(int v)
+{
+    if (m_logSelectIndex == v)
+        return;
+    m_logSelectIndex = v;
+    emit logSelectIndexChanged();
+}

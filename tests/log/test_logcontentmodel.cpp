@@ -1,0 +1,407 @@
+#include "log/klogcontentmodel.h"
+#include "log/klogrecord.h"
+#include "logtesthelpers.h"
+#include "settings/kusersetting.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QDateTime at(const QString &text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+QString line(const QDateTime &t)
+{
+    return t.toString(KLogContentModel::runLineFormat());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList runLines(const QString &path)
+{
+    QStringList out;
+    for (const QByteArray &l : readFile(path).split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l.trimmed());
+    return out;
+}
+
+// "kind:date" per tree row, e.g. "0:2025-03".
+QStringList treeRows(const KLogContentModel &model)
+{
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QModelIndex idx = model.index(i);
+        rows << QString("%1:%2").arg(idx.data(KLogContentModel::ItemTypeRole).toInt())
+                    .arg(idx.data(KLogContentModel::DateRole).toString());
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestLogContentModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void runTree();
+    void runFileLines();
+    void treeRoles();
+    void duplicatedAndBadLines();
+    void firstStart();
+    void retention_data();
+    void retention();
+    void retentionWithoutDatabase();
+    void flats_data();
+    void flats();
+    void selectRun();
+    void decode_data();
+    void decode();
+    void saveAndLoadSetup();
+    void setupFileFaults();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestLogContentModel::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    KUserSetting::instance()->setLogSaveDays(10);
+}
+
+void TestLogContentModel::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+void TestLogContentModel::runTree()
+{
+    const QList<QDateTime> runs = {at("2025-03-30 08:00:00.000"), at("2025-03-30 14:00:00.000"),
+                                   at("2025-03-31 09:00:00.000"), at("2025-04-01 10:00:00.000")};
+    QByteArray file;
+    for (const QDateTime &t : runs)
+        file += line(t).toUtf8() + '\n';
+    writeFile(path("dateTime.txt"), file);
+
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    model.init(at("2025-04-01 10:30:00.000"));
+    QCOMPARE(treeRows(model), QStringList({"0:2025-03", "1:2025-03-30", "2:08:00:00", "2:14:00:00", "1:2025-03-31",
+                                           "2:09:00:00", "0:2025-04", "1:2025-04-01", "2:10:00:00", "2:10:30:00"}));
+    QCOMPARE(model.isVisibles(), QList<bool>() << true << true << true << true << true << true << true << true
+                                               << true << true);
+    QCOMPARE(KLogRecord::instance()->currentTimeStamp(), int(at("2025-04-01 10:30:00.000").toSecsSinceEpoch()));
+}
+
+void TestLogContentModel::runFileLines()
+{
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    const QDateTime t = at("2025-03-04 13:05:09.123");
+    model.save(t);
+    model.save(t.addSecs(60));
+    QCOMPARE(runLines(path("dateTime.txt")), QStringList({"2025-03-04T13:05::09:123", "2025-03-04T13:06::09:123"}));
+    QCOMPARE(model.load_helper(), QList<QDateTime>({t, t.addSecs(60)}));
+}
+
+void TestLogContentModel::treeRoles()
+{
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    const QDateTime now = at("2025-03-04 13:05:09.123");
+    model.init(now);
+    QCOMPARE(model.rowCount(), 3);
+    const QModelIndex run = model.index(2);
+    QCOMPARE(run.data(KLogContentModel::TimeStampRole).toInt(), int(now.toMSecsSinceEpoch() / 1000));
+    QCOMPARE(run.data(KLogContentModel::IsVisibleRole).toBool(), true);
+    QCOMPARE(model.index(0).data(KLogContentModel::TimeStampRole).toInt(), int(now.toMSecsSinceEpoch() / 1000));
+    QVERIFY(!run.data(Qt::DisplayRole).isValid());
+    QVERIFY(!model.index(3).data(KLogContentModel::DateRole).isValid());
+    const QHash<int, QByteArray> roles = model.roleNames();
+    QCOMPARE(roles.value(257), QByteArray("date"));
+    QCOMPARE(roles.value(258), QByteArray("itemType"));
+    QCOMPARE(roles.value(259), QByteArray("isVisible"));
+    QCOMPARE(roles.value(260), QByteArray("timeStamp"));
+}
+
+void TestLogContentModel::duplicatedAndBadLines()
+{
+    const QDateTime t = at("2025-03-30 08:00:00.000");
+    writeFile(path("dateTime.txt"), (line(t) + "\n" + line(t) + "\n  not a time  \n").toUtf8());
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    model.init(at("2025-03-30 09:00:00.000"));
+    QCOMPARE(treeRows(model), QStringList({"0:2025-03", "1:2025-03-30", "2:08:00:00", "2:09:00:00"}));
+    QVERIFY(capture.contains(QtWarningMsg, "无法转换 QDateTime(Invalid) 为有效的时间戳"));
+    QVERIFY(runLines(path("dateTime.txt")).contains("not a time")); // the bad line stays in the file
+}
+
+void TestLogContentModel::firstStart()
+{
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    QVERIFY(model.load_helper().isEmpty());
+    QVERIFY(capture.contains(QtWarningMsg, "无法打开 dateTime.txt 进行读取数据"));
+    model.init(at("2025-05-06 07:08:09.010"));
+    QCOMPARE(treeRows(model), QStringList({"0:2025-05", "1:2025-05-06", "2:07:08:09"}));
+    QCOMPARE(runLines(path("dateTime.txt")), QStringList({"2025-05-06T07:08::09:010"}));
+}
+
+// Runs old and new, rows of each in the log database; the retention keeps
+// runs younger than the period and removes the others, rows and lines.
+void TestLogContentModel::retention_data()
+{
+    QTest::addColumn<qint64>("oldAgeSecs");
+    QTest::addColumn<bool>("oldKept");
+
+    QTest::newRow("9 d 23 h keeps everything") << qint64(9 * 86400 + 23 * 3600) << true;
+    QTest::newRow("10 d less a second") << qint64(10 * 86400 - 1) << true;
+    QTest::newRow("exactly 10 d") << qint64(10 * 86400) << false;
+    QTest::newRow("40 d") << qint64(40 * 86400) << false;
+}
+
+void TestLogContentModel::retention()
+{
+    QFETCH(qint64, oldAgeSecs);
+    QFETCH(bool, oldKept);
+
+    const QDateTime now = at("2025-06-20 12:00:00.500");
+    const QDateTime oldRun = now.addSecs(-oldAgeSecs);
+    const QDateTime oldest = now.addSecs(-oldAgeSecs - 3600); // only in the database
+    const QDateTime recentRun = now.addDays(-2);
+    writeFile(path("dateTime.txt"), (line(oldRun) + "\n" + line(recentRun) + "\n").toUtf8());
+    const int oldTs = int(oldRun.toSecsSinceEpoch());
+    const int recentTs = int(recentRun.toSecsSinceEpoch());
+    QVERIFY(insertRows(path("VxLogRecord.db"), {DbRow{int(oldest.toSecsSinceEpoch()), "信息", "", 4, "", "older"},
+                                                DbRow{oldTs, "信息", "", 4, "", "old a"},
+                                                DbRow{recentTs, "报警", "", 1, "", "recent"},
+                                                DbRow{oldTs, "信息", "", 4, "", "old b"}}));
+
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    model.init(now);
+
+    QStringList stored;
+    for (const DbRow &r : readRows(path("VxLogRecord.db")))
+        stored << r.message;
+    QStringList lines = runLines(path("dateTime.txt"));
+    if (oldKept) {
+        QCOMPARE(stored, QStringList({"older", "old a", "recent", "old b"}));
+        QCOMPARE(lines, QStringList({line(oldRun), line(recentRun), line(now)}));
+    } else {
+        QCOMPARE(stored, QStringList({"recent"}));
+        QCOMPARE(lines, QStringList({line(recentRun), line(now)}));
+        QCOMPARE(model.treeItems().first().time, recentRun);
+    }
+    QCOMPARE(model.treeItems().last().time, now);
+}
+
+void TestLogContentModel::retentionWithoutDatabase()
+{
+    const QDateTime now = at("2025-06-20 12:00:00.000");
+    const QDateTime oldRun = now.addDays(-30);
+    writeFile(path("dateTime.txt"), (line(oldRun) + "\n").toUtf8());
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    QVERIFY(model.checkLogTime(now, oldRun));
+    const QString expected = QString("文件不存在: \"%1\"").arg(path("VxLogRecord.db"));
+    QVERIFY2(capture.contains(QtInfoMsg, expected), qPrintable(capture.texts().join('|')));
+    QCOMPARE(runLines(path("dateTime.txt")), QStringList({line(oldRun)})); // the run file stays
+
+    QVERIFY(insertRows(path("VxLogRecord.db"), {}));
+    QVERIFY(!model.checkLogTime(now, oldRun)); // both removals done
+    QVERIFY(runLines(path("dateTime.txt")).isEmpty());
+    QVERIFY(model.checkLogTime(now, now.addDays(-1))); // young: nothing to do
+}
+
+void TestLogContentModel::flats_data()
+{
+    // Tree: 0 M, 1 D, 2 R, 3 R, 4 D, 5 R, 6 M, 7 D, 8 R
+    QTest::addColumn<int>("idx");
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<QString>("visible");
+
+    QTest::newRow("month hides its days and runs") << 0 << false << "100000111";
+    QTest::newRow("day hides its runs") << 1 << false << "110011111";
+    QTest::newRow("last day of a month") << 4 << false << "111110111";
+    QTest::newRow("second month") << 6 << false << "111111100";
+    QTest::newRow("a run row has no children") << 2 << false << "111111111";
+    QTest::newRow("day followed by a month") << 7 << false << "111111110";
+    QTest::newRow("out of range") << 9 << false << "111111111";
+    QTest::newRow("negative") << -1 << false << "111111111";
+}
+
+void TestLogContentModel::flats()
+{
+    QFETCH(int, idx);
+    QFETCH(bool, flag);
+    QFETCH(QString, visible);
+    writeFile(path("dateTime.txt"), (line(at("2025-03-30 08:00:00.000")) + "\n" + line(at("2025-03-30 14:00:00.000")) +
+                                     "\n" + line(at("2025-03-31 09:00:00.000")) + "\n")
+                                        .toUtf8());
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    model.init(at("2025-04-01 10:00:00.000"));
+    QCOMPARE(model.rowCount(), 9);
+
+    QSignalSpy changes(&model, &KLogContentModel::isVisiblesChanged);
+    model.flats(idx, flag);
+    QString got;
+    for (bool v : model.isVisibles())
+        got += v ? '1' : '0';
+    QCOMPARE(got, visible);
+    QCOMPARE(changes.count(), idx >= 0 && idx < 9 ? 1 : 0);
+
+    // And back again.
+    model.flats(idx, true);
+    QVERIFY(!model.isVisibles().contains(false));
+
+    // setVisible announces even an unchanged flag.
+    changes.clear();
+    model.setVisible(3, true);
+    QCOMPARE(changes.count(), 1);
+    model.setVisible(3, false);
+    QCOMPARE(model.index(3).data(KLogContentModel::IsVisibleRole).toBool(), false);
+}
+
+void TestLogContentModel::selectRun()
+{
+    KLogRecord *log = KLogRecord::instance();
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    const QDateTime now = at("2025-03-04 13:05:09.123");
+    model.init(now);
+    QVERIFY(!model.setSelectTimeStamp(5)); // no such row
+    log->setSelectTimeStamp(0);
+    // The log is not open here, so the query itself reports false, but the
+    // selection is made.
+    QVERIFY(!model.setSelectTimeStamp(model.rowCount() - 1));
+    QCOMPARE(log->selectTimeStamp(), int(now.toSecsSinceEpoch()));
+}
+
+void TestLogContentModel::decode_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QStringList>("signalsSeen");
+
+    const QList<int> defaults = {200, 10, 5, 100, 3000, 50, 0, 0, 0, 0};
+    QTest::newRow("one key") << QByteArray(R"({"currentFreq": 5000})")
+                             << QList<int>{200, 10, 5, 100, 5000, 50, 0, 0, 0, 0} << QStringList{"currentFreq"};
+    QTest::newRow("equal value") << QByteArray(R"({"currentFreq": 3000})") << defaults << QStringList{};
+    QTest::newRow("not whole numbers give 0")
+        << QByteArray(R"({"currentWorkSpeed": 2.5, "currentUpHeight": "7"})")
+        << QList<int>{0, 0, 5, 100, 3000, 50, 0, 0, 0, 0} << QStringList{"currentWorkSpeed", "currentUpHeight"};
+    QTest::newRow("unknown keys ignored") << QByteArray(R"({"other": 1})") << defaults << QStringList{};
+    QTest::newRow("all ten")
+        << QByteArray(R"({"currentWorkSpeed":1,"currentUpHeight":2,"currentPuizeHeight":3,"currentMaxPower":4,)"
+                      R"("currentFreq":5,"currentDutyRatio":6,"currentFocusPos":-7,"currentStartDelay":8,)"
+                      R"("currentAirPower":9,"currentCloseDelay":10})")
+        << QList<int>{1, 2, 3, 4, 5, 6, -7, 8, 9, 10}
+        << QStringList{"currentWorkSpeed", "currentUpHeight", "currentPuizeHeight", "currentMaxPower", "currentFreq",
+                       "currentDutyRatio", "currentFocusPos", "currentStartDelay", "currentAirPower",
+                       "currentCloseDelay"};
+}
+
+void TestLogContentModel::decode()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, signalsSeen);
+
+    KLogContentModel model;
+    const QMetaObject *mo = model.metaObject();
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        const QString name = QString::fromLatin1(p.name());
+        if (name.startsWith("current") && name != "currentIndex")
+            spies.emplace_back(name, std::make_unique<QSignalSpy>(&model, QByteArray("2") + p.notifySignal().methodSignature()));
+    }
+    model.decode(QJsonDocument::fromJson(json).object());
+    QStringList seen;
+    for (const auto &spy : spies)
+        if (spy.second->count() > 0)
+            seen << spy.first;
+    QCOMPARE(seen, signalsSeen);
+    QList<int> got;
+    const QJsonObject out = model.encode();
+    for (const char *key : {"currentWorkSpeed", "currentUpHeight", "currentPuizeHeight", "currentMaxPower",
+                            "currentFreq", "currentDutyRatio", "currentFocusPos", "currentStartDelay",
+                            "currentAirPower", "currentCloseDelay"})
+        got << out.value(key).toInt();
+    QCOMPARE(got, values);
+    QCOMPARE(out.size(), 10);
+}
+
+void TestLogContentModel::saveAndLoadSetup()
+{
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setCurrentFreq(4321);
+    model.setCurrentFocusPos(-3);
+    model.deInit();
+    QVERIFY(capture.contains(QtInfoMsg, "工艺参数颜色保存成功"));
+    const QByteArray bytes = readFile(path("paramColorDef.json"));
+    QVERIFY(bytes.contains("\n    \"currentFreq\": 4321")); // indented form
+    QCOMPARE(QJsonDocument::fromJson(bytes).object().size(), 10);
+
+    KLogContentModel other;
+    other.setDataFolder(m_dir->path());
+    other.init(at("2025-03-04 13:05:09.123")); // a run is recorded, so the values are read
+    QCOMPARE(other.currentFreq(), 4321);
+    QCOMPARE(other.currentFocusPos(), -3);
+    QCOMPARE(other.currentWorkSpeed(), 200);
+}
+
+void TestLogContentModel::setupFileFaults()
+{
+    // A file that does not parse changes nothing.
+    writeFile(path("paramColorDef.json"), "{ not json");
+    KLogContentModel model;
+    model.setCurrentFreq(10);
+    model.loadSetup();
+    QCOMPARE(model.currentFreq(), 10);
+
+    // An unwritable file is reported, not announced as saved, and the old one stays.
+    QVERIFY(QFile::remove(path("paramColorDef.json")));
+    QVERIFY(QDir(m_dir->path()).mkdir("paramColorDef.json"));
+    MessageCapture capture;
+    model.saveSetup();
+    QVERIFY(!capture.contains(QtInfoMsg, "工艺参数颜色保存成功"));
+    QVERIFY(capture.contains(QtWarningMsg, "工艺参数颜色保存失败"));
+}
+
+QTEST_GUILESS_MAIN(TestLogContentModel)
+#include "test_logcontentmodel.moc"

@@ -1,0 +1,622 @@
+#include "log/kloginformationmodel.h"
+#include "log/klogrecord.h"
+#include "log/klogservices.h"
+#include "settings/kmessageservice.h"
+#include "logtesthelpers.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcTest, "vx.test")
+
+namespace {
+
+// The child modes of this program, run through QProcess: each opens the log
+// in the folder named by VX_LOG_CHILD_DIR, logs, and ends in its own way.
+int runChild(const QByteArray &mode, int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QDir::setCurrent(qEnvironmentVariable("VX_LOG_CHILD_DIR"));
+    KLogRecord *log = KLogRecord::instance();
+    log->setCurrentTimeStamp(77);
+    log->open();
+    qInfo("before the end");
+    qWarning("second row");
+    if (mode == "fatal")
+        qFatal("fatal \"end\" of the run");
+    if (mode == "exit")
+        std::exit(3);
+    return 0; // "return": the application object goes, then the statics
+}
+
+void emitMessage(QtMsgType type, const QString &text)
+{
+    QMessageLogger logger(__FILE__, __LINE__, Q_FUNC_INFO);
+    switch (type) {
+    case QtDebugMsg:
+        logger.debug().noquote() << text;
+        break;
+    case QtInfoMsg:
+        logger.info().noquote() << text;
+        break;
+    case QtWarningMsg:
+        logger.warning().noquote() << text;
+        break;
+    case QtCriticalMsg:
+        logger.critical().noquote() << text;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+class TestLogRecord : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void storesByType_data();
+    void storesByType();
+    void categoryIsStored();
+    void textIsStoredUnchanged_data();
+    void textIsStoredUnchanged();
+    void insertDrawInfoQuotes();
+    void pendingLimit();
+    void timerFlush();
+    void nothingStoredAfterClose();
+    void stressEightThreads();
+    void endOfProcess_data();
+    void endOfProcess();
+    void databaseCannotOpen();
+
+    void queryProgress();
+    void queryEmptyRun();
+    void querySkipsQrcRows();
+    void filteredQuery_data();
+    void filteredQuery();
+    void queryRefusedWhileRunning();
+    void queryRefusedOnOtherThread();
+    void showLogWindow();
+
+private:
+    QString dbPath() const { return m_dir->filePath(KLogRecord::databaseName()); }
+    QScopedPointer<QTemporaryDir> m_dir;
+    QtMessageHandler m_testHandler = nullptr;
+    static QList<QPair<QString, QString>> boxes()
+    {
+        QList<QPair<QString, QString>> out;
+        for (const KMessageService::Request &r : KMessageService::asked())
+            out.append({r.title, r.text});
+        return out;
+    }
+};
+
+void TestLogRecord::initTestCase()
+{
+    m_testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
+    KMessageService::setScripted({});
+}
+
+void TestLogRecord::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    KMessageService::clearAsked();
+    KLogRecord *log = KLogRecord::instance();
+    log->setFlushInterval(3600 * 1000); // only explicit flushes, unless a test says otherwise
+    log->setCurrentTimeStamp(1000);
+    log->setAllQuery(true);
+    log->open();
+    QVERIFY(log->isOpen());
+}
+
+void TestLogRecord::cleanup()
+{
+    KLogRecord::instance()->close();
+    qInstallMessageHandler(m_testHandler);
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+void TestLogRecord::storesByType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("infoType");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("messageSignals");
+    QTest::addColumn<int>("qmlWarningSignals");
+
+    QTest::newRow("debug") << int(QtDebugMsg) << "d" << true << 0 << "绘图" << 0 << 0 << 0;
+    QTest::newRow("info") << int(QtInfoMsg) << "i" << true << 1 << "信息" << 4 << 1 << 0;
+    QTest::newRow("warning") << int(QtWarningMsg) << "w" << true << 2 << "报警" << 1 << 0 << 0;
+    QTest::newRow("critical") << int(QtCriticalMsg) << "c" << true << 3 << "异常" << 2 << 0 << 1;
+    QTest::newRow("info from qrc") << int(QtInfoMsg) << "qrc:/main.qml:3: x" << false << 1 << "" << -1 << 1 << 0;
+    QTest::newRow("critical from qrc") << int(QtCriticalMsg) << "at qrc:/a.qml" << false << 3 << "" << -1 << 0 << 1;
+    QTest::newRow("warning from qrc") << int(QtWarningMsg) << "xqrc:/" << false << 2 << "" << -1 << 0 << 0;
+    QTest::newRow("qrc filter is case-sensitive") << int(QtWarningMsg) << "QRC:/x" << true << 2 << "报警" << 1 << 0
+                                                  << 0;
+}
+
+void TestLogRecord::storesByType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(bool, stored);
+    QFETCH(int, infoType);
+    QFETCH(QString, label);
+    QFETCH(int, level);
+    QFETCH(int, messageSignals);
+    QFETCH(int, qmlWarningSignals);
+
+    KLogRecord *log = KLogRecord::instance();
+    // Start from a type different from the expected one, to see the change signal.
+    emitMessage(infoType == 0 ? QtWarningMsg : QtDebugMsg, QStringLiteral("before"));
+    QSignalSpy messages(log, &KLogRecord::notifyMessage);
+    QSignalSpy qmlWarnings(log, &KLogRecord::notifyQmlWarning);
+    QSignalSpy typeChanges(log, &KLogRecord::infoTypeChanged);
+
+    emitMessage(QtMsgType(type), text);
+    log->sync();
+    QCoreApplication::processEvents(); // the display signals come through the event loop
+
+    QCOMPARE(log->infoType(), infoType);
+    QCOMPARE(typeChanges.count(), 1);
+    QCOMPARE(messages.count(), messageSignals);
+    QCOMPARE(qmlWarnings.count(), qmlWarningSignals);
+    if (messageSignals)
+        QCOMPARE(messages.first().first().toString(), text);
+    if (qmlWarningSignals)
+        QCOMPARE(qmlWarnings.first().first().toString(), text);
+
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), stored ? 2 : 1);
+    QCOMPARE(rows.first().message, QStringLiteral("before"));
+    if (stored) {
+        const DbRow &row = rows.last();
+        QCOMPARE(row.message, text);
+        QCOMPARE(row.infoType, label);
+        QCOMPARE(row.level, level);
+        QCOMPARE(row.timeStamp, 1000);
+        QCOMPARE(row.category, QStringLiteral("default"));
+        const QDateTime when = QDateTime::fromString(row.dateTime, QStringLiteral("yyyy-MM-dd  hh:mm:ss.zzz"));
+        QVERIFY2(when.isValid(), qPrintable(row.dateTime));
+        QVERIFY(qAbs(when.msecsTo(QDateTime::currentDateTime())) < 60000);
+    }
+}
+
+void TestLogRecord::categoryIsStored()
+{
+    qCWarning(lcTest) << "from a category";
+    KLogRecord::instance()->sync();
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().category, QStringLiteral("vx.test"));
+}
+
+void TestLogRecord::textIsStoredUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("single quotes") << "it's 'quoted'";
+    QTest::newRow("double quotes") << "say \"hi\"";
+    QTest::newRow("backslashes") << "C:\\path\\to\\file \\n \\\\";
+    QTest::newRow("sql in the text") << "'); delete from VarnexLog; --";
+    QTest::newRow("format marks") << "%d %s %1 %%";
+    QTest::newRow("chinese") << "板卡未连接,部分版本信息获取失败...";
+    QTest::newRow("longer than the declared 100") << QString(500, QChar('x')) + "end";
+    QTest::newRow("line breaks") << "a\nb\r\nc";
+    QTest::newRow("empty") << "";
+}
+
+void TestLogRecord::textIsStoredUnchanged()
+{
+    QFETCH(QString, text);
+    emitMessage(QtWarningMsg, text);
+    KLogRecord::instance()->sync();
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().message, text);
+}
+
+void TestLogRecord::insertDrawInfoQuotes()
+{
+    const QString text = QStringLiteral("a \"b\" c\\d");
+    KLogRecord::instance()->insertDrawInfo(text);
+    KLogRecord::instance()->sync();
+    QString expected;
+    QDebug(&expected) << text;
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().infoType, QStringLiteral("绘图"));
+    QCOMPARE(rows.first().message, expected.trimmed());
+}
+
+void TestLogRecord::pendingLimit()
+{
+    KLogRecord *log = KLogRecord::instance();
+    QCOMPARE(log->pendingLimit(), 1000);
+    const KLogRecord::FlushStats before = log->flushStats();
+    for (int i = 0; i < 1000; ++i)
+        qDebug("row %d", i);
+    QCOMPARE(log->pendingCount(), 1000);
+    QTest::qWait(200);
+    QCOMPARE(log->flushStats().transactions, before.transactions);
+    QCOMPARE(countRows(dbPath()), 0);
+
+    qDebug("row 1000");
+    QTRY_COMPARE(log->flushStats().transactions, before.transactions + 1);
+    QCOMPARE(log->flushStats().lastBatch, 1001);
+    QCOMPARE(log->pendingCount(), 0);
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), 1001);
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(rows.at(i).message, QString("row %1").arg(i));
+}
+
+void TestLogRecord::timerFlush()
+{
+    KLogRecord *log = KLogRecord::instance();
+    log->close();
+    log->setFlushInterval(2000);
+    QCOMPARE(log->flushInterval(), 2000);
+    log->open();
+    for (int i = 0; i < 5; ++i)
+        qWarning("timed %d", i);
+    QTest::qWait(300);
+    QCOMPARE(countRows(dbPath()), 0); // not yet: the pass comes every 2 s
+    QTRY_COMPARE_WITH_TIMEOUT(countRows(dbPath()), 5, 10000);
+
+    // autoSync makes each timed pass announce itself.
+    log->setFlushInterval(100);
+    QSignalSpy passes(log, &KLogRecord::syncData);
+    QTest::qWait(400);
+    QCOMPARE(passes.count(), 0);
+    log->setAutoSync(true);
+    QTRY_VERIFY(passes.count() >= 2);
+    log->setAutoSync(false);
+}
+
+void TestLogRecord::nothingStoredAfterClose()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qWarning("kept");
+    QSignalSpy messages(log, &KLogRecord::notifyMessage);
+    log->close();
+    QVERIFY(!log->isOpen());
+    QCOMPARE(countRows(dbPath()), 1); // close wrote what was pending
+    qWarning("after close");
+    qInfo("after close");
+    qCritical("after close");
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(log->pendingCount(), 0);
+    log->open();
+    log->sync();
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().message, QStringLiteral("kept"));
+}
+
+void TestLogRecord::stressEightThreads()
+{
+    KLogRecord *log = KLogRecord::instance();
+    log->setFlushInterval(2000);
+    // A slot connected directly logs from inside the handler's forwarding.
+    std::atomic<int> echoes{0};
+    QMetaObject::Connection c = connect(
+        log, &KLogRecord::notifyMessage, log,
+        [&](const QString &text) {
+            ++echoes;
+            qDebug().noquote() << "echo" << text;
+        },
+        Qt::DirectConnection);
+
+    const int threads = 8;
+    const int perThread = 10000;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t] {
+            for (int n = 0; n < perThread; ++n) {
+                if (n % 2)
+                    qInfo("t%d %d", t, n);
+                else
+                    qWarning("t%d %d", t, n);
+            }
+        });
+    for (auto &w : workers)
+        w.join();
+    QTRY_COMPARE(echoes.load(), threads * perThread / 2);
+    disconnect(c);
+    log->sync();
+
+    const QList<DbRow> rows = readRows(dbPath());
+    QCOMPARE(rows.size(), threads * perThread + threads * perThread / 2);
+    std::vector<int> next(threads, 0);
+    int echoRows = 0;
+    for (const DbRow &row : rows) {
+        if (row.message.startsWith(QLatin1String("echo "))) {
+            ++echoRows;
+            QCOMPARE(row.infoType, QStringLiteral("绘图"));
+            continue;
+        }
+        const QStringList parts = row.message.mid(1).split(' ');
+        QCOMPARE(parts.size(), 2);
+        const int t = parts.at(0).toInt();
+        const int n = parts.at(1).toInt();
+        QVERIFY(t >= 0 && t < threads);
+        QCOMPARE(n, next[t]); // in order per thread, nothing missing
+        ++next[t];
+        QCOMPARE(row.infoType, n % 2 ? QStringLiteral("信息") : QStringLiteral("报警"));
+    }
+    QCOMPARE(echoRows, threads * perThread / 2);
+    for (int t = 0; t < threads; ++t)
+        QCOMPARE(next[t], perThread);
+}
+
+void TestLogRecord::endOfProcess_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("crashes");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<int>>("levels");
+
+    QTest::newRow("fatal") << "fatal" << true
+                           << QStringList{"before the end", "second row", "fatal \"end\" of the run"}
+                           << QStringList{"信息", "报警", "异常"} << QList<int>{4, 1, 3};
+    QTest::newRow("exit call") << "exit" << false << QStringList{"before the end", "second row"}
+                               << QStringList{"信息", "报警"} << QList<int>{4, 1};
+    QTest::newRow("return from main") << "return" << false << QStringList{"before the end", "second row"}
+                                      << QStringList{"信息", "报警"} << QList<int>{4, 1};
+}
+
+void TestLogRecord::endOfProcess()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, crashes);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, levels);
+
+    QTemporaryDir childDir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_LOG_CHILD", mode);
+    env.insert("VX_LOG_CHILD_DIR", childDir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus() == QProcess::CrashExit, crashes);
+    if (mode == "fatal")
+        QVERIFY(child.readAllStandardOutput().contains("fatal \"end\" of the run\n"));
+    if (mode == "exit")
+        QCOMPARE(child.exitCode(), 3);
+
+    const QList<DbRow> rows = readRows(childDir.filePath(KLogRecord::databaseName()));
+    QCOMPARE(rows.size(), messages.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).message, messages.at(i));
+        QCOMPARE(rows.at(i).infoType, labels.at(i));
+        QCOMPARE(rows.at(i).level, levels.at(i));
+        QCOMPARE(rows.at(i).timeStamp, 77);
+    }
+}
+
+void TestLogRecord::databaseCannotOpen()
+{
+    KLogRecord *log = KLogRecord::instance();
+    log->close();
+    QVERIFY(QFile::remove(dbPath()));
+    QVERIFY(QDir(m_dir->path()).mkdir(KLogRecord::databaseName())); // a folder where the file should be
+    KMessageService::clearAsked();
+    log->open();
+    QVERIFY(log->isOpen());
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first().first, QString());
+    QCOMPARE(boxes().first().second, QStringLiteral("日志数据库打开失败."));
+    // Messages are still taken, flushes and queries fail quietly.
+    qWarning("lost");
+    log->sync();
+    QCOMPARE(log->pendingCount(), 0);
+    KLogInformationModel::instance()->flashModel({QueryResult{"d", 1, "kept"}});
+    QVERIFY(log->queryRun(1000));
+    QCOMPARE(KLogInformationModel::instance()->rowCount(), 1);
+    QCOMPARE(log->queryState(), 0);
+}
+
+void TestLogRecord::queryProgress()
+{
+    KLogRecord *log = KLogRecord::instance();
+    for (int i = 0; i < 25; ++i)
+        qDebug("q%d", i);
+    log->setCurrentTimeStamp(1001);
+    qDebug("other run");
+    log->sync();
+
+    log->setQueryProgress(0);
+    QSignalSpy progress(log, &KLogRecord::queryProgressChanged);
+    QSignalSpy state(log, &KLogRecord::queryStateChanged);
+    QList<double> seen;
+    QMetaObject::Connection c =
+        connect(log, &KLogRecord::queryProgressChanged, this, [&] { seen << log->queryProgress(); });
+    QVERIFY(log->queryRun(1000));
+    disconnect(c);
+    QCOMPARE(seen, QList<double>({9.0 / 25, 19.0 / 25}));
+    QCOMPARE(log->queryProgress(), 19.0 / 25);
+    QCOMPARE(state.count(), 2);
+    QCOMPARE(log->queryState(), 0);
+
+    KLogInformationModel *model = KLogInformationModel::instance();
+    QCOMPARE(model->rowCount(), 25);
+    for (int i = 0; i < 25; ++i) {
+        QCOMPARE(model->rows().at(i).message, QString("q%1").arg(i));
+        QCOMPARE(model->rows().at(i).type, 0);
+    }
+}
+
+void TestLogRecord::queryEmptyRun()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qDebug("x");
+    log->sync();
+    log->setQueryProgress(0.25);
+    KLogInformationModel::instance()->flashModel({QueryResult{"d", 1, "old"}});
+    QVERIFY(log->queryRun(4242));
+    QCOMPARE(KLogInformationModel::instance()->rowCount(), 0);
+    QCOMPARE(log->queryProgress(), 0.25);
+}
+
+void TestLogRecord::querySkipsQrcRows()
+{
+    QVERIFY(insertRows(dbPath(), {DbRow{5, "信息", "t", 4, "qml", "qrc:/x.qml: y"},
+                                  DbRow{5, "奇怪", "t", 4, "qml", "unknown label"},
+                                  DbRow{5, "报警", "t", 1, "default", "plain"}}));
+    QVERIFY(KLogRecord::instance()->queryRun(5));
+    const QList<QueryResult> rows = KLogInformationModel::instance()->rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).message, QStringLiteral("unknown label"));
+    QCOMPARE(rows.at(0).type, 3);
+    QCOMPARE(rows.at(1).type, 2);
+}
+
+void TestLogRecord::filteredQuery_data()
+{
+    QTest::addColumn<bool>("draw");
+    QTest::addColumn<bool>("info");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("abnormal");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("filteredResult");
+
+    QTest::newRow("all four") << true << true << true << true << "diwc" << true;
+    QTest::newRow("draw only") << true << false << false << false << "d" << true;
+    QTest::newRow("info and abnormal") << false << true << false << true << "ic" << true;
+    QTest::newRow("warning only") << false << false << true << false << "w" << true;
+    QTest::newRow("none") << false << false << false << false << "" << false;
+}
+
+void TestLogRecord::filteredQuery()
+{
+    QFETCH(bool, draw);
+    QFETCH(bool, info);
+    QFETCH(bool, warning);
+    QFETCH(bool, abnormal);
+    QFETCH(QString, shown);
+    QFETCH(bool, filteredResult);
+
+    KLogRecord *log = KLogRecord::instance();
+    log->setCurrentTimeStamp(2000);
+    qDebug("d");
+    qInfo("i");
+    qWarning("w");
+    qCritical("c");
+    log->setCurrentTimeStamp(3000);
+    qWarning("other run");
+    log->sync();
+
+    log->setDrawQuery(draw);
+    log->setInfoQuery(info);
+    log->setWarningQuery(warning);
+    log->setDebugQuery(abnormal);
+    log->setAllQuery(false);
+    log->setSelectTimeStamp(2000);
+    KLogInformationModel::instance()->flashModel({QueryResult{"d", 1, "old"}});
+
+    // The filtered query always shows the selected run, whatever run is asked for.
+    QVERIFY(log->queryRun(3000));
+    QString got;
+    for (const QueryResult &r : KLogInformationModel::instance()->rows())
+        got += r.message;
+    QCOMPARE(got, shown);
+    QCOMPARE(log->queryFiltered(), filteredResult);
+
+    log->setAllQuery(true);
+    log->setDrawQuery(true);
+    log->setInfoQuery(true);
+    log->setWarningQuery(true);
+    log->setDebugQuery(true);
+}
+
+void TestLogRecord::queryRefusedWhileRunning()
+{
+    KLogRecord *log = KLogRecord::instance();
+    for (int i = 0; i < 30; ++i)
+        qDebug("r%d", i);
+    log->sync();
+    QList<bool> nested;
+    log->setQueryProgress(0);
+    QMetaObject::Connection c = connect(log, &KLogRecord::queryProgressChanged, this,
+                                        [&] { nested << log->queryRun(1000); });
+    QVERIFY(log->queryRun(1000));
+    disconnect(c);
+    QVERIFY(!nested.isEmpty());
+    QVERIFY(!nested.contains(true));
+    QCOMPARE(KLogInformationModel::instance()->rowCount(), 30);
+}
+
+void TestLogRecord::queryRefusedOnOtherThread()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qDebug("x");
+    log->sync();
+    KLogInformationModel::instance()->flashModel({});
+    bool result = true;
+    std::thread other([&] { result = log->queryRun(1000); });
+    other.join();
+    QVERIFY(!result);
+    QCOMPARE(KLogInformationModel::instance()->rowCount(), 0);
+}
+
+void TestLogRecord::showLogWindow()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qWarning("one");
+    qWarning("two");
+    log->showLog(); // writes what is pending first
+    QTableView *view = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<QTableView *>(w))
+            view = t;
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QAbstractItemModel *model = view->model();
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->columnCount(), 6);
+    QStringList headers;
+    for (int c = 0; c < 6; ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"timeStamp", "infoType", "dateTime", "level", "category", "message"}));
+    QCOMPARE(model->index(1, 5).data().toString(), QStringLiteral("two"));
+    QPointer<QTableView> guard(view);
+    log->close(); // closing the log closes its windows
+    QVERIFY(guard.isNull());
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray childMode = qgetenv("VX_LOG_CHILD");
+    if (!childMode.isEmpty())
+        return runChild(childMode, argc, argv);
+    QApplication app(argc, argv);
+    TestLogRecord test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_logrecord.moc"
