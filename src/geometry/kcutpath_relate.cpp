@@ -76,10 +76,10 @@ bool KCutPath::intersects(const KCutPath& a, const KCutPath& b, bool boundaries)
     const KGeoLinestring lb = b.sampledLinestring(kRelateTolerance);
     if (la.size() < 2 || lb.size() < 2)
         return false;
-    const bg::de9im::matrix m = bg::relation(la, lb);
-    if (m.str()[0] != 'F')
-        return true;
-    return boundaries && m.str()[4] != 'F';
+    // Either the interiors meet, or, when asked for, the boundaries do: the
+    // end points of an open path (a closed path has none).
+    return boundaries ? bg::relate(la, lb, bg::de9im::mask("****T****"))
+                      : bg::relate(la, lb, bg::de9im::mask("T********"));
 }
 
 bool KCutPath::intersectsEdge(const KEdge& e, bool boundaries) const
