@@ -1,0 +1,609 @@
+#include "kmotionmanager.h"
+
+#include "kdeviceconfig.h"
+#include "kstatictables.h"
+#include "kusersetting.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCardTimeoutMs = 5000;
+constexpr int kPollIntervalMs = 20;
+constexpr int kDriveSettleMs = 3000;
+constexpr int kRetryPauseMs = 500;
+
+template <typename T>
+bool storeList(QMutex &mutex, QList<T> &stored, const QList<T> &value)
+{
+    QMutexLocker lock(&mutex);
+    if (stored == value)
+        return false;
+    stored = value;
+    return true;
+}
+
+template <typename T>
+QList<T> readList(QMutex &mutex, const QList<T> &stored)
+{
+    QMutexLocker lock(&mutex);
+    return stored;
+}
+
+} // namespace
+
+KMotionManager *KMotionManager::instance()
+{
+    static KMotionManager manager;
+    return &manager;
+}
+
+KMotionManager::KMotionManager()
+{
+    // m_board's construction has loaded the card library
+    for (int i = 0; i < MotorListSize; ++i) {
+        m_motorState << 0;
+        m_axisEncoderPos << 0;
+        m_axisPos << 0.0;
+        m_axisRealSpeed << 0.0;
+        m_axisThoerySpeed << 0.0;
+        m_posLimitUnexpectCount << 0;
+        m_negLimitUnexpectCount << 0;
+    }
+    for (auto &a : m_axisMap)
+        a = 0;
+    setIsDisconnectNet(false);
+
+    setAxisReflect();
+    KUserSetting *s = KUserSetting::instance();
+    for (auto signal : {&KUserSetting::xAxisMainMoterNumChanged, &KUserSetting::xAxisSlaveMoterNumChanged,
+                        &KUserSetting::xAxisIsTwoDriveChanged, &KUserSetting::yAxisMainMoterNumChanged,
+                        &KUserSetting::yAxisSlaveMoterNumChanged, &KUserSetting::yAxisIsTwoDriveChanged,
+                        &KUserSetting::zAxisMainMoterNumChanged, &KUserSetting::zAxisSlaveMoterNumChanged,
+                        &KUserSetting::zAxisIsTwoDriveChanged, &KUserSetting::wAxisMainMoterNumChanged,
+                        &KUserSetting::wAxisSlaveMoterNumChanged, &KUserSetting::wAxisIsTwoDriveChanged,
+                        &KUserSetting::yPlatformAxisMainMoterNumChanged,
+                        &KUserSetting::yPlatformAxisSlaveMoterNumChanged,
+                        &KUserSetting::yPlatformAxisIsTwoDriveChanged})
+        connect(s, signal, this, &KMotionManager::setAxisReflect);
+}
+
+KMotionManager::~KMotionManager()
+{
+    // Normally shutdown() has ended the thread; never leave it running.
+    if (isRunning()) {
+        m_stop = true;
+        wait();
+    }
+}
+
+void KMotionManager::init()
+{
+    if (isRunning())
+        return;
+    m_stop = false;
+    start(QThread::TimeCriticalPriority);
+}
+
+void KMotionManager::raiseWarning(const QString &text, int level)
+{
+    Q_UNUSED(level)
+    qWarning().noquote() << text;
+}
+
+// ---------------------------------------------------------------- card link
+
+bool KMotionManager::filterCommand(QString str)
+{
+    if (str.isEmpty())
+        return false;
+    return str.contains(QLatin1Char('a')) || str.contains(QLatin1Char('#')) || str.contains(QLatin1String("ver"));
+}
+
+QString KMotionManager::getResponse(QString cmd)
+{
+    if (!m_connectState && !filterCommand(cmd))
+        return QString();
+    if (m_isDisconnectNet)
+        return QString();
+    int errorCode = 0;
+    QString answer = m_board.getResponse(cmd, errorCode);
+    if (errorCode != 0) {
+        raiseWarning(QStringLiteral("getResponse 失败"), 1);
+        QThread::msleep(kRetryPauseMs);
+        answer = m_board.getResponse(cmd, errorCode);
+        if (errorCode != 0) {
+            setIsDisconnectNet(true);
+            raiseWarning(QStringLiteral("网络断开，请点击系统重连"), 1);
+        }
+    }
+    return answer;
+}
+
+QString KMotionManager::getMccResponse(QString cmd)
+{
+    qInfo().noquote() << QStringLiteral("Mcc命令 -> ") + cmd;
+    int errorCode = 0;
+    const QString answer = m_board.getResponse(cmd, errorCode);
+    qInfo().noquote() << QStringLiteral("Mcc回应 <= ") + answer;
+    return answer;
+}
+
+void KMotionManager::sendLine(QString cmd)
+{
+    m_board.sendLine(cmd);
+}
+
+bool KMotionManager::isConnect()
+{
+    return !getResponse(QStringLiteral("ver")).isEmpty();
+}
+
+void KMotionManager::fileDownload(QString filename)
+{
+    m_board.fileDownload(filename);
+}
+
+void KMotionManager::fileUpload(QString filename, int mode)
+{
+    m_board.fileUpload(filename, mode);
+}
+
+QByteArray KMotionManager::getDiffMeasure()
+{
+    QByteArray data;
+    if (!m_board.dataUpload(data, 4))
+        return QByteArray();
+    return data;
+}
+
+// ---------------------------------------------------------------- thread
+
+bool KMotionManager::sleepUnlessStopped(int ms)
+{
+    for (int waited = 0; waited < ms && !m_stop; waited += 10)
+        QThread::msleep(qMin(10, ms - waited));
+    return !m_stop;
+}
+
+int KMotionManager::heightControllerMotor() const
+{
+    const KUserSetting *s = KUserSetting::instance();
+    return s->heightControllerType() == 1 ? s->heightControllerMoterNum() : 0;
+}
+
+void KMotionManager::run()
+{
+    m_inStartup = true;
+    const KUserSetting *s = KUserSetting::instance();
+    const QString address = s->mccBoardIP();
+
+    // created or emptied; held open until exit, nothing is written to it
+    if (!VxStatic::cmdLogFile.isOpen())
+        VxStatic::cmdLogFile.open(QIODevice::WriteOnly);
+
+    m_board.close();
+    m_board.open(address, kCardTimeoutMs);
+
+    // The start-up stops as soon as shutdown asks for it, so that no drive is
+    // enabled again after the exit sequence has switched it off.
+    if (!m_stop)
+        updateJogEncoder();
+    const int hcMotor = heightControllerMotor();
+    for (int i = 1; i <= 12 && !m_stop; ++i) {
+        if (i != hcMotor)
+            getResponse(QString::asprintf("#%dja", i));
+    }
+    if (sleepUnlessStopped(kDriveSettleMs)) {
+        QList<int> enable;
+        enable << s->xAxisMainMoterNum() << s->yAxisMainMoterNum();
+        if (s->yAxisIsTwoDrive())
+            enable << s->yAxisSlaveMoterNum();
+        if (s->enableGlobleFocus())
+            enable << s->zAxisMainMoterNum();
+        if (s->isCutCube())
+            enable << s->wAxisMainMoterNum();
+        if (s->isEnableDoubleX() || s->enableDoubleInterp())
+            enable << s->xPlatformAxisMainMoterNum();
+        if (s->isEnableDoublePlace() || s->enableDoubleInterp()) {
+            enable << s->yPlatformAxisMainMoterNum();
+            if (s->yAxisIsTwoDrive())
+                enable << s->yPlatformAxisSlaveMoterNum();
+            if (s->enableGlobleFocus())
+                enable << s->zPlatformAxisMainMoterNum();
+        }
+        for (int motor : enable) {
+            if (m_stop)
+                break;
+            getResponse(QString::asprintf("#%dj/", motor));
+        }
+    }
+    if (!m_stop) {
+        getResponse(QStringLiteral("i1=0"));
+        getResponse(QStringLiteral("close buffer"));
+        QMutexLocker lock(&VxStatic::outputWriteMutex);
+        getResponse(QString::asprintf("*GPOUT1=%d", 0));
+        getResponse(QString::asprintf("*L32EXOUT1=%d", 0));
+    }
+    m_inStartup = false;
+
+    while (!m_stop) {
+        QThread::msleep(kPollIntervalMs);
+        if (m_stop)
+            break;
+        pollMotors();
+    }
+    m_loopRunning.store(0);
+}
+
+void KMotionManager::pollMotors()
+{
+    QList<int> states = motorState();
+    QList<double> positions = axisPos();
+    QList<double> realSpeed = axisRealSpeed();
+    QList<double> thoerySpeed = axisThoerySpeed();
+    QList<int> encoderPos = axisEncoderPos();
+    QList<int> posLimit = posLimitUnexpectCount();
+    QList<int> negLimit = negLimitUnexpectCount();
+
+    const KDeviceConfig *dc = KDeviceConfig::instance();
+    const QList<int> numerators = dc->countNumerator();
+    const QList<int> denominators = dc->countDenominator();
+
+    for (int i = 1; i <= 12; ++i) {
+        const QString answer = getResponse(QString::asprintf("#%dMI", i));
+        if (answer.startsWith(QLatin1String("MSTS"))) {
+            const QByteArray text = answer.toLatin1();
+            int msts = states.value(i), pcmd = 0, pact = encoderPos.value(i), pltc = 0, nltc = 0;
+            double vcmd = thoerySpeed.value(i), vact = realSpeed.value(i);
+            if (answer.contains(QLatin1String("PLTC")))
+                std::sscanf(text.constData(), "MSTS:%d PCMD:%d PACT:%d VCMD:%lf VACT:%lf PLTC:%d NLTC:%d", &msts,
+                            &pcmd, &pact, &vcmd, &vact, &pltc, &nltc);
+            else
+                std::sscanf(text.constData(), "MSTS:%d PCMD:%d PACT:%d VCMD:%lf VACT:%lf", &msts, &pcmd, &pact,
+                            &vcmd, &vact);
+            const double num = numerators.value(i, 1);
+            const double den = denominators.value(i, 1);
+            const double countsPerUnit = den != 0 ? num / den : 0.0;
+            states[i] = msts;
+            encoderPos[i] = pact;
+            positions[i] = countsPerUnit != 0 ? pact / countsPerUnit : 0.0;
+            realSpeed[i] = vact;
+            thoerySpeed[i] = vcmd;
+            posLimit[i] = pltc;
+            negLimit[i] = nltc;
+            setConnectState(true);
+        } else if (answer.isEmpty() && m_connectState) {
+            setConnectState(false);
+        }
+    }
+
+    setMotorState(states);
+    setAxisPos(positions);
+    setAxisRealSpeed(realSpeed);
+    setAxisThoerySpeed(thoerySpeed);
+    setAxisEncoderPos(encoderPos);
+    setPosLimitUnexpectCount(posLimit);
+    setNegLimitUnexpectCount(negLimit);
+}
+
+void KMotionManager::shutdown()
+{
+    const bool running = isRunning();
+    m_loopRunning.exchange(1);
+    m_stop = true;
+    // let a start-up in progress finish its current command and give up
+    while (m_inStartup && isRunning())
+        QThread::msleep(1);
+
+    getResponse(QStringLiteral("close buffer"));
+    getResponse(QStringLiteral("SPWM CLOSE"));
+    getResponse(QStringLiteral("SPWM2 CLOSE"));
+    const int hcMotor = heightControllerMotor();
+    for (int i = 1; i <= 12; ++i) {
+        if (i != hcMotor)
+            getResponse(QString::asprintf("#%dk", i));
+    }
+    for (int v = 40; v <= 47; ++v)
+        getResponse(QString::asprintf("M%d = 0C", v));
+    for (int v = 30; v <= 36; ++v)
+        getResponse(QString::asprintf("M%d = 0C", v));
+
+    if (running) {
+        while (m_loopRunning.exchange(1) != 0)
+            QThread::msleep(1);
+        wait();
+    }
+    m_board.close();
+}
+
+// ---------------------------------------------------------------- axis mapping
+
+void KMotionManager::setAxisReflect()
+{
+    const KUserSetting *s = KUserSetting::instance();
+    auto entry = [](int main, int slave, bool twoDrive) {
+        return twoDrive ? int((uint(slave) << 8) | uint(main)) : main;
+    };
+    m_axisMap[AxisX] = entry(s->xAxisMainMoterNum(), s->xAxisSlaveMoterNum(), s->xAxisIsTwoDrive());
+    m_axisMap[AxisY] = entry(s->yAxisMainMoterNum(), s->yAxisSlaveMoterNum(), s->yAxisIsTwoDrive());
+    m_axisMap[AxisZ] = entry(s->zAxisMainMoterNum(), s->zAxisSlaveMoterNum(), s->zAxisIsTwoDrive());
+    m_axisMap[AxisW] = entry(s->wAxisMainMoterNum(), s->wAxisSlaveMoterNum(), s->wAxisIsTwoDrive());
+    m_axisMap[AxisYPlatform] = entry(s->yPlatformAxisMainMoterNum(), s->yPlatformAxisSlaveMoterNum(),
+                                     s->yPlatformAxisIsTwoDrive());
+    m_axisMap[AxisXPlatform] = entry(s->xPlatformAxisMainMoterNum(), s->xPlatformAxisSlaveMoterNum(),
+                                     s->xPlatformAxisIsTwoDrive());
+    m_axisMap[AxisZPlatform] = entry(s->zPlatformAxisMainMoterNum(), s->zPlatformAxisSlaveMoterNum(),
+                                     s->zPlatformAxisIsTwoDrive());
+}
+
+int KMotionManager::mainOf(int value)
+{
+    return value > 16 ? value & 0xFF : value;
+}
+
+int KMotionManager::slaveOf(int value)
+{
+    return value > 16 ? (value >> 8) & 0xFF : value;
+}
+
+int KMotionManager::currentXEntry() const
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const bool second = (s->isEnableDoubleX() || s->enableDoubleInterp()) && s->currentXAxisIndex() != 0;
+    return m_axisMap[second ? AxisXPlatform : AxisX];
+}
+
+int KMotionManager::currentYEntry() const
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const bool second = (s->isEnableDoublePlace() || s->enableDoubleInterp()) && s->currentPlatformIndex() != 0;
+    return m_axisMap[second ? AxisYPlatform : AxisY];
+}
+
+int KMotionManager::currentZEntry() const
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const bool second = (s->isEnableDoubleX() || s->enableDoubleInterp()) && s->currentXAxisIndex() != 0;
+    return m_axisMap[second ? AxisZPlatform : AxisZ];
+}
+
+int KMotionManager::getXAxisNum() { return mainOf(currentXEntry()); }
+int KMotionManager::getYAxisNum() { return mainOf(currentYEntry()); }
+int KMotionManager::getZAxisNum() { return mainOf(currentZEntry()); }
+int KMotionManager::getWAxisNum() { return mainOf(m_axisMap[AxisW]); }
+int KMotionManager::getXAxisSlaveNum() { return slaveOf(currentXEntry()); }
+int KMotionManager::getYAxisSlaveNum() { return slaveOf(currentYEntry()); }
+int KMotionManager::getZAxisSlaveNum() { return slaveOf(currentZEntry()); }
+int KMotionManager::getWAxisSlaveNum() { return slaveOf(m_axisMap[AxisW]); }
+int KMotionManager::getXPlatformAxisNum() { return mainOf(m_axisMap[AxisXPlatform]); }
+int KMotionManager::getXPlatformAxisSlaveNum() { return slaveOf(m_axisMap[AxisXPlatform]); }
+int KMotionManager::getYPlatformAxisNum() { return mainOf(m_axisMap[AxisYPlatform]); }
+int KMotionManager::getYPlatformAxisSlaveNum() { return slaveOf(m_axisMap[AxisYPlatform]); }
+int KMotionManager::getZPlatformAxisNum() { return mainOf(m_axisMap[AxisZPlatform]); }
+int KMotionManager::getZPlatformAxisSlaveNum() { return slaveOf(m_axisMap[AxisZPlatform]); }
+
+uint KMotionManager::useTwoDrive(uint main, uint slave) { return (slave << 8) | main; }
+uint KMotionManager::getTwoDriveMain(uint value) { return value & 0xFF; }
+uint KMotionManager::getTwoDriveSlave(uint value) { return (value >> 8) & 0xFF; }
+bool KMotionManager::isTwoDrive(uint value) { return value > 16; }
+
+void KMotionManager::updateJogEncoder()
+{
+    const KDeviceConfig *dc = KDeviceConfig::instance();
+    const QList<int> numerators = dc->countNumerator();
+    const QList<int> denominators = dc->countDenominator();
+    const int hcMotor = heightControllerMotor();
+    for (int i = 1; i <= 12; ++i) {
+        if (i == hcMotor)
+            continue;
+        const int num = numerators.value(i, 1);
+        const int den = denominators.value(i, 1);
+        if (den == 1)
+            getResponse(QString::asprintf("#%d->%dJ", i, num));
+        else
+            getResponse(QString::asprintf("#%d->%d/%dJ", i, num, den));
+    }
+}
+
+// ---------------------------------------------------------------- outputs, conversions
+
+void KMotionManager::flashOutputPinState(int pin, double higtMs, double lowMs, bool isOn)
+{
+    if (pin == -1)
+        return;
+    int variable;
+    if (pin >= 0 && pin <= 7) {
+        variable = 40 + pin;
+    } else if (pin >= 8 && pin <= 14) {
+        variable = 30 + (pin - 8);
+    } else {
+        qInfo().noquote() << QStringLiteral("io翻转不支持该pin");
+        return;
+    }
+    if (isOn)
+        getResponse(QString::asprintf("M%d = 1T%d,%d,0", variable, int(higtMs), int(lowMs)));
+    else
+        getResponse(QString::asprintf("M%d = 0C", variable));
+}
+
+double KMotionManager::convertCircleCountToCountUnit(double circleCount)
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const double k = s->cubeHalfType() ? 1.0 : 2.0;
+    return circleCount / (s->cubeRadius() / k * 2.0 * M_PI);
+}
+
+// ---------------------------------------------------------------- properties
+
+void KMotionManager::setConnectState(bool value)
+{
+    if (m_connectState.exchange(value) != value)
+        emit connectStateChanged();
+}
+
+void KMotionManager::setIsDisconnectNet(bool value)
+{
+    if (m_isDisconnectNet.exchange(value) != value)
+        emit isDisconnectNetChanged();
+}
+
+void KMotionManager::setHoming(bool value)
+{
+    if (m_homing.exchange(value) != value)
+        emit homingChanged();
+}
+
+void KMotionManager::setCurrentX(double value)
+{
+    if (m_currentX.exchange(value) != value)
+        emit currentXChanged();
+}
+
+void KMotionManager::setCurrentY(double value)
+{
+    if (m_currentY.exchange(value) != value)
+        emit currentYChanged();
+}
+
+void KMotionManager::setCurrentZ(double value)
+{
+    if (m_currentZ.exchange(value) != value)
+        emit currentZChanged();
+}
+
+void KMotionManager::setCurrentW(double value)
+{
+    if (m_currentW.exchange(value) != value)
+        emit currentWChanged();
+}
+
+void KMotionManager::setCurrentX2(double value)
+{
+    if (m_currentX2.exchange(value) != value)
+        emit currentX2Changed();
+}
+
+void KMotionManager::setCurrentY2(double value)
+{
+    if (m_currentY2.exchange(value) != value)
+        emit currentY2Changed();
+}
+
+void KMotionManager::setCurrentZ2(double value)
+{
+    if (m_currentZ2.exchange(value) != value)
+        emit currentZ2Changed();
+}
+
+void KMotionManager::setCurrentW2(double value)
+{
+    if (m_currentW2.exchange(value) != value)
+        emit currentW2Changed();
+}
+
+void KMotionManager::setCurrentYPlatform(double value)
+{
+    if (m_currentYPlatform.exchange(value) != value)
+        emit currentYPlatformChanged();
+}
+
+void KMotionManager::setInputState(int value)
+{
+    if (m_inputState.exchange(value) != value)
+        emit inputStateChanged();
+}
+
+void KMotionManager::setOutputState(int value)
+{
+    if (m_outputState.exchange(value) != value)
+        emit outputStateChanged();
+}
+
+QString KMotionManager::inputAllState() const
+{
+    QMutexLocker lock(&m_inputAllMutex);
+    return m_inputAllState;
+}
+
+QString KMotionManager::outputAllState() const
+{
+    QMutexLocker lock(&m_outputAllMutex);
+    return m_outputAllState;
+}
+
+void KMotionManager::setInputAllState(const QString &value)
+{
+    {
+        QMutexLocker lock(&m_inputAllMutex);
+        if (m_inputAllState == value)
+            return;
+        m_inputAllState = value;
+    }
+    emit inputAllStateChanged();
+}
+
+void KMotionManager::setOutputAllState(const QString &value)
+{
+    {
+        QMutexLocker lock(&m_outputAllMutex);
+        if (m_outputAllState == value)
+            return;
+        m_outputAllState = value;
+    }
+    emit outputAllStateChanged();
+}
+
+QList<int> KMotionManager::motorState() const { return readList(m_motorStateMutex, m_motorState); }
+QList<int> KMotionManager::axisEncoderPos() const { return readList(m_axisEncoderPosMutex, m_axisEncoderPos); }
+QList<double> KMotionManager::axisPos() const { return readList(m_axisPosMutex, m_axisPos); }
+QList<double> KMotionManager::axisRealSpeed() const { return readList(m_axisRealSpeedMutex, m_axisRealSpeed); }
+QList<double> KMotionManager::axisThoerySpeed() const { return readList(m_axisThoerySpeedMutex, m_axisThoerySpeed); }
+QList<int> KMotionManager::posLimitUnexpectCount() const { return readList(m_posLimitMutex, m_posLimitUnexpectCount); }
+QList<int> KMotionManager::negLimitUnexpectCount() const { return readList(m_negLimitMutex, m_negLimitUnexpectCount); }
+
+void KMotionManager::setMotorState(const QList<int> &value)
+{
+    if (storeList(m_motorStateMutex, m_motorState, value))
+        emit motorStateChanged();
+}
+
+void KMotionManager::setAxisEncoderPos(const QList<int> &value)
+{
+    if (storeList(m_axisEncoderPosMutex, m_axisEncoderPos, value))
+        emit axisEncoderPosChanged();
+}
+
+void KMotionManager::setAxisPos(const QList<double> &value)
+{
+    if (storeList(m_axisPosMutex, m_axisPos, value))
+        emit axisPosChanged();
+}
+
+void KMotionManager::setAxisRealSpeed(const QList<double> &value)
+{
+    if (storeList(m_axisRealSpeedMutex, m_axisRealSpeed, value))
+        emit axisRealSpeedChanged();
+}
+
+void KMotionManager::setAxisThoerySpeed(const QList<double> &value)
+{
+    if (storeList(m_axisThoerySpeedMutex, m_axisThoerySpeed, value))
+        emit axisThoerySpeedChanged();
+}
+
+void KMotionManager::setPosLimitUnexpectCount(const QList<int> &value)
+{
+    if (storeList(m_posLimitMutex, m_posLimitUnexpectCount, value))
+        emit posLimitUnexpectCountChanged();
+}
+
+void KMotionManager::setNegLimitUnexpectCount(const QList<int> &value)
+{
+    if (storeList(m_negLimitMutex, m_negLimitUnexpectCount, value))
+        emit negLimitUnexpectCountChanged();
+}
