@@ -1,6 +1,7 @@
 #include "kcurvehelpers.h"
 
 #include "kangles_p.h"
+#include "kcurvesampling.h"
 #include "kminimiser_p.h"
 #include "klinehelpers.h"
 
@@ -107,18 +108,17 @@ QPointF projectPointOnCircle(double cx, double cy, double r, const QPointF& p)
     return QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
 }
 
+int KCurveSampling::arcSegmentCount(double a0, double a1, double r, double tolerance)
+{
+    return curveSegmentCount(a1 - a0, tolerance, r, 2);
+}
+
 QPolygonF arcToPolygon(double cx, double cy, double r, double a0, double a1, double tolerance)
 {
-    const int n = curveSegmentCount(a1 - a0, tolerance, r, 2);
     QPolygonF polygon;
-    polygon.reserve(n + 1);
-    const double delta = (a1 - a0) / n;
-    double a = a0;
-    for (int i = 0; i < n; ++i) {
-        polygon << QPointF(cx + r * std::cos(a), cy + r * std::sin(a));
-        a += delta;
-    }
-    polygon << QPointF(cx + r * std::cos(a1), cy + r * std::sin(a1));
+    polygon.reserve(KCurveSampling::arcSegmentCount(a0, a1, r, tolerance) + 1);
+    KCurveSampling::forEachArcPoint(cx, cy, r, a0, a1, tolerance, true,
+                                    [&](const QPointF& p) { polygon.append(p); });
     return polygon;
 }
 

@@ -16,21 +16,21 @@ double distanceBetween(const QPointF& a, const QPointF& b)
 
 [[maybe_unused]] const int kMetaTypeId = qRegisterMetaType<KCutPath>("KCutPath");
 
-// Start point of every piece, then the end point of the last one.
+// Start point of every piece of the discretisation, then the end point of
+// the last piece, without building the pieces.
 template <typename Sequence>
 Sequence sampledSequence(const KCutPath& path, double tolerance)
 {
     Sequence points;
-    const KCutPath pieces = path.discretized(tolerance);
-    points.reserve(pieces.size() + 1);
-    for (const KEdge& e : pieces) {
-        const QPointF s = e.startPoint();
-        points.emplace_back(s.x(), s.y());
-    }
-    if (!pieces.isEmpty()) {
-        const QPointF e = pieces.last().endPoint();
-        points.emplace_back(e.x(), e.y());
-    }
+    if (path.isEmpty())
+        return points;
+    const KEdge* last = &path.last();
+    size_t count = 0;
+    for (const KEdge& e : path)
+        count += size_t(e.sampledPointCount(tolerance, &e == last));
+    points.reserve(count);
+    for (const KEdge& e : path)
+        e.appendSampledPoints(points, tolerance, &e == last);
     return points;
 }
 
@@ -86,12 +86,8 @@ QRectF KCutPath::boundingRect() const
 KCutPath KCutPath::discretized(double tolerance) const
 {
     KCutPath result;
-    for (const KEdge& e : m_edges) {
-        if (!e.isArc())
-            result.m_edges.push_back(e);
-        else
-            result.m_edges.splice(result.m_edges.end(), e.discretized(tolerance).m_edges);
-    }
+    for (const KEdge& e : m_edges)
+        e.appendDiscretized(result.m_edges, tolerance);
     return result;
 }
 

@@ -121,16 +121,30 @@ KCutPath KCutPath::transformed(const QTransform& transform, double step) const
     return result;
 }
 
+namespace {
+
+// QPolygonF with the emplace_back(x, y) the edge sampler writes through.
+struct PolygonSink
+{
+    QPolygonF& polygon;
+    void emplace_back(double x, double y) { polygon.append(QPointF(x, y)); }
+};
+
+} // namespace
+
 QPolygonF KCutPath::toPolygon(double step) const
 {
     QPolygonF polygon;
-    const KCutPath pieces = discretized(step);
-    if (pieces.isEmpty())
+    if (m_edges.empty())
         return polygon;
-    polygon.reserve(pieces.size() + 1);
-    for (const KEdge& e : pieces)
-        polygon << e.startPoint();
-    polygon << pieces.last().endPoint();
+    const KEdge* lastEdge = &m_edges.back();
+    int count = 0;
+    for (const KEdge& e : m_edges)
+        count += e.sampledPointCount(step, &e == lastEdge);
+    polygon.reserve(count);
+    PolygonSink sink{polygon};
+    for (const KEdge& e : m_edges)
+        e.appendSampledPoints(sink, step, &e == lastEdge);
     return polygon;
 }
 

@@ -1,6 +1,7 @@
 #include "kedge.h"
 
 #include "kangles_p.h"
+#include "kcurvesampling.h"
 #include "kcurvehelpers.h"
 #include "kcutpath.h"
 #include "klinehelpers.h"
@@ -212,17 +213,14 @@ KEdgeProjection KEdge::projectPoint(const QPointF& p, double tolerance) const
 KGeoLinestring KEdge::sampledPoints(double tolerance) const
 {
     KGeoLinestring line;
-    const KCutPath pieces = discretized(tolerance);
-    line.reserve(pieces.size() + 1);
-    for (const KEdge& e : pieces) {
-        const QPointF s = e.startPoint();
-        line.emplace_back(s.x(), s.y());
-    }
-    if (!pieces.isEmpty()) {
-        const QPointF e = pieces.last().endPoint();
-        line.emplace_back(e.x(), e.y());
-    }
+    appendSampledPoints(line, tolerance, true);
     return line;
+}
+
+int KEdge::sampledPointCount(double tolerance, bool withEnd) const
+{
+    const int n = isArc() ? KCurveSampling::arcSegmentCount(m_d, m_d + m_e, m_c, tolerance) : 1;
+    return withEnd ? n + 1 : n;
 }
 
 KEdge KEdge::splitAt(double d)
@@ -358,14 +356,24 @@ KEdge KEdge::offsetLine(double d, bool againstNormal) const
 KCutPath KEdge::discretized(double tolerance) const
 {
     KCutPath path;
-    if (!isArc()) {
-        path.append(*this);
-        return path;
-    }
-    const QPolygonF points = arcToPolygon(m_a, m_b, m_c, m_d, m_d + m_e, tolerance);
-    for (int i = 1; i < points.size(); ++i)
-        path.append(makeLine(points[i - 1], points[i]));
+    appendDiscretized(path.edges(), tolerance);
     return path;
+}
+
+void KEdge::appendDiscretized(std::list<KEdge>& out, double tolerance) const
+{
+    if (!isArc()) {
+        out.push_back(*this);
+        return;
+    }
+    bool first = true;
+    QPointF previous;
+    KCurveSampling::forEachArcPoint(m_a, m_b, m_c, m_d, m_d + m_e, tolerance, true, [&](const QPointF& p) {
+        if (!first)
+            out.push_back(makeLine(previous, p));
+        previous = p;
+        first = false;
+    });
 }
 
 KCutPath KEdge::discretizedByDivisions(int n) const

@@ -11,6 +11,7 @@
 // An edge owns its start point and not its end point: a point at the joint of
 // two edges belongs to the following edge.
 
+#include "kcurvesampling.h"
 #include "kgeometrytypes.h"
 
 #include <QList>
@@ -18,6 +19,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QtGlobal>
+
+#include <list>
 
 class KCutPath;
 
@@ -105,6 +108,15 @@ public:
 
     KCutPath discretized(double tolerance) const;
     KCutPath discretizedByDivisions(int n) const;
+    // The pieces of discretized(tolerance) appended to a list of edges.
+    void appendDiscretized(std::list<KEdge>& out, double tolerance) const;
+    // The start points of the pieces of discretized(tolerance), and with
+    // withEnd the end point of the last piece, appended to a point sequence
+    // (anything with emplace_back(x, y)).
+    template <typename Points>
+    void appendSampledPoints(Points& out, double tolerance, bool withEnd) const;
+    // Number of points appendSampledPoints adds.
+    int sampledPointCount(double tolerance, bool withEnd) const;
 
     static QList<QPointF> intersectionPoints(const KEdge& a, const KEdge& b);
     QList<KEdgeProjection> intersections(const KEdge& other) const;
@@ -120,6 +132,19 @@ private:
     double m_e = 0.0; // line: length    | arc: sweep
     quint16 m_flags = 0;
 };
+
+template <typename Points>
+void KEdge::appendSampledPoints(Points& out, double tolerance, bool withEnd) const
+{
+    if (!isArc()) {
+        out.emplace_back(m_a, m_b);
+        if (withEnd)
+            out.emplace_back(m_c, m_d);
+        return;
+    }
+    KCurveSampling::forEachArcPoint(m_a, m_b, m_c, m_d, m_d + m_e, tolerance, withEnd,
+                                    [&](const QPointF& p) { out.emplace_back(p.x(), p.y()); });
+}
 
 // Line from p along the arc's tangent at p to the foot of the arc's middle point.
 QLineF arcTangentLine(const KEdge& arc, const QPointF& p);

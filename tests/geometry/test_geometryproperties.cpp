@@ -160,23 +160,44 @@ void TestGeometryProperties::discretiseThenMeasure()
         for (const KEdge& e : p) {
             const KCutPath pieces = e.discretized(tol);
             double chords = 0.0;
+            bool good = true;
             for (const KEdge& c : pieces) {
-                QCOMPARE(*piece++, c);
-                QVERIFY(!c.isArc());
+                good = good && *piece++ == c && !c.isArc();
                 chords += c.length();
                 if (e.isArc()) {
                     // Vertices on the circle; chord middles within tol of it.
                     const QPointF mid = (c.startPoint() + c.endPoint()) / 2;
-                    QVERIFY(std::fabs(distanceBetween(c.startPoint(), e.centre()) - e.radius()) < 1e-9);
-                    QVERIFY2(e.radius() - distanceBetween(mid, e.centre()) <= tol + 1e-9, qPrintable(QString::number(i)));
+                    good = good && std::fabs(distanceBetween(c.startPoint(), e.centre()) - e.radius()) < 1e-9;
+                    good = good && e.radius() - distanceBetween(mid, e.centre()) <= tol + 1e-9;
                 }
             }
+            QVERIFY2(good, qPrintable(QString::number(i)));
             QVERIFY(chords <= e.length() + 1e-9);
             if (e.isArc())
                 QVERIFY(e.length() - chords <= e.length() * 2 * tol / e.radius() + 1e-9);
             lost += e.length() - chords;
         }
         QVERIFY(piece == d.end());
+        // The sampled sequences hold exactly the pieces' start points and the
+        // last piece's end point.
+        const KGeoLinestring ls = p.sampledLinestring(tol);
+        const KGeoRing ring = p.sampledRing(tol);
+        const QPolygonF poly = p.toPolygon(tol);
+        QCOMPARE(int(ls.size()), d.size() + 1);
+        QCOMPARE(int(ring.size()), d.size() + 1);
+        QCOMPARE(poly.size(), d.size() + 1);
+        int k = 0;
+        bool same = true;
+        for (const KEdge& c : d) {
+            const QPointF s = c.startPoint();
+            same = same && ls[k].get<0>() == s.x() && ls[k].get<1>() == s.y();
+            same = same && ring[k].get<0>() == s.x() && ring[k].get<1>() == s.y();
+            same = same && poly[k] == s;
+            ++k;
+        }
+        QVERIFY2(same, qPrintable(QString::number(i)));
+        QCOMPARE(poly.last(), d.last().endPoint());
+        QVERIFY(ls.back().get<0>() == d.last().endPoint().x() && ls.back().get<1>() == d.last().endPoint().y());
         QVERIFY(std::fabs(p.length() - d.length() - lost) < 1e-8);
         // The sampled extent lies within the exact one.
         const QRectF exact = cutPathExtent(p).adjusted(-1e-9, -1e-9, 1e-9, 1e-9);

@@ -1,0 +1,1 @@
+target_link_libraries(bench_geometry PRIVATE varnex_geometry benchmark::benchmark)

@@ -1,0 +1,132 @@
+// Cut-path sampling and relate tests on closed contours of 10^2 .. 10^5 edges.
+//
+//   cmake --build <build> --target bench_geometry
+//   <build>/bin/bench_geometry --benchmark_counters_tabular=true
+
+#include "kcurvehelpers.h"
+#include "kcutpath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// Closed contour of n edges (n even) around a circle whose size grows with n
+// so that every edge is about 10 mm long: lines alternate with outward arcs
+// of bulge 0.2 (about 46 degrees of sweep).
+KCutPath gearContour(int n)
+{
+    const double radius = n * 10.0 / (2.0 * M_PI);
+    KCutPath path;
+    QPointF prev(radius, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        const double a = 2.0 * M_PI * (i % n) / n;
+        const QPointF next(radius * std::cos(a), radius * std::sin(a));
+        if (i % 2 == 0) {
+            path.append(KEdge::makeLine(prev, next));
+        } else {
+            const KBulgeArc arc = bulgeToArc(prev.x(), prev.y(), next.x(), next.y(), -0.2);
+            path.append(KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0));
+        }
+        prev = next;
+    }
+    return path;
+}
+
+// A lead from the contour's first point towards its centre, 20 mm long.
+KCutPath inwardLead(const KCutPath& contour)
+{
+    const QPointF s = contour.startPoint();
+    return KCutPath{KEdge::makeLine(s, s - QPointF(20.0, 0.0))};
+}
+
+void setCounters(benchmark::State& state, const KCutPath& contour)
+{
+    state.SetItemsProcessed(state.iterations() * contour.size());
+    state.counters["edges"] = contour.size();
+    state.counters["points"] = double(contour.sampledLinestring(0.05).size());
+}
+
+void BM_Discretized(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.discretized(0.05));
+    setCounters(state, contour);
+}
+
+void BM_SampledRing(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.sampledRing(0.05));
+    setCounters(state, contour);
+}
+
+void BM_Area(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.area());
+    setCounters(state, contour);
+}
+
+void BM_RelateInside(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const KCutPath lead = inwardLead(contour);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KCutPath::relate(contour, "1*****F**", lead, 0.05, 0.05));
+    setCounters(state, contour);
+}
+
+void BM_RelateReversed(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0))).reversed();
+    const KCutPath lead = inwardLead(contour);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KCutPath::relate(contour, "F*2******", lead, 0.05, 0.05));
+    setCounters(state, contour);
+}
+
+void BM_Intersects(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const KCutPath other = contour.translated(3.0, 0.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KCutPath::intersects(contour, other, false));
+    setCounters(state, contour);
+}
+
+void BM_ContainsPoint(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.containsPoint(QPointF(0.0, 0.0)));
+    setCounters(state, contour);
+}
+
+void BM_NearestPosition(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const QPointF p = contour.startPoint() * 1.01;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.nearestPosition(p));
+    setCounters(state, contour);
+}
+
+#define VX_SIZES RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_Discretized)->VX_SIZES;
+BENCHMARK(BM_SampledRing)->VX_SIZES;
+BENCHMARK(BM_Area)->VX_SIZES;
+BENCHMARK(BM_RelateInside)->VX_SIZES;
+BENCHMARK(BM_RelateReversed)->VX_SIZES;
+BENCHMARK(BM_Intersects)->VX_SIZES;
+BENCHMARK(BM_ContainsPoint)->VX_SIZES;
+BENCHMARK(BM_NearestPosition)->VX_SIZES;
+
+} // namespace
+
+BENCHMARK_MAIN();
