@@ -115,8 +115,10 @@ KCutPath KCutPath::convexHull() const
         points.emplace_back(p.x(), p.y());
     KGeoRing hull;
     bg::convex_hull(points, hull);
+    // A hull of one distinct point (a point path) is no hull.
+    bg::unique(hull);
     KCutPath result;
-    if (hull.size() < 2)
+    if (hull.size() < 2 || (hull.size() == 2 && bg::equals(hull.front(), hull.back())))
         return result;
     for (size_t i = 1; i < hull.size(); ++i) {
         result.append(KEdge::makeLine(QPointF(hull[i - 1].get<0>(), hull[i - 1].get<1>()),

@@ -302,7 +302,8 @@ void TestCutPathRelate::convexHull_data()
     QTest::newRow("L shape spans its notch") << lShape() << 5 << 87.5;
     QTest::newRow("reversed L") << lShape().reversed() << 5 << 87.5;
     QTest::newRow("square") << cwSquare() << 4 << 100.0;
-    QTest::newRow("two points") << polyline({{0, 0}, {5, 5}}) << -1 << 0.0;
+    QTest::newRow("two points") << polyline({{0, 0}, {5, 5}}) << 2 << 0.0;
+    QTest::newRow("one point") << KCutPath{KEdge::makePoint(QPointF(1, 1))} << 0 << 0.0;
     QTest::newRow("empty") << KCutPath() << 0 << 0.0;
 }
 
@@ -317,6 +318,8 @@ void TestCutPathRelate::convexHull()
     if (hull.isEmpty())
         return;
     QVERIFY(hull.isClosed(1e-12));
+    for (const KEdge& e : hull)
+        QVERIFY(e.length() > 0);
     for (const KEdge& e : hull) {
         QVERIFY(!e.isArc());
         QCOMPARE(e.flags(), quint16(0));

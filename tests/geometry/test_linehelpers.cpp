@@ -171,7 +171,7 @@ void TestLineHelpers::splitLines_data()
         << Values{0, 0, 10, 0};
     QTest::newRow("meeting at shared end")
         << Values{0, 0, 10, 0} << Values{10, 0, 10, 5} << 0.0 << false << Values{0, 0, 10, 0};
-    QTest::newRow("near an end within tolerance splits only B: 8 values kept for A")
+    QTest::newRow("near an end of A within tolerance: only B is split")
         << Values{0, 0, 10, 0} << Values{9.9995, -5, 9.9995, 5} << 0.001 << true
         << Values{0, 0, 10, 0, 9.9995, -5, 9.9995, 0, 9.9995, 0, 9.9995, 5};
     QTest::newRow("tolerance raised to 1e-6")
@@ -199,8 +199,9 @@ void TestLineHelpers::splitLines()
     for (int i = 0; i < a.size(); ++i)
         QVERIFY2(std::fabs(a[i] - result[i]) < 1e-9, qPrintable(QString::number(i)));
     QCOMPARE(b, bBefore);
+    // Two unsplit lines (8 values) never count as a split.
     if (split)
-        QVERIFY(a.size() == 8 || a.size() == 12 || a.size() == 16);
+        QVERIFY(a.size() == 12 || a.size() == 16);
 }
 
 void TestLineHelpers::angleKey_data()
