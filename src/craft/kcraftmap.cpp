@@ -1,0 +1,221 @@
+#include "kcraftmap.h"
+
+#include "log/kstatictables.h"
+
+#include <QJsonValue>
+
+namespace {
+
+const QString keyStartPoint = QStringLiteral("sp");
+const QString keyLeadIn = QStringLiteral("li");
+const QString keyLeadOut = QStringLiteral("lo");
+const QString keyCompensate = QStringLiteral("cs");
+const QString keyRingCut = QStringLiteral("rc");
+const QString keyOverCut = QStringLiteral("oc");
+const QString keyEdges = QStringLiteral("edgeInfo");
+const QString keyMicroJoint = QStringLiteral("mj");
+const QString keyCoolPoint = QStringLiteral("co");
+const QString keyInvalidLead = QStringLiteral("invLead");
+const QString keyBreakUp = QStringLiteral("breakup");
+
+template <typename T>
+T readRecord(const KCraftMap &map, const QString &key)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd() || !it->canConvert<T>())
+        return T();
+    return it->value<T>();
+}
+
+template <typename T>
+void writeRecord(KCraftMap &map, const QString &key, const T &record)
+{
+    registerCraftRecordTypes();
+    map.insert(key, QVariant::fromValue(record));
+}
+
+// Keys of the job file's "craft" object, in the order they are written and read.
+enum class StoredKey { StartPoint, LeadIn, LeadOut, Compensate, RingCut, OverCut, Edges, MicroJoint,
+                       InvalidLead, BreakUp };
+
+struct StoredKeyName
+{
+    StoredKey key;
+    const QString *name;
+};
+
+const StoredKeyName storedKeys[] = {
+    {StoredKey::StartPoint, &keyStartPoint}, {StoredKey::LeadIn, &keyLeadIn},
+    {StoredKey::LeadOut, &keyLeadOut},       {StoredKey::Compensate, &keyCompensate},
+    {StoredKey::RingCut, &keyRingCut},       {StoredKey::OverCut, &keyOverCut},
+    {StoredKey::Edges, &keyEdges},           {StoredKey::MicroJoint, &keyMicroJoint},
+    {StoredKey::InvalidLead, &keyInvalidLead}, {StoredKey::BreakUp, &keyBreakUp},
+};
+
+template <typename Fn>
+void clearEdgeCraft(KCraftMap &map, const QString &switchKey, Fn emptyOwnKind)
+{
+    map.remove(switchKey);
+    if (!map.contains(keyEdges))
+        return;
+    CraftEdges edges = craftEdges(map);
+    QList<qint32> emptied;
+    bool otherKindLeft = false;
+    for (auto it = edges.edges.begin(); it != edges.edges.end(); ++it) {
+        if (emptyOwnKind(it.value()))
+            emptied.append(it.key());
+        else
+            otherKindLeft = true;
+    }
+    for (qint32 key : emptied)
+        edges.edges.remove(key);
+    if (!otherKindLeft)
+        map.remove(keyEdges);
+    else
+        setCraftEdges(map, edges);
+}
+
+} // namespace
+
+// ---- typed reads -------------------------------------------------------------
+
+StartPointCraftInfo craftStartPoint(const KCraftMap &map) { return readRecord<StartPointCraftInfo>(map, keyStartPoint); }
+LeadCraftInfo craftLeadIn(const KCraftMap &map) { return readRecord<LeadCraftInfo>(map, keyLeadIn); }
+LeadCraftInfo craftLeadOut(const KCraftMap &map) { return readRecord<LeadCraftInfo>(map, keyLeadOut); }
+CompensateCraftInfo craftCompensate(const KCraftMap &map) { return readRecord<CompensateCraftInfo>(map, keyCompensate); }
+RingCutCraftInfo craftRingCut(const KCraftMap &map) { return readRecord<RingCutCraftInfo>(map, keyRingCut); }
+OverCutCraftInfo craftOverCut(const KCraftMap &map) { return readRecord<OverCutCraftInfo>(map, keyOverCut); }
+CraftEdges craftEdges(const KCraftMap &map) { return readRecord<CraftEdges>(map, keyEdges); }
+MicroJointCraftInfo craftMicroJoint(const KCraftMap &map) { return readRecord<MicroJointCraftInfo>(map, keyMicroJoint); }
+BreakUpInfo craftBreakUp(const KCraftMap &map) { return readRecord<BreakUpInfo>(map, keyBreakUp); }
+
+bool craftCoolPoint(const KCraftMap &map)
+{
+    const auto it = map.constFind(keyCoolPoint);
+    if (it == map.constEnd())
+        return false;
+    if (it->userType() == qMetaTypeId<coolPointCraftInfo>())
+        return it->value<coolPointCraftInfo>().autoLiCo;
+    if (it->userType() == QMetaType::Bool)
+        return it->toBool();
+    return false;
+}
+
+QList<qint32> craftInvalidLeads(const KCraftMap &map)
+{
+    return readRecord<InvaildLeadCraftInfo>(map, keyInvalidLead).invLead;
+}
+
+// ---- typed writes ------------------------------------------------------------
+
+void setCraftStartPoint(KCraftMap &map, const StartPointCraftInfo &r) { writeRecord(map, keyStartPoint, r); }
+void setCraftLeadIn(KCraftMap &map, const LeadCraftInfo &r) { writeRecord(map, keyLeadIn, r); }
+void setCraftLeadOut(KCraftMap &map, const LeadCraftInfo &r) { writeRecord(map, keyLeadOut, r); }
+void setCraftCompensate(KCraftMap &map, const CompensateCraftInfo &r) { writeRecord(map, keyCompensate, r); }
+void setCraftRingCut(KCraftMap &map, const RingCutCraftInfo &r) { writeRecord(map, keyRingCut, r); }
+void setCraftOverCut(KCraftMap &map, const OverCutCraftInfo &r) { writeRecord(map, keyOverCut, r); }
+void setCraftEdges(KCraftMap &map, const CraftEdges &r) { writeRecord(map, keyEdges, r); }
+void setCraftMicroJoint(KCraftMap &map, const MicroJointCraftInfo &r) { writeRecord(map, keyMicroJoint, r); }
+void setCraftCoolPoint(KCraftMap &map, const coolPointCraftInfo &r) { writeRecord(map, keyCoolPoint, r); }
+void setCraftCoolPoint(KCraftMap &map, bool atLeadIn) { writeRecord(map, keyCoolPoint, coolPointCraftInfo(atLeadIn)); }
+void setCraftInvalidLead(KCraftMap &map, const InvaildLeadCraftInfo &r) { writeRecord(map, keyInvalidLead, r); }
+void setCraftBreakUp(KCraftMap &map, const BreakUpInfo &r) { writeRecord(map, keyBreakUp, r); }
+
+// ---- edge craft --------------------------------------------------------------
+
+void addCraftCoolPoint(KCraftMap &map, int edgeIndex, double position)
+{
+    CraftEdges edges = craftEdges(map);
+    edges.edges[edgeIndex].cpts.insert(position);
+    setCraftEdges(map, edges);
+}
+
+void addCraftMicroJoint(KCraftMap &map, int edgeIndex, double position, const EdgeMicroJoint &joint)
+{
+    CraftEdges edges = craftEdges(map);
+    edges.edges[edgeIndex].mjs.insert(position, joint);
+    setCraftEdges(map, edges);
+}
+
+void addCraftInvalidLead(KCraftMap &map, int index)
+{
+    InvaildLeadCraftInfo leads;
+    leads.invLead = craftInvalidLeads(map);
+    leads.invLead.append(index);
+    setCraftInvalidLead(map, leads);
+}
+
+void clearCraftCoolPoints(KCraftMap &map)
+{
+    clearEdgeCraft(map, keyCoolPoint, [](EdgeCraftInfo &e) {
+        e.cpts.clear();
+        return e.mjs.isEmpty();
+    });
+}
+
+void clearCraftMicroJoints(KCraftMap &map)
+{
+    clearEdgeCraft(map, keyMicroJoint, [](EdgeCraftInfo &e) {
+        e.mjs.clear();
+        return e.cpts.empty();
+    });
+}
+
+// ---- whole map ---------------------------------------------------------------
+
+KCraftMap craftItems(const KCraftMap &map)
+{
+    KCraftMap items;
+    for (const QString &key : VxStatic::craftKeys) {
+        const auto it = map.constFind(key);
+        if (it != map.constEnd())
+            items.insert(key, it.value());
+    }
+    return items;
+}
+
+QJsonObject craftMapToJson(const KCraftMap &map)
+{
+    QJsonObject obj;
+    for (const StoredKeyName &k : storedKeys) {
+        if (!map.contains(*k.name))
+            continue;
+        QJsonObject value;
+        switch (k.key) {
+        case StoredKey::StartPoint: value = craftStartPoint(map).toJson(); break;
+        case StoredKey::LeadIn: value = craftLeadIn(map).toJson(); break;
+        case StoredKey::LeadOut: value = craftLeadOut(map).toJson(); break;
+        case StoredKey::Compensate: value = craftCompensate(map).toJson(); break;
+        case StoredKey::RingCut: value = craftRingCut(map).toJson(); break;
+        case StoredKey::OverCut: value = craftOverCut(map).toJson(); break;
+        case StoredKey::Edges: value = craftEdges(map).toJson(); break;
+        case StoredKey::MicroJoint: value = craftMicroJoint(map).toJson(); break;
+        case StoredKey::InvalidLead: value = readRecord<InvaildLeadCraftInfo>(map, keyInvalidLead).toJson(); break;
+        case StoredKey::BreakUp: value = craftBreakUp(map).toJson(); break;
+        }
+        obj.insert(*k.name, value);
+    }
+    return obj;
+}
+
+void craftMapFromJson(KCraftMap &map, const QJsonObject &obj)
+{
+    for (const StoredKeyName &k : storedKeys) {
+        const auto it = obj.constFind(*k.name);
+        if (it == obj.constEnd())
+            continue;
+        const QJsonObject value = it->isObject() ? it->toObject() : QJsonObject();
+        switch (k.key) {
+        case StoredKey::StartPoint: setCraftStartPoint(map, StartPointCraftInfo::fromJson(value)); break;
+        case StoredKey::LeadIn: setCraftLeadIn(map, LeadCraftInfo::fromJson(value)); break;
+        case StoredKey::LeadOut: setCraftLeadOut(map, LeadCraftInfo::fromJson(value)); break;
+        case StoredKey::Compensate: setCraftCompensate(map, CompensateCraftInfo::fromJson(value)); break;
+        case StoredKey::RingCut: setCraftRingCut(map, RingCutCraftInfo::fromJson(value)); break;
+        case StoredKey::OverCut: setCraftOverCut(map, OverCutCraftInfo::fromJson(value)); break;
+        case StoredKey::Edges: setCraftEdges(map, CraftEdges::fromJson(value)); break;
+        case StoredKey::MicroJoint: setCraftMicroJoint(map, MicroJointCraftInfo::fromJson(value)); break;
+        case StoredKey::InvalidLead: setCraftInvalidLead(map, InvaildLeadCraftInfo::fromJson(value)); break;
+        case StoredKey::BreakUp: setCraftBreakUp(map, BreakUpInfo::fromJson(value)); break;
+        }
+    }
+}

@@ -1,0 +1,122 @@
+#include "kedgechain.h"
+
+#include "geometry/kcurvehelpers.h"
+
+#include <cmath>
+
+namespace {
+
+// Edges shorter than this are not kept in a polyline's chain.
+constexpr double kShortestPolylineEdge = 1e-4;
+// Sampled curves drop edges between points closer than this.
+constexpr double kShortestSampledEdge = 1e-8;
+
+void appendPolylineEdges(std::vector<KEdge> &edges, const QList<double> &params)
+{
+    const int n = params.size() / 3;
+    if (n < 2)
+        return;
+    QPointF start(params[0], params[1]);
+    for (int k = 1; k < n; ++k) {
+        const QPointF vertex(params[3 * k], params[3 * k + 1]);
+        const double bulge = params[3 * (k - 1) + 2];
+        KEdge edge;
+        if (bulge != 0.0) {
+            const KBulgeArc arc = bulgeToArc(start.x(), start.y(), vertex.x(), vertex.y(), bulge);
+            edge = KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0);
+        } else {
+            edge = KEdge::makeLine(start, vertex);
+        }
+        if (edge.length() > kShortestPolylineEdge) {
+            edges.push_back(edge);
+            start = vertex;
+        }
+    }
+}
+
+void appendSampledEdges(std::vector<KEdge> &edges, const QVector<QPointF> &points)
+{
+    for (int i = 1; i < points.size(); ++i) {
+        const KEdge edge = KEdge::makeLine(points[i - 1], points[i]);
+        if (std::abs(edge.length()) >= kShortestSampledEdge)
+            edges.push_back(edge);
+    }
+}
+
+} // namespace
+
+void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
+{
+    if (!edges.empty())
+        return;
+
+    const quint32 state = entity.chainStateWord();
+    flags = 0;
+    setFlag(Clockwise, state & KEdgeChainSource::ClockwiseBit);
+    setFlag(Negative, state & KEdgeChainSource::NegativeBit);
+    setFlag(Closed, state & KEdgeChainSource::ClosedBit);
+
+    switch (entity.type()) {
+    case POINT: {
+        const QList<double> p = entity.params();
+        if (p.size() >= 2)
+            edges.push_back(KEdge::makePoint(QPointF(p[0], p[1])));
+        break;
+    }
+    case LINE: {
+        const QList<double> p = entity.params();
+        if (p.size() >= 4)
+            edges.push_back(KEdge::makeLine(QPointF(p[0], p[1]), QPointF(p[2], p[3])));
+        break;
+    }
+    case POLYLINE:
+        appendPolylineEdges(edges, entity.params());
+        break;
+    case SPLINE:
+    case ELLIPSE:
+        appendSampledEdges(edges, entity.toPoints(tolerance));
+        break;
+    case ARC:
+    case CIRCLE: {
+        const QList<double> p = entity.params();
+        if (p.size() >= 5)
+            edges.push_back(KEdge::makeArc(QPointF(p[0], p[1]), p[2], p[3], p[4] - p[3]));
+        break;
+    }
+    case GROUP:
+        if (state & KEdgeChainSource::FlyCutGroupBit) {
+            setFlag(Closed, false);
+            const int kind = int((state & KEdgeChainSource::FlyCutKindMask) >> KEdgeChainSource::FlyCutKindShift);
+            if (kind >= 1 && kind <= 4) {
+                const KCutPath joined = entity.chainFlyCutPath(kind, tolerance);
+                edges.assign(joined.begin(), joined.end());
+            }
+        }
+        break;
+    case COMPONMENT:
+        if (const KEdgeChainSource *referenced = entity.chainReferencedEntity())
+            build(*referenced, tolerance);
+        return;
+    default:
+        // Images, texts, barcodes and hatches have no contour of their own.
+        return;
+    }
+
+    edges.shrink_to_fit();
+    length = 0.0;
+    for (const KEdge &e : edges)
+        length += e.length();
+    area = edges.empty() ? 0.0 : KCutPath(edges).area();
+}
+
+KEdgeChain KEdgeChain::translated(double dx, double dy) const
+{
+    KEdgeChain moved;
+    moved.edges.reserve(edges.size());
+    for (const KEdge &e : edges)
+        moved.edges.push_back(e.translated(dx, dy));
+    moved.length = length;
+    moved.area = area;
+    moved.flags = quint8(flags & (Clockwise | Negative | Closed));
+    return moved;
+}

@@ -1,0 +1,16 @@
+#ifndef KENTITIES_H
+#define KENTITIES_H
+
+// Every entity kind and the conversions between edges, cut paths and entities.
+
+#include "kentity.h"
+#include "kentityarc.h"
+#include "kentitycircle.h"
+#include "kentityconvert.h"
+#include "kentityellipse.h"
+#include "kentityline.h"
+#include "kentitypoint.h"
+#include "kentitypolyline.h"
+#include "kentityspline.h"
+
+#endif // KENTITIES_H

@@ -1,0 +1,197 @@
+#ifndef KENTITY_H
+#define KENTITY_H
+
+// KEntity: the base of every drawing entity of a job (points, lines,
+// polylines, splines, arcs, circles, ellipses, groups, images, texts, barcodes,
+// hatches, components). It carries what every kind shares: the 32-bit state
+// word, the cut order number, the craft map, a free attribute map and four
+// caches (edge chain, full cut path, bounding rectangle, drawing cache).
+//
+// An entity's geometry never changes after construction: every transform,
+// reversal and clone returns a new entity through KEntityHandle, which takes
+// the base state from copyPropertiesTo() or copyPropertiesTranslated(). Only
+// the state word, the order number, the craft map and the attributes change in
+// place. Reading the caches may rewrite them (they are mutable), so one entity
+// is used by one thread at a time.
+
+#include "craft/kcraftmap.h"
+#include "craft/kedgechain.h"
+#include "craft/kentitytype.h"
+#include "geometry/kcutpath.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QVariantMap>
+#include <QVector>
+
+#include <vector>
+
+class KEntity;
+class KDrawingView;
+class QPainter;
+
+// Shared handle of an entity; two handles are equal when they hold the same entity.
+using KEntityHandle = QSharedPointer<KEntity>;
+using KEntityList = QList<KEntityHandle>;
+
+// Screen polylines of an entity per detail level 0..4 (five entries in every member).
+struct KEntityDrawCache
+{
+    static constexpr int levelCount = 5;
+
+    std::vector<bool> cutPathValid = std::vector<bool>(levelCount, false);
+    std::vector<QList<KCutPath>> cutPathPieces = std::vector<QList<KCutPath>>(levelCount);
+    std::vector<QList<QPolygonF>> cutPathPolygons = std::vector<QList<QPolygonF>>(levelCount);
+    std::vector<bool> contourValid = std::vector<bool>(levelCount, false);
+    std::vector<KCutPath> contourPaths = std::vector<KCutPath>(levelCount);
+    std::vector<QPolygonF> contourPolygons = std::vector<QPolygonF>(levelCount);
+
+    // Clears both valid flags of every level.
+    void invalidate();
+};
+
+class KEntity : public KEdgeChainSource
+{
+public:
+    // Bits of the state word.
+    enum StateBit : quint32 {
+        LayerMask = 0x3Fu,               // bits 0-5: layer
+        NegativeState = 1u << 6,         // inner contour (hole)
+        MarkerState = 1u << 7,           // vision marker entity
+        SelectedState = 1u << 8,
+        CutDoneState = 1u << 9,
+        ClosedState = 1u << 10,
+        ClockwiseState = 1u << 11,       // runs clockwise in the y-up plane
+        CutPathDirtyState = 1u << 12,
+        BoundsDirtyState = 1u << 13,
+        ManualOrderPendingState = 1u << 15,
+        Bit16State = 1u << 16,           // carried by the property copies only
+        CutEnabledState = 1u << 17,
+        VisionGroupMask = 0xFFu << 18,   // bits 18-25
+        FlyCutGroupState = 1u << 26,     // group whose chain is one fly-cut path
+        FlyCutKindMask = 7u << 27,       // bits 27-29
+        CubeThroughState = 1u << 30,
+        FlyCutPatternState = 1u << 31
+    };
+    static constexpr int VisionGroupShift = 18;
+    static constexpr int FlyCutKindShift = 27;
+
+    // A drawing has VxStatic::layerCount (20) layers. setLayer() keeps the low
+    // six bits of its argument and brings anything above the last layer down
+    // to it; the layer tables are read through the same bound.
+    static int boundedLayer(int layer);
+
+    virtual ~KEntity();
+
+    KEntity(const KEntity &) = delete;
+    KEntity &operator=(const KEntity &) = delete;
+
+    // ---- virtual interface -------------------------------------------------
+    KEntityType type() const override = 0;
+    virtual KEntityHandle translated(double dx, double dy) const = 0;
+    virtual KEntityHandle clone() const = 0;
+    virtual KEntityHandle reversed() const = 0;
+    virtual KEntityHandle scaled(const QPointF &centre, double sx, double sy) const = 0;
+    virtual KEntityHandle rotated(const QPointF &centre, double degrees) const = 0;
+    virtual KEntityHandle sheared(const QPointF &centre, double shx, double shy) const = 0;
+    QVector<QPointF> toPoints(double tolerance) const override = 0;
+    virtual QPointF nearestPoint(const QPointF &point) const = 0;
+    QList<double> params() const override = 0;
+    // Extra snap points; none by default.
+    virtual QList<QPointF> innerPoints() const;
+    // Paints the entity for a drawing view.
+    virtual void draw(QPainter *painter, KDrawingView *view);
+    // Kind-specific properties of the job file; empty by default.
+    virtual QJsonObject extraJson() const;
+    // Layer bits := boundedLayer(layer). Kinds with parts pass it on when recursive.
+    virtual void setLayer(int layer, bool recursive);
+    virtual void setCutEnabled(bool enabled);
+    // Start point of the first edge and end point of the last edge of the cut
+    // path; the far marker when the cut path is empty.
+    virtual QPointF startPoint() const;
+    virtual QPointF endPoint() const;
+
+    // ---- state word ----------------------------------------------------------
+    bool testState(quint32 bits) const { return (state & bits) != 0; }
+    void setState(quint32 bits, bool on) { state = on ? (state | bits) : (state & ~bits); }
+    int layer() const { return int(state & LayerMask); }
+    bool isClosed() const { return testState(ClosedState); }
+    bool isClockwise() const { return testState(ClockwiseState); }
+    bool isNegative() const { return testState(NegativeState); }
+    bool isCutEnabled() const { return testState(CutEnabledState); }
+    int visionGroup() const { return int((state & VisionGroupMask) >> VisionGroupShift); }
+    int flyCutKind() const { return int((state & FlyCutKindMask) >> FlyCutKindShift); }
+
+    // Selected and not on a frozen layer.
+    bool isSelected() const;
+    bool isLayerVisible() const;
+    QColor displayColor() const;
+
+    // ---- caches ----------------------------------------------------------------
+    // Bounding rectangle of the cut path (Bezier control polygons flattened).
+    QRectF boundingRect() const;
+    // The full cut path, recomputed when marked dirty. Until craft is applied
+    // by the cut-path builder it is the contour of the edge chain.
+    const KCutPath &cutPath() const;
+    // Builds the edge chain at KUserSetting::splineToPolylineTol (a no-op once built).
+    void buildEdgeChain() const;
+
+    // ---- property copies ---------------------------------------------------------
+    void copyPropertiesTo(const KEntityHandle &target) const;
+    void copyPropertiesTranslated(const KEntityHandle &target, double dx, double dy) const;
+    // Renumbers the edge craft and start point of a freshly reversed entity
+    // for the reversed edge order.
+    void remapEdgeCraftReversed();
+
+    // ---- maps --------------------------------------------------------------------
+    QVariantMap userExtension() const;
+    void setUserExtension(const QVariantMap &map);
+    // Replaces the craft map and marks the cut path dirty.
+    void setCraftMap(const KCraftMap &map);
+
+    // Same-shape test: same edge count, areas within 0.75 and lengths within
+    // tolerance (both strict). Groups and fly-cut groups are never alike.
+    bool isLikeShape(const KEntity &other, double tolerance) const;
+
+    // ---- edge chain source -------------------------------------------------------
+    quint32 chainStateWord() const override { return state; }
+
+    // ---- members -------------------------------------------------------------------
+    mutable KEntityDrawCache drawCache;
+    double minX = 0.0; // extents, set by the kind's constructor
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    mutable quint32 state = 0;
+    qint32 order = 0;
+    QVariantMap attributes;
+    mutable KCutPath cutPathCache;
+    mutable KCutPath breakUpPath;
+    mutable QRectF boundsCache;
+    KCraftMap craft;
+    mutable KEdgeChain edgeChain;
+
+    QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
+
+protected:
+    KEntity();
+    void setExtents(double x0, double y0, double x1, double y1);
+    void setExtents(const QRectF &rect);
+};
+
+// Builds an entity of a concrete kind straight into a handle.
+template <typename T, typename... Args>
+KEntityHandle makeEntity(Args &&...args)
+{
+    return QSharedPointer<T>::create(std::forward<Args>(args)...);
+}
+
+// Deep copies (each entity's clone) of a list, in order.
+KEntityList cloneEntityList(const KEntityList &entities);
+
+#endif // KENTITY_H

@@ -1,0 +1,107 @@
+#include "kentityarc.h"
+
+#include "kcircularscale_p.h"
+#include "kentityellipse.h"
+#include "kentityspline.h"
+#include "kentitytransform_p.h"
+
+#include "geometry/kcurvehelpers.h"
+
+#include <QPainterPath>
+
+#include <cmath>
+
+using namespace KEntityTransform;
+using namespace KCircularScale;
+
+KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double endAngle)
+    : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_endAngle(endAngle)
+{
+    setState(ClosedState, std::abs(std::abs(endAngle - startAngle) - kTwoPi) * r < 0.001);
+    setState(ClockwiseState, startAngle > endAngle);
+    setExtents(arcBoundingRect(cx, cy, r, startAngle, endAngle));
+    buildEdgeChain();
+}
+
+KEntityArc::~KEntityArc() = default;
+
+double KEntityArc::bulge() const
+{
+    return std::tan((m_endAngle - m_startAngle) / 4.0);
+}
+
+KEntityHandle KEntityArc::translated(double dx, double dy) const
+{
+    KEntityHandle moved = makeEntity<KEntityArc>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_endAngle);
+    copyPropertiesTranslated(moved, dx, dy);
+    return moved;
+}
+
+KEntityHandle KEntityArc::clone() const
+{
+    KEntityHandle copy = makeEntity<KEntityArc>(m_cx, m_cy, m_r, m_startAngle, m_endAngle);
+    copyPropertiesTo(copy);
+    return copy;
+}
+
+KEntityHandle KEntityArc::reversed() const
+{
+    KEntityHandle copy = makeEntity<KEntityArc>(m_cx, m_cy, m_r, m_endAngle, m_startAngle);
+    copyPropertiesTo(copy);
+    copy->remapEdgeCraftReversed();
+    return copy;
+}
+
+KEntityHandle KEntityArc::scaled(const QPointF &centre, double sx, double sy) const
+{
+    const QTransform t = scaling(sx, sy);
+    const QPointF c = mapAbout(t, centre, QPointF(m_cx, m_cy));
+    const double ratio = std::abs(sy / sx);
+    KEntityHandle result;
+    if (isEvenRatio(ratio)) {
+        result = makeEntity<KEntityArc>(c.x(), c.y(), std::abs(sx) * m_r, circularAngle(m_startAngle, sx, sy),
+                                        circularAngle(m_endAngle, sx, sy));
+    } else {
+        const QPointF major = t.map(QPointF(m_cx + m_r, m_cy)) - t.map(QPointF(m_cx, m_cy));
+        result = makeEntity<KEntityEllipse>(c.x(), c.y(), major.x(), major.y(), ratio,
+                                            ellipseParameter(m_startAngle, sx, sy),
+                                            ellipseParameter(m_endAngle, sx, sy));
+    }
+    copyPropertiesTo(result);
+    return result;
+}
+
+KEntityHandle KEntityArc::rotated(const QPointF &centre, double degrees) const
+{
+    const QPointF c = mapAbout(rotation(degrees), centre, QPointF(m_cx, m_cy));
+    const double turn = degrees * kRadiansPerDegree;
+    KEntityHandle copy = makeEntity<KEntityArc>(c.x(), c.y(), m_r, m_startAngle + turn, m_endAngle + turn);
+    copyPropertiesTo(copy);
+    return copy;
+}
+
+KEntityHandle KEntityArc::sheared(const QPointF &centre, double shx, double shy) const
+{
+    QPainterPath path;
+    path.moveTo(m_cx + m_r * std::cos(m_startAngle), m_cy + m_r * std::sin(m_startAngle));
+    path.arcTo(QRectF(m_cx - m_r, m_cy - m_r, 2.0 * m_r, 2.0 * m_r), -m_startAngle * kDegreesPerRadian,
+               (m_startAngle - m_endAngle) * kDegreesPerRadian);
+    KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, path));
+    copyPropertiesTo(spline);
+    return spline;
+}
+
+QVector<QPointF> KEntityArc::toPoints(double tolerance) const
+{
+    return arcToPolygon(m_cx, m_cy, m_r, m_startAngle, m_endAngle, tolerance);
+}
+
+QPointF KEntityArc::nearestPoint(const QPointF &point) const
+{
+    return projectPointOnArc(m_cx, m_cy, m_r, m_startAngle, m_endAngle, point);
+}
+
+QList<double> KEntityArc::params() const
+{
+    return {m_cx, m_cy, m_r, m_startAngle, m_endAngle};
+}

@@ -1,0 +1,59 @@
+#ifndef KENTITYPOLYLINE_H
+#define KENTITYPOLYLINE_H
+
+#include "kentity.h"
+
+#include "geometry/offset/kbulgepolyline.h"
+
+#include <QList>
+
+// A run of vertices joined by straight segments or circular arcs. The bulge of
+// vertex i shapes the segment from vertex i to vertex i + 1 (0 straight,
+// otherwise an arc of sweep 4 atan(bulge), positive counter-clockwise); the
+// last vertex's bulge is always 0. A closed polyline repeats its first vertex
+// at the end (within 0.001); there is no implicit closing segment.
+class KEntityPolyline : public KEntity
+{
+public:
+    // The stored list is vertexList with its last bulge set to 0. With fewer
+    // than two vertices nothing is derived: no closed or clockwise bit, zero
+    // extents, no edges.
+    explicit KEntityPolyline(QList<KBulgeVertex> vertexList);
+    ~KEntityPolyline() override;
+
+    // A copy of the vertex list (implicitly shared).
+    QList<KBulgeVertex> vertices() const { return vertexList; }
+    int vertexCount() const { return vertexList.size(); }
+
+    // One line or arc entity per segment, in segment order, each on this
+    // polyline's layer; nothing else is copied.
+    KEntityList explode() const;
+    // For a closed polyline: the same contour starting and ending at the vertex
+    // nearest to point, with this polyline's properties. An open one is cloned.
+    KEntityHandle startPointCloseTo(const QPointF &point) const;
+
+    KEntityType type() const override { return POLYLINE; }
+    KEntityHandle translated(double dx, double dy) const override;
+    KEntityHandle clone() const override;
+    KEntityHandle reversed() const override;
+    // Even scales and scales of straight polylines stay polylines (a mirror
+    // negates every bulge); an uneven scale with arcs gives a spline.
+    KEntityHandle scaled(const QPointF &centre, double sx, double sy) const override;
+    KEntityHandle rotated(const QPointF &centre, double degrees) const override;
+    // Always a spline, also for straight polylines.
+    KEntityHandle sheared(const QPointF &centre, double shx, double shy) const override;
+    QVector<QPointF> toPoints(double tolerance) const override;
+    QPointF nearestPoint(const QPointF &point) const override;
+    QList<double> params() const override;
+    QList<QPointF> innerPoints() const override;
+
+private:
+    KEntityHandle withVertices(const QList<KBulgeVertex> &list) const;
+    // The polyline as a painter path, arcs as Qt's cubic arc curves.
+    QPainterPath toPainterPath() const;
+    KEntityHandle mappedSpline(const QTransform &t, const QPointF &centre) const;
+
+    QList<KBulgeVertex> vertexList;
+};
+
+#endif // KENTITYPOLYLINE_H
