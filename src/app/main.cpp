@@ -1,7 +1,394 @@
+// The whole life of the Varnex process: guard, crash report, application
+// object, data folder, controller start-up in a fixed order, the QML engine
+// with the published objects, the main window, start-up actions against the
+// machine, the event loop, and the machine-side shutdown in a fixed order.
+
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSplashScreen>
+#include <QStyleFactory>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+#include <QWindow>
+#include <QtConcurrent>
+
+#include <cstdlib>
+#include <thread>
+
+#include "action/kactiondispatch.h"
+#include "cutting/kcutter.h"
+#include "cutting/kcutterdispatch.h"
+#include "device/handleboxprocessor.h"
+#include "device/kairdevice.h"
+#include "device/kconfigtools.h"
+#include "device/kheightcontroller.h"
+#include "device/klaserdevice.h"
+#include "device/ksplitzoneview.h"
+#include "device/kwarningmanager.h"
+#include "device/phb02adaptor.h"
+#include "document/kdocument.h"
+#include "kcontextobjects.h"
+#include "kcrashreport.h"
+#include "kearlymessage.h"
+#include "ksingleinstance.h"
+#include "kstartup.h"
+#include "kversioninfo.h"
+#include "log/klogcontentmodel.h"
+#include "log/klogrecord.h"
+#include "motion/kmotionmanager.h"
+#include "plc/kautoplcmanager.h"
+#include "plc/kjavascriptmanager.h"
+#include "plc/kmutifileconfig.h"
+#include "plc/kplcmanager.h"
+#include "process/kcursedatamodel.h"
+#include "process/kcursemanager.h"
+#include "process/kcursethumview.h"
+#include "process/kcurseview.h"
+#include "settings/kmessageservice.h"
+#include "settings/kusersetting.h"
+#include "settings/vxfile.h"
+#include "view/kdrawingview.h"
+#include "vision/kvisionview.h"
+
+namespace {
+
+const char kGuardName[] = "Tessaly SingleInstance Varnex Mutex";
+// Longest wait for the gas to close at shutdown before the card is closed.
+const int kGasOffTimeoutMs = 5000;
+
+void step(const QString &name)
+{
+    KStartupTrace::record(name);
+}
+
+// Modal boxes of the program, once the application object exists.
+int presentMessageBox(KMessageService::Kind kind, const QString &title, const QString &text, int buttons,
+                      int defaultButton)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    if (kind == KMessageService::Question)
+        icon = QMessageBox::Question;
+    else if (kind == KMessageService::Warning)
+        icon = QMessageBox::Warning;
+    QMessageBox box(icon, title, text, QMessageBox::StandardButtons(buttons));
+    if (defaultButton != KMessageService::NoButton)
+        box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    return box.exec();
+}
+
+// Test switch: a real memory fault, once or on two threads at nearly the same time.
+[[noreturn]] void faultNow()
+{
+    volatile int *volatile target = nullptr;
+    *target = 1;
+    std::abort();
+}
+
+void armTestHooks(QApplication &app)
+{
+    const int quitMs = KTestHooks::quitAfterMs();
+    if (quitMs >= 0) {
+        QTimer::singleShot(quitMs, &app, [&app] {
+            // Close the windows as the operator would; without one, end the loop.
+            bool closed = false;
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                if (window->isVisible()) {
+                    window->close();
+                    closed = true;
+                }
+            }
+            if (!closed)
+                app.quit();
+        });
+        QTimer::singleShot(quitMs + 3000, &app, [&app] { app.quit(); });
+    }
+    const int crash = KTestHooks::crashMode();
+    if (crash > 0) {
+        QTimer::singleShot(200, &app, [crash] {
+            if (crash >= 2) {
+                std::thread([] {
+                    QThread::msleep(KCrashReport::holdMs / 5);
+                    faultNow();
+                }).detach();
+            }
+            faultNow();
+        });
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The crash report and the single-instance guard come before anything else.
+    step(QStringLiteral("KCrashReport::install"));
+    KCrashReport::install();
+
+    step(QStringLiteral("KSingleInstance::acquire"));
+    KSingleInstance guard(QString::fromLatin1(kGuardName));
+    switch (guard.acquire()) {
+    case KSingleInstance::Acquired:
+        break;
+    case KSingleInstance::AlreadyRunning:
+        KEarlyMessage::show(QStringLiteral("ERROE"), QStringLiteral("您已开启Varnex，请勿重复开启 "));
+        std::exit(-1);
+    case KSingleInstance::Failed:
+        // Never run unguarded: two instances must not drive one card.
+        KEarlyMessage::show(QStringLiteral("ERROE"),
+                            QStringLiteral("无法创建单实例锁，Varnex不能启动：%1").arg(guard.errorString()));
+        std::exit(-1);
+    }
+
+    step(QStringLiteral("QApplication"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+    // A headless platform has no OpenGL: draw the interface in software there.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.startsWith("offscreen") || platform.startsWith("minimal")) && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setOrganizationName(QStringLiteral("tessaly"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tessaly.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Varnex"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9.9"));
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    KMessageService::setPresenter(presentMessageBox);
+
+    // The settings database lies in the start directory (relative name); the
+    // SQL drivers need the application object, so it opens right after it.
+    step(QStringLiteral("VxFile::openDatabase"));
+    VxFile::instance()->openDatabase();
+    VxFile::instance()->showOpenFailure();
+    const QString startDir = QDir::currentPath();
+
+    step(QStringLiteral("folders"));
+    const QString appDirPath = QCoreApplication::applicationDirPath();
+    QDir appDir(appDirPath);
+    const QString dataDir = appDir.filePath(QStringLiteral("data"));
+    if (!appDir.mkpath(QStringLiteral("data")) || !appDir.mkpath(QStringLiteral("nest")))
+        qWarning().noquote() << "cannot create the data folders beside" << appDirPath;
+    if (!QDir::setCurrent(dataDir))
+        qWarning().noquote() << "cannot enter the data folder" << dataDir;
+
+    step(QStringLiteral("QThreadPool::setMaxThreadCount"));
+    QThreadPool::globalInstance()->setMaxThreadCount(40);
+
+    step(QStringLiteral("KActionDispatch::setAppVer"));
+    KActionDispatch::instance()->setAppVer(QStringLiteral("Varnex %1").arg(buildDateRaw()));
+
+    step(QStringLiteral("splash"));
+    const QString startPic = dataDir + QStringLiteral("/startPic.png");
+    QPixmap splashPicture(QFile::exists(startPic) ? startPic : QStringLiteral(":/src/resource/pic/splash.png"));
+    auto *splash = new QSplashScreen(splashPicture);
+
+    step(QStringLiteral("windowIcon"));
+    const QString iconFile = dataDir + QStringLiteral("/softwareIcon.ico");
+    if (QFile::exists(iconFile))
+        QApplication::setWindowIcon(QIcon(iconFile));
+
+    step(QStringLiteral("translators"));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qt_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
+        QCoreApplication::installTranslator(&qtTranslator);
+    QTranslator qtBaseTranslator;
+    if (qtBaseTranslator.load(QStringLiteral("qtbase_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
+        QCoreApplication::installTranslator(&qtBaseTranslator);
+
+    step(QStringLiteral("splash.show"));
+    splash->show();
+    QCoreApplication::processEvents();
+
+    // Info and critical messages of the log reach the main window through the
+    // main drawing view.
+    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyMessage, KDrawingView::instance(),
+                     &KDrawingView::notifyMessage);
+    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),
+                     &KDrawingView::notifyQmlWarning);
+
+    // Controllers, in their fixed order.
+    step(QStringLiteral("KSplitZoneView::init"));
+    KSplitZoneView::init(KSplitZoneView::instance());
+    step(QStringLiteral("KActionDispatch::init"));
+    KActionDispatch::instance()->init();
+    step(QStringLiteral("KWarningManager::init"));
+    KWarningManager::instance()->init();
+    step(QStringLiteral("KLogContentModel::init"));
+    KLogContentModel::instance()->init();
+    step(QStringLiteral("KLogRecord::open"));
+    KLogRecord::instance()->open();
+    step(QStringLiteral("KDocument::init"));
+    KDocument::currentDocument()->init();
+    step(QStringLiteral("KMotionManager::init"));
+    KMotionManager::instance()->init();
+    step(QStringLiteral("KVisionView::init"));
+    KVisionView::init(KVisionView::instance());
+    step(QStringLiteral("KCutter::init"));
+    KCutter::instance()->init();
+    step(QStringLiteral("KHeightController::init"));
+    KHeightController::instance()->init(KUserSetting::instance()->heightControllerType());
+    step(QStringLiteral("PHB02Adaptor::init"));
+    if (PHB02Adaptor::instance()->init()) {
+        step(QStringLiteral("PHB02Adaptor::setProcessor"));
+        PHB02Adaptor::instance()->setProcessor(new HandleBoxProcessor);
+    }
+    step(QStringLiteral("KCurseManager::init"));
+    KCurseManager::instance()->init();
+    step(QStringLiteral("KCurseDataModel::init"));
+    KCurseDataModel::instance()->init();
+    step(QStringLiteral("KCurseView::init"));
+    KCurseView::instance()->init();
+    step(QStringLiteral("KCurseThumView::init"));
+    KCurseThumView::instance()->init();
+    step(QStringLiteral("KCutterDispatch::init"));
+    KCutterDispatch::instance()->init();
+    step(QStringLiteral("KAutoPLCManager::load"));
+    KAutoPLCManager::instance()->load();
+
+    step(QStringLiteral("QQmlApplicationEngine"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(appDirPath + QStringLiteral("/qml"));
+    registerQmlTypes();
+
+    step(QStringLiteral("publishContextObjects"));
+    publishContextObjects(engine.rootContext(), appDirPath);
+
+    step(QStringLiteral("KJavaScriptManager::init"));
+    KJavaScriptManager::instance()->init();
+    step(QStringLiteral("KMutiFileConfig::init"));
+    KMutiFileConfig::instance()->init();
+    step(QStringLiteral("KPLCManager::init"));
+    KPLCManager::instance()->init(&engine);
+
+    step(QStringLiteral("KVersionInfo::setRelease"));
+    KVersionInfo::instance()->setReleaseVersion(QStringLiteral("20250721V1T-VS"));
+    KVersionInfo::instance()->setReleaseDate(buildDateText());
+
+    step(QStringLiteral("notifySwitchLanguage"));
+    QObject::connect(KActionDispatch::instance(), &KActionDispatch::notifySwitchLanguage, &engine,
+                     &QQmlEngine::retranslate, Qt::DirectConnection);
+
+    step(QStringLiteral("load"));
+    QUrl mainUrl(QStringLiteral("qrc:/main.qml"));
+    const QString overrideQml = KTestHooks::mainQmlOverride();
+    if (!overrideQml.isEmpty())
+        mainUrl = QUrl::fromUserInput(overrideQml, startDir, QUrl::AssumeLocalFile);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &app,
+        [mainUrl](QObject *object, const QUrl &url) {
+            if (!object && url == mainUrl)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    engine.load(mainUrl);
+
+    // After loading.
+    step(QStringLiteral("KLaserDevice::init"));
+    KLaserDevice::instance()->init();
+    step(QStringLiteral("KAirDevice::switchInterface"));
+    KAirDevice::instance()->switchInterface(QStringLiteral("Board"));
+    step(QStringLiteral("KAirDevice::loadAirCorrects"));
+    KAirDevice::instance()->loadAirCorrects();
+    step(QStringLiteral("KMotionManager::getResponse a"));
+    KMotionManager::instance()->getResponse(QStringLiteral("a"));
+    step(QStringLiteral("splash.delete"));
+    delete splash;
+    splash = nullptr;
+
+    KUserSetting *settings = KUserSetting::instance();
+    if (settings->isStartNotifyReturnHome()) {
+        step(QStringLiteral("prompt 是否先回零"));
+        const int answer = KMessageService::warning(QString(), QCoreApplication::translate("main", "是否先回零"),
+                                                    KMessageService::Yes | KMessageService::No,
+                                                    KMessageService::Yes);
+        if (answer == KMessageService::Yes) {
+            step(QStringLiteral("KCutter::searchHome"));
+            KCutter::instance()->searchHome();
+        }
+    }
+    if (settings->isStartNotifyChcCapCal()) {
+        step(QStringLiteral("prompt 请注意调高器需要电容标定"));
+        KMessageService::warning(QString(), QCoreApplication::translate("main", "请注意调高器需要电容标定"),
+                                 KMessageService::Yes, KMessageService::Yes);
+    }
+    step(QStringLiteral("KConfigTools::startLubricate"));
+    KConfigTools::instance()->startLubricate();
+
+    step(QStringLiteral("KMotionManager::getResponse i502"));
+    const QString i502 = KMotionManager::instance()->getResponse(QStringLiteral("i502"));
+    if (needsAxis5DriveRecovery(i502, KHeightController::instance()->ReturnZeroFinish())) {
+        step(QStringLiteral("axis 5 drive recovery"));
+        KMotionManager::instance()->getResponse(QStringLiteral("#5k"));
+        QThread::msleep(1000);
+        KMotionManager::instance()->getResponse(QStringLiteral("#5j/"));
+    }
+
+    // A relative argument names a file of the directory the program was
+    // started in, not of the data folder it now works in.
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && !arguments.first().isEmpty())
+        arguments.first() = QDir(startDir).absoluteFilePath(arguments.first());
+    const QString startFile = chooseStartFile(arguments, settings->autoOpenLastFile(), settings->recentFile());
+    if (!startFile.isEmpty()) {
+        step(QStringLiteral("KActionDispatch::openFile\t") + startFile);
+        KActionDispatch::instance()->openFile(startFile, true, true);
+    }
+    step(QStringLiteral("KWarningManager::startupfilterHandleWarning"));
+    KWarningManager::instance()->setStartupfilterHandleWarning(false);
+    step(QStringLiteral("KUserSetting::isSoftwareInitFinash"));
+    settings->setIsSoftwareInitFinash(true);
+
+    armTestHooks(app);
+    step(QStringLiteral("exec"));
+    const int exitCode = QApplication::exec();
+
+    // Shutdown of the machine side, in its fixed order.
+    step(QStringLiteral("KPLCManager::doProcess 程序退出时"));
+    KPLCManager::instance()->doProcess(QStringLiteral("程序退出时"));
+    step(QStringLiteral("KJavaScriptManager::deInit"));
+    KJavaScriptManager::instance()->deInit();
+
+    // Gas off is waited for (with a time-out): the card must not be closed
+    // while a valve is still to be closed.
+    step(QStringLiteral("KAirDevice::airOff"));
+    QFuture<void> gasOff = QtConcurrent::run([] { KAirDevice::instance()->airOff(false); });
+    const QDeadlineTimer gasDeadline(kGasOffTimeoutMs);
+    while (!gasOff.isFinished() && !gasDeadline.hasExpired())
+        QThread::msleep(5);
+    if (gasOff.isFinished()) {
+        step(QStringLiteral("KAirDevice::airOff done"));
+    } else {
+        step(QStringLiteral("KAirDevice::airOff timed out"));
+        qWarning().noquote() << QStringLiteral("关气超时，%1 ms 内未完成").arg(kGasOffTimeoutMs);
+    }
+
+    step(QStringLiteral("PHB02Adaptor::deInit"));
+    PHB02Adaptor::instance()->deInit();
+    step(QStringLiteral("KVisionView::close"));
+    KVisionView::instance()->close();
+    step(QStringLiteral("KHeightController::deInit"));
+    KHeightController::instance()->deInit();
+    step(QStringLiteral("KMotionManager::shutdown"));
+    KMotionManager::instance()->shutdown();
+    step(QStringLiteral("KDocument::deInit"));
+    KDocument::currentDocument()->deInit();
+    step(QStringLiteral("KLogRecord::close"));
+    KLogRecord::instance()->close();
+    step(QStringLiteral("KSingleInstance::release"));
+    guard.release();
+    step(QStringLiteral("exit %1").arg(exitCode));
+    return exitCode;
 }

@@ -1,5 +1,7 @@
 #include "kheightcontroller.h"
 
+#include "motion/kmcclibrary.h"
+
 KHeightController::KHeightController(QObject *parent)
     : QObject(parent)
 {
@@ -16,6 +18,10 @@ KHeightController *KHeightController::instance()
 void KHeightController::init(int type)
 {
     m_type = type;
+    // The card library is shared with the motion card, which normally has
+    // loaded it already.
+    const int loaded = loadMccLibrary();
+    m_libraryLoaded = loaded == 0 || loaded == -2;
     // The status queries and the reconnect task come with the controller's
     // own protocol; until then the controller counts as not connected.
 }

@@ -1,0 +1,186 @@
+#include "kcontextobjects.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QVariant>
+
+#include "action/kactiondispatch.h"
+#include "cutting/cuttingmodetype.h"
+#include "cutting/kcutter.h"
+#include "cutting/kcutterdispatch.h"
+#include "cutting/kcutterreportsheet.h"
+#include "cutting/kcutterview.h"
+#include "device/kairdevice.h"
+#include "device/kaircorrect.h"
+#include "device/kalarmlistmodel.h"
+#include "device/kconfigacitons.h"
+#include "device/kconfigtools.h"
+#include "device/kcustomoutputmanager.h"
+#include "device/kheightcontroller.h"
+#include "device/kinputactionmodel.h"
+#include "device/kinputmodel.h"
+#include "device/kioconfiger.h"
+#include "device/kiomanager.h"
+#include "device/klaserdevice.h"
+#include "device/koutputmodel.h"
+#include "device/ksplitzoneview.h"
+#include "device/kwarningmanager.h"
+#include "kdeinit.h"
+#include "krynapi.h"
+#include "kversioninfo.h"
+#include "log/klogcontentmodel.h"
+#include "log/kloginformationmodel.h"
+#include "log/klogrecord.h"
+#include "motion/kaxismodel.h"
+#include "motion/kmotionmanager.h"
+#include "nest/knestdispatch.h"
+#include "nest/knestmanager.h"
+#include "nest/knestmodel.h"
+#include "nest/knestprocess.h"
+#include "plc/fabreakpointmodel.h"
+#include "plc/faparametermodel.h"
+#include "plc/kautoplcmanager.h"
+#include "plc/kautoplcprocess.h"
+#include "plc/kjavascriptmanager.h"
+#include "plc/kmutifileconfig.h"
+#include "plc/kplcmanager.h"
+#include "plc/scripthighlighter.h"
+#include "process/kcursedatamodel.h"
+#include "process/kcursemanager.h"
+#include "process/kcursethumview.h"
+#include "process/kcurseview.h"
+#include "process/klayersortmodel.h"
+#include "process/kprocessparameter.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
+#include "vision/kcontourview.h"
+#include "vision/kmarkmodel.h"
+#include "vision/kvisionview.h"
+
+void registerQmlTypes()
+{
+    static const bool registered = [] {
+        qmlRegisterSingletonInstance("Varnex", 1, 0, "KDrawingView", KDrawingView::instance());
+        qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+namespace {
+
+// Objects of the start-up itself, built at their row on first publication.
+KNestDispatch *nestDispatch()
+{
+    static KNestDispatch dispatch;
+    return &dispatch;
+}
+
+KRynApi *rynApi()
+{
+    static KRynApi api;
+    return &api;
+}
+
+KDeInit *deInitObject()
+{
+    static KDeInit object;
+    return &object;
+}
+
+// Created once with new and never freed: they end with the process.
+FaBreakPointModel *breakPointModel()
+{
+    static FaBreakPointModel *model = new FaBreakPointModel;
+    return model;
+}
+
+ScriptHighLighter *highlighter()
+{
+    static ScriptHighLighter *highlighter = new ScriptHighLighter;
+    return highlighter;
+}
+
+} // namespace
+
+QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
+{
+    QStringList names;
+    auto publish = [&](const char *name, const QVariant &value) {
+        context->setContextProperty(QString::fromLatin1(name), value);
+        names.append(QString::fromLatin1(name));
+    };
+    auto object = [&](const char *name, QObject *value) {
+        // The program owns every published object; the engine must never delete one.
+        QQmlEngine::setObjectOwnership(value, QQmlEngine::CppOwnership);
+        context->setContextProperty(QString::fromLatin1(name), value);
+        names.append(QString::fromLatin1(name));
+    };
+
+    publish("appDir", appDir);
+    object("logRecord", KLogRecord::instance());
+    object("logContentModel", KLogContentModel::instance());
+    object("logInformationModel", KLogInformationModel::instance());
+    object("warningManager", KWarningManager::instance());
+    object("drawingView", KDrawingView::instance());
+    object("slaveDrawingView", KDrawingView::slaveInstance());
+    object("actionDispatch", KActionDispatch::instance());
+    object("slaveActionDispatch", KActionDispatch::slaveInstance());
+    object("viewDispatch", KViewDispatch::instance());
+    object("nestDispatch", nestDispatch());
+    object("nestManager", KNestManager::instance());
+    object("nestComponmentModel", KNestModel::instance(KNestModel::Componment));
+    object("nestBoardModel", KNestModel::instance(KNestModel::Board));
+    object("nestResultModel", KNestModel::instance(KNestModel::Result));
+    object("nestMidModel", KNestModel::instance(KNestModel::Mid));
+    object("nestProcess", KNestProcess::instance());
+    object("motionManager", KMotionManager::instance());
+    object("cutter", KCutter::instance());
+    object("userSetting", KUserSetting::instance());
+    object("deviceConfig", KDeviceConfig::instance());
+    object("configActions", KConfigAcitons::instance());
+    object("ioConfiger", KIOConfiger::instance());
+    object("ioManager", KIOManager::instance());
+    object("axisModel", KAxisModel::instance());
+    object("outputModel", KOutputModel::instance());
+    object("inputModel", KInputModel::instance());
+    object("alarmListModel", KAlarmListModel::instance());
+    object("inputActionModel", KInputActionModel::instance());
+    object("processParameter", KProcessParameter::instance());
+    object("heightController", KHeightController::instance());
+    object("rynApi", rynApi());
+    object("airDevice", KAirDevice::instance());
+    object("normalAirCorrect", KAirCorrect::instance(0));
+    object("oxyAirCorrect", KAirCorrect::instance(1));
+    object("nitroAirCorrect", KAirCorrect::instance(2));
+    object("laserDevice", KLaserDevice::instance());
+    object("splitZoneView", KSplitZoneView::instance());
+    object("curseManager", KCurseManager::instance());
+    object("curseModel", KCurseDataModel::instance());
+    object("curseView", KCurseView::instance());
+    object("curseSmallView", KCurseThumView::instance());
+    object("cutterDispatch", KCutterDispatch::instance());
+    object("plcManager", KPLCManager::instance());
+    object("autoPlcManager", KAutoPLCManager::instance());
+    object("autoPlc", KAutoPLCProcess::instance());
+    object("autoPlc2", KAutoPLCProcess::slaveInstance());
+    object("customOutputManager", KCustomOutputManager::instance());
+    object("id_breakPointModel", breakPointModel());
+    object("id_highlighter", highlighter());
+    object("javaScriptManager", KJavaScriptManager::instance());
+    object("scriptParam", FaParameterModel::instance());
+    object("mutiFileConfig", KMutiFileConfig::instance());
+    object("visionView", KVisionView::instance());
+    object("contourView", KContourView::instance());
+    object("cutterView", KCutterView::instance());
+    object("slaveCutterView", KCutterView::slaveInstance());
+    object("markModel", KMarkModel::instance());
+    object("layerSortModel", KLayerSortModel::instance());
+    object("deInit", deInitObject());
+    object("verInfo", KVersionInfo::instance());
+    object("reportSheet", KCutterReportSheet::instance());
+    object("configTools", KConfigTools::instance());
+    return names;
+}

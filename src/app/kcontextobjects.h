@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QQmlContext;
+
+// Registers the QML module "Varnex" 1.0: the singleton KDrawingView (the main
+// drawing view itself) and the type CuttingModeType. Safe to call more than once.
+void registerQmlTypes();
+
+// Publishes the program's objects on the given (root) context, in their fixed
+// order, and returns the published names in that order. appDir is the
+// program's folder, published as the text appDir. The objects belong to the
+// program, never to the engine.
+QStringList publishContextObjects(QQmlContext *context, const QString &appDir);

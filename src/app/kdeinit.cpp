@@ -1,0 +1,39 @@
+#include "kdeinit.h"
+
+#include "action/kactiondispatch.h"
+#include "cutting/kcutter.h"
+#include "cutting/kcutterdispatch.h"
+#include "device/kairdevice.h"
+#include "device/klaserdevice.h"
+#include "kstartup.h"
+#include "log/klogcontentmodel.h"
+#include "plc/kautoplcmanager.h"
+#include "plc/kjavascriptmanager.h"
+#include "plc/kmutifileconfig.h"
+#include "plc/kplcmanager.h"
+#include "process/kcursedatamodel.h"
+#include "process/kcursemanager.h"
+
+KDeInit::KDeInit(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KDeInit::~KDeInit() = default;
+
+void KDeInit::deInit()
+{
+    KStartupTrace::record(QStringLiteral("KDeInit::deInit"));
+    KActionDispatch::instance()->deInit();
+    KAutoPLCManager::instance()->save();
+    KPLCManager::instance()->deInit();
+    KMutiFileConfig::instance()->deInit();
+    KJavaScriptManager::instance()->save();
+    KAirDevice::instance()->saveAirCorrects();
+    KLaserDevice::instance()->deInit();
+    KCutterDispatch::instance()->deInit();
+    KCurseManager::instance()->deInit();
+    KCurseDataModel::instance()->deInit();
+    KCutter::instance()->deInit();
+    KLogContentModel::instance()->deInit();
+}

@@ -1,0 +1,127 @@
+#include "kstartup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+QString buildDateText(const QString &dateText, const QString &timeText)
+{
+    const QStringList parts = dateText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 3)
+        return QStringLiteral("Invalid Date");
+    static const QHash<QString, QString> months = {
+        {QStringLiteral("Jan"), QStringLiteral("01")}, {QStringLiteral("Feb"), QStringLiteral("02")},
+        {QStringLiteral("Mar"), QStringLiteral("03")}, {QStringLiteral("Apr"), QStringLiteral("04")},
+        {QStringLiteral("May"), QStringLiteral("05")}, {QStringLiteral("Jun"), QStringLiteral("06")},
+        {QStringLiteral("Jul"), QStringLiteral("07")}, {QStringLiteral("Aug"), QStringLiteral("08")},
+        {QStringLiteral("Sep"), QStringLiteral("09")}, {QStringLiteral("Oct"), QStringLiteral("10")},
+        {QStringLiteral("Nov"), QStringLiteral("11")}, {QStringLiteral("Dec"), QStringLiteral("12")},
+    };
+    const QString month = months.value(parts.at(0), QStringLiteral("00"));
+    const int day = parts.at(1).trimmed().toInt(); // 0 when it is not a number
+    return QStringLiteral("%1-%2-%3  %4").arg(parts.at(2), month).arg(day, 2, 10, QLatin1Char('0')).arg(timeText);
+}
+
+QString buildDateRaw()
+{
+    return QStringLiteral(__DATE__);
+}
+
+QString buildDateText()
+{
+    return buildDateText(QStringLiteral(__DATE__), QStringLiteral(__TIME__));
+}
+
+bool needsAxis5DriveRecovery(const QString &i502Answer, int returnZeroFinish)
+{
+    return i502Answer == QLatin1String("6.0000") && returnZeroFinish == 0;
+}
+
+QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, const QStringList &recentFile)
+{
+    QString candidate;
+    if (!arguments.isEmpty())
+        candidate = arguments.first();
+    else if (autoOpenLastFile && !recentFile.isEmpty())
+        candidate = recentFile.first();
+    if (candidate.isEmpty() || !QFileInfo(candidate).isFile())
+        return QString();
+    return candidate;
+}
+
+namespace KStartupTrace {
+
+namespace {
+QMutex &traceMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QStringList &traceSteps()
+{
+    static QStringList steps;
+    return steps;
+}
+QString traceFile()
+{
+    // Resolved once, against the directory the program was started in.
+    static const QString file = [] {
+        const QString named = QFile::decodeName(qgetenv("VARNEX_TRACE_FILE"));
+        return named.isEmpty() ? QString() : QFileInfo(named).absoluteFilePath();
+    }();
+    return file;
+}
+} // namespace
+
+void record(const QString &step)
+{
+    QMutexLocker locker(&traceMutex());
+    traceSteps().append(step);
+    const QString file = traceFile();
+    if (file.isEmpty())
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
+        return;
+    }
+    out.write((traceSteps().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!out.commit())
+        std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
+}
+
+QStringList steps()
+{
+    QMutexLocker locker(&traceMutex());
+    return traceSteps();
+}
+
+} // namespace KStartupTrace
+
+namespace KTestHooks {
+
+QString mainQmlOverride()
+{
+    return QString::fromLocal8Bit(qgetenv("VARNEX_MAIN_QML"));
+}
+
+int quitAfterMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VARNEX_TEST_QUIT_MS", &ok);
+    return ok && ms >= 0 ? ms : -1;
+}
+
+int crashMode()
+{
+    bool ok = false;
+    const int mode = qEnvironmentVariableIntValue("VARNEX_TEST_CRASH", &ok);
+    return ok ? mode : 0;
+}
+
+} // namespace KTestHooks

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Pieces of the program's start-up that are decided by plain rules, kept apart
+// from main() so that they can be checked on their own.
+
+// The build date and time as "yyyy-MM-dd  hh:mm:ss" (two spaces), from the
+// compiler's date text ("Jul 21 2025", day padded with a space) and time text
+// ("14:37:32"). An unknown month gives the month "00"; a date that does not
+// split into three parts gives "Invalid Date".
+QString buildDateText(const QString &dateText, const QString &timeText);
+// The same for this build of the program.
+QString buildDateText();
+// The compiler's date text of this build ("Jul 21 2025").
+QString buildDateRaw();
+
+// Axis 5's bus drive is re-enabled at start when the card answers exactly
+// "6.0000" to "i502" and the height controller has not finished homing.
+bool needsAxis5DriveRecovery(const QString &i502Answer, int returnZeroFinish);
+
+// The file opened at start: the first command-line argument (after the
+// program name) when it names an existing file; without arguments the most
+// recent file when autoOpenLastFile is set and that file exists. Only one
+// candidate is ever tried; empty when nothing is to be opened.
+QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, const QStringList &recentFile);
+
+// A record of the start-up and shutdown steps in the order they ran. When the
+// environment variable VARNEX_TRACE_FILE names a file, the whole record is
+// written to it (one step a line) after every step, so that a test can
+// compare the order with the one the program is meant to follow.
+namespace KStartupTrace {
+void record(const QString &step);
+QStringList steps();
+} // namespace KStartupTrace
+
+// Switches that tests use to drive a whole run of the program.
+namespace KTestHooks {
+// VARNEX_MAIN_QML: another main QML file (a URL or a local path) in place of
+// "qrc:/main.qml".
+QString mainQmlOverride();
+// VARNEX_TEST_QUIT_MS: closes the windows (or ends the event loop) that many
+// milliseconds after it started; -1 when not set.
+int quitAfterMs();
+// VARNEX_TEST_CRASH: 1 faults once after start, 2 faults on two threads at
+// nearly the same time; 0 when not set.
+int crashMode();
+} // namespace KTestHooks

@@ -1,0 +1,278 @@
+// Start-up rules that do not need a running program: the build-date text, the
+// axis-5 drive recovery condition, the file opened at start, the
+// single-instance guard, the height-controller stub API and the choice of the
+// early message path.
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "kearlymessage.h"
+#include "krynapi.h"
+#include "ksingleinstance.h"
+#include "kstartup.h"
+
+class TestRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildDate_data();
+    void buildDate();
+    void buildDateOfThisBuild();
+    void axis5Recovery_data();
+    void axis5Recovery();
+    void startFile_data();
+    void startFile();
+    void guardHeldOnce();
+    void guardTakenOverAfterRelease();
+    void guardFailsWithoutFolder();
+    void rynApi();
+    void rynApiLogsKeys_data();
+    void rynApiLogsKeys();
+    void earlyBox_data();
+    void earlyBox();
+
+private:
+    QTemporaryDir m_files;
+};
+
+void TestRules::buildDate_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("this build") << "Jul 21 2025" << "14:37:32" << "2025-07-21  14:37:32";
+    QTest::newRow("day padded with a space") << "Mar  5 2024" << "09:01:02" << "2024-03-05  09:01:02";
+    QTest::newRow("december") << "Dec 31 1999" << "23:59:59" << "1999-12-31  23:59:59";
+    QTest::newRow("unknown month") << "Foo 12 2025" << "10:00:00" << "2025-00-12  10:00:00";
+    QTest::newRow("month names are case-sensitive") << "jul 21 2025" << "10:00:00" << "2025-00-21  10:00:00";
+    QTest::newRow("day not a number") << "Jan xx 2025" << "10:00:00" << "2025-01-00  10:00:00";
+    QTest::newRow("two parts") << "Jul 2025" << "10:00:00" << "Invalid Date";
+    QTest::newRow("four parts") << "Jul 21 2025 x" << "10:00:00" << "Invalid Date";
+    QTest::newRow("empty") << "" << "10:00:00" << "Invalid Date";
+}
+
+void TestRules::buildDate()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    QFETCH(QString, expected);
+    QCOMPARE(buildDateText(date, time), expected);
+}
+
+void TestRules::buildDateOfThisBuild()
+{
+    const QString text = buildDateText();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])-\\d{2}  \\d{2}:\\d{2}:\\d{2}$"))
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QCOMPARE(buildDateRaw().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 3);
+}
+
+void TestRules::axis5Recovery_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("returnZeroFinish");
+    QTest::addColumn<bool>("recover");
+    QTest::newRow("6.0000, not homed") << "6.0000" << 0 << true;
+    QTest::newRow("6.0000, homed") << "6.0000" << 1 << false;
+    QTest::newRow("6.0000, other non-zero") << "6.0000" << -1 << false;
+    QTest::newRow("6") << "6" << 0 << false;
+    QTest::newRow("6.000") << "6.000" << 0 << false;
+    QTest::newRow("6.00000") << "6.00000" << 0 << false;
+    QTest::newRow("with space") << " 6.0000" << 0 << false;
+    QTest::newRow("with newline") << "6.0000\n" << 0 << false;
+    QTest::newRow("other value") << "5.0000" << 0 << false;
+    QTest::newRow("empty (card not connected)") << "" << 0 << false;
+}
+
+void TestRules::axis5Recovery()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, returnZeroFinish);
+    QFETCH(bool, recover);
+    QCOMPARE(needsAxis5DriveRecovery(answer, returnZeroFinish), recover);
+}
+
+void TestRules::startFile_data()
+{
+    QVERIFY(m_files.isValid());
+    const QString a = m_files.filePath(QStringLiteral("a.vxc"));
+    const QString b = m_files.filePath(QStringLiteral("b.vxc"));
+    for (const QString &f : {a, b}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString missing = m_files.filePath(QStringLiteral("missing.vxc"));
+    const QString folder = m_files.path();
+
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("autoOpen");
+    QTest::addColumn<QStringList>("recent");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("argument exists") << QStringList{a} << false << QStringList{} << a;
+    QTest::newRow("argument wins over recent") << QStringList{a} << true << QStringList{b} << a;
+    QTest::newRow("only the first argument") << QStringList{a, b} << false << QStringList{} << a;
+    QTest::newRow("missing argument, no fallback") << QStringList{missing} << true << QStringList{b} << QString();
+    QTest::newRow("argument is a folder") << QStringList{folder} << true << QStringList{b} << QString();
+    QTest::newRow("no argument, auto open") << QStringList{} << true << QStringList{b, a} << b;
+    QTest::newRow("no argument, auto open off") << QStringList{} << false << QStringList{b} << QString();
+    QTest::newRow("auto open, empty list") << QStringList{} << true << QStringList{} << QString();
+    QTest::newRow("first recent missing, later not tried") << QStringList{} << true << QStringList{missing, a}
+                                                           << QString();
+    QTest::newRow("empty first recent") << QStringList{} << true << QStringList{QString(), a} << QString();
+}
+
+void TestRules::startFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, autoOpen);
+    QFETCH(QStringList, recent);
+    QFETCH(QString, expected);
+    QCOMPARE(chooseStartFile(arguments, autoOpen, recent), expected);
+}
+
+void TestRules::guardHeldOnce()
+{
+    QTemporaryDir lockDir;
+    qputenv("VARNEX_LOCK_DIR", QFile::encodeName(lockDir.path()));
+    KSingleInstance first(QStringLiteral("Tessaly SingleInstance Varnex Mutex"));
+    KSingleInstance second(QStringLiteral("Tessaly SingleInstance Varnex Mutex"));
+    KSingleInstance other(QStringLiteral("Another Guard"));
+    QCOMPARE(first.lockFilePath(),
+             QDir(lockDir.path()).filePath(QStringLiteral("Tessaly SingleInstance Varnex Mutex.lock")));
+    QCOMPARE(first.acquire(), KSingleInstance::Acquired);
+    QCOMPARE(first.acquire(), KSingleInstance::Acquired); // already held by this guard
+    QCOMPARE(second.acquire(), KSingleInstance::AlreadyRunning);
+    QVERIFY(!second.isHeld());
+    QCOMPARE(other.acquire(), KSingleInstance::Acquired);
+    qunsetenv("VARNEX_LOCK_DIR");
+}
+
+void TestRules::guardTakenOverAfterRelease()
+{
+    QTemporaryDir lockDir;
+    qputenv("VARNEX_LOCK_DIR", QFile::encodeName(lockDir.path()));
+    {
+        KSingleInstance first(QStringLiteral("guard"));
+        QCOMPARE(first.acquire(), KSingleInstance::Acquired);
+        first.release();
+        KSingleInstance second(QStringLiteral("guard"));
+        QCOMPARE(second.acquire(), KSingleInstance::Acquired);
+    } // the destructor lets go as well
+    KSingleInstance third(QStringLiteral("guard"));
+    QCOMPARE(third.acquire(), KSingleInstance::Acquired);
+    // The guard file stays; only the lock on it comes and goes.
+    QVERIFY(QFile::exists(third.lockFilePath()));
+    qunsetenv("VARNEX_LOCK_DIR");
+}
+
+void TestRules::guardFailsWithoutFolder()
+{
+    QTemporaryDir dir;
+    // A folder below a plain file can never exist.
+    const QString file = dir.filePath(QStringLiteral("plain"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("VARNEX_LOCK_DIR", QFile::encodeName(file + QStringLiteral("/sub")));
+    KSingleInstance guard(QStringLiteral("guard"));
+    QCOMPARE(guard.acquire(), KSingleInstance::Failed);
+    QVERIFY(!guard.isHeld());
+    QVERIFY(guard.errorString().contains(QStringLiteral("guard.lock")));
+    qunsetenv("VARNEX_LOCK_DIR");
+    QCOMPARE(KSingleInstance::lockDirectory(), QDir::tempPath());
+}
+
+void TestRules::rynApi()
+{
+    KRynApi api;
+    QCOMPARE(api.getStatus(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(api.getSettings(), (QList<int>{1, 2, 3}));
+    const QList<int> params = api.getScreenParams();
+    QCOMPARE(params.size(), 38);
+    QCOMPARE(params.count(0), 38);
+    QCOMPARE(api.getUIfactor(), 1.0);
+    // Every member is a slot, so QML can call it by name.
+    for (const char *slot : {"getStatus()", "getSettings()", "getScreenParams()", "sendKeyState(int,bool)",
+                             "getKeyState(int,bool)", "getUIfactor()"}) {
+        const int index = api.metaObject()->indexOfSlot(slot);
+        QVERIFY2(index >= 0, slot);
+    }
+    QCOMPARE(api.metaObject()->propertyCount(), QObject::staticMetaObject.propertyCount());
+}
+
+void TestRules::rynApiLogsKeys_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("send pressed") << true << 7 << true << "sendKeyState 7 true";
+    QTest::newRow("send released") << true << -3 << false << "sendKeyState -3 false";
+    QTest::newRow("get pressed") << false << 12 << true << "getKeyState 12 true";
+    QTest::newRow("get released") << false << 0 << false << "getKeyState 0 false";
+}
+
+void TestRules::rynApiLogsKeys()
+{
+    QFETCH(bool, send);
+    QFETCH(int, key);
+    QFETCH(bool, pressed);
+    QFETCH(QString, message);
+    KRynApi api;
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(message));
+    if (send)
+        api.sendKeyState(key, pressed);
+    else
+        api.getKeyState(key, pressed);
+}
+
+void TestRules::earlyBox_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<bool>("box");
+    QTest::newRow("offscreen with display") << QByteArray("offscreen") << QByteArray(":0") << QByteArray() << false;
+    QTest::newRow("minimal") << QByteArray("minimal") << QByteArray(":0") << QByteArray() << false;
+    QTest::newRow("no display") << QByteArray() << QByteArray() << QByteArray() << false;
+    QTest::newRow("x display") << QByteArray() << QByteArray(":0") << QByteArray() << true;
+    QTest::newRow("xcb named") << QByteArray("xcb") << QByteArray(":1") << QByteArray() << true;
+    QTest::newRow("wayland only") << QByteArray("wayland") << QByteArray() << QByteArray("wayland-0") << true;
+    QTest::newRow("offscreen, wayland") << QByteArray("offscreen") << QByteArray() << QByteArray("wayland-0")
+                                        << false;
+}
+
+void TestRules::earlyBox()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(bool, box);
+    const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    auto set = [](const char *name, const QByteArray &value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("QT_QPA_PLATFORM", platform);
+    set("DISPLAY", display);
+    set("WAYLAND_DISPLAY", wayland);
+    // This test runs without an application object, as the program does
+    // when it needs the early path.
+    QCOMPARE(KEarlyMessage::canShowBox(), box);
+    set("QT_QPA_PLATFORM", oldPlatform);
+    set("DISPLAY", oldDisplay);
+    set("WAYLAND_DISPLAY", oldWayland);
+}
+
+QTEST_APPLESS_MAIN(TestRules)
+#include "test_rules.moc"

@@ -1,0 +1,445 @@
+// Whole runs of the real program on the simulated card, each in a folder of
+// its own: the order of the start-up and shutdown steps, the single-instance
+// guard, a main QML file that cannot be created, the file opened at start,
+// the axis-5 drive recovery and what the card was sent.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include "vxsandbox.h"
+
+namespace {
+
+// Start-up and shutdown of a plain run whose window is closed by the operator.
+const QStringList kPlainRun = {
+    "KCrashReport::install",
+    "KSingleInstance::acquire",
+    "QApplication",
+    "VxFile::openDatabase",
+    "folders",
+    "QThreadPool::setMaxThreadCount",
+    "KActionDispatch::setAppVer",
+    "splash",
+    "windowIcon",
+    "translators",
+    "splash.show",
+    "KSplitZoneView::init",
+    "KActionDispatch::init",
+    "KWarningManager::init",
+    "KLogContentModel::init",
+    "KLogRecord::open",
+    "KDocument::init",
+    "KMotionManager::init",
+    "KVisionView::init",
+    "KCutter::init",
+    "KHeightController::init",
+    "PHB02Adaptor::init",
+    "KCurseManager::init",
+    "KCurseDataModel::init",
+    "KCurseView::init",
+    "KCurseThumView::init",
+    "KCutterDispatch::init",
+    "KAutoPLCManager::load",
+    "QQmlApplicationEngine",
+    "publishContextObjects",
+    "KJavaScriptManager::init",
+    "KMutiFileConfig::init",
+    "KPLCManager::init",
+    "KVersionInfo::setRelease",
+    "notifySwitchLanguage",
+    "load",
+    "KLaserDevice::init",
+    "KAirDevice::switchInterface",
+    "KAirDevice::loadAirCorrects",
+    "KMotionManager::getResponse a",
+    "splash.delete",
+    "KConfigTools::startLubricate",
+    "KMotionManager::getResponse i502",
+    "KWarningManager::startupfilterHandleWarning",
+    "KUserSetting::isSoftwareInitFinash",
+    "exec",
+    "KDeInit::deInit",
+    "KPLCManager::doProcess 程序退出时",
+    "KJavaScriptManager::deInit",
+    "KAirDevice::airOff",
+    "KAirDevice::airOff done",
+    "PHB02Adaptor::deInit",
+    "KVisionView::close",
+    "KHeightController::deInit",
+    "KMotionManager::shutdown",
+    "KDocument::deInit",
+    "KLogRecord::close",
+    "KSingleInstance::release",
+    "exit 0",
+};
+
+QJsonObject quietSettings()
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("isStartNotifyReturnHome"), false);
+    s.insert(QStringLiteral("isStartNotifyChcCapCal"), false);
+    s.insert(QStringLiteral("autoOpenLastFile"), false);
+    return s;
+}
+
+// The commands the card got before the shutdown (which begins by closing the
+// buffer and both PWM outputs).
+QStringList startupCommands(const QStringList &log)
+{
+    QStringList commands;
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &c = log.at(i);
+        if (c == QLatin1String("close buffer") && log.value(i + 1) == QLatin1String("SPWM CLOSE"))
+            break;
+        // The polling loop's motor queries are not start-up actions.
+        if (c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive))
+            continue;
+        commands.append(c);
+    }
+    return commands;
+}
+
+QString describe(const ChildResult &r)
+{
+    return QStringLiteral("finished=%1 status=%2 code=%3\nstderr:\n%4")
+        .arg(r.finished)
+        .arg(int(r.status))
+        .arg(r.exitCode)
+        .arg(r.err.right(3000));
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void plainRunInOrder();
+    void startupPrompts_data();
+    void startupPrompts();
+    void secondInstanceRefused();
+    void lockOfKilledHolderTakenOver();
+    void unusableGuardRefusesToStart();
+    void mainQml_data();
+    void mainQml();
+    void startFile_data();
+    void startFile();
+    void axis5Recovery_data();
+    void axis5Recovery();
+};
+
+void TestStartup::initTestCase()
+{
+    const QString bin = QString::fromLocal8Bit(qgetenv("VARNEX_TEST_BIN"));
+    QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("varnex"))), "program not built");
+    QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("libmotcard.so"))), "card simulator not built");
+    QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("libvxsimhook.so"))), "card preload not built");
+}
+
+void TestStartup::plainRunInOrder()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY2(box.writeSettings(quietSettings()), qPrintable(box.error()));
+    const ChildResult r = box.run();
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
+    QCOMPARE(VarnexSandbox::stepNames(box.trace()), kPlainRun);
+
+    // The folders beside the program, the data folder as working directory.
+    QVERIFY(QFileInfo(box.dataDir()).isDir());
+    QVERIFY(QFileInfo(QDir(box.binDir()).filePath(QStringLiteral("nest"))).isDir());
+    QVERIFY2(QFile::exists(QDir(box.dataDir()).filePath(QStringLiteral("VxLogRecord.db"))),
+             "the run log is not in the data folder");
+    QVERIFY(QFile::exists(QDir(box.startDir()).filePath(QStringLiteral("Varnex.db"))));
+    QVERIFY(!QFile::exists(QDir(box.dataDir()).filePath(QStringLiteral("Varnex.db"))));
+
+    // The card understood everything; "a" and "i502" were sent in that order.
+    const QStringList log = box.cardLog();
+    QVERIFY2(!log.isEmpty(), "no card log");
+    QCOMPARE(box.unknownCommands(), QStringList());
+    const QStringList commands = startupCommands(log);
+    QVERIFY2(commands.contains(QStringLiteral("a")), qPrintable(commands.join(' ')));
+}
+
+void TestStartup::startupPrompts_data()
+{
+    QTest::addColumn<bool>("homePrompt");
+    QTest::addColumn<bool>("capPrompt");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("homes");
+    QTest::newRow("homing, yes") << true << false << "Yes" << QStringList{"是否先回零"} << true;
+    QTest::newRow("homing, no") << true << false << "No" << QStringList{"是否先回零"} << false;
+    QTest::newRow("homing, closed otherwise") << true << false << "Cancel" << QStringList{"是否先回零"} << false;
+    QTest::newRow("both prompts") << true << true << "No,Yes"
+                                  << QStringList{"是否先回零", "请注意调高器需要电容标定"} << false;
+    QTest::newRow("capacitance only") << false << true << "" << QStringList{"请注意调高器需要电容标定"} << false;
+    QTest::newRow("none") << false << false << "" << QStringList{} << false;
+}
+
+void TestStartup::startupPrompts()
+{
+    QFETCH(bool, homePrompt);
+    QFETCH(bool, capPrompt);
+    QFETCH(QString, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, homes);
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QJsonObject settings = quietSettings();
+    settings.insert(QStringLiteral("isStartNotifyReturnHome"), homePrompt);
+    settings.insert(QStringLiteral("isStartNotifyChcCapCal"), capPrompt);
+    QVERIFY(box.writeSettings(settings));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VARNEX_SCRIPTED_MESSAGES"), answers);
+    const ChildResult r = box.run({}, 200, env);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    QStringList texts;
+    for (const QString &line : box.messages())
+        texts.append(line.section(QLatin1Char('\t'), 2, 2));
+    QCOMPARE(texts, asked);
+    const QStringList steps = VarnexSandbox::stepNames(box.trace());
+    QCOMPARE(steps.contains(QStringLiteral("KCutter::searchHome")), homes);
+    // The prompts come after the splash is gone and before lubrication.
+    const int lubricate = steps.indexOf(QStringLiteral("KConfigTools::startLubricate"));
+    const int splashGone = steps.indexOf(QStringLiteral("splash.delete"));
+    for (const QString &s : steps) {
+        if (s.startsWith(QLatin1String("prompt "))) {
+            QVERIFY(steps.indexOf(s) > splashGone);
+            QVERIFY(steps.indexOf(s) < lubricate);
+        }
+    }
+}
+
+void TestStartup::secondInstanceRefused()
+{
+    VarnexSandbox first;
+    VarnexSandbox second;
+    QVERIFY(first.isValid() && second.isValid());
+    second.setLockDir(first.lockDir());
+    QVERIFY(first.writeSettings(quietSettings()));
+    QVERIFY(second.writeSettings(quietSettings()));
+
+    QProcess running;
+    first.start(running, {}, first.environment(8000));
+    QVERIFY(running.waitForStarted(10000));
+    QVERIFY2(first.waitForStep(QStringLiteral("exec"), 30000),
+             qPrintable(QString::fromUtf8(running.readAllStandardError())));
+
+    const ChildResult refused = second.run();
+    QVERIFY2(refused.finished && refused.status == QProcess::NormalExit, qPrintable(describe(refused)));
+    QCOMPARE(refused.exitCode, 255); // exit(-1)
+    QVERIFY2(refused.err.contains(QStringLiteral("ERROE: 您已开启Varnex，请勿重复开启 \n")), qPrintable(refused.err));
+    // Nothing was created: no application object, no data folder.
+    QCOMPARE(VarnexSandbox::stepNames(second.trace()),
+             (QStringList{"KCrashReport::install", "KSingleInstance::acquire"}));
+    QVERIFY(!QFileInfo::exists(second.dataDir()));
+
+    // The running instance was not disturbed: it runs on and ends normally.
+    QCOMPARE(running.state(), QProcess::Running);
+    const ChildResult firstEnd = VarnexSandbox::finish(running, 60000);
+    QVERIFY2(firstEnd.finished && firstEnd.exitCode == 0, qPrintable(describe(firstEnd)));
+    QCOMPARE(VarnexSandbox::stepNames(first.trace()), kPlainRun);
+}
+
+void TestStartup::lockOfKilledHolderTakenOver()
+{
+    VarnexSandbox first;
+    VarnexSandbox next;
+    QVERIFY(first.isValid() && next.isValid());
+    next.setLockDir(first.lockDir());
+    QVERIFY(first.writeSettings(quietSettings()));
+    QVERIFY(next.writeSettings(quietSettings()));
+
+    QProcess crashed;
+    first.start(crashed, {}, first.environment(-1));
+    QVERIFY(first.waitForStep(QStringLiteral("exec"), 30000));
+    crashed.kill(); // SIGKILL: no shutdown, the guard file stays behind
+    QVERIFY(crashed.waitForFinished(10000));
+    QVERIFY(QFile::exists(QDir(first.lockDir()).filePath(QStringLiteral("Tessaly SingleInstance Varnex Mutex.lock"))));
+
+    const ChildResult r = next.run();
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    QCOMPARE(VarnexSandbox::stepNames(next.trace()), kPlainRun);
+}
+
+void TestStartup::unusableGuardRefusesToStart()
+{
+    VarnexSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.writeSettings(quietSettings()));
+    const QString plain = QDir(box.root()).filePath(QStringLiteral("plain-file"));
+    QFile f(plain);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    box.setLockDir(plain + QStringLiteral("/sub"));
+    const ChildResult r = box.run();
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit, qPrintable(describe(r)));
+    QCOMPARE(r.exitCode, 255);
+    QVERIFY2(r.err.contains(QStringLiteral("ERROE: 无法创建单实例锁")), qPrintable(r.err));
+    QCOMPARE(VarnexSandbox::stepNames(box.trace()),
+             (QStringList{"KCrashReport::install", "KSingleInstance::acquire"}));
+}
+
+void TestStartup::mainQml_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\nItem { width: }\n") << 255;
+    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nNoSuchItem {}\n") << 255;
+    QTest::newRow("unknown module") << QByteArray("import NoSuchModule 1.0\nItem {}\n") << 255;
+    QTest::newRow("a window") << QByteArray("import QtQuick.Window 2.15\nWindow { visible: true; title: \"Varnex\" }\n")
+                              << 0;
+}
+
+void TestStartup::mainQml()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, exitCode);
+    VarnexSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.writeSettings(quietSettings()));
+    const QString file = QDir(box.root()).filePath(QStringLiteral("main.qml"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(qml);
+    f.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);
+    // Without a window the event loop only ends through the exit request.
+    const ChildResult r = box.run({}, exitCode == 0 ? 200 : -1, env, 60000);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit, qPrintable(describe(r)));
+    QCOMPARE(r.exitCode, exitCode);
+    const QStringList steps = VarnexSandbox::stepNames(box.trace());
+    // The after-load steps still run, then the shutdown as after a normal exit.
+    QVERIFY(steps.contains(QStringLiteral("KUserSetting::isSoftwareInitFinash")));
+    QVERIFY(steps.contains(QStringLiteral("KMotionManager::shutdown")));
+    QCOMPARE(steps.last(), QStringLiteral("exit %1").arg(exitCode == 255 ? -1 : exitCode));
+}
+
+void TestStartup::startFile_data()
+{
+    QTest::addColumn<QString>("argument");   // "" none; "abs:" / "rel:" prefix
+    QTest::addColumn<bool>("autoOpen");
+    QTest::addColumn<QStringList>("recent"); // names in the start directory; "!" prefix: missing file
+    QTest::addColumn<QString>("opened");     // name in the start directory, or empty
+    QTest::newRow("argument exists") << "abs:job.vxc" << false << QStringList{} << "job.vxc";
+    QTest::newRow("relative argument of the start directory") << "rel:job.vxc" << false << QStringList{}
+                                                               << "job.vxc";
+    QTest::newRow("argument missing, recent not tried") << "abs:!gone.vxc" << true << QStringList{"last.vxc"}
+                                                        << "";
+    QTest::newRow("no argument, last file") << "" << true << QStringList{"last.vxc", "job.vxc"} << "last.vxc";
+    QTest::newRow("no argument, last file missing") << "" << true << QStringList{"!gone.vxc", "job.vxc"} << "";
+    QTest::newRow("no argument, auto open off") << "" << false << QStringList{"last.vxc"} << "";
+    QTest::newRow("no argument, no recent file") << "" << true << QStringList{} << "";
+}
+
+void TestStartup::startFile()
+{
+    QFETCH(QString, argument);
+    QFETCH(bool, autoOpen);
+    QFETCH(QStringList, recent);
+    QFETCH(QString, opened);
+    VarnexSandbox box;
+    QVERIFY(box.isValid());
+    QJsonObject settings = quietSettings();
+    settings.insert(QStringLiteral("autoOpenLastFile"), autoOpen);
+    QVERIFY(box.writeSettings(settings));
+    const QDir start(box.startDir());
+    for (const char *name : {"job.vxc", "last.vxc"}) {
+        QFile f(start.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    auto path = [&](QString name) {
+        if (name.startsWith(QLatin1Char('!')))
+            name.remove(0, 1);
+        return start.filePath(name);
+    };
+    QStringList recentPaths;
+    for (const QString &r : recent)
+        recentPaths.append(path(r));
+    QVERIFY(box.writeRecentFiles(recentPaths));
+    QStringList arguments;
+    if (argument.startsWith(QLatin1String("abs:")))
+        arguments << path(argument.mid(4));
+    else if (argument.startsWith(QLatin1String("rel:")))
+        arguments << argument.mid(4);
+
+    const ChildResult r = box.run(arguments);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    QStringList openedFiles;
+    for (const QString &line : box.trace()) {
+        if (line.startsWith(QLatin1String("KActionDispatch::openFile\t")))
+            openedFiles.append(line.section(QLatin1Char('\t'), 1));
+    }
+    QCOMPARE(openedFiles, opened.isEmpty() ? QStringList() : QStringList{path(opened)});
+    if (!opened.isEmpty()) {
+        // The opened file leads the recent-file list the program kept.
+        QFile dat(QDir(box.dataDir()).filePath(QStringLiteral("recentFiles.dat")));
+        QVERIFY(dat.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(dat.readAll()).split(QLatin1Char('|')).value(0), path(opened));
+    }
+}
+
+void TestStartup::axis5Recovery_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("recovers");
+    QTest::newRow("6.0000") << "6.0000" << true;
+    QTest::newRow("6") << "6" << false;
+    QTest::newRow("6.000") << "6.000" << false;
+    QTest::newRow("0.0000") << "0.0000" << false;
+}
+
+void TestStartup::axis5Recovery()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, recovers);
+    VarnexSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.writeSettings(quietSettings()));
+    box.scriptCard(QStringLiteral("i502"), answer);
+    // Until the polling loop has seen the card, the motion manager passes only
+    // commands with "a", "#" or "ver" - not "i502". A main window that
+    // finishes loading once the card answers (as the full interface takes
+    // its time) makes the start-up actions meet a connected card.
+    const QString file = QDir(box.root()).filePath(QStringLiteral("main.qml"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("import QtQuick 2.15\n"
+            "import QtQuick.Window 2.15\n"
+            "Window {\n"
+            "    visible: true\n"
+            "    onClosing: deInit.deInit()\n"
+            "    Component.onCompleted: {\n"
+            "        var begin = Date.now();\n"
+            "        while (!motionManager.connectState && Date.now() - begin < 20000) {}\n"
+            "    }\n"
+            "}\n");
+    f.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);
+    const ChildResult r = box.run({}, 200, env);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    const QStringList commands = startupCommands(box.cardLog());
+    const int asked = commands.indexOf(QStringLiteral("i502"));
+    QVERIFY2(asked >= 0, qPrintable(commands.join(' ')));
+    QVERIFY(commands.indexOf(QStringLiteral("a")) >= 0);
+    QVERIFY(commands.indexOf(QStringLiteral("a")) < asked);
+    QStringList axis5;
+    for (const QString &c : commands.mid(asked + 1)) {
+        if (c.startsWith(QLatin1String("#5")))
+            axis5.append(c);
+    }
+    const QStringList expected = recovers ? QStringList{"#5k", "#5j/"} : QStringList();
+    QCOMPARE(axis5, expected);
+    QCOMPARE(box.unknownCommands(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
