@@ -1,5 +1,6 @@
 #include "kactiondispatch.h"
 
+#include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
@@ -95,7 +96,10 @@ bool KActionDispatch::handToOwner(const QString &member, const QJsonValue &value
         KUserSetting::instance()->fromJson(value.toObject());
         return true;
     }
-    // deviceConfig
+    if (member == QLatin1String("deviceConfig")) {
+        KDeviceConfig::instance()->fromJson(value.toObject());
+        return true;
+    }
     return false;
 }
 
@@ -103,7 +107,8 @@ QJsonValue KActionDispatch::ownerValue(const QString &member) const
 {
     if (member == QLatin1String("userSetting"))
         return KUserSetting::instance()->toJson();
-    // deviceConfig
+    if (member == QLatin1String("deviceConfig"))
+        return KDeviceConfig::instance()->toJson();
     return QJsonValue(QJsonValue::Undefined);
 }
 
