@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -42,15 +44,42 @@ thread_local bool t_inFlush = false;
 thread_local QSqlDatabase *t_writerDb = nullptr;
 thread_local QSqlQuery *t_writerInsert = nullptr;
 
+// Local time of handling, "yyyy-MM-dd  hh:mm:ss.zzz". The date and time of
+// day are worked out once per second per thread (a local-time conversion
+// reads the zone file, far too slow for every message); within the second
+// only the milliseconds change.
 QString nowText()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
+    struct SecondCache
+    {
+        qint64 second = std::numeric_limits<qint64>::min();
+        char prefix[32] = {};
+        int length = 0;
+    };
+    thread_local SecondCache cache;
+
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    qint64 second = ms / 1000;
+    int milli = int(ms % 1000);
+    if (milli < 0) {
+        milli += 1000;
+        --second;
+    }
+    if (second != cache.second) {
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime);
+        const QDate d = local.date();
+        const QTime t = local.time();
+        cache.length = std::snprintf(cache.prefix, sizeof cache.prefix, "%04d-%02d-%02d  %02d:%02d:%02d", d.year(),
+                                     d.month(), d.day(), t.hour(), t.minute(), t.second());
+        cache.second = second;
+    }
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d  %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second(), t.msec());
-    return QString::fromLatin1(buf);
+    std::memcpy(buf, cache.prefix, size_t(cache.length));
+    buf[cache.length] = '.';
+    buf[cache.length + 1] = char('0' + milli / 100);
+    buf[cache.length + 2] = char('0' + milli / 10 % 10);
+    buf[cache.length + 3] = char('0' + milli % 10);
+    return QString::fromLatin1(buf, cache.length + 4);
 }
 
 int infoTypeOf(QtMsgType type)
@@ -267,8 +296,8 @@ void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context
             return;
         typeChanged = m_infoType.exchange(newType) != newType;
         if (store) {
-            m_pending.append(std::move(row));
-            if (m_pending.size() > m_pendingLimit && !m_limitReached) {
+            m_pending.push_back(std::move(row));
+            if (int(m_pending.size()) > m_pendingLimit && !m_limitReached) {
                 m_limitReached = true;
                 m_wake.wakeOne();
             }
@@ -354,7 +383,7 @@ void KLogRecord::writerLoop()
                     continue; // interval changed or a spurious wake: wait again
                 timed = !woke;
             }
-            QVector<Row> batch;
+            std::deque<Row> batch;
             batch.swap(m_pending);
             m_limitReached = false;
             const quint64 ticket = m_flushTickets;
@@ -368,7 +397,7 @@ void KLogRecord::writerLoop()
             lock.relock();
             m_flushServed = ticket;
             m_served.wakeAll();
-            if (stop && m_pending.isEmpty())
+            if (stop && m_pending.empty())
                 break;
         }
         m_writerStarted = false;
@@ -383,16 +412,16 @@ void KLogRecord::writerLoop()
     QSqlDatabase::removeDatabase(connection);
 }
 
-void KLogRecord::writeBatch(QVector<Row> &batch)
+void KLogRecord::writeBatch(std::deque<Row> &batch)
 {
-    if (batch.isEmpty() || !t_writerDb || !t_writerInsert)
+    if (batch.empty() || !t_writerDb || !t_writerInsert)
         return;
     QSqlDatabase &db = *t_writerDb;
     QSqlQuery &insert = *t_writerInsert;
     t_inFlush = true;
     bool committed = false;
     if (db.isOpen() && db.transaction()) {
-        for (const Row &row : qAsConst(batch)) {
+        for (const Row &row : batch) {
             insert.bindValue(0, row.timeStamp);
             insert.bindValue(1, labelOf(row.infoType));
             insert.bindValue(2, row.dateTime);
@@ -410,7 +439,7 @@ void KLogRecord::writeBatch(QVector<Row> &batch)
         QMutexLocker lock(&m_lock);
         ++m_stats.transactions;
         m_stats.rows += quint64(batch.size());
-        m_stats.lastBatch = batch.size();
+        m_stats.lastBatch = int(batch.size());
     }
     batch.clear();
 }
@@ -422,7 +451,7 @@ bool KLogRecord::requestFlush(int timeoutMs)
         // a fatal message): write inline unless a batch is being written.
         if (t_inFlush)
             return false;
-        QVector<Row> batch;
+        std::deque<Row> batch;
         {
             QMutexLocker lock(&m_lock);
             batch.swap(m_pending);
@@ -457,7 +486,7 @@ void KLogRecord::flushBeforeAbort()
 int KLogRecord::pendingCount() const
 {
     QMutexLocker lock(&m_lock);
-    return m_pending.size();
+    return int(m_pending.size());
 }
 
 void KLogRecord::setFlushInterval(int ms)

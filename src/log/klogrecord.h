@@ -11,6 +11,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <deque>
 
 class KLogRecord;
 class QWidget;
@@ -177,7 +178,7 @@ private:
     void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
     void deliver(QtMsgType type, const QString &message, bool typeChanged);
     void writerLoop();
-    void writeBatch(QVector<Row> &batch);
+    void writeBatch(std::deque<Row> &batch);
     bool requestFlush(int timeoutMs);
     void flushBeforeAbort();
     bool runRowQuery(const QString &where, const QVariantList &values);
@@ -189,7 +190,7 @@ private:
     mutable QMutex m_lock;
     QWaitCondition m_wake;     // writer waits here
     QWaitCondition m_served;   // flush requesters wait here
-    QVector<Row> m_pending;
+    std::deque<Row> m_pending; // a deque: appending never moves the queued rows
     bool m_limitReached = false;
     bool m_stopWriter = false;
     bool m_writerStarted = false;

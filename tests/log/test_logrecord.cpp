@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -200,6 +201,7 @@ void TestLogRecord::storesByType()
         const QDateTime when = QDateTime::fromString(row.dateTime, QStringLiteral("yyyy-MM-dd  hh:mm:ss.zzz"));
         QVERIFY2(when.isValid(), qPrintable(row.dateTime));
         QVERIFY(qAbs(when.msecsTo(QDateTime::currentDateTime())) < 60000);
+        QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 8 * 3600);
     }
 }
 
@@ -614,6 +616,9 @@ int main(int argc, char **argv)
     const QByteArray childMode = qgetenv("VX_LOG_CHILD");
     if (!childMode.isEmpty())
         return runChild(childMode, argc, argv);
+    // A zone far from UTC, so a row stamped in the wrong zone shows.
+    qputenv("TZ", "CST-8");
+    tzset();
     QApplication app(argc, argv);
     TestLogRecord test;
     return QTest::qExec(&test, argc, argv);
