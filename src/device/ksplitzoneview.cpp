@@ -1,5 +1,8 @@
 #include "ksplitzoneview.h"
 
+#include "settings/kdeviceconfig.h"
+#include "settings/kusersetting.h"
+
 KSplitZoneView::KSplitZoneView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -17,6 +20,14 @@ void KSplitZoneView::init(KSplitZoneView *view)
 {
     if (!view)
         return;
+    KUserSetting *settings = KUserSetting::instance();
+    KDeviceConfig *device = KDeviceConfig::instance();
+    connect(settings, &KUserSetting::xAxisReturnHomeToLimitDirTypeChanged, view, &KSplitZoneView::recalculate);
+    connect(settings, &KUserSetting::yAxisReturnHomeToLimitDirTypeChanged, view, &KSplitZoneView::recalculate);
+    connect(device, &KDeviceConfig::cutRangeTopChanged, view, &KSplitZoneView::recalculate);
+    connect(device, &KDeviceConfig::cutRangeBottomChanged, view, &KSplitZoneView::recalculate);
+    connect(device, &KDeviceConfig::cutRangeLeftChanged, view, &KSplitZoneView::recalculate);
+    connect(device, &KDeviceConfig::cutRangeRightChanged, view, &KSplitZoneView::recalculate);
 }
 
 void KSplitZoneView::recalculate()

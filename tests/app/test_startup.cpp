@@ -120,6 +120,8 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void plainRunInOrder();
+    void settingsDatabase_data();
+    void settingsDatabase();
     void startupPrompts_data();
     void startupPrompts();
     void secondInstanceRefused();
@@ -164,6 +166,35 @@ void TestStartup::plainRunInOrder()
     QCOMPARE(box.unknownCommands(), QStringList());
     const QStringList commands = startupCommands(log);
     QVERIFY2(commands.contains(QStringLiteral("a")), qPrintable(commands.join(' ')));
+}
+
+void TestStartup::settingsDatabase_data()
+{
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<QString>("firstMessage");
+    QTest::newRow("fresh machine") << false
+                                   << QStringLiteral("question\t提示\t配置文件无法打开，是否重新创建配置文件\t1024");
+    QTest::newRow("database cannot be opened") << true << QStringLiteral("warning\tVarnex\tVarnex.db打开失败!\t1024");
+}
+
+void TestStartup::settingsDatabase()
+{
+    QFETCH(bool, blocked);
+    QFETCH(QString, firstMessage);
+    VarnexSandbox box;
+    QVERIFY(box.isValid());
+    const QString db = QDir(box.startDir()).filePath(QStringLiteral("Varnex.db"));
+    if (blocked)
+        QVERIFY(QDir().mkpath(db)); // a folder in the way
+    const ChildResult r = box.run();
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
+    const QStringList messages = box.messages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.first(), firstMessage);
+    // The database belongs to the start directory, never to the data folder.
+    QCOMPARE(QFileInfo(db).isFile(), !blocked);
+    QVERIFY(!QFileInfo::exists(QDir(box.dataDir()).filePath(QStringLiteral("Varnex.db"))));
+    QVERIFY(VarnexSandbox::stepNames(box.trace()).contains(QStringLiteral("KUserSetting::isSoftwareInitFinash")));
 }
 
 void TestStartup::startupPrompts_data()
