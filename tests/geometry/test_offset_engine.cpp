@@ -72,6 +72,8 @@ private slots:
     void splitArcsOverHalfTurn_data();
     void splitArcsOverHalfTurn();
     void selfCrossingClosedInput();
+    void hairpinTurns_data();
+    void hairpinTurns();
     void tooFewVertices();
 };
 
@@ -426,6 +428,47 @@ void TestOffsetEngine::selfCrossingClosedInput()
         for (const KBulgePolyline &r : out)
             QVERIFY(!selfCrosses(r));
     }
+}
+
+void TestOffsetEngine::hairpinTurns_data()
+{
+    QTest::addColumn<double>("turnDegrees");
+    QTest::addColumn<double>("bulge");
+    QTest::addColumn<double>("distance");
+
+    // An arc (or line) into (10, 0), then a line that turns back by almost a
+    // half turn. On the inner side the moved pieces miss each other and the
+    // join bridges around the vertex.
+    QTest::newRow("line, 179 degrees, inner side") << 179.0 << 0.0 << 2.0;
+    QTest::newRow("arc, 179.8 degrees, inner side") << 179.8 << 0.3 << 2.0;
+    QTest::newRow("arc, 179.8 degrees, inner side, close") << 179.8 << 0.3 << 0.5;
+    QTest::newRow("arc, 179.95 degrees, inner side") << 179.95 << 0.3 << 2.0;
+    QTest::newRow("arc, 179.8 degrees, outer side") << 179.8 << 0.3 << -2.0;
+    QTest::newRow("clockwise arc, 179.9 degrees, inner side") << 179.9 << -0.3 << 2.0;
+    QTest::newRow("right hairpin, inner side") << -179.9 << 0.3 << -2.0;
+}
+
+void TestOffsetEngine::hairpinTurns()
+{
+    QFETCH(double, turnDegrees);
+    QFETCH(double, bulge);
+    QFETCH(double, distance);
+    const double endTangent = 2.0 * std::atan(bulge);
+    const double dir = endTangent + turnDegrees * kPi / 180.0;
+    KBulgePolyline p(false);
+    p.addVertex(0, 0, bulge);
+    p.addVertex(10, 0, 0);
+    p.addVertex(10 + 10 * std::cos(dir), 10 * std::sin(dir), 0);
+    const std::vector<KBulgePolyline> out = offsetBulgePolyline(p, distance);
+    // The outer side keeps the way round the vertex; on the inner side the
+    // arms come closer than the distance to each other.
+    const bool outer = (turnDegrees > 0) == (distance < 0);
+    if (outer)
+        QVERIFY(!out.empty());
+    const double err = worstDistanceError(p, out, distance, 16);
+    QVERIFY2(err < 1e-9, qPrintable(QString::number(err)));
+    for (const KBulgePolyline &r : out)
+        QVERIFY(!selfCrosses(r));
 }
 
 void TestOffsetEngine::tooFewVertices()

@@ -62,7 +62,8 @@ private slots:
     void offsetSegmentRecords();
     void collapsedArcJoinsWithBridgingArc();
     void closingJoinTrimsFirstArc();
-    void joinArcBulgeTurnsWithDistance();
+    void joinArcBulge_data();
+    void joinArcBulge();
 
     void adjacentSelfIntersections_data();
     void adjacentSelfIntersections();
@@ -86,6 +87,8 @@ private slots:
     void stitchClosing();
     void stitchPrefersNearestForwardSlice_data();
     void stitchPrefersNearestForwardSlice();
+    void stitchStartsChainsWhereNothingLeadsIn_data();
+    void stitchStartsChainsWhereNothingLeadsIn();
 };
 
 // --- raw offset -----------------------------------------------------------
@@ -235,12 +238,38 @@ void TestOffsetStages::closingJoinTrimsFirstArc()
     QVERIFY(std::abs(raw[1].x - 9.0) < 1e-9);
 }
 
-void TestOffsetStages::joinArcBulgeTurnsWithDistance()
+void TestOffsetStages::joinArcBulge_data()
 {
-    const KBulgePoint c(10, 0), from(10, -1), to(11, 0);
-    QVERIFY(std::abs(joinArcBulge(c, from, to, true) - kQuarter) < 1e-12);
-    QVERIFY(std::abs(joinArcBulge(c, from, to, false) + kQuarter) < 1e-12);
-    QCOMPARE(joinArcBulge(c, from, from, true), 0.0);
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("ccw");
+    QTest::addColumn<double>("bulge");
+
+    // Around (10, 0), radius 1.
+    QTest::newRow("quarter, counter-clockwise") << QPointF(10, -1) << QPointF(11, 0) << true << kQuarter;
+    QTest::newRow("quarter, clockwise") << QPointF(11, 0) << QPointF(10, -1) << false << -kQuarter;
+    // Asked the long way round: the short arc in the other sense, still
+    // centred on the vertex.
+    QTest::newRow("long way asked, short arc kept") << QPointF(10, -1) << QPointF(11, 0) << false << kQuarter;
+    QTest::newRow("half turn follows the asked sense, ccw") << QPointF(10, -1) << QPointF(10, 1) << true << 1.0;
+    QTest::newRow("half turn follows the asked sense, cw") << QPointF(10, -1) << QPointF(10, 1) << false << -1.0;
+    QTest::newRow("no turn") << QPointF(10, -1) << QPointF(10, -1) << true << 0.0;
+}
+
+void TestOffsetStages::joinArcBulge()
+{
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(bool, ccw);
+    QFETCH(double, bulge);
+    const KBulgePoint c(10, 0);
+    const double b = ::joinArcBulge(c, KBulgePoint(from.x(), from.y()), KBulgePoint(to.x(), to.y()), ccw);
+    QVERIFY2(std::abs(b - bulge) < 1e-12, qPrintable(QString::number(b)));
+    if (b != 0.0) {
+        // The bridge lies on the circle around the vertex.
+        const KBulgeCircle circle = bulgeArcCircle(KBulgeVertex(from.x(), from.y(), b), KBulgeVertex(to.x(), to.y()));
+        QVERIFY(std::abs(circle.centre.x - 10.0) < 1e-12 && std::abs(circle.centre.y) < 1e-12);
+    }
 }
 
 // --- intersection search --------------------------------------------------
@@ -644,6 +673,41 @@ void TestOffsetStages::stitchPrefersNearestForwardSlice()
     QCOMPARE(int(out.size()), 2);
     QCOMPARE(int(out[0].size()), 3);
     QCOMPARE(out[0][2].y, aWins ? 5.0 : -5.0);
+}
+
+void TestOffsetStages::stitchStartsChainsWhereNothingLeadsIn_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("results");
+    QTest::addColumn<int>("vertices");
+
+    // Slice order B, C, A with A -> B -> C end to start: one chain, opened at
+    // A, which nothing leads into, although it comes last.
+    QTest::newRow("open input: one piece") << false << 1 << 7;
+    // Closed, the same slices closing into a loop: a loop has no first slice,
+    // it opens at the first slice in order.
+    QTest::newRow("closed input: one loop") << true << 1 << 6;
+}
+
+void TestOffsetStages::stitchStartsChainsWhereNothingLeadsIn()
+{
+    QFETCH(bool, closed);
+    QFETCH(int, results);
+    QFETCH(int, vertices);
+    const double endX = closed ? 0.0 : 5.0;
+    const std::vector<KOffsetSlice> slices{makeSlice(4, {{2, 0}, {3, 1}, {4, 0}}),
+                                           makeSlice(6, {{4, 0}, {4, -3}, {endX, closed ? 0.0 : -3.0}}),
+                                           makeSlice(2, {{0, 0}, {1, 1}, {2, 0}})};
+    const std::vector<KBulgePolyline> out = stitchOffsetSlices(slices, closed, 8, 1e-4);
+    QCOMPARE(int(out.size()), results);
+    QCOMPARE(out[0].closed, closed);
+    QCOMPARE(int(out[0].size()), vertices);
+    if (closed) {
+        QCOMPARE(out[0][0].x, 2.0); // opened at the first slice in order
+    } else {
+        QCOMPARE(out[0][0].x, 0.0);
+        QCOMPARE(out[0].last().x, endX);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOffsetStages)

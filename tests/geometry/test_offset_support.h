@@ -148,10 +148,13 @@ inline double worstDistanceError(const KBulgePolyline &input, const std::vector<
 }
 
 // True when two segments of the polyline meet anywhere except at the vertex
-// that neighbouring segments share.
+// that neighbouring segments share. An open polyline that ends where it
+// begins (a loop left open) may touch itself there.
 inline bool selfCrosses(const KBulgePolyline &p, double joint = 1e-7)
 {
     const std::size_t m = p.segmentCount();
+    const bool loop = p.closed
+        || (p.size() > 2 && std::hypot(p[0].x - p.last().x, p[0].y - p.last().y) < joint);
     for (std::size_t i = 0; i < m; ++i) {
         const KBulgeVertex &a1 = p[i];
         const KBulgeVertex &a2 = p[p.nextIndex(i)];
@@ -159,7 +162,7 @@ inline bool selfCrosses(const KBulgePolyline &p, double joint = 1e-7)
             const KBulgeVertex &b1 = p[j];
             const KBulgeVertex &b2 = p[p.nextIndex(j)];
             const bool next = j == i + 1;
-            const bool wrap = p.closed && i == 0 && j == m - 1;
+            const bool wrap = loop && i == 0 && j == m - 1;
             const KSegmentIntersection r = intersectBulgeSegments(a1, a2, b1, b2);
             if (r.kind == KSegmentIntersection::None)
                 continue;

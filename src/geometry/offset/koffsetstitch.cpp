@@ -35,7 +35,31 @@ std::vector<KBulgePolyline> stitchOffsetSlices(const std::vector<KOffsetSlice> &
     stack.reserve(8);
     std::vector<std::uint64_t> candidates;
 
+    // Chains open at slices that no other slice leads into, so that a piece
+    // of the offset is never cut in two because a slice in its middle comes
+    // first in slice order; slices on loops follow, in slice order.
+    std::vector<char> hasPredecessor(slices.size(), 0);
     for (std::size_t i = 0; i < slices.size(); ++i) {
+        const KBulgeVertex &e = slices[i].polyline.last();
+        candidates.clear();
+        index.collect(e.x - t, e.y - t, e.x + t, e.y + t, candidates, stack);
+        for (std::uint64_t c : candidates) {
+            if (c != i)
+                hasPredecessor[c] = 1;
+        }
+    }
+    std::vector<std::size_t> order;
+    order.reserve(slices.size());
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (!hasPredecessor[i])
+            order.push_back(i);
+    }
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (hasPredecessor[i])
+            order.push_back(i);
+    }
+
+    for (std::size_t i : order) {
         if (visited[i])
             continue;
         visited[i] = 1;

@@ -43,6 +43,15 @@ double joinArcBulge(const KBulgePoint &centre, const KBulgePoint &from, const KB
 {
     const double a = angleDelta(angleOf(centre, from), angleOf(centre, to));
     const double b = std::tan(std::abs(a) / 4.0);
+    // A bridge turns the way of the offset side on the outer side of a corner,
+    // where the short way round the vertex and that way agree. Where a join
+    // falls back to a bridge on the inner side (a hairpin whose moved pieces
+    // miss each other), the asked-for way is the long one: the short arc in
+    // the other sense keeps the bridge on the circle around the vertex, where
+    // the slicing can judge it, instead of an arc of the short sweep turned the
+    // wrong way, which lies on another circle.
+    if (a != 0.0 && std::abs(a) < KBulgeMath::Pi - KOffsetTolerance::Geometric && (a > 0.0) != counterClockwise)
+        return std::tan(a / 4.0);
     return counterClockwise ? b : -b;
 }
 

@@ -1,0 +1,310 @@
+// Randomised check of the offset engine against what an offset must be, and
+// against Clipper's offset of the same contours discretised finely.
+//
+// Generated inputs (fixed seeds): closed star-shaped contours of lines and
+// arcs that do not cross themselves, and open random walks of lines and arcs
+// (which may cross or touch themselves), in both directions, offset inwards and
+// outwards. For every result:
+//  - every vertex and sampled point lies at the offset distance from the input
+//    within 1e-4;
+//  - no result crosses itself or another result;
+//  - closed input gives closed results, open input open results;
+//  - closed input: the area enclosed by the results (holes counted negative)
+//    agrees with Clipper's round-joined offset of the input discretised with a
+//    chord error of 1e-4 (arc tolerance 1e-4, integer scale 1e6) within
+//    4e-4 times the results' length plus 1e-6 of the area;
+//  - open input: the left and right offsets together with the exposed end caps
+//    give the boundary of the round buffer of the input; their length agrees
+//    with the perimeter of Clipper's open-round offset (chord error and arc
+//    tolerance 3e-4) within 1e-4 of it.
+
+#include "offset/koffsetengine.h"
+#include "test_offset_support.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <QtTest>
+
+#include <cmath>
+#include <random>
+
+using namespace OffsetTest;
+
+namespace {
+
+constexpr double kPi = KBulgeMath::Pi;
+constexpr double kScale = 1e6;           // Clipper integer units per millimetre
+constexpr double kChordError = 1e-4;     // discretisation of the input's arcs
+constexpr double kArcTolerance = 1e-4;   // Clipper's round joins
+// Two inscribed approximations (input arcs and Clipper's joins) each move the
+// boundary inwards by at most their tolerance: the area differs by at most
+// their sum times the boundary length; twice that is allowed.
+constexpr double kAreaTolerancePerLength = 2.0 * (kChordError + kArcTolerance);
+// Open inputs are compared by length, which inscribed chords change only to
+// second order: a coarser discretisation serves.
+constexpr double kOpenChordError = 3e-4;
+constexpr double kOpenArcTolerance = 3e-4;
+constexpr double kLengthTolerance = 1e-4; // relative, open inputs
+constexpr double kDistanceTolerance = 1e-4;
+
+ClipperLib::Path toClipper(const std::vector<KBulgePoint> &pts)
+{
+    ClipperLib::Path path;
+    path.reserve(pts.size());
+    for (const KBulgePoint &p : pts)
+        path.emplace_back(ClipperLib::cInt(std::llround(p.x * kScale)), ClipperLib::cInt(std::llround(p.y * kScale)));
+    return path;
+}
+
+ClipperLib::Paths clipperOffset(const KBulgePolyline &input, double delta, ClipperLib::EndType end)
+{
+    const bool open = end != ClipperLib::etClosedPolygon;
+    ClipperLib::ClipperOffset offset;
+    offset.ArcTolerance = (open ? kOpenArcTolerance : kArcTolerance) * kScale;
+    offset.AddPath(toClipper(discretize(::splitArcsOverHalfTurn(input), open ? kOpenChordError : kChordError)),
+                   ClipperLib::jtRound, end);
+    ClipperLib::Paths solution;
+    offset.Execute(solution, delta * kScale);
+    return solution;
+}
+
+double ringLength(const ClipperLib::Path &p)
+{
+    double total = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const ClipperLib::IntPoint &a = p[i];
+        const ClipperLib::IntPoint &b = p[(i + 1) % p.size()];
+        total += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    }
+    return total / kScale;
+}
+
+double uniform(std::mt19937 &rng, double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+
+double randomBulge(std::mt19937 &rng)
+{
+    const double u = uniform(rng, 0.0, 1.0);
+    if (u < 0.4)
+        return 0.0;
+    if (u < 0.45)
+        return (u < 0.425 ? -1.0 : 1.0) * uniform(rng, 1.0, 1.8); // more than half a turn
+    return uniform(rng, -0.8, 0.8);
+}
+
+KBulgePolyline reversedPolyline(const KBulgePolyline &p)
+{
+    KBulgePolyline r(p.closed);
+    const std::size_t n = p.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = n - 1 - k;
+        // The reversed segment into old vertex i comes from old segment i - 1.
+        double bulge = 0.0;
+        if (i > 0)
+            bulge = -p[i - 1].bulge;
+        else if (p.closed)
+            bulge = -p[n - 1].bulge;
+        r.addVertex(p[i].x, p[i].y, bulge);
+    }
+    return r;
+}
+
+// A closed contour around a centre, its vertices in angular order.
+KBulgePolyline randomClosed(std::mt19937 &rng)
+{
+    for (;;) {
+        const int n = int(uniform(rng, 3.0, 40.0));
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(uniform(rng, 0.0, 2 * kPi));
+        std::sort(angles.begin(), angles.end());
+        const double cx = uniform(rng, -100, 100), cy = uniform(rng, -100, 100);
+        KBulgePolyline p(true);
+        for (double a : angles) {
+            const double r = uniform(rng, 15.0, 50.0);
+            p.addVertex(cx + r * std::cos(a), cy + r * std::sin(a), randomBulge(rng));
+        }
+        bool tooShort = false;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            tooShort = tooShort || std::hypot(p[i].x - p[p.nextIndex(i)].x, p[i].y - p[p.nextIndex(i)].y) < 1.0;
+        if (tooShort || selfCrosses(::splitArcsOverHalfTurn(p), 1e-9) || std::abs(signedArea(p)) < 1.0)
+            continue;
+        return uniform(rng, 0.0, 1.0) < 0.5 ? p : reversedPolyline(p);
+    }
+}
+
+// An open random walk of lines and arcs; it may cross itself.
+KBulgePolyline randomOpen(std::mt19937 &rng)
+{
+    const int segments = int(uniform(rng, 1.0, 30.0));
+    KBulgePolyline p(false);
+    double x = uniform(rng, -50, 50), y = uniform(rng, -50, 50), heading = uniform(rng, 0, 2 * kPi);
+    for (int i = 0; i < segments; ++i) {
+        p.addVertex(x, y, randomBulge(rng));
+        const double len = uniform(rng, 3.0, 30.0);
+        heading += uniform(rng, -2.6, 2.6);
+        x += len * std::cos(heading);
+        y += len * std::sin(heading);
+    }
+    p.addVertex(x, y, 0.0);
+    return p;
+}
+
+// Tangent direction of the segment v1 -> v2 at its start (atStart) or end.
+double tangentAngle(const KBulgeVertex &v1, const KBulgeVertex &v2, bool atStart)
+{
+    const double chord = std::atan2(v2.y - v1.y, v2.x - v1.x);
+    const double half = 2.0 * std::atan(v1.bulge); // sweep / 2
+    return atStart ? chord - half : chord + half;
+}
+
+// Length of the part of the cap around an end vertex that no other part of
+// the input comes closer to than |d|: the half circle beyond the end.
+double exposedCap(const KBulgePolyline &input, double d, bool atStart)
+{
+    const std::size_t n = input.size();
+    const KBulgeVertex &e = atStart ? input[0] : input[n - 1];
+    const double tangent = atStart ? tangentAngle(input[0], input[1], true) + kPi
+                                   : tangentAngle(input[n - 2], input[n - 1], false);
+    const double r = std::abs(d);
+    const int samples = 4000;
+    int clear = 0;
+    for (int k = 0; k < samples; ++k) {
+        const double a = tangent - kPi / 2 + kPi * (k + 0.5) / samples;
+        const KBulgePoint q(e.x + r * std::cos(a), e.y + r * std::sin(a));
+        if (distanceToPolyline(input, q) > r - 1e-7)
+            ++clear;
+    }
+    return kPi * r * clear / samples;
+}
+
+struct Stats
+{
+    int cases = 0;
+    int results = 0;
+    int empty = 0;
+    int multiple = 0;
+    double worstDistance = 0.0;
+    double worstAreaRatio = 0.0;   // |dA| / allowed
+    double worstLengthRatio = 0.0; // |dL| / allowed
+};
+
+} // namespace
+
+class TestOffsetProperty : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closedContours_data();
+    void closedContours();
+    void openRuns_data();
+    void openRuns();
+};
+
+void TestOffsetProperty::closedContours_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("seed 1") << 1u << 150;
+    QTest::newRow("seed 2") << 2u << 150;
+}
+
+void TestOffsetProperty::closedContours()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, count);
+    std::mt19937 rng(seed);
+    Stats s;
+    for (int c = 0; c < count; ++c) {
+        const KBulgePolyline input = randomClosed(rng);
+        const double d = (uniform(rng, 0, 1) < 0.5 ? -1.0 : 1.0) * uniform(rng, 0.1, 8.0);
+        const QString what = QString("case %1 of seed %2, d = %3").arg(c).arg(seed).arg(d, 0, 'g', 17);
+        const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d);
+        ++s.cases;
+        s.results += int(out.size());
+        s.empty += out.empty() ? 1 : 0;
+        s.multiple += out.size() > 1 ? 1 : 0;
+
+        const double dist = worstDistanceError(::splitArcsOverHalfTurn(input), out, d);
+        s.worstDistance = std::max(s.worstDistance, dist);
+        QVERIFY2(dist <= kDistanceTolerance, qPrintable(what + QString(": distance off by %1").arg(dist)));
+        double length = 0.0, area = 0.0;
+        const double orientation = signedArea(input) > 0 ? 1.0 : -1.0;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            QVERIFY2(out[i].closed, qPrintable(what + ": open result"));
+            QVERIFY2(!selfCrosses(out[i]), qPrintable(what + ": result crosses itself"));
+            for (std::size_t j = i + 1; j < out.size(); ++j)
+                QVERIFY2(!polylinesMeet(out[i], out[j]), qPrintable(what + ": results meet"));
+            length += polylineLength(out[i]);
+            area += signedArea(out[i]) * orientation;
+        }
+        // Clipper grows the contour for a positive delta, whatever its direction.
+        const bool inwards = d > 0 ? orientation > 0 : orientation < 0;
+        double clipperArea = 0.0;
+        for (const ClipperLib::Path &p : clipperOffset(input, inwards ? -std::abs(d) : std::abs(d),
+                                                       ClipperLib::etClosedPolygon))
+            clipperArea += ClipperLib::Area(p) / (kScale * kScale);
+        const double allowed = kAreaTolerancePerLength * length + 1e-6 * std::abs(clipperArea) + 1e-9;
+        const double ratio = std::abs(area - clipperArea) / allowed;
+        s.worstAreaRatio = std::max(s.worstAreaRatio, ratio);
+        QVERIFY2(ratio <= 1.0,
+                 qPrintable(what + QString(": area %1, Clipper %2").arg(area, 0, 'g', 12).arg(clipperArea, 0, 'g', 12)));
+    }
+    qInfo("%d contours, %d results (%d empty, %d split), worst distance error %.3g, worst area error %.3g of allowed",
+          s.cases, s.results, s.empty, s.multiple, s.worstDistance, s.worstAreaRatio);
+}
+
+void TestOffsetProperty::openRuns_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("count");
+    QTest::newRow("seed 11") << 11u << 150;
+    QTest::newRow("seed 12") << 12u << 150;
+}
+
+void TestOffsetProperty::openRuns()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, count);
+    std::mt19937 rng(seed);
+    Stats s;
+    for (int c = 0; c < count; ++c) {
+        const KBulgePolyline input = randomOpen(rng);
+        const double r = uniform(rng, 0.1, 8.0);
+        const QString what = QString("case %1 of seed %2, r = %3").arg(c).arg(seed).arg(r, 0, 'g', 17);
+        const KBulgePolyline measured = ::splitArcsOverHalfTurn(input);
+        double length = 0.0;
+        for (double d : {r, -r}) {
+            const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d);
+            ++s.cases;
+            s.results += int(out.size());
+            s.empty += out.empty() ? 1 : 0;
+            s.multiple += out.size() > 1 ? 1 : 0;
+            const double dist = worstDistanceError(measured, out, d);
+            s.worstDistance = std::max(s.worstDistance, dist);
+            QVERIFY2(dist <= kDistanceTolerance,
+                     qPrintable(what + QString(", d = %1: distance off by %2").arg(d).arg(dist)));
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                QVERIFY2(!out[i].closed, qPrintable(what + ": closed result of an open input"));
+                QVERIFY2(!selfCrosses(out[i]), qPrintable(what + QString(", d = %1: result crosses itself").arg(d)));
+                for (std::size_t j = i + 1; j < out.size(); ++j)
+                    QVERIFY2(!polylinesMeet(out[i], out[j]), qPrintable(what + ": results meet"));
+                length += polylineLength(out[i]);
+            }
+        }
+        length += exposedCap(measured, r, true) + exposedCap(measured, r, false);
+        double perimeter = 0.0;
+        for (const ClipperLib::Path &p : clipperOffset(input, r, ClipperLib::etOpenRound))
+            perimeter += ringLength(p);
+        const double ratio = std::abs(length - perimeter) / (kLengthTolerance * perimeter);
+        s.worstLengthRatio = std::max(s.worstLengthRatio, ratio);
+        QVERIFY2(ratio <= 1.0, qPrintable(what + QString(": both sides and caps %1, Clipper's boundary %2")
+                                                     .arg(length, 0, 'g', 12)
+                                                     .arg(perimeter, 0, 'g', 12)));
+    }
+    qInfo("%d offsets, %d results (%d empty, %d split), worst distance error %.3g, worst length error %.3g of allowed",
+          s.cases, s.results, s.empty, s.multiple, s.worstDistance, s.worstLengthRatio);
+}
+
+QTEST_APPLESS_MAIN(TestOffsetProperty)
+#include "test_offset_property.moc"
