@@ -6,7 +6,7 @@
 bool Air_Board::switchAir(int type)
 {
     if (type < 0 || type > 7) {
-        qInfo() << QStringLiteral("换气错误");
+        qInfo().noquote() << QStringLiteral("换气错误");
         return false;
     }
     m_type = type;
