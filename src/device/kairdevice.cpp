@@ -55,14 +55,9 @@ void KAirDevice::saveAirCorrects()
 void KAirDevice::airOff(bool isAync)
 {
     if (isAync)
-        airOffTask();
+        QtConcurrent::run([this] { airOffBody(); });
     else
         airOffBody();
-}
-
-QFuture<void> KAirDevice::airOffTask()
-{
-    return QtConcurrent::run([this] { airOffBody(); });
 }
 
 void KAirDevice::airOffBody()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -35,9 +34,8 @@ public:
     void saveAirCorrects();
 
     // Closes all gas. With isAync the body runs as a pool task and the call
-    // returns at once; the returned future finishes with the body.
+    // returns at once.
     Q_INVOKABLE void airOff(bool isAync = true);
-    QFuture<void> airOffTask();
 
     double airPre() const { return m_airPre; }
     void setAirPreValue(double bar);
