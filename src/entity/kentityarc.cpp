@@ -84,8 +84,7 @@ KEntityHandle KEntityArc::sheared(const QPointF &centre, double shx, double shy)
 {
     QPainterPath path;
     path.moveTo(m_cx + m_r * std::cos(m_startAngle), m_cy + m_r * std::sin(m_startAngle));
-    path.arcTo(QRectF(m_cx - m_r, m_cy - m_r, 2.0 * m_r, 2.0 * m_r), -m_startAngle * kDegreesPerRadian,
-               (m_startAngle - m_endAngle) * kDegreesPerRadian);
+    appendArcCubics(path, QPointF(m_cx, m_cy), m_r, m_r, m_startAngle, m_endAngle);
     KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, path));
     copyPropertiesTo(spline);
     return spline;

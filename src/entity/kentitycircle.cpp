@@ -85,8 +85,9 @@ KEntityHandle KEntityCircle::sheared(const QPointF &centre, double shx, double s
 {
     QPainterPath path;
     path.moveTo(m_cx + m_r * std::cos(m_startAngle), m_cy + m_r * std::sin(m_startAngle));
-    path.arcTo(QRectF(m_cx - m_r, m_cy - m_r, 2.0 * m_r, 2.0 * m_r), -m_startAngle * kDegreesPerRadian,
-               m_clockwise ? 360.0 : -360.0);
+    appendArcCubics(path, QPointF(m_cx, m_cy), m_r, m_r, m_startAngle, endAngle());
+    // The circle closes exactly where it starts.
+    path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
     KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, path));
     copyPropertiesTo(spline);
     return spline;

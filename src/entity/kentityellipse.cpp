@@ -30,12 +30,11 @@ QPainterPath KEntityEllipse::arcPath() const
 {
     const double a = std::hypot(m_majorX, m_majorY);
     const double b = a * m_ratio;
-    const QRectF box(m_cx - a, m_cy - b, 2.0 * a, 2.0 * b);
-    const double start = -m_startParam * kDegreesPerRadian;
-    const double sweep = (m_startParam - m_endParam) * kDegreesPerRadian;
     QPainterPath path;
-    path.arcMoveTo(box, start);
-    path.arcTo(box, start, sweep);
+    path.moveTo(m_cx + a * std::cos(m_startParam), m_cy + b * std::sin(m_startParam));
+    appendArcCubics(path, QPointF(m_cx, m_cy), a, b, m_startParam, m_endParam);
+    if (isClosed())
+        path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
     QTransform turn;
     turn.rotateRadians(std::atan2(m_majorY, m_majorX));
     return mapPathAbout(turn, QPointF(m_cx, m_cy), path);

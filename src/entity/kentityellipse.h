@@ -38,7 +38,7 @@ public:
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
 
-    // The arc as Qt's cubic arc curves, starting at the arc's first point.
+    // The arc as cubic pieces of at most a quarter turn, from its first point to its last.
     QPainterPath arcPath() const;
 
 private:

@@ -171,8 +171,8 @@ QPainterPath KEntityPolyline::toPainterPath() const
         const KBulgeVertex &b = vertexList.at(i);
         if (a.bulge != 0.0) {
             const KBulgeArc arc = segmentArc(a, b);
-            path.arcTo(QRectF(arc.cx - arc.r, arc.cy - arc.r, 2.0 * arc.r, 2.0 * arc.r),
-                       -arc.a0 * kDegreesPerRadian, (arc.a0 - arc.a1) * kDegreesPerRadian);
+            appendArcCubics(path, QPointF(arc.cx, arc.cy), arc.r, arc.r, arc.a0, arc.a1);
+            path.setElementPositionAt(path.elementCount() - 1, b.x, b.y);
         } else {
             path.lineTo(b.x, b.y);
         }

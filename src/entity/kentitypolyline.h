@@ -49,7 +49,7 @@ public:
 
 private:
     KEntityHandle withVertices(const QList<KBulgeVertex> &list) const;
-    // The polyline as a painter path, arcs as Qt's cubic arc curves.
+    // The polyline as a painter path, arcs as cubic pieces ending exactly on the vertices.
     QPainterPath toPainterPath() const;
     KEntityHandle mappedSpline(const QTransform &t, const QPointF &centre) const;
 

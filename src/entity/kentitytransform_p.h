@@ -9,6 +9,9 @@
 #include <QPointF>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
+
 namespace KEntityTransform {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -51,6 +54,35 @@ inline QPainterPath mapPathAbout(const QTransform &t, const QPointF &centre, con
         mapped.setElementPositionAt(i, p.x(), p.y());
     }
     return mapped;
+}
+
+// Appends the arc of the axis-aligned ellipse with centre c and radii rx, ry
+// (a circle when they are equal) from parameter a0 to a1 as cubic pieces of
+// at most a quarter turn each. The path's current point is taken as the start
+// of the arc; the pieces end exactly at the arc's points, so consecutive
+// pieces and whatever follows the arc join without gaps. (QPainterPath::arcTo
+// places the ends of partial quadrants only to about 1e-4 of the radius, which
+// leaves closed outlines open and adds short joining lines.)
+inline void appendArcCubics(QPainterPath &path, const QPointF &c, double rx, double ry, double a0, double a1)
+{
+    const double sweep = a1 - a0;
+    if (!(std::abs(sweep) > 0.0) || !std::isfinite(sweep))
+        return;
+    constexpr double quarterTurn = 1.5707963267948966;
+    const double pieces = std::ceil(std::abs(sweep) / quarterTurn - 1e-9);
+    const int n = int(std::clamp(pieces, 1.0, 1048576.0));
+    const double step = sweep / n;
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    double a = a0;
+    for (int i = 0; i < n; ++i) {
+        const double b = i + 1 == n ? a1 : a0 + step * (i + 1);
+        const QPointF p0(c.x() + rx * std::cos(a), c.y() + ry * std::sin(a));
+        const QPointF p3(c.x() + rx * std::cos(b), c.y() + ry * std::sin(b));
+        const QPointF c1 = p0 + k * QPointF(-rx * std::sin(a), ry * std::cos(a));
+        const QPointF c2 = p3 - k * QPointF(-rx * std::sin(b), ry * std::cos(b));
+        path.cubicTo(c1, c2, p3);
+        a = b;
+    }
 }
 
 } // namespace KEntityTransform

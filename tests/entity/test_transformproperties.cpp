@@ -1,0 +1,241 @@
+// Properties that hold for every entity kind and every transform: the sampled
+// points of a transformed entity are the transformed sampled points (within
+// the sampling tolerance), the transform keeps the running direction, the
+// properties travel with the copy, and reversing twice gives the original.
+
+#include "entitytesthelpers.h"
+
+#include <QtMath>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace EntityTest;
+
+namespace {
+
+constexpr double kTolerance = 0.01;
+
+KEntityHandle sample(const QString &name)
+{
+    if (name == "point")
+        return makeEntity<KEntityPoint>(3, -4);
+    if (name == "line")
+        return makeEntity<KEntityLine>(-2, 1, 7, 5);
+    if (name == "closed polyline with arcs")
+        return makeEntity<KEntityPolyline>(
+            QList<KBulgeVertex>{{0, 0, 0.4}, {10, 0, 0}, {10, 8, -0.3}, {2, 10, 1.0}, {0, 0, 0}});
+    if (name == "open polyline with arcs")
+        return makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{-5, 2, -0.7}, {4, 3, 0}, {9, -1, 0.25}, {12, 6}});
+    if (name == "straight polyline")
+        return makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0}, {6, 1}, {4, 7}, {-1, 5}});
+    if (name == "arc counter-clockwise")
+        return makeEntity<KEntityArc>(2, 3, 6, -0.5, 3.5);
+    if (name == "arc clockwise")
+        return makeEntity<KEntityArc>(-1, 2, 4, 2.0, 0.25);
+    if (name == "circle counter-clockwise")
+        return makeEntity<KEntityCircle>(1, -2, 5, 0.75, false);
+    if (name == "circle clockwise")
+        return makeEntity<KEntityCircle>(1, -2, 5, -2.0, true);
+    if (name == "spline") {
+        QPainterPath p;
+        p.moveTo(0, 0);
+        p.lineTo(6, 1);
+        p.cubicTo(QPointF(9, 2), QPointF(10, 7), QPointF(5, 9));
+        p.cubicTo(QPointF(2, 10), QPointF(-3, 6), QPointF(0, 0));
+        return makeEntity<KEntitySpline>(p);
+    }
+    if (name == "ellipse full, axis along x")
+        return makeEntity<KEntityEllipse>(2, 1, 8, 0, 0.6, 0, 2 * M_PI);
+    if (name == "ellipse arc, axis along x")
+        return makeEntity<KEntityEllipse>(2, 1, 8, 0, 0.6, 0.3, 4.0);
+    if (name == "ellipse full, tilted")
+        return makeEntity<KEntityEllipse>(-3, 2, 6, 4.5, 0.45, 1.0, 1.0 - 2 * M_PI);
+    if (name == "ellipse arc, tilted")
+        return makeEntity<KEntityEllipse>(-3, 2, -2, 7, 0.3, 2.5, -0.5);
+    qFatal("unknown sample");
+    return {};
+}
+
+const QStringList sampleNames = {"point", "line", "closed polyline with arcs", "open polyline with arcs",
+                                 "straight polyline", "arc counter-clockwise", "arc clockwise",
+                                 "circle counter-clockwise", "circle clockwise", "spline",
+                                 "ellipse full, axis along x", "ellipse arc, axis along x", "ellipse full, tilted",
+                                 "ellipse arc, tilted"};
+
+struct Transform
+{
+    const char *name;
+    int op; // 0 translate, 1 rotate, 2 scale, 3 shear
+    double a;
+    double b;
+};
+
+const Transform transforms[] = {
+    {"translate (5, -3)", 0, 5, -3},
+    {"rotate 30", 1, 30, 0},
+    {"rotate 90", 1, 90, 0},
+    {"rotate -135", 1, -135, 0},
+    {"scale even 2.5", 2, 2.5, 2.5},
+    {"scale uneven (2, 0.5)", 2, 2, 0.5},
+    {"scale uneven (0.75, 3)", 2, 0.75, 3},
+    {"mirror across the vertical", 2, -1, 1},
+    {"mirror across the horizontal", 2, 1, -1},
+    {"half turn", 2, -1, -1},
+    {"mirror and stretch (-2, 1)", 2, -2, 1},
+    {"shear (0.5, 0)", 3, 0.5, 0},
+    {"shear (0.2, -0.4)", 3, 0.2, -0.4},
+};
+
+QTransform linearPart(const Transform &t)
+{
+    QTransform m;
+    switch (t.op) {
+    case 1: m.rotate(t.a); break;
+    case 2: m.scale(t.a, t.b); break;
+    case 3: m.shear(t.a, t.b); break;
+    default: break;
+    }
+    return m;
+}
+
+// Twice the signed area of a closed outline (positive counter-clockwise).
+double signedArea(const QVector<QPointF> &p)
+{
+    double sum = 0.0;
+    for (int i = 1; i < p.size(); ++i)
+        sum += p[i - 1].x() * p[i].y() - p[i].x() * p[i - 1].y();
+    return sum;
+}
+
+// Largest factor by which the linear part stretches a length.
+double stretch(const QTransform &m)
+{
+    const double a = m.m11(), b = m.m21(), c = m.m12(), d = m.m22();
+    const double s = a * a + b * b + c * c + d * d;
+    const double det = a * d - b * c;
+    return std::sqrt((s + std::sqrt(std::max(0.0, s * s - 4 * det * det))) / 2);
+}
+
+} // namespace
+
+class TestTransformProperties : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sampledPointsFollowTheTransform_data();
+    void sampledPointsFollowTheTransform();
+    void reversingTwiceGivesTheOriginal_data();
+    void reversingTwiceGivesTheOriginal();
+};
+
+void TestTransformProperties::sampledPointsFollowTheTransform_data()
+{
+    QTest::addColumn<QString>("entity");
+    QTest::addColumn<int>("transform");
+    for (const QString &name : sampleNames)
+        for (int t = 0; t < int(sizeof(transforms) / sizeof(transforms[0])); ++t)
+            QTest::addRow("%s, %s", qPrintable(name), transforms[t].name) << name << t;
+}
+
+void TestTransformProperties::sampledPointsFollowTheTransform()
+{
+    QFETCH(QString, entity);
+    QFETCH(int, transform);
+    const Transform &t = transforms[transform];
+    const QPointF centre(1.5, -2.5);
+
+    const KEntityHandle e = sample(entity);
+    e->setLayer(6, false);
+    e->order = 11;
+    e->setState(KEntity::SelectedState | KEntity::NegativeState, true);
+    e->edgeChain.setFlag(KEdgeChain::Negative, true); // as marking an inner contour does
+    KCraftMap craft;
+    CompensateCraftInfo cs;
+    cs.l = 0.15;
+    setCraftCompensate(craft, cs);
+    e->setCraftMap(craft);
+
+    KEntityHandle r;
+    QTransform m;
+    switch (t.op) {
+    case 0:
+        r = e->translated(t.a, t.b);
+        m = QTransform::fromTranslate(t.a, t.b);
+        break;
+    case 1: r = e->rotated(centre, t.a); m = linearPart(t); break;
+    case 2: r = e->scaled(centre, t.a, t.b); m = linearPart(t); break;
+    default: r = e->sheared(centre, t.a, t.b); m = linearPart(t); break;
+    }
+    QVERIFY(r);
+    QVERIFY(r != e);
+
+    const QVector<QPointF> expected =
+        t.op == 0 ? m.map(QPolygonF(e->toPoints(kTolerance))) : mappedAbout(m, centre, e->toPoints(kTolerance));
+    const QVector<QPointF> got = r->toPoints(kTolerance);
+    QVERIFY(!got.isEmpty());
+    // Each outline is within its chord tolerance of the true curve; cubic arc
+    // pieces add a little more.
+    const double limit = 2.5 * kTolerance * std::max(1.0, stretch(m)) + 1e-3;
+    const double distance = polylineDistance(got, expected);
+    QVERIFY2(distance < limit, qPrintable(QString("distance %1, limit %2").arg(distance).arg(limit)));
+    // Same running direction: the ends are the mapped ends, and a closed
+    // outline turns the same way as the mapped one. (Results built from Qt's
+    // cubic arcs place their ends to about 1e-4 of the radius.)
+    QVERIFY2(fuzzyEqual(got.first(), expected.first(), limit),
+             qPrintable(QString("start (%1, %2) expected (%3, %4)")
+                            .arg(got.first().x()).arg(got.first().y()).arg(expected.first().x()).arg(expected.first().y())));
+    QVERIFY(fuzzyEqual(got.last(), expected.last(), limit));
+    if (e->isClosed() && e->type() != POINT) {
+        const double a = signedArea(got);
+        const double b = signedArea(expected);
+        QVERIFY2(a * b > 0 && std::abs(a - b) < 0.01 * std::abs(b), qPrintable(QString("%1 %2").arg(a).arg(b)));
+    }
+
+    // The copy carries the properties and keeps its own shape bits.
+    QCOMPARE(r->layer(), 6);
+    QCOMPARE(r->order, 11);
+    QVERIFY(r->testState(KEntity::SelectedState));
+    QVERIFY(r->isNegative());
+    QVERIFY(r->edgeChain.isNegative());
+    QCOMPARE(craftCompensate(r->craft), cs);
+    QCOMPARE(r->isClosed(), e->isClosed());
+    QVERIFY(r->edgeChain.isBuilt());
+    // The source is left as it was.
+    QCOMPARE(e->toPoints(kTolerance), sample(entity)->toPoints(kTolerance));
+}
+
+void TestTransformProperties::reversingTwiceGivesTheOriginal_data()
+{
+    QTest::addColumn<QString>("entity");
+    for (const QString &name : sampleNames)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestTransformProperties::reversingTwiceGivesTheOriginal()
+{
+    QFETCH(QString, entity);
+    const KEntityHandle e = sample(entity);
+    const KEntityHandle r = e->reversed();
+    const KEntityHandle rr = r->reversed();
+    QCOMPARE(rr->type(), e->type());
+    QCOMPARE(rr->params(), e->params());
+    QCOMPARE(rr->isClockwise(), e->isClockwise());
+    QCOMPARE(rr->isClosed(), e->isClosed());
+    QVERIFY(rr->edgeChain == e->edgeChain);
+
+    // Once reversed, the outline is the same outline walked the other way.
+    QVector<QPointF> back = r->toPoints(kTolerance);
+    std::reverse(back.begin(), back.end());
+    QVERIFY(polylineDistance(back, e->toPoints(kTolerance)) < 2.5 * kTolerance);
+    if (e->type() != POINT && e->type() != CIRCLE) {
+        QVERIFY(fuzzyEqual(r->startPoint(), e->endPoint(), 1e-6));
+        QVERIFY(fuzzyEqual(r->endPoint(), e->startPoint(), 1e-6));
+    }
+    QCOMPARE(r->isClosed(), e->isClosed());
+    if (e->isClosed() && e->type() != POINT)
+        QCOMPARE(r->isClockwise(), !e->isClockwise());
+}
+
+QTEST_MAIN(TestTransformProperties)
+#include "test_transformproperties.moc"
