@@ -16,6 +16,7 @@ void appendPolylineEdges(std::vector<KEdge> &edges, const QList<double> &params)
     const int n = params.size() / 3;
     if (n < 2)
         return;
+    edges.reserve(size_t(n - 1));
     QPointF start(params[0], params[1]);
     for (int k = 1; k < n; ++k) {
         const QPointF vertex(params[3 * k], params[3 * k + 1]);
@@ -36,6 +37,8 @@ void appendPolylineEdges(std::vector<KEdge> &edges, const QList<double> &params)
 
 void appendSampledEdges(std::vector<KEdge> &edges, const QVector<QPointF> &points)
 {
+    if (points.size() > 1)
+        edges.reserve(size_t(points.size() - 1));
     for (int i = 1; i < points.size(); ++i) {
         const KEdge edge = KEdge::makeLine(points[i - 1], points[i]);
         if (std::abs(edge.length()) >= kShortestSampledEdge)

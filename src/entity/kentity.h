@@ -86,6 +86,13 @@ public:
     // to it; the layer tables are read through the same bound.
     static int boundedLayer(int layer);
 
+    // Constructor tag of the kinds: build everything but the edge chain. A
+    // translated copy uses it and takes the source's chain moved instead.
+    struct DeferredChainTag
+    {
+    };
+    static constexpr DeferredChainTag DeferredChain{};
+
     virtual ~KEntity();
 
     KEntity(const KEntity &) = delete;

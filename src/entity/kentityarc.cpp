@@ -15,12 +15,17 @@ using namespace KEntityTransform;
 using namespace KCircularScale;
 
 KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double endAngle)
+    : KEntityArc(cx, cy, r, startAngle, endAngle, DeferredChain)
+{
+    buildEdgeChain();
+}
+
+KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double endAngle, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_endAngle(endAngle)
 {
     setState(ClosedState, std::abs(std::abs(endAngle - startAngle) - kTwoPi) * r < 0.001);
     setState(ClockwiseState, startAngle > endAngle);
     setExtents(arcBoundingRect(cx, cy, r, startAngle, endAngle));
-    buildEdgeChain();
 }
 
 KEntityArc::~KEntityArc() = default;
@@ -32,7 +37,7 @@ double KEntityArc::bulge() const
 
 KEntityHandle KEntityArc::translated(double dx, double dy) const
 {
-    KEntityHandle moved = makeEntity<KEntityArc>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_endAngle);
+    KEntityHandle moved = makeEntity<KEntityArc>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_endAngle, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

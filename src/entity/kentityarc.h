@@ -10,6 +10,7 @@ class KEntityArc : public KEntity
 {
 public:
     KEntityArc(double cx, double cy, double r, double startAngle, double endAngle);
+    KEntityArc(double cx, double cy, double r, double startAngle, double endAngle, DeferredChainTag);
     ~KEntityArc() override;
 
     double cx() const { return m_cx; }

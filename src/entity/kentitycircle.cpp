@@ -15,12 +15,17 @@ using namespace KEntityTransform;
 using namespace KCircularScale;
 
 KEntityCircle::KEntityCircle(double cx, double cy, double r, double startAngle, bool clockwise)
+    : KEntityCircle(cx, cy, r, startAngle, clockwise, DeferredChain)
+{
+    buildEdgeChain();
+}
+
+KEntityCircle::KEntityCircle(double cx, double cy, double r, double startAngle, bool clockwise, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_clockwise(clockwise)
 {
     setState(ClosedState, true);
     setState(ClockwiseState, clockwise);
     setExtents(cx - r, cy - r, cx + r, cy + r);
-    buildEdgeChain();
 }
 
 KEntityCircle::~KEntityCircle() = default;
@@ -32,7 +37,7 @@ double KEntityCircle::endAngle() const
 
 KEntityHandle KEntityCircle::translated(double dx, double dy) const
 {
-    KEntityHandle moved = makeEntity<KEntityCircle>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_clockwise);
+    KEntityHandle moved = makeEntity<KEntityCircle>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_clockwise, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

@@ -11,6 +11,7 @@ class KEntityCircle : public KEntity
 {
 public:
     KEntityCircle(double cx, double cy, double r, double startAngle, bool clockwise);
+    KEntityCircle(double cx, double cy, double r, double startAngle, bool clockwise, DeferredChainTag);
     ~KEntityCircle() override;
 
     double cx() const { return m_cx; }

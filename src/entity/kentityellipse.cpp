@@ -15,13 +15,19 @@ using namespace KCircularScale;
 
 KEntityEllipse::KEntityEllipse(double cx, double cy, double majorX, double majorY, double ratio,
                                double startParam, double endParam)
+    : KEntityEllipse(cx, cy, majorX, majorY, ratio, startParam, endParam, DeferredChain)
+{
+    buildEdgeChain();
+}
+
+KEntityEllipse::KEntityEllipse(double cx, double cy, double majorX, double majorY, double ratio,
+                               double startParam, double endParam, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_majorX(majorX), m_majorY(majorY), m_ratio(ratio), m_startParam(startParam),
       m_endParam(endParam)
 {
     setState(ClosedState, std::abs(std::abs(endParam - startParam) - kTwoPi) < 1e-6);
     setState(ClockwiseState, endParam < startParam);
     setExtents(arcPath().boundingRect());
-    buildEdgeChain();
 }
 
 KEntityEllipse::~KEntityEllipse() = default;
@@ -43,7 +49,7 @@ QPainterPath KEntityEllipse::arcPath() const
 KEntityHandle KEntityEllipse::translated(double dx, double dy) const
 {
     KEntityHandle moved = makeEntity<KEntityEllipse>(m_cx + dx, m_cy + dy, m_majorX, m_majorY, m_ratio,
-                                                     m_startParam, m_endParam);
+                                                     m_startParam, m_endParam, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

@@ -15,6 +15,8 @@ class KEntityEllipse : public KEntity
 public:
     KEntityEllipse(double cx, double cy, double majorX, double majorY, double ratio, double startParam,
                    double endParam);
+    KEntityEllipse(double cx, double cy, double majorX, double majorY, double ratio, double startParam,
+                   double endParam, DeferredChainTag);
     ~KEntityEllipse() override;
 
     double cx() const { return m_cx; }

@@ -9,19 +9,24 @@
 using namespace KEntityTransform;
 
 KEntityLine::KEntityLine(double x1, double y1, double x2, double y2)
+    : KEntityLine(x1, y1, x2, y2, DeferredChain)
+{
+    buildEdgeChain();
+}
+
+KEntityLine::KEntityLine(double x1, double y1, double x2, double y2, DeferredChainTag)
     : m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2)
 {
     setState(ClosedState, false);
     setState(ClockwiseState, true);
     setExtents(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1e-10, std::max(y1, y2) + 1e-10);
-    buildEdgeChain();
 }
 
 KEntityLine::~KEntityLine() = default;
 
 KEntityHandle KEntityLine::translated(double dx, double dy) const
 {
-    KEntityHandle moved = makeEntity<KEntityLine>(m_x1 + dx, m_y1 + dy, m_x2 + dx, m_y2 + dy);
+    KEntityHandle moved = makeEntity<KEntityLine>(m_x1 + dx, m_y1 + dy, m_x2 + dx, m_y2 + dy, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

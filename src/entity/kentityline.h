@@ -9,6 +9,7 @@ class KEntityLine : public KEntity
 {
 public:
     KEntityLine(double x1, double y1, double x2, double y2);
+    KEntityLine(double x1, double y1, double x2, double y2, DeferredChainTag);
     ~KEntityLine() override;
 
     double x1() const { return m_x1; }

@@ -8,18 +8,23 @@
 using namespace KEntityTransform;
 
 KEntityPoint::KEntityPoint(double x, double y)
+    : KEntityPoint(x, y, DeferredChain)
+{
+    buildEdgeChain();
+}
+
+KEntityPoint::KEntityPoint(double x, double y, DeferredChainTag)
     : m_x(x), m_y(y)
 {
     setState(ClosedState, false);
     setExtents(x, y, x + 1e-5, y + 1e-5);
-    buildEdgeChain();
 }
 
 KEntityPoint::~KEntityPoint() = default;
 
 KEntityHandle KEntityPoint::translated(double dx, double dy) const
 {
-    KEntityHandle moved = makeEntity<KEntityPoint>(m_x + dx, m_y + dy);
+    KEntityHandle moved = makeEntity<KEntityPoint>(m_x + dx, m_y + dy, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

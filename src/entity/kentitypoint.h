@@ -8,6 +8,7 @@ class KEntityPoint : public KEntity
 {
 public:
     KEntityPoint(double x, double y);
+    KEntityPoint(double x, double y, DeferredChainTag);
     ~KEntityPoint() override;
 
     double x() const { return m_x; }

@@ -35,6 +35,13 @@ float squaredDistanceF(const QPointF &p, const QPointF &q)
 } // namespace
 
 KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list)
+    : KEntityPolyline(std::move(list), DeferredChain)
+{
+    if (vertexList.size() >= 2)
+        buildEdgeChain();
+}
+
+KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list, DeferredChainTag)
     : vertexList(std::move(list))
 {
     if (!vertexList.isEmpty())
@@ -74,8 +81,6 @@ KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list)
     for (int k = 1; k < outline.size(); ++k)
         s += (outline[k].x() - outline[k - 1].x()) * (outline[k].y() + outline[k - 1].y());
     setState(ClockwiseState, s > 0.0 || !closed);
-
-    buildEdgeChain();
 }
 
 KEntityPolyline::~KEntityPolyline() = default;
@@ -94,7 +99,7 @@ KEntityHandle KEntityPolyline::translated(double dx, double dy) const
         v.x += dx;
         v.y += dy;
     }
-    KEntityHandle moved = makeEntity<KEntityPolyline>(list);
+    KEntityHandle moved = makeEntity<KEntityPolyline>(list, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

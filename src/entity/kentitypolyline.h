@@ -19,6 +19,7 @@ public:
     // than two vertices nothing is derived: no closed or clockwise bit, zero
     // extents, no edges.
     explicit KEntityPolyline(QList<KBulgeVertex> vertexList);
+    KEntityPolyline(QList<KBulgeVertex> vertexList, DeferredChainTag);
     ~KEntityPolyline() override;
 
     // A copy of the vertex list (implicitly shared).

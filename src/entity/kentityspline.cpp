@@ -25,6 +25,13 @@ float squaredDistanceF(const QPointF &p, const QPointF &q)
 } // namespace
 
 KEntitySpline::KEntitySpline(const QPainterPath &path)
+    : KEntitySpline(path, DeferredChain)
+{
+    if (m_path.elementCount() >= 2)
+        buildEdgeChain();
+}
+
+KEntitySpline::KEntitySpline(const QPainterPath &path, DeferredChainTag)
     : m_path(path)
 {
     const int n = m_path.elementCount();
@@ -44,14 +51,13 @@ KEntitySpline::KEntitySpline(const QPainterPath &path)
         previous = p;
     }
     setState(ClockwiseState, s > 0.0);
-    buildEdgeChain();
 }
 
 KEntitySpline::~KEntitySpline() = default;
 
 KEntityHandle KEntitySpline::translated(double dx, double dy) const
 {
-    KEntityHandle moved = makeEntity<KEntitySpline>(m_path.translated(dx, dy));
+    KEntityHandle moved = makeEntity<KEntitySpline>(m_path.translated(dx, dy), DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

@@ -12,6 +12,7 @@ class KEntitySpline : public KEntity
 {
 public:
     explicit KEntitySpline(const QPainterPath &path);
+    KEntitySpline(const QPainterPath &path, DeferredChainTag);
     ~KEntitySpline() override;
 
     const QPainterPath &path() const { return m_path; }

@@ -1,0 +1,180 @@
+// Building, reading and transforming drawing entities in bulk: 10^5 mixed
+// entities (points, lines, polylines with arcs, arcs, circles, splines and
+// ellipses, in equal shares), the time per entity and the heap bytes that one
+// entity keeps alive (geometry, state, edge chain and empty caches).
+//
+//   cmake --build <build> --target bench_entity
+//   <build>/bin/bench_entity --benchmark_counters_tabular=true
+//
+// Memory is the growth of the allocator's in-use bytes (glibc mallinfo2)
+// while the list is held, divided by the entity count.
+
+#include "entity/kentities.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QPainterPath>
+
+#include <malloc.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kKinds = 7;
+const char *const kindNames[kKinds] = {"point", "line", "polyline", "arc", "circle", "spline", "ellipse"};
+
+// Entity i of a drawing: kind i % 7, placed on a grid so that no two coincide.
+KEntityHandle makeMixed(int i, int kind)
+{
+    const double x = (i % 300) * 25.0;
+    const double y = (i / 300) * 25.0;
+    switch (kind) {
+    case 0:
+        return makeEntity<KEntityPoint>(x, y);
+    case 1:
+        return makeEntity<KEntityLine>(x, y, x + 12.0, y + 5.0);
+    case 2: // closed part outline: four lines and two arcs
+        return makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+            {x, y, 0}, {x + 15, y, 0.4}, {x + 18, y + 6, 0}, {x + 18, y + 12, 0}, {x + 6, y + 15, -0.3},
+            {x, y + 10, 0}, {x, y, 0}});
+    case 3:
+        return makeEntity<KEntityArc>(x + 5, y + 5, 8.0, 0.3, 2.6);
+    case 4:
+        return makeEntity<KEntityCircle>(x + 5, y + 5, 4.0 + (i % 5), 0.0, i % 2 == 0);
+    case 5: {
+        QPainterPath p;
+        p.moveTo(x, y);
+        p.cubicTo(x + 6, y - 3, x + 12, y + 9, x + 18, y + 4);
+        p.cubicTo(x + 14, y + 14, x + 4, y + 12, x, y);
+        return makeEntity<KEntitySpline>(p);
+    }
+    default:
+        return makeEntity<KEntityEllipse>(x + 8, y + 8, 8.0, 3.0, 0.5, 0.0, 2 * M_PI);
+    }
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+KEntityList buildMixed(int n)
+{
+    KEntityList list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i)
+        list.append(makeMixed(i, i % kKinds));
+    return list;
+}
+
+// 10^5 mixed entities built from their geometry (each builds its edge chain).
+void BM_BuildMixedEntities(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double bytesPerEntity = 0.0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        KEntityList list = buildMixed(n);
+        benchmark::DoNotOptimize(list.constFirst().data());
+        state.PauseTiming();
+        bytesPerEntity = double(heapInUse() - before) / n;
+        list.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_entity"] = bytesPerEntity;
+}
+BENCHMARK(BM_BuildMixedEntities)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One kind at a time: 10^4 entities, time and bytes per entity of that kind.
+void BM_BuildOneKind(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int n = 10000;
+    state.SetLabel(kindNames[kind]);
+    double bytesPerEntity = 0.0;
+    for (auto _ : state) {
+        const size_t before = heapInUse();
+        KEntityList list;
+        list.reserve(n);
+        for (int i = 0; i < n; ++i)
+            list.append(makeMixed(i, kind));
+        benchmark::DoNotOptimize(list.constFirst().data());
+        state.PauseTiming();
+        bytesPerEntity = double(heapInUse() - before) / n;
+        list.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_entity"] = bytesPerEntity;
+}
+BENCHMARK(BM_BuildOneKind)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+
+// First read of the cut path and the bounds of every entity of a fresh list,
+// and the bytes those caches add.
+void BM_FirstCutPathAndBounds(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    double bytesPerEntity = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KEntityList list = buildMixed(n);
+        const size_t before = heapInUse();
+        state.ResumeTiming();
+        for (const KEntityHandle &e : list)
+            benchmark::DoNotOptimize(e->boundingRect());
+        state.PauseTiming();
+        bytesPerEntity = double(heapInUse() - before) / n;
+        list.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cache_bytes_per_entity"] = bytesPerEntity;
+}
+BENCHMARK(BM_FirstCutPathAndBounds)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Transforms of every entity of a 10^5 list: 0 translate (moves the caches),
+// 1 rotate, 2 uneven scale (circles, arcs and arc polylines change kind),
+// 3 reverse.
+void BM_TransformMixed(benchmark::State &state)
+{
+    const int n = 100000;
+    const int op = int(state.range(0));
+    const char *labels[] = {"translate", "rotate 30", "scale (2, 0.5)", "reverse"};
+    state.SetLabel(labels[op]);
+    KEntityList list = buildMixed(n);
+    for (const KEntityHandle &e : list)
+        e->boundingRect();
+    const QPointF centre(100, 100);
+    for (auto _ : state) {
+        KEntityList out;
+        out.reserve(n);
+        for (const KEntityHandle &e : list) {
+            switch (op) {
+            case 0: out.append(e->translated(3.0, -2.0)); break;
+            case 1: out.append(e->rotated(centre, 30.0)); break;
+            case 2: out.append(e->scaled(centre, 2.0, 0.5)); break;
+            default: out.append(e->reversed()); break;
+            }
+        }
+        benchmark::DoNotOptimize(out.constFirst().data());
+        state.PauseTiming();
+        out.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TransformMixed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
