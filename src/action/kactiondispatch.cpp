@@ -2,6 +2,7 @@
 
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
+#include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
 
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -256,10 +256,9 @@ QString KActionDispatch::keepDamagedDocument(const QString &text) const
     QString path = base + QStringLiteral(".bad-") + stamp + QStringLiteral(".json");
     for (int n = 1; QFileInfo::exists(path); ++n)
         path = base + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
-    QSaveFile file(path);
-    const QByteArray data = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        qWarning().noquote() << "damaged platform setup could not be kept in" << path << file.errorString();
+    QString error;
+    if (!VxSaveFile::write(path, text.toUtf8(), &error)) {
+        qWarning().noquote() << "damaged platform setup could not be kept in" << path << error;
         return QString();
     }
     qWarning().noquote() << "damaged platform setup kept in" << path;

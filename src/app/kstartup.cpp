@@ -1,10 +1,11 @@
 #include "kstartup.h"
 
+#include "settings/ksavefile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -85,13 +86,7 @@ void record(const QString &step)
     const QString file = traceFile();
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
-        return;
-    }
-    out.write((traceSteps().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!out.commit())
+    if (!VxSaveFile::write(file, (traceSteps().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
         std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
 }
 

@@ -2,13 +2,13 @@
 
 #include "klogrecord.h"
 #include "klogservices.h"
+#include "settings/ksavefile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTextStream>
 
 const char *const KLogContentModel::valueKeys[10] = {
@@ -167,8 +167,7 @@ void KLogContentModel::save(QDateTime time)
             content += '\n';
         content += time.toString(runLineFormat()).toUtf8();
         content += '\n';
-        QSaveFile file(runFilePath());
-        ok = file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+        ok = VxSaveFile::write(runFilePath(), content);
     }
     if (!ok)
         qWarning().noquote() << QStringLiteral("无法打开") << QLatin1String(kRunFile) << QStringLiteral("文件进行写入");
@@ -219,8 +218,7 @@ bool KLogContentModel::pruneRunFile(qint64 cutoffSecs)
             kept += '\n';
     }
     current.close();
-    QSaveFile file(runFilePath());
-    if (!(file.open(QIODevice::WriteOnly) && file.write(kept) == kept.size() && file.commit())) {
+    if (!VxSaveFile::write(runFilePath(), kept)) {
         qWarning().noquote() << QStringLiteral("无法打开") << QLatin1String(kRunFile) << QStringLiteral("文件进行写入");
         return false;
     }
@@ -387,8 +385,7 @@ void KLogContentModel::loadSetup()
 void KLogContentModel::saveSetup()
 {
     const QByteArray bytes = QJsonDocument(encode()).toJson(QJsonDocument::Indented);
-    QSaveFile file{QString::fromLatin1(kValuesFile)};
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (VxSaveFile::write(QString::fromLatin1(kValuesFile), bytes))
         qInfo().noquote() << QStringLiteral("工艺参数颜色保存成功");
     else
         qWarning().noquote() << QStringLiteral("工艺参数颜色保存失败");

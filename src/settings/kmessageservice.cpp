@@ -1,11 +1,11 @@
 #include "kmessageservice.h"
 
+#include "ksavefile.h"
 #include "kusersetting.h"
 
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -48,9 +48,9 @@ ServiceState &state()
 // The record is rewritten whole, atomically, after every box.
 void writeRecord(const QString &fileName, const QByteArray &data)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        qWarning() << "message record cannot be written:" << fileName << file.errorString();
+    QString error;
+    if (!VxSaveFile::write(fileName, data, &error))
+        qWarning() << "message record cannot be written:" << fileName << error;
 }
 
 QByteArray recordLine(const KMessageService::Request &r)

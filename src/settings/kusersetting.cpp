@@ -1,10 +1,10 @@
 #include "kusersetting.h"
 
 #include "kpasswordhash.h"
+#include "ksavefile.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 KUserSetting *KUserSetting::instance()
 {
@@ -74,14 +74,9 @@ bool KUserSetting::readRecentFiles()
 
 bool KUserSetting::writeRecentFiles() const
 {
-    QSaveFile file(recentFilesName());
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "最近文件列表无法写入:" << file.fileName() << file.errorString();
-        return false;
-    }
-    const QByteArray data = recentFile().join(QLatin1Char('|')).toUtf8();
-    if (file.write(data) != data.size() || !file.commit()) {
-        qWarning() << "最近文件列表写入失败:" << file.fileName() << file.errorString();
+    QString error;
+    if (!VxSaveFile::write(recentFilesName(), recentFile().join(QLatin1Char('|')).toUtf8(), &error)) {
+        qWarning() << "最近文件列表写入失败:" << recentFilesName() << error;
         return false;
     }
     return true;
