@@ -4,6 +4,16 @@
 
 #include "handleboxprocessor.h"
 
+namespace {
+// Stores the entry point into slot; false when the library does not have it.
+template <typename Fn>
+bool resolveInto(QLibrary &library, const char *name, Fn &slot)
+{
+    slot = reinterpret_cast<Fn>(library.resolve(name));
+    return slot != nullptr;
+}
+} // namespace
+
 PHB02Adaptor::PHB02Adaptor(QObject *parent)
     : QThread(parent)
 {
@@ -30,20 +40,10 @@ bool PHB02Adaptor::init()
         if (!m_library.load())
             return false;
     }
-    m_xinit = reinterpret_cast<XinitFn>(m_library.resolve("Xinit"));
-    if (!m_xinit)
-        return false;
-    m_xopen = reinterpret_cast<XOpenFn>(m_library.resolve("XOpen"));
-    if (!m_xopen)
-        return false;
-    m_xclose = reinterpret_cast<XCloseFn>(m_library.resolve("XClose"));
-    if (!m_xclose)
-        return false;
-    m_xsendOutput = reinterpret_cast<XSendOutputFn>(m_library.resolve("XSendOutput"));
-    if (!m_xsendOutput)
-        return false;
-    m_xgetInput = reinterpret_cast<XGetInputFn>(m_library.resolve("XGetInput"));
-    if (!m_xgetInput)
+    // In this order; the entry points resolved before a missing one stay stored.
+    if (!(resolveInto(m_library, "Xinit", m_xinit) && resolveInto(m_library, "XOpen", m_xopen)
+          && resolveInto(m_library, "XClose", m_xclose) && resolveInto(m_library, "XSendOutput", m_xsendOutput)
+          && resolveInto(m_library, "XGetInput", m_xgetInput)))
         return false;
     m_xinit();
     m_running.storeRelease(1);
@@ -63,11 +63,13 @@ void PHB02Adaptor::setProcessor(HandleBoxProcessor *processor)
 
 void PHB02Adaptor::deInit()
 {
+    // Without a polling thread (init failed, or deInit has run) the receiver
+    // was never initialised: nothing to close.
+    if (!isRunning())
+        return;
     m_running.storeRelease(0);
-    if (isRunning())
-        wait();
-    if (m_xclose)
-        m_xclose();
+    wait();
+    m_xclose();
     m_xinit = nullptr;
     m_xopen = nullptr;
     m_xclose = nullptr;
