@@ -80,18 +80,14 @@ void KAirDevice::setAirPreValue(double bar)
 
 void KAirDevice::setIsAirOn(bool on)
 {
-    if (m_isAirOn == on)
-        return;
-    m_isAirOn = on;
-    emit isAirOnChanged();
+    if (m_isAirOn.exchange(on) != on)
+        emit isAirOnChanged();
 }
 
 void KAirDevice::setIsProcessing(bool processing)
 {
-    if (m_isProcessing == processing)
-        return;
-    m_isProcessing = processing;
-    emit isProcessingChanged();
+    if (m_isProcessing.exchange(processing) != processing)
+        emit isProcessingChanged();
 }
 
 void KAirDevice::setCurrentAirType(int type)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 #include "airinterface.h"
@@ -60,7 +61,8 @@ private:
     QSharedPointer<AirInterFace> m_current;
     QMap<QString, std::function<QSharedPointer<AirInterFace>()>> m_registry;
     double m_airPre = 0.0;
-    bool m_isAirOn = false;
-    bool m_isProcessing = false;
+    // Written by the pool task of airOff while the interface reads them.
+    std::atomic<bool> m_isAirOn{false};
+    std::atomic<bool> m_isProcessing{false};
     int m_currentAirType = 0;
 };
