@@ -162,6 +162,17 @@ int Motor::status() const
     return bits;
 }
 
+void Motor::zeroHere()
+{
+    origin -= pos;
+    if (hasPosLimit)
+        posLimit -= pos;
+    if (hasNegLimit)
+        negLimit -= pos;
+    pos = cmd = target = 0;
+    homed = true;
+}
+
 Controller::Controller()
 {
     reset(nullptr);
@@ -394,13 +405,7 @@ void Controller::stepMotor(Motor &m, double dt)
     if (m.mode == Motor::Mode::Idle && m.homing) {
         // reached the index: this is the new zero
         m.homing = false;
-        m.homed = true;
-        m.origin -= m.pos;
-        if (m.hasPosLimit)
-            m.posLimit -= m.pos;
-        if (m.hasNegLimit)
-            m.negLimit -= m.pos;
-        m.pos = m.cmd = m.target = 0;
+        m.zeroHere();
     }
 }
 
@@ -772,13 +777,7 @@ std::string Controller::axisCommand(const std::string &text, bool *ok)
         return "OK";
     }
     if (tail == "hmz") {
-        m.origin -= m.pos;
-        if (m.hasPosLimit)
-            m.posLimit -= m.pos;
-        if (m.hasNegLimit)
-            m.negLimit -= m.pos;
-        m.pos = m.cmd = m.target = 0;
-        m.homed = true;
+        m.zeroHere();
         return "OK";
     }
     if (startsWith(tail, "->")) {

@@ -63,6 +63,9 @@ struct Motor {
 
     int status() const;
     bool inPosition() const { return mode == Mode::Idle && vel == 0.0; }
+    // The current position becomes zero (origin and limits move with it) and
+    // the motor counts as homed.
+    void zeroHere();
 };
 
 struct Buffer {
