@@ -33,6 +33,28 @@ bool truncToInt(double v, int *out)
     return true;
 }
 
+// Whole-list and single-entry setters of the per-motor lists: one change
+// signal when the list is replaced by a different one, one for every entry
+// written (changed or not); an entry outside the list is refused.
+template <typename T>
+void replaceList(KDeviceConfig *self, QList<T> &list, const QList<T> &value, void (KDeviceConfig::*changed)())
+{
+    if (list == value)
+        return;
+    list = value;
+    emit(self->*changed)();
+}
+
+template <typename T>
+bool writeEntry(KDeviceConfig *self, QList<T> &list, int idx, T value, void (KDeviceConfig::*changed)())
+{
+    if (idx < 0 || idx >= list.size())
+        return false;
+    list[idx] = value;
+    emit(self->*changed)();
+    return true;
+}
+
 template <typename T>
 QJsonArray toArray(const QList<T> &list)
 {
@@ -66,46 +88,31 @@ KDeviceConfig::~KDeviceConfig() = default;
 
 void KDeviceConfig::setCountNumerator(const QList<int> &value)
 {
-    if (m_countNumerator == value)
-        return;
-    m_countNumerator = value;
-    emit countNumeratorChanged();
+    replaceList(this, m_countNumerator, value, &KDeviceConfig::countNumeratorChanged);
 }
 
 void KDeviceConfig::setCountDenominator(const QList<int> &value)
 {
-    if (m_countDenominator == value)
-        return;
-    if (value.contains(0)) {
+    if (m_countDenominator != value && value.contains(0)) {
         qWarning() << "deviceConfig: a count denominator of 0 is refused, the old values are kept";
         return;
     }
-    m_countDenominator = value;
-    emit countDenominatorChanged();
+    replaceList(this, m_countDenominator, value, &KDeviceConfig::countDenominatorChanged);
 }
 
 void KDeviceConfig::setJogReverse(const QList<bool> &value)
 {
-    if (m_jogReverse == value)
-        return;
-    m_jogReverse = value;
-    emit jogReverseChanged();
+    replaceList(this, m_jogReverse, value, &KDeviceConfig::jogReverseChanged);
 }
 
 void KDeviceConfig::setMoterEncoderReverse(const QList<bool> &value)
 {
-    if (m_moterEncoderReverse == value)
-        return;
-    m_moterEncoderReverse = value;
-    emit moterEncoderReverseChanged();
+    replaceList(this, m_moterEncoderReverse, value, &KDeviceConfig::moterEncoderReverseChanged);
 }
 
 void KDeviceConfig::setMoterVirtualEncoderReverse(const QList<bool> &value)
 {
-    if (m_moterVirtualEncoderReverse == value)
-        return;
-    m_moterVirtualEncoderReverse = value;
-    emit moterVirtualEncoderReverseChanged();
+    replaceList(this, m_moterVirtualEncoderReverse, value, &KDeviceConfig::moterVirtualEncoderReverseChanged);
 }
 
 #define VX_SCALAR_SETTER(Setter, member, signal, Type) \
@@ -150,51 +157,31 @@ bool KDeviceConfig::moterVirtualEncoderReverseGetAt(int idx) const
 
 bool KDeviceConfig::countNumeratorSetAt(int idx, int value)
 {
-    if (idx < 0 || idx >= m_countNumerator.size())
-        return false;
-    m_countNumerator[idx] = value;
-    emit countNumeratorChanged();
-    return true;
+    return writeEntry(this, m_countNumerator, idx, value, &KDeviceConfig::countNumeratorChanged);
 }
 
 bool KDeviceConfig::countDenominatorSetAt(int idx, int value)
 {
-    if (idx < 0 || idx >= m_countDenominator.size())
-        return false;
-    if (value == 0) {
+    if (value == 0 && idx >= 0 && idx < m_countDenominator.size()) {
         qWarning() << "deviceConfig: a count denominator of 0 is refused for motor" << idx;
         return false;
     }
-    m_countDenominator[idx] = value;
-    emit countDenominatorChanged();
-    return true;
+    return writeEntry(this, m_countDenominator, idx, value, &KDeviceConfig::countDenominatorChanged);
 }
 
 bool KDeviceConfig::jogReverseSetAt(int idx, bool value)
 {
-    if (idx < 0 || idx >= m_jogReverse.size())
-        return false;
-    m_jogReverse[idx] = value;
-    emit jogReverseChanged();
-    return true;
+    return writeEntry(this, m_jogReverse, idx, value, &KDeviceConfig::jogReverseChanged);
 }
 
 bool KDeviceConfig::moterEncoderReverseSetAt(int idx, bool value)
 {
-    if (idx < 0 || idx >= m_moterEncoderReverse.size())
-        return false;
-    m_moterEncoderReverse[idx] = value;
-    emit moterEncoderReverseChanged();
-    return true;
+    return writeEntry(this, m_moterEncoderReverse, idx, value, &KDeviceConfig::moterEncoderReverseChanged);
 }
 
 bool KDeviceConfig::moterVirtualEncoderReverseSetAt(int idx, bool value)
 {
-    if (idx < 0 || idx >= m_moterVirtualEncoderReverse.size())
-        return false;
-    m_moterVirtualEncoderReverse[idx] = value;
-    emit moterVirtualEncoderReverseChanged();
-    return true;
+    return writeEntry(this, m_moterVirtualEncoderReverse, idx, value, &KDeviceConfig::moterVirtualEncoderReverseChanged);
 }
 
 void KDeviceConfig::setCountPerUnit(int axisNum, double num, double denum)
