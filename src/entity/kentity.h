@@ -113,7 +113,7 @@ public:
     virtual QList<QPointF> innerPoints() const;
     // Paints the entity for a drawing view.
     virtual void draw(QPainter *painter, KDrawingView *view);
-    // Kind-specific properties of the job file; empty by default.
+    // The kind's own properties for the job file; empty by default.
     virtual QJsonObject extraJson() const;
     // Layer bits := boundedLayer(layer). Kinds with parts pass it on when recursive.
     virtual void setLayer(int layer, bool recursive);
