@@ -297,20 +297,19 @@ void KVersionInfo::readSystem(QString &osName, QString &osVersion, QStringList &
 
     // Display controllers: "lspci" when the machine has it (at most 30 s),
     // otherwise the kernel's display devices.
+    QStringList cards;
     QProcess lspci;
     lspci.start(QStringLiteral("lspci"), {QStringLiteral("-mm")});
     if (lspci.waitForStarted(5000)) {
         if (lspci.waitForFinished(30000)) {
-            const QStringList cards =
-                VxSystemInfo::graphicsCardsFromLspci(QString::fromLocal8Bit(lspci.readAllStandardOutput()));
-            gpuList += cards.isEmpty() ? VxSystemInfo::graphicsCardsFromSysfs() : cards;
+            cards = VxSystemInfo::graphicsCardsFromLspci(QString::fromLocal8Bit(lspci.readAllStandardOutput()));
         } else {
             lspci.kill();
             lspci.waitForFinished(1000);
         }
-    } else {
-        gpuList += VxSystemInfo::graphicsCardsFromSysfs();
     }
+    // Not started, timed out or nothing found: the kernel's display devices.
+    gpuList += cards.isEmpty() ? VxSystemInfo::graphicsCardsFromSysfs() : cards;
 
     auto readText = [](const char *path) {
         QFile f(QString::fromLatin1(path));
