@@ -1,5 +1,7 @@
 #include "kdrawingview.h"
 
+#include "entity/kentityviewlink.h"
+
 KDrawingView::KDrawingView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -10,8 +12,13 @@ KDrawingView::~KDrawingView() = default;
 
 KDrawingView *KDrawingView::instance()
 {
-    static KDrawingView view;
-    return &view;
+    // The main view is the one whose zoom the entities draw with.
+    static KDrawingView *view = [] {
+        static KDrawingView mainView;
+        KEntityViewLink::setMainView(&mainView);
+        return &mainView;
+    }();
+    return view;
 }
 
 KDrawingView *KDrawingView::slaveInstance()
