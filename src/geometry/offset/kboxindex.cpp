@@ -27,12 +27,31 @@ std::uint32_t gridCoordinate(double centre, double origin, double extent)
 {
     if (!(extent > 0.0))
         return 0;
-    const double v = std::floor((centre - origin) * 65535.0 / extent);
+    const double v = std::floor((centre - origin) * (65535.0 / extent));
     if (!(v > 0.0))
         return 0;
     if (v >= 65535.0)
         return 65535;
     return static_cast<std::uint32_t>(v);
+}
+
+// Sorts the keys by their upper 32 bits (the Hilbert value), stably: LSD radix
+// with byte digits, skipping digits that all keys share.
+void radixSortHighWords(std::vector<std::uint64_t> &keys, std::vector<std::uint64_t> &spare)
+{
+    const std::size_t n = keys.size();
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (std::uint64_t k : keys)
+            ++counts[((k >> shift) & 0xFFu) + 1];
+        if (counts[((keys[0] >> shift) & 0xFFu) + 1] == n)
+            continue;
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (std::uint64_t k : keys)
+            spare[counts[(k >> shift) & 0xFFu]++] = k;
+        keys.swap(spare);
+    }
 }
 
 } // namespace
@@ -50,16 +69,54 @@ void KBoxIndex::finish()
         return;
     }
 
-    const double width = maxX - minX;
-    const double height = maxY - minY;
-    std::vector<std::uint32_t> values(itemCount);
+    // One scale for both axes: the grid cells stay square, so that runs of 16
+    // items along the curve stay compact in the plane also for long, thin
+    // extents (a strip of 50 x 5000 mm scaled per axis would pack items far
+    // apart along the strip into one node).
+    const double extent = std::max(maxX - minX, maxY - minY);
+    // Items in Hilbert order. The order sortItems gives (buckets of 16 in
+    // order, each bucket as it falls) is reached here by a full radix sort of
+    // (value, item) keys, which costs a fraction of the quicksort that moves
+    // the boxes along; the boxes are then gathered once.
+    std::vector<std::uint64_t> keys(itemCount), spare(itemCount);
     for (std::uint64_t i = 0; i < itemCount; ++i) {
         const double *box = b + 4 * i;
         const double cx = (box[0] + box[2]) / 2.0;
         const double cy = (box[1] + box[3]) / 2.0;
-        values[i] = hilbertIndex(gridCoordinate(cx, minX, width), gridCoordinate(cy, minY, height));
+        const std::uint64_t value = hilbertIndex(gridCoordinate(cx, minX, extent), gridCoordinate(cy, minY, extent));
+        keys[i] = (value << 32) | i;
     }
-    sortItems(values.data(), b, indices.get(), 0, itemCount - 1);
+    radixSortHighWords(keys, spare);
+    // Gather the boxes into the sorted order in place, cycle by cycle: slot k
+    // takes the box of item keys[k]. The low words of spare mark done slots.
+    for (std::uint64_t k = 0; k < itemCount; ++k) {
+        indices[k] = keys[k] & 0xFFFFFFFFu;
+        spare[k] = 0;
+    }
+    for (std::uint64_t start = 0; start < itemCount; ++start) {
+        if (spare[start] || indices[start] == start)
+            continue;
+        double held[4] = {b[4 * start], b[4 * start + 1], b[4 * start + 2], b[4 * start + 3]};
+        std::uint64_t k = start;
+        for (;;) {
+            spare[k] = 1;
+            const std::uint64_t from = indices[k];
+            double *to = b + 4 * k;
+            if (from == start) {
+                to[0] = held[0];
+                to[1] = held[1];
+                to[2] = held[2];
+                to[3] = held[3];
+                break;
+            }
+            const double *src = b + 4 * from;
+            to[0] = src[0];
+            to[1] = src[1];
+            to[2] = src[2];
+            to[3] = src[3];
+            k = from;
+        }
+    }
 
     std::uint64_t read = 0;
     for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {

@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // Static packed R-tree of axis-aligned boxes: items are added once, the index
 // is finished (items ordered along a Hilbert curve and packed into nodes of up
@@ -54,16 +59,31 @@ public:
     void visit(double qMinX, double qMinY, double qMaxX, double qMaxY, Visitor &&visitor,
                std::vector<std::uint64_t> &stack) const
     {
+        visitFrom(0, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor), stack);
+    }
+
+    // As visit, for the leaves from position firstLeaf on in the stored leaf
+    // order (the leaf at position q holds item indices[q]). The packing is
+    // regular: a node k levels above the leaves, m-th of its level, covers the
+    // leaves m*16^k to (m+1)*16^k - 1, so subtrees wholly before firstLeaf are
+    // never opened.
+    template <typename Visitor>
+    void visitFrom(std::uint64_t firstLeaf, double qMinX, double qMinY, double qMaxX, double qMaxY,
+                   Visitor &&visitor, std::vector<std::uint64_t> &stack) const
+    {
         stack.clear();
         std::uint64_t node = 4 * nodeCount - 4;
         std::uint64_t level = levelCount - 1;
-        const std::uint64_t leafEnd = 4 * itemCount;
         const double *b = boxes.get();
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
         for (;;) {
+            const std::uint64_t levelStart = level == 0 ? 0 : levelBounds[level - 1];
             const std::uint64_t end = std::min<std::uint64_t>(node + 4 * NodeSize, levelBounds[level]);
-            const bool leaf = node < leafEnd;
-            for (std::uint64_t p = node; p < end; p += 4) {
-                if (qMaxX < b[p] || qMaxY < b[p + 1] || qMinX > b[p + 2] || qMinY > b[p + 3])
+            const std::uint64_t skipTo = levelStart + 4 * (firstLeaf >> (4 * level));
+            const bool leaf = level == 0;
+            for (std::uint64_t p = std::max(node, skipTo); p < end; p += 4) {
+                if (!boxMeets(b + p, qMin, qMax))
                     continue;
                 if (leaf) {
                     if (!visitor(indices[p / 4]))
@@ -99,6 +119,32 @@ public:
     static void sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
                           std::uint64_t right);
 
+private:
+    // A node box (minX, minY, maxX, maxY) meets the query box when it is not
+    // wholly beside it; touching counts. One branch per box: the comparisons
+    // are combined without short-circuit jumps, which mispredict here.
+#ifdef __SSE2__
+    using QueryBox = __m128d;
+    static QueryBox makeQueryBox(double x, double y) { return _mm_set_pd(y, x); }
+    static bool boxMeets(const double *box, QueryBox qMin, QueryBox qMax)
+    {
+        const __m128d lo = _mm_loadu_pd(box);
+        const __m128d hi = _mm_loadu_pd(box + 2);
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(qMax, lo), _mm_cmple_pd(qMin, hi))) == 3;
+    }
+#else
+    struct QueryBox
+    {
+        double x, y;
+    };
+    static QueryBox makeQueryBox(double x, double y) { return {x, y}; }
+    static bool boxMeets(const double *box, QueryBox qMin, QueryBox qMax)
+    {
+        return (qMax.x >= box[0]) & (qMax.y >= box[1]) & (qMin.x <= box[2]) & (qMin.y <= box[3]);
+    }
+#endif
+
+public:
     double minX = std::numeric_limits<double>::infinity();
     double minY = std::numeric_limits<double>::infinity();
     double maxX = -std::numeric_limits<double>::infinity();

@@ -4,6 +4,7 @@
 #include "kpolylineintersect.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace KBulgeMath;
 
@@ -74,8 +75,8 @@ class Slicer
 {
 public:
     Slicer(const KBulgePolyline &input, const KBulgePolyline &raw, double distance)
-        : m_input(input), m_raw(raw), m_distance(distance), m_inputIndex(buildSegmentBoxIndex(input)),
-          m_rawIndex(buildSegmentBoxIndex(raw)), m_lookup(raw.size())
+        : m_input(input), m_raw(raw), m_distance(distance), m_rawIndex(buildSegmentBoxIndex(raw)),
+          m_lookup(raw.size())
     {
         m_stack.reserve(8);
     }
@@ -85,7 +86,7 @@ public:
 
     bool clear(const KBulgePoint &p)
     {
-        return pointClearOfInput(m_input, m_distance, m_inputIndex, p, m_stack, kTol);
+        return pointClearOfInput(m_input, m_distance, inputIndex(), p, m_stack, kTol);
     }
 
     // True when the segment v1-v2 meets any input segment.
@@ -93,7 +94,7 @@ public:
     {
         const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
         bool crossing = false;
-        m_inputIndex.visit(bb.minX, bb.minY, bb.maxX, bb.maxY,
+        inputIndex().visit(bb.minX, bb.minY, bb.maxX, bb.maxY,
                            [&](std::uint64_t i) {
                                const KBulgeVertex &a = m_input[i];
                                const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
@@ -104,10 +105,12 @@ public:
         return crossing;
     }
 
-    // Step A: no intersection at all, the raw offset is kept whole when it is clear.
+    // Step A: no intersection at all, the raw offset is kept whole when it is
+    // clear. One point is tested against every input segment directly (the
+    // same test as through the index, which is not worth building for it).
     void wholeRawOffset(std::vector<KOffsetSlice> &out)
     {
-        if (!clear(m_raw[0]))
+        if (!clearOfEverySegment(m_raw[0]))
             return;
         KOffsetSlice slice;
         slice.startIndex = KOffsetSlice::WholeRawOffset;
@@ -229,10 +232,33 @@ public:
     }
 
 private:
+    // The input's index, built on first use.
+    const KBoxIndex &inputIndex()
+    {
+        if (!m_inputIndex)
+            m_inputIndex.emplace(buildSegmentBoxIndex(m_input));
+        return *m_inputIndex;
+    }
+
+    bool clearOfEverySegment(const KBulgePoint &p) const
+    {
+        const double r = std::abs(m_distance) - kTol;
+        if (r < 0.0)
+            return true; // the query box of the index test is empty
+        const double minSq = r * r;
+        const std::size_t segments = m_input.segmentCount();
+        for (std::size_t i = 0; i < segments; ++i) {
+            const KBulgePoint q = nearestPointOnBulgeSegment(m_input[i], m_input[m_input.nextIndex(i)], p);
+            if (!(distSq(q, p) > minSq))
+                return false;
+        }
+        return true;
+    }
+
     const KBulgePolyline &m_input;
     const KBulgePolyline &m_raw;
     double m_distance;
-    KBoxIndex m_inputIndex;
+    std::optional<KBoxIndex> m_inputIndex;
     KBoxIndex m_rawIndex;
     IntersectLookup m_lookup;
     std::vector<std::uint64_t> m_stack;

@@ -67,13 +67,10 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
     if (n <= 2)
         return;
     // Every pair of segments is met twice, once from each side (the grown query
-    // boxes meet symmetrically); it is tested from the side walked first. The
-    // walk follows the leaf order, so the rank of a segment in that order tells
-    // which side comes first, without a set of visited pairs.
+    // boxes meet symmetrically); it is tested from the side walked first, the
+    // leaf earlier in the stored order. So the query of leaf q only looks at
+    // the leaves after q, without a set of visited pairs.
     const std::uint64_t count = index.itemCount;
-    std::vector<std::uint64_t> rank(n, 0);
-    for (std::uint64_t q = 0; q < count; ++q)
-        rank[index.indices[q]] = q;
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
     const double *boxes = index.boxes.get();
@@ -83,12 +80,10 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
         const double *b = boxes + 4 * q;
         const KBulgeVertex &vi = p[i];
         const KBulgeVertex &vj = p[j];
-        index.visit(b[0] - kEps, b[1] - kEps, b[2] + kEps, b[3] + kEps,
+        index.visitFrom(q + 1, b[0] - kEps, b[1] - kEps, b[2] + kEps, b[3] + kEps,
                     [&](std::uint64_t h) {
                         const std::uint64_t hn = p.nextIndex(h);
                         if (h == i || hn == i || h == j || hn == j)
-                            return true;
-                        if (rank[h] < q)
                             return true;
                         const KBulgeVertex &vh = p[h];
                         const KSegmentIntersection r = intersectBulgeSegments(vi, vj, vh, p[hn]);

@@ -1,0 +1,3 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+target_link_libraries(bench_offset PRIVATE varnex_geometry benchmark::benchmark PkgConfig::BENCH_POLYCLIPPING)
