@@ -226,6 +226,12 @@ int KEdge::sampledPointCount(double tolerance, bool withEnd) const
 KEdge KEdge::splitAt(double d)
 {
     KEdge head;
+    if (isArc() && m_c == 0.0) {
+        // A zero-radius arc is one point; there is nothing to divide.
+        head = makeArc(centre(), 0.0, m_d, 0.0);
+        head.m_flags = m_flags;
+        return head;
+    }
     if (isArc()) {
         const double h = m_e >= 0.0 ? d / m_c : -d / m_c;
         head = makeArc(centre(), m_c, m_d, h);

@@ -366,6 +366,7 @@ void TestEdge::split_data()
     QTest::newRow("ccw arc") << flagged(arc(0, 0, 10, 0, M_PI), quint16(f | KEdge::Arc)) << 5.0 << 5.0 << 10 * M_PI - 5;
     QTest::newRow("cw arc") << flagged(arc(0, 0, 10, 0, -M_PI), quint16(f | KEdge::Arc)) << 5.0 << 5.0 << 10 * M_PI - 5;
     QTest::newRow("zero-length line") << flagged(KEdge::makePoint(QPointF(1, 1)), f) << 0.0 << 0.0 << 0.0;
+    QTest::newRow("zero-radius arc") << flagged(arc(1, 2, 0, 0.5, 1.0), quint16(f | KEdge::Arc)) << 0.0 << 0.0 << 0.0;
 }
 
 void TestEdge::split()
@@ -385,6 +386,8 @@ void TestEdge::split()
     QCOMPARE(head.flags(), original.flags());
     QCOMPARE(rest.flags(), original.flags());
     if (d == 0.0 && !original.isArc())
+        QCOMPARE(rest, original);
+    if (original.isArc() && original.radius() == 0.0)
         QCOMPARE(rest, original);
     if (original.isArc()) {
         QCOMPARE(head.radius(), original.radius());
