@@ -337,59 +337,57 @@ KCutPathPosition KCutPath::findNearestPosition(const QPointF& p) const
     KCutPathPosition notFound;
     if (m_edges.empty())
         return notFound;
-    const double total = length();
 
     int index = 0;
     double preceding = 0.0;
     const_iterator chosen = m_edges.end();
+    QPointF q; // nearest point of the chosen edge
     int bestIndex = 0;
     double bestPreceding = 0.0;
     double bestDistance = 0.0;
     for (auto it = m_edges.begin(); it != m_edges.end(); ++it, ++index) {
-        const double d = distanceBetween(p, it->nearestPoint(p));
+        const QPointF candidate = it->nearestPoint(p);
+        const double d = distanceBetween(p, candidate);
         if (chosen == m_edges.end() || d < bestDistance) {
             chosen = it;
+            q = candidate;
             bestIndex = index;
             bestPreceding = preceding;
             bestDistance = d;
         }
         preceding += it->length();
     }
+    const double total = preceding;
+    const const_iterator nearestEdge = chosen;
 
-    const QPointF q = chosen->nearestPoint(p);
-    KEdgeProjection proj = chosen->projectPoint(q, 0.001);
-    if (!proj.found) {
-        // q is the end point of an arc, which belongs to the next edge.
-        auto next = std::next(chosen);
+    // Moves the choice on to the following edge, from the last back to the first.
+    auto stepToNextEdge = [&]() {
+        const auto next = std::next(chosen);
         if (next == m_edges.end()) {
-            next = m_edges.begin();
+            chosen = m_edges.begin();
             bestIndex = 0;
             bestPreceding = 0.0;
         } else {
             ++bestIndex;
             bestPreceding += chosen->length();
+            chosen = next;
         }
-        if (distanceBetween(next->startPoint(), q) >= 1e-6)
+    };
+
+    KEdgeProjection proj = chosen->projectPoint(q, 0.001);
+    if (!proj.found) {
+        // q is the end point of an arc, which belongs to the next edge.
+        stepToNextEdge();
+        if (distanceBetween(chosen->startPoint(), q) >= 1e-6)
             return notFound;
-        chosen = next;
         proj = chosen->projectPoint(q, 0.001);
         if (!proj.found)
             return notFound;
     }
-    if (proj.ratio == 1.0 && isClosed(0.001)) {
-        auto next = std::next(chosen);
-        if (next == m_edges.end()) {
-            next = m_edges.begin();
-            bestIndex = 0;
-            bestPreceding = 0.0;
-        } else {
-            ++bestIndex;
-            bestPreceding += chosen->length();
-        }
-        chosen = next;
-    }
+    if (proj.ratio == 1.0 && isClosed(0.001))
+        stepToNextEdge();
 
-    const QPointF q2 = chosen->nearestPoint(p);
+    const QPointF q2 = chosen == nearestEdge ? q : chosen->nearestPoint(p);
     const KEdgeProjection pr = chosen->projectPoint(q2, 0.001);
     if (!pr.found)
         return notFound;
