@@ -17,22 +17,37 @@ double distanceBetween(const QPointF& a, const QPointF& b)
 [[maybe_unused]] const int kMetaTypeId = qRegisterMetaType<KCutPath>("KCutPath");
 
 // Start point of every piece of the discretisation, then the end point of
-// the last piece, without building the pieces.
-template <typename Sequence>
-Sequence sampledSequence(const KCutPath& path, double tolerance)
+// the last piece, without building the pieces. out takes reserve(n) and
+// emplace_back(x, y).
+template <typename Points>
+void appendSampledPath(const KCutPath& path, double tolerance, Points& out)
 {
-    Sequence points;
     if (path.isEmpty())
-        return points;
+        return;
     const KEdge* last = &path.last();
     size_t count = 0;
     for (const KEdge& e : path)
         count += size_t(e.sampledPointCount(tolerance, &e == last));
-    points.reserve(count);
+    out.reserve(count);
     for (const KEdge& e : path)
-        e.appendSampledPoints(points, tolerance, &e == last);
+        e.appendSampledPoints(out, tolerance, &e == last);
+}
+
+template <typename Sequence>
+Sequence sampledSequence(const KCutPath& path, double tolerance)
+{
+    Sequence points;
+    appendSampledPath(path, tolerance, points);
     return points;
 }
+
+// QPolygonF with the reserve(n) and emplace_back(x, y) the sampler writes through.
+struct PolygonSink
+{
+    QPolygonF& polygon;
+    void reserve(size_t n) { polygon.reserve(int(n)); }
+    void emplace_back(double x, double y) { polygon.append(QPointF(x, y)); }
+};
 
 } // namespace
 
@@ -115,6 +130,14 @@ KGeoLinestring KCutPath::sampledLinestring(double tolerance) const
 KGeoRing KCutPath::sampledRing(double tolerance) const
 {
     return sampledSequence<KGeoRing>(*this, tolerance);
+}
+
+QPolygonF KCutPath::toPolygon(double step) const
+{
+    QPolygonF polygon;
+    PolygonSink sink{polygon};
+    appendSampledPath(*this, step, sink);
+    return polygon;
 }
 
 KCutPath KCutPath::mergeCollinearLines() const

@@ -121,33 +121,6 @@ KCutPath KCutPath::transformed(const QTransform& transform, double step) const
     return result;
 }
 
-namespace {
-
-// QPolygonF with the emplace_back(x, y) the edge sampler writes through.
-struct PolygonSink
-{
-    QPolygonF& polygon;
-    void emplace_back(double x, double y) { polygon.append(QPointF(x, y)); }
-};
-
-} // namespace
-
-QPolygonF KCutPath::toPolygon(double step) const
-{
-    QPolygonF polygon;
-    if (m_edges.empty())
-        return polygon;
-    const KEdge* lastEdge = &m_edges.back();
-    int count = 0;
-    for (const KEdge& e : m_edges)
-        count += e.sampledPointCount(step, &e == lastEdge);
-    polygon.reserve(count);
-    PolygonSink sink{polygon};
-    for (const KEdge& e : m_edges)
-        e.appendSampledPoints(sink, step, &e == lastEdge);
-    return polygon;
-}
-
 std::vector<KEdge> KCutPath::toEdgeVector() const
 {
     return std::vector<KEdge>(m_edges.begin(), m_edges.end());

@@ -108,13 +108,8 @@ KCutPath KCutPath::convexHull() const
 {
     if (isEmpty())
         return KCutPath();
-    const QPolygonF polygon = toPolygon(kRelateTolerance);
-    KGeoMultiPoint points;
-    points.reserve(polygon.size());
-    for (const QPointF& p : polygon)
-        points.emplace_back(p.x(), p.y());
     KGeoRing hull;
-    bg::convex_hull(points, hull);
+    bg::convex_hull(sampledLinestring(kRelateTolerance), hull);
     // A hull of one distinct point (a point path) is no hull.
     bg::unique(hull);
     KCutPath result;
