@@ -1,6 +1,6 @@
 #include "kcutpath.h"
 
-#include "kcurvehelpers.h"
+#include "klinehelpers.h"
 
 #include <QLineF>
 
@@ -490,14 +490,9 @@ QRectF cutPathExtent(const KCutPath& path)
     }
     QRectF rect;
     for (const KEdge& e : path) {
-        QRectF r;
-        if (e.isArc()) {
-            r = arcBoundingRect(e.centre().x(), e.centre().y(), e.radius(), e.startAngle(), e.endAngle());
-        } else {
-            r = QRectF(QPointF(std::min(e.x1(), e.x2()), std::min(e.y1(), e.y2())),
-                       QPointF(std::max(e.x1(), e.x2()), std::max(e.y1(), e.y2())));
-        }
-        rect = rect.united(r);
+        // The edge's own rectangle for an arc; a line's without the margin
+        // the edge adds.
+        rect = rect.united(e.isArc() ? e.boundingRect() : lineBoundingRect(e.x1(), e.y1(), e.x2(), e.y2()));
     }
     return rect;
 }
