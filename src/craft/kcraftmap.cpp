@@ -34,22 +34,39 @@ void writeRecord(KCraftMap &map, const QString &key, const T &record)
     map.insert(key, QVariant::fromValue(record));
 }
 
-// Keys of the job file's "craft" object, in the order they are written and read.
-enum class StoredKey { StartPoint, LeadIn, LeadOut, Compensate, RingCut, OverCut, Edges, MicroJoint,
-                       InvalidLead, BreakUp };
-
-struct StoredKeyName
+// One key of the job file's "craft" object and how its record is written and read.
+struct StoredKey
 {
-    StoredKey key;
     const QString *name;
+    QJsonObject (*write)(const KCraftMap &map, const QString &key);
+    void (*read)(KCraftMap &map, const QString &key, const QJsonObject &obj);
 };
 
-const StoredKeyName storedKeys[] = {
-    {StoredKey::StartPoint, &keyStartPoint}, {StoredKey::LeadIn, &keyLeadIn},
-    {StoredKey::LeadOut, &keyLeadOut},       {StoredKey::Compensate, &keyCompensate},
-    {StoredKey::RingCut, &keyRingCut},       {StoredKey::OverCut, &keyOverCut},
-    {StoredKey::Edges, &keyEdges},           {StoredKey::MicroJoint, &keyMicroJoint},
-    {StoredKey::InvalidLead, &keyInvalidLead}, {StoredKey::BreakUp, &keyBreakUp},
+template <typename T>
+QJsonObject writeStored(const KCraftMap &map, const QString &key)
+{
+    return readRecord<T>(map, key).toJson();
+}
+
+template <typename T>
+void readStored(KCraftMap &map, const QString &key, const QJsonObject &obj)
+{
+    writeRecord(map, key, T::fromJson(obj));
+}
+
+template <typename T>
+StoredKey stored(const QString &name)
+{
+    return {&name, &writeStored<T>, &readStored<T>};
+}
+
+// In the order they are written and read.
+const StoredKey storedKeys[] = {
+    stored<StartPointCraftInfo>(keyStartPoint), stored<LeadCraftInfo>(keyLeadIn),
+    stored<LeadCraftInfo>(keyLeadOut),          stored<CompensateCraftInfo>(keyCompensate),
+    stored<RingCutCraftInfo>(keyRingCut),       stored<OverCutCraftInfo>(keyOverCut),
+    stored<CraftEdges>(keyEdges),               stored<MicroJointCraftInfo>(keyMicroJoint),
+    stored<InvaildLeadCraftInfo>(keyInvalidLead), stored<BreakUpInfo>(keyBreakUp),
 };
 
 template <typename Fn>
@@ -177,45 +194,18 @@ KCraftMap craftItems(const KCraftMap &map)
 QJsonObject craftMapToJson(const KCraftMap &map)
 {
     QJsonObject obj;
-    for (const StoredKeyName &k : storedKeys) {
-        if (!map.contains(*k.name))
-            continue;
-        QJsonObject value;
-        switch (k.key) {
-        case StoredKey::StartPoint: value = craftStartPoint(map).toJson(); break;
-        case StoredKey::LeadIn: value = craftLeadIn(map).toJson(); break;
-        case StoredKey::LeadOut: value = craftLeadOut(map).toJson(); break;
-        case StoredKey::Compensate: value = craftCompensate(map).toJson(); break;
-        case StoredKey::RingCut: value = craftRingCut(map).toJson(); break;
-        case StoredKey::OverCut: value = craftOverCut(map).toJson(); break;
-        case StoredKey::Edges: value = craftEdges(map).toJson(); break;
-        case StoredKey::MicroJoint: value = craftMicroJoint(map).toJson(); break;
-        case StoredKey::InvalidLead: value = readRecord<InvaildLeadCraftInfo>(map, keyInvalidLead).toJson(); break;
-        case StoredKey::BreakUp: value = craftBreakUp(map).toJson(); break;
-        }
-        obj.insert(*k.name, value);
+    for (const StoredKey &k : storedKeys) {
+        if (map.contains(*k.name))
+            obj.insert(*k.name, k.write(map, *k.name));
     }
     return obj;
 }
 
 void craftMapFromJson(KCraftMap &map, const QJsonObject &obj)
 {
-    for (const StoredKeyName &k : storedKeys) {
+    for (const StoredKey &k : storedKeys) {
         const auto it = obj.constFind(*k.name);
-        if (it == obj.constEnd())
-            continue;
-        const QJsonObject value = it->isObject() ? it->toObject() : QJsonObject();
-        switch (k.key) {
-        case StoredKey::StartPoint: setCraftStartPoint(map, StartPointCraftInfo::fromJson(value)); break;
-        case StoredKey::LeadIn: setCraftLeadIn(map, LeadCraftInfo::fromJson(value)); break;
-        case StoredKey::LeadOut: setCraftLeadOut(map, LeadCraftInfo::fromJson(value)); break;
-        case StoredKey::Compensate: setCraftCompensate(map, CompensateCraftInfo::fromJson(value)); break;
-        case StoredKey::RingCut: setCraftRingCut(map, RingCutCraftInfo::fromJson(value)); break;
-        case StoredKey::OverCut: setCraftOverCut(map, OverCutCraftInfo::fromJson(value)); break;
-        case StoredKey::Edges: setCraftEdges(map, CraftEdges::fromJson(value)); break;
-        case StoredKey::MicroJoint: setCraftMicroJoint(map, MicroJointCraftInfo::fromJson(value)); break;
-        case StoredKey::InvalidLead: setCraftInvalidLead(map, InvaildLeadCraftInfo::fromJson(value)); break;
-        case StoredKey::BreakUp: setCraftBreakUp(map, BreakUpInfo::fromJson(value)); break;
-        }
+        if (it != obj.constEnd())
+            k.read(map, *k.name, it->toObject());
     }
 }
