@@ -16,17 +16,19 @@ double readNumber(const QJsonObject &obj, const char *key)
     return v.isDouble() ? v.toDouble() : 0.0;
 }
 
+bool inInt32Range(double d)
+{
+    return std::isfinite(d) && d >= double(std::numeric_limits<qint32>::min())
+           && d <= double(std::numeric_limits<qint32>::max());
+}
+
 // A whole number in the signed 32-bit range, anything else 0.
 qint32 wholeNumber(const QJsonValue &v)
 {
     if (!v.isDouble())
         return 0;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d)
-        return 0;
-    if (d < double(std::numeric_limits<qint32>::min()) || d > double(std::numeric_limits<qint32>::max()))
-        return 0;
-    return qint32(d);
+    return std::trunc(d) == d && inInt32Range(d) ? qint32(d) : 0;
 }
 
 qint32 readWhole(const QJsonObject &obj, const char *key)
@@ -41,10 +43,7 @@ qint32 readTruncated(const QJsonObject &obj, const char *key)
     if (!v.isDouble())
         return 0;
     const double d = std::trunc(v.toDouble());
-    if (!std::isfinite(d) || d < double(std::numeric_limits<qint32>::min())
-        || d > double(std::numeric_limits<qint32>::max()))
-        return 0;
-    return qint32(d);
+    return inInt32Range(d) ? qint32(d) : 0;
 }
 
 // A flag: JSON true or a number other than 0.
@@ -58,17 +57,15 @@ bool readFlag(const QJsonObject &obj, const char *key)
     return false;
 }
 
-// A nested object; anything else reads as an empty object.
+// A nested object (or array); anything else reads as an empty one.
 QJsonObject readObject(const QJsonObject &obj, const char *key)
 {
-    const QJsonValue v = obj.value(QLatin1String(key));
-    return v.isObject() ? v.toObject() : QJsonObject();
+    return obj.value(QLatin1String(key)).toObject();
 }
 
 QJsonArray readArray(const QJsonObject &obj, const char *key)
 {
-    const QJsonValue v = obj.value(QLatin1String(key));
-    return v.isArray() ? v.toArray() : QJsonArray();
+    return obj.value(QLatin1String(key)).toArray();
 }
 
 } // namespace
@@ -303,11 +300,11 @@ EdgeCraftInfo EdgeCraftInfo::fromJson(const QJsonObject &obj)
     EdgeCraftInfo e;
     e.idx = readTruncated(obj, "idx");
     for (const QJsonValue &v : readArray(obj, "mjs")) {
-        const QJsonObject item = v.isObject() ? v.toObject() : QJsonObject();
+        const QJsonObject item = v.toObject();
         e.mjs.insert(readNumber(item, "pos"), EdgeMicroJoint::fromJson(readObject(item, "d")));
     }
     for (const QJsonValue &v : readArray(obj, "cpts")) {
-        const QJsonObject item = v.isObject() ? v.toObject() : QJsonObject();
+        const QJsonObject item = v.toObject();
         e.cpts.insert(readNumber(item, "pos"));
     }
     return e;
@@ -331,7 +328,7 @@ CraftEdges CraftEdges::fromJson(const QJsonObject &obj)
 {
     CraftEdges c;
     for (const QJsonValue &v : readArray(obj, "arr")) {
-        const QJsonObject item = v.isObject() ? v.toObject() : QJsonObject();
+        const QJsonObject item = v.toObject();
         const qint32 key = readWhole(item, "idx");
         if (!c.edges.contains(key))
             c.edges.insert(key, EdgeCraftInfo::fromJson(readObject(item, "d")));
