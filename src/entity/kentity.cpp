@@ -30,6 +30,20 @@ double chainTolerance()
     return KUserSetting::instance()->splineToPolylineTol();
 }
 
+// What both property copies carry over alike: the copied state bits, the
+// order number, the craft map and the attributes that travel with the craft.
+void copySharedProperties(const KEntity &source, KEntity &target)
+{
+    target.state = (target.state & ~kCopiedStateBits) | (source.state & kCopiedStateBits);
+    target.order = source.order;
+    target.setCraftMap(source.craft);
+    for (const QString &key : VxStatic::copiedCraftKeys) {
+        const auto it = source.attributes.constFind(key);
+        if (it != source.attributes.constEnd())
+            target.attributes.insert(key, it.value());
+    }
+}
+
 } // namespace
 
 void KEntityDrawCache::invalidate()
@@ -165,26 +179,17 @@ void KEntity::copyPropertiesTo(const KEntityHandle &target) const
 {
     if (!target)
         return;
-    target->state = (target->state & ~kCopiedStateBits) | (state & kCopiedStateBits);
-    target->order = order;
-    target->setCraftMap(craft);
+    copySharedProperties(*this, *target);
     target->edgeChain.setFlag(KEdgeChain::Negative, isNegative());
     target->buildEdgeChain();
     target->breakUpPath = breakUpPath;
-    for (const QString &key : VxStatic::copiedCraftKeys) {
-        const auto it = attributes.constFind(key);
-        if (it != attributes.constEnd())
-            target->attributes.insert(key, it.value());
-    }
 }
 
 void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, double dy) const
 {
     if (!target)
         return;
-    target->state = (target->state & ~kCopiedStateBits) | (state & kCopiedStateBits);
-    target->order = order;
-    target->setCraftMap(craft);
+    copySharedProperties(*this, *target);
 
     target->cutPathCache = cutPath().translated(dx, dy);
     target->setState(CutPathDirtyState, testState(CutPathDirtyState));
@@ -195,11 +200,6 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
 
     target->edgeChain = edgeChain.translated(dx, dy);
     target->breakUpPath = breakUpPath.translated(dx, dy);
-    for (const QString &key : VxStatic::copiedCraftKeys) {
-        const auto it = attributes.constFind(key);
-        if (it != attributes.constEnd())
-            target->attributes.insert(key, it.value());
-    }
 }
 
 void KEntity::remapEdgeCraftReversed()
