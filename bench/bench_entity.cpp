@@ -59,33 +59,52 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-KEntityList buildMixed(int n)
+// n entities, entity i made by make(i).
+template <typename Make>
+KEntityList buildList(int n, Make make)
 {
     KEntityList list;
     list.reserve(n);
     for (int i = 0; i < n; ++i)
-        list.append(makeMixed(i, i % kKinds));
+        list.append(make(i));
     return list;
 }
 
-// 10^5 mixed entities built from their geometry (each builds its edge chain).
-void BM_BuildMixedEntities(benchmark::State &state)
+KEntityList buildMixed(int n)
 {
-    const int n = int(state.range(0));
+    return buildList(n, [](int i) { return makeMixed(i, i % kKinds); });
+}
+
+// Items processed and the time per entity of a run over n entities per iteration.
+void countPerEntity(benchmark::State &state, int n)
+{
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["time_per_entity"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Builds n entities with make(i) per iteration; time and heap bytes per entity.
+template <typename Make>
+void measureBuild(benchmark::State &state, int n, Make make)
+{
     double bytesPerEntity = 0.0;
     for (auto _ : state) {
         const size_t before = heapInUse();
-        KEntityList list = buildMixed(n);
+        KEntityList list = buildList(n, make);
         benchmark::DoNotOptimize(list.constFirst().data());
         state.PauseTiming();
         bytesPerEntity = double(heapInUse() - before) / n;
         list.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["time_per_entity"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerEntity(state, n);
     state.counters["bytes_per_entity"] = bytesPerEntity;
+}
+
+// 10^5 mixed entities built from their geometry (each builds its edge chain).
+void BM_BuildMixedEntities(benchmark::State &state)
+{
+    measureBuild(state, int(state.range(0)), [](int i) { return makeMixed(i, i % kKinds); });
 }
 BENCHMARK(BM_BuildMixedEntities)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -93,25 +112,8 @@ BENCHMARK(BM_BuildMixedEntities)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_BuildOneKind(benchmark::State &state)
 {
     const int kind = int(state.range(0));
-    const int n = 10000;
     state.SetLabel(kindNames[kind]);
-    double bytesPerEntity = 0.0;
-    for (auto _ : state) {
-        const size_t before = heapInUse();
-        KEntityList list;
-        list.reserve(n);
-        for (int i = 0; i < n; ++i)
-            list.append(makeMixed(i, kind));
-        benchmark::DoNotOptimize(list.constFirst().data());
-        state.PauseTiming();
-        bytesPerEntity = double(heapInUse() - before) / n;
-        list.clear();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["time_per_entity"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["bytes_per_entity"] = bytesPerEntity;
+    measureBuild(state, 10000, [kind](int i) { return makeMixed(i, kind); });
 }
 BENCHMARK(BM_BuildOneKind)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
 
@@ -133,9 +135,7 @@ void BM_FirstCutPathAndBounds(benchmark::State &state)
         list.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["time_per_entity"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerEntity(state, n);
     state.counters["cache_bytes_per_entity"] = bytesPerEntity;
 }
 BENCHMARK(BM_FirstCutPathAndBounds)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -169,9 +169,7 @@ void BM_TransformMixed(benchmark::State &state)
         out.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["time_per_entity"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countPerEntity(state, n);
 }
 BENCHMARK(BM_TransformMixed)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
