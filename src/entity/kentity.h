@@ -29,7 +29,7 @@
 #include <QVariantMap>
 #include <QVector>
 
-#include <vector>
+#include <array>
 
 class KEntity;
 class KDrawingView;
@@ -44,12 +44,14 @@ struct KEntityDrawCache
 {
     static constexpr int levelCount = 5;
 
-    std::vector<bool> cutPathValid = std::vector<bool>(levelCount, false);
-    std::vector<QList<KCutPath>> cutPathPieces = std::vector<QList<KCutPath>>(levelCount);
-    std::vector<QList<QPolygonF>> cutPathPolygons = std::vector<QList<QPolygonF>>(levelCount);
-    std::vector<bool> contourValid = std::vector<bool>(levelCount, false);
-    std::vector<KCutPath> contourPaths = std::vector<KCutPath>(levelCount);
-    std::vector<QPolygonF> contourPolygons = std::vector<QPolygonF>(levelCount);
+    // Held in place: an entity is built on every transform, and an empty
+    // cache costs no allocation this way.
+    std::array<bool, levelCount> cutPathValid{};
+    std::array<QList<KCutPath>, levelCount> cutPathPieces;
+    std::array<QList<QPolygonF>, levelCount> cutPathPolygons;
+    std::array<bool, levelCount> contourValid{};
+    std::array<KCutPath, levelCount> contourPaths;
+    std::array<QPolygonF, levelCount> contourPolygons;
 
     // Clears both valid flags of every level.
     void invalidate();
