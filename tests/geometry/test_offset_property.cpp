@@ -9,6 +9,9 @@
 //    within 1e-4;
 //  - no result crosses itself or another result;
 //  - closed input gives closed results, open input open results;
+//  - closed input sliced through the dual path encloses the same area;
+//  - open input given as edges comes back as the edges of the one piece, or
+//    empty when there is not exactly one;
 //  - closed input: the area enclosed by the results (holes counted negative)
 //    agrees with Clipper's round-joined offset of the input discretised with a
 //    chord error of 1e-4 (arc tolerance 1e-4, integer scale 1e6) within
@@ -19,6 +22,7 @@
 //    tolerance 3e-4) within 1e-4 of it.
 
 #include "offset/koffsetengine.h"
+#include "offset/kparalleloffset.h"
 #include "test_offset_support.h"
 
 #include <polyclipping/clipper.hpp>
@@ -249,6 +253,15 @@ void TestOffsetProperty::closedContours()
         s.worstAreaRatio = std::max(s.worstAreaRatio, ratio);
         QVERIFY2(ratio <= 1.0,
                  qPrintable(what + QString(": area %1, Clipper %2").arg(area, 0, 'g', 12).arg(clipperArea, 0, 'g', 12)));
+        // Sliced against the dual offset (the path for closed contours that
+        // may cross themselves) the same contour gives the same area.
+        double dualArea = 0.0;
+        for (const KBulgePolyline &r : offsetBulgePolyline(input, d, true)) {
+            QVERIFY2(r.closed, qPrintable(what + ": open result of the dual path"));
+            dualArea += signedArea(r) * orientation;
+        }
+        QVERIFY2(std::abs(dualArea - area) <= 1e-6 * (1.0 + std::abs(area)),
+                 qPrintable(what + QString(": dual path area %1, %2").arg(dualArea, 0, 'g', 12).arg(area, 0, 'g', 12)));
     }
     qInfo("%d contours, %d results (%d empty, %d split), worst distance error %.3g, worst area error %.3g of allowed",
           s.cases, s.results, s.empty, s.multiple, s.worstDistance, s.worstAreaRatio);
@@ -276,6 +289,28 @@ void TestOffsetProperty::openRuns()
         double length = 0.0;
         for (double d : {r, -r}) {
             const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d);
+            // The same run as edges: one piece comes back as its edges, more
+            // or none as an empty run. Rebuilt arcs end on their vertices to
+            // rounding, except arcs of a tiny bulge (below the engine's zero,
+            // kept as arcs), whose far-off centre costs precision.
+            std::vector<KEdge> edges = bulgePolylineToEdges(input);
+            const std::vector<KBulgePolyline> expected = offsetBulgePolyline(edgesToBulgePolyline(edges), d);
+            const bool one = parallelOffsetEdges(edges, r, d > 0);
+            QCOMPARE(one, expected.size() == 1);
+            if (one) {
+                const KBulgePolyline &piece = expected[0];
+                QCOMPARE(edges.size(), piece.segmentCount());
+                for (std::size_t i = 0; i < edges.size(); ++i) {
+                    const double tol = std::abs(piece[i].bulge) < 1e-5 && piece[i].bulge != 0.0 ? 1e-4 : 1e-9;
+                    const QPointF a = edges[i].startPoint(), b = edges[i].endPoint();
+                    QVERIFY(std::hypot(a.x() - piece[i].x, a.y() - piece[i].y) < tol);
+                    QVERIFY(std::hypot(b.x() - piece[i + 1].x, b.y() - piece[i + 1].y) < tol);
+                    QCOMPARE(edges[i].isArc(), piece[i].bulge != 0.0);
+                    QVERIFY(edges[i].hasFlag(KEdge::Offset));
+                }
+            } else {
+                QVERIFY(edges.empty());
+            }
             ++s.cases;
             s.results += int(out.size());
             s.empty += out.empty() ? 1 : 0;
