@@ -71,6 +71,7 @@ public:
     void visitFrom(std::uint64_t firstLeaf, double qMinX, double qMinY, double qMaxX, double qMaxY,
                    Visitor &&visitor, std::vector<std::uint64_t> &stack) const
     {
+        static_assert(NodeSize == 16, "the leaf ranges below are in powers of 16 (shifts by 4 bits)");
         stack.clear();
         std::uint64_t node = 4 * nodeCount - 4;
         std::uint64_t level = levelCount - 1;
