@@ -4,20 +4,15 @@
 
 #include <QtTest>
 
+#include "geometry_test_support.h"
+
 #include <cfloat>
 #include <cmath>
 
 namespace {
 
-bool near(const QPointF& a, const QPointF& b, double tol)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
-}
-
-QString str(const QPointF& p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
-}
+using geomtest::near;
+using geomtest::str;
 
 } // namespace
 

@@ -5,36 +5,19 @@
 
 #include <QtTest>
 
+#include "geometry_test_support.h"
+
 #include <cmath>
 
 Q_DECLARE_METATYPE(KEdge)
 
 namespace {
 
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-9)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
-}
-
-QString str(const QPointF& p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
-}
-
-KEdge line(double x1, double y1, double x2, double y2)
-{
-    return KEdge::makeLine(QPointF(x1, y1), QPointF(x2, y2));
-}
-
-KEdge arc(double cx, double cy, double r, double start, double sweep)
-{
-    return KEdge::makeArc(QPointF(cx, cy), r, start, sweep);
-}
-
-KCutPath polyline(std::initializer_list<QPointF> pts)
-{
-    return KCutPath::fromPolyline(QVector<QPointF>(pts));
-}
+using geomtest::near;
+using geomtest::str;
+using geomtest::line;
+using geomtest::arc;
+using geomtest::polyline;
 
 // Square of side 10 from the origin, counter-clockwise or clockwise.
 KCutPath square(bool ccw, double side = 10)

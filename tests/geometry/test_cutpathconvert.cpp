@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include "geometry_test_support.h"
+
 #include <cmath>
 
 Q_DECLARE_METATYPE(KEdge)
@@ -17,29 +19,10 @@ Q_DECLARE_METATYPE(Sizes)
 
 namespace {
 
-bool near(const QPointF& a, const QPointF& b, double tol = 1e-9)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y()) <= tol;
-}
-
-QString str(const QPointF& p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'g', 17).arg(p.y(), 0, 'g', 17);
-}
-
-KEdge line(double x1, double y1, double x2, double y2, quint16 flags = 0)
-{
-    KEdge e = KEdge::makeLine(QPointF(x1, y1), QPointF(x2, y2));
-    e.setFlags(flags);
-    return e;
-}
-
-KEdge arc(double cx, double cy, double r, double start, double sweep, quint16 flags = KEdge::Arc)
-{
-    KEdge e = KEdge::makeArc(QPointF(cx, cy), r, start, sweep);
-    e.setFlags(flags);
-    return e;
-}
+using geomtest::near;
+using geomtest::str;
+using geomtest::line;
+using geomtest::arc;
 
 // A run of collinear unit-direction edges along x; each entry is (length, flags).
 KCutPath alongX(const QList<QPair<double, quint16>>& pieces)

@@ -5,26 +5,17 @@
 
 #include <QtTest>
 
+#include "geometry_test_support.h"
+
 #include <cmath>
 
 Q_DECLARE_METATYPE(KEdge)
 
 namespace {
 
-KEdge line(double x1, double y1, double x2, double y2)
-{
-    return KEdge::makeLine(QPointF(x1, y1), QPointF(x2, y2));
-}
-
-KEdge arc(double cx, double cy, double r, double start, double sweep)
-{
-    return KEdge::makeArc(QPointF(cx, cy), r, start, sweep);
-}
-
-KCutPath polyline(std::initializer_list<QPointF> pts)
-{
-    return KCutPath::fromPolyline(QVector<QPointF>(pts));
-}
+using geomtest::line;
+using geomtest::arc;
+using geomtest::polyline;
 
 // Square of side 10 at the origin, drawn clockwise (y-up).
 KCutPath cwSquare()
