@@ -89,15 +89,17 @@ QJsonObject quietSettings()
 // buffer and both PWM outputs).
 QStringList startupCommands(const QStringList &log)
 {
+    // The polling loop's motor queries are not start-up actions; they can
+    // also fall between the shutdown's commands while the loop finishes its
+    // last round, so they are dropped before the shutdown is looked for.
     QStringList commands;
-    for (int i = 0; i < log.size(); ++i) {
-        const QString &c = log.at(i);
-        if (c == QLatin1String("close buffer") && log.value(i + 1) == QLatin1String("SPWM CLOSE"))
-            break;
-        // The polling loop's motor queries are not start-up actions.
-        if (c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive))
-            continue;
-        commands.append(c);
+    for (const QString &c : log) {
+        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
+            commands.append(c);
+    }
+    for (int i = 0; i < commands.size(); ++i) {
+        if (commands.at(i) == QLatin1String("close buffer") && commands.value(i + 1) == QLatin1String("SPWM CLOSE"))
+            return commands.mid(0, i);
     }
     return commands;
 }
@@ -468,7 +470,7 @@ void TestStartup::axis5Recovery()
             axis5.append(c);
     }
     const QStringList expected = recovers ? QStringList{"#5k", "#5j/"} : QStringList();
-    QCOMPARE(axis5, expected);
+    QVERIFY2(axis5 == expected, qPrintable(box.cardLog().join(' ')));
     QCOMPARE(box.unknownCommands(), QStringList());
 }
 
