@@ -791,29 +791,25 @@ std::string source(const std::vector<Row> &rows)
         }
     }
 
-    auto loadPass = [&](const char *fn, auto pred) {
-        o << "void KUserSettingBase::" << fn << "(const QJsonObject &obj)\n{\n";
+    // One generated function per key class: its signature, then one block per
+    // row of that class.
+    auto pass = [&](const char *signature, auto pred, auto emitRow) {
+        o << "void KUserSettingBase::" << signature << "\n{\n";
         bool any = false;
         for (const Row &r : rows)
             if (pred(r)) {
-                emitLoad(o, r);
+                emitRow(o, r);
                 any = true;
             }
         if (!any)
             o << "    Q_UNUSED(obj)\n";
         o << "}\n\n";
     };
-    auto writePass = [&](const char *fn, auto pred) {
-        o << "void KUserSettingBase::" << fn << "(QJsonObject &obj) const\n{\n";
-        bool any = false;
-        for (const Row &r : rows)
-            if (pred(r)) {
-                emitWrite(o, r);
-                any = true;
-            }
-        if (!any)
-            o << "    Q_UNUSED(obj)\n";
-        o << "}\n\n";
+    auto loadPass = [&](const std::string &fn, auto pred) {
+        pass((fn + "(const QJsonObject &obj)").c_str(), pred, emitLoad);
+    };
+    auto writePass = [&](const std::string &fn, auto pred) {
+        pass((fn + "(QJsonObject &obj) const").c_str(), pred, emitWrite);
     };
     auto plain = [](Stored s) {
         return [s](const Row &r) { return r.stored == s && !(r.flags & Hash); };
