@@ -1,18 +1,148 @@
 #include "kdocument.h"
 
-KDocument::KDocument(QObject *parent)
-    : QObject(parent)
+#include "log/kstatictables.h"
+#include "settings/kusersetting.h"
+
+#include <dxflib/dl_codes.h>
+
+#include <QtDebug>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+// Layer 0 is not cut; imported layer names take 1..19.
+constexpr int kImportedLayerLimit = VxStatic::layerCount;
+
+std::array<KDocument, KDocument::documentCount> &longLivedDocuments()
 {
+    static std::array<KDocument, KDocument::documentCount> documents;
+    return documents;
 }
+
+int &currentDocumentIndex()
+{
+    static int index = 0;
+    return index;
+}
+
+std::function<void()> &cutPathQueueReset()
+{
+    static std::function<void()> reset = [] {};
+    return reset;
+}
+
+void clearIfSet(bool (KUserSetting::*get)() const, void (KUserSetting::*set)(bool))
+{
+    KUserSetting *settings = KUserSetting::instance();
+    if ((settings->*get)())
+        (settings->*set)(false);
+}
+
+void clearVisionAndBreakpointFlags()
+{
+    clearIfSet(&KUserSetting::isAlreadyDoVision, &KUserSetting::setIsAlreadyDoVision);
+    clearIfSet(&KUserSetting::isAllowBreakPointCut, &KUserSetting::setIsAllowBreakPointCut);
+    clearIfSet(&KUserSetting::isBreakPointLocating, &KUserSetting::setIsBreakPointLocating);
+}
+
+// The refusal of an entity that cannot be indexed: null or with an extent
+// that is not a finite number.
+bool indexable(const KEntityHandle &entity, const char *what)
+{
+    if (!entity) {
+        qWarning("KDocument::%s: null entity refused", what);
+        return false;
+    }
+    if (!isFiniteBox(entityExtentsBox(*entity))) {
+        qWarning("KDocument::%s: entity of kind %d with non-finite extents refused", what, int(entity->type()));
+        return false;
+    }
+    return true;
+}
+
+template <typename Predicate>
+std::vector<KEntityIndexEntry> queryIndex(const KEntityIndex &index, const Predicate &predicate)
+{
+    std::vector<KEntityIndexEntry> out;
+    out.reserve(index.size());
+    index.query(predicate, std::back_inserter(out));
+    return out;
+}
+
+std::vector<KEntityIndexEntry> queryBox(const KEntityIndex &index, const KEntityBox &box)
+{
+    if (!isFiniteBox(box) || index.empty())
+        return {};
+    return queryIndex(index, bgi::intersects(box));
+}
+
+// The box of an entity's cut path as it stands (the compensated contour once
+// compensation has been applied to it).
+KEntityBox cutPathBox(const KEntityHandle &entity)
+{
+    return entityBox(entity->boundingRect());
+}
+
+void insertKeyed(KEntityIndex &index, const KEntityHandle &entity, const KEntityBox &box, const char *what)
+{
+    if (!isFiniteBox(box)) {
+        qWarning("KDocument::%s: entity of kind %d with a non-finite box left out", what, int(entity->type()));
+        return;
+    }
+    index.insert(KEntityIndexEntry(box, entity));
+}
+
+} // namespace
+
+KDocument::KDocument() = default;
 
 KDocument::~KDocument() = default;
 
+KDocument *KDocument::document(int index)
+{
+    if (index < 0 || index >= documentCount) {
+        qCritical("KDocument::document: no document %d", index);
+        return nullptr;
+    }
+    return &longLivedDocuments()[std::size_t(index)];
+}
+
 KDocument *KDocument::currentDocument()
 {
-    // Only the main document exists so far; the second platform's document
-    // comes with the editing dispatcher's document switch.
-    static KDocument mainDocument;
-    return &mainDocument;
+    return &longLivedDocuments()[std::size_t(currentDocumentIndex())];
+}
+
+int KDocument::currentIndex()
+{
+    return currentDocumentIndex();
+}
+
+bool KDocument::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= documentCount) {
+        qWarning("KDocument::setCurrentIndex: no document %d", index);
+        return false;
+    }
+    currentDocumentIndex() = index;
+    return true;
+}
+
+bool KDocument::isLongLived() const
+{
+    const auto &docs = longLivedDocuments();
+    return this >= &docs.front() && this <= &docs.back();
+}
+
+void KDocument::setCutPathQueueReset(std::function<void()> reset)
+{
+    cutPathQueueReset() = reset ? std::move(reset) : std::function<void()>([] {});
 }
 
 void KDocument::init()
@@ -21,4 +151,258 @@ void KDocument::init()
 
 void KDocument::deInit()
 {
+}
+
+// ---- change marking ------------------------------------------------------------------
+
+void KDocument::markChangedBefore(bool queueFirst) const
+{
+    if (!isLongLived())
+        return;
+    if (queueFirst) {
+        cutPathQueueReset()();
+        clearVisionAndBreakpointFlags();
+    } else {
+        clearVisionAndBreakpointFlags();
+        cutPathQueueReset()();
+    }
+    KUserSetting *settings = KUserSetting::instance();
+    if (!settings->isChangeEntitys())
+        settings->setIsChangeEntitys(true);
+}
+
+// ---- changing the entity set -------------------------------------------------------------
+
+bool KDocument::addEntity(const KEntityHandle &entity, bool markChanged)
+{
+    if (!indexable(entity, "addEntity"))
+        return false;
+    if (markChanged)
+        markChangedBefore(false);
+    entityIndex.insert(KEntityIndexEntry(entityExtentsBox(*entity), entity));
+    return true;
+}
+
+int KDocument::addEntities(const KEntityList &entities, bool markChanged)
+{
+    std::vector<KEntityIndexEntry> entries;
+    entries.reserve(std::size_t(entities.size()));
+    for (const KEntityHandle &entity : entities)
+        if (indexable(entity, "addEntities"))
+            entries.emplace_back(entityExtentsBox(*entity), entity);
+    if (entries.empty())
+        return 0;
+    if (markChanged)
+        markChangedBefore(false);
+    if (entityIndex.empty())
+        entityIndex = KEntityIndex(entries.begin(), entries.end());   // packed build
+    else
+        entityIndex.insert(entries.begin(), entries.end());
+    return int(entries.size());
+}
+
+bool KDocument::removeEntity(const KEntityHandle &entity, bool markChanged)
+{
+    if (markChanged)
+        markChangedBefore(true);
+    if (!entity || !isFiniteBox(entityExtentsBox(*entity)))
+        return false;
+    return entityIndex.remove(KEntityIndexEntry(entityExtentsBox(*entity), entity)) > 0;
+}
+
+void KDocument::clear(bool markChanged)
+{
+    if (markChanged)
+        markChangedBefore(true);
+    entityIndex.clear();
+}
+
+// ---- lists and counts ------------------------------------------------------------------------
+
+KEntityList KDocument::entities() const
+{
+    KEntityList out;
+    out.reserve(int(entityIndex.size()));
+    for (const KEntityIndexEntry &entry : entityIndex)
+        out.append(entry.second);
+    return out;
+}
+
+int KDocument::entityCount() const
+{
+    return int(entityIndex.size());
+}
+
+KEntityList KDocument::selectedEntities() const
+{
+    KEntityList out;
+    for (const KEntityIndexEntry &entry : entityIndex)
+        if (entry.second->isSelected())
+            out.append(entry.second);
+    return out;
+}
+
+int KDocument::selectedCount() const
+{
+    int n = 0;
+    for (const KEntityIndexEntry &entry : entityIndex)
+        if (entry.second->isSelected())
+            ++n;
+    return n;
+}
+
+KEntityList KDocument::orderedEntities() const
+{
+    std::vector<KEntityHandle> list;
+    list.reserve(entityIndex.size());
+    for (const KEntityIndexEntry &entry : entityIndex)
+        if (entry.second->layer() != 0)
+            list.push_back(entry.second);
+    std::sort(list.begin(), list.end(),
+              [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+    KEntityList out;
+    out.reserve(int(list.size()));
+    qint32 number = 0;
+    for (const KEntityHandle &entity : list) {
+        entity->order = ++number;
+        out.append(entity);
+    }
+    return out;
+}
+
+KEntityList KDocument::orderedSelectedEntities() const
+{
+    KEntityList out;
+    for (const KEntityHandle &entity : orderedEntities())
+        if (entity->isSelected())
+            out.append(entity);
+    return out;
+}
+
+int KDocument::cutEntityCount() const
+{
+    // Groups are counted as one until the group kind gives its basic entities.
+    int n = 0;
+    for (const KEntityIndexEntry &entry : entityIndex)
+        if (entry.second->layer() != 0)
+            ++n;
+    return n;
+}
+
+KEntityList KDocument::markerEntities() const
+{
+    std::vector<KEntityHandle> list;
+    for (const KEntityIndexEntry &entry : entityIndex)
+        if (entry.second->testState(KEntity::MarkerState))
+            list.push_back(entry.second);
+    std::sort(list.begin(), list.end(),
+              [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+    KEntityList out;
+    out.reserve(int(list.size()));
+    for (const KEntityHandle &entity : list)
+        out.append(entity);
+    return out;
+}
+
+// ---- spatial queries and path indexes ------------------------------------------------------
+
+std::vector<KEntityIndexEntry> KDocument::queryEntities(const KEntityBox &box) const
+{
+    return queryBox(entityIndex, box);
+}
+
+std::vector<KEntityIndexEntry> KDocument::queryEntities(const QRectF &rect) const
+{
+    return queryBox(entityIndex, entityBox(rect));
+}
+
+std::vector<KEntityIndexEntry> KDocument::queryPathIndex(const KEntityBox &box) const
+{
+    return queryBox(pathIndex, box);
+}
+
+std::vector<KEntityIndexEntry> KDocument::queryPathIndex(const QRectF &rect) const
+{
+    return queryBox(pathIndex, entityBox(rect));
+}
+
+std::vector<KEntityIndexEntry> KDocument::queryEntities(const QPointF &from, const QPointF &to) const
+{
+    if (!std::isfinite(from.x()) || !std::isfinite(from.y()) || !std::isfinite(to.x()) || !std::isfinite(to.y())
+        || entityIndex.empty())
+        return {};
+    const KIndexSegment segment(KIndexPoint(from.x(), from.y()), KIndexPoint(to.x(), to.y()));
+    return queryIndex(entityIndex, bgi::intersects(segment));
+}
+
+void KDocument::rebuildPathIndex()
+{
+    rebuildPathIndexWith(cutPathBox, entities());
+}
+
+void KDocument::rebuildPathIndexWith(const std::function<KEntityBox(const KEntityHandle &)> &boxOf,
+                                     const KEntityList &entities)
+{
+    pathIndex.clear();
+    if (!boxOf)
+        return;
+    for (const KEntityHandle &entity : entities)
+        if (entity)
+            insertKeyed(pathIndex, entity, boxOf(entity), "rebuildPathIndexWith");
+}
+
+KEntityIndex KDocument::cutPathIndex() const
+{
+    KEntityIndex index;
+    for (const KEntityIndexEntry &entry : entityIndex)
+        insertKeyed(index, entry.second, cutPathBox(entry.second), "cutPathIndex");
+    return index;
+}
+
+// ---- copy buffer -----------------------------------------------------------------------------
+
+void KDocument::setCopyEntities(const KEntityList &entities)
+{
+    copyEntities.clear();
+    copyEntities.reserve(entities.size());
+    for (const KEntityHandle &entity : entities)
+        if (entity)
+            copyEntities.append(entity->clone());
+}
+
+// ---- imported layer names and colours --------------------------------------------------------
+
+int KDocument::layerIndexForName(const QString &name)
+{
+    const auto it = layerNames.constFind(name);
+    if (it != layerNames.constEnd())
+        return it.value();
+    const int n = layerNames.size() + 1;
+    if (n >= kImportedLayerLimit)
+        return 0;
+    layerNames.insert(name, n);
+    return n;
+}
+
+int KDocument::dxfColorIndex(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    const int red = rgb.red();
+    const int green = rgb.green();
+    const int blue = rgb.blue();
+    if (red == 0 && green == 0 && blue == 0)
+        return 7;
+    int best = 0;
+    int bestDistance = 765;
+    for (int i = 1; i < 256; ++i) {
+        const int d = std::abs(red - int(dxfColors[i][0] * 255)) + std::abs(green - int(dxfColors[i][1] * 255))
+                      + std::abs(blue - int(dxfColors[i][2] * 255));
+        if (d == 0)
+            return i;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
 }

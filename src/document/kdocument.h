@@ -1,19 +1,137 @@
 #pragma once
 
-#include <QObject>
+// KDocument: one drawing. It owns the drawing's entities (through shared
+// handles) in a spatial index, keeps a second index keyed by whatever box its
+// user rebuilds it with, gives the cut order, holds the copy buffer, the layer
+// numbers of imported layer names, the entities of the last quick DXF load and
+// a parking place for the undo history while the document is not current.
+//
+// It is a plain class without signals: a change of the entity set "with
+// change marking" is announced through the user settings (isChangeEntitys and
+// the vision and breakpoint flags) and by resetting the cut-path look-ahead
+// queue. Only the two long-lived documents (document(0), document(1)) mark
+// changes; scratch documents built by previews and importers never do, so a
+// preview cannot clear the drawing's unsaved-changes or breakpoint state.
+//
+// Everything runs on the GUI thread; the document has no lock.
 
-// The document of one drawing: owner of its entities, selection and snap points.
-class KDocument : public QObject
+#include "kentityindex.h"
+
+#include "entity/kentity.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class KUndoCommand;
+
+class KDocument
 {
-    Q_OBJECT
 public:
-    explicit KDocument(QObject *parent = nullptr);
-    ~KDocument() override;
+    KDocument();
+    // Releases the entities; the undo commands parked in undoCommands are not deleted.
+    ~KDocument();
 
-    // The document currently selected in the editing dispatcher.
+    KDocument(const KDocument &) = delete;
+    KDocument &operator=(const KDocument &) = delete;
+
+    // ---- the two long-lived documents ------------------------------------------
+    static constexpr int documentCount = 2;
+    // The long-lived document of that index (0 main, 1 second platform); any
+    // other index is refused with a critical log line and gives nullptr.
+    static KDocument *document(int index);
+    // The long-lived document of the current index.
     static KDocument *currentDocument();
+    // The current index, 0 at start; switched by the editing dispatcher.
+    // Indices other than 0 and 1 are refused (false, nothing changes).
+    static int currentIndex();
+    static bool setCurrentIndex(int index);
+    // True for document(0) and document(1).
+    bool isLongLived() const;
 
-    // Start-up and shutdown steps of the current document (nothing to do yet).
+    // Cut-path look-ahead queue reset, run by every change marking of a
+    // long-lived document. The motion side installs its queue's reset here
+    // (it blocks until the queue's producer has stopped); an empty function
+    // puts back the default, which does nothing.
+    static void setCutPathQueueReset(std::function<void()> reset);
+
+    // Start-up and shutdown hooks (nothing to do).
     void init();
     void deInit();
+
+    // ---- changing the entity set ----------------------------------------------------
+    // Inserts (extents, entity). No duplicate check: the same handle added twice
+    // gives two entries. The order number is left alone. A null handle or an
+    // entity with non-finite extents is refused (false, a warning logged,
+    // nothing marked).
+    bool addEntity(const KEntityHandle &entity, bool markChanged);
+    // Adds a list in one step (one change marking; an empty index is packed
+    // in bulk). Refused entries are skipped; returns how many were added.
+    int addEntities(const KEntityList &entities, bool markChanged);
+    // Removes the entry equal to (current extents, entity). False when there
+    // is none (not in this document, or its extents changed since it was added).
+    bool removeEntity(const KEntityHandle &entity, bool markChanged);
+    // Drops every entry of entityIndex. pathIndex, the copy buffer, layerNames
+    // and loadedEntities stay.
+    void clear(bool markChanged);
+
+    // ---- lists and counts (walk order of entityIndex, which carries no meaning) ----
+    KEntityList entities() const;
+    int entityCount() const;
+    KEntityList selectedEntities() const;
+    int selectedCount() const;
+    // Entities not on layer 0, sorted by order number (unstable) and renumbered 1..n.
+    KEntityList orderedEntities() const;
+    // The selected entities of orderedEntities() (which renumbers as a side effect).
+    KEntityList orderedSelectedEntities() const;
+    // Entities not on layer 0; a group counts its basic entities.
+    int cutEntityCount() const;
+    // Marker entities by ascending order number (not renumbered).
+    KEntityList markerEntities() const;
+
+    // ---- spatial queries and path indexes ---------------------------------------------
+    // Entries whose box intersects the given box (touching counts). A box with
+    // a non-finite corner finds nothing.
+    std::vector<KEntityIndexEntry> queryEntities(const KEntityBox &box) const;
+    std::vector<KEntityIndexEntry> queryEntities(const QRectF &rect) const;
+    std::vector<KEntityIndexEntry> queryPathIndex(const KEntityBox &box) const;
+    std::vector<KEntityIndexEntry> queryPathIndex(const QRectF &rect) const;
+    // Entries of entityIndex whose box the segment meets.
+    std::vector<KEntityIndexEntry> queryEntities(const QPointF &from, const QPointF &to) const;
+    // pathIndex := every entity keyed by the extents of its cut path.
+    void rebuildPathIndex();
+    // pathIndex := the given entities keyed by boxOf. Null handles and
+    // non-finite boxes are left out (with a warning).
+    void rebuildPathIndexWith(const std::function<KEntityBox(const KEntityHandle &)> &boxOf,
+                              const KEntityList &entities);
+    // A new index of the document's basic entities keyed by their cut-path extents.
+    KEntityIndex cutPathIndex() const;
+
+    // ---- copy buffer ------------------------------------------------------------------------
+    // copyEntities := clones of the given entities in order (null handles skipped).
+    void setCopyEntities(const KEntityList &entities);
+
+    // ---- imported layer names and colours -----------------------------------------------------
+    // The layer index of an imported layer name: known names keep theirs, the
+    // first 19 new names get 1..19, every further name 0 (not stored).
+    int layerIndexForName(const QString &name);
+    // The DXF colour number nearest to an RGB colour (black gives 7).
+    static int dxfColorIndex(const QColor &colour);
+
+    // ---- members ----------------------------------------------------------------------------
+    QMap<QString, int> layerNames;
+    KEntityIndex entityIndex;
+    KEntityIndex pathIndex;
+    KEntityList copyEntities;
+    QList<KUndoCommand *> undoCommands;
+    int undoIndex = 0;
+    KEntityList loadedEntities;
+
+private:
+    void markChangedBefore(bool queueFirst) const;
 };
