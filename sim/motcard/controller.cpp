@@ -15,7 +15,9 @@ namespace motcard {
 
 namespace {
 
-const char *const kVersion = "MCSIM-12 simulated motion card 1.2.0";
+// The version query's answer: KEY:value pairs separated by blanks, the form the
+// program's About record reads (ROM, SN, HW, MCC and FPGA versions).
+const char *const kVersion = "ROM:1.2.0 SN:SIM0001 HW:SIM-12 MCC:1.2 FPGA:1.0";
 
 const char *const kEntryPoints[] = {
     "mcc_config", "mcc_open", "mcc_close", "mcc_get_response", "mcc_send_line",
@@ -178,10 +180,88 @@ Controller::Controller()
     reset(nullptr);
 }
 
+Controller::~Controller()
+{
+    writeRecordFiles();
+}
+
 Controller &controller()
 {
     static Controller c;
+    // Every caller passes this guard, so none sees the model before the
+    // environment has been applied.
+    static const bool configured = (c.applyEnvironment(), true);
+    (void)configured;
     return c;
+}
+
+namespace {
+
+std::string environmentText(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// Replaces path by text through a temporary file beside it, so that a reader
+// never sees half a record.
+void writeTextFile(const std::string &path, const std::string &text)
+{
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            std::fprintf(stderr, "motcard: cannot write %s\n", part.c_str());
+            return;
+        }
+        out << text;
+        if (!text.empty())
+            out << '\n';
+        out.flush();
+        if (!out.good()) {
+            std::fprintf(stderr, "motcard: cannot write %s\n", part.c_str());
+            out.close();
+            std::remove(part.c_str());
+            return;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "motcard: cannot replace %s\n", path.c_str());
+        std::remove(part.c_str());
+    }
+}
+
+} // namespace
+
+void Controller::applyEnvironment()
+{
+    m_commandLogFile = environmentText("MOTCARD_SIM_COMMAND_LOG");
+    m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
+    const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
+    if (script.empty())
+        return;
+    std::ifstream in(script, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "motcard: cannot read the answer script %s\n", script.c_str());
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0)
+            continue;
+        m_scripts[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+}
+
+void Controller::writeRecordFiles() const
+{
+    if (!m_commandLogFile.empty())
+        writeTextFile(m_commandLogFile, join(m_log));
+    if (!m_unknownLogFile.empty())
+        writeTextFile(m_unknownLogFile, join(m_unknown));
 }
 
 int Controller::reset(const char *machine)
@@ -439,6 +519,8 @@ void Controller::close(int card)
         }
     }
     m_cards[card].open = false;
+    if (card == 1)
+        writeRecordFiles();
 }
 
 void Controller::setReachable(int card, bool reachable)

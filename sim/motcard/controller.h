@@ -81,6 +81,18 @@ struct Buffer {
 class Controller {
 public:
     Controller();
+    // Writes the record files one last time (see applyEnvironment).
+    ~Controller();
+
+    // The card's own switch for whole program runs, read once when the model
+    // is built: MOTCARD_SIM_SCRIPT names a file of scripted answers, one
+    // "command<TAB>answer" a line (lines without a tab are skipped);
+    // MOTCARD_SIM_COMMAND_LOG and MOTCARD_SIM_UNKNOWN_LOG name files that
+    // receive the command log and the unknown-command list, one command a
+    // line, each time card 1 is closed and when the library is unloaded.
+    void applyEnvironment();
+    // Writes the two record files now (nothing when none is named).
+    void writeRecordFiles() const;
 
     int reset(const char *machine);
 
@@ -166,6 +178,9 @@ private:
     std::map<std::string, int> m_failCommands;
     int m_latencyMs = 0;
     bool m_badFile = false;
+
+    std::string m_commandLogFile;
+    std::string m_unknownLogFile;
 
     // clock
     double m_scale = 1.0;

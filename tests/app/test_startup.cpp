@@ -142,7 +142,6 @@ void TestStartup::initTestCase()
     const QString bin = QString::fromLocal8Bit(qgetenv("VARNEX_TEST_BIN"));
     QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("varnex"))), "program not built");
     QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("libmotcard.so"))), "card simulator not built");
-    QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("libvxsimhook.so"))), "card preload not built");
 }
 
 void TestStartup::plainRunInOrder()

@@ -109,12 +109,12 @@ QProcessEnvironment VarnexSandbox::environment(int quitMs) const
     env.insert(QStringLiteral("VARNEX_TRACE_FILE"), m_dir.filePath(QStringLiteral("trace.txt")));
     env.insert(QStringLiteral("VARNEX_SCRIPTED_MESSAGES"), QString());
     env.insert(QStringLiteral("VARNEX_MESSAGE_RECORD"), m_dir.filePath(QStringLiteral("messages.txt")));
-    env.insert(QStringLiteral("LD_PRELOAD"), QDir(testBin()).filePath(QStringLiteral("libvxsimhook.so")));
-    env.insert(QStringLiteral("VXSIMHOOK_LIB"), QDir(binDir()).filePath(QStringLiteral("libmotcard.so")));
-    env.insert(QStringLiteral("VXSIMHOOK_LOG"), m_dir.filePath(QStringLiteral("card-log.txt")));
-    env.insert(QStringLiteral("VXSIMHOOK_UNKNOWN"), m_dir.filePath(QStringLiteral("card-unknown.txt")));
+    env.insert(QStringLiteral("MOTCARD_SIM_COMMAND_LOG"), m_dir.filePath(QStringLiteral("card-log.txt")));
+    env.insert(QStringLiteral("MOTCARD_SIM_UNKNOWN_LOG"), m_dir.filePath(QStringLiteral("card-unknown.txt")));
     if (QFile::exists(m_scriptFile))
-        env.insert(QStringLiteral("VXSIMHOOK_SCRIPT"), m_scriptFile);
+        env.insert(QStringLiteral("MOTCARD_SIM_SCRIPT"), m_scriptFile);
+    else
+        env.remove(QStringLiteral("MOTCARD_SIM_SCRIPT"));
     env.remove(QStringLiteral("VARNEX_MAIN_QML"));
     env.remove(QStringLiteral("VARNEX_TEST_CRASH"));
     if (quitMs >= 0)

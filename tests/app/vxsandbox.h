@@ -3,8 +3,8 @@
 // program and the simulated card are linked (or copied) into <dir>/bin, so the
 // data folder the program makes beside itself is private to the test; the
 // settings database lies in the start directory <dir>/start. Child runs are
-// headless, answer every message box from a script, and load the preload
-// library that scripts the card and saves its command log.
+// headless, answer every message box from a script, and switch the simulated
+// card to scripted answers and to recording its command log in files.
 
 #include <QJsonObject>
 #include <QProcess>

@@ -261,7 +261,7 @@ void TestVersionInfo::applyComputerTexts()
 void TestVersionInfo::refreshFromSimulatedCard()
 {
     KUserSetting::instance()->setHeightControllerType(1);
-    m_sim.scriptAnswer("ver", "ROM:2.1.0 HW:3 FPGA:F20 MCC:MCCX-7 SN:A123 BUILD:x");
+    // The card's own answer to "ver", as any run on the simulated card gets it.
     m_sim.scriptAnswer("^PRT_26;", "CHC-V1.6");
     KMotionManager *mgr = KMotionManager::instance();
     mgr->init();
@@ -276,11 +276,13 @@ void TestVersionInfo::refreshFromSimulatedCard()
     QVERIFY(clock.elapsed() < 1000); // the dialog is not held up by the queries
     QVERIFY(info->waitForRefresh());
     QCOMPARE(rom.count(), 1);
-    QCOMPARE(info->romInfo(), QStringLiteral("2.1.0"));
-    QCOMPARE(info->hwInfo(), QStringLiteral("3"));
-    QCOMPARE(info->fpgaInfo(), QStringLiteral("F20"));
-    QCOMPARE(info->mccxInfo(), QStringLiteral("MCCX-7"));
-    QCOMPARE(info->snInfo(), QStringLiteral("A123"));
+    QCOMPARE(info->romInfo(), QStringLiteral("1.2.0"));
+    QCOMPARE(info->hwInfo(), QStringLiteral("SIM-12"));
+    QCOMPARE(info->fpgaInfo(), QStringLiteral("1.0"));
+    QCOMPARE(info->mccxInfo(), QStringLiteral("1.2"));
+    QCOMPARE(info->snInfo(), QStringLiteral("SIM0001"));
+    for (const auto &m : capture.messages())
+        QVERIFY2(!m.second.startsWith(QLatin1String("Invalid format")), qPrintable(m.second));
     QCOMPARE(info->heightControllerVerInfo(), QStringLiteral("CHC-V1.6")); // asked through the card
     QVERIFY(!info->windowsInfo().isEmpty());
     QVERIFY(info->processorRank().contains('.'));
@@ -296,7 +298,7 @@ void TestVersionInfo::refreshFromSimulatedCard()
     QVERIFY(capture.contains(QtInfoMsg, QStringLiteral("独立调高器未连接,调高器信息获取失败...")));
     QCOMPARE(info->heightControllerVerInfo(), QString());
     QVERIFY(!m_sim.commandLog().contains("^PRT_26;"));
-    QCOMPARE(info->romInfo(), QStringLiteral("2.1.0"));
+    QCOMPARE(info->romInfo(), QStringLiteral("1.2.0"));
 }
 
 void TestVersionInfo::refreshWithoutCard()
@@ -311,8 +313,8 @@ void TestVersionInfo::refreshWithoutCard()
     QVERIFY(info->waitForRefresh());
     QVERIFY(capture.contains(QtInfoMsg, QStringLiteral("板卡未连接,部分版本信息获取失败...")));
     // No answer: the card versions keep their texts.
-    QCOMPARE(info->romInfo(), QStringLiteral("2.1.0"));
-    QCOMPARE(info->snInfo(), QStringLiteral("A123"));
+    QCOMPARE(info->romInfo(), QStringLiteral("1.2.0"));
+    QCOMPARE(info->snInfo(), QStringLiteral("SIM0001"));
 }
 
 QTEST_MAIN(TestVersionInfo)

@@ -57,7 +57,9 @@ private slots:
 
         const QString motorInfo = QStringLiteral(
             "MSTS:\\d+ PCMD:-?\\d+ PACT:-?\\d+ VCMD:-?\\d+\\.\\d{4} VACT:-?\\d+\\.\\d{4} PLTC:\\d+ NLTC:\\d+");
-        QTest::newRow("version") << QByteArray("ver") << QStringLiteral("(?!ERR$).+");
+        // The KEY:value pairs the About record reads, each value free of blanks and colons.
+        QTest::newRow("version") << QByteArray("ver")
+                                 << QStringLiteral("ROM:[^ :]+ SN:[^ :]+ HW:[^ :]+ MCC:[^ :]+ FPGA:[^ :]+");
         QTest::newRow("abort all") << QByteArray("a") << QStringLiteral("OK");
         QTest::newRow("motor 1 info") << QByteArray("#1MI") << motorInfo;
         QTest::newRow("motor 12 info") << QByteArray("#12MI") << motorInfo;
