@@ -142,6 +142,17 @@ bool KActionDispatch::loadSetup(const QString &filename)
 {
     m_saveAllowed = false;
     m_lastLoad = loadStoredSetup(filename);
+    if (m_lastLoad != SetupLoad::Quit) {
+        KUserSetting *setting = KUserSetting::instance();
+        // Whatever was loaded (nothing, on a first start, a recreated document
+        // or an unopened database), the machine has not homed in this run.
+        setting->setIsReturnHome(!setting->isCheckReturnHome());
+        if (setting->takeClearTextPasswordsHashed()) {
+            KMessageService::information(kTitle,
+                                         QStringLiteral("配置中的密码以明文保存，已改为加密保存。"),
+                                         KMessageService::Ok, KMessageService::Ok);
+        }
+    }
     switch (m_lastLoad) {
     case SetupLoad::Loaded:
     case SetupLoad::Created:
@@ -232,8 +243,14 @@ bool KActionDispatch::readLegacySetup(const QString &filename, QJsonObject *doc)
         return answer == KMessageService::Ok;
     }
     QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // There but unreadable: as damaged as one that does not parse, and
+        // never taken for an empty document.
+        qWarning().noquote() << "older settings file cannot be read:" << filename << file.errorString();
+        KMessageService::warning(kTitle, QStringLiteral("配置文件%1无法读取，软件将退出!").arg(filename),
+                                 KMessageService::Ok, KMessageService::Ok);
+        return false;
+    }
     QJsonParseError error{};
     const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !parsed.isObject()) {

@@ -35,12 +35,18 @@ bool truncToInt(double v, int *out)
 
 // Whole-list and single-entry setters of the per-motor lists: one change
 // signal when the list is replaced by a different one, one for every entry
-// written (changed or not); an entry outside the list is refused.
+// written (changed or not); an entry outside the list is refused, and so is a
+// whole list that has not one entry per motor number.
 template <typename T>
 void replaceList(KDeviceConfig *self, QList<T> &list, const QList<T> &value, void (KDeviceConfig::*changed)())
 {
     if (list == value)
         return;
+    if (value.size() != KDeviceConfig::MotorCount) {
+        qWarning() << "deviceConfig: a list of" << value.size() << "entries is refused, it must hold"
+                   << KDeviceConfig::MotorCount << "(one per motor number); the old values are kept";
+        return;
+    }
     list = value;
     emit(self->*changed)();
 }

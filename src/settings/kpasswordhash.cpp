@@ -5,9 +5,12 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <atomic>
+
 const char *const KPasswordHash::scheme = "pbkdf2-sha256";
 const int KPasswordHash::defaultIterations = 120000;
-const int KPasswordHash::maxIterations = 5000000;
+const int KPasswordHash::minIterations = 1000;
+const int KPasswordHash::maxIterations = 500000;
 const int KPasswordHash::saltLength = 16;
 const int KPasswordHash::hashLength = 32;
 
@@ -42,8 +45,24 @@ QByteArray KPasswordHash::pbkdf2Sha256(const QByteArray &password, const QByteAr
     return derived;
 }
 
+namespace {
+std::atomic<int> g_iterations{KPasswordHash::defaultIterations};
+}
+
+int KPasswordHash::setIterations(int iterations)
+{
+    g_iterations = qBound(minIterations, iterations, maxIterations);
+    return g_iterations;
+}
+
+int KPasswordHash::iterations()
+{
+    return g_iterations;
+}
+
 QString KPasswordHash::hash(const QString &text, int iterations)
 {
+    iterations = iterations <= 0 ? g_iterations.load() : qBound(minIterations, iterations, maxIterations);
     QByteArray salt(saltLength, Qt::Uninitialized);
     QRandomGenerator *rng = QRandomGenerator::system();
     for (int i = 0; i < salt.size(); ++i)
@@ -74,7 +93,7 @@ bool KPasswordHash::parse(const QString &stored, Parsed *out)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     const int iterations = iter.toInt();
-    if (iterations < 1 || iterations > maxIterations)
+    if (iterations < minIterations || iterations > maxIterations)
         return false;
     const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);

@@ -15,10 +15,33 @@ KUserSetting *KUserSetting::instance()
 KUserSetting::KUserSetting() = default;
 KUserSetting::~KUserSetting() = default;
 
+namespace {
+
+// A non-empty text that is no hash and does not claim to be one.
+bool isClearTextPassword(const QJsonValue &value)
+{
+    if (!value.isString())
+        return false;
+    const QString s = value.toString();
+    return !s.isEmpty() && !KPasswordHash::isHash(s)
+           && !s.startsWith(QLatin1String(KPasswordHash::scheme) + QLatin1Char('$'));
+}
+
+} // namespace
+
 void KUserSetting::fromJson(const QJsonObject &obj)
 {
     loadUserKeys(obj);
-    loadHashKeys(obj);
+    QJsonObject hashes = obj;
+    for (const char *key : {"password", "lowPassword"}) {
+        const auto it = obj.constFind(QLatin1String(key));
+        if (it == obj.constEnd() || !isClearTextPassword(it.value()))
+            continue;
+        hashes.insert(QLatin1String(key), KPasswordHash::hash(it.value().toString()));
+        m_clearTextPasswordsHashed = true;
+        qWarning("设置项 \"%s\" 以明文保存，已改为散列保存", key);
+    }
+    loadHashKeys(hashes);
     readPlatformConfig(obj);
     readRecentFiles();
 }
@@ -58,6 +81,13 @@ bool KUserSettingBase::acceptHashValue(const char *key, const QJsonValue &value,
     }
     qWarning("设置项 \"%s\" 不是密码散列形式，已忽略", key);
     return false;
+}
+
+bool KUserSetting::takeClearTextPasswordsHashed()
+{
+    const bool met = m_clearTextPasswordsHashed;
+    m_clearTextPasswordsHashed = false;
+    return met;
 }
 
 QString KUserSetting::recentFilesName() { return QStringLiteral("recentFiles.dat"); }

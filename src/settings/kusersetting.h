@@ -28,8 +28,14 @@ public:
     ~KUserSetting() override;
 
     // Applies the user keys present in obj, the stored password hashes, then
-    // readPlatformConfig(obj), then reloads the recent-file list.
+    // readPlatformConfig(obj), then reloads the recent-file list. A password
+    // stored in clear text is taken as that password and held as its hash
+    // from then on (the next save writes the hash); a value that is neither
+    // (a damaged hash, not a string) is refused.
     void fromJson(const QJsonObject &obj);
+    // True once after a load met a clear-text password: the caller tells the
+    // operator and saves, so that the clear text leaves the stored document.
+    bool takeClearTextPasswordsHashed();
     // Applies the platform and split keys present in obj and derives
     // isReturnHome = !isCheckReturnHome. Password keys are not taken from here:
     // a platform configuration never carries them.
@@ -59,4 +65,6 @@ public:
 
 private:
     const QString *storedHash(int level) const;
+
+    bool m_clearTextPasswordsHashed = false;
 };

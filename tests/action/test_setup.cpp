@@ -6,6 +6,7 @@
 
 #include "action/kactiondispatch.h"
 #include "settings/kmessageservice.h"
+#include "settings/kpasswordhash.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
 
@@ -84,6 +85,11 @@ private:
     {
         const QString path = m_dir.filePath("older.json");
         QFile::remove(path);
+        QDir(m_dir.path()).rmdir("older.json");
+        if (content == "<folder>") {
+            QDir(m_dir.path()).mkdir("older.json"); // there, but not readable as a file
+            return path;
+        }
         if (content != "<none>") {
             QFile f(path);
             if (f.open(QIODevice::WriteOnly))
@@ -103,6 +109,7 @@ private slots:
         m_look.setDatabaseName(m_dir.filePath("Varnex.db"));
         QVERIFY(m_look.open());
         KActionDispatch::setExitHandler([this](int code) { m_exits << code; });
+        KPasswordHash::setIterations(KPasswordHash::minIterations);
     }
 
     void init()
@@ -112,6 +119,9 @@ private slots:
             QFile::remove(m_dir.filePath(b));
         m_exits.clear();
         KUserSetting::instance()->setAutoOpenLastFile(false);
+        // A machine that counted as homed before the load.
+        KUserSetting::instance()->setIsCheckReturnHome(true);
+        KUserSetting::instance()->setIsReturnHome(true);
         S::setScripted({});
     }
 
@@ -133,6 +143,9 @@ private slots:
         QTest::newRow("older file damaged")
             << "{\"userSetting\": " << QList<int>{S::Ok} << Load::Quit
             << QStringList{kNoDatabase, QString("配置文件%1无法解析，软件将退出!").arg(m_dir.filePath("older.json"))};
+        QTest::newRow("older file there but unreadable")
+            << "<folder>" << QList<int>{S::Ok} << Load::Quit
+            << QStringList{kNoDatabase, QString("配置文件%1无法读取，软件将退出!").arg(m_dir.filePath("older.json"))};
     }
     void firstStart()
     {
@@ -143,6 +156,8 @@ private slots:
 
         S::setScripted(answers);
         KActionDispatch *d = KActionDispatch::instance();
+        if (older == "<folder>")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot be read"));
         const bool mayBeSaved = d->loadSetup(olderFile(older));
         QCOMPARE(d->lastSetupLoad(), result);
         QCOMPARE(boxTexts(), boxes);
@@ -154,6 +169,8 @@ private slots:
         }
         QVERIFY(m_exits.isEmpty());
         QVERIFY(mayBeSaved);
+        // A first start has not homed, whatever the seed held.
+        QVERIFY(!KUserSetting::instance()->isReturnHome());
         // Table and row 1 exist, holding the seed document.
         QVERIFY(tableExists());
         QCOMPARE(rowCount(), 1);
@@ -222,8 +239,10 @@ private slots:
             QCOMPARE(storedText(), stored);
             QCOMPARE(S::asked().last().text, QString("配置保存失败，Varnex.db不可用!"));
         } else {
-            // Recreated by choice: init's save wrote the defaults.
+            // Recreated by choice: init's save wrote the defaults, and the
+            // machine has not homed.
             QVERIFY(m_exits.isEmpty());
+            QVERIFY(!KUserSetting::instance()->isReturnHome());
             QCOMPARE(rowCount(), 1);
             QVERIFY(storedObject().value("userSetting").toObject().contains("cutNumb"));
         }
@@ -263,6 +282,35 @@ private slots:
         QVERIFY(d->saveSetup());
         QCOMPARE(storedText(), first);
         QCOMPARE(rowCount(), 1);
+    }
+
+    // A password stored in clear text is taken, told once, and the save that
+    // follows start-up's load leaves only its hash in the database.
+    void clearTextPasswordSavedAsHash()
+    {
+        const QString clear = QStringLiteral("明文-pw-7");
+        store(QString::fromUtf8(QJsonDocument(QJsonObject{
+            {"userSetting", QJsonObject{{"password", clear}, {"isCheckReturnHome", false}}}}).toJson()));
+        KActionDispatch *d = KActionDispatch::instance();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("明文"));
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        QCOMPARE(boxTexts(), QStringList{"配置中的密码以明文保存，已改为加密保存。"});
+        QCOMPARE(S::asked().first().kind, S::Information);
+        QVERIFY(KUserSetting::instance()->checkPassword(KUserSetting::RootPassword, clear));
+        QVERIFY(!storedText().contains(clear));
+        const QString hash = storedObject().value("userSetting").toObject().value("password").toString();
+        QVERIFY2(KPasswordHash::isHash(hash), qPrintable(hash));
+        // The homing alarm is off in this document: the machine counts as homed.
+        QVERIFY(KUserSetting::instance()->isReturnHome());
+
+        // The next start finds the hash: nothing to tell, the password holds.
+        S::clearAsked();
+        d->init();
+        QVERIFY(S::asked().isEmpty());
+        QVERIFY(KUserSetting::instance()->checkPassword(KUserSetting::RootPassword, clear));
+        QCOMPARE(storedObject().value("userSetting").toObject().value("password").toString(), hash);
+        KUserSetting::instance()->setIsCheckReturnHome(true);
     }
 
     void missingRowIsCreatedOnSave()

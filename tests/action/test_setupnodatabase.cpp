@@ -43,7 +43,9 @@ private slots:
         QVERIFY(m_exits.isEmpty());
         QVERIFY(KMessageService::asked().isEmpty()); // no recreate question, no save attempt
         QCOMPARE(language.count(), 1);
-        QVERIFY(KUserSetting::instance()->isReturnHome()); // defaults in place
+        // Defaults in place, and a machine that has not homed in this run.
+        QVERIFY(KUserSetting::instance()->isCheckReturnHome());
+        QVERIFY(!KUserSetting::instance()->isReturnHome());
 
         // Shutdown save: reported, not pretended.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));

@@ -476,6 +476,22 @@ void TestDeviceConfig::wholeListWrites_data()
     QTest::newRow("jog reverse same list") << "jogReverse" << QVariant::fromValue(flags) << false;
     QTest::newRow("virtual encoder one entry differs") << "moterVirtualEncoderReverse"
                                                        << QVariant::fromValue(flags2) << true;
+
+    // A whole list must hold one entry per motor number 0 to 12.
+    QTest::newRow("numerator, 12 entries refused") << "countNumerator" << QVariant::fromValue(counts2.mid(0, 12))
+                                                   << false;
+    QTest::newRow("numerator, 14 entries refused") << "countNumerator"
+                                                   << QVariant::fromValue(counts2 + QList<int>{7}) << false;
+    QTest::newRow("numerator, empty refused") << "countNumerator" << QVariant::fromValue(QList<int>()) << false;
+    QTest::newRow("denominator, one entry refused") << "countDenominator" << QVariant::fromValue(QList<int>{5})
+                                                    << false;
+    QTest::newRow("jog reverse, 12 entries refused") << "jogReverse" << QVariant::fromValue(flags2.mid(1)) << false;
+    QList<int> huge;
+    for (int i = 0; i < 100000; ++i)
+        huge << i + 1;
+    QTest::newRow("numerator, huge list refused") << "countNumerator" << QVariant::fromValue(huge) << false;
+    QTest::newRow("encoder reverse, 26 entries refused") << "moterEncoderReverse"
+                                                         << QVariant::fromValue(flags2 + flags2) << false;
 }
 
 void TestDeviceConfig::wholeListWrites()
@@ -486,11 +502,18 @@ void TestDeviceConfig::wholeListWrites()
 
     KDeviceConfig c;
     const QString before = listText(c.property(property.toLatin1().constData()));
-    QVERIFY(listText(value).count(QLatin1Char(',')) == 12);
+    const bool wholeList = value.value<QSequentialIterable>().size() == KDeviceConfig::MotorCount;
     SignalCounter counter(&c);
+    if (!wholeList)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
     QVERIFY(c.setProperty(property.toLatin1().constData(), value));
     QCOMPARE(counter.fired(), changes ? property + QStringLiteral("Changed:1") : QString());
     QCOMPARE(listText(c.property(property.toLatin1().constData())), changes ? listText(value) : before);
+    QCOMPARE(c.property(property.toLatin1().constData()).value<QSequentialIterable>().size(),
+             int(KDeviceConfig::MotorCount));
+    // The single-entry slots still reach every motor number afterwards.
+    QCOMPARE(c.countNumeratorSetAt(12, 77), true);
+    QCOMPARE(c.countNumeratorGetAt(12), 77);
 }
 
 void TestDeviceConfig::scalarSetterEmitsOnlyOnChange()

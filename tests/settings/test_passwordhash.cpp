@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestPasswordHash : public QObject
 {
     Q_OBJECT
@@ -43,8 +45,8 @@ private slots:
     void hashText()
     {
         const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
-        const QString h = KPasswordHash::hashWithSalt(QStringLiteral("password"), salt, 1);
-        QCOMPARE(h.section('$', 0, 1), QStringLiteral("pbkdf2-sha256$1"));
+        const QString h = KPasswordHash::hashWithSalt(QStringLiteral("password"), salt, KPasswordHash::minIterations);
+        QCOMPARE(h.section('$', 0, 1), QStringLiteral("pbkdf2-sha256$1000"));
         QCOMPARE(QByteArray::fromBase64(h.section('$', 2, 2).toLatin1()), salt);
         QVERIFY(KPasswordHash::isHash(h));
         QVERIFY(KPasswordHash::verify(h, QStringLiteral("password")));
@@ -57,6 +59,34 @@ private slots:
         QVERIFY(a != b);
         QVERIFY(KPasswordHash::verify(a, QStringLiteral("切割")) && KPasswordHash::verify(b, QStringLiteral("切割")));
         QCOMPARE(KPasswordHash::hash(QStringLiteral("x")).section('$', 1, 1).toInt(), KPasswordHash::defaultIterations);
+    }
+
+    // The cost of new hashes is set through the one hashing path; it never
+    // leaves the range a stored text may name, and an explicit count is kept
+    // in it too.
+    void cost_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("test cost") << 1000 << 1000;
+        QTest::newRow("production cost") << 120000 << 120000;
+        QTest::newRow("below the range") << 1 << KPasswordHash::minIterations;
+        QTest::newRow("zero") << 0 << KPasswordHash::minIterations;
+        QTest::newRow("negative") << -5 << KPasswordHash::minIterations;
+        QTest::newRow("huge") << std::numeric_limits<int>::max() << KPasswordHash::maxIterations;
+    }
+    void cost()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, applied);
+        QCOMPARE(KPasswordHash::setIterations(asked), applied);
+        QCOMPARE(KPasswordHash::iterations(), applied);
+        KPasswordHash::setIterations(KPasswordHash::minIterations); // keep the next hash cheap
+        const QString h = KPasswordHash::hash(QStringLiteral("x"));
+        QCOMPARE(h.section('$', 1, 1).toInt(), KPasswordHash::minIterations);
+        QVERIFY(KPasswordHash::isHash(h) && KPasswordHash::verify(h, QStringLiteral("x")));
+        QCOMPARE(KPasswordHash::hash(QStringLiteral("x"), 10).section('$', 1, 1).toInt(), KPasswordHash::minIterations);
+        KPasswordHash::setIterations(KPasswordHash::defaultIterations);
     }
 
     void notAHash_data()
@@ -75,6 +105,14 @@ private slots:
         QTest::newRow("zero iterations") << QString("pbkdf2-sha256$0$%1$%2").arg(salt, digest) << false;
         QTest::newRow("signed iterations") << QString("pbkdf2-sha256$+1000$%1$%2").arg(salt, digest) << false;
         QTest::newRow("too many iterations") << QString("pbkdf2-sha256$999999999$%1$%2").arg(salt, digest) << false;
+        // A count that would hold the checking thread for seconds is not taken.
+        QTest::newRow("five million iterations") << QString("pbkdf2-sha256$5000000$%1$%2").arg(salt, digest) << false;
+        QTest::newRow("just above the range")
+            << QString("pbkdf2-sha256$%1$%2$%3").arg(KPasswordHash::maxIterations + 1).arg(salt, digest) << false;
+        QTest::newRow("top of the range")
+            << QString("pbkdf2-sha256$%1$%2$%3").arg(KPasswordHash::maxIterations).arg(salt, digest) << true;
+        QTest::newRow("below the range") << QString("pbkdf2-sha256$999$%1$%2").arg(salt, digest) << false;
+        QTest::newRow("one iteration") << QString("pbkdf2-sha256$1$%1$%2").arg(salt, digest) << false;
         QTest::newRow("empty salt") << QString("pbkdf2-sha256$1000$$%1").arg(digest) << false;
         QTest::newRow("bad base64") << QString("pbkdf2-sha256$1000$%1$!!!!").arg(salt) << false;
         QTest::newRow("short digest") << QString("pbkdf2-sha256$1000$%1$%2").arg(salt, QString("AAAA")) << false;

@@ -1,6 +1,7 @@
 // The two passwords of the settings object: held only as salted hashes, checked
-// and changed in C++, never taken from clear text or from a platform import, and
-// neither readable nor writable by a script.
+// and changed in C++; a clear text met in a stored document becomes its hash,
+// a platform import never carries them, and a script can neither read nor
+// write them. The hashes are made at the lowest accepted cost.
 
 #include "settings/kpasswordhash.h"
 #include "settings/kusersetting.h"
@@ -62,8 +63,9 @@ private slots:
     void check();
     void change_data();
     void change();
-    void clearTextOnLoadRefused_data();
-    void clearTextOnLoadRefused();
+    void storedValueOnLoad_data();
+    void storedValueOnLoad();
+    void clearTextHashedOnce();
     void importNeverCarriesPasswords();
     void script_data();
     void script();
@@ -72,6 +74,7 @@ private slots:
 
 void TestPasswords::initTestCase()
 {
+    QCOMPARE(KPasswordHash::setIterations(KPasswordHash::minIterations), KPasswordHash::minIterations);
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     KUserSetting s;
@@ -194,68 +197,119 @@ void TestPasswords::change()
     QVERIFY(!s.checkPassword(Root, rootRefuses));
 }
 
-void TestPasswords::clearTextOnLoadRefused_data()
+void TestPasswords::storedValueOnLoad_data()
 {
     QTest::addColumn<QByteArray>("value"); // JSON text of the stored value
     QTest::addColumn<bool>("viaImport");   // readPlatformConfig rather than fromJson
+    QTest::addColumn<bool>("becomesPassword"); // a clear text taken as the password
 
     const struct {
         const char *tag;
         const char *json;
+        bool clearText;
     } values[] = {
-        {"clear text", R"("1234")"},
-        {"clear text that names the scheme", R"("pbkdf2-sha256")"},
-        {"malformed hash", R"("pbkdf2-sha256$abc$def")"},
-        {"hash with bad base64", R"("pbkdf2-sha256$1000$!!!!$@@@@")"},
+        {"clear text", R"("1234")", true},
+        {"clear text that names the scheme", R"("pbkdf2-sha256")", true},
+        {"clear text, Chinese and blanks", R"(" 机床 密码 ")", true},
+        {"malformed hash", R"("pbkdf2-sha256$abc$def")", false},
+        {"hash with bad base64", R"("pbkdf2-sha256$1000$!!!!$@@@@")", false},
         {"hash asking for too many iterations",
-         R"("pbkdf2-sha256$999999999$AAAAAAAAAAAAAAAAAAAAAA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")"},
-        {"number", "1234"},
-        {"boolean", "true"},
-        {"null", "null"},
-        {"array", R"(["1234"])"},
-        {"object", R"({"hash":"1234"})"},
+         R"("pbkdf2-sha256$999999999$AAAAAAAAAAAAAAAAAAAAAA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")", false},
+        {"hash asking for five million iterations",
+         R"("pbkdf2-sha256$5000000$AAAAAAAAAAAAAAAAAAAAAA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")", false},
+        {"number", "1234", false},
+        {"boolean", "true", false},
+        {"null", "null", false},
+        {"array", R"(["1234"])", false},
+        {"object", R"({"hash":"1234"})", false},
     };
     for (const auto &v : values) {
-        QTest::newRow(qPrintable(QStringLiteral("load, %1").arg(QLatin1String(v.tag)))) << QByteArray(v.json) << false;
-        QTest::newRow(qPrintable(QStringLiteral("import, %1").arg(QLatin1String(v.tag)))) << QByteArray(v.json)
-                                                                                           << true;
+        QTest::newRow(qPrintable(QStringLiteral("load, %1").arg(QLatin1String(v.tag))))
+            << QByteArray(v.json) << false << v.clearText;
+        // An import never carries passwords, clear or not.
+        QTest::newRow(qPrintable(QStringLiteral("import, %1").arg(QLatin1String(v.tag))))
+            << QByteArray(v.json) << true << false;
     }
 }
 
-void TestPasswords::clearTextOnLoadRefused()
+void TestPasswords::storedValueOnLoad()
 {
     QFETCH(QByteArray, value);
     QFETCH(bool, viaImport);
+    QFETCH(bool, becomesPassword);
 
     const QJsonValue v = jsonValue(value);
     const QJsonObject doc{{QStringLiteral("password"), v}, {QStringLiteral("lowPassword"), v}};
     const QString asText = v.isString() ? v.toString() : QString::fromUtf8(value);
-
-    // A machine that has its passwords keeps them.
-    {
+    for (bool hadPasswords : {true, false}) {
         KUserSetting s;
-        setBoth(s);
+        if (hadPasswords)
+            setBoth(s);
         const QString rootHash = storedHash(s, Root);
         const QString adminHash = storedHash(s, Admin);
-        if (viaImport)
+        if (viaImport) {
             s.readPlatformConfig(doc);
-        else
+        } else {
+            // One warning per key, naming the key, never the value.
+            const QString said = becomesPassword ? QStringLiteral("明文") : QStringLiteral("不是密码散列形式");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"password\".*") + said));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"lowPassword\".*") + said));
             s.fromJson(doc);
-        QCOMPARE(storedHash(s, Root), rootHash);
-        QCOMPARE(storedHash(s, Admin), adminHash);
+        }
+        QCOMPARE(s.takeClearTextPasswordsHashed(), becomesPassword);
+        QVERIFY(!s.takeClearTextPasswordsHashed()); // told once
+        if (becomesPassword) {
+            // Taken as the password, held and written only as its hash.
+            for (int level : {Root, Admin}) {
+                QVERIFY(s.checkPassword(level, asText));
+                const QString h = storedHash(s, level);
+                QVERIFY2(KPasswordHash::isHash(h), qPrintable(h));
+                QVERIFY(h != asText && !h.section(QLatin1Char('$'), 2).contains(asText));
+            }
+            const QJsonObject saved = s.toJson();
+            QVERIFY(saved.value(QStringLiteral("password")).toString() != asText);
+            QVERIFY(saved.value(QStringLiteral("lowPassword")).toString() != asText);
+            QVERIFY(!s.checkPassword(Root, kRoot));
+        } else {
+            // Refused: a machine keeps what it had, one without passwords
+            // stays without them.
+            QCOMPARE(storedHash(s, Root), rootHash);
+            QCOMPARE(storedHash(s, Admin), adminHash);
+            QCOMPARE(s.hasPassword(Root), hadPasswords);
+            QVERIFY(!s.checkPassword(Root, asText));
+        }
     }
-    // A machine without passwords does not get the clear text as one.
-    {
-        KUserSetting s;
-        if (viaImport)
-            s.readPlatformConfig(doc);
-        else
-            s.fromJson(doc);
-        QVERIFY(!s.hasPassword(Root));
-        QVERIFY(!s.hasPassword(Admin));
-        QVERIFY(!s.checkPassword(Root, asText));
-        QCOMPARE(storedHash(s, Root), QString());
-    }
+}
+
+// One load that meets both passwords in clear text tells once; a load of
+// hashes tells nothing; the hash is salted afresh each time.
+void TestPasswords::clearTextHashedOnce()
+{
+    KUserSetting s;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("明文")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("明文")));
+    s.fromJson(QJsonObject{{QStringLiteral("password"), QStringLiteral("a")},
+                           {QStringLiteral("lowPassword"), QStringLiteral("b")}});
+    QVERIFY(s.takeClearTextPasswordsHashed());
+    QVERIFY(!s.takeClearTextPasswordsHashed());
+    QVERIFY(s.checkPassword(Root, QStringLiteral("a")) && s.checkPassword(Admin, QStringLiteral("b")));
+    QVERIFY(!s.checkPassword(Root, QStringLiteral("b")));
+    const QString first = storedHash(s, Root);
+    QCOMPARE(first.section(QLatin1Char('$'), 1, 1).toInt(), KPasswordHash::minIterations);
+
+    // Reloading what was saved: hashes, nothing to tell.
+    const QJsonObject saved = s.toJson();
+    KUserSetting again;
+    again.fromJson(saved);
+    QVERIFY(!again.takeClearTextPasswordsHashed());
+    QCOMPARE(storedHash(again, Root), first);
+
+    KUserSetting other;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("明文")));
+    other.fromJson(QJsonObject{{QStringLiteral("password"), QStringLiteral("a")}});
+    QVERIFY(storedHash(other, Root) != first);
+    QVERIFY(other.checkPassword(Root, QStringLiteral("a")));
+    QVERIFY(!other.hasPassword(Admin));
 }
 
 void TestPasswords::importNeverCarriesPasswords()

@@ -616,39 +616,46 @@ private slots:
         QVERIFY(!t.isReturnHome());
     }
 
-    // Stored password values: a hash is taken, clear text refused.
+    // Stored password values: a hash is taken, a clear text becomes that
+    // password (held as its hash), anything else is refused.
     void passwordValuesOnLoad_data()
     {
+        KPasswordHash::setIterations(KPasswordHash::minIterations);
         QTest::addColumn<QJsonValue>("value");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("outcome"); // "taken", "clear" or "refused"
         const QString hash = KPasswordHash::hash(QStringLiteral("abc"), 1000);
-        QTest::newRow("hash form") << QJsonValue(hash) << true;
-        QTest::newRow("empty: no password set") << QJsonValue(QString()) << true;
-        QTest::newRow("clear text") << QJsonValue("123456") << false;
-        QTest::newRow("clear text with dollars") << QJsonValue("pbkdf2-sha256$x$y$z") << false;
-        QTest::newRow("a number") << QJsonValue(123456) << false;
+        QTest::newRow("hash form") << QJsonValue(hash) << "taken";
+        QTest::newRow("empty: no password set") << QJsonValue(QString()) << "taken";
+        QTest::newRow("clear text") << QJsonValue("123456") << "clear";
+        QTest::newRow("clear text with dollars") << QJsonValue("pbkdf2-sha256$x$y$z") << "refused";
+        QTest::newRow("a number") << QJsonValue(123456) << "refused";
         QTest::newRow("hash with a bad digest length")
             << QJsonValue(QStringLiteral("pbkdf2-sha256$1000$") + QByteArray("saltsalt").toBase64() + "$"
                           + QByteArray("short").toBase64())
-            << false;
+            << "refused";
     }
     void passwordValuesOnLoad()
     {
         QFETCH(QJsonValue, value);
-        QFETCH(bool, taken);
+        QFETCH(QString, outcome);
         for (const char *key : {"password", "lowPassword"}) {
             KUserSetting s;
             const int level = QByteArray(key) == "password" ? KUserSetting::RootPassword
                                                              : KUserSetting::AdministratorPassword;
             QVERIFY(s.changePassword(level, QString(), QStringLiteral("old")));
             const QJsonValue before = s.toJson().value(key);
-            if (!taken)
+            if (outcome != "taken")
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString("\"%1\"").arg(key)));
             s.fromJson(QJsonObject{{key, value}});
             const QJsonValue after = s.toJson().value(key);
-            QCOMPARE(after, taken ? value : before);
-            QCOMPARE(s.checkPassword(level, QStringLiteral("old")), !taken);
-            if (taken && !value.toString().isEmpty())
+            if (outcome == "taken")
+                QCOMPARE(after, value);
+            else if (outcome == "refused")
+                QCOMPARE(after, before);
+            else
+                QVERIFY(KPasswordHash::isHash(after.toString()) && s.checkPassword(level, value.toString()));
+            QCOMPARE(s.checkPassword(level, QStringLiteral("old")), outcome == "refused");
+            if (outcome == "taken" && !value.toString().isEmpty())
                 QVERIFY(s.checkPassword(level, QStringLiteral("abc")));
         }
     }
