@@ -67,6 +67,8 @@ namespace {
 const char kGuardName[] = "Tessaly SingleInstance Varnex Mutex";
 // Longest wait for the gas to close at shutdown before the card is closed.
 const int kGasOffTimeoutMs = 5000;
+// Longest wait for the motion card's first status round before "i502".
+const int kFirstPollTimeoutMs = 5000;
 
 void step(const QString &name)
 {
@@ -218,6 +220,10 @@ int main(int argc, char *argv[])
                      &KDrawingView::notifyMessage);
     QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),
                      &KDrawingView::notifyQmlWarning);
+    // So do the card link's warnings.
+    KMotionManager::setWarningHook([](const QString &text, int level) {
+        emit KDrawingView::instance()->notifyWarning(text, level);
+    });
 
     // Controllers, in their fixed order.
     step(QStringLiteral("KSplitZoneView::init"));
@@ -327,6 +333,8 @@ int main(int argc, char *argv[])
     step(QStringLiteral("KConfigTools::startLubricate"));
     KConfigTools::instance()->startLubricate();
 
+    // The link drops "i502" until the polling loop has seen the card.
+    KMotionManager::instance()->waitForFirstPoll(kFirstPollTimeoutMs);
     step(QStringLiteral("KMotionManager::getResponse i502"));
     const QString i502 = KMotionManager::instance()->getResponse(QStringLiteral("i502"));
     if (needsAxis5DriveRecovery(i502, KHeightController::instance()->ReturnZeroFinish())) {

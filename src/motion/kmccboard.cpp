@@ -28,11 +28,12 @@ KMccBoard::~KMccBoard()
 
 bool KMccBoard::open(const QString &address, int timeoutMs)
 {
-    if (!mccLibraryReady()) {
+    KMccLibraryUse use;
+    if (!use.ready()) {
         m_connected = false;
         return false;
     }
-    const KMccEntryPoints &e = mccEntryPoints();
+    const KMccEntryPoints &e = use.entries();
     // the address travels in a 256-byte text buffer
     char addr[256] = {};
     const QByteArray a = address.toLocal8Bit();
@@ -45,21 +46,25 @@ bool KMccBoard::open(const QString &address, int timeoutMs)
 
 void KMccBoard::close()
 {
-    if (mccLibraryReady())
-        mccEntryPoints().mcc_close(kCard);
+    KMccLibraryUse use;
+    if (use.ready())
+        use.entries().mcc_close(kCard);
     m_connected = false;
 }
 
 QString KMccBoard::getResponse(const QString &cmd, int &errorCode)
 {
-    if (!m_connected || cmd.isEmpty() || !mccLibraryReady())
+    if (!m_connected || cmd.isEmpty())
         return QString();
     const QByteArray command = cmd.toLocal8Bit();
     char buffer[AnswerCapacity];
     {
         QMutexLocker lock(&m_mutex);
+        KMccLibraryUse use;
+        if (!use.ready())
+            return QString();
         std::memset(buffer, 0, sizeof buffer);
-        errorCode = mccEntryPoints().mcc_get_response(kCard, command.constData(), buffer, AnswerCapacity);
+        errorCode = use.entries().mcc_get_response(kCard, command.constData(), buffer, AnswerCapacity);
     }
     // the text up to the first NUL, never more than 255 characters
     return QString::fromLocal8Bit(buffer, int(strnlen(buffer, AnswerCapacity - 1)));
@@ -67,37 +72,40 @@ QString KMccBoard::getResponse(const QString &cmd, int &errorCode)
 
 void KMccBoard::sendLine(const QString &cmd)
 {
-    if (!m_connected || cmd.isEmpty() || !mccLibraryReady())
+    if (!m_connected || cmd.isEmpty())
         return;
     const QByteArray command = cmd.toLocal8Bit();
     QMutexLocker lock(&m_mutex);
-    mccEntryPoints().mcc_send_line(kCard, command.constData());
+    KMccLibraryUse use;
+    if (use.ready())
+        use.entries().mcc_send_line(kCard, command.constData());
 }
 
 bool KMccBoard::dataUpload(QByteArray &data, int block)
 {
-    if (!mccLibraryReady())
+    KMccLibraryUse use;
+    if (!use.ready())
         return false;
     char *p = nullptr;
     int length = 0;
-    if (mccEntryPoints().mcc_data_upload(kCard, &p, &length, block, 0, 0) != 0)
+    if (use.entries().mcc_data_upload(kCard, &p, &length, block, 0, 0) != 0)
         return false;
+    // copied while the library (which owns the memory) is held
     data = (p && length > 0) ? QByteArray(p, length) : QByteArray();
     return true;
 }
 
 bool KMccBoard::fileDownload(const QString &path)
 {
-    if (!mccLibraryReady())
-        return false;
     const QByteArray p = gb18030(path);
-    return mccEntryPoints().mcc_file_download(kCard, p.constData(), 0, 0) == 0;
+    KMccLibraryUse use;
+    return use.ready() && use.entries().mcc_file_download(kCard, p.constData(), 0, 0) == 0;
 }
 
 void KMccBoard::fileUpload(const QString &path, int selector)
 {
-    if (!mccLibraryReady())
-        return;
     const QByteArray p = gb18030(path);
-    mccEntryPoints().mcc_file_upload(kCard, p.constData(), selector, 0, 0);
+    KMccLibraryUse use;
+    if (use.ready())
+        use.entries().mcc_file_upload(kCard, p.constData(), selector, 0, 0);
 }

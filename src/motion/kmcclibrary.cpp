@@ -8,6 +8,7 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QReadWriteLock>
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +16,8 @@
 namespace {
 
 QMutex g_loadMutex;
+// Readers: the calls through the table; writer: filling and clearing it.
+QReadWriteLock g_useLock;
 QLibrary *g_library = nullptr;
 KMccEntryPoints g_entries;
 std::atomic<bool> g_ready{false};
@@ -123,6 +126,7 @@ int loadMccLibrary(const QStringList &candidates)
                     break;
             }
             // the names resolved so far stay set
+            QWriteLocker use(&g_useLock);
             assignEntries(g_entries, resolved);
             if (count < names.size())
                 return -1;
@@ -138,6 +142,7 @@ int loadMccLibrary(const QStringList &candidates)
 void freeMccLibrary()
 {
     QMutexLocker lock(&g_loadMutex);
+    QWriteLocker use(&g_useLock);
     g_ready = false;
     g_entries = KMccEntryPoints();
     if (g_library) {
@@ -155,6 +160,17 @@ bool mccLibraryReady()
 const KMccEntryPoints &mccEntryPoints()
 {
     return g_entries;
+}
+
+KMccLibraryUse::KMccLibraryUse()
+{
+    g_useLock.lockForRead();
+    m_ready = g_ready;
+}
+
+KMccLibraryUse::~KMccLibraryUse()
+{
+    g_useLock.unlock();
 }
 
 QString mccLibraryLoadError()

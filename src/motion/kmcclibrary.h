@@ -61,12 +61,32 @@ int loadMccLibrary();
 // The same with explicit candidate files, tried in order (the default list is
 // the library beside the executable, then the bare name).
 int loadMccLibrary(const QStringList &candidates);
-// Frees the library when loaded and clears the handle and the table.
+// Frees the library when loaded and clears the handle and the table, after
+// every use of the table in progress has ended.
 void freeMccLibrary();
 
 // True when a library is loaded and every entry point resolved; nothing may be
 // called through the table otherwise.
 bool mccLibraryReady();
 const KMccEntryPoints &mccEntryPoints();
+
+// One use of the entry table, for the length of one or a few calls: while it
+// lives the library cannot be freed (freeMccLibrary waits for it), so a call
+// through the table never meets an unloaded library or a cleared entry. Calls
+// are made only when it reports ready. A thread holds one use at a time.
+class KMccLibraryUse
+{
+public:
+    KMccLibraryUse();
+    ~KMccLibraryUse();
+    KMccLibraryUse(const KMccLibraryUse &) = delete;
+    KMccLibraryUse &operator=(const KMccLibraryUse &) = delete;
+
+    bool ready() const { return m_ready; }
+    const KMccEntryPoints &entries() const { return mccEntryPoints(); }
+
+private:
+    bool m_ready = false;
+};
 // The text of the last load failure (empty when the last load did not fail).
 QString mccLibraryLoadError();

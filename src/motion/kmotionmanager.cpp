@@ -4,6 +4,7 @@
 #include "kstatictables.h"
 #include "kusersetting.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -89,10 +90,42 @@ void KMotionManager::init()
     start(QThread::TimeCriticalPriority);
 }
 
+namespace {
+QMutex g_warningHookMutex;
+KMotionManager::WarningHook &warningHook()
+{
+    static KMotionManager::WarningHook hook;
+    return hook;
+}
+} // namespace
+
+void KMotionManager::setWarningHook(WarningHook hook)
+{
+    QMutexLocker lock(&g_warningHookMutex);
+    warningHook() = std::move(hook);
+}
+
 void KMotionManager::raiseWarning(const QString &text, int level)
 {
-    Q_UNUSED(level)
     qWarning().noquote() << text;
+    WarningHook hook;
+    {
+        QMutexLocker lock(&g_warningHookMutex);
+        hook = warningHook();
+    }
+    if (hook)
+        hook(text, level);
+}
+
+bool KMotionManager::waitForFirstPoll(int timeoutMs)
+{
+    QMutexLocker lock(&m_firstPollMutex);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_firstPolled) {
+        if (!isRunning() || !m_firstPollDone.wait(&m_firstPollMutex, deadline))
+            return m_firstPolled;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- card link
@@ -189,6 +222,19 @@ void KMotionManager::run()
     m_board.close();
     m_board.open(address, kCardTimeoutMs);
 
+    // A first round of status queries at once: until a poll has seen the card
+    // the link passes only axis commands, so the output resets below and the
+    // program's own start-up queries would be dropped, leaving outputs of an
+    // earlier run switched on.
+    m_resetsPending = true;
+    if (!m_stop)
+        pollMotors();
+    {
+        QMutexLocker lock(&m_firstPollMutex);
+        m_firstPolled = true;
+        m_firstPollDone.wakeAll();
+    }
+
     // The start-up stops as soon as shutdown asks for it, so that no drive is
     // enabled again after the exit sequence has switched it off.
     if (!m_stop)
@@ -222,13 +268,8 @@ void KMotionManager::run()
             getResponse(QString::asprintf("#%dj/", motor));
         }
     }
-    if (!m_stop) {
-        getResponse(QStringLiteral("i1=0"));
-        getResponse(QStringLiteral("close buffer"));
-        QMutexLocker lock(&VxStatic::outputWriteMutex);
-        getResponse(QString::asprintf("*GPOUT1=%d", 0));
-        getResponse(QString::asprintf("*L32EXOUT1=%d", 0));
-    }
+    if (!m_stop && m_connectState)
+        sendStartupResets();
     m_inStartup = false;
 
     while (!m_stop) {
@@ -236,8 +277,21 @@ void KMotionManager::run()
         if (m_stop)
             break;
         pollMotors();
+        // A card that did not answer at start gets its resets once it does.
+        if (m_resetsPending && m_connectState && !m_stop)
+            sendStartupResets();
     }
     m_loopRunning.store(0);
+}
+
+void KMotionManager::sendStartupResets()
+{
+    m_resetsPending = false;
+    getResponse(QStringLiteral("i1=0"));
+    getResponse(QStringLiteral("close buffer"));
+    QMutexLocker lock(&VxStatic::outputWriteMutex);
+    getResponse(QString::asprintf("*GPOUT1=%d", 0));
+    getResponse(QString::asprintf("*L32EXOUT1=%d", 0));
 }
 
 void KMotionManager::pollMotors()

@@ -15,8 +15,10 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
+#include <functional>
 
 class KMotionManager : public QThread
 {
@@ -52,8 +54,20 @@ public:
     // The single manager, created on first use (which loads the card library).
     static KMotionManager *instance();
 
+    // Where the link warnings ("getResponse 失败", "网络断开，请点击系统重连")
+    // reach the operator: the application sets a function that shows them
+    // (the drawing view's warning signal), called on the thread that found
+    // the fault with the text and its level (1: the fault stops or endangers
+    // work). Without one they only go to the log; they always go there.
+    using WarningHook = std::function<void(const QString &text, int level)>;
+    static void setWarningHook(WarningHook hook);
+
     // Starts the polling thread at time-critical priority (once).
     void init();
+    // Waits until the polling thread has made its first round of status
+    // queries (which tells whether the card answers), at most timeoutMs;
+    // false when that has not happened in time or the thread is not running.
+    bool waitForFirstPoll(int timeoutMs);
     // Exit sequence: stops the polling loop, switches the buffer, the pulse
     // outputs, the drives and the flashing outputs off, waits until the loop
     // has let go of the card and closes it. Called after the event loop ends.
@@ -188,9 +202,10 @@ private:
     // Logical axes of the mapping, in its order.
     enum AxisSlot { AxisX, AxisY, AxisZ, AxisW, AxisYPlatform, AxisXPlatform, AxisZPlatform, AxisSlotCount };
 
-    // Where the manager's warnings are raised (the drawing view's warning line
-    // later; the log for now).
+    // Logs the warning and hands it to the warning hook.
     static void raiseWarning(const QString &text, int level);
+    // The output resets of the start-up, sent once a poll has seen the card.
+    void sendStartupResets();
 
     int heightControllerMotor() const; // motor left out of activation and exit, or 0
     int currentXEntry() const;
@@ -225,4 +240,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_loopRunning{0};
     std::atomic<bool> m_inStartup{false};
+    std::atomic<bool> m_resetsPending{false};
+    QMutex m_firstPollMutex;
+    QWaitCondition m_firstPollDone;
+    bool m_firstPolled = false;
 };

@@ -122,6 +122,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void plainRunInOrder();
+    void outputsResetAtStart();
     void settingsDatabase_data();
     void settingsDatabase();
     void startupPrompts_data();
@@ -167,6 +168,25 @@ void TestStartup::plainRunInOrder()
     QCOMPARE(box.unknownCommands(), QStringList());
     const QStringList commands = startupCommands(log);
     QVERIFY2(commands.contains(QStringLiteral("a")), qPrintable(commands.join(' ')));
+    QVERIFY2(commands.indexOf(QStringLiteral("i502")) > commands.indexOf(QStringLiteral("a")),
+             qPrintable(commands.join(' ')));
+}
+
+// Outputs, variables and the buffer an earlier run left behind are reset once
+// the drives are up (the card answers the start-up's first poll), before the
+// operator ends the run.
+void TestStartup::outputsResetAtStart()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY(box.writeSettings(quietSettings()));
+    const ChildResult r = box.run({}, 4500);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+    const QStringList commands = startupCommands(box.cardLog());
+    const int enabled = commands.indexOf(QStringLiteral("#1j/"));
+    QVERIFY2(enabled >= 0, qPrintable(commands.join(' ')));
+    QCOMPARE(commands.mid(enabled + 3, 4), (QStringList{"i1=0", "close buffer", "*GPOUT1=0", "*L32EXOUT1=0"}));
+    QCOMPARE(box.unknownCommands(), QStringList());
 }
 
 void TestStartup::settingsDatabase_data()
@@ -436,10 +456,9 @@ void TestStartup::axis5Recovery()
     QVERIFY(box.isValid());
     QVERIFY(box.writeSettings(quietSettings()));
     box.scriptCard(QStringLiteral("i502"), answer);
-    // Until the polling loop has seen the card, the motion manager passes only
-    // commands with "a", "#" or "ver" - not "i502". A main window that
-    // finishes loading once the card answers (as the full interface takes
-    // its time) makes the start-up actions meet a connected card.
+    // The link passes only axis commands until a poll has seen the card; the
+    // start-up waits for the first one, so "i502" is asked however fast the
+    // interface loads (here the quickest: a bare window).
     const QString file = QDir(box.root()).filePath(QStringLiteral("main.qml"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -448,10 +467,6 @@ void TestStartup::axis5Recovery()
             "Window {\n"
             "    visible: true\n"
             "    onClosing: deInit.deInit()\n"
-            "    Component.onCompleted: {\n"
-            "        var begin = Date.now();\n"
-            "        while (!motionManager.connectState && Date.now() - begin < 20000) {}\n"
-            "    }\n"
             "}\n");
     f.close();
     QProcessEnvironment env;

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 class TestMccLink : public QObject
 {
     Q_OBJECT
@@ -239,6 +243,47 @@ private slots:
         // transfers do not go through the exchange
         QCOMPARE(m_sim.calls("mcc_file_download"), 2);
         QCOMPARE(m_sim.calls("mcc_file_upload"), 1);
+    }
+
+    // The library freed and loaded again while other threads exchange through
+    // the table (as at exit, when the card wrapper is destroyed while a worker
+    // still asks): every call either reaches a loaded library or is not made;
+    // none runs into a cleared entry.
+    void freedWhileInUse()
+    {
+        KMccBoard board;
+        QVERIFY(board.open(QStringLiteral("192.168.0.11"), 5000));
+        std::atomic<bool> stop{false};
+        std::atomic<int> answered{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 3; ++t) {
+            workers.emplace_back([&, t] {
+                int code = 0;
+                QByteArray data;
+                while (!stop) {
+                    if (!board.getResponse(QStringLiteral("ver"), code).isEmpty())
+                        ++answered;
+                    if (t == 1)
+                        board.sendLine(QStringLiteral("i1=0"));
+                    if (t == 2)
+                        board.dataUpload(data, 4);
+                }
+            });
+        }
+        QTRY_VERIFY(answered > 0);
+        for (int round = 0; round < 300; ++round) {
+            freeMccLibrary();
+            QVERIFY(!mccLibraryReady());
+            QCOMPARE(loadMccLibrary(), 0);
+            board.open(QStringLiteral("192.168.0.11"), 5000);
+        }
+        stop = true;
+        for (std::thread &w : workers)
+            w.join();
+        QVERIFY(mccLibraryReady());
+        int code = -1;
+        QVERIFY(!board.getResponse(QStringLiteral("ver"), code).isEmpty());
+        QCOMPARE(code, 0);
     }
 };
 

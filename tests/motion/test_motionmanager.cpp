@@ -43,6 +43,14 @@ QStringList warnings()
     return g_warnings;
 }
 
+QStringList g_hooked; // "level:text" of every warning handed to the hook
+
+QStringList hooked()
+{
+    QMutexLocker lock(&g_messagesMutex);
+    return g_hooked;
+}
+
 QStringList infos()
 {
     QMutexLocker lock(&g_messagesMutex);
@@ -54,6 +62,7 @@ void clearMessages()
     QMutexLocker lock(&g_messagesMutex);
     g_warnings.clear();
     g_infos.clear();
+    g_hooked.clear();
 }
 
 constexpr int kHeightMotor = 7; // the height controller's motor on the motion card
@@ -109,6 +118,10 @@ private slots:
         m_sim.reset();
         KMessageService::setScripted({});
         g_previous = qInstallMessageHandler(captureMessages);
+        KMotionManager::setWarningHook([](const QString &text, int level) {
+            QMutexLocker lock(&g_messagesMutex);
+            g_hooked << QStringLiteral("%1:%2").arg(level).arg(text);
+        });
         KUserSetting::instance()->setHeightControllerType(1);
         KUserSetting::instance()->setHeightControllerMoterNum(kHeightMotor);
         KDeviceConfig::instance()->countNumeratorSetAt(2, 2000);
@@ -117,15 +130,21 @@ private slots:
         QVERIFY(KMessageService::asked().isEmpty()); // the library loaded
     }
 
-    // What start-up sends while the card is not yet known to answer: only the
-    // axis commands get through.
+    // What start-up sends: a first round of status queries tells that the card
+    // answers, so besides the axis commands the variable, buffer and output
+    // resets get through, after the drives are enabled.
     void startupCommands()
     {
         QSignalSpy connected(m_mgr, &KMotionManager::connectStateChanged);
+        QVERIFY(!m_mgr->waitForFirstPoll(50)); // not started
         m_mgr->init();
         QVERIFY(m_mgr->isRunning());
+        QVERIFY(m_mgr->waitForFirstPoll(5000));
+        QVERIFY(m_mgr->connectState()); // known before the drives settle
+        QVERIFY(!m_sim.commandLog().contains(QStringLiteral("#1j/")));
         QVERIFY(waitConnected(true));
         QCOMPARE(connected.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(commands().contains(QStringLiteral("*L32EXOUT1=0")), 10000);
 
         QStringList expected;
         for (int i = 1; i <= 12; ++i) {
@@ -140,7 +159,12 @@ private slots:
         }
         // X, Y and the Y slave drive (the Y axis has two drives by default)
         expected << QStringLiteral("#1j/") << QStringLiteral("#2j/") << QStringLiteral("#3j/");
+        expected << QStringLiteral("i1=0") << QStringLiteral("close buffer") << QStringLiteral("*GPOUT1=0")
+                 << QStringLiteral("*L32EXOUT1=0");
         QCOMPARE(commands(), expected);
+        // the first poll came before everything else
+        for (int i = 1; i <= 12; ++i)
+            QCOMPARE(m_sim.commandLog().at(i - 1), QStringLiteral("#%1MI").arg(i));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         QVERIFY(VxStatic::cmdLogFile.isOpen());
         QCOMPARE(VxStatic::cmdLogFile.fileName(), QStringLiteral("cmdLogFile.txt"));
@@ -318,6 +342,11 @@ private slots:
         if (failures != 0)
             QVERIFY(t.elapsed() >= 500); // the pause before the retry
         QCOMPARE(warnings(), expectedWarnings);
+        // every link warning reaches the operator's hook as a fault (level 1)
+        QStringList expectedHooked;
+        for (const QString &w : expectedWarnings)
+            expectedHooked << QStringLiteral("1:") + w;
+        QCOMPARE(hooked(), expectedHooked);
         QCOMPARE(m_mgr->isDisconnectNet(), latched);
         QCOMPARE(latch.count(), latched ? 1 : 0);
         // a failed exchange never reaches the card's log

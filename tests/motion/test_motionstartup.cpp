@@ -31,9 +31,12 @@ private slots:
         for (const QString &c : log)
             QVERIFY2(!c.endsWith(QLatin1String("j/")), qPrintable(c));
         // every motor was switched off, nothing followed the exit sequence
+        // (the card answered the first poll, so its flashing outputs are
+        // switched off too)
         for (int i = 1; i <= 12; ++i)
             QVERIFY(log.indexOf(QStringLiteral("#%1k").arg(i)) >= firstKill);
-        QCOMPARE(log.last(), QStringLiteral("#12k"));
+        QVERIFY(log.indexOf(QStringLiteral("M40 = 0C")) > log.indexOf(QStringLiteral("#12k")));
+        QCOMPARE(log.last(), QStringLiteral("M36 = 0C"));
         QCOMPARE(sim.unknownCommands(), QStringList());
     }
 };
