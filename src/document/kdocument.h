@@ -123,6 +123,21 @@ public:
     // The DXF colour number nearest to an RGB colour (black gives 7).
     static int dxfColorIndex(const QColor &colour);
 
+    // ---- job file ---------------------------------------------------------------------------
+    // Reads a job file into this document, replacing its entities (added with
+    // order numbers 1..n in file order, "co" craft and a dirty cut path;
+    // marked changed unless silent). With importParameters the file's process
+    // parameters and, unless silent, its curves replace the current ones; the
+    // "extends" record goes to jobExtendsReadHook(). A file that cannot be read
+    // or does not hold exactly one complete CBOR map is refused: "打开文件失败"
+    // is logged, false returned and the document and settings stay as they were.
+    bool readJobFile(const QString &path, bool silent, bool importParameters);
+    // Writes this document (all entities, by cut order, renumbered 1..n) with
+    // the process parameters, the curves and jobExtendsWriteHook()'s record,
+    // through an atomic replace: on failure "保存文件失败" is logged, false
+    // returned and the old file stays whole.
+    bool writeJobFile(const QString &path);
+
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;
     KEntityIndex entityIndex;

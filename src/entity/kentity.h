@@ -167,6 +167,16 @@ public:
     // tolerance (both strict). Groups and fly-cut groups are never alike.
     bool isLikeShape(const KEntity &other, double tolerance) const;
 
+    // ---- job-file form ---------------------------------------------------------------
+    // Adds the base keys to a record: "craft", "s" and, when the user
+    // extension holds them, "vision" and "visionRealPt". The layer bits of "s"
+    // go through boundedLayer().
+    void toJson(QJsonObject &object) const;
+    // Reads those keys back: craft map, vision data, layer (boundedLayer of
+    // the low six bits of "s"), inner-contour, marker and cut-enabled bits and
+    // bits 18-31. Bits 8-16 keep what the kind's constructor gave.
+    void fromJson(const QJsonObject &object);
+
     // ---- edge chain source -------------------------------------------------------
     quint32 chainStateWord() const override { return state; }
 

@@ -1,0 +1,160 @@
+#include "kjobentityrecord.h"
+
+#include "entity/kentities.h"
+
+#include <QJsonArray>
+#include <QPainterPath>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+const QString keyType = QStringLiteral("t");
+const QString keyData = QStringLiteral("d");
+
+QJsonArray numbers(const QList<double> &values)
+{
+    QJsonArray out;
+    for (double v : values)
+        out.append(v);
+    return out;
+}
+
+// The numbers of "d" for the geometric kinds. Positions past the end and
+// values of other JSON types read as 0. A number that is not finite makes the
+// whole record unusable, and so does a null: that is what a NaN or infinite
+// number of the file becomes on its way to JSON.
+struct Numbers
+{
+    QVector<double> values;
+    bool finite = true;
+
+    explicit Numbers(const QJsonArray &array)
+    {
+        values.reserve(array.size());
+        for (const QJsonValue &v : array) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || v.isNull())
+                finite = false;
+            values.append(std::isfinite(d) ? d : 0.0);
+        }
+    }
+    double at(int i) const { return i < values.size() ? values[i] : 0.0; }
+    int size() const { return values.size(); }
+};
+
+KEntityHandle polylineFrom(const Numbers &d)
+{
+    QList<KBulgeVertex> vertices;
+    vertices.reserve((d.size() + 2) / 3);
+    for (int p = 0; p < d.size(); p += 3)
+        vertices.append(KBulgeVertex(d.at(p), d.at(p + 1), d.at(p + 2)));
+    return makeEntity<KEntityPolyline>(vertices);
+}
+
+KEntityHandle splineFrom(const Numbers &d)
+{
+    QPainterPath path;
+    for (int p = 0; p < d.size(); p += 3) {
+        switch (int(d.at(p))) {
+        case QPainterPath::MoveToElement:
+            path.moveTo(d.at(p + 1), d.at(p + 2));
+            break;
+        case QPainterPath::LineToElement:
+            path.lineTo(d.at(p + 1), d.at(p + 2));
+            break;
+        case QPainterPath::CurveToElement:
+            path.cubicTo(d.at(p + 1), d.at(p + 2), d.at(p + 4), d.at(p + 5), d.at(p + 7), d.at(p + 8));
+            p += 6;
+            break;
+        default:
+            break;
+        }
+    }
+    if (path.elementCount() == 0)
+        return KEntityHandle();
+    return makeEntity<KEntitySpline>(path);
+}
+
+} // namespace
+
+QJsonObject entityToJson(const KEntityHandle &entity)
+{
+    if (!entity)
+        return QJsonObject();
+    QJsonObject record;
+    const KEntityType kind = entity->type();
+    record.insert(keyType, int(kind));
+    switch (kind) {
+    case POINT:
+    case LINE:
+    case POLYLINE:
+    case SPLINE:
+    case ARC:
+    case CIRCLE:
+    case ELLIPSE:
+        record.insert(keyData, numbers(entity->params()));
+        break;
+    default:
+        // Barcodes and components (and kinds whose own data is not written
+        // here) carry an empty "d".
+        record.insert(keyData, QJsonArray());
+        break;
+    }
+    entity->toJson(record);
+    return record;
+}
+
+KEntityHandle entityFromJson(const QJsonObject &record)
+{
+    const QJsonValue typeValue = record.value(keyType);
+    const double typeNumber = typeValue.toDouble();
+    // A kind code that is not a whole number in the int range is no kind.
+    const int kind = (typeValue.isUndefined() || typeValue.isNull())
+                         ? 0
+                         : (std::isfinite(typeNumber) && typeNumber == std::trunc(typeNumber)
+                                    && std::fabs(typeNumber) < 2147483648.0
+                                ? int(typeNumber)
+                                : -1);
+    const QJsonArray data = record.value(keyData).toArray();
+
+    KEntityHandle entity;
+    switch (kind) {
+    case POINT:
+    case LINE:
+    case POLYLINE:
+    case SPLINE:
+    case ARC:
+    case CIRCLE:
+    case ELLIPSE: {
+        const Numbers d(data);
+        if (!d.finite) {
+            qWarning("entity record of kind %d with a value that is not a finite number skipped", kind);
+            return KEntityHandle();
+        }
+        switch (kind) {
+        case POINT: entity = makeEntity<KEntityPoint>(d.at(0), d.at(1)); break;
+        case LINE: entity = makeEntity<KEntityLine>(d.at(0), d.at(1), d.at(2), d.at(3)); break;
+        case POLYLINE: entity = polylineFrom(d); break;
+        case SPLINE: entity = splineFrom(d); break;
+        case ARC: entity = makeEntity<KEntityArc>(d.at(0), d.at(1), d.at(2), d.at(3), d.at(4)); break;
+        case CIRCLE:
+            entity = makeEntity<KEntityCircle>(d.at(0), d.at(1), d.at(2), d.at(3), d.at(3) > d.at(4));
+            break;
+        default:
+            entity = makeEntity<KEntityEllipse>(d.at(0), d.at(1), d.at(2), d.at(3), d.at(4), d.at(5), d.at(6));
+            break;
+        }
+        break;
+    }
+    case BARCODE:
+        return KEntityHandle();
+    default:
+        qInfo("no entity type %d", kind);
+        return KEntityHandle();
+    }
+    if (entity)
+        entity->fromJson(record);
+    return entity;
+}

@@ -1,0 +1,208 @@
+#include "kjobfile.h"
+
+#include "kdocument.h"
+#include "kjobentityrecord.h"
+#include "kjobextends.h"
+
+#include "settings/ksavefile.h"
+
+#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborValue>
+#include <QFile>
+#include <QJsonArray>
+#include <QtDebug>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString keyEnts = QStringLiteral("ents");
+const QString keyProcessParameter = QStringLiteral("processParameter");
+const QString keyCursePoints = QStringLiteral("cursePoints");
+const QString keyExtends = QStringLiteral("extends");
+
+void reportStart(double total)
+{
+    if (jobProgressReporter().start)
+        jobProgressReporter().start(total);
+}
+
+void reportUpdate(double value)
+{
+    if (jobProgressReporter().update)
+        jobProgressReporter().update(value);
+}
+
+void reportEnd()
+{
+    if (jobProgressReporter().end)
+        jobProgressReporter().end();
+}
+
+void openFailed(const QString &path, const QString &reason)
+{
+    qWarning().noquote() << QStringLiteral("打开文件失败");
+    qWarning().noquote() << QStringLiteral("%1: %2").arg(path, reason);
+}
+
+// The job object of a file's bytes: exactly one complete CBOR map and
+// nothing after it. False (with the reason) for anything else.
+bool decodeJob(const QByteArray &bytes, QJsonObject *job, QString *reason)
+{
+    QCborStreamReader reader(bytes);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError) {
+        *reason = reader.lastError().toString();
+        return false;
+    }
+    if (!value.isMap()) {
+        *reason = QStringLiteral("not a job file (no CBOR map)");
+        return false;
+    }
+    if (reader.currentOffset() != bytes.size()) {
+        *reason = QStringLiteral("data after the job at byte %1").arg(reader.currentOffset());
+        return false;
+    }
+    *job = value.toMap().toJsonObject();
+    return true;
+}
+
+} // namespace
+
+// ---- hooks -----------------------------------------------------------------------------
+
+KJobExtendsReadHook &jobExtendsReadHook()
+{
+    static KJobExtendsReadHook hook = [](const QJsonObject &) {};
+    return hook;
+}
+
+KJobExtendsWriteHook &jobExtendsWriteHook()
+{
+    static KJobExtendsWriteHook hook = [] { return QJsonObject(); };
+    return hook;
+}
+
+KJobExtendsScope::KJobExtendsScope(bool silent)
+{
+    jobExtendsReadHook() = [silent](const QJsonObject &record) { jobExtendsFromJson(silent, record); };
+    jobExtendsWriteHook() = [] { return jobExtendsToJson(); };
+}
+
+KJobExtendsScope::~KJobExtendsScope()
+{
+    jobExtendsReadHook() = [](const QJsonObject &) {};
+    jobExtendsWriteHook() = [] { return QJsonObject(); };
+}
+
+KJobProgressReporter &jobProgressReporter()
+{
+    static KJobProgressReporter reporter;
+    return reporter;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+bool KDocument::readJobFile(const QString &path, bool silent, bool importParameters)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        openFailed(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        openFailed(path, file.errorString());
+        return false;
+    }
+    file.close();
+
+    QJsonObject job;
+    QString reason;
+    if (!decodeJob(bytes, &job, &reason)) {
+        openFailed(path, reason);
+        return false;
+    }
+
+    // The entities are built first and replace the drawing in one step.
+    KEntityList loaded;
+    if (job.contains(keyEnts)) {
+        const QJsonArray records = job.value(keyEnts).toArray();
+        if (!silent)
+            reportStart(records.size());
+        loaded.reserve(records.size());
+        int index = 0;
+        for (const QJsonValue &record : records) {
+            KEntityHandle entity = entityFromJson(record.toObject());
+            if (entity && isFiniteBox(entityExtentsBox(*entity))) {
+                loaded.append(entity);
+            } else if (entity) {
+                qWarning("job file %s: entity %d of kind %d with non-finite extents skipped",
+                         qUtf8Printable(path), index, int(entity->type()));
+            }
+            if (!silent)
+                reportUpdate(index);
+            ++index;
+        }
+        if (!silent)
+            reportEnd();
+    }
+
+    clear(false);
+    qint32 number = 0;
+    for (const KEntityHandle &entity : loaded) {
+        entity->order = ++number;
+        if (!entity->craft.contains(QStringLiteral("co"))) {
+            KCraftMap map = entity->craft;
+            setCraftCoolPoint(map, false);
+            entity->setCraftMap(map);
+        }
+        entity->setState(KEntity::CutPathDirtyState, true);
+    }
+    // A preview or scratch read never marks the drawing changed.
+    addEntities(loaded, !silent);
+
+    const KJobExtendsReadHook &extendsHook = jobExtendsReadHook();
+    if (job.contains(keyExtends) && extendsHook)
+        extendsHook(job.value(keyExtends).toObject());
+    Q_UNUSED(importParameters)
+    return true;
+}
+
+// ---- writing -----------------------------------------------------------------------------
+
+bool KDocument::writeJobFile(const QString &path)
+{
+    KEntityList list = entities();
+    reportStart(list.size());
+    std::sort(list.begin(), list.end(), [](const KEntityHandle &a, const KEntityHandle &b) {
+        reportUpdate(0);
+        return a->order < b->order;
+    });
+    QJsonArray records;
+    qint32 number = 0;
+    for (const KEntityHandle &entity : list) {
+        entity->order = ++number;
+        records.append(entityToJson(entity));
+        reportUpdate(number - 1);
+    }
+    reportEnd();
+
+    QJsonObject job;
+    job.insert(keyEnts, records);
+    job.insert(keyProcessParameter, QJsonObject());
+    job.insert(keyCursePoints, QJsonArray());
+    const KJobExtendsWriteHook &extendsHook = jobExtendsWriteHook();
+    job.insert(keyExtends, extendsHook ? extendsHook() : QJsonObject());
+
+    const QByteArray bytes = QCborValue::fromJsonValue(job).toCbor();
+    QString error;
+    if (!VxSaveFile::write(path, bytes, &error)) {
+        qWarning().noquote() << QStringLiteral("保存文件失败");
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(path, error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Process-wide hooks of the job file (".vxc": one JSON object stored as one
+// CBOR map; see KDocument::readJobFile and KDocument::writeJobFile).
+//
+// The settings record under "extends" reaches the settings only through the
+// two hooks: the open and save routings install jobExtendsFromJson (bound to
+// the open's silent flag) and jobExtendsToJson around one read or write and
+// put the defaults back afterwards (KJobExtendsScope does both). The defaults
+// ignore the record, and write an empty one.
+//
+// Progress of a read or write goes through three reporter functions that the
+// program connects to its main drawing view; by default they do nothing.
+
+#include <QJsonObject>
+
+#include <functional>
+
+using KJobExtendsReadHook = std::function<void(const QJsonObject &)>;
+using KJobExtendsWriteHook = std::function<QJsonObject()>;
+
+// The hooks themselves; assigning an empty function puts back the default.
+KJobExtendsReadHook &jobExtendsReadHook();
+KJobExtendsWriteHook &jobExtendsWriteHook();
+
+// Installs jobExtendsFromJson(silent, ·) and jobExtendsToJson for its
+// lifetime, then the defaults again.
+class KJobExtendsScope
+{
+public:
+    explicit KJobExtendsScope(bool silent);
+    ~KJobExtendsScope();
+    KJobExtendsScope(const KJobExtendsScope &) = delete;
+    KJobExtendsScope &operator=(const KJobExtendsScope &) = delete;
+};
+
+struct KJobProgressReporter
+{
+    std::function<void(double total)> start;
+    std::function<void(double value)> update;
+    std::function<void()> end;
+};
+
+// The reporter used by every job read and write; empty members do nothing.
+KJobProgressReporter &jobProgressReporter();
