@@ -18,7 +18,14 @@ struct CurseInfo
     int currentIndex = 1;
     bool isAbsShow = false;
     int showType = 2; // 0 step, 1 linear, 2 smooth
-    QList<QPointF> points{QPointF(0.2, 0.2), QPointF(0.8, 0.8)};
+    QList<QPointF> points = defaultPoints();
+
+    static QList<QPointF> defaultPoints()
+    {
+        QList<QPointF> p;
+        p << QPointF(0.2, 0.2) << QPointF(0.8, 0.8);
+        return p;
+    }
 
     bool operator==(const CurseInfo &o) const
     {

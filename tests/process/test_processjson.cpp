@@ -334,7 +334,10 @@ void TestProcessJson::randomDocuments()
                     QVERIFY(e.toString().size() <= r.max);
             } else if (r.kind == KProcessProperty::Names) {
                 QVERIFY(v.toStringList().size() >= 4);
-                QCOMPARE(v.toStringList().toSet().size(), v.toStringList().size());
+                {
+                    const QStringList names = v.toStringList();
+                    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+                }
             }
         }
     }

@@ -26,7 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "vxgentext.h"
+
 namespace {
+
+using vxgen::isIdentifier;
+using vxgen::split;
+using vxgen::trim;
+using vxgen::writeFile;
 
 enum class Kind { Bools, Doubles, Ints, Strings, Int, String, Names };
 
@@ -49,38 +56,6 @@ struct Failure
 };
 
 [[noreturn]] void fail(const std::string &msg) { throw Failure{msg}; }
-
-std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> out(1);
-    for (char c : s) {
-        if (c == sep)
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
-std::string trim(const std::string &s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\r'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\r'))
-        --e;
-    return s.substr(b, e - b);
-}
-
-bool isIdentifier(const std::string &s)
-{
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
-}
 
 bool isLayerList(Kind k) { return k == Kind::Bools || k == Kind::Doubles || k == Kind::Ints || k == Kind::Strings; }
 bool isNumber(Kind k) { return k == Kind::Doubles || k == Kind::Ints || k == Kind::Int; }
@@ -119,13 +94,7 @@ bool byValue(Kind k) { return k == Kind::Int; }
 std::string paramType(Kind k) { return byValue(k) ? fieldType(k) + " " : "const " + fieldType(k) + " &"; }
 std::string elemParam(Kind k) { return k == Kind::Strings ? "const QString &" : elemType(k) + " "; }
 
-std::string upperFirst(const std::string &name)
-{
-    std::string s = name;
-    s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-    return s;
-}
-std::string setterName(const Row &r) { return ((r.flags & NoSetter) ? "write" : "set") + upperFirst(r.name); }
+std::string setterName(const Row &r) { return vxgen::prefixed((r.flags & NoSetter) ? "write" : "set", r.name); }
 
 const char *kindEnum(Kind k)
 {
@@ -320,8 +289,7 @@ std::vector<Row> readTable(const std::string &file)
     for (const Row &r : rows)
         for (const char *suffix : {"Changed", "GetAt", "SetAt"}) {
             const std::string s = suffix;
-            if (r.name.size() > s.size() && r.name.compare(r.name.size() - s.size(), s.size(), s) == 0
-                && names.count(r.name.substr(0, r.name.size() - s.size())))
+            if (vxgen::collidesWithGenerated(r.name, s, names))
                 errors.push_back(file + ":" + std::to_string(r.line) + ": error: property '" + r.name
                                  + "' collides with a generated member");
         }
@@ -622,26 +590,6 @@ std::string render(void (*fn)(std::ostream &, const std::vector<Row> &), const s
     return o.str();
 }
 
-void writeFile(const std::string &path, const std::string &content)
-{
-    // Leave an unchanged file alone so that its dependants are not rebuilt.
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream old;
-            old << in.rdbuf();
-            if (old.str() == content)
-                return;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-        std::cerr << path << ": error: cannot be written\n";
-        std::exit(1);
-    }
-}
 
 } // namespace
 

@@ -27,7 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "vxgentext.h"
+
 namespace {
+
+using vxgen::isIdentifier;
+using vxgen::split;
+using vxgen::trim;
+using vxgen::writeFile;
 
 enum class Kind { Bool, Int, Double, String, Point, DoubleList, IntList, BoolList, StringList };
 enum class Stored { User, Platform, Split, File, No };
@@ -54,32 +61,6 @@ struct Failure
 
 [[noreturn]] void fail(const std::string &msg) { throw Failure{msg}; }
 
-std::vector<std::string> split(const std::string &s, char sep)
-{
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s) {
-        if (c == sep) {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out.push_back(cur);
-    return out;
-}
-
-std::string trim(const std::string &s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\r'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\r'))
-        --e;
-    return s.substr(b, e - b);
-}
-
 // The tables may carry the typographic minus sign (U+2212); it means '-'.
 std::string normaliseMinus(const std::string &s)
 {
@@ -89,16 +70,6 @@ std::string normaliseMinus(const std::string &s)
     while ((p = out.find(minus)) != std::string::npos)
         out.replace(p, minus.size(), "-");
     return out;
-}
-
-bool isIdentifier(const std::string &s)
-{
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
 }
 
 const char *kindEnum(Kind k)
@@ -166,12 +137,7 @@ Kind elementKind(Kind k)
     }
 }
 
-std::string setterName(const std::string &name)
-{
-    std::string s = name;
-    s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-    return "set" + s;
-}
+std::string setterName(const std::string &name) { return vxgen::prefixed("set", name); }
 
 // ---- default values --------------------------------------------------------
 
@@ -590,8 +556,7 @@ std::vector<Row> readTables(const std::vector<std::string> &files)
     for (const Row &r : rows)
         for (const char *suffix : {"Changed", "GetAt", "SetAt"}) {
             const std::string s = suffix;
-            if (r.name.size() > s.size() && r.name.compare(r.name.size() - s.size(), s.size(), s) == 0
-                && byName.count(r.name.substr(0, r.name.size() - s.size())))
+            if (vxgen::collidesWithGenerated(r.name, s, byName))
                 errors.push_back(r.file + ":" + std::to_string(r.line) + ": error: property '" + r.name
                                  + "' collides with a generated member of '"
                                  + r.name.substr(0, r.name.size() - s.size()) + "'");
@@ -665,17 +630,6 @@ void emitLoad(std::ostream &o, const Row &r)
 void emitWrite(std::ostream &o, const Row &r)
 {
     o << "    obj.insert(QStringLiteral(\"" << r.name << "\"), KSettingKinds::toJson(m_" << r.name << "));\n";
-}
-
-void writeFile(const std::string &path, const std::string &content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-        std::cerr << path << ": error: cannot be written\n";
-        std::exit(1);
-    }
 }
 
 std::string header(const std::vector<Row> &rows)
