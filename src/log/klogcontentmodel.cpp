@@ -376,14 +376,31 @@ void KLogContentModel::decode(QJsonObject json)
 void KLogContentModel::loadSetup()
 {
     QFile file{QString::fromLatin1(kValuesFile)};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    decode(doc.isObject() ? doc.object() : QJsonObject());
+    QJsonParseError error{};
+    QJsonDocument doc;
+    if (file.open(QIODevice::ReadOnly))
+        doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!file.isOpen() || error.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Kept as it is: the values stay at what they were, and the file is
+        // not saved over at exit, so nothing the operator had is lost.
+        m_valuesFileDamaged = true;
+        qWarning().noquote() << QStringLiteral("工艺参数颜色文件已损坏，未读取，已保留原文件:")
+                             << QFileInfo(file).absoluteFilePath();
+        return;
+    }
+    m_valuesFileDamaged = false;
+    decode(doc.object());
 }
 
 void KLogContentModel::saveSetup()
 {
+    if (m_valuesFileDamaged) {
+        qWarning().noquote() << QStringLiteral("工艺参数颜色未保存: 原文件已损坏，已保留")
+                             << QFileInfo(QString::fromLatin1(kValuesFile)).absoluteFilePath();
+        return;
+    }
     const QByteArray bytes = QJsonDocument(encode()).toJson(QJsonDocument::Indented);
     if (VxSaveFile::write(QString::fromLatin1(kValuesFile), bytes))
         qInfo().noquote() << QStringLiteral("工艺参数颜色保存成功");

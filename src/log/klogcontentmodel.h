@@ -128,4 +128,5 @@ private:
     QList<LogTreeItem> m_items;
     QDateTime m_referenceTime;
     QString m_dataFolder;
+    bool m_valuesFileDamaged = false; // paramColorDef.json did not read: never saved over
 };

@@ -3,6 +3,7 @@
 #include "kloginformationmodel.h"
 #include "klogservices.h"
 #include "kstatictables.h"
+#include <vector>
 
 #include <QApplication>
 #include <QDateTime>
@@ -32,6 +33,9 @@ const char *const kInsertStatement =
     "insert into VarnexLog (timeStamp, infoType, dateTime, level, category, message) values (?, ?, ?, ?, ?, ?)";
 const int kFlushWaitMs = 10000;
 const int kAbortFlushWaitMs = 5000;
+
+// A row that cannot be stored, on standard error (defined with the writer).
+void echoRow(const QString &dateTime, int infoType, const QString &message);
 
 // The object the installed handler feeds; cleared when the log object goes.
 std::atomic<KLogRecord *> s_handlerTarget{nullptr};
@@ -220,10 +224,26 @@ void KLogRecord::open()
             db.open();
     }
 
-    if (!opened)
+    QString movedTo;
+    {
+        QMutexLocker lock(&m_lock);
+        movedTo = m_damagedMovedTo;
+    }
+    // Nothing can be stored: every message goes to standard error instead.
+    m_storeFailed.store(!opened);
+    m_writeFailureReported.store(false);
+    if (!opened) {
+        std::fprintf(stderr, "[log] %s cannot be opened for writing; messages go to standard error\n",
+                     qPrintable(QDir::toNativeSeparators(m_dbPath)));
+        std::fflush(stderr);
+    }
+    if (!opened || !movedTo.isEmpty())
         VxLogServices::warningBox(QString(), QStringLiteral("日志数据库打开失败."));
 
     qInstallMessageHandler(logMessageHandler);
+    if (!movedTo.isEmpty())
+        qWarning().noquote() << QStringLiteral("日志数据库已损坏，已移到") << QDir::toNativeSeparators(movedTo)
+                             << QStringLiteral("并新建");
 
     static bool exitHooks = false;
     if (!exitHooks) {
@@ -295,7 +315,9 @@ void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context
         if (!m_open.load())
             return;
         typeChanged = m_infoType.exchange(newType) != newType;
-        if (store) {
+        if (store && m_storeFailed.load())
+            echoRow(row.dateTime, row.infoType, row.message);
+        else if (store) {
             m_pending.push_back(std::move(row));
             if (int(m_pending.size()) > m_pendingLimit && !m_limitReached) {
                 m_limitReached = true;
@@ -348,28 +370,103 @@ void KLogRecord::deliver(QtMsgType type, const QString &message, bool typeChange
 // ---------------------------------------------------------------------------
 // The writer
 
+namespace {
+
+enum class StoreCheck { Ready, Damaged, Failed };
+
+// Opens the log database and makes sure rows can be stored in it: the file
+// reads as a database, the table exists or can be created, the insert
+// prepares and a trial transaction that writes commits. SQLite opens files
+// lazily, so an open alone proves none of this.
+StoreCheck prepareStore(QSqlDatabase &db, QSqlQuery &insert, const QString &path)
+{
+    if (!db.open())
+        return StoreCheck::Failed;
+    {
+        QSqlQuery read(db);
+        if (!read.exec(QStringLiteral("select count(*) from sqlite_master")) || !read.next())
+            return QFileInfo(path).isFile() ? StoreCheck::Damaged : StoreCheck::Failed;
+    }
+    QSqlQuery pragma(db);
+    // Readers (the log dialog) never block the writer and the other way round.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.finish();
+    QSqlQuery create(db);
+    create.exec(KLogRecord::createStatement()); // fails harmlessly when the table exists
+    create.finish();
+    QSqlQuery table(db);
+    if (!table.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'VarnexLog'"))
+        || !table.next() || table.value(0).toInt() < 1)
+        return StoreCheck::Failed;
+    table.finish();
+    insert = QSqlQuery(db);
+    if (!insert.prepare(QString::fromLatin1(kInsertStatement)))
+        return StoreCheck::Failed;
+    if (!db.transaction())
+        return StoreCheck::Failed;
+    QSqlQuery trial(db);
+    const bool wrote = trial.exec(QStringLiteral("create table VxLogTrial (x int)"))
+                       && trial.exec(QStringLiteral("drop table VxLogTrial"));
+    trial.finish();
+    if (!wrote || !db.commit()) {
+        db.rollback();
+        return StoreCheck::Failed;
+    }
+    return StoreCheck::Ready;
+}
+
+// Moves a damaged log file (and its journal files) aside under a dated name;
+// returns the new name, or empty when it could not be moved.
+QString moveDamagedAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".bad-") + stamp;
+    for (int n = 1; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        return QString();
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::rename(companion, aside + QLatin1String(suffix)))
+            QFile::remove(companion);
+    }
+    return aside;
+}
+
+// A row that cannot be stored, on standard error, so that it is not lost.
+void echoRow(const QString &dateTime, int infoType, const QString &message)
+{
+    const QByteArray text = QStringLiteral("[log] %1 %2 %3\n")
+                                .arg(dateTime, KLogRecord::labelOf(infoType), message)
+                                .toLocal8Bit();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void KLogRecord::writerLoop()
 {
     const QString connection = QString::fromLatin1(kWriterConnection);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(m_dbPath);
-        const bool ok = db.open();
-        if (ok) {
-            QSqlQuery pragma(db);
-            // Readers (the log dialog) never block the writer and the other way round.
-            pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            QSqlQuery create(db);
-            create.exec(createStatement()); // fails harmlessly when the table exists
+        QSqlQuery insert;
+        StoreCheck check = prepareStore(db, insert, m_dbPath);
+        QString aside;
+        if (check == StoreCheck::Damaged) {
+            insert = QSqlQuery();
+            db.close();
+            aside = moveDamagedAside(m_dbPath);
+            check = aside.isEmpty() ? StoreCheck::Failed : prepareStore(db, insert, m_dbPath);
         }
-        QSqlQuery insert(db);
-        if (ok)
-            insert.prepare(QString::fromLatin1(kInsertStatement));
+        const bool ok = check == StoreCheck::Ready;
         t_writerDb = &db;
         t_writerInsert = &insert;
 
         QMutexLocker lock(&m_lock);
         m_writerOpened = ok;
+        m_damagedMovedTo = aside;
         m_writerStarted = true;
         m_served.wakeAll();
 
@@ -420,6 +517,7 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
     QSqlQuery &insert = *t_writerInsert;
     t_inFlush = true;
     bool committed = false;
+    std::vector<const Row *> failed;
     if (db.isOpen() && db.transaction()) {
         for (const Row &row : batch) {
             insert.bindValue(0, row.timeStamp);
@@ -428,13 +526,32 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
             insert.bindValue(3, row.level);
             insert.bindValue(4, row.category);
             insert.bindValue(5, row.message);
-            insert.exec(); // a failed row is dropped
+            if (!insert.exec())
+                failed.push_back(&row);
         }
         committed = db.commit();
         if (!committed)
             db.rollback();
     }
     t_inFlush = false;
+    if (!committed || !failed.empty()) {
+        // Not stored: on standard error instead, and the operator is told once.
+        if (!committed) {
+            failed.clear();
+            for (const Row &row : batch)
+                failed.push_back(&row);
+        }
+        for (const Row *row : failed)
+            echoRow(row->dateTime, row->infoType, row->message);
+        if (!m_writeFailureReported.exchange(true)) {
+            const QString why = committed ? insert.lastError().text() : db.lastError().text();
+            std::fprintf(stderr, "[log] %s cannot be written (%s); messages go to standard error\n",
+                         qPrintable(QDir::toNativeSeparators(m_dbPath)), qPrintable(why));
+            QMetaObject::invokeMethod(
+                this, [] { VxLogServices::warningBox(QString(), QStringLiteral("日志数据库写入失败，日志改为输出到标准错误。")); },
+                Qt::QueuedConnection);
+        }
+    }
     if (committed) {
         QMutexLocker lock(&m_lock);
         ++m_stats.transactions;
@@ -658,7 +775,17 @@ bool KLogRecord::removeRowsUpTo(const QString &dbPath, qint64 cutoffSecs, int *r
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(dbPath);
         if (db.open()) {
-            if (!db.tables().contains(QStringLiteral("VarnexLog"))) {
+            // Asked of the file itself: a file that cannot be read is no
+            // "database without the table" (tables() gives an empty list for both).
+            QSqlQuery probe(db);
+            const bool read = probe.exec(QStringLiteral(
+                                  "select count(*) from sqlite_master where type = 'table' and name = 'VarnexLog'"))
+                              && probe.next();
+            const bool hasTable = read && probe.value(0).toInt() > 0;
+            probe.finish();
+            if (!read) {
+                ok = false;
+            } else if (!hasTable) {
                 ok = true;
             } else {
                 QSqlQuery del(db);

@@ -195,6 +195,7 @@ private:
     bool m_stopWriter = false;
     bool m_writerStarted = false;
     bool m_writerOpened = false;
+    QString m_damagedMovedTo; // where a damaged log file was moved at opening
     quint64 m_flushTickets = 0;
     quint64 m_flushServed = 0;
     FlushStats m_stats;
@@ -204,6 +205,8 @@ private:
     std::atomic<int> m_infoType{0};
     std::atomic<int> m_flushInterval{2000};
     std::atomic<bool> m_autoSync{false};
+    std::atomic<bool> m_storeFailed{false};          // nothing can be stored: messages go to stderr
+    std::atomic<bool> m_writeFailureReported{false}; // a failed write has been reported
     const int m_pendingLimit = 1000;
 
     AutoSyncThread *m_syncThread = nullptr;

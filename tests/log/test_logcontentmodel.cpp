@@ -82,6 +82,9 @@ private slots:
     void decode();
     void saveAndLoadSetup();
     void setupFileFaults();
+    void damagedSetupFileKept_data();
+    void damagedSetupFileKept();
+    void retentionOnDamagedDatabase();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -387,20 +390,80 @@ void TestLogContentModel::saveAndLoadSetup()
 
 void TestLogContentModel::setupFileFaults()
 {
-    // A file that does not parse changes nothing.
-    writeFile(path("paramColorDef.json"), "{ not json");
+    // An unwritable file is reported, not announced as saved.
+    QVERIFY(QDir(m_dir->path()).mkdir("paramColorDef.json"));
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setCurrentFreq(10);
+    model.saveSetup();
+    QVERIFY(!capture.contains(QtInfoMsg, "工艺参数颜色保存成功"));
+    QVERIFY(capture.contains(QtWarningMsg, "工艺参数颜色保存失败"));
+}
+
+void TestLogContentModel::damagedSetupFileKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("does not parse") << QByteArray("{ not json");
+    QTest::newRow("cut short") << QByteArray("{\n    \"currentFreq\": 4321,\n");
+    QTest::newRow("an array") << QByteArray("[1, 2, 3]");
+    QTest::newRow("a number") << QByteArray("5000");
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01{}", 6);
+}
+
+// A file that cannot be read as the values is kept byte for byte: the values
+// stay as they were, a warning says so, and the shutdown does not save the
+// defaults over it (nor claim to have saved).
+void TestLogContentModel::damagedSetupFileKept()
+{
+    QFETCH(QByteArray, content);
+    writeFile(path("paramColorDef.json"), content);
+    MessageCapture capture;
     KLogContentModel model;
     model.setCurrentFreq(10);
     model.loadSetup();
     QCOMPARE(model.currentFreq(), 10);
-
-    // An unwritable file is reported, not announced as saved, and the old one stays.
-    QVERIFY(QFile::remove(path("paramColorDef.json")));
-    QVERIFY(QDir(m_dir->path()).mkdir("paramColorDef.json"));
-    MessageCapture capture;
-    model.saveSetup();
+    QVERIFY2(capture.texts().join('|').contains("工艺参数颜色文件已损坏"), qPrintable(capture.texts().join('|')));
+    model.setCurrentFreq(11);
+    model.deInit();
+    QCOMPARE(readFile(path("paramColorDef.json")), content);
     QVERIFY(!capture.contains(QtInfoMsg, "工艺参数颜色保存成功"));
-    QVERIFY(capture.contains(QtWarningMsg, "工艺参数颜色保存失败"));
+    QVERIFY(capture.texts().join('|').contains("工艺参数颜色未保存"));
+
+    // Through the start-up as well: a run is recorded, the file is read and kept.
+    KLogContentModel started;
+    started.setDataFolder(m_dir->path());
+    started.init(at("2025-03-04 13:05:09.123"));
+    QCOMPARE(started.currentFreq(), 3000);
+    started.deInit();
+    QCOMPARE(readFile(path("paramColorDef.json")), content);
+
+    // Once the operator has put a good file in its place, it is read and saved again.
+    writeFile(path("paramColorDef.json"), "{\"currentFreq\": 7}");
+    started.loadSetup();
+    QCOMPARE(started.currentFreq(), 7);
+    started.deInit();
+    QVERIFY(capture.contains(QtInfoMsg, "工艺参数颜色保存成功"));
+    QCOMPARE(QJsonDocument::fromJson(readFile(path("paramColorDef.json"))).object().size(), 10);
+}
+
+// Retention on a log database that cannot be read: not taken for one without
+// rows, so the run file keeps its lines.
+void TestLogContentModel::retentionOnDamagedDatabase()
+{
+    const QDateTime now = at("2025-06-20 12:00:00.000");
+    const QDateTime oldRun = now.addDays(-30);
+    writeFile(path("dateTime.txt"), (line(oldRun) + "\n").toUtf8());
+    QByteArray garbage(8192, '\x5a');
+    garbage.replace(0, 16, "not a database!!");
+    writeFile(path("VxLogRecord.db"), garbage);
+    MessageCapture capture;
+    KLogContentModel model;
+    model.setDataFolder(m_dir->path());
+    QVERIFY(model.checkLogTime(now, oldRun)); // not done
+    QVERIFY(capture.texts().join('|').contains("日志清理失败"));
+    QCOMPARE(runLines(path("dateTime.txt")), QStringList({line(oldRun)}));
+    QCOMPARE(readFile(path("VxLogRecord.db")), garbage);
 }
 
 QTEST_GUILESS_MAIN(TestLogContentModel)

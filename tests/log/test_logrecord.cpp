@@ -10,12 +10,18 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QtTest>
 
 #include <atomic>
 #include <ctime>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTest, "vx.test")
 
@@ -37,6 +43,41 @@ int runChild(const QByteArray &mode, int argc, char **argv)
     if (mode == "exit")
         std::exit(3);
     return 0; // "return": the application object goes, then the statics
+}
+
+// Standard error of this process, redirected into a file while it lives.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_file.open();
+        m_saved = ::dup(2);
+        ::dup2(m_file.handle(), 2);
+    }
+    ~StderrCapture()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+    }
+    QString text()
+    {
+        std::fflush(stderr);
+        QFile f(m_file.fileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void emitMessage(QtMsgType type, const QString &text)
@@ -83,6 +124,9 @@ private slots:
     void endOfProcess_data();
     void endOfProcess();
     void databaseCannotOpen();
+    void damagedDatabase_data();
+    void damagedDatabase();
+    void failingWriteReportedOnce();
 
     void queryProgress();
     void queryEmptyRun();
@@ -433,14 +477,115 @@ void TestLogRecord::databaseCannotOpen()
     QCOMPARE(boxes().size(), 1);
     QCOMPARE(boxes().first().first, QString());
     QCOMPARE(boxes().first().second, QStringLiteral("日志数据库打开失败."));
-    // Messages are still taken, flushes and queries fail quietly.
-    qWarning("lost");
-    log->sync();
-    QCOMPARE(log->pendingCount(), 0);
+    // Nothing can be stored: every message goes to standard error instead of
+    // waiting for a store that never comes; queries fail quietly.
+    {
+        StderrCapture err;
+        qWarning("not lost");
+        qInfo("信息 也不丢");
+        log->sync();
+        QCOMPARE(log->pendingCount(), 0);
+        const QString text = err.text();
+        QVERIFY2(text.contains(QStringLiteral("报警 not lost")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("信息 信息 也不丢")), qPrintable(text));
+    }
     KLogInformationModel::instance()->flashModel({QueryResult{"d", 1, "kept"}});
     QVERIFY(log->queryRun(1000));
     QCOMPARE(KLogInformationModel::instance()->rowCount(), 1);
     QCOMPARE(log->queryState(), 0);
+}
+
+void TestLogRecord::damagedDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("damaged");
+    QByteArray garbage(8192, 'Z');
+    QByteArray header("SQLite format 3", 16);
+    header += QByteArray(4080, '\xee');
+    QTest::newRow("not a database") << garbage << true;
+    QTest::newRow("header, then garbage") << header << true;
+    QTest::newRow("empty file is a new database") << QByteArray() << false;
+}
+
+// A log file that does not read as a database is moved aside under a dated
+// name (byte for byte) and a new one is started, with the operator told; the
+// new log stores rows, the first one saying where the old file went.
+void TestLogRecord::damagedDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, damaged);
+    KLogRecord *log = KLogRecord::instance();
+    log->close();
+    QVERIFY(QFile::remove(dbPath()));
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(dbPath() + QLatin1String(suffix));
+    {
+        QFile f(dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    KMessageService::clearAsked();
+    log->open();
+    QVERIFY(log->isOpen());
+    const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files);
+    if (damaged) {
+        QCOMPARE(boxes(), (QList<QPair<QString, QString>>{{QString(), QStringLiteral("日志数据库打开失败.")}}));
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(m_dir->filePath(aside.first())), content);
+    } else {
+        QVERIFY(boxes().isEmpty());
+        QVERIFY(aside.isEmpty());
+    }
+    qWarning("after the start");
+    log->sync();
+    QStringList stored;
+    for (const DbRow &r : readRows(dbPath()))
+        stored << r.message;
+    QVERIFY2(stored.contains(QStringLiteral("after the start")), qPrintable(stored.join('|')));
+    if (damaged)
+        QVERIFY2(stored.join('|').contains(QStringLiteral("已移到 ") + m_dir->filePath(aside.first())),
+                 qPrintable(stored.join('|')));
+}
+
+// A write that fails after a good start (the table gone under the writer):
+// the rows go to standard error, and the operator is told once, not at every
+// flush.
+void TestLogRecord::failingWriteReportedOnce()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qWarning("stored first");
+    log->sync();
+    QCOMPARE(countRows(dbPath()), 1);
+    const QString connection = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dbPath());
+        QVERIFY(db.open());
+        QSqlQuery drop(db);
+        QVERIFY(drop.exec(QStringLiteral("drop table VarnexLog")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    StderrCapture err;
+    KMessageService::clearAsked();
+    qWarning("first lost row");
+    qInfo("second lost row");
+    log->sync();
+    QTRY_COMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first().second, QStringLiteral("日志数据库写入失败，日志改为输出到标准错误。"));
+    QString text = err.text();
+    QVERIFY2(text.contains(QStringLiteral("报警 first lost row")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("信息 second lost row")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("cannot be written")), qPrintable(text));
+
+    qWarning("third lost row");
+    log->sync();
+    QTest::qWait(50);
+    QCOMPARE(boxes().size(), 1); // told once
+    text = err.text();
+    QVERIFY2(text.contains(QStringLiteral("报警 third lost row")), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("cannot be written")), 1);
 }
 
 void TestLogRecord::queryProgress()

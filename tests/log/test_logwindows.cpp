@@ -117,6 +117,18 @@ void TestLogWindows::logWindow()
     QVERIFY(!log->allQuery());
     QTRY_COMPARE(shown(), QStringList({"an info row", "a warning row", "an abnormal row"}));
     QObject *all = window->findChild<QObject *>("allAction");
+    // "全部(Z)" answers Alt+Z, its mnemonic; a plain Z does nothing.
+    QCOMPARE(all->property("shortcut").toString(), QStringLiteral("Alt+Z"));
+    quickWindow->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(quickWindow));
+    QTest::keyClick(quickWindow, Qt::Key_Z);
+    QTest::qWait(20);
+    QVERIFY(!log->drawQuery() && !log->allQuery());
+    QTest::keyClick(quickWindow, Qt::Key_Z, Qt::AltModifier);
+    QTRY_VERIFY(log->drawQuery() && log->allQuery());
+    QTRY_COMPARE(shown(), four);
+    QVERIFY(QMetaObject::invokeMethod(draw, "trigger"));
+    QVERIFY(!log->drawQuery());
     QVERIFY(QMetaObject::invokeMethod(all, "trigger"));
     QVERIFY(log->drawQuery() && log->allQuery());
     QTRY_COMPARE(shown(), four);

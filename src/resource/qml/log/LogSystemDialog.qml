@@ -122,7 +122,8 @@ ApplicationWindow {
             Action {
                 objectName: "allAction"
                 text: qsTr("全部(Z)")
-                shortcut: "Z"
+                // The mnemonic of the caption: Alt+Z; a plain Z is left to typing.
+                shortcut: "Alt+Z"
                 onTriggered: root.showAll()
             }
         }
