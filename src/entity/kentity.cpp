@@ -84,12 +84,6 @@ QList<QPointF> KEntity::innerPoints() const
     return {};
 }
 
-void KEntity::draw(QPainter *painter, KDrawingView *view)
-{
-    Q_UNUSED(painter)
-    Q_UNUSED(view)
-}
-
 QJsonObject KEntity::extraJson() const
 {
     return QJsonObject();
