@@ -1,11 +1,242 @@
 #include "kdrawingview.h"
 
-#include "entity/kentityviewlink.h"
+#include "kviewpieces_p.h"
 
-KDrawingView::KDrawingView(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "entity/kentitydraw.h"
+#include "entity/kentityviewlink.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kusersetting.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QStaticText>
+#include <QThread>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kFitMinA = 0.01;
+constexpr double kFitMaxA = 10000.0;
+constexpr double kMinFactor = 0.01;
+constexpr double kMaxFactor = 10000.0;
+constexpr double kZoomStep = 0.7;
+
+// Overlay sizes in pixels.
+constexpr double kOrderMinSize = 10.0;
+constexpr double kStartPointMinSize = 20.0;
+constexpr double kStartPointRadius = 3.0;
+constexpr double kJumpMinLength = 30.0;
+constexpr double kJumpArrow = 10.0;
+constexpr double kCrossArm = 20.0;
+constexpr double kDragEpsilon = 0.001;
+
+KViewDrawState readViewState(const KDrawingView *view)
 {
-    connect(this, &KDrawingView::notifyUpdate, this, [this] { update(); });
+    KViewDrawState state;
+    state.factor = view->factor();
+    state.offset = view->offset();
+    state.arrowVisible = view->arrowVisible();
+    state.notClosedRectVisible = view->notClosedRectVisible();
+    return state;
+}
+
+const QPen &jumpLinePen()
+{
+    static const QPen pen = KEntityDraw::cosmeticPen(Qt::yellow, Qt::DashLine);
+    return pen;
+}
+
+const QPen &originPen()
+{
+    static const QPen pen = KEntityDraw::cosmeticPen(Qt::red);
+    return pen;
+}
+
+int otherDocumentIndex()
+{
+    return KDocument::currentDocument() == KDocument::document(0) ? 1 : 0;
+}
+
+// The origin of a (platform, X axis) pair's coordinate system; false when the
+// pair is none of the four.
+bool pairOrigin(int platform, int axis, QPointF &origin)
+{
+    KUserSetting *s = KUserSetting::instance();
+    int c = -1;
+    if (platform == 0 && axis == 0)
+        c = s->platformACsType();
+    else if (platform == 0 && axis == 1)
+        c = s->platform_X2_Y1_CsType();
+    else if (platform == 1 && axis == 0)
+        c = s->platformBCsType();
+    else if (platform == 1 && axis == 1)
+        c = s->platform_X2_Y2_CsType();
+    if (c < 0)
+        return false;
+    origin = QPointF(s->relativeZerosX().value(c, 0.0), s->relativeZerosY().value(c, 0.0));
+    return true;
+}
+
+QPointF mainWorkOrigin()
+{
+    KUserSetting *s = KUserSetting::instance();
+    QPointF origin;
+    if (s->enableDoubleInterp() && s->isDoubleInterpMode()
+        && pairOrigin(s->currentPlatformIndex(), s->currentXAxisIndex(), origin))
+        return origin;
+    return s->currentRelativeZero();
+}
+
+QPointF slaveWorkOrigin()
+{
+    KUserSetting *s = KUserSetting::instance();
+    if (!(s->enableDoubleInterp() && s->isDoubleInterpMode()))
+        return QPointF(DBL_MAX, DBL_MAX);
+    QPointF origin;
+    if (pairOrigin(s->p2CurrentPlatformIndex(), s->p2CurrentXAxisIndex(), origin))
+        return origin;
+    return s->currentRelativeZero();
+}
+
+QRectF rangeRect(double x1, double y1, double x2, double y2)
+{
+    return QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2)));
+}
+
+QRectF worldBox(double width, double height, double f, const QPointF &o)
+{
+    return QRectF(QPointF((0.0 - o.x()) / f, (o.y() - height) / f), QPointF((width - o.x()) / f, (o.y() - 0.0) / f));
+}
+
+QTransform viewTransform(double f, const QPointF &o)
+{
+    return QTransform(f, 0.0, 0.0, -f, o.x(), o.y());
+}
+
+double entitySize(const KEntity &e)
+{
+    return std::max(e.maxX - e.minX, e.maxY - e.minY);
+}
+
+void drawArrowedJump(QPainter *painter, const QPointF &from, const QPointF &to, double factor)
+{
+    const QLineF line(from, to);
+    if (!(line.length() * factor > kJumpMinLength))
+        return;
+    painter->drawLine(line);
+    const QPointF mid = line.center();
+    const double back = -kJumpArrow / factor;
+    QLineF stroke = QLineF::fromPolar(back, line.angle() + 30.0).translated(mid);
+    painter->drawLine(stroke);
+    stroke = QLineF::fromPolar(back, line.angle() - 30.0).translated(mid);
+    painter->drawLine(stroke);
+}
+
+// Jump lines inside a list of pieces: between consecutive pieces, and inside
+// each piece's own pieces.
+void drawInnerJumps(QPainter *painter, const KEntityList &pieces, double factor, int depth)
+{
+    if (pieces.size() <= 1 || depth > KViewPieces::maxDepth)
+        return;
+    drawInnerJumps(painter, KViewPieces::childPieces(pieces.first()), factor, depth + 1);
+    for (int j = 1; j < pieces.size(); ++j) {
+        const QPointF from = pieces.at(j - 1)->endPoint();
+        const QPointF to = pieces.at(j)->startPoint();
+        if (QLineF(from, to).length() * factor > kJumpMinLength) {
+            drawArrowedJump(painter, from, to, factor);
+            drawInnerJumps(painter, KViewPieces::childPieces(pieces.at(j)), factor, depth + 1);
+        }
+    }
+}
+
+// An arc edge or line edge drawn as line segments at tolerance t.
+void drawPreviewEdge(QPainter *painter, const KEdge &edge, double t)
+{
+    if (!edge.isArc()) {
+        painter->drawLine(QLineF(edge.startPoint(), edge.endPoint()));
+        return;
+    }
+    painter->drawPolyline(arcToPolygon(edge.centre().x(), edge.centre().y(), edge.radius(), edge.startAngle(),
+                                       edge.startAngle() + edge.sweep(), t));
+}
+
+// The plain outline of an entity for previews, in the given colour at one pixel.
+void drawPreviewEntity(QPainter *painter, const KEntity &e, const QColor &color, double scale)
+{
+    const double t = 1.0 / scale;
+    painter->setPen(KEntityDraw::cosmeticPen(color));
+    const QList<double> p = e.params();
+    switch (e.type()) {
+    case POLYLINE: {
+        if (p.size() <= 4)
+            return;
+        const int n = p.size() / 3;
+        for (int i = 0; i + 1 < n; ++i) {
+            const QPointF a(p.at(3 * i), p.at(3 * i + 1));
+            const QPointF b(p.at(3 * i + 3), p.at(3 * i + 4));
+            const double bulge = p.at(3 * i + 2);
+            if (bulge != 0.0) {
+                const KBulgeArc arc = bulgeToArc(a.x(), a.y(), b.x(), b.y(), bulge);
+                drawPreviewEdge(painter,
+                                KEdge::makeArc(arc.centre, arc.radius, arc.startAngle, arc.endAngle - arc.startAngle),
+                                t);
+            } else {
+                drawPreviewEdge(painter, KEdge::makeLine(a, b), t);
+            }
+        }
+        return;
+    }
+    case ARC:
+    case CIRCLE:
+        if (p.size() >= 5)
+            drawPreviewEdge(painter, KEdge::makeArc(QPointF(p.at(0), p.at(1)), p.at(2), p.at(3), p.at(4) - p.at(3)),
+                            t);
+        return;
+    case LINE:
+    case SPLINE:
+    case ELLIPSE: {
+        const QVector<QPointF> points = e.toPoints(t);
+        if (points.size() >= 2)
+            painter->drawPolyline(points.constData(), points.size());
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void drawWholeEntity(QPainter *painter, const KEntityHandle &e, double scale, int depth)
+{
+    if (!e)
+        return;
+    if (e->type() == GROUP) {
+        if (depth > KViewPieces::maxDepth)
+            return;
+        for (const KEntityHandle &child : KViewPieces::childPieces(e))
+            drawWholeEntity(painter, child, scale, depth + 1);
+        return;
+    }
+    drawPreviewEntity(painter, *e, Qt::white, scale);
+}
+
+bool usableScale(double scale)
+{
+    return std::isfinite(scale) && scale > 0.0;
+}
+
+} // namespace
+
+KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigin, QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_getDocument(std::move(getDocument)), m_getWorkOrigin(std::move(getWorkOrigin))
+{
+    KEntityViewLink::setViewStateReader(&readViewState);
+    connect(this, &KDrawingView::sendUpdate, this, &KDrawingView::sendUpdate_slot, Qt::BlockingQueuedConnection);
 }
 
 KDrawingView::~KDrawingView() = default;
@@ -14,7 +245,8 @@ KDrawingView *KDrawingView::instance()
 {
     // The main view is the one whose zoom the entities draw with.
     static KDrawingView *view = [] {
-        static KDrawingView mainView;
+        static KDrawingView mainView([] { return KDocument::currentDocument(); }, &mainWorkOrigin);
+        mainView.m_isMain = true;
         KEntityViewLink::setMainView(&mainView);
         return &mainView;
     }();
@@ -23,10 +255,336 @@ KDrawingView *KDrawingView::instance()
 
 KDrawingView *KDrawingView::slaveInstance()
 {
-    static KDrawingView view;
+    static KDrawingView view([] { return KDocument::document(otherDocumentIndex()); }, &slaveWorkOrigin);
     return &view;
 }
 
-void KDrawingView::paint(QPainter *)
+KDocument *KDrawingView::document() const
 {
+    return m_getDocument ? m_getDocument() : nullptr;
+}
+
+QPointF KDrawingView::workOrigin() const
+{
+    return m_getWorkOrigin ? m_getWorkOrigin() : QPointF(DBL_MAX, DBL_MAX);
+}
+
+void KDrawingView::setFactor(double value)
+{
+    if (!(std::isfinite(value) && value > 0.0) || m_factor == value)
+        return;
+    m_factor = value;
+    emit factorChanged();
+}
+
+// ---- transform ------------------------------------------------------------------
+
+QPointF KDrawingView::worldToScreen(QPointF pt) const
+{
+    return QPointF(m_factor * pt.x() + m_offset.x(), m_offset.y() - m_factor * pt.y());
+}
+
+QPointF KDrawingView::screenToWorld(QPointF pt) const
+{
+    return QPointF((pt.x() - m_offset.x()) / m_factor, (m_offset.y() - pt.y()) / m_factor);
+}
+
+void KDrawingView::fitRect(QRectF rect, double ratioScale)
+{
+    const double w = width();
+    const double h = height();
+    const QRectF r = rect.normalized();
+    const bool usable = std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.width())
+                        && std::isfinite(r.height()) && std::isfinite(ratioScale) && ratioScale > 0.0 && w > 0.0
+                        && h > 0.0;
+    if (usable) {
+        double a = std::max(r.width() / w, r.height() / h) * ratioScale;
+        a = std::clamp(a, kFitMinA, kFitMaxA);
+        setFactor(1.0 / a);
+        const QPointF c = r.center();
+        setOffset(QPointF(w * 0.5 - c.x() * m_factor, c.y() * m_factor + h * 0.5));
+    }
+    emit notifyUpdate();
+}
+
+void KDrawingView::fitRect(QRectF rect)
+{
+    fitRect(rect, 1.1);
+}
+
+void KDrawingView::fitEntities(bool selectedOnly)
+{
+    KDocument *doc = document();
+    if (!doc)
+        return;
+    const KEntityList list = selectedOnly ? doc->selectedEntities() : doc->entities();
+    double x0 = DBL_MAX, y0 = DBL_MAX, x1 = -DBL_MAX, y1 = -DBL_MAX;
+    for (const KEntityHandle &e : list) {
+        if (!e)
+            continue;
+        x0 = std::min(x0, e->minX);
+        y0 = std::min(y0, e->minY);
+        x1 = std::max(x1, e->maxX);
+        y1 = std::max(y1, e->maxY);
+    }
+    if (x0 > x1 || y0 > y1)
+        return;
+    fitRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)), 1.1);
+}
+
+void KDrawingView::fitAll()
+{
+    fitEntities(false);
+}
+
+void KDrawingView::fitSelected()
+{
+    fitEntities(true);
+}
+
+QRectF KDrawingView::currentCutRange()
+{
+    KDeviceConfig *d = KDeviceConfig::instance();
+    KUserSetting *s = KUserSetting::instance();
+    const bool axis2 = s->currentXAxisIndex() != 0;
+    const bool platform2 = s->currentPlatformIndex() != 0;
+    return rangeRect(axis2 ? d->cutRangeLeft2() : d->cutRangeLeft(), platform2 ? d->cutRangeTop2() : d->cutRangeTop(),
+                     axis2 ? d->cutRangeRight2() : d->cutRangeRight(),
+                     platform2 ? d->cutRangeBottom2() : d->cutRangeBottom());
+}
+
+void KDrawingView::fitCutRange()
+{
+    fitRect(currentCutRange(), 1.1);
+}
+
+void KDrawingView::applyZoom(const QPointF &ref, double newFactor)
+{
+    const double f = m_factor;
+    const double f2 = std::clamp(newFactor, kMinFactor, kMaxFactor);
+    if (std::isfinite(ref.x()) && std::isfinite(ref.y())) {
+        setFactor(f2);
+        setOffset(QPointF(ref.x() - (ref.x() - m_offset.x()) / f * f2, ref.y() + (m_offset.y() - ref.y()) / f * f2));
+    }
+    emit notifyUpdate();
+}
+
+void KDrawingView::zoomIn(QPointF ref)
+{
+    applyZoom(ref, m_factor / kZoomStep);
+}
+
+void KDrawingView::zoomOut(QPointF ref)
+{
+    applyZoom(ref, m_factor * kZoomStep);
+}
+
+void KDrawingView::move(QPointF delta)
+{
+    setOffset(m_offset + delta);
+    emit notifyUpdate();
+}
+
+void KDrawingView::sendUpdate_slot()
+{
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+QRectF KDrawingView::cutRangeFrame() const
+{
+    KDeviceConfig *d = KDeviceConfig::instance();
+    KUserSetting *s = KUserSetting::instance();
+    bool axis2;
+    bool platform2 = s->currentPlatformIndex() != 0;
+    if (m_isMain) {
+        axis2 = s->currentXAxisIndex() != 0;
+        if (!s->showViewName().isEmpty()) {
+            axis2 = false;
+            platform2 = false;
+        }
+    } else {
+        axis2 = s->currentXAxisIndex() != 1;
+    }
+    const double left = axis2 ? d->cutRangeLeft2() : d->cutRangeLeft();
+    const double right = axis2 ? d->cutRangeRight2() : d->cutRangeRight();
+    const double top = platform2 ? d->cutRangeTop2() : d->cutRangeTop();
+    const double bottom = platform2 ? d->cutRangeBottom2() : d->cutRangeBottom();
+    return QRectF(QPointF(left, bottom), QPointF(right, top));
+}
+
+void KDrawingView::paint(QPainter *painter)
+{
+    if (!painter)
+        return;
+    KDocument *doc = document();
+    const double f = m_factor;
+    const QPointF o = m_offset;
+    KUserSetting *settings = KUserSetting::instance();
+
+    std::vector<KEntityHandle> items;
+    if (doc) {
+        setEntitiesCount(doc->entityCount());
+        setSelectedCount(doc->selectedCount());
+        setFlattenCount(doc->cutEntityCount());
+        items = KViewPieces::visibleItems(*doc, worldBox(width(), height(), f, o));
+    }
+
+    painter->setWorldTransform(viewTransform(f, o));
+    emit notifyUpdateTarget();
+
+    const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
+    if (int(items.size()) > overloadLimit) {
+        std::stable_sort(items.begin(), items.end(), [](const KEntityHandle &a, const KEntityHandle &b) {
+            return (a->maxX - a->minX) + (a->maxY - a->minY) > (b->maxX - b->minX) + (b->maxY - b->minY);
+        });
+        items.resize(overloadLimit);
+        for (const KEntityHandle &e : items) {
+            if (!e->isLayerVisible())
+                continue;
+            painter->setPen(KEntityDraw::cosmeticPen(e->displayColor()));
+            e->draw(painter, this);
+        }
+        if (dragging) {
+            for (const KEntityHandle &e : items) {
+                if (!e->isSelected() || !e->isLayerVisible())
+                    continue;
+                e->setState(KEntity::SelectedState, false);
+                painter->setPen(KEntityDraw::cosmeticPen(e->displayColor()));
+                e->setState(KEntity::SelectedState, true);
+                painter->drawPoint(QPointF(e->minX + m_dragX, e->minY + m_dragY));
+            }
+        }
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        for (const KEntityHandle &e : items) {
+            if (!e->isLayerVisible())
+                continue;
+            if (e->type() == TEXT)
+                e->draw(painter, this);
+            const bool selected = e->isSelected();
+            const bool pending = e->testState(KEntity::ManualOrderPendingState);
+            for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
+                if (piece != e) {
+                    piece->setState(KEntity::SelectedState, selected);
+                    piece->setState(KEntity::ManualOrderPendingState, pending);
+                }
+                piece->draw(painter, this);
+            }
+        }
+        if (dragging) {
+            for (const KEntityHandle &e : items) {
+                if (!e->isSelected() || !e->isLayerVisible())
+                    continue;
+                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, true)) {
+                    const KEntityHandle moved = piece->translated(m_dragX, m_dragY);
+                    if (!moved)
+                        continue;
+                    moved->setState(KEntity::SelectedState, false);
+                    const QVector<QPointF> points = moved->toPoints(0.1);
+                    painter->setPen(KEntityDraw::cosmeticPen(piece->displayColor()));
+                    if (points.size() == 1)
+                        painter->drawPoint(points.first());
+                    else if (!points.isEmpty())
+                        painter->drawPolyline(points.constData(), points.size());
+                }
+            }
+        }
+        settings->setDrawFrameTimeMs(int(clock.elapsed()));
+
+        if (doc && (m_orderVisible || m_jumplineVisible))
+            KViewPieces::refreshOrder(*doc);
+        if (m_orderVisible) {
+            painter->save();
+            painter->resetTransform();
+            painter->setPen(QPen(Qt::white));
+            for (const KEntityHandle &e : items) {
+                if (e->layer() == 0)
+                    continue;
+                if (e->type() != POINT && f * entitySize(*e) < kOrderMinSize)
+                    continue;
+                const QPointF at = worldToScreen(e->startPoint()) + QPointF(5.0, 0.0);
+                painter->drawStaticText(at, QStaticText(QString::number(e->order)));
+            }
+            painter->restore();
+        }
+        if (m_startPointVisible) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Qt::white);
+            const double r = kStartPointRadius / f;
+            for (const KEntityHandle &e : items) {
+                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
+                    if (!piece->isLayerVisible() || piece->layer() == 0 || piece->type() == POINT)
+                        continue;
+                    if (f * entitySize(*piece) < kStartPointMinSize)
+                        continue;
+                    painter->drawEllipse(piece->startPoint(), r, r);
+                }
+            }
+            painter->setBrush(Qt::NoBrush);
+        }
+        if (m_jumplineVisible) {
+            std::vector<KEntityHandle> cut;
+            cut.reserve(items.size());
+            for (const KEntityHandle &e : items)
+                if (e->layer() != 0)
+                    cut.push_back(e);
+            std::stable_sort(cut.begin(), cut.end(),
+                             [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+            if (!cut.empty()) {
+                painter->setPen(jumpLinePen());
+                drawInnerJumps(painter, KViewPieces::pieces(cut.front(), false, false), f, 0);
+                for (size_t i = 1; i < cut.size(); ++i) {
+                    if (qint64(cut[i - 1]->order) + 1 != qint64(cut[i]->order))
+                        continue;
+                    const QPointF from = cut[i - 1]->endPoint();
+                    const QPointF to = cut[i]->startPoint();
+                    if (!(QLineF(from, to).length() * f > kJumpMinLength))
+                        continue;
+                    drawArrowedJump(painter, from, to, f);
+                    drawInnerJumps(painter, KViewPieces::pieces(cut[i], false, false), f, 0);
+                }
+            }
+        }
+    }
+
+    if (doc && settings->isEnableVision())
+        KViewPieces::drawVisionGroups(painter, *doc, this);
+
+    painter->setPen(KEntityDraw::cosmeticPen(m_cutRangeColor));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(cutRangeFrame());
+    const QPointF p = workOrigin();
+    if (std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < DBL_MAX && std::abs(p.y()) < DBL_MAX) {
+        const double arm = kCrossArm / f;
+        painter->setPen(originPen());
+        painter->drawLine(QLineF(p.x() - arm, p.y(), p.x() + arm, p.y()));
+        painter->drawLine(QLineF(p.x(), p.y() - arm, p.x(), p.y() + arm));
+    }
+
+    painter->resetTransform();
+    emit sendDraw(painter);
+}
+
+void KDrawingView::drawClippedDocument(KDocument *document, QPainter *painter, double width, double height,
+                                       const double &scale, const QPointF &offset)
+{
+    if (!document || !painter || !usableScale(scale))
+        return;
+    painter->setWorldTransform(viewTransform(scale, offset));
+    const std::vector<KEntityHandle> items = KViewPieces::visibleItems(*document, worldBox(width, height, scale, offset));
+    for (const KEntityHandle &e : items)
+        for (const KEntityHandle &piece : KViewPieces::pieces(e, true, false))
+            drawPreviewEntity(painter, *piece, piece->displayColor(), scale);
+}
+
+void KDrawingView::drawWholeDocument(KDocument *document, QPainter *painter, const double &scale,
+                                     const QPointF &offset)
+{
+    if (!document || !painter || !usableScale(scale))
+        return;
+    painter->setWorldTransform(viewTransform(scale, offset));
+    for (const KEntityHandle &e : document->loadedEntities)
+        drawWholeEntity(painter, e, scale, 0);
 }
