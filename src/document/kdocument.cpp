@@ -215,6 +215,7 @@ void KDocument::clear(bool markChanged)
     if (markChanged)
         markChangedBefore(true);
     entityIndex.clear();
+    m_orderCache.clear();
 }
 
 // ---- lists and counts ------------------------------------------------------------------------
@@ -251,8 +252,28 @@ int KDocument::selectedCount() const
     return n;
 }
 
+bool KDocument::orderCacheMatches() const
+{
+    // The last cut order still holds when every entity of the cut order sits
+    // at the place its number names in it and no other is there: one walk, no
+    // sort, whatever changed the entities or the index in between.
+    const int n = m_orderCache.size();
+    int count = 0;
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        const KEntity *entity = entry.second.data();
+        if (entity->layer() == 0)
+            continue;
+        ++count;
+        if (entity->order < 1 || entity->order > n || m_orderCache.at(entity->order - 1).data() != entity)
+            return false;
+    }
+    return count == n;
+}
+
 KEntityList KDocument::orderedEntities() const
 {
+    if (orderCacheMatches())
+        return m_orderCache;
     std::vector<KEntityHandle> list;
     list.reserve(entityIndex.size());
     for (const KEntityIndexEntry &entry : entityIndex)
@@ -267,6 +288,7 @@ KEntityList KDocument::orderedEntities() const
         entity->order = ++number;
         out.append(entity);
     }
+    m_orderCache = out;
     return out;
 }
 

@@ -85,7 +85,9 @@ public:
     int entityCount() const;
     KEntityList selectedEntities() const;
     int selectedCount() const;
-    // Entities not on layer 0, sorted by order number (unstable) and renumbered 1..n.
+    // Entities not on layer 0, sorted by order number (unstable) and renumbered
+    // 1..n. The result is kept and given again (after one walk) while the
+    // numbers are still dense and the cut set unchanged.
     KEntityList orderedEntities() const;
     // The selected entities of orderedEntities() (which renumbers as a side effect).
     KEntityList orderedSelectedEntities() const;
@@ -111,6 +113,39 @@ public:
                               const KEntityList &entities);
     // A new index of the document's basic entities keyed by their cut-path extents.
     KEntityIndex cutPathIndex() const;
+
+    // ---- picking, snapping and selection ------------------------------------------------
+    // Pointer tolerances are pixels of the main drawing view.
+    // The entity whose contour passes nearest to a drawing point within 5
+    // pixels, with the position on that contour; a null handle and a position
+    // whose found flag is false when there is none. Of the position, the
+    // iterator is not valid after the call.
+    KEntityHandle pickEntityAt(const QPointF &point, KCutPathPosition &position) const;
+    // The same on pathIndex with the path pathOf gives for each entity.
+    KEntityHandle pickPathAt(const QPointF &point, KCutPathPosition &position,
+                             const std::function<KCutPath(const KEntityHandle &)> &pathOf) const;
+    // Screen points in and out: the nearest point of any entity within 10
+    // pixels (selected entities: 5), else the point itself.
+    QPointF nearestPoint(const QPointF &screen) const;
+    QPointF nearestPointSelected(const QPointF &screen) const;
+    // Screen points in and out: the nearest characteristic point (parameter
+    // point, start, end unless closed, extents centre, inner points, then the
+    // relative zero) within 10 pixels (selected entities without the
+    // parameter point: 5), else the nearest point.
+    QPointF snapPoint(const QPointF &screen) const;
+    QPointF snapPointSelected(const QPointF &screen) const;
+    // Selection by click (equal screen points) or rectangle: pulled to the
+    // right a window (entities wholly inside), to the left a crossing
+    // (entities whose outline meets it). toggle adds by toggling; otherwise
+    // the selection is replaced. Non-finite points change nothing.
+    void select(const QPointF &first, const QPointF &second, bool toggle);
+    // One rectangle and one list of marker centres per vision group
+    // (maxVisionGroup of them, at most 256), appended to marks.
+    QList<QRectF> visionGroups(QList<QList<QPointF>> &marks) const;
+    // Records that the entity's vision group has entities.
+    void markVisionGroupUsed(const KEntityHandle &entity);
+    // Recomputes which vision groups have entities.
+    void updateVisionGroupHasValue() const;
 
     // ---- copy buffer ------------------------------------------------------------------------
     // copyEntities := clones of the given entities in order (null handles skipped).
@@ -148,5 +183,15 @@ public:
     KEntityList loadedEntities;
 
 private:
+    KEntityHandle pickPathAt(const QPointF &point, KCutPathPosition &position,
+                             const std::function<KCutPath(const KEntityHandle &)> &pathOf,
+                             bool entityIndexWithContours) const;
+    QPointF nearestPointAmong(const QPointF &screen, bool selectedOnly) const;
+    QPointF snapPointAmong(const QPointF &screen, bool selectedOnly) const;
+
     void markChangedBefore(bool queueFirst) const;
+    bool orderCacheMatches() const;
+
+    // The last cut order given out; reused while it still holds.
+    mutable KEntityList m_orderCache;
 };

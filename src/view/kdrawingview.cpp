@@ -6,6 +6,7 @@
 #include "entity/kentities.h"
 #include "entity/kentitydraw.h"
 #include "entity/kentityviewlink.h"
+#include "geometry/kcurvehelpers.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kusersetting.h"
 
@@ -183,9 +184,7 @@ void drawPreviewEntity(QPainter *painter, const KEntity &e, const QColor &color,
             const double bulge = p.at(3 * i + 2);
             if (bulge != 0.0) {
                 const KBulgeArc arc = bulgeToArc(a.x(), a.y(), b.x(), b.y(), bulge);
-                drawPreviewEdge(painter,
-                                KEdge::makeArc(arc.centre, arc.radius, arc.startAngle, arc.endAngle - arc.startAngle),
-                                t);
+                drawPreviewEdge(painter, KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0), t);
             } else {
                 drawPreviewEdge(painter, KEdge::makeLine(a, b), t);
             }
