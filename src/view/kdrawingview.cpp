@@ -61,7 +61,7 @@ const QPen &originPen()
 
 int otherDocumentIndex()
 {
-    return KDocument::currentDocument() == KDocument::document(0) ? 1 : 0;
+    return KDocument::currentIndex() == 0 ? 1 : 0;
 }
 
 // The origin of a (platform, X axis) pair's coordinate system; false when the
@@ -245,7 +245,6 @@ KDrawingView *KDrawingView::instance()
     // The main view is the one whose zoom the entities draw with.
     static KDrawingView *view = [] {
         static KDrawingView mainView([] { return KDocument::currentDocument(); }, &mainWorkOrigin);
-        mainView.m_isMain = true;
         KEntityViewLink::setMainView(&mainView);
         return &mainView;
     }();
@@ -254,8 +253,12 @@ KDrawingView *KDrawingView::instance()
 
 KDrawingView *KDrawingView::slaveInstance()
 {
-    static KDrawingView view([] { return KDocument::document(otherDocumentIndex()); }, &slaveWorkOrigin);
-    return &view;
+    static KDrawingView *view = [] {
+        static KDrawingView slaveView([] { return KDocument::document(otherDocumentIndex()); }, &slaveWorkOrigin);
+        slaveView.m_showsOtherAxis = true;
+        return &slaveView;
+    }();
+    return view;
 }
 
 KDocument *KDrawingView::document() const
@@ -396,7 +399,7 @@ QRectF KDrawingView::cutRangeFrame() const
     KUserSetting *s = KUserSetting::instance();
     bool axis2;
     bool platform2 = s->currentPlatformIndex() != 0;
-    if (m_isMain) {
+    if (!m_showsOtherAxis) {
         axis2 = s->currentXAxisIndex() != 0;
         if (!s->showViewName().isEmpty()) {
             axis2 = false;

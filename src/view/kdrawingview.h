@@ -158,5 +158,6 @@ private:
 
     DocumentGetter m_getDocument;
     OriginGetter m_getWorkOrigin;
-    bool m_isMain = false;
+    // The second view frames the other X axis's cutting range.
+    bool m_showsOtherAxis = false;
 };

@@ -304,7 +304,9 @@ void KViewDispatch::updatePolylineArcFlag()
 bool KViewDispatch::isOutsideCutRange(const QRectF &bounds)
 {
     const QRectF range = KDrawingView::currentCutRange();
-    return !(range.contains(bounds.topLeft()) && range.contains(bounds.bottomRight()));
+    const bool finite = std::isfinite(bounds.left()) && std::isfinite(bounds.top()) && std::isfinite(bounds.right())
+                        && std::isfinite(bounds.bottom());
+    return !finite || !(range.contains(bounds.topLeft()) && range.contains(bounds.bottomRight()));
 }
 
 void KViewDispatch::moveXY_ToCurrentPos()
