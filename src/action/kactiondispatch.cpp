@@ -1,384 +1,146 @@
+// The dispatcher object: its two instances and their documents, the
+// properties, the connections it makes, and the few commands that belong to
+// the object itself.
+
 #include "kactiondispatch.h"
 
-#include "settings/kdeviceconfig.h"
-#include "settings/kmessageservice.h"
-#include "settings/ksavefile.h"
-#include "settings/kusersetting.h"
-#include "settings/vxfile.h"
+#include "document/kdocument.h"
+#include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
-#include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QFont>
-#include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QTranslator>
+#include <QSet>
 
-#include <cstdlib>
+#include <atomic>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
-KActionDispatch::ExitHandler &exitHandler()
-{
-    static KActionDispatch::ExitHandler handler;
-    return handler;
-}
-
-const QString kTitle = QStringLiteral("提示");
+std::atomic<int> g_currentDocumentIndex{0};
 
 } // namespace
 
-KActionDispatch::KActionDispatch() = default;
-KActionDispatch::~KActionDispatch() = default;
+KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
+    : QUndoStack(parent)
+    , m_documentProvider(std::move(provider))
+{
+    if (!m_documentProvider)
+        m_documentProvider = [] { return KDocument::currentDocument(); };
+
+    QMetaObject::invokeMethod(KViewDispatch::instance(), "setCurrentOperation", Q_ARG(QString, QStringLiteral("select")));
+    setBeInOpenFile(false);
+    setUndoLimit(undoLimitCount);
+
+    const QList<QColor> &colors = defaultLayerColors();
+    for (int i = 0; i < colors.size(); ++i) {
+        m_layerColor.append(colors.at(i));
+        m_layerFrozen.append(false);
+        m_layerVisible.append(true);
+    }
+
+    // The document's file operations report their progress through the main
+    // view; both dispatchers follow it.
+    KDrawingView *view = KDrawingView::instance();
+    connect(view, SIGNAL(notifyStartProgress(double)), this, SLOT(startProgress(double)));
+    connect(view, SIGNAL(notifyUpdateProgress(double)), this, SLOT(updateProgress(double)));
+    connect(view, SIGNAL(notifyEndProgress()), this, SLOT(endProgress()));
+
+    setIsEnableActionProgress(false);
+    setCurrentProgress(0);
+    setAllProgress(100);
+    setProgressUpdateRatio(0);
+    setIsProcessDialogShow(false);
+    setIsHandVisioning(false);
+    setHasDragCopy(false);
+    setHasCopyData(false);
+    setDocumentIndex(1);
+    setImportOperate(false);
+    setSelectTypeA(true);
+
+    // Requests of worker threads: the worker waits for the slot's answer.
+    connect(this, &KActionDispatch::notifyVisionScaleFailedEnsureContinue, this,
+            &KActionDispatch::visionScaleFailedEnsureContinue, Qt::BlockingQueuedConnection);
+    connect(this, &KActionDispatch::notifySetDoubleInterpCoord, this, &KActionDispatch::setDoubleInterpCoord,
+            Qt::BlockingQueuedConnection);
+    connect(this, qOverload<bool>(&KActionDispatch::notifyDoubleInterpSelectCoord), this,
+            qOverload<bool>(&KActionDispatch::doubleInterpSelectCoord), Qt::BlockingQueuedConnection);
+    connect(this, qOverload<>(&KActionDispatch::notifyDoubleInterpSelectCoord), this,
+            qOverload<>(&KActionDispatch::doubleInterpSelectCoord), Qt::BlockingQueuedConnection);
+    connect(this, &KActionDispatch::notifySwitchDocument, this, &KActionDispatch::switchDocument,
+            Qt::BlockingQueuedConnection);
+    connect(this, &KActionDispatch::notifyMessageBox, this, &KActionDispatch::messageBox,
+            Qt::BlockingQueuedConnection);
+
+    connect(view, SIGNAL(selectedCountChanged()), this, SLOT(updateSelectInfo()));
+}
+
+KActionDispatch::~KActionDispatch()
+{
+    // The display program ends with the dispatcher rather than outliving it
+    // unowned.
+    if (m_displayProcess.state() != QProcess::NotRunning) {
+        m_displayProcess.terminate();
+        m_displayProcess.waitForFinished(1000);
+    }
+}
 
 KActionDispatch *KActionDispatch::instance()
 {
-    static KActionDispatch dispatch;
+    static KActionDispatch dispatch([] { return KDocument::currentDocument(); });
     return &dispatch;
 }
 
 KActionDispatch *KActionDispatch::slaveInstance()
 {
-    static KActionDispatch dispatch;
+    static KActionDispatch dispatch([] { return KDocument::currentDocument(); });
     return &dispatch;
 }
 
-const QStringList &KActionDispatch::setupMembers()
+int KActionDispatch::currentDocumentIndex() { return g_currentDocumentIndex.load(); }
+
+KDocument *KActionDispatch::document() const { return m_documentProvider(); }
+
+const QList<QColor> &KActionDispatch::defaultLayerColors()
 {
-    static const QStringList members = {
-        QStringLiteral("ioConfiger"),      QStringLiteral("userSetting"),   QStringLiteral("deviceConfig"),
-        QStringLiteral("processParameter"), QStringLiteral("laserDevice"),  QStringLiteral("customOutput"),
-        QStringLiteral("alarmList"),       QStringLiteral("inputAcitonList"), QStringLiteral("splitZoneView"),
-        QStringLiteral("ioManager"),       QStringLiteral("layerSortModel"),
+    static const QList<QColor> colors = {
+        QColor(0xFF, 0x00, 0x00), QColor(0x00, 0xFF, 0x00), QColor(0xFF, 0xCC, 0x80), QColor(0x3F, 0x51, 0xB5),
+        QColor(0x03, 0xA9, 0xF4), QColor(0x00, 0x96, 0x88), QColor(0x8B, 0xC3, 0x4A), QColor(0xFF, 0xEB, 0x3B),
+        QColor(0xFF, 0x98, 0x00), QColor(0x79, 0x55, 0x48), QColor(0x60, 0x7D, 0x8B), QColor(0xEF, 0x9A, 0x9A),
+        QColor(0xCE, 0x93, 0xD8), QColor(0x9F, 0xA8, 0xDA), QColor(0x81, 0xD4, 0xFA), QColor(0x80, 0xCB, 0xC4),
+        QColor(0xC5, 0xE1, 0xA5), QColor(0xFF, 0xF5, 0x9D), QColor(0xFF, 0xCC, 0x80), QColor(0xBC, 0xAA, 0xA4),
     };
-    return members;
+    return colors;
 }
 
-void KActionDispatch::setAppVer(const QString &value)
+bool KActionDispatch::same(const double &a, const double &b)
 {
-    if (m_appVer == value)
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool KActionDispatch::event(QEvent *e) { return QUndoStack::event(e); }
+
+void KActionDispatch::notAvailable(const char *command) const
+{
+    static QSet<QByteArray> told;
+    const QByteArray name(command);
+    if (told.contains(name))
         return;
-    m_appVer = value;
-    emit appVerChanged();
+    told.insert(name);
+    qInfo().noquote() << QStringLiteral("%1: 该命令尚未提供").arg(QString::fromLatin1(name));
 }
 
-void KActionDispatch::setExitHandler(ExitHandler handler) { exitHandler() = std::move(handler); }
+void KActionDispatch::shareEdge() {}
 
-void KActionDispatch::requestExit(int code)
-{
-    if (exitHandler()) {
-        exitHandler()(code);
-        return;
-    }
-    std::exit(code);
-}
+bool KActionDispatch::fileIsExists(QString file) { return !file.isEmpty() && QFile::exists(file); }
 
-void KActionDispatch::init()
-{
-    if (loadSetup(QCoreApplication::applicationName() + QStringLiteral(".json")))
-        saveSetup();
-    changeLanguage();
-}
+void KActionDispatch::slotAddEntity(void *pEntity) { slotAddEntity(pEntity, true); }
 
-void KActionDispatch::deInit() { saveSetup(); }
-
-// ---- owners of the setup members ---------------------------------------------
-// One line per owner in each of the two functions below. A member that has no
-// owner yet is kept as it was read and written back unchanged.
-
-bool KActionDispatch::handToOwner(const QString &member, const QJsonValue &value)
-{
-    if (member == QLatin1String("userSetting")) {
-        KUserSetting::instance()->fromJson(value.toObject());
-        return true;
-    }
-    if (member == QLatin1String("deviceConfig")) {
-        KDeviceConfig::instance()->fromJson(value.toObject());
-        return true;
-    }
-    return false;
-}
-
-QJsonValue KActionDispatch::ownerValue(const QString &member) const
-{
-    if (member == QLatin1String("userSetting"))
-        return KUserSetting::instance()->toJson();
-    if (member == QLatin1String("deviceConfig"))
-        return KDeviceConfig::instance()->toJson();
-    return QJsonValue(QJsonValue::Undefined);
-}
-
-void KActionDispatch::handToOwners(const QJsonObject &doc)
-{
-    for (const QString &member : setupMembers()) {
-        const auto it = doc.constFind(member);
-        if (it != doc.constEnd())
-            handToOwner(member, it.value());
-    }
-}
-
-QJsonObject KActionDispatch::composeSetupDocument() const
-{
-    QJsonObject doc;
-    for (const QString &member : setupMembers()) {
-        QJsonValue v = ownerValue(member);
-        if (v.isUndefined())
-            v = m_storedSetup.value(member);
-        if (!v.isUndefined())
-            doc.insert(member, v);
-    }
-    return doc;
-}
-
-// ---- load ------------------------------------------------------------------------
-
-bool KActionDispatch::loadSetup() { return loadSetup(QCoreApplication::applicationName() + QStringLiteral(".json")); }
-
-bool KActionDispatch::loadSetup(const QString &filename)
-{
-    m_saveAllowed = false;
-    m_lastLoad = loadStoredSetup(filename);
-    if (m_lastLoad != SetupLoad::Quit) {
-        KUserSetting *setting = KUserSetting::instance();
-        // Whatever was loaded (nothing, on a first start, a recreated document
-        // or an unopened database), the machine has not homed in this run.
-        setting->setIsReturnHome(!setting->isCheckReturnHome());
-        if (setting->takeClearTextPasswordsHashed()) {
-            KMessageService::information(kTitle,
-                                         QStringLiteral("配置中的密码以明文保存，已改为加密保存。"),
-                                         KMessageService::Ok, KMessageService::Ok);
-        }
-    }
-    switch (m_lastLoad) {
-    case SetupLoad::Loaded:
-    case SetupLoad::Created:
-    case SetupLoad::Recreated:
-        m_saveAllowed = true;
-        return true;
-    case SetupLoad::Quit:
-        requestExit(-1);
-        return false;
-    case SetupLoad::DatabaseFailed:
-    case SetupLoad::None:
-        break;
-    }
-    return false;
-}
-
-KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filename)
-{
-    VxFile *db = VxFile::instance();
-    if (db->openFailed()) {
-        // The operator has been told that Varnex.db could not be opened; run on
-        // the defaults, and never pretend to store anything.
-        qWarning("Varnex.db 不可用，平台配置未加载");
-        return SetupLoad::DatabaseFailed;
-    }
-
-    QString text;
-    const VxFile::ReadStatus status = db->readJson(text);
-    if (status == VxFile::ReadStatus::Failed) {
-        KMessageService::warning(kTitle, QStringLiteral("配置数据库读取失败，软件将退出!"), KMessageService::Ok,
-                                 KMessageService::Ok);
-        return SetupLoad::Quit;
-    }
-
-    if (!text.isEmpty()) {
-        QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (error.error == QJsonParseError::NoError && doc.isObject()) {
-            m_storedSetup = doc.object();
-            handToOwners(m_storedSetup);
-            return SetupLoad::Loaded;
-        }
-
-        // A damaged document is kept; only the operator decides to replace it.
-        qWarning().noquote() << "stored platform setup does not parse:" << error.errorString() << "at"
-                             << error.offset;
-        const QString backup = keepDamagedDocument(text);
-        const QString question =
-            backup.isEmpty()
-                ? QStringLiteral("配置文件已损坏，无法读取，备份失败！\n是否使用默认配置重新创建配置文件？(取消将退出软件)")
-                : QStringLiteral("配置文件已损坏，无法读取，已备份到:\n%1\n是否使用默认配置重新创建配置文件？(取消将退出软件)")
-                      .arg(QDir::toNativeSeparators(backup));
-        const int answer = KMessageService::question(kTitle, question, KMessageService::Ok | KMessageService::Cancel,
-                                                     KMessageService::Cancel);
-        if (answer != KMessageService::Ok)
-            return SetupLoad::Quit;
-        m_storedSetup = QJsonObject();
-        return SetupLoad::Recreated;
-    }
-
-    // No document yet (a new database).
-    const int answer = KMessageService::question(kTitle, QStringLiteral("配置文件无法打开，是否重新创建配置文件"),
-                                                 KMessageService::Ok | KMessageService::Cancel, KMessageService::Ok);
-    if (answer != KMessageService::Ok)
-        return SetupLoad::Quit;
-    QJsonObject seed;
-    if (!readLegacySetup(filename, &seed))
-        return SetupLoad::Quit;
-    handToOwners(seed);
-    m_storedSetup = seed;
-    const QString seedText = QString::fromUtf8(QJsonDocument(seed).toJson(QJsonDocument::Indented));
-    const bool stored = status == VxFile::ReadStatus::Found ? db->updateJsonData(seedText)
-                                                            : db->insertJsonData(seedText, 0);
-    if (!stored)
-        KMessageService::warning(kTitle, QStringLiteral("配置文件创建失败，Varnex.db无法写入!"), KMessageService::Ok,
-                                 KMessageService::Ok);
-    return SetupLoad::Created;
-}
-
-// The older settings file seeds an empty database. False: the process is to end.
-bool KActionDispatch::readLegacySetup(const QString &filename, QJsonObject *doc)
-{
-    *doc = QJsonObject();
-    if (!QFileInfo::exists(filename)) {
-        const int answer =
-            KMessageService::question(kTitle, QStringLiteral("配置文件不存在，可能损坏或第一次打开，是否需要创建"),
-                                      KMessageService::Ok | KMessageService::Cancel, KMessageService::Ok);
-        return answer == KMessageService::Ok;
-    }
-    QFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // There but unreadable: as damaged as one that does not parse, and
-        // never taken for an empty document.
-        qWarning().noquote() << "older settings file cannot be read:" << filename << file.errorString();
-        KMessageService::warning(kTitle, QStringLiteral("配置文件%1无法读取，软件将退出!").arg(filename),
-                                 KMessageService::Ok, KMessageService::Ok);
-        return false;
-    }
-    QJsonParseError error{};
-    const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !parsed.isObject()) {
-        KMessageService::warning(kTitle, QStringLiteral("配置文件%1无法解析，软件将退出!").arg(filename),
-                                 KMessageService::Ok, KMessageService::Ok);
-        return false;
-    }
-    *doc = parsed.object();
-    return true;
-}
-
-// Writes the damaged text beside the database as
-// "Varnex.db.bad-<timestamp>.json"; returns its path, or empty on failure.
-QString KActionDispatch::keepDamagedDocument(const QString &text) const
-{
-    QString base = VxFile::instance()->databasePath();
-    if (base.isEmpty())
-        base = QFileInfo(VxFile::databaseName()).absoluteFilePath();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
-    QString path = base + QStringLiteral(".bad-") + stamp + QStringLiteral(".json");
-    for (int n = 1; QFileInfo::exists(path); ++n)
-        path = base + QStringLiteral(".bad-") + stamp + QLatin1Char('-') + QString::number(n) + QStringLiteral(".json");
-    QString error;
-    if (!VxSaveFile::write(path, text.toUtf8(), &error)) {
-        qWarning().noquote() << "damaged platform setup could not be kept in" << path << error;
-        return QString();
-    }
-    qWarning().noquote() << "damaged platform setup kept in" << path;
-    return path;
-}
-
-// ---- save ------------------------------------------------------------------------
-
-bool KActionDispatch::saveSetup() { return saveSetup(QCoreApplication::applicationName() + QStringLiteral(".json")); }
-
-bool KActionDispatch::saveSetup(const QString &filename)
-{
-    Q_UNUSED(filename)
-    if (!m_saveAllowed) {
-        qWarning("平台配置未保存: 配置未成功加载");
-        KMessageService::warning(kTitle, QStringLiteral("配置保存失败，Varnex.db不可用!"), KMessageService::Ok,
-                                 KMessageService::Ok);
-        return false;
-    }
-    const QJsonObject doc = composeSetupDocument();
-    const QString text = QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented));
-    if (!storeDocument(text)) {
-        KMessageService::warning(kTitle, QStringLiteral("配置保存失败，Varnex.db无法写入!"), KMessageService::Ok,
-                                 KMessageService::Ok);
-        return false;
-    }
-    m_storedSetup = doc;
-    return true;
-}
-
-bool KActionDispatch::storeDocument(const QString &text)
-{
-    VxFile *db = VxFile::instance();
-    if (db->updateJsonData(text))
-        return true;
-    // The row may be missing (its creation failed before): nothing to lose, create it.
-    QString ignored;
-    if (db->readJson(ignored) == VxFile::ReadStatus::NoRow)
-        return db->insertJsonData(text, 0);
-    return false;
-}
-
-// ---- language ----------------------------------------------------------------------
-
-void KActionDispatch::changeLanguage()
-{
-    const int t = KUserSetting::instance()->languageType();
-    QCoreApplication *app = QCoreApplication::instance();
-    if (t == 0) {
-        for (QTranslator **tr : {&m_appTranslator, &m_coreTranslator}) {
-            if (*tr) {
-                if (app)
-                    app->removeTranslator(*tr);
-                delete *tr;
-                *tr = nullptr;
-            }
-        }
-    } else if ((t == 1 || t == 2) && app) {
-        if (!m_appTranslator) {
-            m_appTranslator = new QTranslator(app);
-            const QString file = t == 1 ? QStringLiteral(":/src/resource/language/varnex_chinese.qm")
-                                        : QStringLiteral(":/src/resource/language/varnex_russian.qm");
-            const bool loaded = m_appTranslator->load(file);
-            qInfo().noquote() << "translation" << file << (loaded ? "loaded" : "not loaded");
-            if (loaded)
-                app->installTranslator(m_appTranslator);
-            if (t == 2 && qobject_cast<QGuiApplication *>(app)) {
-                QFont font(QStringLiteral("Arial"));
-                font.setPixelSize(12);
-                QGuiApplication::setFont(font);
-            }
-        }
-        if (!m_coreTranslator) {
-            m_coreTranslator = new QTranslator(app);
-            const QString file = QStringLiteral(":/src/resource/language/vxcore_chinese.qm");
-            const bool loaded = m_coreTranslator->load(file);
-            qInfo().noquote() << "translation" << file << (loaded ? "loaded" : "not loaded");
-            if (loaded)
-                app->installTranslator(m_coreTranslator);
-        }
-    }
-    emit notifySwitchLanguage();
-}
-
-// ---- open --------------------------------------------------------------------------
-
-bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool importParam)
-{
-    Q_UNUSED(autoFitCenter)
-    Q_UNUSED(importParam)
-    KUserSetting *setting = KUserSetting::instance();
-    QStringList recent = setting->recentFile();
-    const bool exists = QFileInfo(filename).isFile();
-    if (exists) {
-        const int at = recent.indexOf(filename);
-        if (at >= 0)
-            recent.removeAt(at);
-        recent.prepend(filename);
-        while (recent.size() > 10)
-            recent.removeLast();
-    } else {
-        recent.removeAll(filename);
-    }
-    setting->setRecentFile(recent);
-    return exists;
-}
+void KActionDispatch::reset() { notAvailable("reset"); }
+void KActionDispatch::updateSelectInfo() { notAvailable("updateSelectInfo"); }
+QList<int> KActionDispatch::countByLayerIndex() { notAvailable("countByLayerIndex"); return {}; }
+void KActionDispatch::slotAddEntity(void *pEntity, bool isStateChanged) { Q_UNUSED(pEntity) Q_UNUSED(isStateChanged) notAvailable("slotAddEntity"); }
+void KActionDispatch::switchDocument() { notAvailable("switchDocument"); }

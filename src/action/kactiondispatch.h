@@ -1,23 +1,76 @@
 #pragma once
-// The editing command dispatcher. So far it carries what start-up and shutdown
-// need: the version text, the platform setup document (load from and save to the
-// settings database), the interface language and the recent-file bookkeeping of
-// the open command.
+// The editing command dispatcher: the one object through which the QML user
+// interface edits the drawing. It is its own undo stack (every edit is one
+// undo command pushed onto it), carries the state the interface binds to, and
+// offers every drawing command as a public slot called by name from QML.
+//
+// Two instances exist: the main dispatcher (QML actionDispatch) edits the
+// current document, the second one (QML slaveActionDispatch) the other of the
+// two documents. Each has its own undo stack and properties.
+//
+// The commands are spread over several source files: the object itself
+// (kactiondispatch.cpp), progress, message boxes and language
+// (kactiondispatch_progress.cpp), the file commands (kactiondispatch_file.cpp),
+// the platform setup (kactiondispatch_setup.cpp) and the commands that are not
+// offered yet (kactiondispatch_pending.cpp).
 
+#include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QObject>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QProcess>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <functional>
 
+class KDocument;
 class QTranslator;
 
-class KActionDispatch : public QObject
+class KActionDispatch : public QUndoStack
 {
     Q_OBJECT
+    Q_PROPERTY(QString currentfileName READ currentfileName WRITE setCurrentfileName NOTIFY currentfileNameChanged)
+    Q_PROPERTY(QPointF worldMousePosition READ worldMousePosition WRITE setWorldMousePosition NOTIFY worldMousePositionChanged)
+    Q_PROPERTY(QString currentOperation READ currentOperation WRITE setCurrentOperation NOTIFY currentOperationChanged)
     Q_PROPERTY(QString appVer READ appVer WRITE setAppVer NOTIFY appVerChanged)
+    Q_PROPERTY(QList<bool> layerFrozen READ layerFrozen WRITE setLayerFrozenList NOTIFY layerFrozenChanged)
+    Q_PROPERTY(QList<bool> layerVisible READ layerVisible WRITE setLayerVisibleList NOTIFY layerVisibleChanged)
+    Q_PROPERTY(QList<QColor> layerColor READ layerColor WRITE setLayerColor NOTIFY layerColorChanged)
+    Q_PROPERTY(QString selectEntitysInfo READ selectEntitysInfo WRITE setSelectEntitysInfo NOTIFY selectEntitysInfoChanged)
+    Q_PROPERTY(QPointF drawFindEdgeAxisX_pt1 READ drawFindEdgeAxisX_pt1 WRITE setDrawFindEdgeAxisX_pt1 NOTIFY drawFindEdgeAxisX_pt1Changed)
+    Q_PROPERTY(QPointF drawFindEdgeAxisX_pt2 READ drawFindEdgeAxisX_pt2 WRITE setDrawFindEdgeAxisX_pt2 NOTIFY drawFindEdgeAxisX_pt2Changed)
+    Q_PROPERTY(QPointF drawFindEdgeAxisY_pt1 READ drawFindEdgeAxisY_pt1 WRITE setDrawFindEdgeAxisY_pt1 NOTIFY drawFindEdgeAxisY_pt1Changed)
+    Q_PROPERTY(QPointF drawFindEdgeAxisY_pt2 READ drawFindEdgeAxisY_pt2 WRITE setDrawFindEdgeAxisY_pt2 NOTIFY drawFindEdgeAxisY_pt2Changed)
+    Q_PROPERTY(QPointF drawFindEdgeOrginPt READ drawFindEdgeOrginPt WRITE setDrawFindEdgeOrginPt NOTIFY drawFindEdgeOrginPtChanged)
+    Q_PROPERTY(double drawFindEdgeSpaceAngle READ drawFindEdgeSpaceAngle WRITE setDrawFindEdgeSpaceAngle NOTIFY drawFindEdgeSpaceAngleChanged)
+    Q_PROPERTY(QList<double> drawCurseXPoints READ drawCurseXPoints WRITE setDrawCurseXPoints NOTIFY drawCurseXPointsChanged)
+    Q_PROPERTY(QList<double> drawCurseYPoints READ drawCurseYPoints WRITE setDrawCurseYPoints NOTIFY drawCurseYPointsChanged)
+    Q_PROPERTY(bool isProcessDialogShow READ isProcessDialogShow WRITE setIsProcessDialogShow NOTIFY isProcessDialogShowChanged)
+    Q_PROPERTY(double progressDialogRatio READ progressDialogRatio WRITE setProgressDialogRatio NOTIFY progressDialogRatioChanged)
+    Q_PROPERTY(QString progressDialogTitle READ progressDialogTitle WRITE setProgressDialogTitle NOTIFY progressDialogTitleChanged)
+    Q_PROPERTY(bool isHandVisioning READ isHandVisioning WRITE setIsHandVisioning NOTIFY isHandVisioningChanged)
+    Q_PROPERTY(double mainWindowHeight READ mainWindowHeight WRITE setMainWindowHeight NOTIFY mainWindowHeightChanged)
+    Q_PROPERTY(double mainWindowWidth READ mainWindowWidth WRITE setMainWindowWidth NOTIFY mainWindowWidthChanged)
+    Q_PROPERTY(QList<QString> netInfoList READ netInfoList WRITE setNetInfoList NOTIFY netInfoListChanged)
+    Q_PROPERTY(int netInfoListSize READ netInfoListSize WRITE setNetInfoListSize NOTIFY netInfoListSizeChanged)
+    Q_PROPERTY(bool isEnableActionProgress READ isEnableActionProgress WRITE setIsEnableActionProgress NOTIFY isEnableActionProgressChanged)
+    Q_PROPERTY(double currentProgress READ currentProgress WRITE setCurrentProgress NOTIFY currentProgressChanged)
+    Q_PROPERTY(double allProgress READ allProgress WRITE setAllProgress NOTIFY allProgressChanged)
+    Q_PROPERTY(double progressUpdateRatio READ progressUpdateRatio WRITE setProgressUpdateRatio NOTIFY progressUpdateRatioChanged)
+    Q_PROPERTY(double progressCurTime READ progressCurTime WRITE setProgressCurTime NOTIFY progressCurTimeChanged)
+    Q_PROPERTY(double progressStartTime READ progressStartTime WRITE setProgressStartTime NOTIFY progressStartTimeChanged)
+    Q_PROPERTY(bool hasCopyData READ hasCopyData WRITE setHasCopyData NOTIFY hasCopyDataChanged)
+    Q_PROPERTY(int documentIndex READ documentIndex WRITE setDocumentIndex NOTIFY documentIndexChanged)
+    Q_PROPERTY(bool beInOpenFile READ beInOpenFile WRITE setBeInOpenFile NOTIFY beInOpenFileChanged)
+    Q_PROPERTY(bool selectTypeA READ selectTypeA WRITE setSelectTypeA NOTIFY selectTypeAChanged)
+    Q_PROPERTY(bool canMoveToThis READ canMoveToThis WRITE setCanMoveToThis NOTIFY canMoveToThisChanged)
+    Q_PROPERTY(bool importOperate READ importOperate WRITE setImportOperate NOTIFY importOperateChanged)
+    Q_PROPERTY(bool hasDragCopy READ hasDragCopy WRITE setHasDragCopy NOTIFY hasDragCopyChanged)
 
 public:
     // How the last loadSetup ended.
@@ -31,15 +84,33 @@ public:
     };
     Q_ENUM(SetupLoad)
 
+    // Gives the document a dispatcher edits; asked afresh by every command.
+    using DocumentProvider = std::function<KDocument *()>;
+
+    // The undo stack keeps at most this many commands.
+    static constexpr int undoLimitCount = 100;
+    // The recent-file list keeps at most this many paths.
+    static constexpr int recentFileLimit = 10;
+
+    explicit KActionDispatch(DocumentProvider provider, QObject *parent = nullptr);
+    ~KActionDispatch() override;
+
     static KActionDispatch *instance();
     static KActionDispatch *slaveInstance();
+
+    // Index of the document the main dispatcher edits (0 at start; written only
+    // by switchDocument).
+    static int currentDocumentIndex();
+
+    // The document this dispatcher edits now.
+    KDocument *document() const;
 
     // Members of the platform setup document, in the order they are handed to
     // their owners.
     static const QStringList &setupMembers();
 
-    QString appVer() const { return m_appVer; }
-    void setAppVer(const QString &value);
+    // The 20 default layer colours, by layer index.
+    static const QList<QColor> &defaultLayerColors();
 
     // Start-up step (main dispatcher): loads the platform setup, saves it back
     // when that is safe, applies the interface language.
@@ -59,7 +130,161 @@ public:
     using ExitHandler = std::function<void(int code)>;
     static void setExitHandler(ExitHandler handler);
 
+    // The file dialogs of the file commands. The defaults are Qt's dialogs
+    // without parent; tests install their own answers. Each returns the chosen
+    // path, or an empty string when cancelled; the save dialog also reports the
+    // chosen filter.
+    struct FileDialogs
+    {
+        std::function<QString(const QString &caption, const QString &start, const QString &filter)> open;
+        std::function<QString(const QString &caption, const QString &start, const QString &filter,
+                              QString *selectedFilter)>
+            save;
+    };
+    static void setFileDialogs(const FileDialogs &dialogs);
+    static FileDialogs fileDialogs();
+
+    // The recent-file list after opening path: an opened file moves to the
+    // front (its first copy removed) and the list keeps recentFileLimit
+    // entries; a missing file leaves the list everywhere. A file that exists
+    // but could not be read leaves the list as it was.
+    enum class OpenOutcome { Opened, Missing, Failed };
+    static QStringList recentAfterOpen(const QStringList &recent, const QString &path, OpenOutcome outcome);
+
+    // Property accessors.
+    QString currentfileName() const { return m_currentfileName; }
+    QPointF worldMousePosition() const { return m_worldMousePosition; }
+    QString currentOperation() const { return m_currentOperation; }
+    QString appVer() const { return m_appVer; }
+    QList<bool> layerFrozen() const { return m_layerFrozen; }
+    QList<bool> layerVisible() const { return m_layerVisible; }
+    QList<QColor> layerColor() const { return m_layerColor; }
+    QString selectEntitysInfo() const { return m_selectEntitysInfo; }
+    QPointF drawFindEdgeAxisX_pt1() const { return m_drawFindEdgeAxisX_pt1; }
+    QPointF drawFindEdgeAxisX_pt2() const { return m_drawFindEdgeAxisX_pt2; }
+    QPointF drawFindEdgeAxisY_pt1() const { return m_drawFindEdgeAxisY_pt1; }
+    QPointF drawFindEdgeAxisY_pt2() const { return m_drawFindEdgeAxisY_pt2; }
+    QPointF drawFindEdgeOrginPt() const { return m_drawFindEdgeOrginPt; }
+    double drawFindEdgeSpaceAngle() const { return m_drawFindEdgeSpaceAngle; }
+    QList<double> drawCurseXPoints() const { return m_drawCurseXPoints; }
+    QList<double> drawCurseYPoints() const { return m_drawCurseYPoints; }
+    bool isProcessDialogShow() const { return m_isProcessDialogShow; }
+    double progressDialogRatio() const { return m_progressDialogRatio; }
+    QString progressDialogTitle() const { return m_progressDialogTitle; }
+    bool isHandVisioning() const { return m_isHandVisioning; }
+    double mainWindowHeight() const { return m_mainWindowHeight; }
+    double mainWindowWidth() const { return m_mainWindowWidth; }
+    QList<QString> netInfoList() const { return m_netInfoList; }
+    int netInfoListSize() const { return m_netInfoListSize; }
+    bool isEnableActionProgress() const { return m_isEnableActionProgress; }
+    double currentProgress() const { return m_currentProgress; }
+    double allProgress() const { return m_allProgress; }
+    double progressUpdateRatio() const { return m_progressUpdateRatio; }
+    double progressCurTime() const { return m_progressCurTime; }
+    double progressStartTime() const { return m_progressStartTime; }
+    bool hasCopyData() const { return m_hasCopyData; }
+    int documentIndex() const { return m_documentIndex; }
+    bool beInOpenFile() const { return m_beInOpenFile; }
+    bool selectTypeA() const { return m_selectTypeA; }
+    bool canMoveToThis() const { return m_canMoveToThis; }
+    bool importOperate() const { return m_importOperate; }
+    bool hasDragCopy() const { return m_hasDragCopy; }
+
+    void setCurrentfileName(const QString &v) { assign(m_currentfileName, v, &KActionDispatch::currentfileNameChanged); }
+    void setWorldMousePosition(const QPointF &v) { assign(m_worldMousePosition, v, &KActionDispatch::worldMousePositionChanged); }
+    void setCurrentOperation(const QString &v) { assign(m_currentOperation, v, &KActionDispatch::currentOperationChanged); }
+    void setAppVer(const QString &v) { assign(m_appVer, v, &KActionDispatch::appVerChanged); }
+    void setLayerFrozenList(const QList<bool> &v) { assign(m_layerFrozen, v, &KActionDispatch::layerFrozenChanged); }
+    void setLayerVisibleList(const QList<bool> &v) { assign(m_layerVisible, v, &KActionDispatch::layerVisibleChanged); }
+    void setLayerColor(const QList<QColor> &v) { assign(m_layerColor, v, &KActionDispatch::layerColorChanged); }
+    void setSelectEntitysInfo(const QString &v) { assign(m_selectEntitysInfo, v, &KActionDispatch::selectEntitysInfoChanged); }
+    void setDrawFindEdgeAxisX_pt1(const QPointF &v) { assign(m_drawFindEdgeAxisX_pt1, v, &KActionDispatch::drawFindEdgeAxisX_pt1Changed); }
+    void setDrawFindEdgeAxisX_pt2(const QPointF &v) { assign(m_drawFindEdgeAxisX_pt2, v, &KActionDispatch::drawFindEdgeAxisX_pt2Changed); }
+    void setDrawFindEdgeAxisY_pt1(const QPointF &v) { assign(m_drawFindEdgeAxisY_pt1, v, &KActionDispatch::drawFindEdgeAxisY_pt1Changed); }
+    void setDrawFindEdgeAxisY_pt2(const QPointF &v) { assign(m_drawFindEdgeAxisY_pt2, v, &KActionDispatch::drawFindEdgeAxisY_pt2Changed); }
+    void setDrawFindEdgeOrginPt(const QPointF &v) { assign(m_drawFindEdgeOrginPt, v, &KActionDispatch::drawFindEdgeOrginPtChanged); }
+    void setDrawFindEdgeSpaceAngle(double v) { assign(m_drawFindEdgeSpaceAngle, v, &KActionDispatch::drawFindEdgeSpaceAngleChanged); }
+    void setDrawCurseXPoints(const QList<double> &v) { assign(m_drawCurseXPoints, v, &KActionDispatch::drawCurseXPointsChanged); }
+    void setDrawCurseYPoints(const QList<double> &v) { assign(m_drawCurseYPoints, v, &KActionDispatch::drawCurseYPointsChanged); }
+    void setIsProcessDialogShow(bool v) { assign(m_isProcessDialogShow, v, &KActionDispatch::isProcessDialogShowChanged); }
+    void setProgressDialogRatio(double v) { assign(m_progressDialogRatio, v, &KActionDispatch::progressDialogRatioChanged); }
+    void setProgressDialogTitle(const QString &v) { assign(m_progressDialogTitle, v, &KActionDispatch::progressDialogTitleChanged); }
+    void setIsHandVisioning(bool v) { assign(m_isHandVisioning, v, &KActionDispatch::isHandVisioningChanged); }
+    void setMainWindowHeight(double v) { assign(m_mainWindowHeight, v, &KActionDispatch::mainWindowHeightChanged); }
+    void setMainWindowWidth(double v) { assign(m_mainWindowWidth, v, &KActionDispatch::mainWindowWidthChanged); }
+    void setNetInfoList(const QList<QString> &v) { assign(m_netInfoList, v, &KActionDispatch::netInfoListChanged); }
+    void setNetInfoListSize(int v) { assign(m_netInfoListSize, v, &KActionDispatch::netInfoListSizeChanged); }
+    void setIsEnableActionProgress(bool v) { assign(m_isEnableActionProgress, v, &KActionDispatch::isEnableActionProgressChanged); }
+    void setCurrentProgress(double v) { assign(m_currentProgress, v, &KActionDispatch::currentProgressChanged); }
+    void setAllProgress(double v) { assign(m_allProgress, v, &KActionDispatch::allProgressChanged); }
+    void setProgressUpdateRatio(double v) { assign(m_progressUpdateRatio, v, &KActionDispatch::progressUpdateRatioChanged); }
+    void setProgressCurTime(double v) { assign(m_progressCurTime, v, &KActionDispatch::progressCurTimeChanged); }
+    void setProgressStartTime(double v) { assign(m_progressStartTime, v, &KActionDispatch::progressStartTimeChanged); }
+    void setHasCopyData(bool v) { assign(m_hasCopyData, v, &KActionDispatch::hasCopyDataChanged); }
+    void setDocumentIndex(int v) { assign(m_documentIndex, v, &KActionDispatch::documentIndexChanged); }
+    void setBeInOpenFile(bool v) { assign(m_beInOpenFile, v, &KActionDispatch::beInOpenFileChanged); }
+    void setSelectTypeA(bool v) { assign(m_selectTypeA, v, &KActionDispatch::selectTypeAChanged); }
+    void setCanMoveToThis(bool v) { assign(m_canMoveToThis, v, &KActionDispatch::canMoveToThisChanged); }
+    void setImportOperate(bool v) { assign(m_importOperate, v, &KActionDispatch::importOperateChanged); }
+    void setHasDragCopy(bool v) { assign(m_hasDragCopy, v, &KActionDispatch::hasDragCopyChanged); }
+
+    bool event(QEvent *e) override;
+
 public slots:
+    // ---- the object itself ----
+    // Cancels the canvas operation, or clears the selection in the select state.
+    void reset();
+    // Rebuilds the one-line selection summary (always on the main dispatcher).
+    void updateSelectInfo();
+    // Entities per layer index, 20 entries.
+    QList<int> countByLayerIndex();
+    void shareEdge();
+    // Takes ownership of an entity built on another thread and adds it to the
+    // document; a null pointer is refused.
+    void slotAddEntity(void *pEntity, bool isStateChanged);
+    void slotAddEntity(void *pEntity);
+    bool fileIsExists(QString file);
+    // Makes the other document current, keeping each document's undo history.
+    void switchDocument();
+
+    // ---- progress, messages and language ----
+    void startProgress(double allCount);
+    void updateProgress(double curCount);
+    void endProgress();
+    int exceptionTest(QString type);
+    void switchLanguage(int languageType);
+    // Installs the translations of the stored languageType; always emits
+    // notifySwitchLanguage.
+    void changeLanguage();
+    bool messageBox(QString text, QString title, int btns);
+    void errorPopupInformation(QString text);
+    void errorPopupInformation_MS(QString text, QString title);
+
+    // ---- file commands ----
+    void newFile();
+    // Asks for a file (after asking to save unsaved changes) and opens it.
+    void openFile(bool autoFitCenter);
+    void openFile();
+    // Opens a job or drawing file; true when it was read. Only a file that was
+    // read becomes the current file and the newest recent file.
+    bool openFile(const QString &filename, bool autoFitCenter, bool importParam);
+    bool openFile(const QString &filename, bool autoFitCenter);
+    bool openFile(const QString &filename);
+    // "另存为": asks for a name and saves.
+    void saveFile();
+    // Saves under the name (format by suffix); true when it was written. Only a
+    // written file becomes the current file.
+    bool saveFile(const QString &filename);
+    void importFile();
+    void importFile(const QString &filename);
+    void importImage();
+    // Asks about unsaved changes before the window closes; true when it may close.
+    bool ensureToClose();
+    void printData();
+    void toPasteEntitysState();
+    void copyProcessParamTo(int a, int tob);
+
+    // ---- platform setup and configuration files ----
     // Reads the platform setup from the settings database and hands every member
     // to its owner; filename names the older settings file used to seed an empty
     // database. True when the result may be saved back.
@@ -69,23 +294,292 @@ public slots:
     // it was stored. Members without an owner are written back as they were read.
     bool saveSetup(const QString &filename);
     bool saveSetup();
+    void importPlatformConfig();
+    void exportPlatformConfig();
 
-    // Installs the translations of the stored languageType; always emits
-    // notifySwitchLanguage.
-    void changeLanguage();
-
-    // Opens a job or drawing file. For now: keeps recentFile (an existing file
-    // moves to the front, the list keeps 10; a missing one is removed).
-    // Returns whether the file exists.
-    bool openFile(const QString &filename, bool autoFitCenter, bool importParam);
+    // ---- commands not offered yet: each logs so and does nothing ----
+    void saveAllLayerCurse();
+    void loadAllLayerCurse();
+    void saveOneLayerCurse(int layerIndex);
+    void loadOneLayerCurse(int layerIndex);
+    QRectF getSelectedBox();
+    QRectF getCraftSelectedBox();
+    void select(QPointF p1, QPointF p2);
+    void selectAll();
+    void selectInverted();
+    void selectClosed();
+    void selectNegative(bool selValue);
+    void selectOpened();
+    void selectSmallerThan(double value);
+    void selectSame();
+    void selectLayer(int index);
+    void selectType(int type);
+    void selectCutted();
+    void selectNoCutted();
+    QPointF getSnapPoint(QPointF p);
+    QPointF getSnapPointSelected(QPointF p);
+    QPointF getNearestPoint(QPointF p);
+    QPointF getNearestPointSelected(QPointF p);
+    void selectAllGroup();
+    void selectCut(bool isCut);
+    bool isSelectGroup();
+    bool isSelectNormalEntity();
+    int getSelectEntityType();
+    void setLayerVisible(int index, bool visible);
+    void setLayerFrozen(int index, bool frozen);
+    void eraseSelected();
+    void setLayerIndex(int value);
+    void groupSelected();
+    void setCutedBefore(int order);
+    void copyEntity();
+    void cutEntitys();
+    void pasteEntitys(QPointF offset);
+    void scaleSelected(QPointF ref, double sx, double sy, int refType);
+    void mirrorSelected(QPointF ref, int type);
+    void tanslateSelected(double dx, double dy);
+    void rotateSelected(QPointF ref, double angle);
+    void rotateCenterSelected(double angle);
+    void shearSelected(QPointF ref, double ax, double ay);
+    void reverseSelected();
+    void cwSelected();
+    void ccwSelected();
+    void setAbsoluteDocked(QPointF p);
+    void translateAll(QPointF offset);
+    void translateSelected();
+    void regularArray(int cols, int rows, double colSpan, double rowSpan, int spanType, int colDir, int rowDir);
+    void fullOfPlace();
+    void alignToLeft();
+    void alignToRight();
+    void alignToTop();
+    void alignToBottom();
+    void alignToVertical();
+    void alignToHorizontal();
+    void alignToCenter();
+    void orderToLast();
+    void orderToFirst();
+    void orderToFront();
+    void orderToBack();
+    void drawEntity(QList<QPointF> pts);
+    void getCurrentTextInfo();
+    void setCurrentTextInfo(QString text, QString fontName, double charHeight, double charWidthScale);
+    void entryExtendState();
+    void entryTrimState();
+    void enterSeparateCurseState();
+    void polylineToGraph();
+    void allPolylineToGraph();
+    void mergePolyline();
+    void mergeSelectedOrAllPolyline();
+    void convert2PointSelected();
+    void splitPolyline();
+    void splineToPolyline();
+    void splitIntersect();
+    void convertTextToPolyline();
+    void nagativeSelected();
+    void positiveSelected();
+    void FilterIsLikeShape();
+    void dropOverlap();
+    void dropTiny();
+    void autoOptim(bool autoFitCenter);
+    void autoOptim();
+    void identityNegative();
+    void likeCircleToCircle();
+    void leadSelected(bool addOrClear);
+    void checkLeadwire();
+    void buildCompensateCutPathTree();
+    QLineF genVirtualLeadLine(QPointF position);
+    void ringCutSelected(bool addOrClear);
+    void compensateSelected(bool addOrClear);
+    void overCutSelected(bool isGap, bool isAdd);
+    void mutiCircleSelected(bool isMutiCircle);
+    void batchChangeCraft();
+    void testOffset();
+    void testOffset2();
+    void autoCoolPointSelect(bool addOrClear);
+    void startPointCloseTo(QPointF p);
+    void setReleaseAngle(QPointF point);
+    void selectReleaseAngle();
+    void setReverseAngle(QPointF point);
+    void selectReverseAngle();
+    bool setStartPoint(QList<QPointF> pts);
+    bool appendCoolPoint(QPointF point);
+    void setStartPoint();
+    void microJointSelected(bool addOrClear);
+    void bombMicroJointSelect();
+    void breakupSelected();
+    void breakupAllSelected();
+    void manualMicojoint(QPointF pt);
+    void microJointIntersect(bool isRow);
+    void microJointIntersect(double len);
+    void craftBreakUpSelected(bool isAdd);
+    bool bridgeLink(QLineF line);
+    void togetherSide();
+    void test_index();
+    void test_simpleCutPath();
+    void test_splineCtrlPoints();
+    void test_getLongestLine();
+    void test_getRDP();
+    void togSide();
+    void ctogSide();
+    void setMarker(bool value);
+    bool visionFailedWarning();
+    void TwoPointFindEdge();
+    void getFindEdgeAxisXForDraw(QPointF x_pt1, QPointF x_pt2);
+    void getFindEdgeAxisYForDraw(QPointF x_pt1, QPointF x_pt2, QPointF y_pt);
+    void getSpaceAngleForDraw(QPointF x_pt1, QPointF o_pt);
+    void getSpaceAngleAndOrgin();
+    void selectVisionGroup(int index);
+    void updateVisionGroupHasValue();
+    void genVisionLog(double x, double y, double length);
+    QString markOncePoint(int index);
+    void bindEntityVisionModel();
+    void getEntityVisionModel();
+    void cancleEntityVisionModel();
+    bool visionScaleFailedEnsureContinue();
+    void circleFlyCut();
+    void lineFlyCut();
+    void runwayFlyCut();
+    void flyCut();
+    int checkFlyCutType();
+    void genFlycutCurse();
+    void genInterpCurse();
+    void genCrossTubePath();
+    void projectOnTube();
+    void genSectionPath();
+    void genFocusTestEntitys();
+    void genBesizerJumpLine();
+    void sortCurrentSortType();
+    void sortNearest();
+    void sortLeftToRight();
+    void sortRightToLeft();
+    void sortTopToBottom();
+    void sortBottomToTop();
+    void sortInToOut();
+    void sortOutToIn();
+    void sortSmallToBig();
+    void sortBigToSmall();
+    void sortAnyAngleDir(QLineF line);
+    void sortByGrid();
+    void layerSort();
+    void advSort();
+    void manualSetEntityOrder(QPointF pt);
+    void setAllEntityUnManualSort(bool isManualSorts);
+    void sortGroup(int type);
+    void sortAtThisPosition(QPointF position);
+    void setRelativeZeroDocked(QPointF p);
+    void setRelativeZero(QPointF p);
+    void setRelativeDocked(int type);
+    bool clearMachineProgramCoord(bool isClearMachineCoord, bool isClearProgramCoord);
+    void doublePlatformSelectCoord(QString filename, int csType);
+    void doubleInterpSelectCoord(bool isChangeFile);
+    void doubleInterpSelectCoord();
+    void setZeroForCameraInMark();
+    void setDoubleInterpCoord(int csType, QString fileName);
+    bool ensureToOpenCubeMode(bool isEnableCube);
+    bool softwareLimitWarning();
+    void openCHCProcess();
+    void setSoftLimit(bool isLimit);
+    bool setVaildPSO(int layerIndex, bool enable);
+    void setMccConfig();
+    void flashNetInfo();
+    void setHeightControllerNet(int index);
+    void setMccBoardNet(int index);
+    double unitSpeedTranslate(double k, bool uiToCore, int bindNoUseds);
+    double unitSpeedTranslate(double k, bool uiToCore);
+    double unitAirTranslate(double k, bool uiToCore, int bindNoUseds);
+    double unitAirTranslate(double k, bool uiToCore);
+    double unitAccTranslate(double k, bool uiToCore, int bindNoUseds);
+    double unitAccTranslate(double k, bool uiToCore);
+    double unitTimeTranslate(double k, bool uiToCore, int bindNoUseds);
+    double unitTimeTranslate(double k, bool uiToCore);
+    void setCubeThrough(bool value);
 
 signals:
+    void currentfileNameChanged();
+    void worldMousePositionChanged();
+    void currentOperationChanged();
     void appVerChanged();
+    void layerFrozenChanged();
+    void layerVisibleChanged();
+    void layerColorChanged();
+    void selectEntitysInfoChanged();
+    void drawFindEdgeAxisX_pt1Changed();
+    void drawFindEdgeAxisX_pt2Changed();
+    void drawFindEdgeAxisY_pt1Changed();
+    void drawFindEdgeAxisY_pt2Changed();
+    void drawFindEdgeOrginPtChanged();
+    void drawFindEdgeSpaceAngleChanged();
+    void drawCurseXPointsChanged();
+    void drawCurseYPointsChanged();
+    void isProcessDialogShowChanged();
+    void progressDialogRatioChanged();
+    void progressDialogTitleChanged();
+    void isHandVisioningChanged();
+    void mainWindowHeightChanged();
+    void mainWindowWidthChanged();
+    void netInfoListChanged();
+    void netInfoListSizeChanged();
+    void isEnableActionProgressChanged();
+    void currentProgressChanged();
+    void allProgressChanged();
+    void progressUpdateRatioChanged();
+    void progressCurTimeChanged();
+    void progressStartTimeChanged();
+    void hasCopyDataChanged();
+    void documentIndexChanged();
+    void beInOpenFileChanged();
+    void selectTypeAChanged();
+    void canMoveToThisChanged();
+    void importOperateChanged();
+    void hasDragCopyChanged();
+
+    void notifyReset();
+    void notifyAddEntity(void *pEntity, bool isStateChanged);
+    void notifyAddEntity(void *pEntity);
+    void notifyWarningSoftLimit();
+    bool notifyVisionFailed();
+    void notifyHandleVisionDialog();
+    void notifyCloseVisionDialog();
+    void notifyMainWindowHeightChanged();
+    void notifyMainWindowWidthChanged();
     void notifySwitchLanguage();
+    void notifyDoubleInterpSelectCoord(bool isChangeFile);
+    void notifyDoubleInterpSelectCoord();
+    bool notifyVisionScaleFailedEnsureContinue();
+    void notifySetRelativeZero(QPointF p);
+    void notifySetDoubleInterpCoord(int csType, QString fileName);
+    void notifySwitchDocument();
+    bool notifyMessageBox(QString text, QString title, int btns);
 
 private:
-    KActionDispatch();
-    ~KActionDispatch() override;
+    // Compare-and-emit: stores the value and emits the signal only when it
+    // changed. Doubles compare exactly, except that NaN equals NaN (so a NaN
+    // written twice signals once).
+    template <typename T>
+    void assign(T &field, const T &value, void (KActionDispatch::*signal)())
+    {
+        if (same(field, value))
+            return;
+        field = value;
+        emit(this->*signal)();
+    }
+    template <typename T>
+    static bool same(const T &a, const T &b)
+    {
+        return a == b;
+    }
+    static bool same(const double &a, const double &b);
+
+    // Logs, once per command, that a command is not offered yet.
+    void notAvailable(const char *command) const;
+
+    // The process clock in milliseconds (the progress times).
+    static double processClockMs();
+
+    // One box of the message service, framed by isMessageBoxPopping.
+    static int askBox(int kind, const QString &title, const QString &text, int buttons, int defaultButton);
+    QString unsavedQuestion() const;
+    void breakupOpenedGroups();
+    void runDxfSteps();
 
     SetupLoad loadStoredSetup(const QString &filename);
     bool readLegacySetup(const QString &filename, QJsonObject *doc);
@@ -96,10 +590,50 @@ private:
     bool storeDocument(const QString &text);
     void requestExit(int code);
 
+    QString m_currentfileName;
+    QPointF m_worldMousePosition;
+    QString m_currentOperation;
     QString m_appVer;
+    QList<bool> m_layerFrozen;
+    QList<bool> m_layerVisible;
+    QList<QColor> m_layerColor;
+    QString m_selectEntitysInfo;
+    QPointF m_drawFindEdgeAxisX_pt1;
+    QPointF m_drawFindEdgeAxisX_pt2;
+    QPointF m_drawFindEdgeAxisY_pt1;
+    QPointF m_drawFindEdgeAxisY_pt2;
+    QPointF m_drawFindEdgeOrginPt;
+    double m_drawFindEdgeSpaceAngle = 0;
+    QList<double> m_drawCurseXPoints;
+    QList<double> m_drawCurseYPoints;
+    bool m_isProcessDialogShow = false;
+    double m_progressDialogRatio = 0;
+    QString m_progressDialogTitle;
+    bool m_isHandVisioning = false;
+    double m_mainWindowHeight = 0;
+    double m_mainWindowWidth = 0;
+    QList<QString> m_netInfoList;
+    int m_netInfoListSize = 0;
+    bool m_isEnableActionProgress = false;
+    double m_currentProgress = 0;
+    double m_allProgress = 100;
+    double m_progressUpdateRatio = 0;
+    double m_progressCurTime = 0;
+    double m_progressStartTime = 0;
+    bool m_hasCopyData = false;
+    int m_documentIndex = 1;
+    bool m_beInOpenFile = false;
+    bool m_selectTypeA = true;
+    bool m_canMoveToThis = false;
+    bool m_importOperate = false;
+    bool m_hasDragCopy = false;
+
+    QProcess m_displayProcess;
+    QTranslator *m_appTranslator = nullptr;
+    QTranslator *m_coreTranslator = nullptr;
+    DocumentProvider m_documentProvider;
+
     QJsonObject m_storedSetup; // last document read or written
     bool m_saveAllowed = false;
     SetupLoad m_lastLoad = SetupLoad::None;
-    QTranslator *m_appTranslator = nullptr;
-    QTranslator *m_coreTranslator = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QVariant>
 
 #include "action/kactiondispatch.h"
@@ -59,11 +60,28 @@
 #include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
 
+void registerQmlControls()
+{
+    // The shared controls of every QML file, compiled in under controls/.
+    static const char *const controls[] = {
+        "KLoader",      "KWindow",       "KButton",       "KIconButton",     "KPureIconButton",
+        "KMccDebugButton", "KTextEdit",  "KRangeTextEdit", "KFocusEdit",     "KKeypad",
+        "KComboBox",    "KCheckBox",     "KGroupBox",     "KListView",       "KChart",
+        "KSmallChart",  "KBasicArea",    "KBasicButton",  "KPopBasicButton", "KPopupButton",
+        "KMenu",        "KMenuItem",     "KSplitLine",    "KTopGourp",       "LanguageAutoUISize",
+    };
+    for (const char *name : controls) {
+        const QUrl url(QStringLiteral("qrc:/src/resource/controls/%1.qml").arg(QLatin1String(name)));
+        qmlRegisterType(url, "Varnex", 1, 0, name);
+    }
+}
+
 void registerQmlTypes()
 {
     static const bool registered = [] {
         qmlRegisterSingletonInstance("Varnex", 1, 0, "KDrawingView", KDrawingView::instance());
         qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
+        registerQmlControls();
         return true;
     }();
     Q_UNUSED(registered)

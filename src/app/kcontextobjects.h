@@ -9,6 +9,10 @@ class QQmlContext;
 // drawing view itself) and the type CuttingModeType. Safe to call more than once.
 void registerQmlTypes();
 
+// Registers the shared QML controls (KButton, KWindow, ...) of the resources
+// in the module "Varnex" 1.0; part of registerQmlTypes.
+void registerQmlControls();
+
 // Publishes the program's objects on the given (root) context, in their fixed
 // order, and returns the published names in that order. appDir is the
 // program's folder, published as the text appDir. The objects belong to the

@@ -84,6 +84,8 @@ int presentMessageBox(KMessageService::Kind kind, const QString &title, const QS
         icon = QMessageBox::Question;
     else if (kind == KMessageService::Warning)
         icon = QMessageBox::Warning;
+    else if (kind == KMessageService::Critical)
+        icon = QMessageBox::Critical;
     QMessageBox box(icon, title, text, QMessageBox::StandardButtons(buttons));
     if (defaultButton != KMessageService::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));

@@ -2,18 +2,229 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import Varnex 1.0
+import "qrc:/src/resource"
+import "qrc:/src/resource/MainLogic.js" as MainLogic
 
-// The main window. Until its panels exist it is an empty frame that saves the
-// components' state when it closes.
+// The main window: the working areas, one loader per dialog, the
+// application-wide shortcuts, drag and drop, the close guard, the overlays and
+// the progress window.
 ApplicationWindow {
     id: mainWindow
-    visible: true
-    width: 1280
-    height: 800
-    minimumWidth: 800
-    minimumHeight: 600
-    title: "Varnex"
-    color: "#2b2f36"
+    objectName: "mainWindow"
+    width: 1200
+    height: 900
+    minimumWidth: 1100
+    minimumHeight: 700
+    visible: false
+    title: actionDispatch.currentfileName !== "" ? actionDispatch.currentfileName : userSetting.softwareName
+    color: userSetting.normalBkColor
 
-    onClosing: deInit.deInit()
+    readonly property bool notAllowOperate: userSetting.isUseAdminMode && userSetting.currentAdminMode === 0
+    property alias langAutoUi: langAutoUiObject
+    property alias lui: langAutoUiObject
+    readonly property bool isMax: visibility === Window.Maximized
+    readonly property var plcProcessListModel: MainLogic.plcProcessList()
+    // The shutdown runs once, after the operator confirmed the close.
+    property bool shutdownDone: false
+    // The areas, once loaded, by name.
+    readonly property var areaFiles: ["MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
+                                      "nest/NestArea"]
+    property bool areasLoaded: false
+
+    // Reads a flag of a published object that may not offer it yet.
+    function flag(object, name) {
+        return !!(object && object[name])
+    }
+
+    function getAirModel() { return MainLogic.airModel(userSetting) }
+    function airStringToKeyString(text) { return MainLogic.airStringToKey(text) }
+    function keyStringToAirString(key) { return MainLogic.airKeyToString(key) }
+    function airTypeToAirModelIndex(airType) {
+        if (typeof airDevice === "undefined" || !airDevice || typeof airDevice.airTypeToString !== "function")
+            return -1
+        return getAirModel().indexOf(keyStringToAirString(airDevice.airTypeToString(airType)))
+    }
+    function round(d) { return MainLogic.round(d, 3) }
+    function round_6(d) { return MainLogic.round(d, 6) }
+
+    // The loaded item of a dialog (its file name without ".qml"), or null.
+    function dialog(name) {
+        for (var i = 0; i < dialogLoaders.count; ++i) {
+            var loader = dialogLoaders.itemAt(i)
+            if (loader && loader.dialogName === name)
+                return loader.item
+        }
+        return null
+    }
+
+    // The reason the window may not close now, or "" when it may.
+    function closeRefusal() {
+        if (flag(cutter, "isRunning") || userSetting.visibleJogTips)
+            return qsTr("正在切割中，禁止退出！")
+        if (typeof javaScriptManager !== "undefined" && flag(javaScriptManager, "isScriptRunning"))
+            return qsTr("脚本正在运行，禁止退出！")
+        if (typeof nestProcess !== "undefined" && flag(nestProcess, "isRunning"))
+            return qsTr("排样正在运行，禁止退出！")
+        return ""
+    }
+
+    // A dropped file: only job files and DXF drawings are opened.
+    function dropFile(url) {
+        var path = MainLogic.localPath(url)
+        var suffix = MainLogic.suffix(path)
+        if (suffix === "vxc" || suffix === "dxf") {
+            actionDispatch.openFile(path)
+            return true
+        }
+        messageBox.showMessage(qsTr("格式错误"), qsTr("仅支持 .vxc 和 .dxf 文件！"))
+        return false
+    }
+
+    onClosing: {
+        var refusal = closeRefusal()
+        if (refusal !== "") {
+            drawingView.notifyWarning(refusal, 1)
+            close.accepted = false
+            return
+        }
+        // Ask first: a cancelled close leaves the machine side running.
+        if (!actionDispatch.ensureToClose()) {
+            close.accepted = false
+            return
+        }
+        if (!shutdownDone) {
+            shutdownDone = true
+            deInit.deInit()
+            if (typeof javaScriptManager !== "undefined" && typeof javaScriptManager.abortExec === "function")
+                javaScriptManager.abortExec()
+        }
+    }
+    onHeightChanged: {
+        actionDispatch.mainWindowHeight = height
+        actionDispatch.notifyMainWindowHeightChanged()
+    }
+    onWidthChanged: {
+        actionDispatch.mainWindowWidth = width
+        actionDispatch.notifyMainWindowWidthChanged()
+    }
+
+    LanguageAutoUISize { id: langAutoUiObject }
+
+    // The message box of the window (the file-format refusal of a drop).
+    MainMessage { id: messageBox }
+
+    // ---- areas ----
+    KLoader {
+        id: topArea
+        objectName: "MainTop"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: mainWindow.lui.mainTop_height
+    }
+    KLoader {
+        id: statusBarArea
+        objectName: "MainStatusBar"
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: mainWindow.lui.mainStatusBar_height
+    }
+    Item {
+        id: middle
+        anchors.top: topArea.bottom
+        anchors.bottom: statusBarArea.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        KLoader {
+            id: nestArea
+            objectName: "nest/NestArea"
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: mainWindow.flag(nestManager, "isNestState") ? mainWindow.lui.nestArea_width : 0
+            visible: width > 0
+        }
+        KLoader {
+            id: leftArea
+            objectName: "MainLeft"
+            anchors.left: nestArea.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: mainWindow.lui.mainLeft_width
+        }
+        KLoader {
+            id: rightArea
+            objectName: "MainRight"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: mainWindow.lui.mainRight_width
+        }
+        SplitView {
+            id: centreSplit
+            objectName: "centreSplit"
+            anchors.left: leftArea.right
+            anchors.right: rightArea.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            orientation: Qt.Vertical
+
+            KLoader {
+                id: viewArea
+                objectName: "MainView"
+                SplitView.preferredHeight: leftArea.height - 150
+                SplitView.minimumHeight: 100
+                SplitView.fillHeight: true
+            }
+            KLoader {
+                id: bottomArea
+                objectName: "MainBottom"
+                SplitView.minimumHeight: 60
+            }
+        }
+        DropArea {
+            id: dropArea
+            anchors.fill: parent
+            enabled: !mainWindow.flag(cutter, "isRunning")
+            onDropped: {
+                if (drop.hasUrls && drop.urls.length > 0) {
+                    mainWindow.dropFile(drop.urls[0])
+                    drop.accept()
+                }
+            }
+        }
+    }
+
+    // ---- always loaded beside the areas ----
+    MainConnector { id: connector; window: mainWindow }
+    KLoader { id: warningHandler; source: "qrc:/src/resource/WarningHandler.qml" }
+
+    // ---- one loader per dialog ----
+    Repeater {
+        id: dialogLoaders
+        model: MainLogic.dialogFiles()
+        delegate: KLoader {
+            property string dialogName: modelData
+            source: "qrc:/src/resource/" + modelData + ".qml"
+        }
+    }
+
+    // ---- shortcuts ----
+    MainShortcuts { window: mainWindow }
+
+    // ---- overlays ----
+    MainOverlays { window: mainWindow; anchors.fill: parent; z: 100 }
+
+    // ---- progress window ----
+    ProgressWindow { id: progressWindow }
+
+    Component.onCompleted: {
+        var areas = [topArea, statusBarArea, leftArea, rightArea, bottomArea, viewArea, nestArea]
+        for (var i = 0; i < areas.length; ++i)
+            areas[i].source = "qrc:/src/resource/" + areaFiles[i] + ".qml"
+        areasLoaded = true
+        showMaximized()
+    }
 }

@@ -80,6 +80,11 @@ int KMessageService::information(const QString &title, const QString &text, int 
     return show(Information, title, text, buttons, defaultButton);
 }
 
+int KMessageService::critical(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    return show(Critical, title, text, buttons, defaultButton);
+}
+
 int KMessageService::show(Kind kind, const QString &title, const QString &text, int buttons, int defaultButton)
 {
     ServiceState &s = state();
@@ -206,6 +211,7 @@ QString KMessageService::kindName(Kind kind)
     case Question: return QStringLiteral("question");
     case Warning: return QStringLiteral("warning");
     case Information: return QStringLiteral("information");
+    case Critical: return QStringLiteral("critical");
     }
     return QString();
 }

@@ -43,7 +43,7 @@ public:
         Reset = 0x04000000,
         RestoreDefaults = 0x08000000,
     };
-    enum Kind { Question, Warning, Information };
+    enum Kind { Question, Warning, Information, Critical };
 
     struct Request
     {
@@ -64,6 +64,8 @@ public:
                        int defaultButton = NoButton);
     static int information(const QString &title, const QString &text, int buttons = Ok,
                            int defaultButton = NoButton);
+    static int critical(const QString &title, const QString &text, int buttons = Ok,
+                        int defaultButton = NoButton);
     static int show(Kind kind, const QString &title, const QString &text, int buttons, int defaultButton);
 
     // The application's box; an empty function restores the logging default.

@@ -1,0 +1,1101 @@
+// Commands whose work is not offered yet. Each is declared with its final
+// signature so that the interface can call it by name; until then it logs
+// once that it is not available and does nothing. Queries answer with a
+// neutral value: an empty box, the point they were given, false or -1.
+
+#include "kactiondispatch.h"
+
+
+void KActionDispatch::importPlatformConfig()
+{
+    notAvailable("importPlatformConfig");
+}
+
+void KActionDispatch::exportPlatformConfig()
+{
+    notAvailable("exportPlatformConfig");
+}
+
+void KActionDispatch::saveAllLayerCurse()
+{
+    notAvailable("saveAllLayerCurse");
+}
+
+void KActionDispatch::loadAllLayerCurse()
+{
+    notAvailable("loadAllLayerCurse");
+}
+
+void KActionDispatch::saveOneLayerCurse(int layerIndex)
+{
+    Q_UNUSED(layerIndex)
+    notAvailable("saveOneLayerCurse");
+}
+
+void KActionDispatch::loadOneLayerCurse(int layerIndex)
+{
+    Q_UNUSED(layerIndex)
+    notAvailable("loadOneLayerCurse");
+}
+
+QRectF KActionDispatch::getSelectedBox()
+{
+    notAvailable("getSelectedBox");
+    return QRectF();
+}
+
+QRectF KActionDispatch::getCraftSelectedBox()
+{
+    notAvailable("getCraftSelectedBox");
+    return QRectF();
+}
+
+void KActionDispatch::select(QPointF p1, QPointF p2)
+{
+    Q_UNUSED(p1)
+    Q_UNUSED(p2)
+    notAvailable("select");
+}
+
+void KActionDispatch::selectAll()
+{
+    notAvailable("selectAll");
+}
+
+void KActionDispatch::selectInverted()
+{
+    notAvailable("selectInverted");
+}
+
+void KActionDispatch::selectClosed()
+{
+    notAvailable("selectClosed");
+}
+
+void KActionDispatch::selectNegative(bool selValue)
+{
+    Q_UNUSED(selValue)
+    notAvailable("selectNegative");
+}
+
+void KActionDispatch::selectOpened()
+{
+    notAvailable("selectOpened");
+}
+
+void KActionDispatch::selectSmallerThan(double value)
+{
+    Q_UNUSED(value)
+    notAvailable("selectSmallerThan");
+}
+
+void KActionDispatch::selectSame()
+{
+    notAvailable("selectSame");
+}
+
+void KActionDispatch::selectLayer(int index)
+{
+    Q_UNUSED(index)
+    notAvailable("selectLayer");
+}
+
+void KActionDispatch::selectType(int type)
+{
+    Q_UNUSED(type)
+    notAvailable("selectType");
+}
+
+void KActionDispatch::selectCutted()
+{
+    notAvailable("selectCutted");
+}
+
+void KActionDispatch::selectNoCutted()
+{
+    notAvailable("selectNoCutted");
+}
+
+QPointF KActionDispatch::getSnapPoint(QPointF p)
+{
+    notAvailable("getSnapPoint");
+    return p;
+}
+
+QPointF KActionDispatch::getSnapPointSelected(QPointF p)
+{
+    notAvailable("getSnapPointSelected");
+    return p;
+}
+
+QPointF KActionDispatch::getNearestPoint(QPointF p)
+{
+    notAvailable("getNearestPoint");
+    return p;
+}
+
+QPointF KActionDispatch::getNearestPointSelected(QPointF p)
+{
+    notAvailable("getNearestPointSelected");
+    return p;
+}
+
+void KActionDispatch::selectAllGroup()
+{
+    notAvailable("selectAllGroup");
+}
+
+void KActionDispatch::selectCut(bool isCut)
+{
+    Q_UNUSED(isCut)
+    notAvailable("selectCut");
+}
+
+bool KActionDispatch::isSelectGroup()
+{
+    notAvailable("isSelectGroup");
+    return false;
+}
+
+bool KActionDispatch::isSelectNormalEntity()
+{
+    notAvailable("isSelectNormalEntity");
+    return false;
+}
+
+int KActionDispatch::getSelectEntityType()
+{
+    notAvailable("getSelectEntityType");
+    return -1;
+}
+
+void KActionDispatch::setLayerVisible(int index, bool visible)
+{
+    Q_UNUSED(index)
+    Q_UNUSED(visible)
+    notAvailable("setLayerVisible");
+}
+
+void KActionDispatch::setLayerFrozen(int index, bool frozen)
+{
+    Q_UNUSED(index)
+    Q_UNUSED(frozen)
+    notAvailable("setLayerFrozen");
+}
+
+void KActionDispatch::eraseSelected()
+{
+    notAvailable("eraseSelected");
+}
+
+void KActionDispatch::setLayerIndex(int value)
+{
+    Q_UNUSED(value)
+    notAvailable("setLayerIndex");
+}
+
+void KActionDispatch::groupSelected()
+{
+    notAvailable("groupSelected");
+}
+
+void KActionDispatch::setCutedBefore(int order)
+{
+    Q_UNUSED(order)
+    notAvailable("setCutedBefore");
+}
+
+void KActionDispatch::copyEntity()
+{
+    notAvailable("copyEntity");
+}
+
+void KActionDispatch::cutEntitys()
+{
+    notAvailable("cutEntitys");
+}
+
+void KActionDispatch::pasteEntitys(QPointF offset)
+{
+    Q_UNUSED(offset)
+    notAvailable("pasteEntitys");
+}
+
+void KActionDispatch::scaleSelected(QPointF ref, double sx, double sy, int refType)
+{
+    Q_UNUSED(ref)
+    Q_UNUSED(sx)
+    Q_UNUSED(sy)
+    Q_UNUSED(refType)
+    notAvailable("scaleSelected");
+}
+
+void KActionDispatch::mirrorSelected(QPointF ref, int type)
+{
+    Q_UNUSED(ref)
+    Q_UNUSED(type)
+    notAvailable("mirrorSelected");
+}
+
+void KActionDispatch::tanslateSelected(double dx, double dy)
+{
+    Q_UNUSED(dx)
+    Q_UNUSED(dy)
+    notAvailable("tanslateSelected");
+}
+
+void KActionDispatch::rotateSelected(QPointF ref, double angle)
+{
+    Q_UNUSED(ref)
+    Q_UNUSED(angle)
+    notAvailable("rotateSelected");
+}
+
+void KActionDispatch::rotateCenterSelected(double angle)
+{
+    Q_UNUSED(angle)
+    notAvailable("rotateCenterSelected");
+}
+
+void KActionDispatch::shearSelected(QPointF ref, double ax, double ay)
+{
+    Q_UNUSED(ref)
+    Q_UNUSED(ax)
+    Q_UNUSED(ay)
+    notAvailable("shearSelected");
+}
+
+void KActionDispatch::reverseSelected()
+{
+    notAvailable("reverseSelected");
+}
+
+void KActionDispatch::cwSelected()
+{
+    notAvailable("cwSelected");
+}
+
+void KActionDispatch::ccwSelected()
+{
+    notAvailable("ccwSelected");
+}
+
+void KActionDispatch::setAbsoluteDocked(QPointF p)
+{
+    Q_UNUSED(p)
+    notAvailable("setAbsoluteDocked");
+}
+
+void KActionDispatch::translateAll(QPointF offset)
+{
+    Q_UNUSED(offset)
+    notAvailable("translateAll");
+}
+
+void KActionDispatch::translateSelected()
+{
+    notAvailable("translateSelected");
+}
+
+void KActionDispatch::regularArray(int cols, int rows, double colSpan, double rowSpan, int spanType, int colDir, int rowDir)
+{
+    Q_UNUSED(cols)
+    Q_UNUSED(rows)
+    Q_UNUSED(colSpan)
+    Q_UNUSED(rowSpan)
+    Q_UNUSED(spanType)
+    Q_UNUSED(colDir)
+    Q_UNUSED(rowDir)
+    notAvailable("regularArray");
+}
+
+void KActionDispatch::fullOfPlace()
+{
+    notAvailable("fullOfPlace");
+}
+
+void KActionDispatch::alignToLeft()
+{
+    notAvailable("alignToLeft");
+}
+
+void KActionDispatch::alignToRight()
+{
+    notAvailable("alignToRight");
+}
+
+void KActionDispatch::alignToTop()
+{
+    notAvailable("alignToTop");
+}
+
+void KActionDispatch::alignToBottom()
+{
+    notAvailable("alignToBottom");
+}
+
+void KActionDispatch::alignToVertical()
+{
+    notAvailable("alignToVertical");
+}
+
+void KActionDispatch::alignToHorizontal()
+{
+    notAvailable("alignToHorizontal");
+}
+
+void KActionDispatch::alignToCenter()
+{
+    notAvailable("alignToCenter");
+}
+
+void KActionDispatch::orderToLast()
+{
+    notAvailable("orderToLast");
+}
+
+void KActionDispatch::orderToFirst()
+{
+    notAvailable("orderToFirst");
+}
+
+void KActionDispatch::orderToFront()
+{
+    notAvailable("orderToFront");
+}
+
+void KActionDispatch::orderToBack()
+{
+    notAvailable("orderToBack");
+}
+
+void KActionDispatch::drawEntity(QList<QPointF> pts)
+{
+    Q_UNUSED(pts)
+    notAvailable("drawEntity");
+}
+
+void KActionDispatch::getCurrentTextInfo()
+{
+    notAvailable("getCurrentTextInfo");
+}
+
+void KActionDispatch::setCurrentTextInfo(QString text, QString fontName, double charHeight, double charWidthScale)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(fontName)
+    Q_UNUSED(charHeight)
+    Q_UNUSED(charWidthScale)
+    notAvailable("setCurrentTextInfo");
+}
+
+void KActionDispatch::entryExtendState()
+{
+    notAvailable("entryExtendState");
+}
+
+void KActionDispatch::entryTrimState()
+{
+    notAvailable("entryTrimState");
+}
+
+void KActionDispatch::enterSeparateCurseState()
+{
+    notAvailable("enterSeparateCurseState");
+}
+
+void KActionDispatch::polylineToGraph()
+{
+    notAvailable("polylineToGraph");
+}
+
+void KActionDispatch::allPolylineToGraph()
+{
+    notAvailable("allPolylineToGraph");
+}
+
+void KActionDispatch::mergePolyline()
+{
+    notAvailable("mergePolyline");
+}
+
+void KActionDispatch::mergeSelectedOrAllPolyline()
+{
+    notAvailable("mergeSelectedOrAllPolyline");
+}
+
+void KActionDispatch::convert2PointSelected()
+{
+    notAvailable("convert2PointSelected");
+}
+
+void KActionDispatch::splitPolyline()
+{
+    notAvailable("splitPolyline");
+}
+
+void KActionDispatch::splineToPolyline()
+{
+    notAvailable("splineToPolyline");
+}
+
+void KActionDispatch::splitIntersect()
+{
+    notAvailable("splitIntersect");
+}
+
+void KActionDispatch::convertTextToPolyline()
+{
+    notAvailable("convertTextToPolyline");
+}
+
+void KActionDispatch::nagativeSelected()
+{
+    notAvailable("nagativeSelected");
+}
+
+void KActionDispatch::positiveSelected()
+{
+    notAvailable("positiveSelected");
+}
+
+void KActionDispatch::FilterIsLikeShape()
+{
+    notAvailable("FilterIsLikeShape");
+}
+
+void KActionDispatch::dropOverlap()
+{
+    notAvailable("dropOverlap");
+}
+
+void KActionDispatch::dropTiny()
+{
+    notAvailable("dropTiny");
+}
+
+void KActionDispatch::autoOptim(bool autoFitCenter)
+{
+    Q_UNUSED(autoFitCenter)
+    notAvailable("autoOptim");
+}
+
+void KActionDispatch::autoOptim() { autoOptim(true); }
+
+void KActionDispatch::identityNegative()
+{
+    notAvailable("identityNegative");
+}
+
+void KActionDispatch::likeCircleToCircle()
+{
+    notAvailable("likeCircleToCircle");
+}
+
+void KActionDispatch::leadSelected(bool addOrClear)
+{
+    Q_UNUSED(addOrClear)
+    notAvailable("leadSelected");
+}
+
+void KActionDispatch::checkLeadwire()
+{
+    notAvailable("checkLeadwire");
+}
+
+void KActionDispatch::buildCompensateCutPathTree()
+{
+    notAvailable("buildCompensateCutPathTree");
+}
+
+QLineF KActionDispatch::genVirtualLeadLine(QPointF position)
+{
+    Q_UNUSED(position)
+    notAvailable("genVirtualLeadLine");
+    return QLineF();
+}
+
+void KActionDispatch::ringCutSelected(bool addOrClear)
+{
+    Q_UNUSED(addOrClear)
+    notAvailable("ringCutSelected");
+}
+
+void KActionDispatch::compensateSelected(bool addOrClear)
+{
+    Q_UNUSED(addOrClear)
+    notAvailable("compensateSelected");
+}
+
+void KActionDispatch::overCutSelected(bool isGap, bool isAdd)
+{
+    Q_UNUSED(isGap)
+    Q_UNUSED(isAdd)
+    notAvailable("overCutSelected");
+}
+
+void KActionDispatch::mutiCircleSelected(bool isMutiCircle)
+{
+    Q_UNUSED(isMutiCircle)
+    notAvailable("mutiCircleSelected");
+}
+
+void KActionDispatch::batchChangeCraft()
+{
+    notAvailable("batchChangeCraft");
+}
+
+void KActionDispatch::testOffset()
+{
+    notAvailable("testOffset");
+}
+
+void KActionDispatch::testOffset2()
+{
+    notAvailable("testOffset2");
+}
+
+void KActionDispatch::autoCoolPointSelect(bool addOrClear)
+{
+    Q_UNUSED(addOrClear)
+    notAvailable("autoCoolPointSelect");
+}
+
+void KActionDispatch::startPointCloseTo(QPointF p)
+{
+    Q_UNUSED(p)
+    notAvailable("startPointCloseTo");
+}
+
+void KActionDispatch::setReleaseAngle(QPointF point)
+{
+    Q_UNUSED(point)
+    notAvailable("setReleaseAngle");
+}
+
+void KActionDispatch::selectReleaseAngle()
+{
+    notAvailable("selectReleaseAngle");
+}
+
+void KActionDispatch::setReverseAngle(QPointF point)
+{
+    Q_UNUSED(point)
+    notAvailable("setReverseAngle");
+}
+
+void KActionDispatch::selectReverseAngle()
+{
+    notAvailable("selectReverseAngle");
+}
+
+bool KActionDispatch::setStartPoint(QList<QPointF> pts)
+{
+    Q_UNUSED(pts)
+    notAvailable("setStartPoint");
+    return false;
+}
+
+bool KActionDispatch::appendCoolPoint(QPointF point)
+{
+    Q_UNUSED(point)
+    notAvailable("appendCoolPoint");
+    return false;
+}
+
+void KActionDispatch::setStartPoint()
+{
+    notAvailable("setStartPoint");
+}
+
+void KActionDispatch::microJointSelected(bool addOrClear)
+{
+    Q_UNUSED(addOrClear)
+    notAvailable("microJointSelected");
+}
+
+void KActionDispatch::bombMicroJointSelect()
+{
+    notAvailable("bombMicroJointSelect");
+}
+
+void KActionDispatch::breakupSelected()
+{
+    notAvailable("breakupSelected");
+}
+
+void KActionDispatch::breakupAllSelected()
+{
+    notAvailable("breakupAllSelected");
+}
+
+void KActionDispatch::manualMicojoint(QPointF pt)
+{
+    Q_UNUSED(pt)
+    notAvailable("manualMicojoint");
+}
+
+void KActionDispatch::microJointIntersect(bool isRow)
+{
+    Q_UNUSED(isRow)
+    notAvailable("microJointIntersect");
+}
+
+void KActionDispatch::microJointIntersect(double len)
+{
+    Q_UNUSED(len)
+    notAvailable("microJointIntersect");
+}
+
+void KActionDispatch::craftBreakUpSelected(bool isAdd)
+{
+    Q_UNUSED(isAdd)
+    notAvailable("craftBreakUpSelected");
+}
+
+bool KActionDispatch::bridgeLink(QLineF line)
+{
+    Q_UNUSED(line)
+    notAvailable("bridgeLink");
+    return false;
+}
+
+void KActionDispatch::togetherSide()
+{
+    notAvailable("togetherSide");
+}
+
+void KActionDispatch::test_index()
+{
+    notAvailable("test_index");
+}
+
+void KActionDispatch::test_simpleCutPath()
+{
+    notAvailable("test_simpleCutPath");
+}
+
+void KActionDispatch::test_splineCtrlPoints()
+{
+    notAvailable("test_splineCtrlPoints");
+}
+
+void KActionDispatch::test_getLongestLine()
+{
+    notAvailable("test_getLongestLine");
+}
+
+void KActionDispatch::test_getRDP()
+{
+    notAvailable("test_getRDP");
+}
+
+void KActionDispatch::togSide()
+{
+    notAvailable("togSide");
+}
+
+void KActionDispatch::ctogSide()
+{
+    notAvailable("ctogSide");
+}
+
+void KActionDispatch::setMarker(bool value)
+{
+    Q_UNUSED(value)
+    notAvailable("setMarker");
+}
+
+bool KActionDispatch::visionFailedWarning()
+{
+    notAvailable("visionFailedWarning");
+    return false;
+}
+
+void KActionDispatch::TwoPointFindEdge()
+{
+    notAvailable("TwoPointFindEdge");
+}
+
+void KActionDispatch::getFindEdgeAxisXForDraw(QPointF x_pt1, QPointF x_pt2)
+{
+    Q_UNUSED(x_pt1)
+    Q_UNUSED(x_pt2)
+    notAvailable("getFindEdgeAxisXForDraw");
+}
+
+void KActionDispatch::getFindEdgeAxisYForDraw(QPointF x_pt1, QPointF x_pt2, QPointF y_pt)
+{
+    Q_UNUSED(x_pt1)
+    Q_UNUSED(x_pt2)
+    Q_UNUSED(y_pt)
+    notAvailable("getFindEdgeAxisYForDraw");
+}
+
+void KActionDispatch::getSpaceAngleForDraw(QPointF x_pt1, QPointF o_pt)
+{
+    Q_UNUSED(x_pt1)
+    Q_UNUSED(o_pt)
+    notAvailable("getSpaceAngleForDraw");
+}
+
+void KActionDispatch::getSpaceAngleAndOrgin()
+{
+    notAvailable("getSpaceAngleAndOrgin");
+}
+
+void KActionDispatch::selectVisionGroup(int index)
+{
+    Q_UNUSED(index)
+    notAvailable("selectVisionGroup");
+}
+
+void KActionDispatch::updateVisionGroupHasValue()
+{
+    notAvailable("updateVisionGroupHasValue");
+}
+
+void KActionDispatch::genVisionLog(double x, double y, double length)
+{
+    Q_UNUSED(x)
+    Q_UNUSED(y)
+    Q_UNUSED(length)
+    notAvailable("genVisionLog");
+}
+
+QString KActionDispatch::markOncePoint(int index)
+{
+    Q_UNUSED(index)
+    notAvailable("markOncePoint");
+    return QString();
+}
+
+void KActionDispatch::bindEntityVisionModel()
+{
+    notAvailable("bindEntityVisionModel");
+}
+
+void KActionDispatch::getEntityVisionModel()
+{
+    notAvailable("getEntityVisionModel");
+}
+
+void KActionDispatch::cancleEntityVisionModel()
+{
+    notAvailable("cancleEntityVisionModel");
+}
+
+bool KActionDispatch::visionScaleFailedEnsureContinue()
+{
+    notAvailable("visionScaleFailedEnsureContinue");
+    return false;
+}
+
+void KActionDispatch::circleFlyCut()
+{
+    notAvailable("circleFlyCut");
+}
+
+void KActionDispatch::lineFlyCut()
+{
+    notAvailable("lineFlyCut");
+}
+
+void KActionDispatch::runwayFlyCut()
+{
+    notAvailable("runwayFlyCut");
+}
+
+void KActionDispatch::flyCut()
+{
+    notAvailable("flyCut");
+}
+
+int KActionDispatch::checkFlyCutType()
+{
+    notAvailable("checkFlyCutType");
+    return -1;
+}
+
+void KActionDispatch::genFlycutCurse()
+{
+    notAvailable("genFlycutCurse");
+}
+
+void KActionDispatch::genInterpCurse()
+{
+    notAvailable("genInterpCurse");
+}
+
+void KActionDispatch::genCrossTubePath()
+{
+    notAvailable("genCrossTubePath");
+}
+
+void KActionDispatch::projectOnTube()
+{
+    notAvailable("projectOnTube");
+}
+
+void KActionDispatch::genSectionPath()
+{
+    notAvailable("genSectionPath");
+}
+
+void KActionDispatch::genFocusTestEntitys()
+{
+    notAvailable("genFocusTestEntitys");
+}
+
+void KActionDispatch::genBesizerJumpLine()
+{
+    notAvailable("genBesizerJumpLine");
+}
+
+void KActionDispatch::sortCurrentSortType()
+{
+    notAvailable("sortCurrentSortType");
+}
+
+void KActionDispatch::sortNearest()
+{
+    notAvailable("sortNearest");
+}
+
+void KActionDispatch::sortLeftToRight()
+{
+    notAvailable("sortLeftToRight");
+}
+
+void KActionDispatch::sortRightToLeft()
+{
+    notAvailable("sortRightToLeft");
+}
+
+void KActionDispatch::sortTopToBottom()
+{
+    notAvailable("sortTopToBottom");
+}
+
+void KActionDispatch::sortBottomToTop()
+{
+    notAvailable("sortBottomToTop");
+}
+
+void KActionDispatch::sortInToOut()
+{
+    notAvailable("sortInToOut");
+}
+
+void KActionDispatch::sortOutToIn()
+{
+    notAvailable("sortOutToIn");
+}
+
+void KActionDispatch::sortSmallToBig()
+{
+    notAvailable("sortSmallToBig");
+}
+
+void KActionDispatch::sortBigToSmall()
+{
+    notAvailable("sortBigToSmall");
+}
+
+void KActionDispatch::sortAnyAngleDir(QLineF line)
+{
+    Q_UNUSED(line)
+    notAvailable("sortAnyAngleDir");
+}
+
+void KActionDispatch::sortByGrid()
+{
+    notAvailable("sortByGrid");
+}
+
+void KActionDispatch::layerSort()
+{
+    notAvailable("layerSort");
+}
+
+void KActionDispatch::advSort()
+{
+    notAvailable("advSort");
+}
+
+void KActionDispatch::manualSetEntityOrder(QPointF pt)
+{
+    Q_UNUSED(pt)
+    notAvailable("manualSetEntityOrder");
+}
+
+void KActionDispatch::setAllEntityUnManualSort(bool isManualSorts)
+{
+    Q_UNUSED(isManualSorts)
+    notAvailable("setAllEntityUnManualSort");
+}
+
+void KActionDispatch::sortGroup(int type)
+{
+    Q_UNUSED(type)
+    notAvailable("sortGroup");
+}
+
+void KActionDispatch::sortAtThisPosition(QPointF position)
+{
+    Q_UNUSED(position)
+    notAvailable("sortAtThisPosition");
+}
+
+void KActionDispatch::setRelativeZeroDocked(QPointF p)
+{
+    Q_UNUSED(p)
+    notAvailable("setRelativeZeroDocked");
+}
+
+void KActionDispatch::setRelativeZero(QPointF p)
+{
+    Q_UNUSED(p)
+    notAvailable("setRelativeZero");
+}
+
+void KActionDispatch::setRelativeDocked(int type)
+{
+    Q_UNUSED(type)
+    notAvailable("setRelativeDocked");
+}
+
+bool KActionDispatch::clearMachineProgramCoord(bool isClearMachineCoord, bool isClearProgramCoord)
+{
+    Q_UNUSED(isClearMachineCoord)
+    Q_UNUSED(isClearProgramCoord)
+    notAvailable("clearMachineProgramCoord");
+    return false;
+}
+
+void KActionDispatch::doublePlatformSelectCoord(QString filename, int csType)
+{
+    Q_UNUSED(filename)
+    Q_UNUSED(csType)
+    notAvailable("doublePlatformSelectCoord");
+}
+
+void KActionDispatch::doubleInterpSelectCoord(bool isChangeFile)
+{
+    Q_UNUSED(isChangeFile)
+    notAvailable("doubleInterpSelectCoord");
+}
+
+void KActionDispatch::doubleInterpSelectCoord() { doubleInterpSelectCoord(true); }
+
+void KActionDispatch::setZeroForCameraInMark()
+{
+    notAvailable("setZeroForCameraInMark");
+}
+
+void KActionDispatch::setDoubleInterpCoord(int csType, QString fileName)
+{
+    Q_UNUSED(csType)
+    Q_UNUSED(fileName)
+    notAvailable("setDoubleInterpCoord");
+}
+
+bool KActionDispatch::ensureToOpenCubeMode(bool isEnableCube)
+{
+    Q_UNUSED(isEnableCube)
+    notAvailable("ensureToOpenCubeMode");
+    return false;
+}
+
+bool KActionDispatch::softwareLimitWarning()
+{
+    notAvailable("softwareLimitWarning");
+    return false;
+}
+
+void KActionDispatch::openCHCProcess()
+{
+    notAvailable("openCHCProcess");
+}
+
+void KActionDispatch::setSoftLimit(bool isLimit)
+{
+    Q_UNUSED(isLimit)
+    notAvailable("setSoftLimit");
+}
+
+bool KActionDispatch::setVaildPSO(int layerIndex, bool enable)
+{
+    Q_UNUSED(layerIndex)
+    Q_UNUSED(enable)
+    notAvailable("setVaildPSO");
+    return false;
+}
+
+void KActionDispatch::setMccConfig()
+{
+    notAvailable("setMccConfig");
+}
+
+void KActionDispatch::flashNetInfo()
+{
+    notAvailable("flashNetInfo");
+}
+
+void KActionDispatch::setHeightControllerNet(int index)
+{
+    Q_UNUSED(index)
+    notAvailable("setHeightControllerNet");
+}
+
+void KActionDispatch::setMccBoardNet(int index)
+{
+    Q_UNUSED(index)
+    notAvailable("setMccBoardNet");
+}
+
+double KActionDispatch::unitSpeedTranslate(double k, bool uiToCore, int bindNoUseds)
+{
+    Q_UNUSED(uiToCore)
+    Q_UNUSED(bindNoUseds)
+    notAvailable("unitSpeedTranslate");
+    return k;
+}
+
+double KActionDispatch::unitSpeedTranslate(double k, bool uiToCore) { return unitSpeedTranslate(k, uiToCore, 0); }
+
+double KActionDispatch::unitAirTranslate(double k, bool uiToCore, int bindNoUseds)
+{
+    Q_UNUSED(uiToCore)
+    Q_UNUSED(bindNoUseds)
+    notAvailable("unitAirTranslate");
+    return k;
+}
+
+double KActionDispatch::unitAirTranslate(double k, bool uiToCore) { return unitAirTranslate(k, uiToCore, 0); }
+
+double KActionDispatch::unitAccTranslate(double k, bool uiToCore, int bindNoUseds)
+{
+    Q_UNUSED(uiToCore)
+    Q_UNUSED(bindNoUseds)
+    notAvailable("unitAccTranslate");
+    return k;
+}
+
+double KActionDispatch::unitAccTranslate(double k, bool uiToCore) { return unitAccTranslate(k, uiToCore, 0); }
+
+double KActionDispatch::unitTimeTranslate(double k, bool uiToCore, int bindNoUseds)
+{
+    Q_UNUSED(uiToCore)
+    Q_UNUSED(bindNoUseds)
+    notAvailable("unitTimeTranslate");
+    return k;
+}
+
+double KActionDispatch::unitTimeTranslate(double k, bool uiToCore) { return unitTimeTranslate(k, uiToCore, 0); }
+
+void KActionDispatch::setCubeThrough(bool value)
+{
+    Q_UNUSED(value)
+    notAvailable("setCubeThrough");
+}

@@ -1,0 +1,59 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Varnex 1.0
+
+// The bottom panel: the program's messages and the interface warnings.
+Rectangle {
+    id: root
+    objectName: "mainBottom"
+    color: "white"
+    border.color: "#D0D0D0"
+
+    // Keeps a pane below 10000 characters by dropping its oldest 1000.
+    function append(area, text) {
+        var line = new Date().toLocaleString(Qt.locale(), "yyyy-MM-dd hh:mm:ss") + " >> " + text
+        var body = area.text
+        if (body.length > 10000)
+            body = body.substring(1000)
+        area.text = body === "" ? line : body + "\n" + line
+    }
+
+    Connections {
+        target: drawingView
+        function onNotifyMessage(text) {
+            if (userSetting.systemWarning) {
+                tabs.currentIndex = 0
+                root.append(messages, text)
+            }
+        }
+        function onNotifyQmlWarning(text) {
+            if (userSetting.qmlWarning) {
+                tabs.currentIndex = 1
+                root.append(qmlWarnings, text)
+            }
+        }
+    }
+
+    TabBar {
+        id: tabs
+        anchors.top: parent.top
+        anchors.left: parent.left
+        height: 24
+        TabButton { text: qsTr("消息"); width: 90; font.pixelSize: 12 }
+        TabButton { text: qsTr("QML警告"); width: 90; font.pixelSize: 12 }
+    }
+    StackLayout {
+        anchors.top: tabs.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        currentIndex: tabs.currentIndex
+        ScrollView {
+            TextArea { id: messages; objectName: "messagePane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
+        }
+        ScrollView {
+            TextArea { id: qmlWarnings; objectName: "qmlWarningPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick 2.15
+
+// Wires the published objects to each other at the QML level.
+Item {
+    id: root
+    property var window: null
+
+    function has(object, name) {
+        return object !== undefined && object !== null && typeof object[name] === "function"
+    }
+
+    // The start-up hook runs once, 2 s after the interface has loaded; only
+    // then do the input actions start.
+    Timer {
+        interval: 2000
+        running: true
+        repeat: false
+        onTriggered: {
+            plcManager.doProcess("程序启动时")
+            userSetting.isEnableInputActions = true
+        }
+    }
+
+    // The axis configuration is written to the card at load and on every
+    // connection.
+    Component.onCompleted: actionDispatch.setMccConfig()
+    Connections {
+        target: motionManager
+        function onConnectStateChanged() {
+            if (motionManager.connectState)
+                actionDispatch.setMccConfig()
+        }
+        function onAxisPosChanged() {
+            var pos = motionManager.axisPos
+            function at(n) {
+                return n >= 0 && n < pos.length ? pos[n] : undefined
+            }
+            var x = at(motionManager.getXAxisNum())
+            var y = at(motionManager.getYAxisNum())
+            var w = at(motionManager.getWAxisNum())
+            if (x !== undefined)
+                motionManager.currentX = x
+            if (y !== undefined)
+                motionManager.currentY = y
+            if (w !== undefined)
+                motionManager.currentW = w
+            if (userSetting.enableGlobleFocus) {
+                var z = at(motionManager.getZAxisNum())
+                if (z !== undefined)
+                    motionManager.currentZ = z
+            }
+        }
+    }
+
+    // Leaving the manual order ends it for every entity and repaints.
+    property string previousOperation: ""
+    Connections {
+        target: viewDispatch
+        ignoreUnknownSignals: true
+        function onCurrentOperationChanged() {
+            if (root.previousOperation === "setEntityOrder") {
+                actionDispatch.setAllEntityUnManualSort(false)
+                drawingView.notifyUpdate()
+            }
+            root.previousOperation = viewDispatch.currentOperation
+        }
+    }
+}
