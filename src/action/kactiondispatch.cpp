@@ -5,6 +5,8 @@
 #include "kactiondispatch.h"
 
 #include "document/kdocument.h"
+#include "entity/kentity.h"
+#include "process/kprocessparameter.h"
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
@@ -14,15 +16,8 @@
 #include <QFile>
 #include <QSet>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-std::atomic<int> g_currentDocumentIndex{0};
-
-} // namespace
 
 KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
     : QUndoStack(parent)
@@ -90,17 +85,17 @@ KActionDispatch::~KActionDispatch()
 
 KActionDispatch *KActionDispatch::instance()
 {
-    static KActionDispatch dispatch([] { return KDocument::currentDocument(); });
+    static KActionDispatch dispatch([] { return KDocument::document(KDocument::currentIndex()); });
     return &dispatch;
 }
 
 KActionDispatch *KActionDispatch::slaveInstance()
 {
-    static KActionDispatch dispatch([] { return KDocument::currentDocument(); });
+    static KActionDispatch dispatch([] { return KDocument::document(1 - KDocument::currentIndex()); });
     return &dispatch;
 }
 
-int KActionDispatch::currentDocumentIndex() { return g_currentDocumentIndex.load(); }
+int KActionDispatch::currentDocumentIndex() { return KDocument::currentIndex(); }
 
 KDocument *KActionDispatch::document() const { return m_documentProvider(); }
 
@@ -139,8 +134,45 @@ bool KActionDispatch::fileIsExists(QString file) { return !file.isEmpty() && QFi
 
 void KActionDispatch::slotAddEntity(void *pEntity) { slotAddEntity(pEntity, true); }
 
+QList<int> KActionDispatch::countByLayerIndex()
+{
+    QList<int> counts;
+    for (int i = 0; i < 20; ++i)
+        counts.append(0);
+    KDocument *doc = document();
+    const int total = doc->entityCount();
+    if (total == 0)
+        counts[1] = 1;
+    for (const KEntityHandle &entity : doc->entities()) {
+        // Entities on a layer beyond the table are not counted.
+        const int layer = entity ? entity->layer() : -1;
+        if (layer >= 0 && layer < counts.size())
+            ++counts[layer];
+    }
+    if (total == counts.at(0))
+        counts[1] = 1;
+    // Read by name: the process parameters publish it as a per-layer list.
+    const QVariantList steam = KProcessParameter::instance()->property("isSteamDecoating").toList();
+    for (int i = 0; i <= 16 && i < steam.size(); ++i) {
+        if (steam.at(i).toBool()) {
+            counts[18] = 1;
+            break;
+        }
+    }
+    return counts;
+}
+
+void KActionDispatch::slotAddEntity(void *pEntity, bool isStateChanged)
+{
+    if (!pEntity) {
+        qWarning("slotAddEntity: no entity given");
+        return;
+    }
+    // The emitter built the entity with new; the document owns it from here.
+    const KEntityHandle entity(static_cast<KEntity *>(pEntity));
+    document()->addEntity(entity, isStateChanged);
+}
+
 void KActionDispatch::reset() { notAvailable("reset"); }
 void KActionDispatch::updateSelectInfo() { notAvailable("updateSelectInfo"); }
-QList<int> KActionDispatch::countByLayerIndex() { notAvailable("countByLayerIndex"); return {}; }
-void KActionDispatch::slotAddEntity(void *pEntity, bool isStateChanged) { Q_UNUSED(pEntity) Q_UNUSED(isStateChanged) notAvailable("slotAddEntity"); }
 void KActionDispatch::switchDocument() { notAvailable("switchDocument"); }

@@ -69,7 +69,9 @@ void KActionDispatch::updateProgress(double curCount)
     setProgressDialogRatio(ratio);
     setProgressCurTime(processClockMs());
     if (m_progressUpdateRatio < m_progressDialogRatio) {
-        setProgressUpdateRatio(m_progressUpdateRatio + kPumpStep);
+        // The mark moves by one step; counted in whole steps so that the
+        // twentieth lands on 1.0 and not beside it.
+        setProgressUpdateRatio((std::llround(m_progressUpdateRatio / kPumpStep) + 1) * kPumpStep);
         QCoreApplication::processEvents();
     }
 }

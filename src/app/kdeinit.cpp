@@ -21,8 +21,19 @@ KDeInit::KDeInit(QObject *parent)
 
 KDeInit::~KDeInit() = default;
 
-void KDeInit::deInit()
+namespace {
+bool g_ran = false;
+} // namespace
+
+bool KDeInit::hasRun() { return g_ran; }
+
+void KDeInit::deInit() { runOnce(); }
+
+void KDeInit::runOnce()
 {
+    if (g_ran)
+        return;
+    g_ran = true;
     KStartupTrace::record(QStringLiteral("KDeInit::deInit"));
     KActionDispatch::instance()->deInit();
     KAutoPLCManager::instance()->save();

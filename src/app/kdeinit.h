@@ -10,7 +10,12 @@ public:
     explicit KDeInit(QObject *parent = nullptr);
     ~KDeInit() override;
 
+    // Saves the components' state the first time it is called in the process;
+    // later calls do nothing. Runs on the GUI thread.
+    static void runOnce();
+    static bool hasRun();
+
 public slots:
-    // May run more than once; runs on the GUI thread.
+    // The main window calls it once the operator confirmed the close.
     void deInit();
 };

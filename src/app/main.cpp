@@ -40,6 +40,7 @@
 #include "device/phb02adaptor.h"
 #include "document/kdocument.h"
 #include "kcontextobjects.h"
+#include "kdeinit.h"
 #include "kcrashreport.h"
 #include "kearlymessage.h"
 #include "ksingleinstance.h"
@@ -364,6 +365,9 @@ int main(int argc, char *argv[])
     armTestHooks(app);
     step(QStringLiteral("exec"));
     const int exitCode = QApplication::exec();
+    // The window's close path saved the components' state after the operator
+    // confirmed; an event loop that ended another way saves it here.
+    KDeInit::runOnce();
 
     // Shutdown of the machine side, in its fixed order.
     step(QStringLiteral("KPLCManager::doProcess 程序退出时"));

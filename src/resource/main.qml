@@ -24,8 +24,6 @@ ApplicationWindow {
     property alias lui: langAutoUiObject
     readonly property bool isMax: visibility === Window.Maximized
     readonly property var plcProcessListModel: MainLogic.plcProcessList()
-    // The shutdown runs once, after the operator confirmed the close.
-    property bool shutdownDone: false
     // The areas, once loaded, by name.
     readonly property var areaFiles: ["MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
                                       "nest/NestArea"]
@@ -92,12 +90,10 @@ ApplicationWindow {
             close.accepted = false
             return
         }
-        if (!shutdownDone) {
-            shutdownDone = true
-            deInit.deInit()
-            if (typeof javaScriptManager !== "undefined" && typeof javaScriptManager.abortExec === "function")
-                javaScriptManager.abortExec()
-        }
+        // The components' state is saved once, now that the close is sure.
+        deInit.deInit()
+        if (typeof javaScriptManager !== "undefined" && typeof javaScriptManager.abortExec === "function")
+            javaScriptManager.abortExec()
     }
     onHeightChanged: {
         actionDispatch.mainWindowHeight = height

@@ -1,0 +1,469 @@
+// The dispatcher object: compare-and-emit of every property, the progress
+// model with its 5 % pumping, message boxes (also asked from a worker
+// thread), the language commands, the undo limit, the layer counts and the
+// entities handed over by other threads.
+
+#include "action/kactiondispatch.h"
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "settings/kmessageservice.h"
+#include "settings/kusersetting.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoCommand>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using S = KMessageService;
+
+namespace {
+
+// Two distinct values of a property's type.
+bool valuesFor(int type, QVariant *a, QVariant *b)
+{
+    switch (type) {
+    case QMetaType::QString: *a = QStringLiteral("a"); *b = QStringLiteral("名称"); return true;
+    case QMetaType::QPointF: *a = QPointF(1, 2); *b = QPointF(-3.5, 1e9); return true;
+    case QMetaType::Double: *a = 0.25; *b = -7.0; return true;
+    case QMetaType::Int: *a = 3; *b = -1; return true;
+    case QMetaType::Bool: *a = true; *b = false; return true;
+    default: break;
+    }
+    if (type == qMetaTypeId<QList<bool>>()) {
+        *a = QVariant::fromValue(QList<bool>{true, false});
+        *b = QVariant::fromValue(QList<bool>{true, true});
+        return true;
+    }
+    if (type == qMetaTypeId<QList<double>>()) {
+        *a = QVariant::fromValue(QList<double>{1.0, 2.0});
+        *b = QVariant::fromValue(QList<double>{1.0, 2.5});
+        return true;
+    }
+    if (type == qMetaTypeId<QList<QColor>>()) {
+        *a = QVariant::fromValue(QList<QColor>{Qt::red});
+        *b = QVariant::fromValue(QList<QColor>{Qt::red, Qt::blue});
+        return true;
+    }
+    if (type == qMetaTypeId<QList<QString>>()) {
+        *a = QVariant::fromValue(QList<QString>{"x"});
+        *b = QVariant::fromValue(QList<QString>{"y"});
+        return true;
+    }
+    return false;
+}
+
+// Counts the posted events delivered, to see the event loop pumped.
+class PumpProbe : public QObject
+{
+public:
+    int delivered = 0;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User) {
+            ++delivered;
+            return true;
+        }
+        return QObject::event(e);
+    }
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
+
+class NoOpCommand : public QUndoCommand
+{
+public:
+    explicit NoOpCommand(int n)
+        : QUndoCommand(QString::number(n))
+    {
+    }
+};
+
+KEntityHandle lineOn(int layer)
+{
+    KEntityHandle e = makeEntity<KEntityLine>(0, 0, 10, 0);
+    e->setLayer(layer, false);
+    return e;
+}
+
+} // namespace
+
+class TestDispatch : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    KDocument m_doc;
+
+    // A dispatcher of its own over a scratch document.
+    KActionDispatch *make() { return new KActionDispatch([this] { return &m_doc; }, this); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        S::setScripted({});
+    }
+    void init()
+    {
+        S::setScripted({});
+        m_doc.clear(false);
+    }
+
+    void initialState()
+    {
+        KActionDispatch *d = make();
+        QCOMPARE(d->undoLimit(), 100);
+        QCOMPARE(d->layerColor(), KActionDispatch::defaultLayerColors());
+        QCOMPARE(d->layerColor().size(), 20);
+        QCOMPARE(d->layerColor().at(18), d->layerColor().at(2));
+        QCOMPARE(d->layerColor().at(0), QColor("#FF0000"));
+        QCOMPARE(d->layerColor().at(19), QColor("#BCAAA4"));
+        QCOMPARE(d->layerFrozen(), QList<bool>(QVector<bool>(20, false).toList()));
+        QCOMPARE(d->layerVisible(), QList<bool>(QVector<bool>(20, true).toList()));
+        QCOMPARE(d->allProgress(), 100.0);
+        QCOMPARE(d->documentIndex(), 1);
+        QVERIFY(d->selectTypeA());
+        QVERIFY(!d->beInOpenFile());
+        QCOMPARE(d->document(), &m_doc);
+        delete d;
+    }
+
+    // Every property: writing an equal value is silent, a different one
+    // signals once, and the value reads back.
+    void propertiesCompareAndEmit_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QMetaObject &mo = KActionDispatch::staticMetaObject;
+        for (int i = QUndoStack::staticMetaObject.propertyCount(); i < mo.propertyCount(); ++i)
+            QTest::newRow(mo.property(i).name()) << QString::fromLatin1(mo.property(i).name());
+    }
+    void propertiesCompareAndEmit()
+    {
+        QFETCH(QString, name);
+        KActionDispatch *d = make();
+        const QMetaObject *mo = d->metaObject();
+        const QMetaProperty p = mo->property(mo->indexOfProperty(name.toLatin1()));
+        QVERIFY(p.isWritable() && p.hasNotifySignal());
+        QCOMPARE(QString::fromLatin1(p.notifySignal().name()), name + QStringLiteral("Changed"));
+        QVariant a, b;
+        QVERIFY2(valuesFor(p.userType(), &a, &b), p.typeName());
+
+        QSignalSpy spy(d, p.notifySignal());
+        QVERIFY(p.write(d, a));
+        const int afterFirst = spy.count(); // 0 when a was the initial value
+        QVERIFY(afterFirst <= 1);
+        QVERIFY(p.write(d, a));
+        QCOMPARE(spy.count(), afterFirst);
+        QVERIFY(p.write(d, b));
+        QCOMPARE(spy.count(), afterFirst + 1);
+        QCOMPARE(p.read(d), b);
+        QVERIFY(p.write(d, a));
+        QCOMPARE(spy.count(), afterFirst + 2);
+        delete d;
+    }
+
+    void notANumberSignalsOnce()
+    {
+        KActionDispatch *d = make();
+        QSignalSpy spy(d, &KActionDispatch::drawFindEdgeSpaceAngleChanged);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        d->setDrawFindEdgeSpaceAngle(nan);
+        d->setDrawFindEdgeSpaceAngle(nan);
+        QCOMPARE(spy.count(), 1);
+        delete d;
+    }
+
+    // startProgress(200) with one update per item pumps at i = 1, 11, ..., 191.
+    void progressPumpsAtFivePercentSteps()
+    {
+        KActionDispatch *d = make();
+        PumpProbe probe;
+        d->startProgress(200);
+        QVERIFY(d->isEnableActionProgress());
+        QVERIFY(d->isProcessDialogShow());
+        QCOMPARE(d->progressDialogTitle(), QStringLiteral("正在进行中，请稍等 "));
+        QList<int> pumpedAt;
+        for (int i = 1; i <= 200; ++i) {
+            const int before = probe.delivered;
+            probe.post();
+            d->updateProgress(d->currentProgress() + 1);
+            if (probe.delivered > before)
+                pumpedAt.append(i);
+        }
+        QList<int> expected;
+        for (int i = 1; i <= 191; i += 10)
+            expected.append(i);
+        QCOMPARE(pumpedAt, expected);
+        QVERIFY(std::abs(d->progressUpdateRatio() - 1.0) < 1e-9);
+        QCOMPARE(d->progressDialogRatio(), 1.0);
+        QVERIFY(d->progressCurTime() >= d->progressStartTime());
+        QCoreApplication::processEvents();
+        delete d;
+    }
+
+    void progressJumpPumpsOnce()
+    {
+        KActionDispatch *d = make();
+        PumpProbe probe;
+        d->startProgress(40);
+        probe.post();
+        d->updateProgress(40);
+        QCOMPARE(probe.delivered, 1);
+        QCOMPARE(d->progressUpdateRatio(), 0.05);
+        // Each later call pumps once until the mark caught up.
+        probe.post();
+        d->updateProgress(40);
+        QCOMPARE(probe.delivered, 2);
+        QCOMPARE(d->progressUpdateRatio(), 0.1);
+        delete d;
+    }
+
+    void progressEndResetsEverything()
+    {
+        KActionDispatch *d = make();
+        d->startProgress(10);
+        d->updateProgress(5);
+        QTest::qWait(20);
+        d->updateProgress(6);
+        d->endProgress();
+        QVERIFY(!d->isEnableActionProgress());
+        QVERIFY(!d->isProcessDialogShow());
+        QCOMPARE(d->currentProgress(), 0.0);
+        QCOMPARE(d->progressDialogRatio(), 0.0);
+        QCOMPARE(d->progressUpdateRatio(), 0.0);
+        QCOMPARE(d->progressCurTime(), d->progressStartTime());
+        delete d;
+    }
+
+    // Totals and counts that are no usable numbers give a defined state.
+    void progressBadNumbers_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("count");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("current");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("zero total") << 0.0 << 5.0 << 0.0 << 5.0;
+        QTest::newRow("negative total") << -10.0 << 5.0 << 0.0 << 5.0;
+        QTest::newRow("infinite total") << inf << 5.0 << 0.0 << 5.0;
+        QTest::newRow("nan total") << nan << 5.0 << 0.0 << 5.0;
+        QTest::newRow("nan count ignored") << 10.0 << nan << 0.0 << 0.0;
+        QTest::newRow("infinite count ignored") << 10.0 << inf << 0.0 << 0.0;
+        QTest::newRow("count beyond total") << 10.0 << 25.0 << 1.0 << 25.0;
+        QTest::newRow("negative count") << 10.0 << -3.0 << 0.0 << -3.0;
+        QTest::newRow("huge total") << 1e300 << 1.0 << 1e-300 << 1.0;
+    }
+    void progressBadNumbers()
+    {
+        QFETCH(double, total);
+        QFETCH(double, count);
+        QFETCH(double, ratio);
+        QFETCH(double, current);
+        KActionDispatch *d = make();
+        d->startProgress(total);
+        d->updateProgress(count);
+        QCOMPARE(d->progressDialogRatio(), ratio);
+        QCOMPARE(d->currentProgress(), current);
+        QVERIFY(d->progressUpdateRatio() >= 0 && d->progressUpdateRatio() <= 0.05);
+        d->endProgress();
+        delete d;
+    }
+
+    void messageBoxAnswers_data()
+    {
+        QTest::addColumn<int>("btns");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("yes") << int(S::Yes | S::No) << int(S::Yes) << true;
+        QTest::newRow("no") << int(S::Yes | S::No) << int(S::No) << false;
+        QTest::newRow("buttons 0 still yes/no") << 0 << int(S::Yes) << true;
+        QTest::newRow("closed without answer") << 0 << int(S::NoButton) << false;
+        QTest::newRow("hostile buttons") << -1 << int(S::Ok) << false;
+    }
+    void messageBoxAnswers()
+    {
+        QFETCH(int, btns);
+        QFETCH(int, answer);
+        QFETCH(bool, result);
+        KActionDispatch *d = make();
+        S::setScripted({answer});
+        QCOMPARE(d->messageBox("text", "title", btns), result);
+        const QList<S::Request> asked = S::asked();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().buttons, int(S::Yes | S::No));
+        QCOMPARE(asked.first().text, QStringLiteral("text"));
+        QCOMPARE(asked.first().title, QStringLiteral("title"));
+        delete d;
+    }
+
+    // A worker asks through the blocking signal and gets the answer of the
+    // box shown on the GUI thread.
+    void messageBoxFromWorker()
+    {
+        KActionDispatch *d = make();
+        S::setScripted({int(S::Yes), int(S::No)});
+        QFuture<QPair<bool, bool>> f = QtConcurrent::run([d] {
+            const bool first = emit d->notifyMessageBox("q1", "", 0);
+            const bool second = emit d->notifyMessageBox("q2", "", 0);
+            return qMakePair(first, second);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(f.isFinished(), 5000);
+        QCOMPARE(f.result(), qMakePair(true, false));
+        QCOMPARE(S::asked().size(), 2);
+        delete d;
+    }
+
+    void errorBoxes()
+    {
+        KActionDispatch *d = make();
+        d->errorPopupInformation("bad");
+        d->errorPopupInformation_MS("worse", "caption");
+        const QList<S::Request> asked = S::asked();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).kind, S::Critical);
+        QCOMPARE(asked.at(0).title, QStringLiteral("Varnex"));
+        QCOMPARE(asked.at(0).buttons, int(S::Ok));
+        QCOMPARE(asked.at(1).title, QStringLiteral("caption"));
+        QCOMPARE(asked.at(1).text, QStringLiteral("worse"));
+        delete d;
+    }
+
+    void switchLanguageStoresAndAsksForRestart_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese") << 0 << QStringLiteral("请重新打开软件！以完成语言切换。");
+        QTest::newRow("english") << 1 << QStringLiteral("Please reopen the software! To complete the language switch.");
+        QTest::newRow("russian") << 2
+                                 << QStringLiteral("Пожалуйста, перезапустите программное обеспечение, чтобы "
+                                                   "завершить переключение языка.");
+        QTest::newRow("unknown") << 5 << QString();
+        QTest::newRow("negative") << -1 << QString();
+    }
+    void switchLanguageStoresAndAsksForRestart()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        KActionDispatch *d = make();
+        KUserSetting::instance()->setLanguageType(0);
+        d->switchLanguage(type);
+        QCOMPARE(KUserSetting::instance()->languageType(), type);
+        QCOMPARE(S::asked().size(), 1);
+        QCOMPARE(S::asked().first().kind, S::Warning);
+        QCOMPARE(S::asked().first().text, text);
+        QVERIFY(!KUserSetting::instance()->isMessageBoxPopping());
+        // Nothing is installed for an unknown language; the signal comes all the same.
+        QSignalSpy spy(d, &KActionDispatch::notifySwitchLanguage);
+        d->changeLanguage();
+        QCOMPARE(spy.count(), 1);
+        KUserSetting::instance()->setLanguageType(0);
+        d->changeLanguage();
+        delete d;
+    }
+
+    void exceptionTestOtherTextIsHarmless()
+    {
+        KActionDispatch *d = make();
+        QCOMPARE(d->exceptionTest(""), 0);
+        QCOMPARE(d->exceptionTest("Throw"), 0);
+        QCOMPARE(d->exceptionTest("abort "), 0);
+        delete d;
+    }
+
+    void undoLimitDropsTheOldest()
+    {
+        KActionDispatch *d = make();
+        for (int i = 0; i < 101; ++i)
+            d->push(new NoOpCommand(i));
+        QCOMPARE(d->count(), 100);
+        QCOMPARE(d->text(0), QStringLiteral("1"));
+        QCOMPARE(d->text(99), QStringLiteral("100"));
+        delete d;
+    }
+
+    void countByLayerIndex_data()
+    {
+        QTest::addColumn<QList<int>>("layers");
+        QTest::addColumn<QList<int>>("expected");
+        auto counts = [](std::initializer_list<std::pair<int, int>> set) {
+            QList<int> c;
+            for (int i = 0; i < 20; ++i)
+                c.append(0);
+            for (const auto &p : set)
+                c[p.first] = p.second;
+            return c;
+        };
+        QTest::newRow("empty drawing") << QList<int>{} << counts({{1, 1}});
+        QTest::newRow("all on layer 0") << QList<int>{0, 0, 0} << counts({{0, 3}, {1, 1}});
+        QTest::newRow("layers in use") << QList<int>{1, 1, 3, 0} << counts({{0, 1}, {1, 2}, {3, 1}});
+        QTest::newRow("layer 1 unused") << QList<int>{2, 5} << counts({{2, 1}, {5, 1}});
+        QTest::newRow("last layer") << QList<int>{19} << counts({{19, 1}});
+    }
+    void countByLayerIndex()
+    {
+        QFETCH(QList<int>, layers);
+        QFETCH(QList<int>, expected);
+        for (int layer : layers)
+            QVERIFY(m_doc.addEntity(lineOn(layer), false));
+        KActionDispatch *d = make();
+        QCOMPARE(d->countByLayerIndex(), expected);
+        delete d;
+    }
+
+    void slotAddEntityTakesOwnership()
+    {
+        KActionDispatch *d = make();
+        QTest::ignoreMessage(QtWarningMsg, "slotAddEntity: no entity given");
+        d->slotAddEntity(nullptr, true);
+        QCOMPARE(m_doc.entityCount(), 0);
+        d->slotAddEntity(new KEntityLine(0, 0, 1, 1));
+        QCOMPARE(m_doc.entityCount(), 1);
+        // One built on another thread arrives through the queued request.
+        connect(d, qOverload<void *, bool>(&KActionDispatch::notifyAddEntity), d,
+                qOverload<void *, bool>(&KActionDispatch::slotAddEntity), Qt::QueuedConnection);
+        QFuture<void> f = QtConcurrent::run([d] { emit d->notifyAddEntity(new KEntityLine(5, 5, 6, 6), false); });
+        f.waitForFinished();
+        QTRY_COMPARE(m_doc.entityCount(), 2);
+        delete d;
+    }
+
+    void fileIsExists()
+    {
+        KActionDispatch *d = make();
+        QFile f("here.vxc");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(d->fileIsExists("here.vxc"));
+        QVERIFY(!d->fileIsExists("gone.vxc"));
+        QVERIFY(!d->fileIsExists(""));
+        delete d;
+    }
+
+    void pendingCommandsDoNothing()
+    {
+        KActionDispatch *d = make();
+        QSignalSpy changed(d, &QUndoStack::indexChanged);
+        d->selectAll();
+        d->eraseSelected();
+        d->sortNearest();
+        QCOMPARE(d->getSnapPoint(QPointF(3, 4)), QPointF(3, 4));
+        QCOMPARE(d->getSelectedBox(), QRectF());
+        QCOMPARE(d->unitSpeedTranslate(12.5, true), 12.5);
+        QVERIFY(!d->bridgeLink(QLineF(0, 0, 1, 1)));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(d->count(), 0);
+        delete d;
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "test_dispatch.moc"
