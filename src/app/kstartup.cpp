@@ -119,4 +119,10 @@ int crashMode()
     return ok ? mode : 0;
 }
 
+bool traceFirstFrame()
+{
+    const QByteArray value = qgetenv("VARNEX_TRACE_FIRST_FRAME");
+    return !value.isEmpty() && value != "0";
+}
+
 } // namespace KTestHooks

@@ -46,4 +46,8 @@ int quitAfterMs();
 // VARNEX_TEST_CRASH: 1 faults once after start, 2 faults on two threads at
 // nearly the same time; 0 when not set.
 int crashMode();
+// VARNEX_TRACE_FIRST_FRAME: set (to anything but 0) records the step
+// "window shown" when the main window has drawn its first frame (the start-up
+// benchmark waits for it).
+bool traceFirstFrame();
 } // namespace KTestHooks

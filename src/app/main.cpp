@@ -25,6 +25,7 @@
 #include <QtConcurrent>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "action/kactiondispatch.h"
@@ -303,6 +304,17 @@ int main(int argc, char *argv[])
         },
         Qt::QueuedConnection);
     engine.load(mainUrl);
+    if (KTestHooks::traceFirstFrame()) {
+        for (QObject *root : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                auto shown = std::make_shared<QMetaObject::Connection>();
+                *shown = QObject::connect(window, &QQuickWindow::frameSwapped, window, [shown] {
+                    QObject::disconnect(*shown);
+                    step(QStringLiteral("window shown"));
+                });
+            }
+        }
+    }
 
     // After loading.
     step(QStringLiteral("KLaserDevice::init"));

@@ -28,6 +28,8 @@ ApplicationWindow {
     readonly property var areaFiles: ["MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
                                       "nest/NestArea"]
     property bool areasLoaded: false
+    property alias messageBoxItem: messageBox
+    property alias progressWindowItem: progressWindow
 
     // Reads a flag of a published object that may not offer it yet.
     function flag(object, name) {

@@ -7,10 +7,24 @@
 #include "settings/kmessageservice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+
+namespace {
+
+// One line and one circle on layer "1", in the plain DXF form.
+QByteArray smallDxf()
+{
+    return "0\nSECTION\n2\nENTITIES\n"
+           "0\nLINE\n8\n1\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n"
+           "0\nCIRCLE\n8\n1\n10\n50\n20\n50\n30\n0\n40\n20\n"
+           "0\nENDSEC\n0\nEOF\n";
+}
+
+} // namespace
 
 class WindowTestSetup : public QObject
 {
@@ -20,6 +34,10 @@ public slots:
     {
         if (m_dir.isValid())
             QDir::setCurrent(m_dir.path());
+        // A small drawing whose suffix is written in capitals.
+        QFile dxf(QStringLiteral("drop.DXF"));
+        if (dxf.open(QIODevice::WriteOnly))
+            dxf.write(smallDxf());
         KMessageService::setScripted({});
     }
     void qmlEngineAvailable(QQmlEngine *engine)
