@@ -8,9 +8,11 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter) { re
 bool KActionDispatch::openFile(const QString &filename) { return openFile(filename, true, true); }
 bool KActionDispatch::openFile(const QString &filename, bool, bool)
 {
+    setBeInOpenFile(true);
     KUserSetting *setting = KUserSetting::instance();
     const bool exists = QFileInfo(filename).isFile();
     setting->setRecentFile(recentAfterOpen(setting->recentFile(), filename, exists ? OpenOutcome::Opened : OpenOutcome::Missing));
+    setBeInOpenFile(false);
     return exists;
 }
 QStringList KActionDispatch::recentAfterOpen(const QStringList &recent, const QString &path, OpenOutcome outcome)

@@ -53,12 +53,28 @@ TestCase {
         compare(findChild(win.contentItem, "mainRight").width, userSetting.languageType === 2 ? 450 : 300)
     }
 
+    SignalSpy {
+        id: widthNotes
+        target: actionDispatch
+        signalName: "notifyMainWindowWidthChanged"
+    }
+    SignalSpy {
+        id: heightNotes
+        target: actionDispatch
+        signalName: "notifyMainWindowHeightChanged"
+    }
+
     function test_sizeTracking() {
         win.showNormal()
-        win.width = win.width + 37
-        compare(actionDispatch.mainWindowWidth, win.width)
-        win.height = win.height + 23
-        compare(actionDispatch.mainWindowHeight, win.height)
+        wait(50)
+        widthNotes.clear()
+        heightNotes.clear()
+        win.width = win.width + 13
+        win.height = win.height + 17
+        tryVerify(function() { return actionDispatch.mainWindowWidth === win.width })
+        tryVerify(function() { return actionDispatch.mainWindowHeight === win.height })
+        verify(widthNotes.count > 0)
+        verify(heightNotes.count > 0)
         win.showMaximized()
     }
 
