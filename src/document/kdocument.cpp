@@ -70,8 +70,11 @@ bool indexable(const KEntityHandle &entity, const char *what)
 template <typename Predicate>
 std::vector<KEntityIndexEntry> queryIndex(const KEntityIndex &index, const Predicate &predicate)
 {
+    // A small first reservation, never more than the entry count: a pick
+    // finds a handful of entries, and reserving the whole count would cost an
+    // allocation of the index's size on every query.
     std::vector<KEntityIndexEntry> out;
-    out.reserve(index.size());
+    out.reserve(std::min<std::size_t>(index.size(), 64));
     index.query(predicate, std::back_inserter(out));
     return out;
 }
