@@ -4,6 +4,8 @@
 #include "kjobentityrecord.h"
 #include "kjobextends.h"
 
+#include "process/kcursemanager.h"
+#include "process/kprocessparameter.h"
 #include "settings/ksavefile.h"
 
 #include <QCborMap>
@@ -164,10 +166,16 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
     // A preview or scratch read never marks the drawing changed.
     addEntities(loaded, !silent);
 
+    // Parameters and curves check their own values and report what they refuse.
+    if (importParameters && job.contains(keyProcessParameter))
+        KProcessParameter::instance()->fromJson(job.value(keyProcessParameter).toObject());
+    // Records past the last layer are ignored by the curve manager.
+    if (importParameters && !silent && job.contains(keyCursePoints))
+        KCurseManager::instance()->decode(job.value(keyCursePoints).toArray());
+
     const KJobExtendsReadHook &extendsHook = jobExtendsReadHook();
     if (job.contains(keyExtends) && extendsHook)
         extendsHook(job.value(keyExtends).toObject());
-    Q_UNUSED(importParameters)
     return true;
 }
 
@@ -192,8 +200,10 @@ bool KDocument::writeJobFile(const QString &path)
 
     QJsonObject job;
     job.insert(keyEnts, records);
-    job.insert(keyProcessParameter, QJsonObject());
-    job.insert(keyCursePoints, QJsonArray());
+    job.insert(keyProcessParameter, KProcessParameter::instance()->toJson());
+    QJsonArray curves;
+    KCurseManager::instance()->encode(curves);
+    job.insert(keyCursePoints, curves);
     const KJobExtendsWriteHook &extendsHook = jobExtendsWriteHook();
     job.insert(keyExtends, extendsHook ? extendsHook() : QJsonObject());
 

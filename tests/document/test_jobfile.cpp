@@ -6,6 +6,8 @@
 #include "document/kjobentityrecord.h"
 #include "document/kjobfile.h"
 #include "entity/kentities.h"
+#include "process/kcursemanager.h"
+#include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 
 #include <QCborMap>
@@ -141,6 +143,8 @@ private slots:
 
     void hooks();
     void silentReadIntoScratchDocument();
+    void parametersAndCurves_data();
+    void parametersAndCurves();
 
 private:
     QTemporaryDir m_dir;
@@ -466,10 +470,17 @@ void TestJobFile::mutatedFilesNeverCrash()
     source.addEntity(makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0, 1}, {5, 0, 0}, {5, 5, 0}}), false);
     source.addEntity(splineMoveCubicLine(), false);
     source.addEntity(makeEntity<KEntityCircle>(1, 1, 1, 0.0, false), false);
-    QVERIFY(source.writeJobFile(path("fuzz.vxc")));
-    const QByteArray good = readBytes(path("fuzz.vxc"));
+    // Entities and a small settings record; the parameter and curve members
+    // check their own values.
+    QJsonArray ents;
+    for (const KEntityHandle &e : source.entities())
+        ents.append(entityToJson(e));
+    const QByteArray good =
+        jobBytes(QJsonObject{{"ents", ents}, {"extends", QJsonObject{{"isCutCube", false}, {"leadInLength", 2}}}});
     QRandomGenerator rng(99);
     LogCapture quiet;
+    QList<QJsonObject> records;
+    jobExtendsReadHook() = [&records](const QJsonObject &r) { records << r; };
     for (int round = 0; round < good.size() + 400; ++round) {
         QByteArray bytes = good;
         if (round < good.size()) {
@@ -627,6 +638,54 @@ void TestJobFile::silentReadIntoScratchDocument()
     QVERIFY(!s->isAllowBreakPointCut());
     KDocument::setCutPathQueueReset(nullptr);
     s->setIsAllowBreakPointCut(false);
+}
+
+void TestJobFile::parametersAndCurves_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("importParameters");
+    QTest::addColumn<bool>("parametersTaken");
+    QTest::addColumn<bool>("curvesTaken");
+    QTest::newRow("open") << false << true << true << true;
+    QTest::newRow("silent with parameters") << true << true << true << false;
+    QTest::newRow("without parameters") << false << false << false << false;
+    QTest::newRow("silent preview") << true << false << false << false;
+}
+
+void TestJobFile::parametersAndCurves()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, importParameters);
+    QFETCH(bool, parametersTaken);
+    QFETCH(bool, curvesTaken);
+    KProcessParameter *pp = KProcessParameter::instance();
+    KCurseManager *curves = KCurseManager::instance();
+    const QList<double> originalSpeeds = pp->lineSpeed();
+    const CurseInfo originalCurve = curves->curse(5, false);
+
+    QList<double> speeds = originalSpeeds;
+    speeds[3] = originalSpeeds[3] + 11.0;
+    pp->setLineSpeed(speeds);
+    CurseInfo curve = originalCurve;
+    curve.points = {QPointF(0.0, 0.1), QPointF(0.5, 0.7), QPointF(1.0, 0.9)};
+    curves->curseData(5, false) = curve;
+
+    KDocument doc;
+    doc.addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), false);
+    QVERIFY(doc.writeJobFile(path("params.vxc")));
+    const QJsonObject stored = decoded(path("params.vxc"));
+    QCOMPARE(stored.value("cursePoints").toArray().size(), 20);
+    QCOMPARE(stored.value("processParameter").toObject(), pp->toJson());
+
+    // Other values in place, then the file read.
+    pp->setLineSpeed(originalSpeeds);
+    curves->curseData(5, false) = originalCurve;
+    QVERIFY(doc.readJobFile(path("params.vxc"), silent, importParameters));
+    QCOMPARE(pp->lineSpeed()[3], parametersTaken ? speeds[3] : originalSpeeds[3]);
+    QCOMPARE(curves->curse(5, false).points, curvesTaken ? curve.points : originalCurve.points);
+
+    pp->setLineSpeed(originalSpeeds);
+    curves->curseData(5, false) = originalCurve;
 }
 
 QTEST_GUILESS_MAIN(TestJobFile)
