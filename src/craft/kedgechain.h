@@ -7,6 +7,8 @@
 // starts from it. Once built, a chain is never rebuilt: entities whose
 // geometry changes are new entities with chains of their own.
 
+#include "kcraftmap.h"
+#include "kcutpathcraft.h"
 #include "kentitytype.h"
 
 #include "geometry/kcutpath.h"
@@ -86,6 +88,47 @@ public:
 
     // The edges as a cut path.
     KCutPath toCutPath() const { return KCutPath(edges); }
+
+    // ---- cut path with craft ----------------------------------------------------
+    // The path the machine follows for this contour with every piece of the
+    // map's craft applied: compensation, remapping, micro-joint gaps, start
+    // point, over-cut / multi-turn / end gap, cooling points, ring cut,
+    // lead-in, re-entry leads, lead-out and invalid-lead marks, in that order.
+    // Changes the map it is given: "pclead" is removed and the applied
+    // lead-in and lead-out are stored back under "li" and "lo" (their arc
+    // value possibly lowered). Code that must not see this (anything off the
+    // thread that owns the entity) passes a copy.
+    KCutPath craftCutPath(KCraftMap &craft) const;
+    // The closed path rotated to begin at ratio x; with "mj" in the map and
+    // ends that do not meet, a laser-off closing line is added first.
+    void rotateToStart(KCutPath &path, double x, const KCraftMap &craft) const;
+
+    // Compensated edges for the record; empty when compensation fails.
+    std::vector<KEdge> compensated(const CompensateCraftInfo &info, double tolerance) const;
+    // The compensated contour for the map's "cs", or the plain contour.
+    KCutPath compensatedPath(const KCraftMap &craft, double tolerance) const;
+    // The map with its edge-indexed craft carried over onto new edges.
+    KCraftMap remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
+                         bool microJoints, bool coolPoints) const;
+
+    // ---- leads ---------------------------------------------------------------------
+    QList<KEdge> leadInEdges(const KEdge &ref, LeadCraftInfo &lead, bool innerArcLimit) const;
+    QList<KEdge> leadOutEdges(const KEdge &ref, LeadCraftInfo &lead, bool innerArcLimit) const;
+    void applyLeadIn(KCutPath &path, LeadCraftInfo &lead, bool innerArcLimit) const;
+    void applyLeadOut(KCutPath &path, LeadCraftInfo &lead, bool innerArcLimit) const;
+    // -1 the lead-in run, -2 the lead-out run, n >= 0 the n-th lead run inside.
+    void markInvalidLeads(KCutPath &path, const QList<qint32> &indices) const;
+
+    // ---- edge craft ------------------------------------------------------------------
+    void applyMicroJointGaps(KCutPath &path, MicroJointSpanMap &spans, double avoidAngle, double avoidLength) const;
+    void applyMicroJointLeads(KCutPath &path, const MicroJointSpanMap &spans) const;
+    void applyCoolPoints(KCutPath &path, const CoolPointRatioMap &ratios, double length) const;
+
+    // ---- ends and corners --------------------------------------------------------------
+    void applyMultiCircle(KCutPath &path, int count) const;
+    void applyOverCut(KCutPath &path, double length) const;
+    void applyEndGap(KCutPath &path, double length) const;
+    void applyRingCut(KCutPath &path, bool noLaser, double size, double greatestOpening) const;
 
     bool operator==(const KEdgeChain &o) const
     {

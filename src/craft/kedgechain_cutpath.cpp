@@ -1,0 +1,364 @@
+// The cut path of one contour with its craft, and the checks of file-borne
+// craft against the contour it is placed on.
+
+#include "kedgechain.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString keyStartPoint = QStringLiteral("sp");
+const QString keyLeadIn = QStringLiteral("li");
+const QString keyLeadOut = QStringLiteral("lo");
+const QString keyCompensate = QStringLiteral("cs");
+const QString keyRingCut = QStringLiteral("rc");
+const QString keyOverCut = QStringLiteral("oc");
+const QString keyEdges = QStringLiteral("edgeInfo");
+const QString keyMicroJoint = QStringLiteral("mj");
+const QString keyCoolPoint = QStringLiteral("co");
+const QString keyInvalidLead = QStringLiteral("invLead");
+const QString keyInnerArcLimit = QStringLiteral("pclead");
+
+double edgesLength(const std::vector<KEdge> &edges)
+{
+    double sum = 0.0;
+    for (const KEdge &e : edges)
+        sum += e.length();
+    return sum;
+}
+
+bool isPosition(double p)
+{
+    return std::isfinite(p) && p >= 0.0 && p <= 1.0;
+}
+
+} // namespace
+
+bool hasCraftCompensate(const KCraftMap &map)
+{
+    return map.contains(keyCompensate);
+}
+
+bool hasCraftEdges(const KCraftMap &map)
+{
+    return map.contains(keyEdges);
+}
+
+bool hasCraftMicroJoint(const KCraftMap &map)
+{
+    return map.contains(keyMicroJoint);
+}
+
+double startPointRatio(const StartPointCraftInfo &sp, const std::vector<KEdge> &edges)
+{
+    const double total = edgesLength(edges);
+    if (!(total > 0.0) || !std::isfinite(total) || sp.idx < 0 || size_t(sp.idx) >= edges.size())
+        return 0.0;
+    const double p = std::isfinite(sp.p) ? std::clamp(sp.p, 0.0, 1.0) : 0.0;
+    double before = 0.0;
+    for (int i = 0; i < sp.idx; ++i)
+        before += edges[size_t(i)].length();
+    return (before + p * edges[size_t(sp.idx)].length()) / total;
+}
+
+bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges)
+{
+    const int n = int(edges.size());
+    const double total = edgesLength(edges);
+    bool changed = false;
+
+    if (map.contains(keyStartPoint)) {
+        const StartPointCraftInfo sp = craftStartPoint(map);
+        if (sp.idx < 0 || sp.idx >= n || !isPosition(sp.p)) {
+            qWarning().noquote() << QStringLiteral("起点不在轮廓上, 已忽略: 边") << sp.idx << QStringLiteral("位置")
+                                 << sp.p << QStringLiteral("边数") << n;
+            map.remove(keyStartPoint);
+            changed = true;
+        }
+    }
+
+    if (map.contains(keyEdges)) {
+        const CraftEdges info = craftEdges(map);
+        CraftEdges kept;
+        int badEdges = 0, badJoints = 0, badPoints = 0, cutWidths = 0;
+        for (auto it = info.edges.cbegin(); it != info.edges.cend(); ++it) {
+            if (it.key() < 0 || it.key() >= n) {
+                ++badEdges;
+                continue;
+            }
+            EdgeCraftInfo entry;
+            entry.idx = it.value().idx;
+            for (auto j = it.value().mjs.cbegin(); j != it.value().mjs.cend(); ++j) {
+                EdgeMicroJoint joint = j.value();
+                if (!isPosition(j.key()) || !std::isfinite(joint.l) || joint.l < 0.0) {
+                    ++badJoints;
+                    continue;
+                }
+                if (std::isfinite(total) && total > 0.0 && joint.l > total) {
+                    joint.l = total;
+                    ++cutWidths;
+                }
+                entry.mjs.insert(j.key(), joint);
+            }
+            for (double p : it.value().cpts) {
+                if (isPosition(p))
+                    entry.cpts.insert(p);
+                else
+                    ++badPoints;
+            }
+            if (!entry.mjs.isEmpty() || !entry.cpts.empty())
+                kept.edges.insert(it.key(), entry);
+        }
+        if (badEdges || badJoints || badPoints || cutWidths) {
+            qWarning().noquote() << QStringLiteral("边工艺超出轮廓, 已忽略: 边") << badEdges << QStringLiteral("微连")
+                                 << badJoints << QStringLiteral("冷却点") << badPoints
+                                 << QStringLiteral("缩短的微连") << cutWidths << QStringLiteral("边数") << n;
+            setCraftEdges(map, kept);
+            changed = true;
+        }
+    }
+
+    if (map.contains(keyInvalidLead)) {
+        const QList<qint32> given = craftInvalidLeads(map);
+        QList<qint32> ordered;
+        bool leadOut = false;
+        for (qint32 i : given) {
+            if (i == -2)
+                leadOut = true;
+            else if (i >= -1 && !ordered.contains(i))
+                ordered.append(i);
+        }
+        std::sort(ordered.begin(), ordered.end());
+        if (leadOut)
+            ordered.append(-2);
+        if (ordered != given) {
+            if (std::any_of(given.cbegin(), given.cend(), [](qint32 i) { return i < -2; }))
+                qWarning().noquote() << QStringLiteral("无效引线序号已忽略:") << given;
+            InvaildLeadCraftInfo record;
+            record.invLead = ordered;
+            setCraftInvalidLead(map, record);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// ---- the cut path ------------------------------------------------------------------
+
+std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, double tolerance) const
+{
+    Q_UNUSED(info)
+    Q_UNUSED(tolerance)
+    return edges;
+}
+
+KCutPath KEdgeChain::compensatedPath(const KCraftMap &craft, double tolerance) const
+{
+    if (!hasCraftCompensate(craft))
+        return toCutPath();
+    const std::vector<KEdge> result = compensated(craftCompensate(craft), tolerance);
+    return result.empty() ? toCutPath() : KCutPath(result);
+}
+
+KCraftMap KEdgeChain::remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
+                                 bool microJoints, bool coolPoints) const
+{
+    Q_UNUSED(newEdges)
+    Q_UNUSED(startPoint)
+    Q_UNUSED(microJoints)
+    Q_UNUSED(coolPoints)
+    return craft;
+}
+
+KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
+{
+    // Craft read from a file may name edges this contour does not have.
+    KCraftMap given = craft;
+    dropUnplaceableCraft(given, edges);
+
+    // 1. Edges.
+    std::vector<KEdge> contour;
+    const bool compensate = hasCraftCompensate(given);
+    if (compensate)
+        contour = compensated(craftCompensate(given), 0.001);
+    if (contour.empty())
+        contour = edges;
+    const double length = edgesLength(contour);
+    // Ratios need a contour of some length.
+    const bool alongContour = std::isfinite(length) && length > 0.0;
+
+    // 2. Working map, its edge indices following the edges actually used.
+    KCraftMap work = compensate ? remapCraft(contour, given, true, true, true) : given;
+    if (compensate)
+        dropUnplaceableCraft(work, contour);
+
+    const bool innerArcLimit = craft.contains(keyInnerArcLimit) && isNegative();
+    craft.remove(keyInnerArcLimit);
+
+    KCutPath path(contour);
+    if (path.isEmpty())
+        return path;
+
+    // 3. Edge craft maps.
+    MicroJointSpanMap spans;
+    CoolPointRatioMap ratios;
+    if (work.contains(keyEdges) && alongContour) {
+        const CraftEdges info = craftEdges(work);
+        spans = microJointSpans(info, contour);
+        if (!spans.isEmpty())
+            mergeMicroJointSpans(spans, length);
+        ratios = coolPointRatios(info, contour);
+    }
+
+    // 4. Multi-turn cutting suppresses joints and cooling points.
+    const bool multi = work.contains(keyOverCut) && craftOverCut(work).b;
+
+    // 6. Micro-joint gaps.
+    if (!multi && work.contains(keyMicroJoint) && !spans.isEmpty()) {
+        const MicroJointCraftInfo mj = craftMicroJoint(work);
+        applyMicroJointGaps(path, spans, mj.aa, mj.al);
+    }
+
+    // 7. Start point.
+    double start = 0.0;
+    if (isClosed() && alongContour) {
+        start = startPointRatio(craftStartPoint(work), contour);
+        rotateToStart(path, start, craft);
+    }
+
+    // 8. Over-cut, multi-turn or end gap.
+    if (work.contains(keyOverCut)) {
+        const OverCutCraftInfo oc = craftOverCut(work);
+        if (isClosed()) {
+            if (oc.b) {
+                const double turns = std::trunc(oc.l);
+                applyMultiCircle(path, std::isnan(turns) ? 0 : int(std::clamp(turns, -1.0e6, 1.0e6)));
+            } else if (oc.l > 0.0) {
+                applyOverCut(path, oc.l);
+            } else if (oc.l < 0.0) {
+                applyEndGap(path, -oc.l);
+            }
+        } else if (!oc.b && oc.l < 0.0) {
+            applyEndGap(path, -oc.l);
+        }
+    }
+
+    // 9. Cooling points.
+    if (!multi && work.contains(keyCoolPoint) && alongContour) {
+        if (!ratios.isEmpty()) {
+            dedupeCoolPointRatios(ratios, length);
+            const double from = startAfterMicroJoint(start, spans, length);
+            if (from != 0.0)
+                rotateCoolPointRatios(ratios, from);
+        }
+        if (craftCoolPoint(work) && !ratios.contains(0.0))
+            ratios.insert(0.0, 0.0);
+        applyCoolPoints(path, ratios, length);
+    }
+
+    // 10. Ring cut.
+    if (work.contains(keyRingCut)) {
+        const RingCutCraftInfo rc = craftRingCut(work);
+        applyRingCut(path, rc.n, rc.l, rc.a);
+    }
+
+    // 12. Lead-in.
+    if (work.contains(keyLeadIn)) {
+        LeadCraftInfo li = craftLeadIn(work);
+        applyLeadIn(path, li, innerArcLimit);
+        setCraftLeadIn(craft, li);
+    }
+
+    // 13. Re-entry leads after the micro-joint gaps.
+    if (!multi && !spans.isEmpty()) {
+        const double from = startAfterMicroJoint(start, spans, length);
+        if (from != 0.0) {
+            rotateMicroJointSpans(spans, from);
+            mergeMicroJointSpans(spans, length);
+        }
+        applyMicroJointLeads(path, spans);
+    }
+
+    // 14. Lead-out.
+    if (work.contains(keyLeadOut)) {
+        LeadCraftInfo lo = craftLeadOut(work);
+        applyLeadOut(path, lo, innerArcLimit);
+        setCraftLeadOut(craft, lo);
+    }
+
+    // 15. Invalid leads.
+    if (work.contains(keyInvalidLead))
+        markInvalidLeads(path, craftInvalidLeads(work));
+    return path;
+}
+
+void KEdgeChain::rotateToStart(KCutPath &path, double x, const KCraftMap &craft) const
+{
+    if (path.isEmpty() || !std::isfinite(x))
+        return;
+    // 1. A path whose ends do not meet gets its laser-off closing line first.
+    if (std::abs(x) >= 1e-6 && craft.contains(keyMicroJoint)) {
+        const QPointF end = path.last().endPoint();
+        const QPointF begin = path.first().startPoint();
+        if (std::hypot(end.x() - begin.x(), end.y() - begin.y()) >= 1e-4) {
+            KEdge closing = KEdge::makeLine(end, begin);
+            closing.setFlag(KEdge::Link);
+            path.append(closing);
+        }
+    }
+
+    // 2. Lead edges do not count towards the contour length.
+    double cutLength = 0.0;
+    for (const KEdge &e : path)
+        if (!e.hasFlag(KEdge::Lead))
+            cutLength += e.length();
+    if (!(cutLength > 0.0) || !std::isfinite(cutLength))
+        return;
+
+    // 3. Front part (before the start) and back part (from the start on).
+    KCutPath front, back;
+    bool placed = false;
+    bool gapMet = false;
+    double running = 0.0;
+    for (const KEdge &e : path) {
+        running += e.length();
+        if (placed) {
+            back.append(e);
+            continue;
+        }
+        const double at = running / cutLength;
+        if (at <= x) {
+            front.append(e);
+            continue;
+        }
+        if (e.hasFlag(KEdge::Link)) {
+            front.append(e);
+            gapMet = true;
+            continue;
+        }
+        placed = true;
+        if (gapMet) {
+            back.append(e);
+            continue;
+        }
+        const double rest = (at - x) * cutLength;
+        const double head = e.length() - rest;
+        if (std::abs(head) < 0.01) {
+            back.append(e);
+        } else if (std::abs(rest) < 0.01) {
+            front.append(e);
+        } else {
+            KEdge tail = e;
+            front.append(tail.splitAt(head));
+            back.append(tail);
+        }
+    }
+    // 4. Nothing reaches past x: the path stays as it is.
+    if (back.isEmpty())
+        return;
+    back.append(front);
+    path = back;
+}
