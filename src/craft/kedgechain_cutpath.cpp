@@ -35,6 +35,28 @@ bool isPosition(double p)
     return std::isfinite(p) && p >= 0.0 && p <= 1.0;
 }
 
+// True when every entry of "edgeInfo" can be placed as it is.
+bool edgeCraftFits(const KCraftMap &map, int n, double total)
+{
+    const QVariant &value = map.constFind(keyEdges).value();
+    if (value.userType() != qMetaTypeId<CraftEdges>())
+        return false;
+    const CraftEdges &info = *static_cast<const CraftEdges *>(value.constData());
+    for (auto it = info.edges.cbegin(); it != info.edges.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= n)
+            return false;
+        for (auto j = it.value().mjs.cbegin(); j != it.value().mjs.cend(); ++j) {
+            const double w = j.value().l;
+            if (!isPosition(j.key()) || !std::isfinite(w) || w < 0.0 || (std::isfinite(total) && total > 0.0 && w > total))
+                return false;
+        }
+        for (double p : it.value().cpts)
+            if (!isPosition(p))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool hasCraftCompensate(const KCraftMap &map)
@@ -80,7 +102,7 @@ bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges)
         }
     }
 
-    if (map.contains(keyEdges)) {
+    if (map.contains(keyEdges) && !edgeCraftFits(map, n, total)) {
         const CraftEdges info = craftEdges(map);
         CraftEdges kept;
         int badEdges = 0, badJoints = 0, badPoints = 0, cutWidths = 0;
@@ -196,7 +218,8 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
         dropUnplaceableCraft(work, contour);
 
     const bool innerArcLimit = craft.contains(keyInnerArcLimit) && isNegative();
-    craft.remove(keyInnerArcLimit);
+    if (craft.contains(keyInnerArcLimit))
+        craft.remove(keyInnerArcLimit);
 
     KCutPath path(contour);
     if (path.isEmpty())
@@ -269,7 +292,9 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
     if (work.contains(keyLeadIn)) {
         LeadCraftInfo li = craftLeadIn(work);
         applyLeadIn(path, li, innerArcLimit);
-        setCraftLeadIn(craft, li);
+        // Stored back only when it differs, so that a shared map is not copied.
+        if (!craft.contains(keyLeadIn) || craftLeadIn(craft) != li)
+            setCraftLeadIn(craft, li);
     }
 
     // 13. Re-entry leads after the micro-joint gaps.
@@ -286,7 +311,8 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
     if (work.contains(keyLeadOut)) {
         LeadCraftInfo lo = craftLeadOut(work);
         applyLeadOut(path, lo, innerArcLimit);
-        setCraftLeadOut(craft, lo);
+        if (!craft.contains(keyLeadOut) || craftLeadOut(craft) != lo)
+            setCraftLeadOut(craft, lo);
     }
 
     // 15. Invalid leads.
@@ -318,47 +344,40 @@ void KEdgeChain::rotateToStart(KCutPath &path, double x, const KCraftMap &craft)
     if (!(cutLength > 0.0) || !std::isfinite(cutLength))
         return;
 
-    // 3. Front part (before the start) and back part (from the start on).
-    KCutPath front, back;
-    bool placed = false;
+    // 3. Find the first edge of the back part (from the start on); the
+    // edges before it form the front part. One edge may be split.
+    auto &edges = path.edges();
+    auto startAt = edges.end();
     bool gapMet = false;
     double running = 0.0;
-    for (const KEdge &e : path) {
-        running += e.length();
-        if (placed) {
-            back.append(e);
-            continue;
-        }
+    for (auto it = edges.begin(); it != edges.end(); ++it) {
+        running += it->length();
         const double at = running / cutLength;
-        if (at <= x) {
-            front.append(e);
+        if (at <= x)
             continue;
-        }
-        if (e.hasFlag(KEdge::Link)) {
-            front.append(e);
+        if (it->hasFlag(KEdge::Link)) {
             gapMet = true;
             continue;
         }
-        placed = true;
         if (gapMet) {
-            back.append(e);
-            continue;
+            startAt = it;
+            break;
         }
         const double rest = (at - x) * cutLength;
-        const double head = e.length() - rest;
+        const double head = it->length() - rest;
         if (std::abs(head) < 0.01) {
-            back.append(e);
+            startAt = it;
         } else if (std::abs(rest) < 0.01) {
-            front.append(e);
+            startAt = std::next(it);
         } else {
-            KEdge tail = e;
-            front.append(tail.splitAt(head));
-            back.append(tail);
+            edges.insert(it, it->splitAt(head));
+            startAt = it;
         }
+        break;
     }
-    // 4. Nothing reaches past x: the path stays as it is.
-    if (back.isEmpty())
+    // 4. Nothing reaches past x: the path stays as it is. Otherwise the back
+    // part comes first, then the front part.
+    if (startAt == edges.end())
         return;
-    back.append(front);
-    path = back;
+    edges.splice(edges.end(), edges, edges.begin(), startAt);
 }

@@ -320,46 +320,45 @@ void KEdgeChain::applyMicroJointLeads(KCutPath &path, const MicroJointSpanMap &s
 {
     if (path.isEmpty() || spans.isEmpty())
         return;
+    // Worked in place: joining moves and leads go in before the first cut
+    // edge after each gap; the gap edges they replace come out.
+    auto &edges = path.edges();
     auto current = spans.cbegin();
-    KCutPath built;
     bool afterGap = false;
-    for (const KEdge &e : path) {
-        if (e.hasFlag(KEdge::BezierControl)) {
-            built.append(e);
+    for (auto it = edges.begin(); it != edges.end(); ++it) {
+        if (it->hasFlag(KEdge::BezierControl))
             continue;
-        }
-        if (afterGap && !e.hasFlag(KEdge::Link)) {
+        if (afterGap && !it->hasFlag(KEdge::Link)) {
             const MicroJointSpan &span = current.value();
             if (span.leadType() != 0) {
-                while (!built.isEmpty() && built.last().hasFlag(KEdge::Link))
-                    built.edges().pop_back();
+                // The kept part before this edge ends with the gap run; take
+                // the gap edges back off it (control polygons stay).
+                auto back = it;
+                while (back != edges.begin() && std::prev(back)->hasFlag(KEdge::Link)
+                       && !std::prev(back)->hasFlag(KEdge::BezierControl))
+                    back = edges.erase(std::prev(back));
                 LeadCraftInfo lead;
                 lead.t = quint8(span.leadType());
                 lead.a = span.angle;
                 lead.ll = span.lineLength;
                 lead.al = span.arcValue;
-                const QList<KEdge> leads = leadInEdges(e, lead, false);
-                if (!built.isEmpty() && !leads.isEmpty()) {
-                    KEdge join = KEdge::makeLine(built.last().endPoint(), leads.first().startPoint());
-                    join.setFlag(KEdge::Link);
-                    built.append(join);
-                } else if (!built.isEmpty() && leads.isEmpty()) {
+                const QList<KEdge> leads = leadInEdges(*it, lead, false);
+                if (back != edges.begin()) {
                     // No lead could be built: the gap still needs its move.
-                    KEdge join = KEdge::makeLine(built.last().endPoint(), e.startPoint());
+                    const QPointF to = leads.isEmpty() ? it->startPoint() : leads.first().startPoint();
+                    KEdge join = KEdge::makeLine(std::prev(back)->endPoint(), to);
                     join.setFlag(KEdge::Link);
-                    built.append(join);
+                    edges.insert(it, join);
                 }
                 for (const KEdge &l : leads)
-                    built.append(l);
+                    edges.insert(it, l);
             }
             ++current;
         }
-        built.append(e);
-        afterGap = e.hasFlag(KEdge::Link);
+        afterGap = it->hasFlag(KEdge::Link);
         if (current == spans.cend())
             current = spans.cbegin();
     }
-    path = built;
 }
 
 void KEdgeChain::applyCoolPoints(KCutPath &path, const CoolPointRatioMap &ratios, double length) const

@@ -150,9 +150,9 @@ void KEntity::buildEdgeChain() const
 const KCutPath &KEntity::cutPath() const
 {
     if (testState(CutPathDirtyState)) {
-        buildEdgeChain();
-        cutPathCache = edgeChain.toCutPath();
         state &= ~quint32(CutPathDirtyState);
+        buildEdgeChain();
+        refreshCutPathCache();
         drawCache.invalidate();
     }
     return cutPathCache;

@@ -144,11 +144,42 @@ public:
     // ---- caches ----------------------------------------------------------------
     // Bounding rectangle of the cut path (Bezier control polygons flattened).
     QRectF boundingRect() const;
-    // The full cut path, recomputed when marked dirty. Until craft is applied
-    // by the cut-path builder it is the contour of the edge chain.
+    // The full cut path with all craft, recomputed when marked dirty. The
+    // recomputation works on the entity's own craft map (it consumes the
+    // one-shot "pclead" marker and stores the applied leads back), so it
+    // belongs to the thread that owns the entity; any other thread (a
+    // cutting job) uses computeCutPath.
     const KCutPath &cutPath() const;
     // Builds the edge chain at KUserSetting::splineToPolylineTol (a no-op once built).
     void buildEdgeChain() const;
+
+    // ---- cut paths and craft setters (kentitycraft.cpp) ------------------------------
+    // The full cut path at the tolerance from a fresh edge chain and a copy
+    // of the craft map; the entity is not changed.
+    KCutPath computeCutPath(double tolerance) const;
+    // The plain contour of a fresh edge chain at the tolerance.
+    KCutPath contour(double tolerance) const;
+    // That contour offset by the map's compensation; no other craft.
+    KCutPath compensatedContour(double tolerance) const;
+    // A new circle or polyline entity of the compensated contour, carrying
+    // the craft remapped onto it without "cs".
+    KEntityHandle createCompensatedEntity(double tolerance, int layer) const;
+    // The entity cut apart at its micro-joint gaps (flat polylines, no craft).
+    KEntityList bombMicroJoints() const;
+    // Scrap break-up lines inside a closed contour, by counts or by spacing.
+    static KCutPath breakUpGrid(const KCutPath &contour, bool byCount, int nx, int ny, double spacing);
+
+    // Craft setters of the editing commands. Positions t are fractions of
+    // the contour length; a t that is not a number is refused.
+    void appendCoolPoint(double t);
+    void appendMicroJoint(double t, double width);
+    void setEdgeMicroJoint(int edgeIndex, double position, const EdgeMicroJoint &record);
+    void setBreakUp(bool enable);
+    void setCompensate(bool enable, const CompensateCraftInfo &record);
+    void setMutiCircle(bool enable);
+    void setOverCut(bool gap, bool enable);
+    void setRingCut(bool enable);
+    void setStartPoint(double t);
 
     // ---- property copies ---------------------------------------------------------
     void copyPropertiesTo(const KEntityHandle &target) const;
@@ -199,6 +230,8 @@ public:
 
 protected:
     KEntity();
+    // Craft applied to the built edge chain: cutPathCache and breakUpPath.
+    void refreshCutPathCache() const;
     void setExtents(double x0, double y0, double x1, double y1);
     void setExtents(const QRectF &rect);
 };

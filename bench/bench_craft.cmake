@@ -1,0 +1,1 @@
+target_link_libraries(bench_craft PRIVATE varnex_craft benchmark::benchmark)

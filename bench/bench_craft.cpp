@@ -1,0 +1,177 @@
+// Speed of the cut path with craft (KEdgeChain::craftCutPath).
+//
+//  - BigContour: one closed contour of n edges (a 10^4-edge polygon with every
+//    fifth edge an arc) with a start point, lead-in and lead-out, over-cut,
+//    and 100 micro-joints with re-entry leads and 100 cooling points spread
+//    along it.
+//  - SmallParts: 10^4 closed parts of 20 edges each, each with a lead-in,
+//    lead-out, start point, two micro-joints and a cooling point. Goal: the
+//    whole sheet under 100 ms.
+//
+// The reference in the same run is the plain contour copied into a cut path
+// (KEdgeChain::toCutPath) for the same chains: "ratio" is how many times
+// longer the crafted path takes than that copy.
+//
+//   bench_craft --benchmark_counters_tabular=true
+
+#include "craft/kedgechain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtMath>
+
+#include <vector>
+
+namespace {
+
+KEdgeChain polygonChain(int n, double radius, double cx, double cy)
+{
+    KEdgeChain chain;
+    chain.flags = KEdgeChain::Closed;
+    std::vector<QPointF> points;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * M_PI * i / n;
+        const double r = radius * (1.0 + 0.05 * std::sin(7 * phi));
+        points.emplace_back(cx + r * std::cos(phi), cy + r * std::sin(phi));
+    }
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = points[size_t(i)], b = points[size_t((i + 1) % n)];
+        if (i % 5 == 2 && i + 1 < n) {
+            // A shallow arc through a and b.
+            const QPointF m = (a + b) / 2;
+            const QPointF d = b - a;
+            const double half = std::hypot(d.x(), d.y()) / 2;
+            const double r = half * 4;
+            const double h = std::sqrt(r * r - half * half);
+            const QPointF normal(d.y() / (2 * half), -d.x() / (2 * half));
+            const QPointF c = m + h * normal;
+            const double a0 = std::atan2(a.y() - c.y(), a.x() - c.x());
+            double a1 = std::atan2(b.y() - c.y(), b.x() - c.x());
+            if (a1 < a0)
+                a1 += 2 * M_PI;
+            KEdge arc = KEdge::makeArc(c, r, a0, a1 - a0);
+            points[size_t((i + 1) % n)] = arc.endPoint();
+            chain.edges.push_back(arc);
+        } else {
+            chain.edges.push_back(KEdge::makeLine(a, b));
+        }
+    }
+    for (const KEdge &e : chain.edges)
+        chain.length += e.length();
+    return chain;
+}
+
+LeadCraftInfo lineArcLead()
+{
+    LeadCraftInfo l;
+    l.t = 3;
+    l.a = M_PI_2;
+    l.ll = 2;
+    l.al = 1;
+    return l;
+}
+
+KCraftMap craftFor(const KEdgeChain &chain, int joints, int coolPoints)
+{
+    KCraftMap craft;
+    const int n = int(chain.edges.size());
+    StartPointCraftInfo sp;
+    sp.idx = n / 3;
+    sp.p = 0.5;
+    setCraftStartPoint(craft, sp);
+    setCraftLeadIn(craft, lineArcLead());
+    setCraftLeadOut(craft, lineArcLead());
+    OverCutCraftInfo oc;
+    oc.l = 1.0;
+    setCraftOverCut(craft, oc);
+    setCraftMicroJoint(craft, MicroJointCraftInfo());
+    setCraftCoolPoint(craft, true);
+    EdgeMicroJoint j;
+    j.l = 0.3;
+    j.ld.t = 1;
+    j.ld.a = M_PI_2;
+    j.ld.ll = 1;
+    for (int k = 0; k < joints; ++k)
+        addCraftMicroJoint(craft, (k * n) / joints + 1, 0.4, j);
+    for (int k = 0; k < coolPoints; ++k)
+        addCraftCoolPoint(craft, (k * n) / coolPoints + 2, 0.6);
+    return craft;
+}
+
+void BigContour(benchmark::State &state)
+{
+    const KEdgeChain chain = polygonChain(int(state.range(0)), 1000, 0, 0);
+    const KCraftMap craft = craftFor(chain, 100, 100);
+    size_t edges = 0;
+    for (auto _ : state) {
+        KCraftMap work = craft;
+        const KCutPath path = chain.craftCutPath(work);
+        edges = size_t(path.size());
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["edges"] = double(edges);
+}
+
+void BigContourPlainCopy(benchmark::State &state)
+{
+    const KEdgeChain chain = polygonChain(int(state.range(0)), 1000, 0, 0);
+    for (auto _ : state) {
+        const KCutPath path = chain.toCutPath();
+        benchmark::DoNotOptimize(path.size());
+    }
+}
+
+struct Sheet
+{
+    std::vector<KEdgeChain> chains;
+    std::vector<KCraftMap> crafts;
+};
+
+const Sheet &sheet()
+{
+    static const Sheet s = [] {
+        Sheet made;
+        for (int i = 0; i < 10000; ++i) {
+            made.chains.push_back(polygonChain(20, 8, (i % 100) * 20.0, (i / 100) * 20.0));
+            made.crafts.push_back(craftFor(made.chains.back(), 2, 1));
+        }
+        return made;
+    }();
+    return s;
+}
+
+void SmallParts(benchmark::State &state)
+{
+    const Sheet &s = sheet();
+    size_t edges = 0;
+    for (auto _ : state) {
+        edges = 0;
+        for (size_t i = 0; i < s.chains.size(); ++i) {
+            KCraftMap work = s.crafts[i];
+            edges += size_t(s.chains[i].craftCutPath(work).size());
+        }
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["parts"] = double(s.chains.size());
+    state.counters["edges"] = double(edges);
+}
+
+void SmallPartsPlainCopy(benchmark::State &state)
+{
+    const Sheet &s = sheet();
+    for (auto _ : state) {
+        size_t edges = 0;
+        for (const KEdgeChain &c : s.chains)
+            edges += size_t(c.toCutPath().size());
+        benchmark::DoNotOptimize(edges);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BigContour)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigContourPlainCopy)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmallPartsPlainCopy)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
