@@ -4,19 +4,34 @@
 
 #include <QJsonValue>
 
+namespace KCraftKey {
+const QString startPoint = QStringLiteral("sp");
+const QString leadIn = QStringLiteral("li");
+const QString leadOut = QStringLiteral("lo");
+const QString compensate = QStringLiteral("cs");
+const QString ringCut = QStringLiteral("rc");
+const QString overCut = QStringLiteral("oc");
+const QString edges = QStringLiteral("edgeInfo");
+const QString microJoint = QStringLiteral("mj");
+const QString coolPoint = QStringLiteral("co");
+const QString invalidLead = QStringLiteral("invLead");
+const QString innerArcLimit = QStringLiteral("pclead");
+const QString breakUp = QStringLiteral("breakup");
+} // namespace KCraftKey
+
 namespace {
 
-const QString keyStartPoint = QStringLiteral("sp");
-const QString keyLeadIn = QStringLiteral("li");
-const QString keyLeadOut = QStringLiteral("lo");
-const QString keyCompensate = QStringLiteral("cs");
-const QString keyRingCut = QStringLiteral("rc");
-const QString keyOverCut = QStringLiteral("oc");
-const QString keyEdges = QStringLiteral("edgeInfo");
-const QString keyMicroJoint = QStringLiteral("mj");
-const QString keyCoolPoint = QStringLiteral("co");
-const QString keyInvalidLead = QStringLiteral("invLead");
-const QString keyBreakUp = QStringLiteral("breakup");
+const QString &keyStartPoint = KCraftKey::startPoint;
+const QString &keyLeadIn = KCraftKey::leadIn;
+const QString &keyLeadOut = KCraftKey::leadOut;
+const QString &keyCompensate = KCraftKey::compensate;
+const QString &keyRingCut = KCraftKey::ringCut;
+const QString &keyOverCut = KCraftKey::overCut;
+const QString &keyEdges = KCraftKey::edges;
+const QString &keyMicroJoint = KCraftKey::microJoint;
+const QString &keyCoolPoint = KCraftKey::coolPoint;
+const QString &keyInvalidLead = KCraftKey::invalidLead;
+const QString &keyBreakUp = KCraftKey::breakUp;
 
 template <typename T>
 T readRecord(const KCraftMap &map, const QString &key)

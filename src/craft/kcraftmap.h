@@ -25,6 +25,22 @@
 
 using KCraftMap = QMap<QString, QVariant>;
 
+// The keys of the craft map.
+namespace KCraftKey {
+extern const QString startPoint;   // "sp"
+extern const QString leadIn;       // "li"
+extern const QString leadOut;      // "lo"
+extern const QString compensate;   // "cs"
+extern const QString ringCut;      // "rc"
+extern const QString overCut;      // "oc"
+extern const QString edges;        // "edgeInfo"
+extern const QString microJoint;   // "mj"
+extern const QString coolPoint;    // "co"
+extern const QString invalidLead;  // "invLead"
+extern const QString innerArcLimit; // "pclead"
+extern const QString breakUp;      // "breakup"
+} // namespace KCraftKey
+
 // Typed reads.
 StartPointCraftInfo craftStartPoint(const KCraftMap &map);
 LeadCraftInfo craftLeadIn(const KCraftMap &map);

@@ -3,6 +3,8 @@
 
 #include "kedgechain.h"
 
+#include "kcraftgeometry_p.h"
+
 #include "geometry/klinehelpers.h"
 
 #include <QDebug>
@@ -16,11 +18,6 @@ void dropTrailingGaps(KCutPath &path)
 {
     while (!path.isEmpty() && path.last().hasFlag(KEdge::Link))
         path.edges().pop_back();
-}
-
-QPointF dir(double phi)
-{
-    return QPointF(std::cos(phi), std::sin(phi));
 }
 
 } // namespace
@@ -129,8 +126,8 @@ void KEdgeChain::applyRingCut(KCutPath &path, bool noLaser, double size, double 
         const QPointF c = q.endPoint();
         const QPointF a = q.startPoint();
         const QPointF b = r.endPoint();
-        const QPointF p1 = c + size * dir(q.endTangentAngle());
-        const QPointF p2 = c + size * dir(r.startTangentAngle() + M_PI);
+        const QPointF p1 = c + size * KCraftGeometry::unit(q.endTangentAngle());
+        const QPointF p2 = c + size * KCraftGeometry::unit(r.startTangentAngle() + M_PI);
         const bool leftTurn = (a.x() - c.x()) * (a.y() - b.y()) > (a.x() - b.x()) * (a.y() - c.y());
         const bool off = noLaser || (isClosed() && leftTurn == isClockwise());
         KEdge loop = KEdge::makeLine(p1, p2);

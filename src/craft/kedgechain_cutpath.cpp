@@ -3,6 +3,8 @@
 
 #include "kedgechain.h"
 
+#include "kcraftgeometry_p.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -10,25 +12,19 @@
 
 namespace {
 
-const QString keyStartPoint = QStringLiteral("sp");
-const QString keyLeadIn = QStringLiteral("li");
-const QString keyLeadOut = QStringLiteral("lo");
-const QString keyCompensate = QStringLiteral("cs");
-const QString keyRingCut = QStringLiteral("rc");
-const QString keyOverCut = QStringLiteral("oc");
-const QString keyEdges = QStringLiteral("edgeInfo");
-const QString keyMicroJoint = QStringLiteral("mj");
-const QString keyCoolPoint = QStringLiteral("co");
-const QString keyInvalidLead = QStringLiteral("invLead");
-const QString keyInnerArcLimit = QStringLiteral("pclead");
+const QString &keyStartPoint = KCraftKey::startPoint;
+const QString &keyLeadIn = KCraftKey::leadIn;
+const QString &keyLeadOut = KCraftKey::leadOut;
+const QString &keyCompensate = KCraftKey::compensate;
+const QString &keyRingCut = KCraftKey::ringCut;
+const QString &keyOverCut = KCraftKey::overCut;
+const QString &keyEdges = KCraftKey::edges;
+const QString &keyMicroJoint = KCraftKey::microJoint;
+const QString &keyCoolPoint = KCraftKey::coolPoint;
+const QString &keyInvalidLead = KCraftKey::invalidLead;
+const QString &keyInnerArcLimit = KCraftKey::innerArcLimit;
 
-double edgesLength(const std::vector<KEdge> &edges)
-{
-    double sum = 0.0;
-    for (const KEdge &e : edges)
-        sum += e.length();
-    return sum;
-}
+using KCraftGeometry::edgesLength;
 
 bool isPosition(double p)
 {

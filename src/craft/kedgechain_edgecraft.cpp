@@ -4,6 +4,8 @@
 
 #include "kedgechain.h"
 
+#include "kcraftgeometry_p.h"
+
 #include "geometry/kcutpath.h"
 
 #include <QDebug>
@@ -13,13 +15,7 @@
 
 namespace {
 
-double edgesLength(const std::vector<KEdge> &edges)
-{
-    double sum = 0.0;
-    for (const KEdge &e : edges)
-        sum += e.length();
-    return sum;
-}
+using KCraftGeometry::edgesLength;
 
 // Start distance of every edge along the contour.
 std::vector<double> edgeStarts(const std::vector<KEdge> &edges)

@@ -2,6 +2,8 @@
 
 #include "kedgechain.h"
 
+#include "kcraftgeometry_p.h"
+
 #include "geometry/kcurvehelpers.h"
 
 #include <QtMath>
@@ -9,11 +11,6 @@
 #include <cmath>
 
 namespace {
-
-QPointF dir(double phi)
-{
-    return QPointF(std::cos(phi), std::sin(phi));
-}
 
 // Leads lie right of the travel direction when the clockwise and inner bits agree.
 bool rightSide(bool clockwise, bool inner)
@@ -67,7 +64,7 @@ QList<KEdge> lineLeadInEdge(const KEdge &ref, bool clockwise, bool inner, double
     const double theta = ref.startTangentAngle();
     const double phi = rightSide(clockwise, inner) ? theta + angle : theta - angle;
     const QPointF ps = ref.startPoint();
-    KEdge edge = KEdge::makeLine(ps - length * dir(phi), ps);
+    KEdge edge = KEdge::makeLine(ps - length * KCraftGeometry::unit(phi), ps);
     setLeadFlags(edge, noLaser);
     return {edge};
 }
@@ -78,7 +75,7 @@ QList<KEdge> lineLeadOutEdge(const KEdge &ref, bool clockwise, bool inner, doubl
     const double theta = ref.endTangentAngle();
     const double phi = rightSide(clockwise, inner) ? theta - angle : theta + angle;
     const QPointF pe = ref.endPoint();
-    KEdge edge = KEdge::makeLine(pe, pe + length * dir(phi));
+    KEdge edge = KEdge::makeLine(pe, pe + length * KCraftGeometry::unit(phi));
     setLeadFlags(edge, noLaser);
     return {edge};
 }
@@ -93,11 +90,11 @@ QList<KEdge> arcLeadInEdge(const KEdge &ref, bool clockwise, bool inner, double 
     if (chordForm) {
         const double phi = s ? theta + angle : theta - angle;
         const double bulge = s ? -std::tan(angle / 2.0) : std::tan(angle / 2.0);
-        edge = arcThroughBulge(ps - value * dir(phi), ps, bulge);
+        edge = arcThroughBulge(ps - value * KCraftGeometry::unit(phi), ps, bulge);
     } else {
         const double normal = s ? theta - M_PI_2 : theta + M_PI_2;
         const double endAngle = normal + M_PI;
-        edge = KEdge::makeArc(ps + value * dir(normal), value, s ? endAngle + angle : endAngle - angle,
+        edge = KEdge::makeArc(ps + value * KCraftGeometry::unit(normal), value, s ? endAngle + angle : endAngle - angle,
                               s ? -angle : angle);
     }
     setLeadFlags(edge, noLaser);
@@ -114,10 +111,10 @@ QList<KEdge> arcLeadOutEdge(const KEdge &ref, bool clockwise, bool inner, double
     if (chordForm) {
         const double phi = s ? theta - angle : theta + angle;
         const double bulge = s ? -std::tan(angle / 2.0) : std::tan(angle / 2.0);
-        edge = arcThroughBulge(pe, pe + value * dir(phi), bulge);
+        edge = arcThroughBulge(pe, pe + value * KCraftGeometry::unit(phi), bulge);
     } else {
         const double normal = s ? theta - M_PI_2 : theta + M_PI_2;
-        edge = KEdge::makeArc(pe + value * dir(normal), value, normal + M_PI, s ? -angle : angle);
+        edge = KEdge::makeArc(pe + value * KCraftGeometry::unit(normal), value, normal + M_PI, s ? -angle : angle);
     }
     setLeadFlags(edge, noLaser);
     return {edge};

@@ -17,12 +17,11 @@
 
 namespace {
 
-const QString keyBreakUp = QStringLiteral("breakup");
-const QString keyCompensate = QStringLiteral("cs");
-const QString keyOverCut = QStringLiteral("oc");
-const QString keyRingCut = QStringLiteral("rc");
-const QString keyCoolPoint = QStringLiteral("co");
-const QString keyInvalidLead = QStringLiteral("invLead");
+const QString &keyBreakUp = KCraftKey::breakUp;
+const QString &keyCompensate = KCraftKey::compensate;
+const QString &keyOverCut = KCraftKey::overCut;
+const QString &keyRingCut = KCraftKey::ringCut;
+const QString &keyCoolPoint = KCraftKey::coolPoint;
 
 // A single arc of at least this sweep is a full circle.
 constexpr double kFullCircleSweep = 6.28;
@@ -398,7 +397,7 @@ void KEntity::setStartPoint(double t)
     if (!edgePositionAt(edgeChain, t, idx, p))
         return;
     StartPointCraftInfo sp;
-    sp.v = craft.contains(QStringLiteral("sp")) ? craftStartPoint(craft).v : 0;
+    sp.v = craft.contains(KCraftKey::startPoint) ? craftStartPoint(craft).v : 0;
     sp.idx = idx;
     sp.p = p;
     sp.va = -1.0;
