@@ -12,6 +12,7 @@
 #include "cutting/kcutterreportsheet.h"
 #include "cutting/kcutterview.h"
 #include "device/kairdevice.h"
+#include "document/kdocument.h"
 #include "device/kaircorrect.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kconfigacitons.h"
@@ -121,6 +122,22 @@ ScriptHighLighter *highlighter()
     return highlighter;
 }
 
+// The layers of the entities that the layer-order dialog counts: those of the
+// current document, or of the other one while the second X axis is in use.
+QList<int> countedEntityLayers()
+{
+    KDocument *doc = KDocument::currentDocument();
+    if (KUserSetting::instance()->currentXAxisIndex() != 0)
+        doc = KDocument::document(KDocument::currentIndex() == 0 ? 1 : 0);
+    QList<int> layers;
+    if (!doc)
+        return layers;
+    for (const KEntityHandle &entity : doc->entities())
+        if (entity)
+            layers.append(entity->layer());
+    return layers;
+}
+
 } // namespace
 
 QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
@@ -195,6 +212,7 @@ QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
     object("cutterView", KCutterView::instance());
     object("slaveCutterView", KCutterView::slaveInstance());
     object("markModel", KMarkModel::instance());
+    KLayerSortModel::setEntityLayerSource(countedEntityLayers);
     object("layerSortModel", KLayerSortModel::instance());
     object("deInit", deInitObject());
     object("verInfo", KVersionInfo::instance());

@@ -1,5 +1,7 @@
 #include "kcursethumview.h"
 
+#include "kcursemanager.h"
+
 KCurseThumView::KCurseThumView(QQuickItem *parent)
     : KCurseView(parent)
 {
@@ -16,6 +18,7 @@ KCurseThumView *KCurseThumView::instance()
 void KCurseThumView::init()
 {
     connect(KCurseView::instance(), &KCurseView::orginBorderChanged, this, [this] { update(); });
+    connect(KCurseManager::instance(), &KCurseManager::cursesChanged, this, [this] { update(); });
 }
 
 void KCurseThumView::paint(QPainter *)

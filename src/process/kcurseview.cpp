@@ -1,5 +1,7 @@
 #include "kcurseview.h"
 
+#include "kcursemanager.h"
+
 KCurseView::KCurseView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -18,6 +20,11 @@ void KCurseView::init()
     connect(this, &QQuickItem::widthChanged, this, [this] { relayout(); });
     connect(this, &QQuickItem::heightChanged, this, [this] { relayout(); });
     connect(this, &KCurseView::orginBorderChanged, this, [this] { relayout(); });
+    // Stored curves replaced (decode, store file, copy) or another curve shown.
+    KCurseManager *curses = KCurseManager::instance();
+    for (auto signal : {&KCurseManager::cursesChanged, &KCurseManager::layerIndexChanged,
+                        &KCurseManager::freqOrPowerChanged})
+        connect(curses, signal, this, [this] { update(); });
     setOrginBorder(50);
     setSize(QSizeF(600, 480));
 }

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+
 #include "kprocessparameter_generated.h"
 
 // The per-layer cutting process parameters of the 20 layers (speeds, laser,
@@ -35,7 +37,31 @@ public:
     // nothing outside 0 to 19. Returns the refused keys.
     QStringList layerFromJson(const QJsonObject &obj, int layerIndex);
 
+    // ---- store file of one layer (".vpp") ----------------------------------------
+    // {"params": layerToJson, "curse": the layer's curve record}, indented JSON,
+    // written in one step; false with the reason in *error when it cannot be.
+    bool exportLayerFile(int layerIndex, const QString &path, QString *error = nullptr) const;
+    // Applies a store file to one layer: "curse" replaces the layer's curves
+    // (only when present), "params" its parameters; a file with neither is a
+    // bare parameter object. False with the reason in *error when the file
+    // cannot be read or is not a JSON object (nothing changes then); refused
+    // values and curves are appended to *refused.
+    bool importLayerFile(int layerIndex, const QString &path, QString *error = nullptr,
+                         QStringList *refused = nullptr);
+
+    // Asks for the store file's name (save: true for export); an empty answer
+    // cancels. Without one set, the platform file dialog asks.
+    using FileNameProvider = std::function<QString(bool save, const QString &title, const QString &filter)>;
+    static void setFileNameProvider(FileNameProvider provider);
+    // Largest store file read.
+    static constexpr qint64 maxStoreFileSize = 4 * 1024 * 1024;
+
 public slots:
+    // The dialog's "导出" and "导入": ask for a file and write or read the
+    // layer's store file; failures and refused values are shown in a box.
+    void exportProcessParameter(int layerIndex);
+    void importProcessParameter(int layerIndex);
+
     // Entries of layer a into layer toB (109 lists; lineAccelerate1 and
     // arcAccelerate1 stay). Indices outside 0 to 19 and a == toB do nothing.
     void copyParamTo(int a, int toB);
