@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "kprocessparameterkinds.h"
 #include <memory>
 
 #include "kcursefunc.h"
@@ -41,16 +43,6 @@ QJsonObject encodeCurve(const CurseInfo &c, bool freq)
     obj.insert(QStringLiteral("vs"), vs);
     obj.insert(freq ? QStringLiteral("fs") : QStringLiteral("ps"), ys);
     return obj;
-}
-
-int readInt(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 2147483647.0)
-        return 0;
-    return int(d);
 }
 
 bool unitValue(double v) { return std::isfinite(v) && v >= 0.0 && v <= 1.0; }
@@ -153,9 +145,9 @@ bool KCurseManager::decodeCurve(const QJsonObject &obj, bool freq, CurseInfo *ou
     if (vs.size() > maxPoints)
         return refuse(QStringLiteral("%1 points (at most %2)").arg(vs.size()).arg(maxPoints));
     CurseInfo c;
-    c.currentIndex = readInt(obj.value(QStringLiteral("currentIndex")));
+    c.currentIndex = KProcessKinds::readWholeOrZero(obj.value(QStringLiteral("currentIndex")));
     c.isAbsShow = obj.value(QStringLiteral("isAbsShow")).toBool(false);
-    c.showType = readInt(obj.value(QStringLiteral("showType")));
+    c.showType = KProcessKinds::readWholeOrZero(obj.value(QStringLiteral("showType")));
     if (c.showType < 0 || c.showType > 2)
         return refuse(QStringLiteral("unknown interpolation type %1").arg(c.showType));
     QList<QPointF> pts;

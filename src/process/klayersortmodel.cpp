@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "kprocessparameterkinds.h"
+
 namespace {
 
 QMutex s_sourceLock;
@@ -13,16 +15,6 @@ KLayerSortModel::EntityLayerSource &source()
 {
     static KLayerSortModel::EntityLayerSource s;
     return s;
-}
-
-int readWhole(const QJsonValue &v)
-{
-    if (!v.isDouble())
-        return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 2147483647.0)
-        return 0;
-    return int(d);
 }
 
 } // namespace
@@ -162,8 +154,8 @@ bool KLayerSortModel::fromJson(const QJsonArray &array)
     const int n = std::min(int(array.size()), int(rowCountFixed));
     for (int i = 0; i < n; ++i) {
         const QJsonObject o = array.at(i).toObject();
-        rows[i].layerIndex = readWhole(o.value(QStringLiteral("layerIndex")));
-        rows[i].sortType = readWhole(o.value(QStringLiteral("sortType")));
+        rows[i].layerIndex = KProcessKinds::readWholeOrZero(o.value(QStringLiteral("layerIndex")));
+        rows[i].sortType = KProcessKinds::readWholeOrZero(o.value(QStringLiteral("sortType")));
     }
     // Every layer exactly once, the mark layer first.
     QVector<bool> seen(rowCountFixed, false);

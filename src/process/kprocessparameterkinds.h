@@ -72,6 +72,13 @@ inline double readDouble(const QJsonValue &v) { return v.isDouble() ? v.toDouble
 inline QString readString(const QJsonValue &v) { return v.isString() ? v.toString() : QString(); }
 bool readIntTrunc(const QJsonValue &v, int *out);
 bool readIntWhole(const QJsonValue &v, int *out);
+// A whole JSON number as int; anything else (a fraction, another type, a
+// number beyond the 32-bit range) reads as 0.
+inline int readWholeOrZero(const QJsonValue &v)
+{
+    int out = 0;
+    return readIntWhole(v, &out) ? out : 0;
+}
 
 // The material list after a JSON load: the defaults first, then the names
 // already held, then the names of the array, each name once; empty names, names
