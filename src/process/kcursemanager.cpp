@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonValue>
+#include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +234,28 @@ void KCurseManager::copyToOther()
     CurseInfo &to = curseData(m_layerIndex, !m_freqOrPower);
     to.points = from.points;
     emit cursesChanged();
+}
+
+CurseInfo KCurseSnapshot::curse(int layerIndex, bool freqOrPower) const
+{
+    const QList<CurseInfo> &list = freqOrPower ? freq : power;
+    if (layerIndex < 0 || layerIndex >= list.size()) {
+        CurseInfo none;
+        none.points.clear();
+        return none;
+    }
+    return list.at(layerIndex);
+}
+
+KCurseSnapshot KCurseManager::snapshot() const
+{
+    if (QThread::currentThread() == thread())
+        return KCurseSnapshot{m_freq, m_power};
+    KCurseSnapshot copy;
+    QMetaObject::invokeMethod(
+        const_cast<KCurseManager *>(this), [this, &copy] { copy = KCurseSnapshot{m_freq, m_power}; },
+        Qt::BlockingQueuedConnection);
+    return copy;
 }
 
 QPolygonF KCurseManager::curvePolygon(int sampleCount, int layerIndex, bool freqOrPower) const

@@ -35,6 +35,15 @@ struct CurseInfo
     bool operator!=(const CurseInfo &o) const { return !(*this == o); }
 };
 
+// The stored curves of every layer as a cutting job sees them for its run.
+struct KCurseSnapshot
+{
+    QList<CurseInfo> freq;
+    QList<CurseInfo> power;
+    // An index outside the lists gives a curve without points.
+    CurseInfo curse(int layerIndex, bool freqOrPower) const;
+};
+
 // Shows a modal information box through the message service (which keeps
 // isMessageBoxPopping set while it is up) and returns the pressed button.
 int messageBoxInformation(QWidget *parent, const QString &title, const QString &text, int buttons,
@@ -96,6 +105,10 @@ public:
     // Checks and normalises one curve object; false (with the reason in
     // *reason) when it cannot be taken.
     static bool decodeCurve(const QJsonObject &obj, bool freq, CurseInfo *out, QString *reason);
+
+    // A copy of every stored curve. On another thread the copy is taken on the
+    // manager's thread (which must be running its event loop) and handed back.
+    KCurseSnapshot snapshot() const;
 
     // The drawn shape of a stored curve in curve coordinates, x 0 to 1.
     QPolygonF curvePolygon(int sampleCount, int layerIndex, bool freqOrPower) const;

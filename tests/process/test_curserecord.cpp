@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -63,6 +64,7 @@ private slots:
     void curvePolygon();
     void followsTheDialogLayer();
     void randomRecords();
+    void snapshotForAJob();
 };
 
 void TestCurseRecord::freshEncode()
@@ -320,6 +322,32 @@ void TestCurseRecord::randomRecords()
                 QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
         }
     }
+}
+
+void TestCurseRecord::snapshotForAJob()
+{
+    KCurseManager m;
+    m.decodeOne(4, sampleRecord(0.3));
+    const KCurseSnapshot snap = m.snapshot();
+    // Edits after the job started do not reach it.
+    m.curseData(4, true).points[0] = QPointF(0.1, 0.9);
+    m.decodeOne(5, sampleRecord(0.7));
+    QCOMPARE(snap.curse(4, true).points.at(0), QPointF(0.1, 0.3));
+    QCOMPARE(snap.curse(5, true), CurseInfo());
+    QVERIFY(snap.curse(20, true).points.isEmpty());
+    QVERIFY(snap.curse(-1, false).points.isEmpty());
+
+    // Taken from the job's thread: copied on the manager's thread.
+    KCurseSnapshot fromWorker;
+    QThread *worker = QThread::create([&] { fromWorker = m.snapshot(); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    QCOMPARE(fromWorker.curse(4, true).points.at(0), QPointF(0.1, 0.9));
+    QCOMPARE(fromWorker.curse(5, true).points.at(0).y(), 0.7);
 }
 
 QTEST_MAIN(TestCurseRecord)
