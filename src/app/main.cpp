@@ -46,6 +46,7 @@
 #include "kearlymessage.h"
 #include "ksingleinstance.h"
 #include "kstartup.h"
+#include "kstopsignals.h"
 #include "kversioninfo.h"
 #include "log/klogcontentmodel.h"
 #include "log/klogrecord.h"
@@ -173,6 +174,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(true);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     KMessageService::setPresenter(presentMessageBox);
+    // Service stop, Ctrl+C and logout close the program as the operator would.
+    KStopSignals::install(&app);
 
     // The settings database lies in the start directory (relative name); the
     // SQL drivers need the application object, so it opens right after it.
@@ -375,6 +378,7 @@ int main(int argc, char *argv[])
     settings->setIsSoftwareInitFinash(true);
 
     armTestHooks(app);
+    QTimer::singleShot(0, &app, &KStopSignals::eventLoopStarted);
     step(QStringLiteral("exec"));
     const int exitCode = QApplication::exec();
     // The window's close path saved the components' state after the operator

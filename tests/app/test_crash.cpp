@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <csignal>
@@ -94,6 +95,7 @@ void TestCrash::reports()
     QCOMPARE(r.exitCode, int(SIGSEGV)); // ended by the signal's default action
     QCOMPARE(r.err.count(QStringLiteral("APP EXCEPTION")), (first ? 1 : 0) + (second ? 1 : 0));
 
+    QString backtraces;
     for (const auto &dump : {qMakePair(firstDump, first), qMakePair(laterDump, second)}) {
         const QString &file = dump.first;
         const bool written = dump.second;
@@ -112,11 +114,16 @@ void TestCrash::reports()
         QVERIFY(text.contains(QStringLiteral("\nregisters:\n")));
         QVERIFY(text.contains(QStringLiteral("\nbacktrace:\n")));
         QVERIFY2(text.contains(QStringLiteral("varnex")), "the backtrace names no frame of the program");
+        backtraces += text.mid(text.indexOf(QStringLiteral("backtrace:")));
         QVERIFY(!text.contains(QString::fromUtf8(stale)));
         QCOMPARE(int(modeOf(file)), 0600);
         QVERIFY(text.contains(file == firstDump ? QStringLiteral("crash of this run: 1\n")
                                                 : QStringLiteral("crash of this run: 2\n")));
     }
+    // The program exports its functions, so the fault on the main thread is
+    // traced back through named frames of the program to main.
+    QVERIFY2(backtraces.contains(QRegularExpression(QStringLiteral("varnex\\(main\\+0x[0-9a-f]+\\)"))),
+             qPrintable(backtraces));
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

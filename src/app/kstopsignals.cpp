@@ -1,0 +1,140 @@
+#include "kstopsignals.h"
+
+#include "kstartup.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_received = 0;
+QPointer<KStopSignals> g_instance;
+
+void onStopSignal(int sig)
+{
+    if (g_received) {
+        // The second one: end now, as that signal ends a process.
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        ::sigaction(sig, &dfl, nullptr);
+        ::raise(sig);
+        return;
+    }
+    g_received = sig;
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    // Non-blocking: a full pipe (impossible with one byte) never blocks here.
+    [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+KStopSignals::KStopSignals(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool KStopSignals::install(QObject *parent)
+{
+    if (g_instance)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) {
+        std::fprintf(stderr, "stop signals: no socket pair: %s\n", std::strerror(errno));
+        return false;
+    }
+    for (int fd : g_pipe)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+    auto *self = new KStopSignals(parent);
+    self->m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, self);
+    connect(self->m_notifier, &QSocketNotifier::activated, self, &KStopSignals::readSignal);
+    g_instance = self;
+
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kStopSignals)
+        sigaddset(&sa.sa_mask, sig);
+    sa.sa_flags = SA_RESTART;
+    bool ok = true;
+    for (int sig : kStopSignals) {
+        if (::sigaction(sig, &sa, nullptr) != 0) {
+            std::fprintf(stderr, "stop signals: cannot handle %s: %s\n", qPrintable(signalName(sig)),
+                         std::strerror(errno));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void KStopSignals::eventLoopStarted()
+{
+    if (!g_instance)
+        return;
+    g_instance->m_loopRunning = true;
+    if (g_instance->m_stopPending) {
+        g_instance->m_stopPending = false;
+        g_instance->stop();
+    }
+}
+
+QString KStopSignals::signalName(int sig)
+{
+    switch (sig) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(sig);
+    }
+}
+
+void KStopSignals::readSignal()
+{
+    unsigned char byte = 0;
+    bool got = false;
+    while (::read(g_pipe[0], &byte, 1) == 1)
+        got = true;
+    if (!got)
+        return;
+    KStartupTrace::record(QStringLiteral("signal ") + signalName(byte));
+    if (m_loopRunning)
+        stop();
+    else
+        m_stopPending = true;
+}
+
+void KStopSignals::stop()
+{
+    // The windows close as the operator closes them: the main window's close
+    // handler decides, and the last window closing ends the event loop.
+    bool closing = false;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible()) {
+                window->close();
+                closing = true;
+            }
+        }
+    }
+    if (!closing)
+        QCoreApplication::quit();
+}

@@ -1,0 +1,202 @@
+// Stop signals on whole runs of the real program: SIGTERM, SIGINT and SIGHUP
+// close the main window through its normal close path, so a signalled run
+// leaves the same start-up and shutdown trace, the same shutdown commands on
+// the card and the same last rows in the run log as a run the operator ends;
+// a signal during start-up is acted on once the event loop runs; a second
+// signal ends the process at once.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <QtTest>
+
+#include <csignal>
+
+#include <sys/types.h>
+
+#include "vxsandbox.h"
+
+namespace {
+
+QJsonObject quietSettings()
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("isStartNotifyReturnHome"), false);
+    s.insert(QStringLiteral("isStartNotifyChcCapCal"), false);
+    s.insert(QStringLiteral("autoOpenLastFile"), false);
+    return s;
+}
+
+// The trace without the line that names the signal.
+QStringList withoutSignal(const QStringList &trace)
+{
+    QStringList out;
+    for (const QString &s : VarnexSandbox::stepNames(trace))
+        if (!s.startsWith(QLatin1String("signal ")))
+            out << s;
+    return out;
+}
+
+// The card's commands from the start of the shutdown (close buffer, then both
+// PWM outputs) to the end, without the polling loop's status queries.
+QStringList shutdownCommands(const QStringList &log)
+{
+    QStringList commands;
+    for (const QString &c : log)
+        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
+            commands << c;
+    for (int i = commands.size() - 2; i >= 0; --i)
+        if (commands.at(i) == QLatin1String("close buffer") && commands.at(i + 1) == QLatin1String("SPWM CLOSE"))
+            return commands.mid(i);
+    return {};
+}
+
+// The messages of the newest run in the run log of the data folder.
+QStringList lastRunMessages(const QString &dataDir)
+{
+    QStringList out;
+    const QString connection = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(dataDir).filePath(QStringLiteral("VxLogRecord.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select message from VarnexLog where timeStamp = "
+                                      "(select max(timeStamp) from VarnexLog)")))
+                while (q.next())
+                    out << q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return out;
+}
+
+QString describe(const ChildResult &r)
+{
+    return QStringLiteral("finished=%1 status=%2 code=%3\nstderr:\n%4")
+        .arg(r.finished)
+        .arg(int(r.status))
+        .arg(r.exitCode)
+        .arg(r.err.right(3000));
+}
+
+} // namespace
+
+class TestSignals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void stopSignalRunsTheShutdown_data();
+    void stopSignalRunsTheShutdown();
+    void secondSignalEndsAtOnce();
+
+private:
+    QStringList m_plainTrace;
+    QStringList m_plainShutdown;
+};
+
+void TestSignals::initTestCase()
+{
+    const QString bin = QString::fromLocal8Bit(qgetenv("VARNEX_TEST_BIN"));
+    QVERIFY2(QFile::exists(QDir(bin).filePath(QStringLiteral("varnex"))), "program not built");
+    // The reference: a run whose window the operator closes.
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY(box.writeSettings(quietSettings()));
+    const ChildResult r = box.run({}, 300);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
+    m_plainTrace = VarnexSandbox::stepNames(box.trace());
+    m_plainShutdown = shutdownCommands(box.cardLog());
+    QVERIFY2(!m_plainShutdown.isEmpty(), qPrintable(box.cardLog().join(' ')));
+    // The close saved the components' state, and its message reached the log.
+    QVERIFY(m_plainTrace.contains(QStringLiteral("KDeInit::deInit")));
+    QVERIFY2(lastRunMessages(box.dataDir()).contains(QStringLiteral("工艺参数颜色保存成功")),
+             qPrintable(lastRunMessages(box.dataDir()).join('|')));
+}
+
+void TestSignals::stopSignalRunsTheShutdown_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<QString>("afterStep"); // sent once the trace holds this step
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "exec";
+    QTest::newRow("SIGINT") << int(SIGINT) << "exec";
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "exec";
+    QTest::newRow("SIGTERM during start-up") << int(SIGTERM) << "KLogRecord::open";
+}
+
+void TestSignals::stopSignalRunsTheShutdown()
+{
+    QFETCH(int, sig);
+    QFETCH(QString, afterStep);
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY(box.writeSettings(quietSettings()));
+    QProcess child;
+    box.start(child, {}, box.environment(-1)); // nothing but the signal ends it
+    QVERIFY(child.waitForStarted(10000));
+    QVERIFY2(box.waitForStep(afterStep, 30000), qPrintable(QString::fromUtf8(child.readAllStandardError())));
+    if (afterStep == QLatin1String("exec"))
+        QThread::msleep(300); // as long as the reference run
+    QCOMPARE(::kill(pid_t(child.processId()), sig), 0);
+    const ChildResult r = VarnexSandbox::finish(child, 60000);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
+
+    const QStringList trace = VarnexSandbox::stepNames(box.trace());
+    QVERIFY2(trace.count(QStringLiteral("signal ") + QLatin1String(sig == SIGTERM  ? "SIGTERM"
+                                                                  : sig == SIGINT ? "SIGINT"
+                                                                                  : "SIGHUP"))
+                 == 1,
+             qPrintable(trace.join('\n')));
+    QCOMPARE(withoutSignal(box.trace()), m_plainTrace);
+    QCOMPARE(shutdownCommands(box.cardLog()), m_plainShutdown);
+    QCOMPARE(box.unknownCommands(), QStringList());
+    // The last rows reached the run log, as in the reference run.
+    QVERIFY2(lastRunMessages(box.dataDir()).contains(QStringLiteral("工艺参数颜色保存成功")),
+             qPrintable(lastRunMessages(box.dataDir()).join('|')));
+}
+
+void TestSignals::secondSignalEndsAtOnce()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY(box.writeSettings(quietSettings()));
+    // A main window that refuses to close, as the close guard does while a
+    // job runs: the first signal changes nothing but the trace.
+    const QString file = QDir(box.root()).filePath(QStringLiteral("main.qml"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("import QtQuick 2.15\n"
+            "import QtQuick.Window 2.15\n"
+            "Window { visible: true; onClosing: close.accepted = false }\n");
+    f.close();
+    QProcessEnvironment env = box.environment(-1);
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);
+    QProcess child;
+    box.start(child, {}, env);
+    QVERIFY(child.waitForStarted(10000));
+    QVERIFY(box.waitForStep(QStringLiteral("exec"), 30000));
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    QVERIFY(box.waitForStep(QStringLiteral("signal SIGTERM"), 10000));
+    QVERIFY(!child.waitForFinished(500));
+    QCOMPARE(child.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const ChildResult r = VarnexSandbox::finish(child, 10000);
+    QVERIFY2(r.finished, qPrintable(describe(r)));
+    QCOMPARE(r.status, QProcess::CrashExit);
+    QCOMPARE(r.exitCode, int(SIGTERM));
+    const QStringList trace = VarnexSandbox::stepNames(box.trace());
+    QVERIFY2(!trace.contains(QStringLiteral("KMotionManager::shutdown")), qPrintable(trace.join('\n')));
+}
+
+QTEST_GUILESS_MAIN(TestSignals)
+#include "test_signals.moc"
