@@ -25,11 +25,7 @@ namespace {
 
 QJsonObject quietSettings()
 {
-    QJsonObject s;
-    s.insert(QStringLiteral("isStartNotifyReturnHome"), false);
-    s.insert(QStringLiteral("isStartNotifyChcCapCal"), false);
-    s.insert(QStringLiteral("autoOpenLastFile"), false);
-    return s;
+    return VarnexSandbox::quietSettings();
 }
 
 // The trace without the line that names the signal.
@@ -46,14 +42,9 @@ QStringList withoutSignal(const QStringList &trace)
 // PWM outputs) to the end, without the polling loop's status queries.
 QStringList shutdownCommands(const QStringList &log)
 {
-    QStringList commands;
-    for (const QString &c : log)
-        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
-            commands << c;
-    for (int i = commands.size() - 2; i >= 0; --i)
-        if (commands.at(i) == QLatin1String("close buffer") && commands.at(i + 1) == QLatin1String("SPWM CLOSE"))
-            return commands.mid(i);
-    return {};
+    const QStringList commands = VarnexSandbox::withoutPolls(log);
+    const int shutdown = VarnexSandbox::shutdownBegins(commands);
+    return shutdown < 0 ? QStringList() : commands.mid(shutdown);
 }
 
 // The messages of the newest run in the run log of the data folder.
@@ -80,11 +71,7 @@ QStringList lastRunMessages(const QString &dataDir)
 
 QString describe(const ChildResult &r)
 {
-    return QStringLiteral("finished=%1 status=%2 code=%3\nstderr:\n%4")
-        .arg(r.finished)
-        .arg(int(r.status))
-        .arg(r.exitCode)
-        .arg(r.err.right(3000));
+    return VarnexSandbox::describe(r);
 }
 
 } // namespace

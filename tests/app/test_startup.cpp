@@ -76,15 +76,6 @@ const QStringList kPlainRun = {
     "exit 0",
 };
 
-QJsonObject quietSettings()
-{
-    QJsonObject s;
-    s.insert(QStringLiteral("isStartNotifyReturnHome"), false);
-    s.insert(QStringLiteral("isStartNotifyChcCapCal"), false);
-    s.insert(QStringLiteral("autoOpenLastFile"), false);
-    return s;
-}
-
 // The commands the card got before the shutdown (which begins by closing the
 // buffer and both PWM outputs).
 QStringList startupCommands(const QStringList &log)
@@ -92,25 +83,19 @@ QStringList startupCommands(const QStringList &log)
     // The polling loop's motor queries are not start-up actions; they can
     // also fall between the shutdown's commands while the loop finishes its
     // last round, so they are dropped before the shutdown is looked for.
-    QStringList commands;
-    for (const QString &c : log) {
-        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
-            commands.append(c);
-    }
-    for (int i = 0; i < commands.size(); ++i) {
-        if (commands.at(i) == QLatin1String("close buffer") && commands.value(i + 1) == QLatin1String("SPWM CLOSE"))
-            return commands.mid(0, i);
-    }
-    return commands;
+    const QStringList commands = VarnexSandbox::withoutPolls(log);
+    const int shutdown = VarnexSandbox::shutdownBegins(commands);
+    return commands.mid(0, shutdown < 0 ? commands.size() : shutdown);
+}
+
+QJsonObject quietSettings()
+{
+    return VarnexSandbox::quietSettings();
 }
 
 QString describe(const ChildResult &r)
 {
-    return QStringLiteral("finished=%1 status=%2 code=%3\nstderr:\n%4")
-        .arg(r.finished)
-        .arg(int(r.status))
-        .arg(r.exitCode)
-        .arg(r.err.right(3000));
+    return VarnexSandbox::describe(r);
 }
 
 } // namespace

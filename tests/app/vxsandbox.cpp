@@ -207,3 +207,40 @@ QStringList VarnexSandbox::stepNames(const QStringList &trace)
         names.append(line.section(QLatin1Char('\t'), 0, 0));
     return names;
 }
+
+QStringList VarnexSandbox::withoutPolls(const QStringList &cardLog)
+{
+    QStringList commands;
+    for (const QString &c : cardLog) {
+        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
+            commands.append(c);
+    }
+    return commands;
+}
+
+int VarnexSandbox::shutdownBegins(const QStringList &commands)
+{
+    for (int i = 0; i + 1 < commands.size(); ++i) {
+        if (commands.at(i) == QLatin1String("close buffer") && commands.at(i + 1) == QLatin1String("SPWM CLOSE"))
+            return i;
+    }
+    return -1;
+}
+
+QJsonObject VarnexSandbox::quietSettings()
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("isStartNotifyReturnHome"), false);
+    s.insert(QStringLiteral("isStartNotifyChcCapCal"), false);
+    s.insert(QStringLiteral("autoOpenLastFile"), false);
+    return s;
+}
+
+QString VarnexSandbox::describe(const ChildResult &r)
+{
+    return QStringLiteral("finished=%1 status=%2 code=%3\nstderr:\n%4")
+        .arg(r.finished)
+        .arg(int(r.status))
+        .arg(r.exitCode)
+        .arg(r.err.right(3000));
+}

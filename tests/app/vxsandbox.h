@@ -64,6 +64,15 @@ public:
 
     // Trace steps without the detail after a tab.
     static QStringList stepNames(const QStringList &trace);
+    // A card log without the polling loop's status queries ("#<n>MI").
+    static QStringList withoutPolls(const QStringList &cardLog);
+    // Where the shutdown begins in such commands (closing the buffer, then
+    // the PWM output), or -1.
+    static int shutdownBegins(const QStringList &commands);
+    // Settings of a run that asks nothing at start and opens no file.
+    static QJsonObject quietSettings();
+    // How a child run ended, for a failure message.
+    static QString describe(const ChildResult &r);
 
 private:
     static QStringList readLines(const QString &file);
