@@ -40,6 +40,7 @@
 #include "device/kwarningmanager.h"
 #include "device/phb02adaptor.h"
 #include "document/kdocument.h"
+#include "document/kjobfile.h"
 #include "kcontextobjects.h"
 #include "kdeinit.h"
 #include "kcrashreport.h"
@@ -231,6 +232,10 @@ int main(int argc, char *argv[])
     KMotionManager::setWarningHook([](const QString &text, int level) {
         emit KDrawingView::instance()->notifyWarning(text, level);
     });
+    // Job files read and written by the documents report their progress there too.
+    jobProgressReporter() = {[](double total) { emit KDrawingView::instance()->notifyStartProgress(total); },
+                             [](double value) { emit KDrawingView::instance()->notifyUpdateProgress(value); },
+                             [] { emit KDrawingView::instance()->notifyEndProgress(); }};
 
     // Controllers, in their fixed order.
     step(QStringLiteral("KSplitZoneView::init"));

@@ -1,5 +1,6 @@
 #include "kdocument.h"
 
+#include "geometry/kcutpath.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 // Layer 0 is not cut; imported layer names take 1..19.
 constexpr int kImportedLayerLimit = VxStatic::layerCount;
+constexpr double kPathTolerance = 0.05;
 
 std::array<KDocument, KDocument::documentCount> &longLivedDocuments()
 {
@@ -86,11 +88,13 @@ std::vector<KEntityIndexEntry> queryBox(const KEntityIndex &index, const KEntity
     return queryIndex(index, bgi::intersects(box));
 }
 
-// The box of an entity's cut path as it stands (the compensated contour once
-// compensation has been applied to it).
+// The box of an entity's kerf-compensated contour (sampled at 0.05), the
+// key of the path indexes.
 KEntityBox cutPathBox(const KEntityHandle &entity)
 {
-    return entityBox(entity->boundingRect());
+    const KCutPath contour = entity->compensatedContour(kPathTolerance);
+    // Nothing to compensate (a point, an empty outline): the extents.
+    return contour.isEmpty() ? entityExtentsBox(*entity) : entityBox(cutPathExtent(contour));
 }
 
 void insertKeyed(KEntityIndex &index, const KEntityHandle &entity, const KEntityBox &box, const char *what)
