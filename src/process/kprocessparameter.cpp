@@ -65,6 +65,11 @@ void KProcessParameterBase::reportRefused(const QStringList &keys)
 
 QStringList KProcessParameter::fromJson(const QJsonObject &obj)
 {
+    if (!onOwnerThread()) {
+        // Applied on the owning thread; its refusals are reported there.
+        QMetaObject::invokeMethod(this, [this, obj] { fromJson(obj); }, Qt::QueuedConnection);
+        return QStringList();
+    }
     QStringList refused;
     loadJson(obj, &refused);
     reportRefused(refused);
@@ -73,6 +78,11 @@ QStringList KProcessParameter::fromJson(const QJsonObject &obj)
 
 QStringList KProcessParameter::layerFromJson(const QJsonObject &obj, int layerIndex)
 {
+    if (!onOwnerThread()) {
+        QMetaObject::invokeMethod(this, [this, obj, layerIndex] { layerFromJson(obj, layerIndex); },
+                                  Qt::QueuedConnection);
+        return QStringList();
+    }
     QStringList refused;
     loadLayerJson(obj, layerIndex, &refused);
     reportRefused(refused);

@@ -31,7 +31,9 @@ public:
 
     // Applies the present per-layer lists element by element (one change signal
     // per element written) and merges the material names into typeNameList.
-    // Returns the refused keys ("lineSpeed[3]"); they are also reported.
+    // Returns the refused keys ("lineSpeed[3]"); they are also reported. Called
+    // on another thread, the load is posted to the owning thread (and the
+    // refusals are only reported).
     QStringList fromJson(const QJsonObject &obj);
     // Applies the present carried members to one layer through the setters;
     // nothing outside 0 to 19. Returns the refused keys.

@@ -431,14 +431,19 @@ void TestProcessParameter::writeFromWorkerThreadIsPosted()
         Q_UNUSED(snap)
         pp.setRefreshCurrentLayerIndex(6);
         pp.focusHeightSetAt(2, 1.5);
+        pp.fromJson(QJsonObject{{"laserPower", QJsonArray{55}}});
+        pp.layerFromJson(QJsonObject{{"nozzleHeight", 2.5}}, 4);
     });
     worker->start();
     QVERIFY(worker->wait(5000));
     delete worker;
     // Nothing was written on the worker thread itself.
     QCOMPARE(pp.refreshCurrentLayerIndex(), 1);
+    QCOMPARE(pp.laserPower().at(0), 100.0);
     QTRY_COMPARE(pp.refreshCurrentLayerIndex(), 6);
     QTRY_COMPARE(pp.focusHeight().at(2), 1.5);
+    QTRY_COMPARE(pp.laserPower().at(0), 55.0);
+    QTRY_COMPARE(pp.nozzleHeight().at(4), 2.5);
     QCOMPARE(spy.count(), 1);
 }
 
