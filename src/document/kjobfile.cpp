@@ -25,6 +25,8 @@ const QString keyProcessParameter = QStringLiteral("processParameter");
 const QString keyCursePoints = QStringLiteral("cursePoints");
 const QString keyExtends = QStringLiteral("extends");
 
+constexpr qint64 kMaxJobFileBytes = qint64(1) << 30;
+
 void reportStart(double total)
 {
     if (jobProgressReporter().start)
@@ -112,6 +114,12 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         openFailed(path, file.errorString());
+        return false;
+    }
+    // A job of a million entities takes some 50 MB; a file many times that
+    // size is no job this program wrote, and reading it whole would exhaust memory.
+    if (file.size() > kMaxJobFileBytes) {
+        openFailed(path, QStringLiteral("file of %1 bytes is larger than a job file can be").arg(file.size()));
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -438,6 +438,7 @@ void TestJobFile::refusedFiles_data()
         deep += char(0x81); // nested one-element arrays
     QTest::newRow("deep nesting") << QByteArray::fromHex("a16164") + deep + char(0x00);
     QTest::newRow("a missing file") << QByteArray("MISSING");
+    QTest::newRow("a file larger than any job") << QByteArray("HUGE");
 }
 
 void TestJobFile::refusedFiles()
@@ -449,8 +450,13 @@ void TestJobFile::refusedFiles()
     KUserSetting::instance()->setIsChangeEntitys(true);
     const QString file = path("refused.vxc");
     QFile::remove(file);
-    if (bytes != "MISSING")
+    if (bytes == "HUGE") {
+        // A sparse file: its size without the disk space.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize((qint64(1) << 30) + 1));
+    } else if (bytes != "MISSING") {
         QVERIFY(writeBytes(file, bytes));
+    }
 
     bool extendsSeen = false;
     jobExtendsReadHook() = [&](const QJsonObject &) { extendsSeen = true; };
