@@ -2,7 +2,11 @@
 
 #include "entity/kentities.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
+#include <QUrl>
 #include <QPainterPath>
 #include <QtDebug>
 
@@ -157,4 +161,25 @@ KEntityHandle entityFromJson(const QJsonObject &record)
     if (entity)
         entity->fromJson(record);
     return entity;
+}
+
+QString jobImagePath(const QString &stored, const QString &jobFolder)
+{
+    if (stored.isEmpty() || stored.contains(QChar(0)))
+        return QString();
+    // Only plain local paths: no URL scheme ("http:", "file:"; a drive letter
+    // "C:" is a path) and no UNC or network share.
+    const QUrl url(stored);
+    if (url.scheme().size() > 1 || stored.startsWith(QLatin1String("//")) || stored.startsWith(QLatin1String("\\\\")))
+        return QString();
+    QString local = stored;
+    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(QDir(jobFolder).absoluteFilePath(local));
+    if (!info.exists() || !info.isFile() || !info.isReadable())
+        return QString();
+    const QString path = info.canonicalFilePath();
+    QImageReader reader(path);
+    if (path.isEmpty() || !reader.canRead())
+        return QString();
+    return path;
 }

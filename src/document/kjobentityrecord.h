@@ -14,3 +14,10 @@ QJsonObject entityToJson(const KEntityHandle &entity);
 // the record yields none (an unknown or unbuilt kind, no spline element, or
 // geometry that is not finite).
 KEntityHandle entityFromJson(const QJsonObject &record);
+
+// The picture file an image record names, for a job read from jobFolder: a
+// relative path is taken from the job's folder; the result must be an
+// existing local file that reads as an image. Anything else (a URL, a network
+// or device path, a missing file, a file of another kind) gives an empty
+// string, and the image entity is then kept without its picture.
+QString jobImagePath(const QString &stored, const QString &jobFolder);

@@ -13,6 +13,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainterPath>
@@ -143,6 +144,8 @@ private slots:
 
     void hooks();
     void silentReadIntoScratchDocument();
+    void imagePaths_data();
+    void imagePaths();
     void parametersAndCurves_data();
     void parametersAndCurves();
 
@@ -644,6 +647,42 @@ void TestJobFile::silentReadIntoScratchDocument()
     QVERIFY(!s->isAllowBreakPointCut());
     KDocument::setCutPathQueueReset(nullptr);
     s->setIsAllowBreakPointCut(false);
+}
+
+void TestJobFile::imagePaths_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected"); // relative to the job folder; empty: refused
+    QTest::newRow("relative") << "pic.png" << "pic.png";
+    QTest::newRow("relative in a sub-folder") << "sub/deep.png" << "sub/deep.png";
+    QTest::newRow("backslashes") << "sub\\deep.png" << "sub/deep.png";
+    QTest::newRow("absolute") << "@/pic.png" << "pic.png";
+    QTest::newRow("missing") << "gone.png" << "";
+    QTest::newRow("not a picture") << "text.png" << "";
+    QTest::newRow("a folder") << "sub" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("http URL") << "http://example.com/pic.png" << "";
+    QTest::newRow("file URL") << "file://@/pic.png" << "";
+    QTest::newRow("network share") << "\\\\server\\share\\pic.png" << "";
+    QTest::newRow("double slash") << "//server/share/pic.png" << "";
+    QTest::newRow("device") << "/dev/zero" << "";
+    QTest::newRow("embedded NUL") << QString("pic.png") + QChar(0) + "x" << "";
+}
+
+void TestJobFile::imagePaths()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    const QString folder = path("images");
+    QDir().mkpath(folder + "/sub");
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder + "/pic.png"));
+    QVERIFY(picture.save(folder + "/sub/deep.png"));
+    QVERIFY(writeBytes(folder + "/text.png", "not an image"));
+    stored.replace('@', folder);
+    const QString got = jobImagePath(stored, folder);
+    QCOMPARE(got, expected.isEmpty() ? QString() : QFileInfo(folder + "/" + expected).canonicalFilePath());
 }
 
 void TestJobFile::parametersAndCurves_data()
