@@ -7,6 +7,7 @@
 #include "document/kdocument.h"
 #include "entity/kentity.h"
 #include "process/kprocessparameter.h"
+#include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
@@ -26,7 +27,7 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
     if (!m_documentProvider)
         m_documentProvider = [] { return KDocument::currentDocument(); };
 
-    QMetaObject::invokeMethod(KViewDispatch::instance(), "setCurrentOperation", Q_ARG(QString, QStringLiteral("select")));
+    KViewDispatch::instance()->setCurrentOperation(QStringLiteral("select"));
     setBeInOpenFile(false);
     setUndoLimit(undoLimitCount);
 
@@ -40,9 +41,9 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
     // The document's file operations report their progress through the main
     // view; both dispatchers follow it.
     KDrawingView *view = KDrawingView::instance();
-    connect(view, SIGNAL(notifyStartProgress(double)), this, SLOT(startProgress(double)));
-    connect(view, SIGNAL(notifyUpdateProgress(double)), this, SLOT(updateProgress(double)));
-    connect(view, SIGNAL(notifyEndProgress()), this, SLOT(endProgress()));
+    connect(view, &KDrawingView::notifyStartProgress, this, &KActionDispatch::startProgress);
+    connect(view, &KDrawingView::notifyUpdateProgress, this, &KActionDispatch::updateProgress);
+    connect(view, &KDrawingView::notifyEndProgress, this, &KActionDispatch::endProgress);
 
     setIsEnableActionProgress(false);
     setCurrentProgress(0);
@@ -70,7 +71,7 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
     connect(this, &KActionDispatch::notifyMessageBox, this, &KActionDispatch::messageBox,
             Qt::BlockingQueuedConnection);
 
-    connect(view, SIGNAL(selectedCountChanged()), this, SLOT(updateSelectInfo()));
+    connect(view, &KDrawingView::selectedCountChanged, this, &KActionDispatch::updateSelectInfo);
 }
 
 KActionDispatch::~KActionDispatch()
@@ -173,6 +174,57 @@ void KActionDispatch::slotAddEntity(void *pEntity, bool isStateChanged)
     document()->addEntity(entity, isStateChanged);
 }
 
-void KActionDispatch::reset() { notAvailable("reset"); }
-void KActionDispatch::updateSelectInfo() { notAvailable("updateSelectInfo"); }
+void KActionDispatch::reset()
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    KDrawingView *view = KDrawingView::instance();
+    const QString operation = canvas->currentOperation();
+    if (operation == QLatin1String("drawPolyline")) {
+        // The canvas finishes or cancels the polyline on this signal.
+        emit notifyReset();
+        return;
+    }
+    if (operation == QLatin1String("drag")) {
+        view->setDragX(0);
+        view->setDragY(0);
+    }
+    if (operation == QLatin1String("select")) {
+        const KEntityList selected = document()->selectedEntities();
+        if (selected.isEmpty())
+            return;
+        for (const KEntityHandle &entity : selected)
+            entity->setState(KEntity::SelectedState | KEntity::CutDoneState, false);
+        emit view->notifyUpdate();
+        emit notifyReset();
+        return;
+    }
+    canvas->setCurrentOperation(QStringLiteral("select"));
+    emit view->notifyDrawInfo(tr("取消"));
+    emit notifyReset();
+}
+
+void KActionDispatch::updateSelectInfo()
+{
+    KActionDispatch *main = instance();
+    KDrawingView *view = KDrawingView::instance();
+    QString text;
+    if (view->selectedCount() != 0) {
+        const KEntityList selected = main->document()->selectedEntities();
+        QRectF box;
+        double length = 0;
+        for (const KEntityHandle &entity : selected) {
+            box = box.isNull() ? entity->extentsRect() : box.united(entity->extentsRect());
+            entity->buildEdgeChain();
+            for (const KEdge &edge : entity->edgeChain.edges)
+                length += edge.length();
+        }
+        if (selected.isEmpty())
+            box = QRectF(0, 0, 400, 400);
+        const bool chinese = KUserSetting::instance()->languageType() == 0;
+        text = QString::asprintf("%s:(%.2lf, %.2lf) %s:%d %s:%d %s:%.2lfmm ", chinese ? "尺寸" : "size", box.width(),
+                                 box.height(), chinese ? "选中" : "selects", view->selectedCount(),
+                                 chinese ? "全部" : "all", view->entitiesCount(), chinese ? "长度" : "length", length);
+    }
+    main->setSelectEntitysInfo(text);
+}
 void KActionDispatch::switchDocument() { notAvailable("switchDocument"); }

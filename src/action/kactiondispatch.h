@@ -633,6 +633,7 @@ private:
     QTranslator *m_coreTranslator = nullptr;
     DocumentProvider m_documentProvider;
 
+    bool m_connected = false; // init made its connections
     QJsonObject m_storedSetup; // last document read or written
     bool m_saveAllowed = false;
     SetupLoad m_lastLoad = SetupLoad::None;

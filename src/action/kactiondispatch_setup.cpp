@@ -8,6 +8,7 @@
 #include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
+#include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,6 +59,11 @@ void KActionDispatch::init()
 {
     if (loadSetup(QCoreApplication::applicationName() + QStringLiteral(".json")))
         saveSetup();
+    if (m_connected) {
+        changeLanguage();
+        return;
+    }
+    m_connected = true;
     // Entities built on other threads arrive later on the GUI thread.
     connect(this, qOverload<void *, bool>(&KActionDispatch::notifyAddEntity), this,
             qOverload<void *, bool>(&KActionDispatch::slotAddEntity), Qt::QueuedConnection);
@@ -66,6 +72,13 @@ void KActionDispatch::init()
     connect(this, &KActionDispatch::notifyWarningSoftLimit, this, &KActionDispatch::softwareLimitWarning);
     connect(this, &KActionDispatch::notifyVisionFailed, this, &KActionDispatch::visionFailedWarning,
             Qt::BlockingQueuedConnection);
+    // The canvas reports the mouse and asks its questions through the
+    // dispatcher (the other hooks keep working on the current document).
+    KViewDispatch::Hooks &hooks = KViewDispatch::instance()->hooks();
+    hooks.setWorldMousePosition = [this](const QPointF &p) { setWorldMousePosition(p); };
+    hooks.setCanMoveToThis = [this](bool on) { setCanMoveToThis(on); };
+    hooks.isHandVisioning = [this] { return isHandVisioning(); };
+    hooks.confirm = [this](const QString &text, const QString &title) { return messageBox(text, title, 0); };
     // Any undo step away from the untouched drawing marks it changed.
     connect(this, &QUndoStack::indexChanged, this, [](int index) {
         if (index != 0)

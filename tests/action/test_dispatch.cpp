@@ -8,6 +8,8 @@
 #include "entity/kentities.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -434,6 +436,104 @@ private slots:
         f.waitForFinished();
         QTRY_COMPARE(m_doc.entityCount(), 2);
         delete d;
+    }
+
+    void resetInTheSelectState()
+    {
+        KActionDispatch *d = make();
+        KViewDispatch::instance()->setCurrentOperation("select");
+        QSignalSpy resets(d, &KActionDispatch::notifyReset);
+        QSignalSpy repaints(KDrawingView::instance(), &KDrawingView::notifyUpdate);
+        KEntityHandle a = lineOn(1), b = lineOn(2);
+        QVERIFY(m_doc.addEntity(a, false));
+        QVERIFY(m_doc.addEntity(b, false));
+        d->reset();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(repaints.count(), 0);
+        a->setState(KEntity::SelectedState | KEntity::CutDoneState, true);
+        b->setState(KEntity::CutDoneState, true);
+        d->reset();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(repaints.count(), 1);
+        QVERIFY(!a->testState(KEntity::SelectedState));
+        QVERIFY(!a->testState(KEntity::CutDoneState));
+        // Only the selection loses its cut marks.
+        QVERIFY(b->testState(KEntity::CutDoneState));
+        QCOMPARE(KViewDispatch::instance()->currentOperation(), QStringLiteral("select"));
+        delete d;
+    }
+
+    void resetInOtherOperations_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("infos");
+        QTest::newRow("polyline keeps drawing") << "drawPolyline" << "drawPolyline" << 0;
+        QTest::newRow("drag") << "drag" << "select" << 1;
+        QTest::newRow("paste") << "pasteEntitys" << "select" << 1;
+        QTest::newRow("unknown name") << "noSuchTool" << "select" << 1;
+    }
+    void resetInOtherOperations()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, after);
+        QFETCH(int, infos);
+        KActionDispatch *d = make();
+        KDrawingView::instance()->setDragX(4);
+        KDrawingView::instance()->setDragY(-2);
+        KViewDispatch::instance()->setCurrentOperation(operation);
+        QSignalSpy resets(d, &KActionDispatch::notifyReset);
+        QSignalSpy info(KDrawingView::instance(), &KDrawingView::notifyDrawInfo);
+        d->reset();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(KViewDispatch::instance()->currentOperation(), after);
+        QCOMPARE(info.count(), infos);
+        if (infos)
+            QCOMPARE(info.first().first().toString(), QStringLiteral("取消"));
+        if (operation == QLatin1String("drag")) {
+            QCOMPARE(KDrawingView::instance()->dragX(), 0.0);
+            QCOMPARE(KDrawingView::instance()->dragY(), 0.0);
+        }
+        KViewDispatch::instance()->setCurrentOperation("select");
+        delete d;
+    }
+
+    void selectionSummary_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("select");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing selected") << 0 << false << QString();
+        QTest::newRow("chinese") << 0 << true << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ");
+        QTest::newRow("english") << 1 << true << QStringLiteral("size:(30.00, 40.00) selects:2 all:3 length:70.00mm ");
+        QTest::newRow("russian uses english") << 2 << true
+                                              << QStringLiteral("size:(30.00, 40.00) selects:2 all:3 length:70.00mm ");
+    }
+    void selectionSummary()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, select);
+        QFETCH(QString, text);
+        KDocument *main = KActionDispatch::instance()->document();
+        main->clear(false);
+        KEntityHandle a = makeEntity<KEntityLine>(0, 0, 30, 0);
+        KEntityHandle b = makeEntity<KEntityLine>(0, 0, 0, 40);
+        KEntityHandle c = makeEntity<KEntityLine>(100, 100, 200, 100);
+        for (const KEntityHandle &e : {a, b, c})
+            QVERIFY(main->addEntity(e, false));
+        if (select) {
+            a->setState(KEntity::SelectedState, true);
+            b->setState(KEntity::SelectedState, true);
+        }
+        KUserSetting::instance()->setLanguageType(language);
+        KDrawingView::instance()->setEntitiesCount(3);
+        KDrawingView::instance()->setSelectedCount(select ? 2 : 0);
+        KActionDispatch::instance()->setSelectEntitysInfo("old");
+        // Whichever dispatcher runs it, the main one's summary is written.
+        KActionDispatch::slaveInstance()->updateSelectInfo();
+        QCOMPARE(KActionDispatch::instance()->selectEntitysInfo(), text);
+        KUserSetting::instance()->setLanguageType(0);
+        main->clear(false);
     }
 
     void fileIsExists()
