@@ -578,6 +578,8 @@ private:
     // One box of the message service, framed by isMessageBoxPopping.
     static int askBox(int kind, const QString &title, const QString &text, int buttons, int defaultButton);
     QString unsavedQuestion() const;
+    // "另存为"; true when the drawing was written.
+    bool saveAs();
     void breakupOpenedGroups();
     void runDxfSteps();
 

@@ -1,41 +1,392 @@
+// The file commands: new, open, save, import and close of the drawing, the
+// recent-file list, and the small commands around them (paste state, layer
+// parameter copy, logging of the selection).
+//
+// Only a file that was read becomes the current file and the newest recent
+// file, and only a file that was written becomes the current file; a failure
+// is told to the operator and changes neither. Answering "save" to a question
+// about unsaved changes goes on only once the drawing was saved.
+
 #include "kactiondispatch.h"
+
+#include "document/kdocument.h"
+#include "document/kjobentityrecord.h"
+#include "process/kcursemanager.h"
+#include "process/kprocessparameter.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
+
+#include <QDebug>
+#include <QFileDialog>
 #include <QFileInfo>
-void KActionDispatch::newFile() { notAvailable("newFile"); }
-void KActionDispatch::openFile(bool) { notAvailable("openFile"); }
-void KActionDispatch::openFile() { openFile(true); }
-bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter) { return openFile(filename, autoFitCenter, true); }
-bool KActionDispatch::openFile(const QString &filename) { return openFile(filename, true, true); }
-bool KActionDispatch::openFile(const QString &filename, bool, bool)
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+using S = KMessageService;
+
+const QString kOpenFilter = QStringLiteral("All files (*.vxc *.dxf);;Varnex files (*.vxc);;DXF files (*.dxf)");
+const QString kSaveAfterQuestionFilter =
+    QStringLiteral("Varnex files (*.vxc);;DXF files (*.dxf);;All files (*.vxc *.dxf)");
+const QString kSaveAsFilter = QStringLiteral("Varnex files (*.vxc);;DXF files (*.dxf);;All files (*.*)");
+
+KActionDispatch::FileDialogs &dialogs()
 {
-    setBeInOpenFile(true);
-    KUserSetting *setting = KUserSetting::instance();
-    const bool exists = QFileInfo(filename).isFile();
-    setting->setRecentFile(recentAfterOpen(setting->recentFile(), filename, exists ? OpenOutcome::Opened : OpenOutcome::Missing));
-    setBeInOpenFile(false);
-    return exists;
+    static KActionDispatch::FileDialogs d;
+    return d;
 }
+
+QString askOpenName(const QString &caption, const QString &start)
+{
+    const KActionDispatch::FileDialogs d = KActionDispatch::fileDialogs();
+    return d.open ? d.open(caption, start, kOpenFilter) : QString();
+}
+
+QString askSaveName(const QString &caption, const QString &start, const QString &filter, QString *selectedFilter)
+{
+    const KActionDispatch::FileDialogs d = KActionDispatch::fileDialogs();
+    return d.save ? d.save(caption, start, filter, selectedFilter) : QString();
+}
+
+bool hasSuffix(const QString &path, const char *suffix)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// Reads a drawing file into a document by its suffix; false when nothing was
+// read (the document then holds what it held).
+bool readDrawing(KDocument *doc, const QString &path, bool silent, bool importParam)
+{
+    if (hasSuffix(path, "vxc"))
+        return doc->readJobFile(path, silent, importParam);
+    qWarning().noquote() << QStringLiteral("打开文件失败") << path << QStringLiteral("(不支持的文件格式)");
+    return false;
+}
+
+// The tube radius that a drawing's width stands for.
+double tubeRadius()
+{
+    KUserSetting *s = KUserSetting::instance();
+    return s->cubeRadius() / (s->cubeHalfType() ? 1.0 : 2.0);
+}
+
+} // namespace
+
+void KActionDispatch::setFileDialogs(const FileDialogs &d) { dialogs() = d; }
+
+KActionDispatch::FileDialogs KActionDispatch::fileDialogs()
+{
+    FileDialogs d = dialogs();
+    if (!d.open) {
+        d.open = [](const QString &caption, const QString &start, const QString &filter) {
+            return QFileDialog::getOpenFileName(nullptr, caption, start, filter);
+        };
+    }
+    if (!d.save) {
+        d.save = [](const QString &caption, const QString &start, const QString &filter, QString *selected) {
+            return QFileDialog::getSaveFileName(nullptr, caption, start, filter, selected);
+        };
+    }
+    return d;
+}
+
 QStringList KActionDispatch::recentAfterOpen(const QStringList &recent, const QString &path, OpenOutcome outcome)
 {
     QStringList list = recent;
-    if (outcome == OpenOutcome::Opened) {
+    switch (outcome) {
+    case OpenOutcome::Opened: {
         const int at = list.indexOf(path);
-        if (at >= 0) list.removeAt(at);
+        if (at >= 0)
+            list.removeAt(at);
         list.prepend(path);
-        while (list.size() > recentFileLimit) list.removeLast();
-    } else if (outcome == OpenOutcome::Missing) {
-        list.removeAll(path);
+        while (list.size() > recentFileLimit)
+            list.removeLast();
+        break;
+    }
+    case OpenOutcome::Missing: list.removeAll(path); break;
+    case OpenOutcome::Failed: break;
     }
     return list;
 }
-void KActionDispatch::saveFile() { notAvailable("saveFile"); }
-bool KActionDispatch::saveFile(const QString &) { notAvailable("saveFile"); return false; }
-void KActionDispatch::importFile() { notAvailable("importFile"); }
-void KActionDispatch::importFile(const QString &) { notAvailable("importFile"); }
+
+QString KActionDispatch::unsavedQuestion() const
+{
+    if (m_currentfileName.isEmpty())
+        return tr("是否对保存对\"未命名\"的修改");
+    return tr("是否对保存对") + QFileInfo(m_currentfileName).completeBaseName() + tr("的修改");
+}
+
+// ---- open ------------------------------------------------------------------------
+
+bool KActionDispatch::openFile(const QString &filename) { return openFile(filename, true, true); }
+
+bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter)
+{
+    return openFile(filename, autoFitCenter, true);
+}
+
+bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool importParam)
+{
+    Q_UNUSED(autoFitCenter) // the opened drawing is always fitted into the view
+    setBeInOpenFile(true);
+    KUserSetting *setting = KUserSetting::instance();
+    bool opened = false;
+    if (!filename.isEmpty() && QFileInfo(filename).isFile()) {
+        KDocument *doc = document();
+        opened = readDrawing(doc, filename, false, importParam);
+        setting->setRecentFile(
+            recentAfterOpen(setting->recentFile(), filename, opened ? OpenOutcome::Opened : OpenOutcome::Failed));
+        if (opened) {
+            clear();
+            setting->setIsChangeEntitys(false);
+            setCurrentfileName(filename);
+            qInfo().noquote() << QStringLiteral("打开文件") << filename;
+            if (hasSuffix(filename, "dxf"))
+                runDxfSteps();
+            if (hasSuffix(filename, "vxc") && setting->openFileAutoFitChangeZeroPosition())
+                notAvailable("openFileAutoFitChangeZeroPosition");
+            selectOpened();
+            KDrawingView::instance()->fitAll();
+        } else {
+            S::warning(QString(), tr("打开文件失败") + QStringLiteral("\n") + filename, S::Ok, S::Ok);
+        }
+    } else {
+        setting->setRecentFile(recentAfterOpen(setting->recentFile(), filename, OpenOutcome::Missing));
+        S::information(QString(), tr("文件不存在 "), S::Ok, S::Ok);
+    }
+    KViewDispatch::instance()->setCurrentOperation(QStringLiteral("select"));
+    // The drawing counts as unmodified only when another one was read.
+    if (opened)
+        setting->setIsModifyEntitys(false);
+    setBeInOpenFile(false);
+    return opened;
+}
+
+// The automatic steps after a DXF drawing, each on the whole drawing.
+void KActionDispatch::runDxfSteps()
+{
+    KUserSetting *s = KUserSetting::instance();
+    if (s->autoDropOverlap()) {
+        selectAll();
+        dropOverlap();
+    }
+    if (s->autoJoin()) {
+        selectAll();
+        mergePolyline();
+    }
+    if (s->autoDropTiny()) {
+        selectAll();
+        dropTiny();
+    }
+    const bool sort = s->autoOptimEntitySort();
+    if (sort) {
+        selectAll();
+        switch (s->currentSortType()) {
+        case 0: sortLeftToRight(); break;
+        case 1: sortRightToLeft(); break;
+        case 2: sortSmallToBig(); break;
+        case 3: sortTopToBottom(); break;
+        case 4: sortBottomToTop(); break;
+        case 5: sortBigToSmall(); break;
+        case 6: sortInToOut(); break;
+        case 7: sortOutToIn(); break;
+        case 8: sortNearest(); break;
+        case 9: sortByGrid(); break;
+        default: break;
+        }
+        identityNegative();
+    }
+    s->setIsChangeEntitysReSort(sort);
+    if (s->autoBreakupDXF_File_Group())
+        breakupOpenedGroups();
+}
+
+void KActionDispatch::breakupOpenedGroups()
+{
+    // Groups come with the entity operations.
+    notAvailable("breakupOpenedGroups");
+}
+
+void KActionDispatch::openFile() { openFile(true); }
+
+void KActionDispatch::openFile(bool autoFitCenter)
+{
+    Q_UNUSED(autoFitCenter)
+    KUserSetting *s = KUserSetting::instance();
+    const QString start = m_currentfileName.isEmpty()
+                              ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                              : m_currentfileName;
+    if (s->isChangeEntitys() && s->isModifyEntitys()) {
+        const int answer = S::question(QString(), unsavedQuestion(), S::Yes | S::No | S::Cancel, S::No);
+        if (answer == S::Cancel)
+            return;
+        if (answer == S::Yes) {
+            const QString name = askSaveName(tr("保存文件"), m_currentfileName, kSaveAfterQuestionFilter, nullptr);
+            // Unsaved work is never dropped for the next drawing.
+            if (name.isEmpty() || !saveFile(name))
+                return;
+        }
+    }
+    const QString file = askOpenName(tr("打开文件"), start);
+    if (file.isEmpty())
+        return;
+    const double r0 = tubeRadius();
+    openFile(file, true, true);
+    if (!s->isCutCube())
+        return;
+    const double r1 = tubeRadius();
+    if (!(std::abs(r0 - r1) >= 1e-8))
+        return;
+    const QString text = QString::asprintf(
+        "当前半径为 %.2lf ，该图形半径为 %.2lf ，图形宽度与指定半径不一致，需要修复 ", r1, r0);
+    if (S::question(QString(), text, S::Yes | S::No, S::No) == S::Yes) {
+        KDeviceConfig *device = KDeviceConfig::instance();
+        const int motor = s->xAxisMainMoterNum();
+        const QList<int> numerator = device->countNumerator();
+        const bool forward = motor >= 0 && motor < numerator.size() && numerator.at(motor) > 0;
+        if (forward) {
+            device->setCutRangeLeft(0);
+            device->setCutRangeRight(r1 * 2 * M_PI);
+        } else {
+            device->setCutRangeLeft(-r1 * 2 * M_PI);
+            device->setCutRangeRight(0);
+        }
+        KDrawingView::instance()->fitCutRange();
+    } else {
+        s->setCubeRadius(r0);
+    }
+}
+
+// ---- save ------------------------------------------------------------------------
+
+bool KActionDispatch::saveFile(const QString &filename)
+{
+    if (filename.isEmpty())
+        return false;
+    bool written = false;
+    QString failure;
+    if (hasSuffix(filename, "vxc")) {
+        written = document()->writeJobFile(filename);
+        failure = tr("保存文件失败");
+    } else {
+        failure = hasSuffix(filename, "dxf") ? tr("文件保存失败，请检查文件属性，或使用另存为")
+                                             : tr("保存文件失败") + QStringLiteral("\n") + filename;
+    }
+    if (!written) {
+        qWarning().noquote() << QStringLiteral("保存文件失败") << filename;
+        S::warning(QString(), failure, S::Ok, S::Ok);
+        return false;
+    }
+    S::information(QString(), tr("保存成功"), S::Ok, S::Ok);
+    setCurrentfileName(filename);
+    KUserSetting::instance()->setIsChangeEntitys(false);
+    KUserSetting::instance()->setIsModifyEntitys(false);
+    return true;
+}
+
+void KActionDispatch::saveFile() { saveAs(); }
+
+bool KActionDispatch::saveAs()
+{
+    const QString start = m_currentfileName.left(qMax(0, m_currentfileName.size() - 4));
+    QString filter;
+    QString name = askSaveName(tr("保存文件"), start, kSaveAsFilter, &filter);
+    if (filter.endsWith(QLatin1String("All files (*.*)")))
+        name.chop(4);
+    return saveFile(name);
+}
+
+void KActionDispatch::newFile()
+{
+    if (m_currentfileName.isEmpty())
+        return;
+    const int answer = S::question(QString(), tr("要保存当前文档吗 "), S::Yes | S::No | S::Cancel, S::Cancel);
+    if (answer == S::Cancel)
+        return;
+    // "Yes" empties the drawing only once it was saved.
+    if (answer == S::Yes && !saveAs())
+        return;
+    document()->clear(true);
+    KDrawingView::instance()->fitCutRange();
+    emit KDrawingView::instance()->notifyUpdate();
+    clear();
+    setCurrentfileName(QString());
+}
+
+bool KActionDispatch::ensureToClose()
+{
+    if (!KUserSetting::instance()->isChangeEntitys())
+        return S::information(QStringLiteral("Varnex"), tr("Do you want to close it "), S::Yes | S::No, S::Yes)
+               == S::Yes;
+    const int answer =
+        S::question(tr("Varnex"), unsavedQuestion(), S::Yes | S::No | S::Cancel, S::Cancel);
+    if (answer == S::Cancel)
+        return false;
+    if (answer != S::Yes)
+        return true;
+    const QString name = askSaveName(tr("保存文件"), m_currentfileName, kSaveAfterQuestionFilter, nullptr);
+    // The window stays open while the changes are not saved.
+    return !name.isEmpty() && saveFile(name);
+}
+
+// ---- import ----------------------------------------------------------------------
+
+void KActionDispatch::importFile()
+{
+    const QString start = m_currentfileName.isEmpty()
+                              ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                              : m_currentfileName;
+    const QString file = askOpenName(tr("导入文件"), start);
+    if (!file.isEmpty())
+        importFile(file);
+}
+
+void KActionDispatch::importFile(const QString &filename)
+{
+    if (filename.isEmpty() || !QFileInfo(filename).isFile())
+        return;
+    KDocument scratch;
+    if (!readDrawing(&scratch, filename, true, false)) {
+        S::warning(QString(), tr("打开文件失败") + QStringLiteral("\n") + filename, S::Ok, S::Ok);
+        return;
+    }
+    setImportOperate(true);
+    document()->setCopyEntities(scratch.entities());
+    toPasteEntitysState();
+    setCurrentfileName(filename);
+}
+
+void KActionDispatch::toPasteEntitysState()
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    if (canvas->currentOperation() == QLatin1String("drag"))
+        return;
+    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0), QPointF(0, 0)});
+    canvas->setCurrentOperation(QStringLiteral("pasteEntitys"));
+}
+
+// Pictures come with the image entities.
 void KActionDispatch::importImage() { notAvailable("importImage"); }
-bool KActionDispatch::ensureToClose() { return true; }
-void KActionDispatch::printData() {}
-void KActionDispatch::toPasteEntitysState() {}
-void KActionDispatch::copyProcessParamTo(int, int) {}
-void KActionDispatch::setFileDialogs(const FileDialogs &) {}
-KActionDispatch::FileDialogs KActionDispatch::fileDialogs() { return {}; }
+
+void KActionDispatch::printData()
+{
+    for (const KEntityHandle &entity : document()->selectedEntities())
+        qInfo().noquote() << QString::fromUtf8(QJsonDocument(entityToJson(entity)).toJson(QJsonDocument::Compact));
+}
+
+void KActionDispatch::copyProcessParamTo(int a, int tob)
+{
+    const int layers = KActionDispatch::defaultLayerColors().size();
+    if (a < 0 || a >= layers || tob < 0 || tob >= layers) {
+        qWarning("copyProcessParamTo: layer %d or %d does not exist", a, tob);
+        return;
+    }
+    KProcessParameter::instance()->copyParamTo(a, tob);
+    KCurseManager::instance()->copyTo(a, tob);
+}

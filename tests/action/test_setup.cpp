@@ -5,6 +5,7 @@
 // process end that the loader asks for is recorded instead.
 
 #include "action/kactiondispatch.h"
+#include "document/kdocument.h"
 #include "settings/kmessageservice.h"
 #include "settings/kpasswordhash.h"
 #include "settings/kusersetting.h"
@@ -375,9 +376,10 @@ private slots:
         QFETCH(bool, exists);
         QFETCH(QStringList, after);
 
-        QFile f("a.vxc");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        // A job file that reads (only a file that was read is remembered).
+        KDocument job;
+        QVERIFY(job.writeJobFile("a.vxc"));
+        QFile::remove("A.vxc");
         QFile::remove("gone.vxc");
         QDir().mkpath("sub");
         QFile::copy("a.vxc", "A.vxc");

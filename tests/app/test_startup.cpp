@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "document/kdocument.h"
 #include "vxsandbox.h"
 
 namespace {
@@ -239,6 +240,9 @@ void TestStartup::startupPrompts()
     QStringList texts;
     for (const QString &line : box.messages())
         texts.append(line.section(QLatin1Char('\t'), 2, 2));
+    // The window's own question when it is closed comes last.
+    QCOMPARE(texts.value(texts.size() - 1), QStringLiteral("Do you want to close it "));
+    texts.removeLast();
     QCOMPARE(texts, asked);
     const QStringList steps = VarnexSandbox::stepNames(box.trace());
     QCOMPARE(steps.contains(QStringLiteral("KCutter::searchHome")), homes);
@@ -388,9 +392,10 @@ void TestStartup::startFile()
     settings.insert(QStringLiteral("autoOpenLastFile"), autoOpen);
     QVERIFY(box.writeSettings(settings));
     const QDir start(box.startDir());
+    // Job files that read: only a file that was read leads the recent list.
     for (const char *name : {"job.vxc", "last.vxc"}) {
-        QFile f(start.filePath(QLatin1String(name)));
-        QVERIFY(f.open(QIODevice::WriteOnly));
+        KDocument job;
+        QVERIFY(job.writeJobFile(start.filePath(QLatin1String(name))));
     }
     auto path = [&](QString name) {
         if (name.startsWith(QLatin1Char('!')))
