@@ -220,3 +220,18 @@ QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
     object("configTools", KConfigTools::instance());
     return names;
 }
+
+void routeOperatorMessages()
+{
+    static bool routed = false;
+    if (routed)
+        return;
+    routed = true;
+    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyMessage, KDrawingView::instance(),
+                     &KDrawingView::notifyMessage);
+    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),
+                     &KDrawingView::notifyQmlWarning);
+    KMotionManager::setWarningHook([](const QString &text, int level) {
+        emit KDrawingView::instance()->notifyWarning(text, level);
+    });
+}

@@ -18,3 +18,8 @@ void registerQmlControls();
 // program's folder, published as the text appDir. The objects belong to the
 // program, never to the engine.
 QStringList publishContextObjects(QQmlContext *context, const QString &appDir);
+
+// Routes what the operator must see to the main drawing view: the run log's
+// info and critical messages (notifyMessage, notifyQmlWarning) and the motion
+// card link's warnings (notifyWarning with their level). Once per process.
+void routeOperatorMessages();

@@ -224,14 +224,7 @@ int main(int argc, char *argv[])
 
     // Info and critical messages of the log reach the main window through the
     // main drawing view.
-    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyMessage, KDrawingView::instance(),
-                     &KDrawingView::notifyMessage);
-    QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),
-                     &KDrawingView::notifyQmlWarning);
-    // So do the card link's warnings.
-    KMotionManager::setWarningHook([](const QString &text, int level) {
-        emit KDrawingView::instance()->notifyWarning(text, level);
-    });
+    routeOperatorMessages();
     // Job files read and written by the documents report their progress there too.
     jobProgressReporter() = {[](double total) { emit KDrawingView::instance()->notifyStartProgress(total); },
                              [](double value) { emit KDrawingView::instance()->notifyUpdateProgress(value); },

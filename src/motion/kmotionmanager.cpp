@@ -92,7 +92,7 @@ void KMotionManager::init()
 
 namespace {
 QMutex g_warningHookMutex;
-KMotionManager::WarningHook &warningHook()
+KMotionManager::WarningHook &storedWarningHook()
 {
     static KMotionManager::WarningHook hook;
     return hook;
@@ -102,25 +102,26 @@ KMotionManager::WarningHook &warningHook()
 void KMotionManager::setWarningHook(WarningHook hook)
 {
     QMutexLocker lock(&g_warningHookMutex);
-    warningHook() = std::move(hook);
+    storedWarningHook() = std::move(hook);
+}
+
+KMotionManager::WarningHook KMotionManager::warningHook()
+{
+    QMutexLocker lock(&g_warningHookMutex);
+    return storedWarningHook();
 }
 
 void KMotionManager::raiseWarning(const QString &text, int level)
 {
     qWarning().noquote() << text;
-    WarningHook hook;
-    {
-        QMutexLocker lock(&g_warningHookMutex);
-        hook = warningHook();
-    }
-    if (hook)
+    if (const WarningHook hook = warningHook())
         hook(text, level);
 }
 
 bool KMotionManager::waitForFirstPoll(int timeoutMs)
 {
     QMutexLocker lock(&m_firstPollMutex);
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qMax(0, timeoutMs)); // a negative time-out waits for nothing, not forever
     while (!m_firstPolled) {
         if (!isRunning() || !m_firstPollDone.wait(&m_firstPollMutex, deadline))
             return m_firstPolled;

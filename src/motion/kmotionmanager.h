@@ -61,6 +61,7 @@ public:
     // work). Without one they only go to the log; they always go there.
     using WarningHook = std::function<void(const QString &text, int level)>;
     static void setWarningHook(WarningHook hook);
+    static WarningHook warningHook();
 
     // Starts the polling thread at time-critical priority (once).
     void init();

@@ -7,11 +7,14 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "cutting/cuttingmodetype.h"
 #include "cutting/kcutter.h"
 #include "kcontextobjects.h"
+#include "log/klogrecord.h"
+#include "motion/kmotionmanager.h"
 #include "view/kdrawingview.h"
 
 namespace {
@@ -88,6 +91,7 @@ private slots:
     void drawingViewSingletonIsTheContextObject();
     void rynApiFromQml();
     void publishingTwiceKeepsTheObjects();
+    void operatorMessagesReachTheDrawingView();
 
 private:
     QVariant evaluate(const QString &expression);
@@ -235,6 +239,34 @@ void TestContext::publishingTwiceKeepsTheObjects()
                  m_engine->rootContext()->contextProperty(name).value<QObject *>());
     }
     QCOMPARE(other.rootContext()->contextProperty(QStringLiteral("appDir")).toString(), QStringLiteral("/elsewhere"));
+}
+
+// The run log's info and critical messages and the card link's warnings
+// reach the operator through the main drawing view, once each, with the
+// link's level; routing twice adds no second path.
+void TestContext::operatorMessagesReachTheDrawingView()
+{
+    KDrawingView *view = KDrawingView::instance();
+    QSignalSpy messages(view, &KDrawingView::notifyMessage);
+    QSignalSpy qmlWarnings(view, &KDrawingView::notifyQmlWarning);
+    QSignalSpy warnings(view, &KDrawingView::notifyWarning);
+    QVERIFY(!KMotionManager::warningHook());
+    routeOperatorMessages();
+    routeOperatorMessages();
+    const KMotionManager::WarningHook hook = KMotionManager::warningHook();
+    QVERIFY(hook);
+    hook(QStringLiteral("getResponse 失败"), 1);
+    hook(QStringLiteral("网络断开，请点击系统重连"), 1);
+    QCOMPARE(warnings.count(), 2);
+    QCOMPARE(warnings.at(0).at(0).toString(), QStringLiteral("getResponse 失败"));
+    QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("网络断开，请点击系统重连"));
+    QCOMPARE(warnings.at(1).at(1).toInt(), 1);
+    emit KLogRecord::instance()->notifyMessage(QStringLiteral("an info"));
+    emit KLogRecord::instance()->notifyQmlWarning(QStringLiteral("a critical"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("an info"));
+    QCOMPARE(qmlWarnings.count(), 1);
+    QCOMPARE(qmlWarnings.first().first().toString(), QStringLiteral("a critical"));
 }
 
 QTEST_MAIN(TestContext)
