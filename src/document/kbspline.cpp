@@ -1,0 +1,323 @@
+#include "kbspline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool finitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+bool KBSpline::create(int controlPointCount, int degree, KnotType type, KBSpline *out, QString *error)
+{
+    if (degree < 0)
+        return fail(error, QStringLiteral("degree (%1) < 0").arg(degree));
+    if (controlPointCount <= degree)
+        return fail(error, QStringLiteral("degree (%1) >= num(control_points) (%2)").arg(degree).arg(controlPointCount));
+    const qint64 knotCount = qint64(controlPointCount) + degree + 1;
+    if (knotCount > maxKnots)
+        return fail(error, QStringLiteral("num(knots) (%1) > max(knots) (%2)").arg(knotCount).arg(maxKnots));
+    const int order = degree + 1;
+    if (type == Beziers && controlPointCount % order != 0)
+        return fail(error, QStringLiteral("num(control_points) (%1) %% order (%2) != 0").arg(controlPointCount).arg(order));
+
+    KBSpline s;
+    s.m_degree = degree;
+    s.m_controlPoints = QVector<QPointF>(controlPointCount, QPointF(0.0, 0.0));
+    const int n = int(knotCount);
+    s.m_knots.resize(n);
+    switch (type) {
+    case Opened:
+        for (int i = 0; i < n; ++i)
+            s.m_knots[i] = double(i) / double(n - 1);
+        s.m_knots[n - 1] = 1.0;
+        break;
+    case Clamped: {
+        const int spans = controlPointCount - degree; // distinct interior steps
+        for (int i = 0; i < n; ++i) {
+            if (i < order)
+                s.m_knots[i] = 0.0;
+            else if (i >= n - order)
+                s.m_knots[i] = 1.0;
+            else
+                s.m_knots[i] = double(i - degree) / double(spans);
+        }
+        break;
+    }
+    case Beziers: {
+        const int groups = n / order;
+        for (int i = 0; i < n; ++i)
+            s.m_knots[i] = (i / order == groups - 1) ? 1.0 : double(i / order) / double(groups - 1);
+        break;
+    }
+    }
+    *out = std::move(s);
+    return true;
+}
+
+KBSpline::KnotType KBSpline::knotTypeFor(int degree, const QVector<double> &knots)
+{
+    const int m = knots.size();
+    if (degree < 1 || m < degree + 1)
+        return Opened;
+    const int order = degree + 1;
+    for (int i = 1; i < order; ++i) {
+        if (knots[i] != knots[0] || knots[m - 1 - i] != knots[m - 1])
+            return Opened;
+    }
+    if (m % order != 0 || m < 2 * order)
+        return Clamped;
+    for (int i = order + 1; i < 2 * order; ++i) {
+        if (knots[i] != knots[order])
+            return Clamped;
+    }
+    return Beziers;
+}
+
+double KBSpline::domainMin() const
+{
+    return isNull() ? 0.0 : m_knots[m_degree];
+}
+
+double KBSpline::domainMax() const
+{
+    return isNull() ? 0.0 : m_knots[m_controlPoints.size()];
+}
+
+bool KBSpline::setKnots(const QVector<double> &knots, QString *error)
+{
+    if (isNull())
+        return fail(error, QStringLiteral("spline has no control points"));
+    const int expected = m_controlPoints.size() + m_degree + 1;
+    if (knots.size() != expected)
+        return fail(error, QStringLiteral("num(knots) (%1) != num(control_points) + order (%2)").arg(knots.size()).arg(expected));
+    int multiplicity = 1;
+    for (int i = 0; i < knots.size(); ++i) {
+        if (!std::isfinite(knots[i]))
+            return fail(error, QStringLiteral("knot %1 is not finite").arg(i));
+        if (i == 0)
+            continue;
+        if (knots[i - 1] > knots[i])
+            return fail(error, QStringLiteral("decreasing knot vector at index: %1 (%2 > %3)").arg(i).arg(knots[i - 1]).arg(knots[i]));
+        multiplicity = knots[i - 1] == knots[i] ? multiplicity + 1 : 1;
+        if (multiplicity > order())
+            return fail(error, QStringLiteral("mult(%1) (%2) > order (%3)").arg(knots[i]).arg(multiplicity).arg(order()));
+    }
+    if (!(knots[m_degree] < knots[m_controlPoints.size()]))
+        return fail(error, QStringLiteral("empty domain [%1, %2]").arg(knots[m_degree]).arg(knots[m_controlPoints.size()]));
+    m_knots = knots;
+    return true;
+}
+
+bool KBSpline::setControlPoints(const QVector<QPointF> &points, QString *error)
+{
+    if (points.size() != m_controlPoints.size())
+        return fail(error, QStringLiteral("num(control_points) (%1) != %2").arg(points.size()).arg(m_controlPoints.size()));
+    for (int i = 0; i < points.size(); ++i) {
+        if (!finitePoint(points[i]))
+            return fail(error, QStringLiteral("control point %1 is not finite").arg(i));
+    }
+    m_controlPoints = points;
+    return true;
+}
+
+int KBSpline::spanFor(double u) const
+{
+    // The non-empty span [t_k, t_k+1) holding u, with k in [degree, n - 1];
+    // the domain end belongs to the last non-empty span.
+    const int n = m_controlPoints.size();
+    const auto begin = m_knots.constBegin();
+    if (u >= m_knots[n]) {
+        int k = n - 1;
+        while (k > m_degree && !(m_knots[k] < m_knots[k + 1]))
+            --k;
+        return k;
+    }
+    int k = int(std::upper_bound(begin + m_degree, begin + n + 1, u) - begin) - 1;
+    return std::max(k, m_degree);
+}
+
+QPointF KBSpline::blossom(int span, const double *arguments) const
+{
+    const int d = m_degree;
+    QPointF local[64];
+    QVector<QPointF> heap;
+    QPointF *c = local;
+    if (d + 1 > 64) {
+        heap.resize(d + 1);
+        c = heap.data();
+    }
+    for (int j = 0; j <= d; ++j)
+        c[j] = m_controlPoints[span - d + j];
+    for (int r = 1; r <= d; ++r) {
+        const double u = arguments[r - 1];
+        for (int j = d; j >= r; --j) {
+            const int i = span - d + j;
+            const double denominator = m_knots[i + d + 1 - r] - m_knots[i];
+            const double alpha = denominator > 0.0 ? (u - m_knots[i]) / denominator : 0.0;
+            c[j] = (1.0 - alpha) * c[j - 1] + alpha * c[j];
+        }
+    }
+    return c[d];
+}
+
+bool KBSpline::evaluate(double u, QPointF *point, QString *error) const
+{
+    if (isNull())
+        return fail(error, QStringLiteral("spline has no control points"));
+    if (std::isnan(u))
+        return fail(error, QStringLiteral("parameter is not a number"));
+    u = std::min(std::max(u, domainMin()), domainMax());
+    const int span = spanFor(u);
+    QVector<double> arguments(std::max(m_degree, 1), u);
+    const QPointF p = blossom(span, arguments.constData());
+    if (!finitePoint(p))
+        return fail(error, QStringLiteral("evaluated point is not finite"));
+    *point = p;
+    return true;
+}
+
+bool KBSpline::toBeziers(KBSpline *out, QString *error) const
+{
+    if (isNull())
+        return fail(error, QStringLiteral("spline has no control points"));
+    const int d = m_degree;
+    const int n = m_controlPoints.size();
+    int pieces = 0;
+    for (int k = d; k < n; ++k)
+        pieces += m_knots[k] < m_knots[k + 1] ? 1 : 0;
+    const qint64 pointCount = qint64(pieces) * (d + 1);
+    if (pointCount + d + 1 > maxKnots)
+        return fail(error, QStringLiteral("num(knots) (%1) > max(knots) (%2)").arg(pointCount + d + 1).arg(maxKnots));
+
+    KBSpline result;
+    if (!create(int(pointCount), d, Beziers, &result, error))
+        return false;
+    QVector<double> arguments(std::max(d, 1));
+    QVector<QPointF> points;
+    points.reserve(int(pointCount));
+    QVector<double> knots;
+    knots.reserve(int(pointCount) + d + 1);
+    for (int k = d; k < n; ++k) {
+        const double a = m_knots[k];
+        const double b = m_knots[k + 1];
+        if (!(a < b))
+            continue;
+        for (int i = 0; i <= d; ++i) {
+            // b_i = blossom(a^(d - i), b^i)
+            for (int r = 0; r < d; ++r)
+                arguments[r] = r < d - i ? a : b;
+            QPointF p = blossom(k, arguments.constData());
+            if (i == 0 && !points.isEmpty())
+                p = points.last(); // the joint is one point
+            if (!finitePoint(p))
+                return fail(error, QStringLiteral("Bezier control point is not finite"));
+            points.append(p);
+        }
+        for (int i = 0; i <= d; ++i)
+            knots.append(a);
+    }
+    for (int i = 0; i <= d; ++i)
+        knots.append(domainMax());
+    result.m_controlPoints = points;
+    result.m_knots = knots;
+    *out = std::move(result);
+    return true;
+}
+
+bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
+{
+    if (isNull())
+        return fail(error, QStringLiteral("spline has no control points"));
+    qint64 wanted = count;
+    if (count == 0)
+        wanted = qint64(controlPointCount() - m_degree) * 30;
+    if (wanted < 0 || wanted > maxSamples)
+        return fail(error, QStringLiteral("num(samples) (%1) out of range").arg(wanted));
+    QVector<QPointF> result;
+    result.reserve(int(wanted));
+    const double a = domainMin();
+    const double b = domainMax();
+    for (qint64 i = 0; i < wanted; ++i) {
+        double u = a;
+        if (wanted > 1)
+            u = (i == wanted - 1) ? b : a + (b - a) * (double(i) / double(wanted - 1));
+        QPointF p;
+        if (!evaluate(u, &p, error))
+            return false;
+        result.append(p);
+    }
+    *points = std::move(result);
+    return true;
+}
+
+bool KBSpline::interpolateCubicNatural(const QVector<QPointF> &points, KBSpline *out, QString *error)
+{
+    const int n = points.size();
+    if (n < 2)
+        return fail(error, QStringLiteral("num(points) (%1) < 2").arg(n));
+    for (int i = 0; i < n; ++i) {
+        if (!finitePoint(points[i]))
+            return fail(error, QStringLiteral("point %1 is not finite").arg(i));
+    }
+    const qint64 controlCount = qint64(n - 1) * 4;
+    if (controlCount + 4 > maxKnots)
+        return fail(error, QStringLiteral("num(knots) (%1) > max(knots) (%2)").arg(controlCount + 4).arg(maxKnots));
+
+    // B-spline points d_i of the uniform natural spline: d_0 = p_0,
+    // d_n-1 = p_n-1, d_i-1 + 4 d_i + d_i+1 = 6 p_i inside (Thomas algorithm).
+    QVector<QPointF> deBoor(n);
+    deBoor[0] = points[0];
+    deBoor[n - 1] = points[n - 1];
+    if (n > 2) {
+        const int m = n - 2;
+        QVector<double> c(m);
+        QVector<QPointF> rhs(m);
+        for (int i = 0; i < m; ++i)
+            rhs[i] = 6.0 * points[i + 1];
+        rhs[0] -= points[0];
+        rhs[m - 1] -= points[n - 1];
+        double beta = 4.0;
+        c[0] = 1.0 / beta;
+        rhs[0] /= beta;
+        for (int i = 1; i < m; ++i) {
+            beta = 4.0 - c[i - 1];
+            c[i] = 1.0 / beta;
+            rhs[i] = (rhs[i] - rhs[i - 1]) / beta;
+        }
+        for (int i = m - 2; i >= 0; --i)
+            rhs[i] -= c[i] * rhs[i + 1];
+        for (int i = 0; i < m; ++i)
+            deBoor[i + 1] = rhs[i];
+    }
+
+    KBSpline result;
+    if (!create(int(controlCount), 3, Beziers, &result, error))
+        return false;
+    QVector<QPointF> bezier;
+    bezier.reserve(int(controlCount));
+    for (int i = 0; i + 1 < n; ++i) {
+        bezier.append(points[i]);
+        bezier.append((2.0 * deBoor[i] + deBoor[i + 1]) / 3.0);
+        bezier.append((deBoor[i] + 2.0 * deBoor[i + 1]) / 3.0);
+        bezier.append(points[i + 1]);
+    }
+    for (const QPointF &p : bezier) {
+        if (!finitePoint(p))
+            return fail(error, QStringLiteral("interpolated control point is not finite"));
+    }
+    result.m_controlPoints = bezier;
+    *out = std::move(result);
+    return true;
+}

@@ -1,0 +1,636 @@
+#include "kdxfimport.h"
+
+#include "kdocumentprogress.h"
+#include "kdxfgroupscreen.h"
+#include "ksplineconversion.h"
+
+#include "entity/kentities.h"
+#include "settings/kusersetting.h"
+
+#include <dxflib/dl_dxf.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTextCodec>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::unique_ptr<QTextDecoder> &processDecoder()
+{
+    static std::unique_ptr<QTextDecoder> decoder;
+    return decoder;
+}
+
+bool sane(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v) || std::abs(v) > KDxfImport::maxCoordinate)
+            return false;
+    }
+    return true;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KDxfImport", text);
+}
+
+// Closed-form singular value decomposition of a 2x2 matrix:
+// [a b; c d] = R(phi) * diag(s1, s2) * R(theta); s2 is negative for a mirror.
+void decompose(double a, double b, double c, double d, double *phi, double *s1, double *s2, double *theta)
+{
+    const double e = (a + d) / 2.0, f = (a - d) / 2.0;
+    const double g = (c + b) / 2.0, h = (c - b) / 2.0;
+    const double q = std::hypot(e, h), r = std::hypot(f, g);
+    const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
+    *s1 = q + r;
+    *s2 = q - r;
+    *theta = (a2 - a1) / 2.0;
+    *phi = (a2 + a1) / 2.0;
+}
+
+} // namespace
+
+// ---- object coordinate systems -------------------------------------------------
+
+KDxfOcs KDxfOcs::fromExtrusion(double nx, double ny, double nz, double elevation)
+{
+    KDxfOcs ocs;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!std::isfinite(length) || length == 0.0)
+        return ocs;
+    nx /= length;
+    ny /= length;
+    nz /= length;
+    if (nx == 0.0 && ny == 0.0 && nz > 0.0)
+        return ocs;
+    // Arbitrary-axis algorithm: Ax = Wy x N (or Wz x N), Ay = N x Ax.
+    double ax, ay, az;
+    if (std::abs(nx) < 1.0 / 64.0 && std::abs(ny) < 1.0 / 64.0) {
+        ax = nz;
+        ay = 0.0;
+        az = -nx; // (0, 1, 0) x N
+    } else {
+        ax = -ny;
+        ay = nx;
+        az = 0.0; // (0, 0, 1) x N
+    }
+    double l = std::sqrt(ax * ax + ay * ay + az * az);
+    ax /= l;
+    ay /= l;
+    az /= l;
+    double bx = ny * az - nz * ay, by = nz * ax - nx * az, bz = nx * ay - ny * ax;
+    l = std::sqrt(bx * bx + by * by + bz * bz);
+    bx /= l;
+    by /= l;
+    ocs.a = ax;
+    ocs.b = bx;
+    ocs.c = ay;
+    ocs.d = by;
+    ocs.ex = elevation * nx;
+    ocs.ey = elevation * ny;
+    ocs.identity = false;
+    return ocs;
+}
+
+KEntityHandle KDxfOcs::apply(const KEntityHandle &entity) const
+{
+    if (identity || entity.isNull())
+        return entity;
+    KEntityHandle e = entity;
+    const QPointF origin(0.0, 0.0);
+    const bool diagonal = b == 0.0 && c == 0.0;
+    if (diagonal) {
+        if (a != 1.0 || d != 1.0)
+            e = e->scaled(origin, a, d);
+    } else {
+        double phi, s1, s2, theta;
+        decompose(a, b, c, d, &phi, &s1, &s2, &theta);
+        if (theta != 0.0)
+            e = e->rotated(origin, theta * 180.0 / kPi);
+        if (s1 != 1.0 || s2 != 1.0)
+            e = e->scaled(origin, s1, s2);
+        if (phi != 0.0)
+            e = e->rotated(origin, phi * 180.0 / kPi);
+    }
+    if (ex != 0.0 || ey != 0.0)
+        e = e->translated(ex, ey);
+    return e;
+}
+
+// ---- importer ---------------------------------------------------------------------
+
+KDxfImport::KDxfImport() = default;
+KDxfImport::~KDxfImport() = default;
+
+void KDxfImport::setCodec(const std::string &name)
+{
+    codecName = name.empty() ? std::string("UTF-8") : name;
+    QTextCodec *codec = QTextCodec::codecForName(QByteArray::fromStdString(codecName));
+    if (!codec)
+        codec = QTextCodec::codecForName("UTF-8");
+    processDecoder().reset(codec->makeDecoder());
+}
+
+QTextDecoder *KDxfImport::decoder()
+{
+    if (!processDecoder())
+        processDecoder().reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
+    return processDecoder().get();
+}
+
+void KDxfImport::warnOnce(const QString &key, const QString &text)
+{
+    if (m_warnedKeys.contains(key))
+        return;
+    m_warnedKeys.append(key);
+    m_warnings.append(text);
+    qWarning().noquote() << text;
+}
+
+bool KDxfImport::readContent(const QByteArray &content, QString *error)
+{
+    const KDxfGroupScreen screen = KDxfGroupScreen::screen(content);
+    if (!screen.hasSection && !screen.hasEntity) {
+        if (error)
+            *error = QStringLiteral("no DXF section or entity");
+        return false;
+    }
+    bool ok = false;
+    try {
+        std::istringstream stream(screen.changed ? screen.content : content.toStdString());
+        DL_Dxf dxf;
+        ok = dxf.in(stream, this);
+        if (!ok && error)
+            *error = QStringLiteral("the DXF reader failed");
+    } catch (const std::exception &e) {
+        ok = false;
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("unknown failure of the DXF reader");
+    }
+    // Open accumulators of a truncated file are dropped.
+    vertices.clear();
+    controlPoints.clear();
+    fitPoints.clear();
+    knots.clear();
+    mtextBuffer.clear();
+    m_inPolyline = m_inSpline = false;
+    if (ok && m_recognised == 0 && !screen.hasSection) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("no DXF section or entity");
+    }
+    if (m_droppedBroken > 0)
+        warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
+    return ok;
+}
+
+KDxfOcs KDxfImport::currentOcs(double elevation)
+{
+    const double *n = getExtrusion()->getDirection();
+    return KDxfOcs::fromExtrusion(n[0], n[1], n[2], elevation);
+}
+
+bool KDxfImport::countEntity()
+{
+    if (m_entityCount >= maxEntities) {
+        if (!m_entityCapHit) {
+            m_entityCapHit = true;
+            warnOnce(QStringLiteral("entities"), tr("图元数量超过上限 %1，其余图元未导入").arg(maxEntities));
+        }
+        return false;
+    }
+    ++m_entityCount;
+    return true;
+}
+
+void KDxfImport::addItem(const KEntityHandle &entity)
+{
+    if (entity.isNull() || attributes.isInPaperSpace())
+        return;
+    if (!countEntity())
+        return;
+    if (!currentBlock.empty()) {
+        KDxfBlock &block = blocks[currentBlock];
+        KDxfItem item;
+        item.entity = (block.basePoint.isNull()) ? entity
+                                                 : entity->translated(-block.basePoint.x(), -block.basePoint.y());
+        block.items.append(item);
+        return;
+    }
+    KDxfItem item;
+    item.entity = entity;
+    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+}
+
+void KDxfImport::addReferenceItem(const Reference &reference)
+{
+    m_references.push_back(reference);
+    KDxfItem item;
+    item.reference = int(m_references.size()) - 1;
+    if (!currentBlock.empty()) {
+        blocks[currentBlock].items.append(item);
+        return;
+    }
+    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+}
+
+void KDxfImport::addBlock(const DL_BlockData &data)
+{
+    ++m_recognised;
+    KDxfBlock block;
+    if (sane({data.bpx, data.bpy}))
+        block.basePoint = QPointF(data.bpx, data.bpy);
+    blocks[data.name] = block;
+    currentBlock = data.name;
+}
+
+void KDxfImport::endBlock()
+{
+    currentBlock.clear();
+}
+
+void KDxfImport::addPoint(const DL_PointData &data)
+{
+    ++m_recognised;
+    if (!sane({data.x, data.y})) {
+        ++m_droppedBroken;
+        return;
+    }
+    addItem(makeEntity<KEntityPoint>(data.x, data.y));
+}
+
+void KDxfImport::addLine(const DL_LineData &data)
+{
+    ++m_recognised;
+    if (!sane({data.x1, data.y1, data.x2, data.y2})) {
+        ++m_droppedBroken;
+        return;
+    }
+    if (std::abs(data.x1 - data.x2) < 1e-6 && std::abs(data.y1 - data.y2) < 1e-6)
+        return;
+    // LINE coordinates are world coordinates whatever the extrusion says.
+    addItem(makeEntity<KEntityLine>(data.x1, data.y1, data.x2, data.y2));
+}
+
+void KDxfImport::addArc(const DL_ArcData &data)
+{
+    ++m_recognised;
+    if (!sane({data.cx, data.cy, data.cz, data.radius, data.angle1, data.angle2}) || data.radius <= 0.0) {
+        ++m_droppedBroken;
+        return;
+    }
+    // Angles are taken modulo a turn; the arc runs counter-clockwise in its plane.
+    double start = std::fmod(data.angle1, 360.0);
+    double end = std::fmod(data.angle2, 360.0);
+    if (start < 0.0)
+        start += 360.0;
+    if (end < 0.0)
+        end += 360.0;
+    if (start > end)
+        start -= 360.0;
+    if (start == end) {
+        if (data.angle1 == data.angle2)
+            return; // no sweep: nothing to cut
+        end = start + 360.0;
+    }
+    const KDxfOcs ocs = currentOcs(data.cz);
+    KEntityHandle arc = makeEntity<KEntityArc>(data.cx, data.cy, data.radius, start * kPi / 180.0, end * kPi / 180.0);
+    addItem(ocs.apply(arc));
+}
+
+void KDxfImport::addCircle(const DL_CircleData &data)
+{
+    ++m_recognised;
+    if (!sane({data.cx, data.cy, data.cz, data.radius}) || data.radius <= 0.0) {
+        ++m_droppedBroken;
+        return;
+    }
+    const double startAngle = KUserSetting::instance()->startPointAngle() * kPi / 180.0;
+    const KDxfOcs ocs = currentOcs(data.cz);
+    // A mirror or rotation of the plane keeps a circle; its start stays where
+    // the setting puts it, and the run direction follows the mirror.
+    const bool similar = std::abs(ocs.a - ocs.d * (ocs.mirrors() ? -1.0 : 1.0)) < 1e-12
+                         && std::abs(ocs.b + ocs.c * (ocs.mirrors() ? -1.0 : 1.0)) < 1e-12;
+    if (ocs.identity || similar) {
+        const QPointF c = ocs.map(data.cx, data.cy);
+        const double scale = std::sqrt(std::abs(ocs.a * ocs.d - ocs.b * ocs.c));
+        addItem(makeEntity<KEntityCircle>(c.x(), c.y(), data.radius * scale, startAngle, ocs.mirrors()));
+        return;
+    }
+    addItem(ocs.apply(makeEntity<KEntityCircle>(data.cx, data.cy, data.radius, startAngle, false)));
+}
+
+void KDxfImport::addEllipse(const DL_EllipseData &data)
+{
+    ++m_recognised;
+    if (!sane({data.cx, data.cy, data.mx, data.my, data.ratio, data.angle1, data.angle2})
+        || (data.mx == 0.0 && data.my == 0.0) || data.ratio <= 0.0) {
+        ++m_droppedBroken;
+        return;
+    }
+    // Centre and major axis are world coordinates; the extrusion only tells
+    // on which side the minor axis lies. Seen from +Z with the extrusion
+    // pointing down, the parameter runs clockwise.
+    const double *n = getExtrusion()->getDirection();
+    // Sweep in (0, 2 pi]; equal parameters are a whole ellipse.
+    double sweep = std::fmod(data.angle2 - data.angle1, 2.0 * kPi);
+    if (sweep <= 0.0)
+        sweep += 2.0 * kPi;
+    double start = std::fmod(data.angle1, 2.0 * kPi);
+    if (start < 0.0)
+        start += 2.0 * kPi;
+    double end = start + sweep;
+    if (n[2] < 0.0) {
+        start = start == 0.0 ? 0.0 : 2.0 * kPi - start;
+        end = start - sweep;
+    }
+    addItem(makeEntity<KEntityEllipse>(data.cx, data.cy, data.mx, data.my, data.ratio, start, end));
+}
+
+void KDxfImport::addPolyline(const DL_PolylineData &data)
+{
+    ++m_recognised;
+    closed = (data.flags & 1) != 0;
+    vertices.clear();
+    m_inPolyline = true;
+}
+
+void KDxfImport::addVertex(const DL_VertexData &data)
+{
+    if (!m_inPolyline)
+        return;
+    if (!sane({data.x, data.y, data.bulge})) {
+        m_inPolyline = false; // the whole polyline is broken
+        vertices.clear();
+        ++m_droppedBroken;
+        return;
+    }
+    vertices.append(KBulgeVertex(data.x, data.y, data.bulge));
+}
+
+void KDxfImport::finishPolyline()
+{
+    m_inPolyline = false;
+    if (vertices.size() > 1) {
+        if (closed)
+            vertices.append(KBulgeVertex(vertices.first().x, vertices.first().y, 0.0));
+        const bool degenerate = vertices.size() == 2 && std::abs(vertices[0].x - vertices[1].x) < 1e-6
+                                && std::abs(vertices[0].y - vertices[1].y) < 1e-6;
+        if (!degenerate) {
+            const KDxfOcs ocs = currentOcs(getExtrusion()->getElevation());
+            addItem(ocs.apply(makeEntity<KEntityPolyline>(vertices)));
+        }
+    }
+    vertices.clear();
+}
+
+void KDxfImport::addSpline(const DL_SplineData &data)
+{
+    ++m_recognised;
+    degree = data.degree;
+    closed = (data.flags & 1) != 0;
+    controlPoints.clear();
+    fitPoints.clear();
+    knots.clear();
+    m_inSpline = true;
+}
+
+void KDxfImport::addControlPoint(const DL_ControlPointData &data)
+{
+    if (m_inSpline)
+        controlPoints.append(QPointF(data.x, data.y));
+}
+
+void KDxfImport::addFitPoint(const DL_FitPointData &data)
+{
+    if (m_inSpline)
+        fitPoints.append(QPointF(data.x, data.y));
+}
+
+void KDxfImport::addKnot(const DL_KnotData &data)
+{
+    if (m_inSpline)
+        knots.append(data.k);
+}
+
+void KDxfImport::finishSpline()
+{
+    m_inSpline = false;
+    const int n = knots.size();
+    KSplineRecord record;
+    record.degree = degree;
+    record.knots = knots;
+    record.controlPoints = controlPoints;
+    record.fitPoints = fitPoints;
+    knots.clear();
+    controlPoints.clear();
+    fitPoints.clear();
+    if (n > maxSplineKnots) {
+        const QString text = QStringLiteral("knots over size ") + QString::number(n);
+        m_warnings.append(text);
+        qWarning().noquote() << text;
+        return;
+    }
+    KSplineResult result;
+    if (n > 0)
+        result = splineFromControlPoints(record);
+    else if (!record.fitPoints.isEmpty())
+        result = splineFromFitPoints(record);
+    else
+        return;
+    if (!result.error.isEmpty()) {
+        const QString text = tr("样条曲线无法转换，已跳过：%1").arg(result.error);
+        m_warnings.append(text);
+        qWarning().noquote() << text;
+        return;
+    }
+    if (result.entity && !sane({result.entity->minX, result.entity->minY, result.entity->maxX, result.entity->maxY})) {
+        ++m_droppedBroken;
+        return;
+    }
+    addItem(result.entity);
+}
+
+void KDxfImport::addInsert(const DL_InsertData &data)
+{
+    ++m_recognised;
+    if (attributes.isInPaperSpace())
+        return;
+    if (!sane({data.ipx, data.ipy, data.sx, data.sy, data.angle, data.colSp, data.rowSp})) {
+        ++m_droppedBroken;
+        return;
+    }
+    Reference reference{data, currentOcs(data.ipz)};
+    if (!blocks.contains(data.name))
+        blocks.insert(data.name, KDxfBlock()); // filled if the definition follows
+    addReferenceItem(reference);
+}
+
+void KDxfImport::endEntity()
+{
+    if (m_inPolyline)
+        finishPolyline();
+    else if (m_inSpline)
+        finishSpline();
+}
+
+void KDxfImport::endSequence()
+{
+    if (m_inPolyline)
+        finishPolyline();
+}
+
+void KDxfImport::endSection()
+{
+    ++m_recognised;
+}
+
+// ---- expansion of block references -------------------------------------------------
+
+void KDxfImport::expandReference(const Reference &reference, KEntityList *out, int depth)
+{
+    const DL_InsertData &data = reference.data;
+    if (depth >= maxBlockDepth) {
+        m_depthCut = true;
+        warnOnce(QStringLiteral("depth"), tr("块嵌套超过上限 %1 层，深层块未导入").arg(maxBlockDepth));
+        return;
+    }
+    if (m_expanding.contains(data.name)) {
+        warnOnce(QStringLiteral("cycle:") + QString::fromStdString(data.name),
+                 tr("块引用了自身，未导入：%1").arg(QString::fromStdString(data.name)));
+        return;
+    }
+    const qint64 rows = std::max(1, data.rows);
+    const qint64 cols = std::max(1, data.cols);
+    if (rows * cols > maxArrayCopies) {
+        warnOnce(QStringLiteral("array:") + QString::fromStdString(data.name),
+                 tr("阵列插入的副本数量超过上限 %1，未导入：%2").arg(maxArrayCopies).arg(QString::fromStdString(data.name)));
+        return;
+    }
+    const KEntityList source = expandedBlock(data.name, depth + 1);
+    const QPointF origin(0.0, 0.0);
+    const bool scale = !(std::abs(data.sx - 1.0) < 1e-6 && std::abs(data.sy - 1.0) < 1e-6);
+    const bool rotate = !(std::abs(data.angle) < 1e-6);
+    const double turn = data.angle * kPi / 180.0;
+    for (const KEntityHandle &original : source) {
+        KEntityHandle e = original;
+        if (scale)
+            e = e->scaled(origin, data.sx, data.sy);
+        if (rotate)
+            e = e->rotated(origin, data.angle);
+        for (qint64 i = 0; i < rows; ++i) {
+            for (qint64 j = 0; j < cols; ++j) {
+                // The array runs along the rotated axes of the reference.
+                const double gx = double(j) * data.colSp, gy = double(i) * data.rowSp;
+                const double dx = data.ipx + gx * std::cos(turn) - gy * std::sin(turn);
+                const double dy = data.ipy + gx * std::sin(turn) + gy * std::cos(turn);
+                if (!countEntity())
+                    return;
+                KEntityHandle copy = (std::abs(dx) < 1e-6 && std::abs(dy) < 1e-6) ? e->clone() : e->translated(dx, dy);
+                out->append(reference.ocs.apply(copy));
+            }
+        }
+    }
+}
+
+void KDxfImport::expandItems(const QList<KDxfItem> &items, KEntityList *out, int depth, const QPointF &basePoint)
+{
+    for (const KDxfItem &item : items) {
+        if (item.entity) {
+            out->append(item.entity);
+        } else if (item.reference >= 0 && item.reference < int(m_references.size())) {
+            if (basePoint.isNull()) {
+                expandReference(m_references[size_t(item.reference)], out, depth);
+                continue;
+            }
+            KEntityList copies;
+            expandReference(m_references[size_t(item.reference)], &copies, depth);
+            for (const KEntityHandle &e : qAsConst(copies))
+                out->append(e->translated(-basePoint.x(), -basePoint.y()));
+        }
+    }
+}
+
+KEntityList KDxfImport::expandedBlock(const std::string &name, int depth)
+{
+    auto found = m_expanded.constFind(name);
+    if (found != m_expanded.constEnd())
+        return *found;
+    KEntityList result;
+    const auto block = blocks.constFind(name);
+    if (block != blocks.constEnd()) {
+        m_expanding.append(name);
+        expandItems(block->items, &result, depth, block->basePoint);
+        m_expanding.removeLast();
+    }
+    // A block cut short by the depth cap is not kept: a shallower reference
+    // expands it again.
+    if (!m_depthCut)
+        m_expanded.insert(name, result);
+    return result;
+}
+
+void KDxfImport::expandAll()
+{
+    if (m_expandedDone)
+        return;
+    m_expandedDone = true;
+    // Block entities counted while reading were definitions, not drawing
+    // entities: the cap counts what the drawing receives.
+    m_entityCount = 0;
+    m_entityCapHit = false;
+    for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd(); ++it) {
+        KEntityList list;
+        expandItems(it.value(), &list, 0, QPointF());
+        m_layerResult.insert(it.key(), list);
+    }
+}
+
+int KDxfImport::collectedCount()
+{
+    expandAll();
+    int count = 0;
+    for (const KEntityList &list : qAsConst(m_layerResult))
+        count += list.size();
+    return count;
+}
+
+void KDxfImport::addEntities(const std::function<int(const QString &)> &layerIndex,
+                             const std::function<void(const KEntityHandle &)> &add, bool silent)
+{
+    expandAll();
+    if (!silent)
+        KDocumentProgress::start(m_layerResult.size());
+    int order = 1;
+    int position = 0;
+    int onLayerZero = 0;
+    for (auto it = m_layerResult.constBegin(); it != m_layerResult.constEnd(); ++it, ++position) {
+        const int index = layerIndex(QString::fromUtf8(it.key().c_str()));
+        const KEntityList &list = it.value();
+        if (index == 0)
+            onLayerZero += list.size();
+        for (int k = 0; k < list.size(); ++k) {
+            const KEntityHandle &entity = list[k];
+            entity->setLayer(index, true);
+            entity->order = order++;
+            add(entity);
+            if (!silent)
+                KDocumentProgress::update(position + double(k) / double(list.size()));
+        }
+    }
+    if (onLayerZero > 0)
+        warnOnce(QStringLiteral("layers"), tr("图层数量超过上限，%1 个图元放在不切割的图层 0").arg(onLayerZero));
+    if (!silent)
+        KDocumentProgress::end();
+}

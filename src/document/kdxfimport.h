@@ -1,0 +1,185 @@
+#pragma once
+
+// KDxfImport: the dxflib reader's callback object that turns one DXF file into
+// drawing entities. Entities are filed by layer name (top level) or by block
+// (inside BLOCK ... ENDBLK); block references are kept in place and expanded
+// after the whole file has been read, so a reference may come before the
+// definition it names. addToDocument() then hands every collected entity to a
+// document, layer by layer in byte order of the layer names.
+//
+// A file is untrusted input: the group stream is screened before dxflib sees
+// it (counts that would make dxflib allocate more than the entity holds, lines
+// longer than its line buffer), every exception of the read is caught, block
+// nesting, array copies and the entity total are capped, and broken numbers
+// drop their entity. Each cap that cuts something off is reported once as a
+// warning naming it.
+
+#include "entity/kentity.h"
+#include "geometry/offset/kbulgepolyline.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_entities.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QTextDecoder>
+#include <QVector>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class KDocument;
+
+// The linear part (2x2, column-major a c / b d) and the shift that take the
+// object coordinates of a 2-D DXF entity to drawing (world x, y) coordinates.
+struct KDxfOcs
+{
+    double a = 1.0, b = 0.0, c = 0.0, d = 1.0; // x' = a x + b y + ex, y' = c x + d y + ey
+    double ex = 0.0, ey = 0.0;
+    bool identity = true;
+
+    // The arbitrary-axis map of the extrusion direction (nx, ny, nz) at the
+    // given elevation; identity for (0, 0, 1) and for a zero vector.
+    static KDxfOcs fromExtrusion(double nx, double ny, double nz, double elevation = 0.0);
+    QPointF map(double x, double y) const { return QPointF(a * x + b * y + ex, c * x + d * y + ey); }
+    bool mirrors() const { return a * d - b * c < 0.0; }
+    // The entity carried through the map (scale and rotation steps of the entity kinds).
+    KEntityHandle apply(const KEntityHandle &entity) const;
+};
+
+// One element of a layer list or a block: an entity, or a block reference
+// waiting for expansion (index into the importer's reference table).
+struct KDxfItem
+{
+    KEntityHandle entity;
+    int reference = -1;
+};
+
+struct KDxfBlock
+{
+    QPointF basePoint;
+    QList<KDxfItem> items; // entities already moved so that the base point is at the origin
+};
+
+class KDxfImport : public DL_CreationAdapter
+{
+public:
+    // Caps for untrusted files.
+    static constexpr int maxBlockDepth = 32;
+    static constexpr qint64 maxArrayCopies = 100000;
+    static constexpr qint64 maxEntities = 1000000;
+    static constexpr int maxSplineKnots = 100000;
+    // Coordinates, radii and spacings beyond this magnitude drop their entity.
+    static constexpr double maxCoordinate = 1e12;
+
+    KDxfImport();
+    ~KDxfImport() override;
+
+    // The codec of the file's texts ("UTF-8" when name is empty); replaces the
+    // process-wide decoder used by the text callbacks.
+    void setCodec(const std::string &name);
+    static QTextDecoder *decoder();
+
+    // Reads a whole DXF file given as bytes. False (with the reason in
+    // *error) when dxflib failed or threw, or the content holds no DXF section
+    // or entity. What was collected before a failure stays collected.
+    bool readContent(const QByteArray &content, QString *error = nullptr);
+
+    // Hands the collected entities over, in byte order of the layer names and
+    // arrival order within a layer: layerIndex gives the layer of a name, add
+    // receives each entity with its layer and order number set (1, 2, ...
+    // across the whole import). Progress is reported unless silent.
+    void addEntities(const std::function<int(const QString &)> &layerIndex,
+                     const std::function<void(const KEntityHandle &)> &add, bool silent);
+    // The same into a document (layerIndexForName, addEntity with change marking).
+    void addToDocument(KDocument *document, bool silent);
+
+    // Warnings raised while reading or expanding (each also logged once).
+    const QStringList &warnings() const { return m_warnings; }
+    // Number of top-level entities collected so far (references expanded).
+    int collectedCount();
+
+    // ---- dxflib callbacks --------------------------------------------------
+    void addBlock(const DL_BlockData &data) override;
+    void endBlock() override;
+    void addTextStyle(const DL_StyleData &data) override;
+    void addPoint(const DL_PointData &data) override;
+    void addLine(const DL_LineData &data) override;
+    void addArc(const DL_ArcData &data) override;
+    void addCircle(const DL_CircleData &data) override;
+    void addEllipse(const DL_EllipseData &data) override;
+    void addPolyline(const DL_PolylineData &data) override;
+    void addVertex(const DL_VertexData &data) override;
+    void addSpline(const DL_SplineData &data) override;
+    void addControlPoint(const DL_ControlPointData &data) override;
+    void addFitPoint(const DL_FitPointData &data) override;
+    void addKnot(const DL_KnotData &data) override;
+    void addInsert(const DL_InsertData &data) override;
+    void addMTextChunk(const std::string &text) override;
+    void addMText(const DL_MTextData &data) override;
+    void addText(const DL_TextData &data) override;
+    void endEntity() override;
+    void endSequence() override;
+    void endSection() override;
+
+    // ---- collected state (read by tests) --------------------------------
+    std::string currentBlock;
+    QMap<std::string, KDxfBlock> blocks;
+    QMap<std::string, QList<KDxfItem>> layerEntities;
+    bool closed = false;
+    QList<KBulgeVertex> vertices;
+    int degree = 0;
+    QVector<QPointF> controlPoints;
+    QVector<QPointF> fitPoints;
+    QVector<double> knots;
+    QByteArray mtextBuffer;
+    QMap<QString, DL_StyleData> textStyles;
+    std::string codecName = "utf8";
+
+private:
+    struct Reference
+    {
+        DL_InsertData data;
+        KDxfOcs ocs;
+    };
+
+    // The add rule: paper space dropped, filed under the current block (moved
+    // by its base point) or under the layer of the current attributes.
+    void addItem(const KEntityHandle &entity);
+    void addReferenceItem(const Reference &reference);
+    void warnOnce(const QString &key, const QString &text);
+    KDxfOcs currentOcs(double elevation);
+    void finishPolyline();
+    void finishSpline();
+    // Text outlines of a TEXT or MTEXT record, filed through the add rule;
+    // texts are not rendered yet, so these add nothing.
+    void addTextOutlines(const KEntityList &outlines);
+
+    // Expansion of references after reading.
+    void expandAll();
+    KEntityList expandedBlock(const std::string &name, int depth);
+    void expandItems(const QList<KDxfItem> &items, KEntityList *out, int depth, const QPointF &basePoint);
+    void expandReference(const Reference &reference, KEntityList *out, int depth);
+    bool countEntity();
+
+    std::vector<Reference> m_references;
+    QMap<std::string, KEntityList> m_expanded;
+    QList<std::string> m_expanding;
+    QMap<std::string, KEntityList> m_layerResult;
+    bool m_expandedDone = false;
+    bool m_depthCut = false; // a depth cap cut an expansion: results are not reused
+    qint64 m_entityCount = 0;
+    bool m_entityCapHit = false;
+    bool m_inPolyline = false;
+    bool m_polylineIsSequence = false;
+    bool m_inSpline = false;
+    int m_recognised = 0;
+    int m_droppedBroken = 0;
+    QStringList m_warnings;
+    QStringList m_warnedKeys;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// Drawing entities from the B-splines of imported DXF drawings, shared by both
+// DXF import paths. A spline with knots becomes Bezier pieces (degree 1 to 3,
+// a KEntitySpline) or a sampled polyline (degree 4 and above); a spline given
+// only by fit points becomes the natural cubic spline through them.
+
+#include "entity/kentity.h"
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+// What the converters read of a DXF spline record (weights, flags and
+// tangents are not used: a rational spline is drawn as a non-rational one).
+struct KSplineRecord
+{
+    int degree = 0;
+    QVector<double> knots;
+    QVector<QPointF> controlPoints;
+    QVector<QPointF> fitPoints;
+};
+
+// Result of one conversion. entity is null when nothing was built; error then
+// tells why when the record is broken (degree not below the control-point
+// count, a knot count other than control points + degree + 1, a sampling or
+// interpolation failure). A null entity with an empty error is a spline that
+// has no outline by definition (degree 0, too few points).
+struct KSplineResult
+{
+    KEntityHandle entity;
+    QString error;
+};
+
+// The outline of a spline with knots: a path of Bezier segments for degree 1
+// to 3, the sampled points for degree 4 and above (points set, path empty).
+struct KSplineOutline
+{
+    QPainterPath path;
+    QVector<QPointF> points;
+    QString error;
+    bool isEmpty() const { return path.elementCount() < 2 && points.size() < 2; }
+};
+
+KSplineOutline controlSplineOutline(const KSplineRecord &record);
+KSplineOutline fitSplineOutline(const KSplineRecord &record);
+
+KSplineResult splineFromControlPoints(const KSplineRecord &record);
+// A failed interpolation also writes three debug lines ("error:", "status
+// error:", "status info:").
+KSplineResult splineFromFitPoints(const KSplineRecord &record);
+
+// Bounding boxes of the same outlines; an empty QRectF when nothing is built.
+QRectF controlSplineBounds(const KSplineRecord &record, QString *error = nullptr);
+QRectF fitSplineBounds(const KSplineRecord &record, QString *error = nullptr);
