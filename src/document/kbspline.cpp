@@ -188,6 +188,17 @@ bool KBSpline::evaluate(double u, QPointF *point, QString *error) const
     return true;
 }
 
+int KBSpline::multiplicityAt(int index) const
+{
+    const double value = m_knots[index];
+    int count = 0;
+    for (int i = index; i >= 0 && m_knots[i] == value; --i)
+        ++count;
+    for (int i = index + 1; i < m_knots.size() && m_knots[i] == value; ++i)
+        ++count;
+    return count;
+}
+
 bool KBSpline::toBeziers(KBSpline *out, QString *error) const
 {
     if (isNull())
@@ -219,8 +230,8 @@ bool KBSpline::toBeziers(KBSpline *out, QString *error) const
             for (int r = 0; r < d; ++r)
                 arguments[r] = r < d - i ? a : b;
             QPointF p = blossom(k, arguments.constData());
-            if (i == 0 && !points.isEmpty())
-                p = points.last(); // the joint is one point
+            if (i == 0 && !points.isEmpty() && multiplicityAt(k) <= d)
+                p = points.last(); // a continuous joint is one point
             if (!finitePoint(p))
                 return fail(error, QStringLiteral("Bezier control point is not finite"));
             points.append(p);

@@ -60,8 +60,9 @@ public:
     bool evaluate(double u, QPointF *point, QString *error = nullptr) const;
 
     // The same curve as a sequence of Bezier pieces: degree + 1 control points
-    // per non-empty knot span of the domain, each piece starting at the exact
-    // point where the previous one ended. Knot type of the result: Beziers.
+    // per non-empty knot span of the domain; where the curve is continuous a
+    // piece starts at the exact point where the previous one ended (a knot
+    // repeated order times breaks the curve). Knot type of the result: Beziers.
     bool toBeziers(KBSpline *out, QString *error = nullptr) const;
 
     // count points at parameters evenly spread over the domain, the first at
@@ -83,6 +84,7 @@ private:
     // arguments (degree of them).
     QPointF blossom(int span, const double *arguments) const;
     int spanFor(double u) const;
+    int multiplicityAt(int index) const;
 
     int m_degree = 0;
     QVector<QPointF> m_controlPoints;

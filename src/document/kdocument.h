@@ -29,6 +29,7 @@
 #include <vector>
 
 class KUndoCommand;
+class QTextCodec;
 
 class KDocument
 {
@@ -173,6 +174,24 @@ public:
     // returned and the old file stays whole.
     bool writeJobFile(const QString &path);
 
+    // ---- opening and saving files (kdocumentfile.cpp) ----------------------------------------
+    // Fills the document from a file chosen by its extension (letter case
+    // ignored): ".dxf" through the DXF import. The entity index is emptied
+    // first (without change marking); unless silent the open is logged
+    // ("打开文件" and the path) and the layer-name table restarts. Success
+    // clears isChangeEntitys (long-lived documents); a failure logs "打开文件失败"
+    // and leaves the document as far as it got. DWG and other files fail.
+    bool open(const QString &path, bool silent, bool loadProcessParameters);
+    // The first of UTF-8, GB2312, GBK, GB18030 and UTF-16 that decodes the
+    // whole content without invalid characters; nullptr when none does or the
+    // file cannot be read.
+    static QTextCodec *detectCodec(const QString &path);
+    static QTextCodec *detectCodec(const QByteArray &content);
+    // Saves the document under fileName: ".dxf" as a complete DXF file.
+    // Results reach the operator through the log ("保存成功", "保存文件失败",
+    // "文件保存失败，请检查文件属性，或使用另存为").
+    static void save(KDocument *document, const QString &fileName);
+
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;
     KEntityIndex entityIndex;
@@ -194,4 +213,5 @@ private:
 
     // The last cut order given out; reused while it still holds.
     mutable KEntityList m_orderCache;
+    bool openDxf(const QString &path, bool silent, QString *reason);
 };

@@ -1,5 +1,6 @@
 #include "kdxfimport.h"
 
+#include "kdocument.h"
 #include "kdocumentprogress.h"
 #include "kdxfgroupscreen.h"
 #include "ksplineconversion.h"
@@ -633,4 +634,14 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
         warnOnce(QStringLiteral("layers"), tr("图层数量超过上限，%1 个图元放在不切割的图层 0").arg(onLayerZero));
     if (!silent)
         KDocumentProgress::end();
+}
+
+void KDxfImport::addToDocument(KDocument *document, bool silent)
+{
+    if (!document)
+        return;
+    KEntityList all;
+    addEntities([document](const QString &name) { return document->layerIndexForName(name); },
+                [&all](const KEntityHandle &entity) { all.append(entity); }, silent);
+    document->addEntities(all, true);
 }

@@ -1,0 +1,138 @@
+// Opening a drawing by file type and saving it by file name: the routing
+// between the DXF import and export and the job file.
+
+#include "kdocument.h"
+
+#include "kdocumentprogress.h"
+#include "kdxfexport.h"
+#include "kdxfimport.h"
+
+#include "settings/kusersetting.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QTextCodec>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("KDocument", text);
+}
+
+bool hasSuffix(const QString &path, const char *suffix)
+{
+    return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QTextCodec *KDocument::detectCodec(const QByteArray &content)
+{
+    for (const char *name : {"UTF-8", "GB2312", "GBK", "GB18030", "UTF-16"}) {
+        QTextCodec *codec = QTextCodec::codecForName(name);
+        if (!codec)
+            continue;
+        QTextCodec::ConverterState state;
+        codec->toUnicode(content.constData(), content.size(), &state);
+        if (state.invalidChars == 0)
+            return codec;
+    }
+    return nullptr;
+}
+
+QTextCodec *KDocument::detectCodec(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return nullptr;
+    return detectCodec(file.readAll());
+}
+
+bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    QTextCodec *codec = detectCodec(content);
+    KDxfImport importer;
+    importer.setCodec(codec ? codec->name().toStdString() : std::string("UTF-8"));
+    if (!silent)
+        KDocumentProgress::start(0);
+    bool ok = false;
+    try {
+        ok = importer.readContent(content, reason);
+        importer.addToDocument(this, silent);
+    } catch (const std::exception &e) {
+        ok = false;
+        *reason = QString::fromLocal8Bit(e.what());
+        if (!silent)
+            KDocumentProgress::end();
+    }
+    return ok;
+}
+
+bool KDocument::open(const QString &path, bool silent, bool loadProcessParameters)
+{
+    Q_UNUSED(loadProcessParameters)
+    if (!silent) {
+        qInfo().noquote() << tr("打开文件") + path;
+        layerNames.clear();
+    }
+    clear(false);
+
+    bool ok = false;
+    QString reason;
+    if (hasSuffix(path, ".dxf")) {
+        ok = openDxf(path, silent, &reason);
+    } else if (hasSuffix(path, ".dwg")) {
+        reason = QStringLiteral("DWG files cannot be read");
+    } else {
+        reason = QStringLiteral("unknown file type");
+    }
+
+    if (ok) {
+        if (isLongLived())
+            KUserSetting::instance()->setIsChangeEntitys(false);
+    } else {
+        qWarning().noquote() << tr("打开文件失败");
+        if (!reason.isEmpty())
+            qWarning().noquote() << path + QStringLiteral(": ") + reason;
+    }
+    return ok;
+}
+
+void KDocument::save(KDocument *document, const QString &fileName)
+{
+    if (!document || fileName.isEmpty()) {
+        qWarning().noquote() << tr("保存文件失败");
+        return;
+    }
+    const QString openFailed = tr("文件保存失败，请检查文件属性，或使用另存为");
+    auto succeeded = [document] {
+        qInfo().noquote() << tr("保存成功");
+        if (document->isLongLived())
+            KUserSetting::instance()->setIsChangeEntitys(false);
+    };
+    if (hasSuffix(fileName, ".dxf")) {
+        switch (exportDxfFileResult(fileName, document)) {
+        case KDxfExportResult::Written:
+            succeeded();
+            break;
+        case KDxfExportResult::OpenFailed:
+            qInfo().noquote() << openFailed;
+            break;
+        case KDxfExportResult::WriteFailed:
+            qWarning().noquote() << tr("保存文件失败");
+            break;
+        }
+        return;
+    }
+    qWarning().noquote() << tr("保存文件失败");
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Helpers of the DXF and B-spline tests.
+
+#include "entity/kentity.h"
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace DxfTest {
+
+// Point of the B-spline at u from the basis functions (Cox-de Boor
+// recursion), independent of the de Boor evaluation under test. u at the
+// domain end takes the limit from the left.
+QPointF referencePoint(int degree, const QVector<double> &knots, const QVector<QPointF> &controlPoints, double u);
+
+// A checked-in fixture file.
+QString fixture(const QString &name);
+QByteArray fixtureBytes(const QString &name);
+
+// What an import of content gave: the entities with their layer indices
+// (layer names numbered 1, 2, ... in byte order) and the warnings.
+struct Imported
+{
+    bool ok = false;
+    QString error;
+    KEntityList entities;
+    QStringList layerNames; // layer name of each entity
+    QStringList warnings;
+};
+Imported importContent(const QByteArray &content);
+
+// Sum of the cut-path lengths and the union of the extents.
+double totalLength(const KEntityList &entities);
+QRectF extents(const KEntityList &entities);
+
+} // namespace DxfTest
