@@ -147,7 +147,7 @@ KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
         const int counted = countedGroup(kind, code);
         if (counted >= 0)
             counts.emplace_back(2 * p + 1, counted);
-        else if (isLooseCount(code))
+        else if (kind == "HATCH" && isLooseCount(code))
             looseCounts.push_back(2 * p + 1);
         seen10 += code == 10;
         seen11 += code == 11;

@@ -204,10 +204,10 @@ KDxfOcs KDxfImport::currentOcs(double elevation)
 
 bool KDxfImport::countEntity()
 {
-    if (m_entityCount >= maxEntities) {
+    if (m_entityCount >= entityCap) {
         if (!m_entityCapHit) {
             m_entityCapHit = true;
-            warnOnce(QStringLiteral("entities"), tr("图元数量超过上限 %1，其余图元未导入").arg(maxEntities));
+            warnOnce(QStringLiteral("entities"), tr("图元数量超过上限 %1，其余图元未导入").arg(entityCap));
         }
         return false;
     }
@@ -365,6 +365,9 @@ void KDxfImport::addPolyline(const DL_PolylineData &data)
     closed = (data.flags & 1) != 0;
     vertices.clear();
     m_inPolyline = true;
+    // The vertices of a POLYLINE come as entities of their own: the plane is
+    // the one of the header.
+    m_polylineOcs = currentOcs(std::isfinite(data.elevation) ? data.elevation : 0.0);
 }
 
 void KDxfImport::addVertex(const DL_VertexData &data)
@@ -389,8 +392,7 @@ void KDxfImport::finishPolyline()
         const bool degenerate = vertices.size() == 2 && std::abs(vertices[0].x - vertices[1].x) < 1e-6
                                 && std::abs(vertices[0].y - vertices[1].y) < 1e-6;
         if (!degenerate) {
-            const KDxfOcs ocs = currentOcs(getExtrusion()->getElevation());
-            addItem(ocs.apply(makeEntity<KEntityPolyline>(vertices)));
+            addItem(m_polylineOcs.apply(makeEntity<KEntityPolyline>(vertices)));
         }
     }
     vertices.clear();
@@ -498,12 +500,45 @@ void KDxfImport::endSection()
 }
 
 // ---- expansion of block references -------------------------------------------------
+//
+// References are expanded after reading, straight down to the entities of
+// the innermost blocks: every entity is carried through the chain of its
+// references (innermost first) and only the entities that reach the drawing
+// are built, so the caps count exactly what the operator gets.
 
-void KDxfImport::expandReference(const Reference &reference, KEntityList *out, int depth)
+KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) const
+{
+    KEntityHandle e = entity;
+    if (reference) {
+        const DL_InsertData &data = reference->data;
+        const QPointF origin(0.0, 0.0);
+        if (!(std::abs(data.sx - 1.0) < 1e-6 && std::abs(data.sy - 1.0) < 1e-6))
+            e = e->scaled(origin, data.sx, data.sy);
+        if (!(std::abs(data.angle) < 1e-6))
+            e = e->rotated(origin, data.angle);
+        e = (std::abs(dx) < 1e-6 && std::abs(dy) < 1e-6) ? (e == entity ? e->clone() : e) : e->translated(dx, dy);
+        e = reference->ocs.apply(e);
+    }
+    if (!shift.isNull())
+        e = e->translated(shift.x(), shift.y());
+    return e;
+}
+
+void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
+{
+    if (!countEntity())
+        return;
+    KEntityHandle e = entity;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        e = step->apply(e);
+    out->append(e);
+}
+
+void KDxfImport::expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
+                                 const QPointF &shift)
 {
     const DL_InsertData &data = reference.data;
-    if (depth >= maxBlockDepth) {
-        m_depthCut = true;
+    if (int(m_expanding.size()) >= maxBlockDepth) {
         warnOnce(QStringLiteral("depth"), tr("块嵌套超过上限 %1 层，深层块未导入").arg(maxBlockDepth));
         return;
     }
@@ -519,67 +554,41 @@ void KDxfImport::expandReference(const Reference &reference, KEntityList *out, i
                  tr("阵列插入的副本数量超过上限 %1，未导入：%2").arg(maxArrayCopies).arg(QString::fromStdString(data.name)));
         return;
     }
-    const KEntityList source = expandedBlock(data.name, depth + 1);
-    const QPointF origin(0.0, 0.0);
-    const bool scale = !(std::abs(data.sx - 1.0) < 1e-6 && std::abs(data.sy - 1.0) < 1e-6);
-    const bool rotate = !(std::abs(data.angle) < 1e-6);
+    const auto block = blocks.constFind(data.name);
+    if (block == blocks.constEnd())
+        return;
+    m_expanding.append(data.name);
     const double turn = data.angle * kPi / 180.0;
-    for (const KEntityHandle &original : source) {
-        KEntityHandle e = original;
-        if (scale)
-            e = e->scaled(origin, data.sx, data.sy);
-        if (rotate)
-            e = e->rotated(origin, data.angle);
-        for (qint64 i = 0; i < rows; ++i) {
-            for (qint64 j = 0; j < cols; ++j) {
-                // The array runs along the rotated axes of the reference.
-                const double gx = double(j) * data.colSp, gy = double(i) * data.rowSp;
-                const double dx = data.ipx + gx * std::cos(turn) - gy * std::sin(turn);
-                const double dy = data.ipy + gx * std::sin(turn) + gy * std::cos(turn);
-                if (!countEntity())
-                    return;
-                KEntityHandle copy = (std::abs(dx) < 1e-6 && std::abs(dy) < 1e-6) ? e->clone() : e->translated(dx, dy);
-                out->append(reference.ocs.apply(copy));
-            }
+    for (qint64 i = 0; i < rows && !m_entityCapHit; ++i) {
+        for (qint64 j = 0; j < cols && !m_entityCapHit; ++j) {
+            // The array runs along the rotated axes of the reference.
+            const double gx = double(j) * data.colSp, gy = double(i) * data.rowSp;
+            ExpansionStep step;
+            step.reference = &reference;
+            step.dx = data.ipx + gx * std::cos(turn) - gy * std::sin(turn);
+            step.dy = data.ipy + gx * std::sin(turn) + gy * std::cos(turn);
+            step.shift = shift;
+            steps.push_back(step);
+            expandItems(block->items, steps, out, block->basePoint);
+            steps.pop_back();
         }
     }
+    m_expanding.removeLast();
 }
 
-void KDxfImport::expandItems(const QList<KDxfItem> &items, KEntityList *out, int depth, const QPointF &basePoint)
+void KDxfImport::expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+                             const QPointF &basePoint)
 {
     for (const KDxfItem &item : items) {
+        if (m_entityCapHit)
+            return;
         if (item.entity) {
-            out->append(item.entity);
+            emitEntity(item.entity, steps, out);
         } else if (item.reference >= 0 && item.reference < int(m_references.size())) {
-            if (basePoint.isNull()) {
-                expandReference(m_references[size_t(item.reference)], out, depth);
-                continue;
-            }
-            KEntityList copies;
-            expandReference(m_references[size_t(item.reference)], &copies, depth);
-            for (const KEntityHandle &e : qAsConst(copies))
-                out->append(e->translated(-basePoint.x(), -basePoint.y()));
+            // What a reference inside a block brings is moved by the block's base point.
+            expandReference(m_references[size_t(item.reference)], steps, out, -basePoint);
         }
     }
-}
-
-KEntityList KDxfImport::expandedBlock(const std::string &name, int depth)
-{
-    auto found = m_expanded.constFind(name);
-    if (found != m_expanded.constEnd())
-        return *found;
-    KEntityList result;
-    const auto block = blocks.constFind(name);
-    if (block != blocks.constEnd()) {
-        m_expanding.append(name);
-        expandItems(block->items, &result, depth, block->basePoint);
-        m_expanding.removeLast();
-    }
-    // A block cut short by the depth cap is not kept: a shallower reference
-    // expands it again.
-    if (!m_depthCut)
-        m_expanded.insert(name, result);
-    return result;
 }
 
 void KDxfImport::expandAll()
@@ -587,13 +596,14 @@ void KDxfImport::expandAll()
     if (m_expandedDone)
         return;
     m_expandedDone = true;
-    // Block entities counted while reading were definitions, not drawing
-    // entities: the cap counts what the drawing receives.
+    // Entities counted while reading were definitions, not drawing entities:
+    // the cap counts what the drawing receives.
     m_entityCount = 0;
     m_entityCapHit = false;
     for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd(); ++it) {
         KEntityList list;
-        expandItems(it.value(), &list, 0, QPointF());
+        std::vector<ExpansionStep> steps;
+        expandItems(it.value(), steps, &list, QPointF());
         m_layerResult.insert(it.key(), list);
     }
 }

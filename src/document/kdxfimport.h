@@ -77,6 +77,9 @@ public:
     // Coordinates, radii and spacings beyond this magnitude drop their entity.
     static constexpr double maxCoordinate = 1e12;
 
+    // The entity cap of this import (maxEntities unless lowered).
+    qint64 entityCap = maxEntities;
+
     KDxfImport();
     ~KDxfImport() override;
 
@@ -160,22 +163,31 @@ private:
     // texts are not rendered yet, so these add nothing.
     void addTextOutlines(const KEntityList &outlines);
 
-    // Expansion of references after reading.
+    // Expansion of references after reading: one step per reference on the
+    // way from an entity of a block to the drawing.
+    struct ExpansionStep
+    {
+        const Reference *reference = nullptr;
+        double dx = 0.0, dy = 0.0; // insertion point plus array offset
+        QPointF shift;             // then moved by this (base point of the enclosing block)
+        KEntityHandle apply(const KEntityHandle &entity) const;
+    };
     void expandAll();
-    KEntityList expandedBlock(const std::string &name, int depth);
-    void expandItems(const QList<KDxfItem> &items, KEntityList *out, int depth, const QPointF &basePoint);
-    void expandReference(const Reference &reference, KEntityList *out, int depth);
+    void expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+                     const QPointF &basePoint);
+    void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
+                         const QPointF &shift);
+    void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out);
     bool countEntity();
 
     std::vector<Reference> m_references;
-    QMap<std::string, KEntityList> m_expanded;
     QList<std::string> m_expanding;
     QMap<std::string, KEntityList> m_layerResult;
     bool m_expandedDone = false;
-    bool m_depthCut = false; // a depth cap cut an expansion: results are not reused
     qint64 m_entityCount = 0;
     bool m_entityCapHit = false;
     bool m_inPolyline = false;
+    KDxfOcs m_polylineOcs;
     bool m_polylineIsSequence = false;
     bool m_inSpline = false;
     int m_recognised = 0;

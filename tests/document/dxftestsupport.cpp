@@ -52,10 +52,25 @@ QByteArray fixtureBytes(const QString &name)
     return file.readAll();
 }
 
-Imported importContent(const QByteArray &content)
+QByteArray groups(const QList<QPair<int, QString>> &pairs)
+{
+    QByteArray out;
+    for (const auto &pair : pairs)
+        out += QByteArray::number(pair.first) + "\n" + pair.second.toUtf8() + "\n";
+    return out;
+}
+
+QByteArray entitiesSection(const QList<QPair<int, QString>> &pairs)
+{
+    return groups({{0, "SECTION"}, {2, "ENTITIES"}}) + groups(pairs) + groups({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+Imported importContent(const QByteArray &content, qint64 entityCap)
 {
     Imported result;
     KDxfImport importer;
+    if (entityCap >= 0)
+        importer.entityCap = entityCap;
     importer.setCodec("UTF-8");
     result.ok = importer.readContent(content, &result.error);
     QStringList names;

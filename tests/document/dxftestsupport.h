@@ -31,7 +31,12 @@ struct Imported
     QStringList layerNames; // layer name of each entity
     QStringList warnings;
 };
-Imported importContent(const QByteArray &content);
+Imported importContent(const QByteArray &content, qint64 entityCap = -1);
+
+// A DXF group stream from (code, value) pairs, one pair per two lines.
+QByteArray groups(const QList<QPair<int, QString>> &pairs);
+// An ENTITIES section holding the given pairs, then EOF.
+QByteArray entitiesSection(const QList<QPair<int, QString>> &pairs);
 
 // Sum of the cut-path lengths and the union of the extents.
 double totalLength(const KEntityList &entities);
