@@ -176,7 +176,8 @@ public:
 
     // ---- opening and saving files (kdocumentfile.cpp) ----------------------------------------
     // Fills the document from a file chosen by its extension (letter case
-    // ignored): ".dxf" through the DXF import. The entity index is emptied
+    // ignored): ".dxf" through the DXF import, ".vxc" through the job-file
+    // reader (its settings record applied unless silent). The entity index is emptied
     // first (without change marking); unless silent the open is logged
     // ("打开文件" and the path) and the layer-name table restarts. Success
     // clears isChangeEntitys (long-lived documents); a failure logs "打开文件失败"
@@ -187,7 +188,9 @@ public:
     // file cannot be read.
     static QTextCodec *detectCodec(const QString &path);
     static QTextCodec *detectCodec(const QByteArray &content);
-    // Saves the document under fileName: ".dxf" as a complete DXF file.
+    // Saves the document under fileName: ".vxc" as a job file, ".dxf" as a
+    // complete DXF file, any other name as fileName.vxc plus the bare
+    // entities DXF file fileName.dxf.
     // Results reach the operator through the log ("保存成功", "保存文件失败",
     // "文件保存失败，请检查文件属性，或使用另存为").
     static void save(KDocument *document, const QString &fileName);

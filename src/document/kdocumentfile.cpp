@@ -3,7 +3,7 @@
 
 #include "kdocument.h"
 
-#include "kdocumentprogress.h"
+#include "kjobfile.h"
 #include "kdxfexport.h"
 #include "kdxfimport.h"
 
@@ -64,7 +64,7 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
     KDxfImport importer;
     importer.setCodec(codec ? codec->name().toStdString() : std::string("UTF-8"));
     if (!silent)
-        KDocumentProgress::start(0);
+        reportProgressStart(0);
     bool ok = false;
     try {
         ok = importer.readContent(content, reason);
@@ -73,14 +73,13 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
         ok = false;
         *reason = QString::fromLocal8Bit(e.what());
         if (!silent)
-            KDocumentProgress::end();
+            reportProgressEnd();
     }
     return ok;
 }
 
 bool KDocument::open(const QString &path, bool silent, bool loadProcessParameters)
 {
-    Q_UNUSED(loadProcessParameters)
     if (!silent) {
         qInfo().noquote() << tr("打开文件") + path;
         layerNames.clear();
@@ -91,6 +90,18 @@ bool KDocument::open(const QString &path, bool silent, bool loadProcessParameter
     QString reason;
     if (hasSuffix(path, ".dxf")) {
         ok = openDxf(path, silent, &reason);
+    } else if (hasSuffix(path, ".vxc")) {
+        {
+            const KJobExtendsScope extends(silent);
+            ok = readJobFile(path, silent, loadProcessParameters);
+        }
+        if (!silent) {
+            KUserSetting *setting = KUserSetting::instance();
+            if (!setting->isChangeEntitysReSort())
+                setting->setIsChangeEntitysReSort(true);
+        }
+        if (!ok) // the job reader has logged the failure and its reason
+            return false;
     } else if (hasSuffix(path, ".dwg")) {
         reason = QStringLiteral("DWG files cannot be read");
     } else {
@@ -120,6 +131,16 @@ void KDocument::save(KDocument *document, const QString &fileName)
         if (document->isLongLived())
             KUserSetting::instance()->setIsChangeEntitys(false);
     };
+    if (hasSuffix(fileName, ".vxc")) {
+        bool written = false;
+        {
+            const KJobExtendsScope extends(false);
+            written = document->writeJobFile(fileName);
+        }
+        if (written)
+            succeeded(); // a failure is logged by the job writer
+        return;
+    }
     if (hasSuffix(fileName, ".dxf")) {
         switch (exportDxfFileResult(fileName, document)) {
         case KDxfExportResult::Written:
@@ -134,5 +155,22 @@ void KDocument::save(KDocument *document, const QString &fileName)
         }
         return;
     }
-    qWarning().noquote() << tr("保存文件失败");
+    // Any other name: the job file and, beside it, the bare entities file.
+    bool jobWritten = false;
+    {
+        const KJobExtendsScope extends(false);
+        jobWritten = document->writeJobFile(fileName + QStringLiteral(".vxc"));
+    }
+    switch (exportDxfEntities(fileName + QStringLiteral(".dxf"), document)) {
+    case KDxfExportResult::OpenFailed:
+        qInfo().noquote() << openFailed;
+        return;
+    case KDxfExportResult::WriteFailed:
+        qWarning().noquote() << tr("保存文件失败");
+        return;
+    case KDxfExportResult::Written:
+        break;
+    }
+    if (jobWritten)
+        succeeded(); // a failed job file was reported by its writer
 }

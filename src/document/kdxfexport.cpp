@@ -1,7 +1,7 @@
 #include "kdxfexport.h"
 
 #include "kdocument.h"
-#include "kdocumentprogress.h"
+#include "kjobfile.h"
 
 #include "log/kstatictables.h"
 #include "settings/ksavefile.h"
@@ -111,12 +111,12 @@ void writeEntity(DL_Dxf &dxf, DL_WriterA &dw, const KEntityHandle &entity, bool 
 
 void writeEntities(DL_Dxf &dxf, DL_WriterA &dw, const KEntityList &entities, bool complete)
 {
-    KDocumentProgress::start(entities.size());
+    reportProgressStart(entities.size());
     for (int i = 0; i < entities.size(); ++i) {
         writeEntity(dxf, dw, entities[i], complete);
-        KDocumentProgress::update(i);
+        reportProgressUpdate(i);
     }
-    KDocumentProgress::end();
+    reportProgressEnd();
 }
 
 void writeCompleteFile(DL_Dxf &dxf, DL_WriterA &dw, const KEntityList &entities)
@@ -207,7 +207,9 @@ KDxfExportResult writeThroughScratch(const QString &fileName,
                                      const std::function<void(DL_Dxf &, DL_WriterA &)> &body)
 {
     const QFileInfo target(fileName);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
+    // A file marked read-only keeps its content, whoever runs the program.
+    const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (target.exists() && (!target.isFile() || !target.isWritable() || !(target.permissions() & writeBits)))
         return KDxfExportResult::OpenFailed;
     if (!target.absoluteDir().exists())
         return KDxfExportResult::OpenFailed;

@@ -1,7 +1,7 @@
 #include "kdxfimport.h"
 
 #include "kdocument.h"
-#include "kdocumentprogress.h"
+#include "kjobfile.h"
 #include "kdxfgroupscreen.h"
 #include "ksplineconversion.h"
 
@@ -622,7 +622,7 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
 {
     expandAll();
     if (!silent)
-        KDocumentProgress::start(m_layerResult.size());
+        reportProgressStart(m_layerResult.size());
     int order = 1;
     int position = 0;
     int onLayerZero = 0;
@@ -637,13 +637,13 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
             entity->order = order++;
             add(entity);
             if (!silent)
-                KDocumentProgress::update(position + double(k) / double(list.size()));
+                reportProgressUpdate(position + double(k) / double(list.size()));
         }
     }
     if (onLayerZero > 0)
         warnOnce(QStringLiteral("layers"), tr("图层数量超过上限，%1 个图元放在不切割的图层 0").arg(onLayerZero));
     if (!silent)
-        KDocumentProgress::end();
+        reportProgressEnd();
 }
 
 void KDxfImport::addToDocument(KDocument *document, bool silent)

@@ -82,6 +82,9 @@ public:
 
     KDxfImport();
     ~KDxfImport() override;
+    // dxflib's base owns its extrusion through a raw pointer.
+    KDxfImport(const KDxfImport &) = delete;
+    KDxfImport &operator=(const KDxfImport &) = delete;
 
     // The codec of the file's texts ("UTF-8" when name is empty); replaces the
     // process-wide decoder used by the text callbacks.

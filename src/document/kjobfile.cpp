@@ -27,24 +27,6 @@ const QString keyExtends = QStringLiteral("extends");
 
 constexpr qint64 kMaxJobFileBytes = qint64(1) << 30;
 
-void reportStart(double total)
-{
-    if (jobProgressReporter().start)
-        jobProgressReporter().start(total);
-}
-
-void reportUpdate(double value)
-{
-    if (jobProgressReporter().update)
-        jobProgressReporter().update(value);
-}
-
-void reportEnd()
-{
-    if (jobProgressReporter().end)
-        jobProgressReporter().end();
-}
-
 void openFailed(const QString &path, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("打开文件失败");
@@ -74,6 +56,24 @@ bool decodeJob(const QByteArray &bytes, QJsonObject *job, QString *reason)
 }
 
 } // namespace
+
+void reportProgressStart(double total)
+{
+    if (jobProgressReporter().start)
+        jobProgressReporter().start(total);
+}
+
+void reportProgressUpdate(double value)
+{
+    if (jobProgressReporter().update)
+        jobProgressReporter().update(value);
+}
+
+void reportProgressEnd()
+{
+    if (jobProgressReporter().end)
+        jobProgressReporter().end();
+}
 
 // ---- hooks -----------------------------------------------------------------------------
 
@@ -141,7 +141,7 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
     if (job.contains(keyEnts)) {
         const QJsonArray records = job.value(keyEnts).toArray();
         if (!silent)
-            reportStart(records.size());
+            reportProgressStart(records.size());
         loaded.reserve(records.size());
         int index = 0;
         for (const QJsonValue &record : records) {
@@ -153,11 +153,11 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
                          qUtf8Printable(path), index, int(entity->type()));
             }
             if (!silent)
-                reportUpdate(index);
+                reportProgressUpdate(index);
             ++index;
         }
         if (!silent)
-            reportEnd();
+            reportProgressEnd();
     }
 
     clear(false);
@@ -192,9 +192,9 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
 bool KDocument::writeJobFile(const QString &path)
 {
     KEntityList list = entities();
-    reportStart(list.size());
+    reportProgressStart(list.size());
     std::sort(list.begin(), list.end(), [](const KEntityHandle &a, const KEntityHandle &b) {
-        reportUpdate(0);
+        reportProgressUpdate(0);
         return a->order < b->order;
     });
     QJsonArray records;
@@ -202,9 +202,9 @@ bool KDocument::writeJobFile(const QString &path)
     for (const KEntityHandle &entity : list) {
         entity->order = ++number;
         records.append(entityToJson(entity));
-        reportUpdate(number - 1);
+        reportProgressUpdate(number - 1);
     }
-    reportEnd();
+    reportProgressEnd();
 
     QJsonObject job;
     job.insert(keyEnts, records);

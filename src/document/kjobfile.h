@@ -43,3 +43,9 @@ struct KJobProgressReporter
 
 // The reporter used by every job read and write; empty members do nothing.
 KJobProgressReporter &jobProgressReporter();
+
+// The reporter's members that are set, called for any long document
+// operation (job files, DXF import and export).
+void reportProgressStart(double total);
+void reportProgressUpdate(double value);
+void reportProgressEnd();
