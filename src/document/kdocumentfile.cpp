@@ -141,18 +141,17 @@ void KDocument::save(KDocument *document, const QString &fileName)
             succeeded(); // a failure is logged by the job writer
         return;
     }
-    if (hasSuffix(fileName, ".dxf")) {
-        switch (exportDxfFileResult(fileName, document)) {
-        case KDxfExportResult::Written:
-            succeeded();
-            break;
-        case KDxfExportResult::OpenFailed:
+    // An export that could not open its file or write it says so; true when written.
+    auto exported = [&openFailed](KDxfExportResult result) {
+        if (result == KDxfExportResult::OpenFailed)
             qInfo().noquote() << openFailed;
-            break;
-        case KDxfExportResult::WriteFailed:
+        else if (result == KDxfExportResult::WriteFailed)
             qWarning().noquote() << tr("保存文件失败");
-            break;
-        }
+        return result == KDxfExportResult::Written;
+    };
+    if (hasSuffix(fileName, ".dxf")) {
+        if (exported(exportDxfFileResult(fileName, document)))
+            succeeded();
         return;
     }
     // Any other name: the job file and, beside it, the bare entities file.
@@ -161,16 +160,8 @@ void KDocument::save(KDocument *document, const QString &fileName)
         const KJobExtendsScope extends(false);
         jobWritten = document->writeJobFile(fileName + QStringLiteral(".vxc"));
     }
-    switch (exportDxfEntities(fileName + QStringLiteral(".dxf"), document)) {
-    case KDxfExportResult::OpenFailed:
-        qInfo().noquote() << openFailed;
+    if (!exported(exportDxfEntities(fileName + QStringLiteral(".dxf"), document)))
         return;
-    case KDxfExportResult::WriteFailed:
-        qWarning().noquote() << tr("保存文件失败");
-        return;
-    case KDxfExportResult::Written:
-        break;
-    }
     if (jobWritten)
         succeeded(); // a failed job file was reported by its writer
 }
