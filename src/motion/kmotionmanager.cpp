@@ -87,6 +87,10 @@ void KMotionManager::init()
     if (isRunning())
         return;
     m_stop = false;
+    {
+        QMutexLocker lock(&m_firstPollMutex);
+        m_firstPolled = false; // a new start polls anew
+    }
     start(QThread::TimeCriticalPriority);
 }
 
