@@ -125,6 +125,14 @@ double entitySize(const KEntity &e)
     return std::max(e.maxX - e.minX, e.maxY - e.minY);
 }
 
+// The largest distance between a point of one rectangle and a point of the other.
+double farthestCornerDistance(const QRectF &a, const QRectF &b)
+{
+    const double dx = std::max(std::abs(a.right() - b.left()), std::abs(b.right() - a.left()));
+    const double dy = std::max(std::abs(a.bottom() - b.top()), std::abs(b.bottom() - a.top()));
+    return std::hypot(dx, dy);
+}
+
 void drawArrowedJump(QPainter *painter, const QPointF &from, const QPointF &to, double factor)
 {
     const QLineF line(from, to);
@@ -424,12 +432,20 @@ void KDrawingView::paint(QPainter *painter)
     const QPointF o = m_offset;
     KUserSetting *settings = KUserSetting::instance();
 
-    std::vector<KEntityHandle> items;
+    KViewPieces::ItemList items;
+    const KViewPieces::LayerVisibility layerVisible;
+    // When every entity is visible the counters come from the one walk over
+    // the visible items; otherwise from the document.
+    KViewPieces::DocumentCounts counts;
+    bool countInPaint = false;
     if (doc) {
         setEntitiesCount(doc->entityCount());
-        setSelectedCount(doc->selectedCount());
-        setFlattenCount(doc->cutEntityCount());
         items = KViewPieces::visibleItems(*doc, worldBox(width(), height(), f, o));
+        countInPaint = items.size() == size_t(doc->entityCount());
+        if (!countInPaint) {
+            setSelectedCount(doc->selectedCount());
+            setFlattenCount(doc->cutEntityCount());
+        }
     }
 
     painter->setWorldTransform(viewTransform(f, o));
@@ -437,19 +453,33 @@ void KDrawingView::paint(QPainter *painter)
 
     const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
     if (int(items.size()) > overloadLimit) {
-        std::stable_sort(items.begin(), items.end(), [](const KEntityHandle &a, const KEntityHandle &b) {
-            return (a->maxX - a->minX) + (a->maxY - a->minY) > (b->maxX - b->minX) + (b->maxY - b->minY);
+        if (countInPaint)
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                counts.add(**items[i], layerVisible);
+            }
+        std::stable_sort(items.begin(), items.end(), [](const KEntityHandle *a, const KEntityHandle *b) {
+            return ((*a)->maxX - (*a)->minX) + ((*a)->maxY - (*a)->minY)
+                   > ((*b)->maxX - (*b)->minX) + ((*b)->maxY - (*b)->minY);
         });
         items.resize(overloadLimit);
-        for (const KEntityHandle &e : items) {
-            if (!e->isLayerVisible())
+        KViewPieces::PointBatch points;
+        for (const KEntityHandle *item : items) {
+            const KEntityHandle &e = *item;
+            if (!layerVisible(*e))
                 continue;
+            if (KViewPieces::drawsAsOnePoint(*e, f)) {
+                points.add(e->displayColor(), QPointF(e->minX, e->maxY));
+                continue;
+            }
             painter->setPen(KEntityDraw::cosmeticPen(e->displayColor()));
             e->draw(painter, this);
         }
+        points.flush(painter);
         if (dragging) {
-            for (const KEntityHandle &e : items) {
-                if (!e->isSelected() || !e->isLayerVisible())
+            for (const KEntityHandle *item : items) {
+                const KEntityHandle &e = *item;
+                if (!e->isSelected() || !layerVisible(*e))
                     continue;
                 e->setState(KEntity::SelectedState, false);
                 painter->setPen(KEntityDraw::cosmeticPen(e->displayColor()));
@@ -460,11 +490,25 @@ void KDrawingView::paint(QPainter *painter)
     } else {
         QElapsedTimer clock;
         clock.start();
-        for (const KEntityHandle &e : items) {
-            if (!e->isLayerVisible())
+        KViewPieces::PointBatch points;
+        for (size_t i = 0; i < items.size(); ++i) {
+            KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+            const KEntityHandle &e = *items[i];
+            if (countInPaint)
+                counts.add(*e, layerVisible);
+            if (!layerVisible(*e))
                 continue;
             if (e->type() == TEXT)
                 e->draw(painter, this);
+            if (!KViewPieces::hasPieces(*e)) {
+                // Drawn as its own single piece; entities below 5 pixels are
+                // the one point their drawing would give, drawn together.
+                if (KViewPieces::drawsAsOnePoint(*e, f))
+                    points.add(e->displayColor(), QPointF(e->minX, e->maxY));
+                else
+                    e->draw(painter, this);
+                continue;
+            }
             const bool selected = e->isSelected();
             const bool pending = e->testState(KEntity::ManualOrderPendingState);
             for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
@@ -475,9 +519,11 @@ void KDrawingView::paint(QPainter *painter)
                 piece->draw(painter, this);
             }
         }
+        points.flush(painter);
         if (dragging) {
-            for (const KEntityHandle &e : items) {
-                if (!e->isSelected() || !e->isLayerVisible())
+            for (const KEntityHandle *item : items) {
+                const KEntityHandle &e = *item;
+                if (!e->isSelected() || !layerVisible(*e))
                     continue;
                 for (const KEntityHandle &piece : KViewPieces::pieces(e, false, true)) {
                     const KEntityHandle moved = piece->translated(m_dragX, m_dragY);
@@ -501,7 +547,9 @@ void KDrawingView::paint(QPainter *painter)
             painter->save();
             painter->resetTransform();
             painter->setPen(QPen(Qt::white));
-            for (const KEntityHandle &e : items) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                const KEntityHandle &e = *items[i];
                 if (e->layer() == 0)
                     continue;
                 if (e->type() != POINT && f * entitySize(*e) < kOrderMinSize)
@@ -515,40 +563,68 @@ void KDrawingView::paint(QPainter *painter)
             painter->setPen(Qt::NoPen);
             painter->setBrush(Qt::white);
             const double r = kStartPointRadius / f;
-            for (const KEntityHandle &e : items) {
-                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
-                    if (!piece->isLayerVisible() || piece->layer() == 0 || piece->type() == POINT)
-                        continue;
-                    if (f * entitySize(*piece) < kStartPointMinSize)
-                        continue;
-                    painter->drawEllipse(piece->startPoint(), r, r);
+            const auto disc = [&](const KEntity &piece) {
+                if (f * entitySize(piece) < kStartPointMinSize || !layerVisible(piece) || piece.layer() == 0
+                    || piece.type() == POINT)
+                    return;
+                painter->drawEllipse(piece.startPoint(), r, r);
+            };
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                const KEntityHandle &e = *items[i];
+                if (!KViewPieces::hasPieces(*e)) {
+                    disc(*e);
+                    continue;
                 }
+                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false))
+                    disc(*piece);
             }
             painter->setBrush(Qt::NoBrush);
         }
         if (m_jumplineVisible) {
-            std::vector<KEntityHandle> cut;
+            // Sorted by number as (number, item) pairs, so that the sort
+            // does not reach into the entities.
+            std::vector<std::pair<qint32, const KEntityHandle *>> cut;
             cut.reserve(items.size());
-            for (const KEntityHandle &e : items)
-                if (e->layer() != 0)
-                    cut.push_back(e);
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                if ((*items[i])->layer() != 0)
+                    cut.emplace_back((*items[i])->order, items[i]);
+            }
             std::stable_sort(cut.begin(), cut.end(),
-                             [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            const auto innerJumps = [&](const KEntityHandle &e) {
+                if (KViewPieces::hasPieces(*e))
+                    drawInnerJumps(painter, KViewPieces::pieces(e, false, false), f, 0);
+            };
             if (!cut.empty()) {
                 painter->setPen(jumpLinePen());
-                drawInnerJumps(painter, KViewPieces::pieces(cut.front(), false, false), f, 0);
+                innerJumps(*cut.front().second);
                 for (size_t i = 1; i < cut.size(); ++i) {
-                    if (qint64(cut[i - 1]->order) + 1 != qint64(cut[i]->order))
+                    if (qint64(cut[i - 1].first) + 1 != qint64(cut[i].first))
                         continue;
-                    const QPointF from = cut[i - 1]->endPoint();
-                    const QPointF to = cut[i]->startPoint();
+                    // The jump runs between the two cut-path boxes: when even
+                    // their farthest corners are within 30 pixels there is
+                    // no line to draw, and the cut paths are not read.
+                    if (!(farthestCornerDistance((*cut[i - 1].second)->boundingRect(),
+                                                 (*cut[i].second)->boundingRect())
+                              * f
+                          > kJumpMinLength))
+                        continue;
+                    const QPointF from = (*cut[i - 1].second)->endPoint();
+                    const QPointF to = (*cut[i].second)->startPoint();
                     if (!(QLineF(from, to).length() * f > kJumpMinLength))
                         continue;
                     drawArrowedJump(painter, from, to, f);
-                    drawInnerJumps(painter, KViewPieces::pieces(cut[i], false, false), f, 0);
+                    innerJumps(*cut[i].second);
                 }
             }
         }
+    }
+
+    if (countInPaint) {
+        setSelectedCount(counts.selected);
+        setFlattenCount(counts.hasGroups ? doc->cutEntityCount() : counts.cut);
     }
 
     if (doc && settings->isEnableVision())
@@ -575,9 +651,9 @@ void KDrawingView::drawClippedDocument(KDocument *document, QPainter *painter, d
     if (!document || !painter || !usableScale(scale))
         return;
     painter->setWorldTransform(viewTransform(scale, offset));
-    const std::vector<KEntityHandle> items = KViewPieces::visibleItems(*document, worldBox(width, height, scale, offset));
-    for (const KEntityHandle &e : items)
-        for (const KEntityHandle &piece : KViewPieces::pieces(e, true, false))
+    const KViewPieces::ItemList items = KViewPieces::visibleItems(*document, worldBox(width, height, scale, offset));
+    for (const KEntityHandle *item : items)
+        for (const KEntityHandle &piece : KViewPieces::pieces(*item, true, false))
             drawPreviewEntity(painter, *piece, piece->displayColor(), scale);
 }
 

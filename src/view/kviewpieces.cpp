@@ -3,20 +3,38 @@
 #include "kdrawingview.h"
 
 #include "document/kdocument.h"
+#include "entity/kentitydraw.h"
+#include "log/kstatictables.h"
 
 #include <QPainter>
 
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include <algorithm>
+
 namespace KViewPieces {
 
-std::vector<KEntityHandle> visibleItems(KDocument &document, const QRectF &worldBox)
+ItemList visibleItems(const KDocument &document, const QRectF &worldBox)
 {
-    std::vector<KEntityHandle> items;
-    const auto hits = document.queryEntities(worldBox);
-    items.reserve(hits.size());
-    for (const auto &hit : hits)
-        if (hit.second)
-            items.push_back(hit.second);
+    ItemList items;
+    const KEntityBox box = entityBox(worldBox);
+    if (!isFiniteBox(box) || document.entityIndex.empty())
+        return items;
+    // Straight from the tree: no handle is copied, so no reference count is
+    // touched for the entities of a frame.
+    items.reserve(document.entityIndex.size());
+    document.entityIndex.query(boost::geometry::index::intersects(box),
+                               boost::make_function_output_iterator([&items](const KEntityIndexEntry &entry) {
+                                   if (entry.second)
+                                       items.push_back(&entry.second);
+                               }));
     return items;
+}
+
+bool hasPieces(const KEntity &entity)
+{
+    Q_UNUSED(entity)
+    return false;
 }
 
 KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCutMembers)
@@ -25,6 +43,53 @@ KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCut
     Q_UNUSED(flyCutMembers)
     // No kind with members exists yet: every entity is its own piece.
     return {entity};
+}
+
+bool drawsAsOnePoint(const KEntity &entity, double factor)
+{
+    switch (entity.type()) {
+    case LINE:
+    case POLYLINE:
+    case SPLINE:
+    case ARC:
+    case CIRCLE:
+    case ELLIPSE:
+        return !(factor * std::max(entity.maxX - entity.minX, entity.maxY - entity.minY) >= 5.0);
+    default:
+        return false;
+    }
+}
+
+void PointBatch::add(const QColor &color, const QPointF &point)
+{
+    const QRgb key = color.rgba();
+    for (auto &run : m_runs) {
+        if (run.first == key) {
+            run.second.append(point);
+            return;
+        }
+    }
+    QPolygonF run;
+    run.append(point);
+    m_runs.emplace_back(key, std::move(run));
+}
+
+void PointBatch::flush(QPainter *painter)
+{
+    for (const auto &run : m_runs) {
+        painter->setPen(KEntityDraw::cosmeticPen(QColor::fromRgba(run.first)));
+        painter->drawPoints(run.second);
+    }
+    m_runs.clear();
+}
+
+LayerVisibility::LayerVisibility()
+{
+    for (int layer = 0; layer < int(m_visible.size()); ++layer)
+    {
+        m_visible[layer] = VxStatic::layerVisible.value(KEntity::boundedLayer(layer), true);
+        m_frozen[layer] = VxStatic::layerFrozen.value(KEntity::boundedLayer(layer), false);
+    }
 }
 
 KEntityList childPieces(const KEntityHandle &entity)

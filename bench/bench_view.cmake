@@ -1,0 +1,1 @@
+target_link_libraries(bench_view PRIVATE varnex_view benchmark::benchmark)
