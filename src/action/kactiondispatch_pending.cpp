@@ -50,13 +50,6 @@ QRectF KActionDispatch::getCraftSelectedBox()
     return QRectF();
 }
 
-void KActionDispatch::select(QPointF p1, QPointF p2)
-{
-    Q_UNUSED(p1)
-    Q_UNUSED(p2)
-    notAvailable("select");
-}
-
 void KActionDispatch::selectAll()
 {
     notAvailable("selectAll");
@@ -114,30 +107,6 @@ void KActionDispatch::selectCutted()
 void KActionDispatch::selectNoCutted()
 {
     notAvailable("selectNoCutted");
-}
-
-QPointF KActionDispatch::getSnapPoint(QPointF p)
-{
-    notAvailable("getSnapPoint");
-    return p;
-}
-
-QPointF KActionDispatch::getSnapPointSelected(QPointF p)
-{
-    notAvailable("getSnapPointSelected");
-    return p;
-}
-
-QPointF KActionDispatch::getNearestPoint(QPointF p)
-{
-    notAvailable("getNearestPoint");
-    return p;
-}
-
-QPointF KActionDispatch::getNearestPointSelected(QPointF p)
-{
-    notAvailable("getNearestPointSelected");
-    return p;
 }
 
 void KActionDispatch::selectAllGroup()

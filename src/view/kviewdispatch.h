@@ -94,7 +94,7 @@ public:
 
     QString currentOperation() const { return m_currentOperation; }
     // Switches the tool; leaving the trim and extend tools empties cachePoints.
-    void setCurrentOperation(const QString &name);
+    Q_INVOKABLE void setCurrentOperation(const QString &name);
 
     // The state registered under a name (null when there is none).
     KAbstactInputStatus *state(const QString &name) const;

@@ -1,0 +1,57 @@
+// The editing dispatcher's pointer operations, and the select tool active
+// from the dispatcher's start: a click through the view dispatcher selects.
+
+#include "action/kactiondispatch.h"
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "settings/kmessageservice.h"
+#include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+class TestPointer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        KMessageService::setScripted({});
+        KDrawingView *view = KDrawingView::instance();
+        view->setWidth(400);
+        view->setHeight(400);
+        view->setOffset(QPointF(0, 400));
+        KUserSetting::instance()->setCurrentRelativeZero(QPointF(-5000, -5000));
+    }
+
+    void selectToolFromTheStart()
+    {
+        KActionDispatch *actions = KActionDispatch::instance();
+        QCOMPARE(KViewDispatch::instance()->currentOperation(), QStringLiteral("select"));
+
+        KEntityHandle line = makeEntity<KEntityLine>(100, 100, 300, 100);
+        line->setLayer(1, false);
+        KDocument::currentDocument()->addEntity(line, false);
+        KViewDispatch *d = KViewDispatch::instance();
+        const QPointF end = KDrawingView::instance()->worldToScreen(QPointF(298, 102));
+        QCOMPARE(actions->getSnapPoint(end), KDrawingView::instance()->worldToScreen(QPointF(300, 100)));
+        QCOMPARE(actions->getSnapPointSelected(end), end); // nothing selected yet
+
+        const QPointF on = KDrawingView::instance()->worldToScreen(QPointF(200, 101));
+        d->mouseMove(on, false);
+        d->mousePress(on, Qt::LeftButton);
+        d->mouseRelease(on);
+        QVERIFY(line->isSelected());
+        QCOMPARE(actions->getNearestPoint(on + QPointF(0, 2)).y(), KDrawingView::instance()->worldToScreen(QPointF(0, 100)).y());
+        actions->select(on + QPointF(0, 150), on + QPointF(0, 150));
+        QVERIFY(!line->isSelected());
+        KDocument::currentDocument()->clear(false);
+    }
+};
+
+QTEST_MAIN(TestPointer)
+#include "test_pointer.moc"
