@@ -64,7 +64,6 @@
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
 #include "view/kdrawingview.h"
-#include "view/kviewdispatch.h"
 #include "vision/kvisionview.h"
 
 namespace {
