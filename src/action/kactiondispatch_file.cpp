@@ -63,10 +63,8 @@ bool hasSuffix(const QString &path, const char *suffix)
 // read (the document then holds what it held).
 bool readDrawing(KDocument *doc, const QString &path, bool silent, bool importParam)
 {
-    if (hasSuffix(path, "vxc"))
-        return doc->readJobFile(path, silent, importParam);
-    qWarning().noquote() << QStringLiteral("打开文件失败") << path << QStringLiteral("(不支持的文件格式)");
-    return false;
+    // The document chooses the reader by the file type and logs the open.
+    return doc->open(path, silent, importParam);
 }
 
 // The tube radius that a drawing's width stands for.
@@ -146,7 +144,6 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool
             clear();
             setting->setIsChangeEntitys(false);
             setCurrentfileName(filename);
-            qInfo().noquote() << QStringLiteral("打开文件") << filename;
             if (hasSuffix(filename, "dxf"))
                 runDxfSteps();
             if (hasSuffix(filename, "vxc") && setting->openFileAutoFitChangeZeroPosition())

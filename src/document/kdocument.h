@@ -177,11 +177,11 @@ public:
     // ---- opening and saving files (kdocumentfile.cpp) ----------------------------------------
     // Fills the document from a file chosen by its extension (letter case
     // ignored): ".dxf" through the DXF import, ".vxc" through the job-file
-    // reader (its settings record applied unless silent). The entity index is emptied
-    // first (without change marking); unless silent the open is logged
-    // ("打开文件" and the path) and the layer-name table restarts. Success
-    // clears isChangeEntitys (long-lived documents); a failure logs "打开文件失败"
-    // and leaves the document as far as it got. DWG and other files fail.
+    // reader (its settings record applied unless silent). Unless silent the
+    // open is logged ("打开文件" and the path) and the layer-name table
+    // restarts. The entities are replaced only by a file that was read:
+    // a failure logs "打开文件失败" and leaves the document as it was. Success
+    // clears isChangeEntitys (long-lived documents). DWG and other files fail.
     bool open(const QString &path, bool silent, bool loadProcessParameters);
     // The first of UTF-8, GB2312, GBK, GB18030 and UTF-16 that decodes the
     // whole content without invalid characters; nullptr when none does or the

@@ -63,19 +63,18 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
     QTextCodec *codec = detectCodec(content);
     KDxfImport importer;
     importer.setCodec(codec ? codec->name().toStdString() : std::string("UTF-8"));
-    if (!silent)
-        reportProgressStart(0);
-    bool ok = false;
     try {
-        ok = importer.readContent(content, reason);
+        if (!importer.readContent(content, reason))
+            return false; // the drawing in the document stays
+        clear(false);
         importer.addToDocument(this, silent);
     } catch (const std::exception &e) {
-        ok = false;
         *reason = QString::fromLocal8Bit(e.what());
         if (!silent)
             reportProgressEnd();
+        return false;
     }
-    return ok;
+    return true;
 }
 
 bool KDocument::open(const QString &path, bool silent, bool loadProcessParameters)
@@ -84,7 +83,6 @@ bool KDocument::open(const QString &path, bool silent, bool loadProcessParameter
         qInfo().noquote() << tr("打开文件") + path;
         layerNames.clear();
     }
-    clear(false);
 
     bool ok = false;
     QString reason;

@@ -173,10 +173,10 @@ void TestDocumentFile::openByExtension()
     if (name != QLatin1String("missing.dxf"))
         QVERIFY(writeFile(path, content));
     KDocument *document = KDocument::document(0);
-    document->addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), false); // emptied by the open
+    document->addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), false); // replaced by a successful open
     KUserSetting::instance()->setIsChangeEntitys(true);
     QCOMPARE(document->open(path, false, false), ok);
-    QCOMPARE(document->entityCount(), count);
+    QCOMPARE(document->entityCount(), ok ? count : 1); // a failed open keeps the drawing
     QCOMPARE(KUserSetting::instance()->isChangeEntitys(), !ok);
     QVERIFY2(logLines().contains(QStringLiteral("info 打开文件") + path), qPrintable(logLines().join('\n')));
     QCOMPARE(logLines().contains(QStringLiteral("warning 打开文件失败")), !ok);
