@@ -188,6 +188,26 @@ QStringList VarnexSandbox::messages() const
     return readLines(m_dir.filePath(QStringLiteral("messages.txt")));
 }
 
+QStringList VarnexSandbox::logMessages() const
+{
+    QStringList out;
+    const QString connection = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(dataDir()).filePath(QStringLiteral("VxLogRecord.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select message from VarnexLog order by rowid")))
+                while (q.next())
+                    out << q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return out;
+}
+
 bool VarnexSandbox::waitForStep(const QString &step, int timeoutMs) const
 {
     QElapsedTimer timer;

@@ -59,6 +59,8 @@ public:
     QStringList cardLog() const;
     QStringList unknownCommands() const;
     QStringList messages() const; // "kind<TAB>title<TAB>text<TAB>answer" per box
+    // Every message of the run log database in the data folder, oldest first.
+    QStringList logMessages() const;
     // Waits until the trace of a running child holds step.
     bool waitForStep(const QString &step, int timeoutMs) const;
 
