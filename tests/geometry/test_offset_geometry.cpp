@@ -39,6 +39,8 @@ private slots:
     void lineLine();
     void lineCircle_data();
     void lineCircle();
+    void lineCircleLengthIndependent_data();
+    void lineCircleLengthIndependent();
     void circleCircle_data();
     void circleCircle();
     void segmentIntersections_data();
@@ -58,6 +60,8 @@ private slots:
     void indexLevels();
     void indexSixteenUnsortedSeventeenSplit();
     void indexSingleItem();
+    void indexEmptyOrUnfilled_data();
+    void indexEmptyOrUnfilled();
     void indexTouchingAndDegenerateBoxes();
     void indexVisitStops();
     void indexMatchesBruteForce();
@@ -252,6 +256,50 @@ void TestOffsetGeometry::lineCircle()
         QVERIFY2(near(k.t0, t0, 1e-12), qPrintable(QString::number(k.t0)));
     if (count == 2)
         QVERIFY2(near(k.t1, t1, 1e-12), qPrintable(QString::number(k.t1)));
+}
+
+void TestOffsetGeometry::lineCircleLengthIndependent_data()
+{
+    QTest::addColumn<double>("length"); // of the segment, along the y axis
+    QTest::addColumn<double>("x");      // distance of the line from the centre
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<int>("count");
+
+    // A segment from (x, r - length/2) to (x, r + length/2) beside a circle
+    // around the origin: whether the line crosses, touches or misses does not
+    // depend on how long the segment is. (A test of the discriminant against
+    // an absolute zero counted every short segment as a tangent.)
+    for (double len : {10.0, 1e-2, 1.4e-4, 1e-6}) {
+        const QByteArray l = QByteArray::number(len);
+        QTest::newRow("through the centre, " + l) << len << 0.0 << 0.2 << 2;
+        QTest::newRow("crossing near the edge, " + l) << len << 0.19 << 0.2 << 2;
+        QTest::newRow("tangent, " + l) << len << 0.2 << 0.2 << 1;
+        QTest::newRow("touching within 1e-9, " + l) << len << 0.2 + 1e-9 << 0.2 << 1;
+        QTest::newRow("missing by 1e-6, " + l) << len << 0.200001 << 0.2 << 0;
+    }
+    QTest::newRow("large circle, crossing 1e-9 inside") << 1.0 << 1000.0 - 1e-9 << 1000.0 << 2;
+}
+
+void TestOffsetGeometry::lineCircleLengthIndependent()
+{
+    QFETCH(double, length);
+    QFETCH(double, x);
+    QFETCH(double, radius);
+    QFETCH(int, count);
+    // The segment runs along y from below to above y = 0 around its middle.
+    const KBulgePoint p0(x, -length / 2), p1(x, length / 2);
+    const KLineCircleIntersection k = intersectLineCircle(p0, p1, radius, KBulgePoint(0, 0));
+    QCOMPARE(k.count, count);
+    // Every hit lies on the circle: a tangent touches at the foot of the
+    // perpendicular, (x, 0), at the segment's middle.
+    const double ts[2] = {k.t0, k.t1};
+    for (int i = 0; i < k.count; ++i) {
+        const KBulgePoint q = KBulgeMath::pointAlong(p0, p1, ts[i]);
+        QVERIFY2(std::abs(std::hypot(q.x, q.y) - radius) < 1e-8 * std::max(1.0, radius),
+                 qPrintable(QString("hit %1 at t = %2 is %3 from the centre").arg(i).arg(ts[i], 0, 'g', 17).arg(std::hypot(q.x, q.y), 0, 'g', 17)));
+    }
+    if (count == 1)
+        QVERIFY(near(k.t0, 0.5, 1e-6));
 }
 
 void TestOffsetGeometry::circleCircle_data()
@@ -610,6 +658,38 @@ void TestOffsetGeometry::indexSingleItem()
     QVERIFY(hits.empty());
 }
 
+void TestOffsetGeometry::indexEmptyOrUnfilled_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("added");
+
+    QTest::newRow("no items") << 0 << 0;
+    QTest::newRow("no items, one added anyway") << 0 << 1;
+    QTest::newRow("3 items, 2 added") << 3 << 2;
+    QTest::newRow("40 items, 39 added") << 40 << 39;
+    QTest::newRow("3 items, 5 added") << 3 << 5;
+}
+
+void TestOffsetGeometry::indexEmptyOrUnfilled()
+{
+    QFETCH(int, items);
+    QFETCH(int, added);
+    // An index of zero items once grew its level list without end; adds past
+    // the count wrote beyond the arrays, and an index short of its items was
+    // queried through boxes never written.
+    KBoxIndex index{std::uint64_t(items)};
+    for (int i = 0; i < added; ++i)
+        index.add(i, 0, i + 1, 1);
+    index.finish();
+    std::vector<std::uint64_t> stack, hits;
+    index.collect(-1e9, -1e9, 1e9, 1e9, hits, stack);
+    // A full index (extra adds ignored) finds its items; any other finds nothing.
+    const int expected = added >= items ? items : 0;
+    QCOMPARE(int(hits.size()), expected);
+    for (std::uint64_t h : hits)
+        QVERIFY(h < std::uint64_t(items));
+}
+
 void TestOffsetGeometry::indexTouchingAndDegenerateBoxes()
 {
     // 40 boxes on one vertical line (zero width of all centres) plus a query
@@ -736,6 +816,20 @@ void TestOffsetGeometry::segmentIndexOfPolyline()
     QCOMPARE(hits, (std::vector<std::uint64_t>{3}));
     p.closed = false;
     QCOMPARE(int(buildSegmentBoxIndex(p).itemCount), 3);
+    // Polylines without a segment give an empty index (the open count of
+    // vertices minus one once wrapped round for no vertex at all).
+    for (bool closed : {false, true}) {
+        for (int n : {0, 1}) {
+            KBulgePolyline q(closed);
+            for (int i = 0; i < n; ++i)
+                q.addVertex(1, 2, 0.5);
+            const KBoxIndex empty = buildSegmentBoxIndex(q);
+            QCOMPARE(int(empty.itemCount), 0);
+            hits.clear();
+            empty.collect(-10, -10, 10, 10, hits, stack);
+            QVERIFY(hits.empty());
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOffsetGeometry)

@@ -89,6 +89,8 @@ private slots:
     void stitchPrefersNearestForwardSlice();
     void stitchStartsChainsWhereNothingLeadsIn_data();
     void stitchStartsChainsWhereNothingLeadsIn();
+    void stitchDropsBridgedSlivers_data();
+    void stitchDropsBridgedSlivers();
 };
 
 // --- raw offset -----------------------------------------------------------
@@ -708,6 +710,44 @@ void TestOffsetStages::stitchStartsChainsWhereNothingLeadsIn()
         QCOMPARE(out[0][0].x, 0.0);
         QCOMPARE(out[0].last().x, endX);
     }
+}
+
+void TestOffsetStages::stitchDropsBridgedSlivers_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("sliver"); // length of the first slice
+    QTest::addColumn<bool>("lastEndsAtSliverEnd");
+    QTest::addColumn<bool>("closedResult");
+    QTest::addColumn<int>("vertices");
+
+    // First slice S from (-sliver, 0) to (0, 0), then B from (0, 0) round two
+    // sides of a square, then A along the other two back to (0, 0): A's end
+    // joins both S's start and B's start.
+    QTest::newRow("sliver of 5e-5 bridged by its neighbours: dropped, the loop closes")
+        << true << 5e-5 << true << true << 4;
+    QTest::newRow("open input: dropped the same way") << false << 5e-5 << true << false << 5;
+    // A sliver that nothing bridges is a piece of the result like any other.
+    QTest::newRow("nothing ends at the sliver's start: kept") << true << 5e-5 << false << false << 6;
+    QTest::newRow("longer than the join threshold: kept") << true << 1.5e-4 << true << false << 6;
+}
+
+void TestOffsetStages::stitchDropsBridgedSlivers()
+{
+    QFETCH(bool, closed);
+    QFETCH(double, sliver);
+    QFETCH(bool, lastEndsAtSliverEnd);
+    QFETCH(bool, closedResult);
+    QFETCH(int, vertices);
+    const double endX = lastEndsAtSliverEnd ? 0.0 : -1.0;
+    const std::vector<KOffsetSlice> slices{makeSlice(0, {{-sliver, 0}, {0, 0}}),
+                                           makeSlice(1, {{0, 0}, {10, 0}, {10, 10}}),
+                                           makeSlice(3, {{10, 10}, {0, 10}, {endX, 0}})};
+    const std::vector<KBulgePolyline> out = stitchOffsetSlices(slices, closed, 4, 1e-4);
+    QVERIFY(!out.empty());
+    QVERIFY2(out[0].closed == closedResult, qPrintable(describe(out[0])));
+    QVERIFY2(int(out[0].size()) == vertices, qPrintable(describe(out[0])));
+    if (closedResult)
+        QVERIFY2(samePolyline(out[0], {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), qPrintable(describe(out[0])));
 }
 
 QTEST_APPLESS_MAIN(TestOffsetStages)

@@ -3,10 +3,20 @@
 #include "kbulgegeometry.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 KBoxIndex::KBoxIndex(std::uint64_t count) : itemCount(count)
 {
+    // No items: an empty index whose queries find nothing (the level loop
+    // below would never reach a single root). More items than the arrays can
+    // address is refused as a too-long vector is.
+    if (count == 0) {
+        levelCount = 0;
+        return;
+    }
+    if (count > MaxItems)
+        throw std::length_error("KBoxIndex: too many items");
     std::uint64_t n = count;
     levelBounds.push_back(4 * n);
     nodeCount = n;
@@ -58,6 +68,8 @@ void radixSortHighWords(std::vector<std::uint64_t> &keys, std::vector<std::uint6
 
 void KBoxIndex::finish()
 {
+    if (itemCount == 0 || position != 4 * itemCount)
+        return; // empty, or not filled: stays without a tree, queries find nothing
     double *b = boxes.get();
     if (itemCount <= NodeSize) {
         indices[position / 4] = 0;
@@ -238,7 +250,9 @@ std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y)
 KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline)
 {
     const std::size_t n = polyline.size();
-    const std::size_t count = polyline.closed ? n : n - 1;
+    const std::size_t count = polyline.segmentCount();
+    if (count == 0)
+        return KBoxIndex(0);
     KBoxIndex index(count);
     const KBulgeVertex *v = polyline.vertices.data();
     for (std::size_t i = 0; i + 1 < n; ++i) {

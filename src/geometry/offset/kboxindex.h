@@ -22,16 +22,23 @@ class KBoxIndex
 {
 public:
     static constexpr std::uint64_t NodeSize = 16;
+    // Item numbers travel in 32 bits through the ordering in finish.
+    static constexpr std::uint64_t MaxItems = 0xFFFFFFFFu;
 
-    // Allocates the index for exactly itemCount (>= 1) items.
+    // Allocates the index for exactly itemCount items. Zero items give an
+    // empty index (queries find nothing); more than MaxItems throw
+    // std::length_error.
     explicit KBoxIndex(std::uint64_t itemCount);
     KBoxIndex(KBoxIndex &&) noexcept = default;
     KBoxIndex &operator=(KBoxIndex &&) noexcept = default;
     KBoxIndex(const KBoxIndex &) = delete;
     KBoxIndex &operator=(const KBoxIndex &) = delete;
 
+    // Adds beyond itemCount are ignored.
     void add(double x0, double y0, double x1, double y1)
     {
+        if (position >= 4 * itemCount)
+            return;
         const std::uint64_t slot = position / 4;
         indices[slot] = slot;
         double *b = boxes.get() + position;
@@ -50,7 +57,8 @@ public:
             maxY = y1;
     }
 
-    // Orders the items and builds the inner levels; no add afterwards.
+    // Orders the items and builds the inner levels; no add afterwards. An
+    // index not given all its items is left unfinished: queries find nothing.
     void finish();
 
     // Calls visitor(item) for every item whose box meets the query box (touching
@@ -73,6 +81,8 @@ public:
     {
         static_assert(NodeSize == 16, "the leaf ranges below are in powers of 16 (shifts by 4 bits)");
         stack.clear();
+        if (levelCount == 0 || position != 4 * nodeCount)
+            return; // empty or not finished
         std::uint64_t node = 4 * nodeCount - 4;
         std::uint64_t level = levelCount - 1;
         const double *b = boxes.get();

@@ -137,7 +137,7 @@ KSegmentIntersection lineArcIntersection(const KBulgeVertex &p0, const KBulgeVer
         if (t < -kEps || t > kOne)
             return false;
         pt = pointAlong(p0, p1, t);
-        return arcSweepContains(arc.centre, a1, a2, a1.bulge, pt);
+        return liesOnCircle(arc.centre, arc.radius, pt) && arcSweepContains(arc.centre, a1, a2, a1.bulge, pt);
     };
     KBulgePoint h0, h1;
     const bool c0 = counts(k.t0, h0);

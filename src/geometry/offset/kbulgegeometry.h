@@ -152,17 +152,24 @@ inline bool angleInSweepRange(double start, double end, double test, double epsi
 }
 
 // True when point lies in the sweep of the arc from s to e around centre c.
+// The sides are told by cross products, taken as distances from the rays
+// through s and e: p may lie up to the geometric zero on the wrong side of
+// either. (A cross product compared with an absolute zero would let every
+// point into the sweep of an arc of a few micrometres' radius.)
 inline bool arcSweepContains(const KBulgePoint &c, const KBulgePoint &s, const KBulgePoint &e, double bulge,
                              const KBulgePoint &p)
 {
     using KBulgeMath::cross;
     using KBulgeMath::sub;
     const KBulgePoint cp = sub(p, c);
-    const double cs = cross(sub(s, c), cp);
+    const KBulgePoint cs0 = sub(s, c);
+    const double cs = cross(cs0, cp);
     const double ce = cross(sub(e, c), cp);
+    // Both ends lie on the circle: one radius scales both products.
+    const double tol = KOffsetTolerance::Geometric * std::sqrt(cs0.x * cs0.x + cs0.y * cs0.y);
     if (bulge > 0.0)
-        return cs > -KOffsetTolerance::Geometric && ce < KOffsetTolerance::Geometric;
-    return cs < KOffsetTolerance::Geometric && ce > -KOffsetTolerance::Geometric;
+        return cs > -tol && ce < tol;
+    return cs < tol && ce > -tol;
 }
 
 // Point p on the collinear segment a-b, measured on the axis along which a-b is not degenerate.
@@ -177,6 +184,14 @@ inline bool pointOnCollinearSegment(const KBulgePoint &p, const KBulgePoint &a, 
 KLineIntersection intersectLineLine(const KBulgePoint &u1, const KBulgePoint &u2, const KBulgePoint &v1,
                                     const KBulgePoint &v2);
 
+// Intersection of the line through p0 and p1 with the circle of radius r
+// around c, as parameters t of p0 + t*(p1 - p0). The tests are on lengths,
+// so that they do not depend on the segment's length: a line whose distance
+// h from the centre exceeds r by more than the geometric zero misses; the two
+// hits of a line that comes closer lie half a chord of sqrt(r^2 - h^2) either
+// side of the foot of the perpendicular, and when they lie within the
+// position precision of each other they count as one touch at the foot. A
+// segment shorter than the geometric zero counts as its start point.
 inline KLineCircleIntersection intersectLineCircle(const KBulgePoint &p0, const KBulgePoint &p1, double r,
                                                    const KBulgePoint &c)
 {
@@ -184,28 +199,39 @@ inline KLineCircleIntersection intersectLineCircle(const KBulgePoint &p0, const 
     KLineCircleIntersection k;
     const double dx = p1.x - p0.x, dy = p1.y - p0.y;
     const double A = dx * dx + dy * dy;
-    const double C = KBulgeMath::distSq(p0, c) - r * r;
-    if (std::abs(A) < eps) {
-        if (std::abs(C) < eps) {
+    const double L = std::sqrt(A);
+    if (!(L >= eps)) {
+        if (std::abs(std::sqrt(KBulgeMath::distSq(p0, c)) - r) < eps) {
             k.count = 1;
             k.t0 = 0.0;
         }
         return k;
     }
+    const double h = std::abs(dx * (c.y - p0.y) - dy * (c.x - p0.x)) / L;
+    if (h > r + eps)
+        return k;
     const double B = 2.0 * ((p0.y - c.y) * dy + (p0.x - c.x) * dx);
-    const double D = B * B - 4.0 * A * C;
-    if (std::abs(D) < eps) {
+    // The discriminant B^2 - 4AC equals 4A(r^2 - h^2); the factored form
+    // keeps its precision for short segments.
+    const double halfChordSq = h < r ? (r - h) * (r + h) : 0.0;
+    constexpr double touch = KOffsetTolerance::Position / 2.0;
+    if (halfChordSq < touch * touch) {
         k.count = 1;
         k.t0 = -B / (2.0 * A);
         return k;
     }
-    if (D < 0.0)
-        return k;
-    const double s = std::sqrt(D);
+    const double C = KBulgeMath::distSq(p0, c) - r * r;
+    const double s = std::sqrt(4.0 * A * halfChordSq);
     k.count = 2;
     k.t0 = B < 0.0 ? (s - B) / (2.0 * A) : (-B - s) / (2.0 * A);
-    k.t1 = (C / A) / k.t0;
+    k.t1 = (C / A) / k.t0; // t0 is never 0 here: s > 0
     return k;
+}
+
+// True when p lies on the circle of radius r around c (within the position precision).
+inline bool liesOnCircle(const KBulgePoint &c, double r, const KBulgePoint &p)
+{
+    return std::abs(std::sqrt(KBulgeMath::distSq(p, c)) - r) < KOffsetTolerance::Position;
 }
 
 KCircleIntersection intersectCircleCircle(double r1, const KBulgePoint &c1, double r2, const KBulgePoint &c2);
@@ -263,9 +289,12 @@ inline KBulgePoint nearestPointOnBulgeSegment(const KBulgeVertex &v1, const KBul
         const KBulgePoint d(v2.x - v1.x, v2.y - v1.y);
         const double s = (p.x - v1.x) * d.x + (p.y - v1.y) * d.y;
         const double l2 = d.x * d.x + d.y * d.y;
-        if (s < eps)
+        // s is the projection's length times the segment's length: the
+        // geometric zero applies to the projection.
+        const double zero = eps * std::sqrt(l2);
+        if (s < zero)
             return v1;
-        if (s + eps > l2)
+        if (s + zero > l2)
             return v2;
         const double t = s / l2;
         return {v1.x + t * d.x, v1.y + t * d.y};

@@ -41,6 +41,10 @@ constexpr double Position = 1e-5;
 constexpr double Offset = 1e-4;
 // Shortest path length of a slice that closes on itself.
 constexpr double ClosedSliceLength = 0.01;
+// Largest coordinate and offset distance the engine takes (a thousand
+// kilometres in millimetres): beyond it the absolute tolerances above drown in
+// the rounding of the coordinates and squared lengths approach overflow.
+constexpr double MaxCoordinate = 1e9;
 }
 
 // Polyline of bulge vertices. Segment i runs from vertex i to vertex i+1; a

@@ -5,6 +5,9 @@
 #include "koffsetstitch.h"
 #include "krawoffset.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 inline bool overHalfTurn(const KBulgeVertex &v) { return std::abs(v.bulge) > 1.0; }
@@ -50,13 +53,102 @@ KBulgePolyline splitArcsOverHalfTurn(const KBulgePolyline &polyline)
     return out;
 }
 
-std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &input, double distance,
+bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance)
+{
+    const double limit = KOffsetTolerance::MaxCoordinate;
+    if (!(std::abs(distance) <= limit))
+        return false;
+    const std::size_t n = polyline.size();
+    const std::size_t segments = polyline.segmentCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const KBulgeVertex &v = polyline[i];
+        if (!(std::abs(v.x) <= limit) || !(std::abs(v.y) <= limit))
+            return false;
+        if (i < segments && !std::isfinite(v.bulge))
+            return false;
+    }
+    return true;
+}
+
+KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline)
+{
+    KBulgePolyline out(polyline.closed);
+    out.vertices.reserve(polyline.size());
+    const std::size_t segments = polyline.segmentCount();
+    for (std::size_t i = 0; i < polyline.size(); ++i) {
+        KBulgeVertex v = polyline[i];
+        if (i >= segments)
+            v.bulge = 0.0; // the last vertex of an open polyline starts no segment
+        // A vertex on the one before it ends a zero-length segment: the one
+        // before takes its bulge, the shape of the segment that follows.
+        out.pushVertexMerged(v, KOffsetTolerance::Position);
+    }
+    if (out.closed) {
+        // A last vertex on the first one ends the contour twice: the closing
+        // segment has no length.
+        while (out.size() > 1 && KBulgeMath::fuzzyEqual(out.last(), out[0], KOffsetTolerance::Position))
+            out.vertices.pop_back();
+    }
+    return out;
+}
+
+namespace {
+
+// Open pieces shorter than this are slivers of the slicing, not offset: a
+// closed contour's offset is made of closed loops, and beside a longer piece
+// of an open run such a piece is below anything the machine can cut.
+constexpr double kShortestPiece = 1e-3;
+
+// Cuts out of a result the loops that return to one of its vertices within
+// the shortest length of a slice closing on itself (the rule the closed
+// slicer applies to whole slices): knots of a few micrometres that the
+// slicing against the dual offset leaves where a micro-arc turns sharply.
+void dropMicroLoops(KBulgePolyline &p)
+{
+    std::vector<KBulgeVertex> &v = p.vertices;
+    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+        double length = 0.0;
+        for (std::size_t j = i + 1; j < v.size(); ++j) {
+            length += bulgeSegmentLength(v[j - 1], v[j]);
+            if (!(length <= KOffsetTolerance::ClosedSliceLength))
+                break;
+            if (j >= i + 2 && KBulgeMath::fuzzyEqual(v[i], v[j], KOffsetTolerance::Position)) {
+                v[i].bulge = v[j].bulge;
+                v.erase(v.begin() + std::ptrdiff_t(i) + 1, v.begin() + std::ptrdiff_t(j) + 1);
+                break;
+            }
+        }
+    }
+}
+
+void dropSlivers(std::vector<KBulgePolyline> &pieces, bool closedInput)
+{
+    auto sliver = [](const KBulgePolyline &p) { return !p.closed && p.length() < kShortestPiece; };
+    if (!closedInput && std::all_of(pieces.begin(), pieces.end(), sliver))
+        return;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), sliver), pieces.end());
+}
+
+} // namespace
+
+std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections)
 {
+    if (polyline.size() < 2 || !isOffsetInputUsable(polyline, distance))
+        return {};
+    KBulgePolyline input = cleanOffsetInput(polyline);
     if (input.size() < 2)
         return {};
-    if (hasArcsOverHalfTurn(input))
-        return offsetBulgePolyline(splitArcsOverHalfTurn(input), distance, hasSelfIntersections);
+    if (hasArcsOverHalfTurn(input)) {
+        input = splitArcsOverHalfTurn(input);
+        // A huge bulge on a short chord is a near-full circle of a huge radius.
+        if (!isOffsetInputUsable(input, distance))
+            return {};
+    }
+    // Below the geometric zero the moved segments could not be told from the
+    // input's own: such an offset is the input.
+    if (std::abs(distance) < KOffsetTolerance::Geometric)
+        return {input};
 
     const KBulgePolyline raw = buildRawOffsetPolyline(input, distance);
     std::vector<KOffsetSlice> slices;
@@ -67,5 +159,9 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &input, dou
         slices = sliceAgainstDualOffset(input, raw, dual, distance);
     }
     const std::uint64_t maxIndex = raw.size() == 0 ? 0 : raw.size() - 1;
-    return stitchOffsetSlices(slices, input.closed, maxIndex, KOffsetTolerance::Offset);
+    std::vector<KBulgePolyline> result = stitchOffsetSlices(slices, input.closed, maxIndex, KOffsetTolerance::Offset);
+    for (KBulgePolyline &p : result)
+        dropMicroLoops(p);
+    dropSlivers(result, input.closed);
+    return result;
 }

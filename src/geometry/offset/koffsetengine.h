@@ -13,11 +13,28 @@
 
 // The offset of polyline by distance: the raw offset, sliced (at its own
 // crossings for a closed polyline, against the dual offset otherwise or when
-// hasSelfIntersections is set) and stitched. Segments of more than half a turn
-// (|bulge| > 1) are split into halves first. Fewer than 2 vertices give an
-// empty list.
+// hasSelfIntersections is set) and stitched. The input is cleaned first
+// (cleanOffsetInput) and segments of more than half a turn (|bulge| > 1) are
+// split into halves. Offset 0 (|distance| below the geometric zero) gives the
+// cleaned input. Fewer than 2 vertices
+// after cleaning, and input that isOffsetInputUsable refuses, give an empty
+// list. Open pieces shorter than 1e-3 are dropped from the result: all of
+// them for a closed input (whose offset is closed loops), for an open one
+// when a longer piece remains; knots that return to a vertex of a result
+// within 0.01 of path length are cut out of it.
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections = false);
+
+// False for a non-finite or huge distance or vertex coordinate (beyond
+// KOffsetTolerance::MaxCoordinate) and for a non-finite bulge of a segment.
+bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance);
+
+// The polyline without repeated vertices: a vertex that lies on the one
+// before it within the position precision (a zero-length segment) is dropped
+// and the one before takes its bulge; a closed polyline also drops last
+// vertices that lie on its first one. The closed flag is kept; the last
+// vertex of an open polyline gets bulge 0.
+KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline);
 
 // True when some segment of the polyline (the closing one included when closed)
 // sweeps more than half a turn.

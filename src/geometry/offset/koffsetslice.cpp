@@ -89,6 +89,16 @@ public:
         return pointClearOfInput(m_input, m_distance, inputIndex(), p, m_stack, kTol);
     }
 
+    // A whole raw segment from v1 (with its bulge) to v2, whose start was
+    // found clear before: clear at its end and its middle, and not crossing
+    // the input. Its ends alone do not decide it: a piece that does not come
+    // from moving an input segment sideways (the chord that replaces a
+    // collapsed arc) can dip inside the distance between valid ends.
+    bool segmentClear(const KBulgeVertex &v1, const KBulgeVertex &v2)
+    {
+        return clear(v2) && clear(bulgeSegmentMidpoint(v1, v2)) && !crossesInput(v1, v2);
+    }
+
     // True when the segment v1-v2 meets any input segment.
     bool crossesInput(const KBulgeVertex &v1, const KBulgeVertex &v2)
     {
@@ -161,7 +171,7 @@ public:
         bool valid = true;
         for (std::size_t rep = 0; rep < n + 1; ++rep) {
             const KBulgeVertex &v = m_raw[index];
-            if (!clear(v) || crossesInput(current.last(), v)) {
+            if (!segmentClear(current.last(), v)) {
                 valid = false;
                 break;
             }
@@ -206,6 +216,12 @@ public:
         KBulgePolyline first;
         const std::size_t n = m_raw.size();
         for (std::uint64_t index = 0; index < n; ++index) {
+            // The whole raw segment that leads to this vertex is part of the
+            // slice, also when the slice ends on the segment after it.
+            const KBulgeVertex &v = m_raw[index];
+            if (index == 0 ? !clear(v) : !segmentClear(first.last(), v))
+                return;
+            first.pushVertexMerged(v, kPos);
             if (const KBulgePoint *q = m_lookup.firstPoint(index)) {
                 if (index + 1 >= n || !clear(*q))
                     return;
@@ -214,7 +230,7 @@ public:
                     return;
                 if (crossesInput(u.updatedStart, KBulgeVertex(q->x, q->y, 0.0)))
                     return;
-                first.pushVertexMerged(u.updatedStart, kPos);
+                first.last() = u.updatedStart;
                 first.pushVertexMerged(KBulgeVertex(q->x, q->y, 0.0), kPos);
                 KOffsetSlice slice;
                 slice.startIndex = 0;
@@ -222,12 +238,6 @@ public:
                 out.push_back(std::move(slice));
                 return;
             }
-            const KBulgeVertex &v = m_raw[index];
-            if (!clear(v))
-                return;
-            if (index != 0 && crossesInput(first.last(), v))
-                return;
-            first.pushVertexMerged(v, kPos);
         }
     }
 
@@ -270,6 +280,11 @@ bool pointClearOfInput(const KBulgePolyline &input, double distance, const KBoxI
                        const KBulgePoint &p, std::vector<std::uint64_t> &stack, double tolerance)
 {
     const double r = std::abs(distance) - tolerance;
+    // An offset within the tolerance: no point can be closer than that. (A
+    // negative half-width would also turn the query box inside out, and
+    // which boxes it met would depend on the segments' directions.)
+    if (!(r >= 0.0))
+        return true;
     const double minSq = r * r;
     bool clear = true;
     inputIndex.visit(p.x - r, p.y - r, p.x + r, p.y + r,

@@ -9,13 +9,31 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Arcs of more turns than this are refused: no drawing holds them, and the
+// pieces of half a turn they would become are counted in an int.
+constexpr double kMaxArcTurns = 64.0;
+
+// False when an edge holds a value the engine cannot take: a non-finite
+// coordinate, radius, angle or sweep, or a sweep of more than kMaxArcTurns.
+bool edgesUsable(const std::vector<KEdge> &edges)
+{
+    for (const KEdge &e : edges) {
+        const QPointF a = e.isArc() ? e.centre() : QPointF(e.x1(), e.y1());
+        const QPointF b = e.isArc() ? QPointF(e.radius(), e.startAngle()) : QPointF(e.x2(), e.y2());
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return false;
+        if (e.isArc() && !(std::abs(e.sweep()) <= 2.0 * kPi * kMaxArcTurns))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 KBulgePolyline edgesToBulgePolyline(const std::vector<KEdge> &edges)
 {
     KBulgePolyline polyline(false);
-    if (edges.empty())
+    if (edges.empty() || !edgesUsable(edges))
         return polyline;
     polyline.vertices.reserve(edges.size() + 1);
     for (const KEdge &e : edges) {

@@ -16,7 +16,9 @@
 bool parallelOffsetEdges(std::vector<KEdge> &edges, double distance, bool side);
 
 // The open bulge polyline of a run of edges: one vertex per edge start (bulge
-// tan(sweep/4) for arcs, 0 for lines), then the last edge's end point.
+// tan(sweep/4) for arcs, 0 for lines), then the last edge's end point. A run
+// holding a non-finite value or an arc of more than 64 turns gives an empty
+// polyline (and so no offset).
 KBulgePolyline edgesToBulgePolyline(const std::vector<KEdge> &edges);
 
 // One edge per segment of the polyline (lines for bulges of exactly 0), the

@@ -109,8 +109,10 @@ void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, 
     const KLineIntersection k = intersectLineLine(s1.start, s1.end, s2.start, s2.end);
     switch (k.kind) {
     case KLineIntersection::None:
-        pushMerged(result, KBulgeVertex(s1.end.x, s1.end.y, 0.0));
-        pushMerged(result, s2.start);
+        // Parallel and apart: the input turns back on itself (a spike). A
+        // straight join would run through the tip; the round join keeps the
+        // distance around it.
+        connectWithArc(s1, s2, ccw, true, result);
         break;
     case KLineIntersection::True:
         pushMerged(result, KBulgeVertex(k.point.x, k.point.y, 0.0));
@@ -139,7 +141,9 @@ void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
     }
     auto process = [&](double t, const KBulgePoint &p) {
         const bool onLine = t >= 0.0 && t <= 1.0;
-        const bool onArc = arcSweepContains(arc.centre, s2.start, s2.end, s2.start.bulge, p);
+        // The sweep test alone also passes the arc's centre.
+        const bool onArc = liesOnCircle(arc.centre, arc.radius, p)
+            && arcSweepContains(arc.centre, s2.start, s2.end, s2.start.bulge, p);
         if (onLine && onArc) {
             const double q = angleDelta(angleOf(arc.centre, p), angleOf(arc.centre, s2.end));
             const double bulge = sameSign(q, s2.start.bulge) ? std::tan(q / 4.0) : s2.start.bulge;
@@ -172,7 +176,8 @@ void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         return;
     }
     auto process = [&](double t, const KBulgePoint &p) {
-        if (t >= 0.0 && t <= 1.0 && arcSweepContains(arc.centre, s1.start, s1.end, s1.start.bulge, p)) {
+        if (t >= 0.0 && t <= 1.0 && liesOnCircle(arc.centre, arc.radius, p)
+            && arcSweepContains(arc.centre, s1.start, s1.end, s1.start.bulge, p)) {
             trimPreviousArc(s1, arc.centre, p, result);
             pushMerged(result, KBulgeVertex(p.x, p.y, 0.0));
         } else {
