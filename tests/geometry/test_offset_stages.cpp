@@ -214,6 +214,25 @@ void TestOffsetStages::collapsedArcJoinsWithBridgingArc()
             found = true;
     }
     QVERIFY2(found, qPrintable(describe(raw)));
+    // The collapsed piece, and only it, is flagged as no sideways move.
+    std::vector<char> flags;
+    const KBulgePolyline traced = buildRawOffsetPolyline(p, -2.0, &flags);
+    QVERIFY(samePolyline(traced, [&] {
+        Vertices rows;
+        for (const KBulgeVertex &v : raw.vertices)
+            rows.push_back({v.x, v.y, v.bulge});
+        return rows;
+    }()));
+    QCOMPARE(flags.size(), raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const bool chord = std::abs(raw[i].x - segs[1].start.x) < 1e-9 && std::abs(raw[i].y - segs[1].start.y) < 1e-9;
+        QVERIFY2(bool(flags[i]) == chord, qPrintable(QString("vertex %1 of %2").arg(i).arg(describe(raw))));
+    }
+    // A square has none, inwards or outwards.
+    for (double d : {1.0, -1.0}) {
+        buildRawOffsetPolyline(makePolyline(kSquare, true), d, &flags);
+        QVERIFY(std::none_of(flags.begin(), flags.end(), [](char f) { return f != 0; }));
+    }
 }
 
 void TestOffsetStages::closingJoinTrimsFirstArc()

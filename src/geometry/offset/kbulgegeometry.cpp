@@ -20,6 +20,18 @@ double KBulgePolyline::length() const
     return total;
 }
 
+bool KBulgePolyline::isShorterThan(double limit) const
+{
+    const std::size_t segments = segmentCount();
+    double chords = 0.0;
+    for (std::size_t i = 0; i < segments; ++i) {
+        chords += std::sqrt(distSq(vertices[i], vertices[nextIndex(i)]));
+        if (!(chords < limit))
+            return false;
+    }
+    return length() < limit;
+}
+
 KLineIntersection intersectLineLine(const KBulgePoint &u1, const KBulgePoint &u2, const KBulgePoint &v1,
                                     const KBulgePoint &v2)
 {

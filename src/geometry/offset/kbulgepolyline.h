@@ -78,6 +78,9 @@ public:
 
     // Total path length, the closing segment included when closed.
     double length() const;
+    // True when length() < limit. Chords bound arcs from below, so a path
+    // whose chords reach the limit is decided without measuring its arcs.
+    bool isShorterThan(double limit) const;
 
     std::size_t size() const { return vertices.size(); }
     bool isEmpty() const { return vertices.empty(); }

@@ -106,15 +106,23 @@ constexpr double kShortestPiece = 1e-3;
 void dropMicroLoops(KBulgePolyline &p)
 {
     std::vector<KBulgeVertex> &v = p.vertices;
+    const double limit = KOffsetTolerance::ClosedSliceLength;
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-        double length = 0.0;
+        // Chords bound the path length from below: the walk ends once they
+        // pass the limit, and only a candidate loop is measured exactly.
+        double chords = 0.0;
         for (std::size_t j = i + 1; j < v.size(); ++j) {
-            length += bulgeSegmentLength(v[j - 1], v[j]);
-            if (!(length <= KOffsetTolerance::ClosedSliceLength))
+            chords += std::sqrt(KBulgeMath::distSq(v[j - 1], v[j]));
+            if (!(chords <= limit))
                 break;
             if (j >= i + 2 && KBulgeMath::fuzzyEqual(v[i], v[j], KOffsetTolerance::Position)) {
-                v[i].bulge = v[j].bulge;
-                v.erase(v.begin() + std::ptrdiff_t(i) + 1, v.begin() + std::ptrdiff_t(j) + 1);
+                double length = 0.0;
+                for (std::size_t k = i + 1; k <= j; ++k)
+                    length += bulgeSegmentLength(v[k - 1], v[k]);
+                if (length <= limit) {
+                    v[i].bulge = v[j].bulge;
+                    v.erase(v.begin() + std::ptrdiff_t(i) + 1, v.begin() + std::ptrdiff_t(j) + 1);
+                }
                 break;
             }
         }
@@ -123,7 +131,7 @@ void dropMicroLoops(KBulgePolyline &p)
 
 void dropSlivers(std::vector<KBulgePolyline> &pieces, bool closedInput)
 {
-    auto sliver = [](const KBulgePolyline &p) { return !p.closed && p.length() < kShortestPiece; };
+    auto sliver = [](const KBulgePolyline &p) { return !p.closed && p.isShorterThan(kShortestPiece); };
     if (!closedInput && std::all_of(pieces.begin(), pieces.end(), sliver))
         return;
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), sliver), pieces.end());
@@ -150,13 +158,14 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     if (std::abs(distance) < KOffsetTolerance::Geometric)
         return {input};
 
-    const KBulgePolyline raw = buildRawOffsetPolyline(input, distance);
+    std::vector<char> nonOffsetStarts;
+    const KBulgePolyline raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
     std::vector<KOffsetSlice> slices;
     if (input.closed && !hasSelfIntersections) {
-        slices = sliceAtSelfIntersections(input, raw, distance);
+        slices = sliceAtSelfIntersections(input, raw, distance, &nonOffsetStarts);
     } else {
         const KBulgePolyline dual = buildRawOffsetPolyline(input, -distance);
-        slices = sliceAgainstDualOffset(input, raw, dual, distance);
+        slices = sliceAgainstDualOffset(input, raw, dual, distance, &nonOffsetStarts);
     }
     const std::uint64_t maxIndex = raw.size() == 0 ? 0 : raw.size() - 1;
     std::vector<KBulgePolyline> result = stitchOffsetSlices(slices, input.closed, maxIndex, KOffsetTolerance::Offset);

@@ -74,9 +74,11 @@ private:
 class Slicer
 {
 public:
-    Slicer(const KBulgePolyline &input, const KBulgePolyline &raw, double distance)
+    Slicer(const KBulgePolyline &input, const KBulgePolyline &raw, double distance,
+           const std::vector<char> *nonOffsetStarts)
         : m_input(input), m_raw(raw), m_distance(distance), m_rawIndex(buildSegmentBoxIndex(raw)),
-          m_lookup(raw.size())
+          m_lookup(raw.size()),
+          m_nonOffsetStarts(nonOffsetStarts && nonOffsetStarts->size() == raw.size() ? nonOffsetStarts : nullptr)
     {
         m_stack.reserve(8);
     }
@@ -89,14 +91,21 @@ public:
         return pointClearOfInput(m_input, m_distance, inputIndex(), p, m_stack, kTol);
     }
 
-    // A whole raw segment from v1 (with its bulge) to v2, whose start was
-    // found clear before: clear at its end and its middle, and not crossing
-    // the input. Its ends alone do not decide it: a piece that does not come
-    // from moving an input segment sideways (the chord that replaces a
-    // collapsed arc) can dip inside the distance between valid ends.
-    bool segmentClear(const KBulgeVertex &v1, const KBulgeVertex &v2)
+    // A whole raw segment from v1 (with its bulge) to v2, the part of raw
+    // segment seg from v1 on, whose start was found clear before: clear at
+    // its end, not crossing the input and, unless it is known to be a
+    // sideways move of an input segment or vertex, clear at its middle. The
+    // ends alone do not decide a piece that is no such move (a straight
+    // connector, the chord that replaces a collapsed arc): it can dip inside
+    // the distance between valid ends.
+    bool segmentClear(const KBulgeVertex &v1, const KBulgeVertex &v2, std::uint64_t seg)
     {
-        return clear(v2) && clear(bulgeSegmentMidpoint(v1, v2)) && !crossesInput(v1, v2);
+        if (!clear(v2))
+            return false;
+        const bool moved = m_nonOffsetStarts && !(*m_nonOffsetStarts)[seg];
+        if (!moved && !clear(bulgeSegmentMidpoint(v1, v2)))
+            return false;
+        return !crossesInput(v1, v2);
     }
 
     // True when the segment v1-v2 meets any input segment.
@@ -171,7 +180,7 @@ public:
         bool valid = true;
         for (std::size_t rep = 0; rep < n + 1; ++rep) {
             const KBulgeVertex &v = m_raw[index];
-            if (!segmentClear(current.last(), v)) {
+            if (!segmentClear(current.last(), v, m_raw.prevIndex(index))) {
                 valid = false;
                 break;
             }
@@ -219,7 +228,7 @@ public:
             // The whole raw segment that leads to this vertex is part of the
             // slice, also when the slice ends on the segment after it.
             const KBulgeVertex &v = m_raw[index];
-            if (index == 0 ? !clear(v) : !segmentClear(first.last(), v))
+            if (index == 0 ? !clear(v) : !segmentClear(first.last(), v, index - 1))
                 return;
             first.pushVertexMerged(v, kPos);
             if (const KBulgePoint *q = m_lookup.firstPoint(index)) {
@@ -271,6 +280,7 @@ private:
     std::optional<KBoxIndex> m_inputIndex;
     KBoxIndex m_rawIndex;
     IntersectLookup m_lookup;
+    const std::vector<char> *m_nonOffsetStarts;
     std::vector<std::uint64_t> m_stack;
 };
 
@@ -298,12 +308,12 @@ bool pointClearOfInput(const KBulgePolyline &input, double distance, const KBoxI
 }
 
 std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, const KBulgePolyline &raw,
-                                                   double distance)
+                                                   double distance, const std::vector<char> *nonOffsetStarts)
 {
     std::vector<KOffsetSlice> out;
     if (raw.size() < 2 || input.size() < 2)
         return out;
-    Slicer slicer(input, raw, distance);
+    Slicer slicer(input, raw, distance, nonOffsetStarts);
     std::vector<KPolylineCrossing> crossings;
     findSelfIntersections(raw, slicer.rawIndex(), crossings);
     if (crossings.empty()) {
@@ -322,12 +332,13 @@ std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, 
 }
 
 std::vector<KOffsetSlice> sliceAgainstDualOffset(const KBulgePolyline &input, const KBulgePolyline &raw,
-                                                 const KBulgePolyline &dual, double distance)
+                                                 const KBulgePolyline &dual, double distance,
+                                                 const std::vector<char> *nonOffsetStarts)
 {
     std::vector<KOffsetSlice> out;
     if (raw.size() < 2 || input.size() < 2)
         return out;
-    Slicer slicer(input, raw, distance);
+    Slicer slicer(input, raw, distance, nonOffsetStarts);
     std::vector<KPolylineCrossing> selfCrossings;
     findSelfIntersections(raw, slicer.rawIndex(), selfCrossings);
     std::vector<KPolylineCrossing> dualCrossings;

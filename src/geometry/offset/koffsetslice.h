@@ -25,13 +25,18 @@ bool pointClearOfInput(const KBulgePolyline &input, double distance, const KBoxI
                        const KBulgePoint &point, std::vector<std::uint64_t> &stack, double tolerance);
 
 // Slices of the raw offset of a closed input without self-crossings, cut at the
-// raw offset's own crossings.
+// raw offset's own crossings. nonOffsetStarts, when given, flags the raw
+// segments that are no sideways move of the input (buildRawOffsetPolyline);
+// only their middles are tested besides the ends. Without it every raw
+// segment's middle is.
 std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, const KBulgePolyline &raw,
-                                                   double distance);
+                                                   double distance,
+                                                   const std::vector<char> *nonOffsetStarts = nullptr);
 
 // Slices of the raw offset of an open input (or of a closed one that may cross
 // itself), also cut against the dual offset and, when open, the end circles.
 std::vector<KOffsetSlice> sliceAgainstDualOffset(const KBulgePolyline &input, const KBulgePolyline &raw,
-                                                 const KBulgePolyline &dual, double distance);
+                                                 const KBulgePolyline &dual, double distance,
+                                                 const std::vector<char> *nonOffsetStarts = nullptr);
 
 #endif // KOFFSETSLICE_H

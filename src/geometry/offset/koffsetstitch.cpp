@@ -26,7 +26,7 @@ void dropBridgedSlivers(const std::vector<KOffsetSlice> &slices, const KBoxIndex
 {
     std::vector<std::size_t> slivers;
     for (std::size_t i = 0; i < slices.size(); ++i) {
-        if (slices[i].polyline.size() < 2 || slices[i].polyline.length() < t)
+        if (slices[i].polyline.size() < 2 || slices[i].polyline.isShorterThan(t))
             slivers.push_back(i);
     }
     if (slivers.empty())

@@ -13,6 +13,17 @@ inline void pushMerged(KBulgePolyline &result, const KBulgeVertex &v) { result.p
 
 inline bool sameSign(double q, double bulge) { return (q > 0.0) == (bulge > 0.0); }
 
+// Joins s1's end to s2's start with a straight piece, which is no offset of
+// any input segment; its start vertex is noted in connectors.
+void connectStraight(const KOffsetSegment &s1, const KOffsetSegment &s2, KBulgePolyline &result,
+                     std::vector<std::size_t> *connectors)
+{
+    pushMerged(result, KBulgeVertex(s1.end.x, s1.end.y, 0.0));
+    if (connectors)
+        connectors->push_back(result.size() - 1);
+    pushMerged(result, s2.start);
+}
+
 // Bridges the gap between s1 and s2 with an arc around the input vertex.
 void connectWithArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, bool straightEnd,
                     KBulgePolyline &result)
@@ -100,7 +111,8 @@ std::vector<KOffsetSegment> buildOffsetSegments(const KBulgePolyline &polyline, 
     return out;
 }
 
-void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result)
+void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                  std::vector<std::size_t> *connectors)
 {
     if (s1.collapsedArc || s2.collapsedArc) {
         connectWithArc(s1, s2, ccw, true, result);
@@ -124,14 +136,14 @@ void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, 
         if (k.t0 > 1.0 && (k.t1 < 0.0 || k.t1 > 1.0)) {
             connectWithArc(s1, s2, ccw, true, result);
         } else {
-            pushMerged(result, KBulgeVertex(s1.end.x, s1.end.y, 0.0));
-            pushMerged(result, s2.start);
+            connectStraight(s1, s2, result, connectors);
         }
         break;
     }
 }
 
-void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result)
+void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                 std::vector<std::size_t> *connectors)
 {
     const KBulgeCircle arc = bulgeArcCircle(s2.start, s2.end);
     const KLineCircleIntersection k = intersectLineCircle(s1.start, s1.end, arc.radius, arc.centre);
@@ -151,8 +163,7 @@ void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         } else if ((t > 1.0 && !onArc) || s1.collapsedArc) {
             connectWithArc(s1, s2, ccw, false, result);
         } else {
-            pushMerged(result, KBulgeVertex(s1.end.x, s1.end.y, 0.0));
-            pushMerged(result, s2.start);
+            connectStraight(s1, s2, result, connectors);
         }
     };
     const KBulgePoint p0 = pointAlong(s1.start, s1.end, k.t0);
@@ -167,7 +178,8 @@ void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         process(k.t1, p1);
 }
 
-void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result)
+void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                 std::vector<std::size_t> *connectors)
 {
     const KBulgeCircle arc = bulgeArcCircle(s1.start, s1.end);
     const KLineCircleIntersection k = intersectLineCircle(s2.start, s2.end, arc.radius, arc.centre);
@@ -197,7 +209,8 @@ void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         process(k.t1, p1);
 }
 
-void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result)
+void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                std::vector<std::size_t> *connectors)
 {
     const KBulgeCircle a1 = bulgeArcCircle(s1.start, s1.end);
     const KBulgeCircle a2 = bulgeArcCircle(s2.start, s2.end);
@@ -232,23 +245,31 @@ void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KB
     }
 }
 
-void joinOffsetSegments(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result)
+void joinOffsetSegments(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                        std::vector<std::size_t> *connectors)
 {
     const bool arc1 = !isStraight(s1.start);
     const bool arc2 = !isStraight(s2.start);
     if (!arc1 && !arc2)
-        joinLineLine(s1, s2, ccw, result);
+        joinLineLine(s1, s2, ccw, result, connectors);
     else if (!arc1)
-        joinLineArc(s1, s2, ccw, result);
+        joinLineArc(s1, s2, ccw, result, connectors);
     else if (!arc2)
-        joinArcLine(s1, s2, ccw, result);
+        joinArcLine(s1, s2, ccw, result, connectors);
     else
-        joinArcArc(s1, s2, ccw, result);
+        joinArcArc(s1, s2, ccw, result, connectors);
 }
 
 KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d)
 {
+    return buildRawOffsetPolyline(polyline, d, nullptr);
+}
+
+KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d, std::vector<char> *nonOffsetStarts)
+{
     KBulgePolyline result;
+    if (nonOffsetStarts)
+        nonOffsetStarts->clear();
     if (polyline.size() < 2)
         return result;
     std::vector<KOffsetSegment> segs;
@@ -256,25 +277,40 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d)
     if (segs.empty() || (segs.size() == 1 && segs[0].collapsedArc))
         return result;
 
+    // Start vertices of raw segments that are no offset of an input segment:
+    // straight connectors and the chords of collapsed arcs.
+    std::vector<std::size_t> marks;
+    std::vector<std::size_t> *track = nonOffsetStarts ? &marks : nullptr;
     result.closed = polyline.closed;
     result.vertices.reserve(polyline.size() * 2 + 2);
     const bool ccw = d < 0.0;
     result.appendVertex(segs[0].start);
+    if (track && segs[0].collapsedArc)
+        marks.push_back(0);
+    auto join = [&](std::size_t i, std::size_t j, KBulgePolyline &into, std::vector<std::size_t> *t) {
+        joinOffsetSegments(segs[i], segs[j], ccw, into, t);
+        if (t && segs[j].collapsedArc)
+            t->push_back(into.size() - 1);
+    };
     if (segs.size() >= 2)
-        joinOffsetSegments(segs[0], segs[1], ccw, result);
+        join(0, 1, result, track);
     const bool firstReplaced = result.size() == 1;
     for (std::size_t i = 2; i < segs.size(); ++i)
-        joinOffsetSegments(segs[i - 1], segs[i], ccw, result);
+        join(i - 1, i, result, track);
 
     if (polyline.closed && result.size() > 1) {
         // Closing join: from the last segment back to the first one.
         KBulgePolyline tmp;
         tmp.appendVertex(result.last());
-        joinOffsetSegments(segs.back(), segs[0], ccw, tmp);
+        std::vector<std::size_t> tmpMarks;
+        joinOffsetSegments(segs.back(), segs[0], ccw, tmp, track ? &tmpMarks : nullptr);
+        const std::size_t base = result.size() - 1; // tmp[k] becomes result[base + k]
         result.last() = tmp[0];
         for (std::size_t k = 1; k < tmp.size(); ++k)
             result.appendVertex(tmp[k]);
         result.vertices.pop_back();
+        for (std::size_t k : tmpMarks)
+            marks.push_back(base + k == result.size() ? 0 : base + k);
 
         if (!firstReplaced) {
             const KBulgePoint p(tmp.last());
@@ -291,12 +327,22 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d)
                     first.bulge = std::tan(t / 4.0);
             }
         }
-        if (result.size() > 1 && fuzzyEqual(result[0], result[1], kPos))
+        if (result.size() > 1 && fuzzyEqual(result[0], result[1], kPos)) {
             result.vertices.erase(result.vertices.begin());
+            for (std::size_t &m : marks)
+                m = m == 0 ? 0 : m - 1;
+        }
     } else {
         pushMerged(result, segs.back().end);
     }
     if (result.size() == 1)
         result.vertices.clear();
+    if (nonOffsetStarts) {
+        nonOffsetStarts->assign(result.size(), 0);
+        for (std::size_t m : marks) {
+            if (m < result.size())
+                (*nonOffsetStarts)[m] = 1;
+        }
+    }
     return result;
 }

@@ -22,15 +22,27 @@ void buildOffsetSegments(const KBulgePolyline &polyline, double distance, std::v
 // trimming at their intersection or by an arc around the input vertex. It may
 // cross itself; nothing is removed for coming too close to the input.
 KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double distance);
+// The same; nonOffsetStarts (when given) gets one flag per raw vertex, set
+// where the raw segment that starts there is no sideways move of an input
+// segment or vertex (a straight connector of two moved segments, the chord of
+// a collapsed arc): only such a segment can dip inside the distance between
+// valid ends.
+KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double distance,
+                                      std::vector<char> *nonOffsetStarts);
 
 // Appends the vertices that join s1 to the following segment s2; bridging arcs
-// turn counter-clockwise when counterClockwise is true.
+// turn counter-clockwise when counterClockwise is true. connectors (when
+// given) gets the index of the start vertex of a straight connector.
 void joinOffsetSegments(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise,
-                        KBulgePolyline &result);
-void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result);
-void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result);
-void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result);
-void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result);
+                        KBulgePolyline &result, std::vector<std::size_t> *connectors = nullptr);
+void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result,
+                  std::vector<std::size_t> *connectors = nullptr);
+void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result,
+                 std::vector<std::size_t> *connectors = nullptr);
+void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result,
+                 std::vector<std::size_t> *connectors = nullptr);
+void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool counterClockwise, KBulgePolyline &result,
+                std::vector<std::size_t> *connectors = nullptr);
 
 // Bulge of the bridging arc from `from` to `to` around centre.
 double joinArcBulge(const KBulgePoint &centre, const KBulgePoint &from, const KBulgePoint &to, bool counterClockwise);
