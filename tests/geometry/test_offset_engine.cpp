@@ -15,14 +15,6 @@ namespace {
 
 constexpr double kPi = KBulgeMath::Pi;
 
-QString describe(const KBulgePolyline &p)
-{
-    QStringList parts;
-    for (const KBulgeVertex &v : p.vertices)
-        parts << QString("(%1, %2, %3)").arg(v.x, 0, 'g', 10).arg(v.y, 0, 'g', 10).arg(v.bulge, 0, 'g', 6);
-    return QString("%1[%2]").arg(p.closed ? "closed " : "").arg(parts.join(' '));
-}
-
 QString describe(const std::vector<KEdge> &edges)
 {
     QStringList parts;

@@ -19,18 +19,6 @@ constexpr double kPi = KBulgeMath::Pi;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-QString describe(const std::vector<KBulgePolyline> &out)
-{
-    QStringList parts;
-    for (const KBulgePolyline &p : out) {
-        QStringList v;
-        for (const KBulgeVertex &x : p.vertices)
-            v << QString("(%1, %2, %3)").arg(x.x, 0, 'g', 10).arg(x.y, 0, 'g', 10).arg(x.bulge, 0, 'g', 6);
-        parts << QString("%1[%2]").arg(p.closed ? "closed " : "").arg(v.join(' '));
-    }
-    return QString("%1 result(s): %2").arg(out.size()).arg(parts.join(" | "));
-}
-
 bool allFinite(const std::vector<KBulgePolyline> &out)
 {
     for (const KBulgePolyline &p : out) {
@@ -48,35 +36,6 @@ double totalLength(const std::vector<KBulgePolyline> &out)
     for (const KBulgePolyline &p : out)
         total += polylineLength(p);
     return total;
-}
-
-// Smallest distance from the input over densely sampled points of the results.
-double closestApproach(const KBulgePolyline &input, const std::vector<KBulgePolyline> &out)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (const KBulgePolyline &r : out) {
-        for (std::size_t i = 0; i < r.segmentCount(); ++i) {
-            for (int k = 0; k <= 32; ++k)
-                best = std::min(best, distanceToPolyline(input, segmentPoint(r[i], r[r.nextIndex(i)], k / 32.0)));
-        }
-    }
-    return best;
-}
-
-KBulgePolyline reversed(const KBulgePolyline &p)
-{
-    KBulgePolyline r(p.closed);
-    const std::size_t n = p.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = n - 1 - k;
-        double b = 0.0;
-        if (i > 0)
-            b = -p[i - 1].bulge;
-        else if (p.closed)
-            b = -p[n - 1].bulge;
-        r.addVertex(p[i].x, p[i].y, b);
-    }
-    return r;
 }
 
 } // namespace
@@ -151,7 +110,7 @@ void TestOffsetInput::repeatedVertices()
         QCOMPARE(out[i].closed, closed);
     QVERIFY(allFinite(out));
     QVERIFY2(worstDistanceError(a, out, distance, 16) < 1e-4, qPrintable(describe(out)));
-    QVERIFY2(closestApproach(a, out) > std::abs(distance) - 1e-4, qPrintable(describe(out)));
+    QVERIFY2(closestApproach(a, out, 32) > std::abs(distance) - 1e-4, qPrintable(describe(out)));
 }
 
 void TestOffsetInput::cleaning_data()
@@ -228,7 +187,7 @@ void TestOffsetInput::spikes()
     const std::vector<KBulgePolyline> out = offsetBulgePolyline(p, distance);
     QVERIFY2(!out.empty(), qPrintable(describe(out)));
     QVERIFY(allFinite(out));
-    const double closest = closestApproach(p, out);
+    const double closest = closestApproach(p, out, 32);
     QVERIFY2(closest > std::abs(distance) - 1e-4,
              qPrintable(QString("comes within %1: %2").arg(closest).arg(describe(out))));
     QVERIFY2(worstDistanceError(p, out, distance, 16) < 1e-4, qPrintable(describe(out)));
@@ -314,7 +273,7 @@ void TestOffsetInput::tinyOffsetsIgnoreDirection()
     QFETCH(double, distance);
     const KBulgePolyline p = makePolyline(input, closed);
     const std::vector<KBulgePolyline> out = offsetBulgePolyline(p, distance);
-    const std::vector<KBulgePolyline> back = offsetBulgePolyline(reversed(p), -distance);
+    const std::vector<KBulgePolyline> back = offsetBulgePolyline(reversedPolyline(p), -distance);
     // One piece each way, the same path.
     QVERIFY2(out.size() == 1, qPrintable(describe(out)));
     QVERIFY2(back.size() == 1, qPrintable(describe(back)));

@@ -13,42 +13,6 @@
 
 using namespace OffsetTest;
 
-namespace {
-
-QString describe(const KBulgePolyline &p)
-{
-    QStringList parts;
-    for (const KBulgeVertex &v : p.vertices)
-        parts << QString("(%1, %2, %3)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12).arg(v.bulge, 0, 'g', 6);
-    return QString("%1[%2]").arg(p.closed ? "closed " : "").arg(parts.join(' '));
-}
-
-QString describe(const std::vector<KBulgePolyline> &out)
-{
-    QStringList parts;
-    for (const KBulgePolyline &p : out)
-        parts << describe(p);
-    return QString("%1 result(s): %2").arg(out.size()).arg(parts.join(" | "));
-}
-
-// Smallest distance from the input over densely sampled points of the
-// results: none may come closer than |d| - 1e-4, also between vertices.
-double closestApproach(const KBulgePolyline &input, const std::vector<KBulgePolyline> &out)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (const KBulgePolyline &r : out) {
-        for (std::size_t i = 0; i < r.segmentCount(); ++i) {
-            for (int k = 0; k <= 64; ++k) {
-                const KBulgePoint q = segmentPoint(r[i], r[r.nextIndex(i)], k / 64.0);
-                best = std::min(best, distanceToPolyline(input, q));
-            }
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 class TestOffsetMicro : public QObject
 {
     Q_OBJECT
@@ -124,17 +88,7 @@ void TestOffsetMicro::minimalInputs()
     const double closest = closestApproach(p, out);
     QVERIFY2(closest > std::abs(distance) - 1e-4, qPrintable(QString("comes within %1: %2").arg(closest).arg(what)));
     // The same contour the other way round gives the same offset.
-    KBulgePolyline rev(closed);
-    const std::size_t n = p.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = n - 1 - k;
-        double b = 0.0;
-        if (i > 0)
-            b = -p[i - 1].bulge;
-        else if (closed)
-            b = -p[n - 1].bulge;
-        rev.addVertex(p[i].x, p[i].y, b);
-    }
+    const KBulgePolyline rev = reversedPolyline(p);
     const std::vector<KBulgePolyline> back = offsetBulgePolyline(rev, -distance);
     QVERIFY2(back.size() == 1, qPrintable("reversed: " + describe(back)));
     QVERIFY2(std::abs(polylineLength(back[0]) - polylineLength(r)) < 1e-6, qPrintable("reversed: " + describe(back)));

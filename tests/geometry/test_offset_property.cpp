@@ -109,23 +109,6 @@ double randomBulge(std::mt19937 &rng)
     return uniform(rng, -0.8, 0.8);
 }
 
-KBulgePolyline reversedPolyline(const KBulgePolyline &p)
-{
-    KBulgePolyline r(p.closed);
-    const std::size_t n = p.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = n - 1 - k;
-        // The reversed segment into old vertex i comes from old segment i - 1.
-        double bulge = 0.0;
-        if (i > 0)
-            bulge = -p[i - 1].bulge;
-        else if (p.closed)
-            bulge = -p[n - 1].bulge;
-        r.addVertex(p[i].x, p[i].y, bulge);
-    }
-    return r;
-}
-
 // A closed contour around a centre, its vertices in angular order.
 KBulgePolyline randomClosed(std::mt19937 &rng)
 {

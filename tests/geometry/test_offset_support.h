@@ -9,6 +9,8 @@
 #include "offset/kbulgegeometry.h"
 #include "offset/kbulgepolyline.h"
 
+#include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cmath>
@@ -217,6 +219,57 @@ inline std::vector<KBulgePoint> discretize(const KBulgePolyline &p, double chord
     if (!p.closed && p.size() > 0)
         pts.emplace_back(p.last().x, p.last().y);
     return pts;
+}
+
+// The same path run the other way: the reversed segment into old vertex i
+// comes from old segment i - 1, its bulge negated.
+inline KBulgePolyline reversedPolyline(const KBulgePolyline &p)
+{
+    KBulgePolyline r(p.closed);
+    const std::size_t n = p.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = n - 1 - k;
+        double bulge = 0.0;
+        if (i > 0)
+            bulge = -p[i - 1].bulge;
+        else if (p.closed)
+            bulge = -p[n - 1].bulge;
+        r.addVertex(p[i].x, p[i].y, bulge);
+    }
+    return r;
+}
+
+// Smallest distance from the input over densely sampled points of the
+// results: none may come closer than |d| - 1e-4, also between vertices.
+inline double closestApproach(const KBulgePolyline &input, const std::vector<KBulgePolyline> &out,
+                              int samplesPerSegment = 64)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const KBulgePolyline &r : out) {
+        for (std::size_t i = 0; i < r.segmentCount(); ++i) {
+            for (int k = 0; k <= samplesPerSegment; ++k) {
+                const KBulgePoint q = segmentPoint(r[i], r[r.nextIndex(i)], double(k) / samplesPerSegment);
+                best = std::min(best, distanceToPolyline(input, q));
+            }
+        }
+    }
+    return best;
+}
+
+inline QString describe(const KBulgePolyline &p)
+{
+    QStringList parts;
+    for (const KBulgeVertex &v : p.vertices)
+        parts << QString("(%1, %2, %3)").arg(v.x, 0, 'g', 12).arg(v.y, 0, 'g', 12).arg(v.bulge, 0, 'g', 6);
+    return QString("%1[%2]").arg(p.closed ? "closed " : "").arg(parts.join(' '));
+}
+
+inline QString describe(const std::vector<KBulgePolyline> &out)
+{
+    QStringList parts;
+    for (const KBulgePolyline &p : out)
+        parts << describe(p);
+    return QString("%1 result(s): %2").arg(out.size()).arg(parts.join(" | "));
 }
 
 } // namespace OffsetTest
