@@ -9,6 +9,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "view/kundocommand.h"
 #include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,12 @@ KActionDispatch::~KActionDispatch()
 KActionDispatch *KActionDispatch::instance()
 {
     static KActionDispatch dispatch([] { return KDocument::document(KDocument::currentIndex()); });
+    // Deleting a group brings the interface back to selecting whole groups.
+    static const bool hooked = [] {
+        KUndoCommand::setGroupRemovedHook([] { dispatch.setSelectTypeA(true); });
+        return true;
+    }();
+    Q_UNUSED(hooked)
     return &dispatch;
 }
 

@@ -1,0 +1,452 @@
+#include "kundocommand.h"
+
+#include "document/kdocument.h"
+#include "kdrawingview.h"
+#include "settings/kusersetting.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::function<void()> &groupHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Paired lists must have one length; a producer fault is cut down to the
+// common length (with a warning) rather than read past an end.
+template <typename A, typename B>
+void pairUp(KEntityList &entities, QList<A> &first, QList<B> &second, const QString &text)
+{
+    const int n = std::min({entities.size(), first.size(), second.size()});
+    if (n == entities.size() && n == first.size() && n == second.size())
+        return;
+    qWarning().noquote() << QStringLiteral("undo command \"%1\": lists of different lengths (%2, %3, %4) cut to %5")
+                                .arg(text)
+                                .arg(entities.size())
+                                .arg(first.size())
+                                .arg(second.size())
+                                .arg(n);
+    entities = entities.mid(0, n);
+    first = first.mid(0, n);
+    second = second.mid(0, n);
+}
+
+// A list that names an entity twice would add it twice to the document (it
+// keeps no duplicate check): each entity is kept once, at its first place.
+KEntityList onceEach(const KEntityList &entities)
+{
+    QSet<KEntity *> seen;
+    seen.reserve(entities.size());
+    KEntityList out;
+    out.reserve(entities.size());
+    for (const KEntityHandle &e : entities)
+        if (e && !seen.contains(e.data())) {
+            seen.insert(e.data());
+            out.append(e);
+        }
+    return out;
+}
+
+void addAll(KDocument *doc, const KEntityList &entities)
+{
+    for (const KEntityHandle &e : entities)
+        if (e)
+            doc->addEntity(e, true);
+}
+
+void removeAll(KDocument *doc, const KEntityList &entities)
+{
+    for (const KEntityHandle &e : entities)
+        if (e)
+            doc->removeEntity(e, true);
+}
+
+} // namespace
+
+// ---- base -------------------------------------------------------------------
+
+KUndoCommand::KUndoCommand(const QString &text, QUndoCommand *parent)
+    : QUndoCommand(text, parent)
+{
+}
+
+KUndoCommand::~KUndoCommand() = default;
+
+void KUndoCommand::setGroupRemovedHook(std::function<void()> hook) { groupHook() = std::move(hook); }
+
+void KUndoCommand::repaint()
+{
+    if (KDrawingView *view = KDrawingView::instance())
+        emit view->notifyUpdate();
+}
+
+void KUndoCommand::groupRemoved()
+{
+    if (groupHook())
+        groupHook()();
+}
+
+// ---- replace entities ---------------------------------------------------------
+
+KModifyEntityCommand::KModifyEntityCommand(const KEntityList &oldEntities, const KEntityList &newEntities,
+                                           const QString &text, QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , oldEntities(onceEach(oldEntities))
+    , newEntities(onceEach(newEntities))
+{
+}
+
+void KModifyEntityCommand::redo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    removeAll(doc, oldEntities);
+    addAll(doc, newEntities);
+    repaint();
+}
+
+void KModifyEntityCommand::undo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    removeAll(doc, newEntities);
+    addAll(doc, oldEntities);
+    // A relative-zero translation cannot be redone: the stack drops it.
+    if (text() == QLatin1String("translate"))
+        setObsolete(true);
+    repaint();
+}
+
+KUndoCommand *KModifyEntityCommand::clone() const { return new KModifyEntityCommand(oldEntities, newEntities, text()); }
+
+// ---- craft ------------------------------------------------------------------------
+
+KEntityCraftChangedCommand::KEntityCraftChangedCommand(const KEntityList &entities, const QList<KCraftMap> &oldCrafts,
+                                                       const QList<KCraftMap> &newCrafts, const QString &text,
+                                                       QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , entities(entities)
+    , oldCrafts(oldCrafts)
+    , newCrafts(newCrafts)
+{
+    pairUp(this->entities, this->oldCrafts, this->newCrafts, text);
+}
+
+static void applyCrafts(const KEntityList &entities, const QList<KCraftMap> &crafts)
+{
+    for (int i = 0; i < entities.size(); ++i) {
+        if (!entities.at(i))
+            continue;
+        entities.at(i)->setCraftMap(crafts.at(i));
+        entities.at(i)->setState(KEntity::CutPathDirtyState, true);
+    }
+}
+
+void KEntityCraftChangedCommand::redo()
+{
+    if (!active)
+        return;
+    applyCrafts(entities, newCrafts);
+    repaint();
+}
+
+void KEntityCraftChangedCommand::undo()
+{
+    if (!active)
+        return;
+    applyCrafts(entities, oldCrafts);
+    repaint();
+}
+
+KUndoCommand *KEntityCraftChangedCommand::clone() const
+{
+    return new KEntityCraftChangedCommand(entities, oldCrafts, newCrafts, text());
+}
+
+// ---- delete --------------------------------------------------------------------------
+
+KEntityDeleteCommand::KEntityDeleteCommand(const KEntityList &entities, const QString &text, QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , entities(onceEach(entities))
+{
+}
+
+void KEntityDeleteCommand::redo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    for (const KEntityHandle &e : doc->entities())
+        orderNumbers.insert(e, e->order);
+    for (const KEntityHandle &e : entities) {
+        if (!e)
+            continue;
+        if (e->type() == GROUP)
+            groupRemoved();
+        doc->removeEntity(e, true);
+    }
+    repaint();
+}
+
+void KEntityDeleteCommand::undo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    addAll(doc, entities);
+    for (const KEntityHandle &e : doc->entities()) {
+        auto it = orderNumbers.find(e);
+        if (it == orderNumbers.end())
+            it = orderNumbers.insert(e, 0);
+        e->order = it.value();
+    }
+    repaint();
+}
+
+KUndoCommand *KEntityDeleteCommand::clone() const
+{
+    auto *copy = new KEntityDeleteCommand(entities, text());
+    copy->orderNumbers = orderNumbers;
+    return copy;
+}
+
+// ---- cut order with added and removed entities ------------------------------------------
+
+KEntityNormalSortCommand::KEntityNormalSortCommand(const QMap<KEntityHandle, int> &oldOrder,
+                                                   const QMap<KEntityHandle, int> &newOrder, const QString &text,
+                                                   QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , oldOrder(oldOrder)
+    , newOrder(newOrder)
+{
+    for (auto it = newOrder.cbegin(); it != newOrder.cend(); ++it)
+        if (it.key() && !oldOrder.contains(it.key()))
+            addedEntities.insert(it.key());
+    for (auto it = oldOrder.cbegin(); it != oldOrder.cend(); ++it)
+        if (it.key() && !newOrder.contains(it.key()))
+            removedEntities.insert(it.key());
+}
+
+static void applyOrder(const QMap<KEntityHandle, int> &order)
+{
+    for (auto it = order.cbegin(); it != order.cend(); ++it)
+        if (it.key())
+            it.key()->order = it.value();
+}
+
+void KEntityNormalSortCommand::redo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    for (const KEntityHandle &e : removedEntities)
+        doc->removeEntity(e, true);
+    for (const KEntityHandle &e : addedEntities)
+        doc->addEntity(e, true);
+    applyOrder(newOrder);
+    repaint();
+}
+
+void KEntityNormalSortCommand::undo()
+{
+    if (!active)
+        return;
+    KDocument *doc = KDocument::currentDocument();
+    for (const KEntityHandle &e : addedEntities)
+        doc->removeEntity(e, true);
+    for (const KEntityHandle &e : removedEntities)
+        doc->addEntity(e, true);
+    applyOrder(oldOrder);
+    repaint();
+}
+
+KUndoCommand *KEntityNormalSortCommand::clone() const { return new KEntityNormalSortCommand(oldOrder, newOrder, text()); }
+
+// ---- whole-drawing move with the relative zero -------------------------------------------------
+
+KEntitySetCoordChangedCommand::KEntitySetCoordChangedCommand(const QPointF &delta, const QPointF &oldRelativeZero,
+                                                             const QPointF &newRelativeZero, const QString &text,
+                                                             QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , delta(delta)
+    , oldRelativeZero(oldRelativeZero)
+    , newRelativeZero(newRelativeZero)
+{
+}
+
+void KEntitySetCoordChangedCommand::moveAll(const QPointF &by, const QPointF &relativeZero)
+{
+    KUserSetting *settings = KUserSetting::instance();
+    if (std::isfinite(relativeZero.x()) && std::isfinite(relativeZero.y())) {
+        if (settings->currentRelativeZero() != relativeZero) // fuzzy comparison
+            settings->setCurrentRelativeZero(relativeZero);
+    } else {
+        qWarning("relative zero move: a non-finite relative zero is not set");
+    }
+    // A non-finite displacement would give entities no document can hold:
+    // the drawing stays where it is.
+    if (!std::isfinite(by.x()) || !std::isfinite(by.y())) {
+        qWarning("relative zero move: a non-finite displacement moves nothing");
+        return;
+    }
+    KDocument *doc = KDocument::currentDocument();
+    const KEntityList all = doc->entities();
+    KEntityList moved;
+    moved.reserve(all.size());
+    for (const KEntityHandle &e : all) {
+        const KEntityHandle copy = e->translated(by.x(), by.y());
+        // An entity whose copy cannot be held stays as it was.
+        if (copy && doc->addEntity(copy, true))
+            moved.append(e);
+    }
+    for (const KEntityHandle &e : moved)
+        doc->removeEntity(e, true);
+}
+
+void KEntitySetCoordChangedCommand::redo()
+{
+    if (!undone)
+        return;
+    if (!active)
+        return;
+    moveAll(delta, newRelativeZero);
+    repaint();
+}
+
+void KEntitySetCoordChangedCommand::undo()
+{
+    if (active) {
+        moveAll(-delta, oldRelativeZero);
+        repaint();
+    }
+    undone = true;
+}
+
+KUndoCommand *KEntitySetCoordChangedCommand::clone() const
+{
+    return new KEntitySetCoordChangedCommand(delta, oldRelativeZero, newRelativeZero, text());
+}
+
+// ---- state words ------------------------------------------------------------------------
+
+KEntityStateChangedCommand::KEntityStateChangedCommand(const KEntityList &entities, const QList<quint32> &oldStates,
+                                                       const QList<quint32> &newStates, const QString &text,
+                                                       QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , entities(entities)
+    , oldStates(oldStates)
+    , newStates(newStates)
+{
+    pairUp(this->entities, this->oldStates, this->newStates, text);
+}
+
+void KEntityStateChangedCommand::redo()
+{
+    if (!active)
+        return;
+    for (int i = 0; i < entities.size(); ++i)
+        if (entities.at(i))
+            entities.at(i)->state = newStates.at(i);
+    repaint();
+}
+
+void KEntityStateChangedCommand::undo()
+{
+    if (!active)
+        return;
+    for (int i = 0; i < entities.size(); ++i) {
+        const KEntityHandle &e = entities.at(i);
+        if (!e)
+            continue;
+        e->state = oldStates.at(i);
+        // A group hands its restored layer down to all its parts.
+        if (e->type() == GROUP)
+            e->setLayer(e->layer(), true);
+    }
+    repaint();
+}
+
+KUndoCommand *KEntityStateChangedCommand::clone() const
+{
+    return new KEntityStateChangedCommand(entities, oldStates, newStates, text());
+}
+
+// ---- order numbers ----------------------------------------------------------------------
+
+KEntityOrderChangedCommand::KEntityOrderChangedCommand(const KEntityList &entities, const QList<int> &oldOrderNumbers,
+                                                       const QList<int> &newOrderNumbers, const QString &text,
+                                                       QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , entities(entities)
+    , oldOrderNumbers(oldOrderNumbers)
+    , newOrderNumbers(newOrderNumbers)
+{
+    pairUp(this->entities, this->oldOrderNumbers, this->newOrderNumbers, text);
+}
+
+static void applyOrderNumbers(const KEntityList &entities, const QList<int> &numbers)
+{
+    for (int i = 0; i < entities.size(); ++i)
+        if (entities.at(i))
+            entities.at(i)->order = numbers.at(i);
+}
+
+void KEntityOrderChangedCommand::redo()
+{
+    if (!active)
+        return;
+    applyOrderNumbers(entities, newOrderNumbers);
+    repaint();
+}
+
+void KEntityOrderChangedCommand::undo()
+{
+    if (!active)
+        return;
+    applyOrderNumbers(entities, oldOrderNumbers);
+    repaint();
+}
+
+KUndoCommand *KEntityOrderChangedCommand::clone() const
+{
+    return new KEntityOrderChangedCommand(entities, oldOrderNumbers, newOrderNumbers, text());
+}
+
+// ---- points (recorded only) ---------------------------------------------------------------
+
+KEntityMoveChangedCommand::KEntityMoveChangedCommand(const KEntityList &entities, const QList<QPointF> &oldPoints,
+                                                     const QList<QPointF> &newPoints, const QString &text,
+                                                     QUndoCommand *parent)
+    : KUndoCommand(text, parent)
+    , entities(entities)
+    , oldPoints(oldPoints)
+    , newPoints(newPoints)
+{
+    pairUp(this->entities, this->oldPoints, this->newPoints, text);
+}
+
+void KEntityMoveChangedCommand::redo()
+{
+    if (!active)
+        return;
+    repaint();
+}
+
+void KEntityMoveChangedCommand::undo()
+{
+    if (!active)
+        return;
+    repaint();
+}
+
+KUndoCommand *KEntityMoveChangedCommand::clone() const
+{
+    return new KEntityMoveChangedCommand(entities, oldPoints, newPoints, text());
+}

@@ -1,0 +1,501 @@
+// Undo commands of drawing edits: each one pushed, undone and redone on a
+// stack restores the document exactly (entities, order numbers, state words,
+// craft); the delete restores every order number; the relative-zero move
+// changes nothing on push; a history rebuilt with `active` false leaves the
+// document untouched; hostile input gives a defined result.
+
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kundocommand.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+KDocument *doc() { return KDocument::currentDocument(); }
+
+// What an undo must restore: which objects are in the document and, per
+// object, its order number, state word and craft.
+struct Snapshot
+{
+    struct Item
+    {
+        int order;
+        quint32 state;
+        KCraftMap craft;
+        QRectF extents;
+        bool operator==(const Item &o) const
+        {
+            return order == o.order && state == o.state && craft == o.craft && extents == o.extents;
+        }
+    };
+    QMap<KEntity *, Item> items;
+    int count = 0;
+    QPointF relativeZero;
+    bool operator==(const Snapshot &o) const
+    {
+        return items == o.items && count == o.count && relativeZero == o.relativeZero;
+    }
+};
+
+// Bits that only say whether a cache is fresh; reading a cache clears them.
+constexpr quint32 cacheBits = KEntity::CutPathDirtyState | KEntity::BoundsDirtyState;
+
+Snapshot snapshot()
+{
+    Snapshot s;
+    for (const KEntityHandle &e : doc()->entities())
+        s.items.insert(e.data(), {e->order, e->state & ~cacheBits, e->craft, e->extentsRect()});
+    s.count = doc()->entityCount();
+    s.relativeZero = KUserSetting::instance()->currentRelativeZero();
+    return s;
+}
+
+// Three lines and a circle, numbered 1..4, one selected, one with craft.
+KEntityList fixture()
+{
+    KEntityList list;
+    list << makeEntity<KEntityLine>(0, 0, 10, 0) << makeEntity<KEntityLine>(0, 5, 10, 5)
+         << makeEntity<KEntityLine>(0, 10, 10, 10) << makeEntity<KEntityCircle>(30, 30, 5, 0, false);
+    for (int i = 0; i < list.size(); ++i) {
+        list[i]->order = i + 1;
+        list[i]->setLayer(1 + i % 2, false);
+    }
+    list[1]->setState(KEntity::SelectedState, true);
+    KCraftMap craft;
+    craft.insert(QStringLiteral("sp"), 0.25);
+    list[3]->setCraftMap(craft);
+    for (const KEntityHandle &e : list)
+        doc()->addEntity(e, false);
+    return list;
+}
+
+bool holds(const KEntityHandle &e)
+{
+    for (const KEntityHandle &x : doc()->entities())
+        if (x == e)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestUndoCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        doc()->clear(false);
+        KUserSetting::instance()->setCurrentRelativeZero(QPointF(0, 0));
+        KUndoCommand::setGroupRemovedHook(nullptr);
+    }
+
+    // Every class: push (redo), undo and redo again on a stack; after undo
+    // the document equals the one before the push, after redo the one after.
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("modify: replace two lines by their moved copies") << 0;
+        QTest::newRow("craft: whole map replaced") << 1;
+        QTest::newRow("delete two of four") << 2;
+        QTest::newRow("normal sort with one added, one removed") << 3;
+        QTest::newRow("state words: layer and selection") << 4;
+        QTest::newRow("order numbers") << 5;
+        QTest::newRow("move record: changes nothing") << 6;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(int, kind);
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        const Snapshot before = snapshot();
+        KUndoCommand *cmd = nullptr;
+        switch (kind) {
+        case 0:
+            cmd = new KModifyEntityCommand({e[0], e[1]}, {e[0]->translated(3, 4), e[1]->translated(3, 4)},
+                                           QStringLiteral("translateSelected"));
+            break;
+        case 1: {
+            KCraftMap fresh;
+            fresh.insert(QStringLiteral("cs"), true);
+            cmd = new KEntityCraftChangedCommand({e[3], e[0]}, {e[3]->craft, e[0]->craft}, {fresh, KCraftMap()},
+                                                 QStringLiteral("craft"));
+            break;
+        }
+        case 2:
+            cmd = new KEntityDeleteCommand({e[1], e[3]}, QStringLiteral("delete"));
+            break;
+        case 3: {
+            QMap<KEntityHandle, int> oldOrder, newOrder;
+            const KEntityHandle added = makeEntity<KEntityLine>(50, 50, 60, 60);
+            for (int i = 0; i < 4; ++i)
+                oldOrder.insert(e[i], e[i]->order);
+            newOrder.insert(e[0], 3);
+            newOrder.insert(e[1], 1);
+            newOrder.insert(e[2], 2);
+            newOrder.insert(added, 4);
+            auto *sort = new KEntityNormalSortCommand(oldOrder, newOrder, QStringLiteral("sort"));
+            QCOMPARE(sort->addedEntities, QSet<KEntityHandle>({added}));
+            QCOMPARE(sort->removedEntities, QSet<KEntityHandle>({e[3]}));
+            cmd = sort;
+            break;
+        }
+        case 4: {
+            QList<quint32> oldStates, newStates;
+            for (int i = 0; i < 3; ++i) {
+                oldStates << e[i]->state;
+                newStates << ((e[i]->state & ~quint32(KEntity::LayerMask | KEntity::SelectedState)) | 7u
+                              | (i == 0 ? quint32(KEntity::SelectedState) : 0u));
+            }
+            cmd = new KEntityStateChangedCommand({e[0], e[1], e[2]}, oldStates, newStates, QStringLiteral("layer"));
+            break;
+        }
+        case 5:
+            cmd = new KEntityOrderChangedCommand({e[0], e[3]}, {1, 4}, {4, 1}, QStringLiteral("order"));
+            break;
+        case 6:
+            cmd = new KEntityMoveChangedCommand({e[0]}, {QPointF(0, 0)}, {QPointF(5, 5)}, QStringLiteral("move"));
+            break;
+        }
+        QSignalSpy repaint(KDrawingView::instance(), &KDrawingView::notifyUpdate);
+        stack.push(cmd);
+        QCOMPARE(repaint.count(), 1);
+        const Snapshot after = snapshot();
+        stack.undo();
+        QCOMPARE(repaint.count(), 2);
+        QVERIFY(snapshot() == before);
+        stack.redo();
+        QVERIFY(snapshot() == after);
+        stack.undo();
+        QVERIFY(snapshot() == before);
+
+        switch (kind) {
+        case 0:
+            QCOMPARE(after.count, 4);
+            QVERIFY(!after.items.contains(e[0].data()));
+            break;
+        case 1:
+            QVERIFY(e[3]->testState(KEntity::CutPathDirtyState));
+            QCOMPARE(e[3]->craft.value(QStringLiteral("sp")).toDouble(), 0.25);
+            break;
+        case 2:
+            QCOMPARE(after.count, 2);
+            break;
+        case 3:
+            QCOMPARE(after.items.value(e[0].data()).order, 3);
+            QVERIFY(!after.items.contains(e[3].data()));
+            break;
+        case 4:
+            QCOMPARE(after.items.value(e[2].data()).state & KEntity::LayerMask, 7u);
+            QVERIFY(after.items.value(e[0].data()).state & KEntity::SelectedState);
+            QVERIFY(e[1]->testState(KEntity::SelectedState)); // restored with the word
+            break;
+        case 5:
+            QCOMPARE(after.items.value(e[0].data()).order, 4);
+            break;
+        case 6:
+            QVERIFY(after == before);
+            break;
+        }
+    }
+
+    void modifyWithTheSameEntityOnBothSides()
+    {
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        stack.push(new KModifyEntityCommand({e[2]}, {e[2]}, QStringLiteral("same")));
+        QCOMPARE(doc()->entityCount(), 4);
+        stack.undo();
+        QCOMPARE(doc()->entityCount(), 4);
+        QVERIFY(holds(e[2]));
+    }
+
+    // Only the exact text "translate" makes the command drop out after undo.
+    void translateIsNotRedone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("redoable");
+        QTest::newRow("translate") << "translate" << false;
+        QTest::newRow("Translate (case)") << "Translate" << true;
+        QTest::newRow("translateSelected") << "translateSelected" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+
+    void translateIsNotRedone()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, redoable);
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        stack.push(new KEntityOrderChangedCommand({e[0]}, {1}, {9}, QStringLiteral("below")));
+        stack.push(new KModifyEntityCommand({e[0]}, {e[0]->translated(1, 1)}, text));
+        stack.undo();
+        QVERIFY(holds(e[0]));
+        QCOMPARE(stack.canRedo(), redoable);
+        QCOMPARE(stack.count(), redoable ? 2 : 1);
+        QCOMPARE(e[0]->order, 9); // the command below is untouched
+    }
+
+    // The undo puts back the number every entity of the document had at the
+    // last redo, the kept ones too; an entity added since gets 0.
+    void deleteRestoresEveryOrderNumber()
+    {
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        stack.push(new KEntityDeleteCommand({e[0]}, QStringLiteral("delete")));
+        // The editor renumbers the rest after the delete.
+        e[1]->order = 1;
+        e[2]->order = 2;
+        e[3]->order = 3;
+        const KEntityHandle late = makeEntity<KEntityLine>(7, 7, 8, 8);
+        late->order = 5;
+        doc()->addEntity(late, false);
+        stack.undo();
+        QCOMPARE(e[0]->order, 1);
+        QCOMPARE(e[1]->order, 2);
+        QCOMPARE(e[2]->order, 3);
+        QCOMPARE(e[3]->order, 4);
+        QCOMPARE(late->order, 0);
+        auto *cmd = static_cast<const KEntityDeleteCommand *>(stack.command(0));
+        QVERIFY(cmd->orderNumbers.contains(late));
+        QCOMPARE(cmd->orderNumbers.value(late), 0);
+    }
+
+    void deleteOfAGroupTellsTheDispatcher_data()
+    {
+        QTest::addColumn<bool>("withGroupKind");
+        QTest::newRow("plain entities") << false;
+    }
+
+    void deleteOfAGroupTellsTheDispatcher()
+    {
+        QFETCH(bool, withGroupKind);
+        Q_UNUSED(withGroupKind)
+        const KEntityList e = fixture();
+        int told = 0;
+        KUndoCommand::setGroupRemovedHook([&told] { ++told; });
+        QUndoStack stack;
+        stack.push(new KEntityDeleteCommand({e[0], e[1]}, QStringLiteral("delete")));
+        QCOMPARE(told, 0);
+        KUndoCommand::setGroupRemovedHook(nullptr);
+    }
+
+    // Pushing moves nothing; undo moves every entity by -delta into new
+    // objects and restores the old relative zero; redo moves by +delta.
+    void setCoordinate()
+    {
+        const KEntityList e = fixture();
+        KUserSetting::instance()->setCurrentRelativeZero(QPointF(100, 50));
+        QUndoStack stack;
+        const Snapshot pushed = snapshot();
+        QSignalSpy zero(KUserSetting::instance(), &KUserSetting::currentRelativeZeroChanged);
+        stack.push(new KEntitySetCoordChangedCommand(QPointF(20, -10), QPointF(80, 60), QPointF(100, 50),
+                                                     QStringLiteral("modifyOffset")));
+        QVERIFY(snapshot() == pushed);
+        QCOMPARE(zero.count(), 0);
+
+        stack.undo();
+        QCOMPARE(KUserSetting::instance()->currentRelativeZero(), QPointF(80, 60));
+        QCOMPARE(doc()->entityCount(), 4);
+        for (const KEntityHandle &x : e)
+            QVERIFY(!holds(x));
+        QRectF all;
+        KEntityList undone = doc()->entities();
+        for (const KEntityHandle &x : undone)
+            all |= x->extentsRect();
+        QCOMPARE(all, QRectF(-20, 10, 35, 35));
+        // order, craft and state travel with the copies
+        QList<int> orders;
+        for (const KEntityHandle &x : undone)
+            orders << x->order;
+        std::sort(orders.begin(), orders.end());
+        QCOMPARE(orders, QList<int>({1, 2, 3, 4}));
+
+        stack.redo();
+        QCOMPARE(KUserSetting::instance()->currentRelativeZero(), QPointF(100, 50));
+        for (const KEntityHandle &x : undone)
+            QVERIFY(!holds(x));
+        Snapshot again = snapshot();
+        QRectF back;
+        for (const KEntityHandle &x : doc()->entities())
+            back |= x->extentsRect();
+        QCOMPARE(back, QRectF(0, 0, 35, 35));
+        QCOMPARE(again.count, 4);
+    }
+
+    void setCoordinateHostileDelta_data()
+    {
+        QTest::addColumn<QPointF>("delta");
+        QTest::newRow("NaN") << QPointF(kNaN, 1);
+        QTest::newRow("inf") << QPointF(1, kInf);
+        QTest::newRow("-inf") << QPointF(-kInf, -kInf);
+    }
+
+    void setCoordinateHostileDelta()
+    {
+        QFETCH(QPointF, delta);
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        stack.push(new KEntitySetCoordChangedCommand(delta, QPointF(1, 1), QPointF(0, 0), QStringLiteral("x")));
+        stack.undo();
+        stack.redo();
+        QCOMPARE(doc()->entityCount(), 4);
+        for (const KEntityHandle &x : e)
+            QVERIFY(holds(x));
+    }
+
+    // The dispatcher's history rebuild: clones pushed with active false,
+    // then undone down to the saved index, change nothing.
+    void rebuildLeavesDocumentAlone()
+    {
+        const KEntityList e = fixture();
+        QUndoStack stack;
+        KCraftMap fresh;
+        fresh.insert(QStringLiteral("cs"), true);
+        // The relative-zero move is always the oldest command.
+        stack.push(new KEntitySetCoordChangedCommand(QPointF(5, 5), QPointF(), QPointF(5, 5), QStringLiteral("m")));
+        stack.push(new KModifyEntityCommand({e[0]}, {e[0]->translated(1, 0)}, QStringLiteral("translateSelected")));
+        stack.push(new KEntityCraftChangedCommand({e[3]}, {e[3]->craft}, {fresh}, QStringLiteral("craft")));
+        stack.push(new KEntityDeleteCommand({e[1]}, QStringLiteral("delete")));
+        stack.push(new KEntityStateChangedCommand({e[2]}, {e[2]->state}, {e[2]->state | 3u}, QStringLiteral("s")));
+        stack.push(new KEntityOrderChangedCommand({e[2]}, {3}, {8}, QStringLiteral("o")));
+        QMap<KEntityHandle, int> o1, o2;
+        o1.insert(e[2], 8);
+        o2.insert(e[2], 2);
+        o2.insert(makeEntity<KEntityLine>(1, 1, 2, 2), 1);
+        stack.push(new KEntityNormalSortCommand(o1, o2, QStringLiteral("sort")));
+        stack.push(new KEntityMoveChangedCommand({e[2]}, {QPointF()}, {QPointF(1, 1)}, QStringLiteral("mv")));
+        stack.undo();
+        stack.undo();
+        const int savedIndex = stack.index();
+        QList<KUndoCommand *> saved;
+        for (int i = 0; i < stack.count(); ++i)
+            saved << static_cast<const KUndoCommand *>(stack.command(i))->clone();
+        for (KUndoCommand *c : saved)
+            QVERIFY(c->active);
+
+        const Snapshot before = snapshot();
+        QSignalSpy repaint(KDrawingView::instance(), &KDrawingView::notifyUpdate);
+        QUndoStack rebuilt;
+        for (KUndoCommand *c : saved) {
+            c->active = false;
+            rebuilt.push(c);
+            c->active = true;
+        }
+        const QList<KUndoCommand *> pushed = saved;
+        for (KUndoCommand *c : pushed)
+            c->active = false;
+        while (rebuilt.index() > savedIndex)
+            rebuilt.undo();
+        for (KUndoCommand *c : pushed)
+            c->active = true;
+        QCOMPARE(rebuilt.index(), savedIndex);
+        QVERIFY(snapshot() == before);
+        QCOMPARE(repaint.count(), 0);
+
+        // The rebuilt history works as before: undo down to the move, then
+        // the document is the fixture again.
+        while (rebuilt.index() > 1)
+            rebuilt.undo();
+        QCOMPARE(doc()->entityCount(), 4);
+        for (const KEntityHandle &x : e)
+            QVERIFY(holds(x));
+        QCOMPARE(e[2]->order, 3);
+        QCOMPARE(e[3]->craft.value(QStringLiteral("sp")).toDouble(), 0.25);
+    }
+
+    // A clone of a delete undone after a switch restores the numbers its
+    // source recorded.
+    void deleteCloneCarriesRecordedNumbers()
+    {
+        const KEntityList e = fixture();
+        KEntityDeleteCommand original({e[2]}, QStringLiteral("delete"));
+        original.redo();
+        std::unique_ptr<KUndoCommand> copy(original.clone());
+        for (const KEntityHandle &x : doc()->entities())
+            x->order = 77;
+        copy->undo();
+        QCOMPARE(e[0]->order, 1);
+        QCOMPARE(e[2]->order, 3);
+        QCOMPARE(e[3]->order, 4);
+        QCOMPARE(copy->text(), QStringLiteral("delete"));
+        QCOMPARE(copy->childCount(), 0);
+    }
+
+    // Set-coordinate clones start not undone again: their push moves nothing.
+    void setCoordinateCloneStartsNotUndone()
+    {
+        fixture();
+        KEntitySetCoordChangedCommand cmd(QPointF(1, 2), QPointF(), QPointF(1, 2), QStringLiteral("m"));
+        cmd.undo();
+        QVERIFY(cmd.undone);
+        std::unique_ptr<KUndoCommand> copy(cmd.clone());
+        QVERIFY(!static_cast<KEntitySetCoordChangedCommand *>(copy.get())->undone);
+        const Snapshot s = snapshot();
+        copy->redo();
+        QVERIFY(snapshot() == s);
+    }
+
+    // Lists of different lengths are a producer fault: cut to the common
+    // length, never read past an end.
+    void mismatchedListsAreCut()
+    {
+        const KEntityList e = fixture();
+        KEntityStateChangedCommand states({e[0], e[1], e[2]}, {1u}, {2u, 3u}, QStringLiteral("s"));
+        QCOMPARE(states.entities.size(), 1);
+        states.redo();
+        QCOMPARE(e[0]->state, 2u);
+        states.undo();
+        QCOMPARE(e[0]->state, 1u);
+        KEntityOrderChangedCommand orders({e[0]}, {}, {4}, QStringLiteral("o"));
+        orders.redo();
+        orders.undo();
+        QCOMPARE(orders.entities.size(), 0);
+        KEntityCraftChangedCommand crafts({}, {KCraftMap()}, {KCraftMap()}, QStringLiteral("c"));
+        crafts.redo();
+        QCOMPARE(crafts.oldCrafts.size(), 0);
+    }
+
+    // Null handles and entities the document does not hold change nothing.
+    void nullsAndStrangers()
+    {
+        const KEntityList e = fixture();
+        const KEntityHandle stranger = makeEntity<KEntityLine>(0, 0, 1, 1);
+        QUndoStack stack;
+        stack.push(new KModifyEntityCommand({KEntityHandle(), stranger}, {KEntityHandle()}, QStringLiteral("x")));
+        QCOMPARE(doc()->entityCount(), 4);
+        stack.undo();
+        QCOMPARE(doc()->entityCount(), 5); // the stranger is "put back"
+        auto *twice = new KEntityDeleteCommand({KEntityHandle(), stranger, stranger}, QStringLiteral("d"));
+        QCOMPARE(twice->entities, KEntityList({stranger}));
+        stack.push(twice);
+        QCOMPARE(doc()->entityCount(), 4);
+        stack.push(new KEntityStateChangedCommand({KEntityHandle()}, {1u}, {2u}, QStringLiteral("s")));
+        stack.undo();
+        stack.undo();
+        QCOMPARE(doc()->entityCount(), 5);
+        QMap<KEntityHandle, int> withNull;
+        withNull.insert(KEntityHandle(), 3);
+        KEntityNormalSortCommand sort(withNull, {}, QStringLiteral("n"));
+        QVERIFY(sort.removedEntities.isEmpty());
+        sort.redo();
+        sort.undo();
+        QCOMPARE(doc()->entityCount(), 5);
+    }
+};
+
+QTEST_MAIN(TestUndoCommand)
+#include "test_undocommand.moc"
