@@ -1,1 +1,3 @@
-target_link_libraries(bench_craft PRIVATE varnex_craft benchmark::benchmark)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_CRAFT_POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
+target_link_libraries(bench_craft PRIVATE varnex_craft benchmark::benchmark PkgConfig::BENCH_CRAFT_POLYCLIPPING)

@@ -12,11 +12,17 @@
 // (KEdgeChain::toCutPath) for the same chains: "ratio" is how many times
 // longer the crafted path takes than that copy.
 //
+//  - Compensate{Round,Square}/n: kerf compensation (0.1 mm outwards) of a
+//    closed wavy polygon of n vertices (lines only), against Clipper's offset
+//    of the same points with round and with mitred joins
+//    (ClipperRound/ClipperMiter, same n) as the reference.
+//
 //   bench_craft --benchmark_counters_tabular=true
 
 #include "craft/kedgechain.h"
 
 #include <benchmark/benchmark.h>
+#include <polyclipping/clipper.hpp>
 
 #include <QtMath>
 
@@ -167,8 +173,80 @@ void SmallPartsPlainCopy(benchmark::State &state)
     }
 }
 
+KEdgeChain wavyPolygon(int n)
+{
+    KEdgeChain chain;
+    chain.flags = KEdgeChain::Closed;
+    std::vector<QPointF> pts;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * M_PI * i / n;
+        const double r = 500.0 * (1.0 + 0.02 * std::sin(40 * phi));
+        pts.emplace_back(r * std::cos(phi), r * std::sin(phi));
+    }
+    for (int i = 0; i < n; ++i)
+        chain.edges.push_back(KEdge::makeLine(pts[size_t(i)], pts[size_t((i + 1) % n)]));
+    return chain;
+}
+
+void compensate(benchmark::State &state, bool round)
+{
+    const KEdgeChain chain = wavyPolygon(int(state.range(0)));
+    CompensateCraftInfo cs;
+    cs.l = 0.1;
+    cs.r = round;
+    size_t edges = 0;
+    for (auto _ : state) {
+        edges = chain.compensated(cs, 0.001).size();
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["edges"] = double(edges);
+}
+
+void CompensateRound(benchmark::State &state)
+{
+    compensate(state, true);
+}
+
+void CompensateSquare(benchmark::State &state)
+{
+    compensate(state, false);
+}
+
+void clipper(benchmark::State &state, ClipperLib::JoinType join)
+{
+    const KEdgeChain chain = wavyPolygon(int(state.range(0)));
+    ClipperLib::Path path;
+    for (const KEdge &e : chain.edges)
+        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(e.x1() * 1e6)),
+                                            ClipperLib::cInt(std::llround(e.y1() * 1e6))));
+    size_t points = 0;
+    for (auto _ : state) {
+        ClipperLib::ClipperOffset offset(500.0, 0.001 * 1e6);
+        offset.AddPath(path, join, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths out;
+        offset.Execute(out, 0.1 * 1e6);
+        points = out.empty() ? 0 : out.front().size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["edges"] = double(points);
+}
+
+void ClipperRound(benchmark::State &state)
+{
+    clipper(state, ClipperLib::jtRound);
+}
+
+void ClipperMiter(benchmark::State &state)
+{
+    clipper(state, ClipperLib::jtMiter);
+}
+
 } // namespace
 
+BENCHMARK(CompensateRound)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClipperRound)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CompensateSquare)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClipperMiter)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BigContour)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BigContourPlainCopy)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallParts)->Unit(benchmark::kMillisecond);

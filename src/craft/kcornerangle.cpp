@@ -35,3 +35,14 @@ double contourCornerAngle(std::vector<KEdge> edges, int i, bool rightSide)
         return left ? std::max(a, b) : std::min(a, b);
     return left ? std::min(a, b) : std::max(a, b);
 }
+
+double leadAngleForCorner(double a, double d, bool mirrored)
+{
+    if (!(a >= 0.0))
+        return d;
+    if (a <= kFlatCornerAngle)
+        return mirrored ? M_PI - a / 2.0 : 0.0;
+    if (a < kReflexCornerAngle)
+        return d;
+    return mirrored ? 0.0 : a / 2.0;
+}

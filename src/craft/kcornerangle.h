@@ -16,4 +16,16 @@
 // right. Arcs are followed by their tangents at the vertex. No edges give pi.
 double contourCornerAngle(std::vector<KEdge> edges, int i, bool rightSide);
 
+// Corner angles of 171 degrees and more count as flat; up to 189 degrees the
+// default lead angle is kept.
+constexpr double kFlatCornerAngle = 2.9845130209103035;   // 171 degrees
+constexpr double kReflexCornerAngle = 3.2986722862692828; // 189 degrees
+
+// The lead angle for a start at a corner of the given angle (negative: no
+// corner taken, the default is kept): on an outer contour 0 up to 171
+// degrees and half the angle from 189 degrees; on an inner one (mirrored)
+// pi - a/2 up to 171 degrees and 0 from 189; the default in between. An
+// angle that is not a number keeps the default.
+double leadAngleForCorner(double cornerAngle, double defaultAngle, bool mirrored);
+
 #endif // KCORNERANGLE_H

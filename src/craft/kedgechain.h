@@ -98,15 +98,33 @@ public:
     // lead-in and lead-out are stored back under "li" and "lo" (their arc
     // value possibly lowered). Code that must not see this (anything off the
     // thread that owns the entity) passes a copy.
-    KCutPath craftCutPath(KCraftMap &craft) const;
+    // compensationFailed (when given) is set when the map asks for
+    // compensation that gives no contour: the path is then made from the
+    // plain contour.
+    KCutPath craftCutPath(KCraftMap &craft, bool *compensationFailed = nullptr) const;
     // The closed path rotated to begin at ratio x; with "mj" in the map and
     // ends that do not meet, a laser-off closing line is added first.
     void rotateToStart(KCutPath &path, double x, const KCraftMap &craft) const;
 
-    // Compensated edges for the record; empty when compensation fails.
+    // Compensated edges for the record: a closed contour grows by a positive
+    // l and shrinks by a negative one; an open one moves to the left of its
+    // drawing direction (an arc away from its centre). Empty when the
+    // compensation fails: a circle whose radius would reach 0, a shrink the
+    // shape cannot take, an offset engine that gives no loop, an l that is
+    // not a number.
     std::vector<KEdge> compensated(const CompensateCraftInfo &info, double tolerance) const;
     // The compensated contour for the map's "cs", or the plain contour.
     KCutPath compensatedPath(const KCraftMap &craft, double tolerance) const;
+    // A place on this chain's edges found again on new edges: the nearest
+    // new edge to the old point (on a tie the later edge with round corners,
+    // the earlier with square ones) and the position on it; a vertex stays a
+    // vertex. An index past the old edges wraps; no edges leave it as it is.
+    EdgePosition remapPosition(const std::vector<KEdge> &newEdges, const EdgePosition &pos,
+                               const CompensateCraftInfo &cs) const;
+    // The same for a start point: on a convex corner of a contour grown with
+    // square corners it goes to the mitred corner of the grown outline.
+    EdgePosition remapStartPoint(const std::vector<KEdge> &newEdges, const EdgePosition &pos,
+                                 const CompensateCraftInfo &cs, const StartPointCraftInfo &sp) const;
     // The map with its edge-indexed craft carried over onto new edges.
     KCraftMap remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
                          bool microJoints, bool coolPoints) const;
@@ -136,5 +154,9 @@ public:
     }
     bool operator!=(const KEdgeChain &o) const { return !(*this == o); }
 };
+
+// The corner of the outline grown by |l| with mitred corners at vertex k of
+// the edges (the start of edge k; vertex 0 joins the last edge to the first).
+QPointF mitreCornerPoint(const std::vector<KEdge> &edges, double l, int k);
 
 #endif // KEDGECHAIN_H

@@ -166,33 +166,10 @@ bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges)
 
 // ---- the cut path ------------------------------------------------------------------
 
-std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, double tolerance) const
+KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed) const
 {
-    Q_UNUSED(info)
-    Q_UNUSED(tolerance)
-    return edges;
-}
-
-KCutPath KEdgeChain::compensatedPath(const KCraftMap &craft, double tolerance) const
-{
-    if (!hasCraftCompensate(craft))
-        return toCutPath();
-    const std::vector<KEdge> result = compensated(craftCompensate(craft), tolerance);
-    return result.empty() ? toCutPath() : KCutPath(result);
-}
-
-KCraftMap KEdgeChain::remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
-                                 bool microJoints, bool coolPoints) const
-{
-    Q_UNUSED(newEdges)
-    Q_UNUSED(startPoint)
-    Q_UNUSED(microJoints)
-    Q_UNUSED(coolPoints)
-    return craft;
-}
-
-KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
-{
+    if (compensationFailed)
+        *compensationFailed = false;
     // Craft read from a file may name edges this contour does not have.
     KCraftMap given = craft;
     dropUnplaceableCraft(given, edges);
@@ -200,8 +177,13 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft) const
     // 1. Edges.
     std::vector<KEdge> contour;
     const bool compensate = hasCraftCompensate(given);
-    if (compensate)
+    if (compensate) {
         contour = compensated(craftCompensate(given), 0.001);
+        // The plain contour is cut instead; the caller is told, so that the
+        // operator does not take it for the compensated one.
+        if (contour.empty() && !edges.empty() && compensationFailed)
+            *compensationFailed = true;
+    }
     if (contour.empty())
         contour = edges;
     const double length = edgesLength(contour);

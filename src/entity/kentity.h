@@ -155,8 +155,9 @@ public:
 
     // ---- cut paths and craft setters (kentitycraft.cpp) ------------------------------
     // The full cut path at the tolerance from a fresh edge chain and a copy
-    // of the craft map; the entity is not changed.
-    KCutPath computeCutPath(double tolerance) const;
+    // of the craft map; the entity is not changed. compensationFailed (when
+    // given) tells whether the compensation asked for gave no contour.
+    KCutPath computeCutPath(double tolerance, bool *compensationFailed = nullptr) const;
     // The plain contour of a fresh edge chain at the tolerance.
     KCutPath contour(double tolerance) const;
     // That contour offset by the map's compensation; no other craft.
@@ -225,6 +226,10 @@ public:
     mutable QRectF boundsCache;
     KCraftMap craft;
     mutable KEdgeChain edgeChain;
+    // Set while the craft asks for a compensation that gives no contour: the
+    // cut path then follows the plain contour, and cut preparation must not
+    // take it for the compensated one.
+    mutable bool compensationFailed = false;
 
     QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
 

@@ -5,6 +5,7 @@
 
 #include "kentitycircle.h"
 #include "kentityconvert.h"
+#include "kentityviewlink.h"
 
 #include "craft/kcornerangle.h"
 #include "settings/kusersetting.h"
@@ -76,7 +77,14 @@ void KEntity::refreshCutPathCache() const
     // Edge indices from a job file are checked against the chain once, here,
     // where the craft is first used; what does not fit is dropped for good.
     dropUnplaceableCraft(own, edgeChain.edges);
-    cutPathCache = edgeChain.craftCutPath(own);
+    bool failed = false;
+    cutPathCache = edgeChain.craftCutPath(own, &failed);
+    if (failed && !compensationFailed) {
+        // Said once per failing craft, not at every redraw.
+        qWarning().noquote() << QStringLiteral("补偿失败, 按原轮廓生成路径");
+        KEntityViewLink::notifyMainViewWarning(QStringLiteral("补偿失败"), 1);
+    }
+    compensationFailed = failed;
     if (own.contains(keyBreakUp)) {
         const BreakUpInfo info = craftBreakUp(own);
         const double xc = std::isfinite(info.xc) ? std::clamp(info.xc, -1e9, 1e9) : 0.0;
@@ -85,13 +93,13 @@ void KEntity::refreshCutPathCache() const
     }
 }
 
-KCutPath KEntity::computeCutPath(double tol) const
+KCutPath KEntity::computeCutPath(double tol, bool *compensationFailed) const
 {
     KEdgeChain fresh;
     fresh.build(*this, tol);
     fresh.setFlag(KEdgeChain::Negative, isNegative());
     KCraftMap copy = craft;
-    return fresh.craftCutPath(copy);
+    return fresh.craftCutPath(copy, compensationFailed);
 }
 
 KCutPath KEntity::contour(double tol) const

@@ -75,6 +75,12 @@ void requestMainViewUpdate()
         QMetaObject::invokeMethod(view, "notifyUpdate", Qt::DirectConnection);
 }
 
+void notifyMainViewWarning(const QString &text, int level)
+{
+    if (QObject *view = mainView())
+        QMetaObject::invokeMethod(view, "notifyWarning", Qt::AutoConnection, Q_ARG(QString, text), Q_ARG(int, level));
+}
+
 void setViewStateReader(ViewStateReader reader)
 {
     readerSlot().store(reader);

@@ -12,6 +12,7 @@
 // (0, 0) and the switch false.
 
 #include <QPointF>
+#include <QString>
 
 class KDrawingView;
 class QObject;
@@ -35,6 +36,9 @@ QPointF mainViewOffset();
 bool notClosedRedVisible();
 // Emits the main view's repaint request (nothing without a main view).
 void requestMainViewUpdate();
+// Emits the main view's operator warning (level 1 stops or endangers work;
+// nothing without a main view).
+void notifyMainViewWarning(const QString &text, int level);
 
 using ViewStateReader = KViewDrawState (*)(const KDrawingView *view);
 void setViewStateReader(ViewStateReader reader);

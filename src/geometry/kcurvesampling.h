@@ -14,21 +14,23 @@ namespace KCurveSampling {
 // Segment count of an arc polygon (at least 2, at most the cap).
 int arcSegmentCount(double a0, double a1, double r, double tolerance);
 
-// Calls emit(point) for the n + 1 points of the arc polygon, or for the first
-// n of them when withEnd is false. Returns n.
-template <typename Emit>
+// Calls sink(point) for the n + 1 points of the arc polygon, or for the first
+// n of them when withEnd is false. Returns n. (The callable is not named
+// "emit": Qt defines that word away as a macro, and every call through it
+// would vanish in a file that includes QObject headers first.)
+template <typename Sink>
 int forEachArcPoint(double cx, double cy, double r, double a0, double a1, double tolerance, bool withEnd,
-                    Emit&& emit)
+                    Sink&& sink)
 {
     const int n = arcSegmentCount(a0, a1, r, tolerance);
     const double delta = (a1 - a0) / n;
     double a = a0;
     for (int i = 0; i < n; ++i) {
-        emit(QPointF(cx + r * std::cos(a), cy + r * std::sin(a)));
+        sink(QPointF(cx + r * std::cos(a), cy + r * std::sin(a)));
         a += delta;
     }
     if (withEnd)
-        emit(QPointF(cx + r * std::cos(a1), cy + r * std::sin(a1)));
+        sink(QPointF(cx + r * std::cos(a1), cy + r * std::sin(a1)));
     return n;
 }
 

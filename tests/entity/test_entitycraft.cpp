@@ -5,6 +5,7 @@
 #include "entitytesthelpers.h"
 
 #include "entity/kentities.h"
+#include "entity/ksquareness.h"
 #include "settings/kusersetting.h"
 
 #include <QtMath>
@@ -67,6 +68,9 @@ private slots:
     void breakUpGrid();
     void breakUpGridRefusesBadSteps_data();
     void breakUpGridRefusesBadSteps();
+    void failedCompensationIsMarked();
+    void squareness_data();
+    void squareness();
 };
 
 void TestEntityCraft::initTestCase()
@@ -372,6 +376,72 @@ void TestEntityCraft::breakUpGridRefusesBadSteps()
     const KCutPath rect = KCutPath::fromPolyline({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("碎料分割参数无效.*")));
     QVERIFY(KEntity::breakUpGrid(rect, byCount, n, n, spacing).isEmpty());
+}
+
+void TestEntityCraft::failedCompensationIsMarked()
+{
+    const KEntityHandle circle = makeEntity<KEntityCircle>(0.0, 0.0, 10.0, 0.0, false);
+    CompensateCraftInfo cs;
+    cs.l = -10.0; // a radius of 0 is no contour to cut
+    circle->setCompensate(true, cs);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("补偿失败.*")));
+    const KCutPath path = circle->cutPath();
+    QVERIFY(circle->compensationFailed);
+    QCOMPARE(path.first().radius(), 10.0);
+    bool failed = false;
+    circle->computeCutPath(0.05, &failed);
+    QVERIFY(failed);
+
+    cs.l = 1.0;
+    circle->setCompensate(true, cs);
+    QCOMPARE(circle->cutPath().first().radius(), 11.0);
+    QVERIFY(!circle->compensationFailed);
+    circle->computeCutPath(0.05, &failed);
+    QVERIFY(!failed);
+}
+
+void TestEntityCraft::squareness_data()
+{
+    QTest::addColumn<bool>("type");
+    QTest::addColumn<double>("ab");
+    QTest::addColumn<double>("ac");
+    QTest::addColumn<double>("l1");
+    QTest::addColumn<double>("l2");
+    QTest::addColumn<bool>("valid");
+    const double d = 141.421356;
+    QTest::newRow("square piece, Y corrected") << true << 100.0 << 100.0 << d << d << true;
+    QTest::newRow("square piece, X corrected") << false << 100.0 << 100.0 << d << d << true;
+    QTest::newRow("defaults of 100") << true << 100.0 << 100.0 << 100.0 << 100.0 << false;
+    QTest::newRow("not a number") << true << 100.0 << qnan << d << d << false;
+    QTest::newRow("zero side") << false << 0.0 << 100.0 << d << d << false;
+    QTest::newRow("skewed piece") << true << 100.0 << 100.0 << 142.0 << 140.8 << true;
+}
+
+void TestEntityCraft::squareness()
+{
+    QFETCH(bool, type);
+    QFETCH(double, ab);
+    QFETCH(double, ac);
+    QFETCH(double, l1);
+    QFETCH(double, l2);
+    QFETCH(bool, valid);
+    if (!valid)
+        QTest::ignoreMessage(QtWarningMsg, "垂直校正设置错误");
+    const KSquarenessCorrection c = verticalCorrection(type, ab, ac, l1, l2);
+    QCOMPARE(c.valid, valid);
+    if (!valid) {
+        QVERIFY(c.transform.isIdentity());
+        return;
+    }
+    if (ab == 100.0 && l1 == l2) {
+        QVERIFY(std::abs(c.transform.m11() - 1) < 1e-6 && std::abs(c.transform.m22() - 1) < 1e-6);
+        QVERIFY(std::abs(c.transform.m12()) < 1e-6 && std::abs(c.transform.m21()) < 1e-6);
+        return;
+    }
+    // A skewed machine: the correction maps a square onto a parallelogram
+    // that the machine's skew turns back into a square.
+    QVERIFY(!c.transform.isIdentity());
+    QVERIFY(std::isfinite(c.transform.m21()));
 }
 
 QTEST_GUILESS_MAIN(TestEntityCraft)

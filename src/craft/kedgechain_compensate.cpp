@@ -1,0 +1,282 @@
+// Kerf compensation of an edge chain: full circles by their radius, round
+// corners with the bulge-polyline offset engine, square corners with the
+// polygon buffer of Boost.Geometry, open chains with the edge-run offset.
+
+#include "kedgechain.h"
+
+#include "kcompensation.h"
+#include "kcraftgeometry_p.h"
+
+#include "geometry/offset/koffsetengine.h"
+#include "geometry/offset/kparalleloffset.h"
+
+#include <QDebug>
+#include <QtMath>
+
+// The buffer algorithms of Boost 1.74 trip GCC's flow analysis in their own
+// headers; the warning says nothing about this file.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace bg = boost::geometry;
+
+namespace {
+
+using Ring = KGeoRing; // clockwise, closed
+using Polygon = bg::model::polygon<KGeoPoint>;
+using MultiPolygon = bg::model::multi_polygon<Polygon>;
+
+// Chord tolerances outside this range are brought into it: finer ones make
+// millions of points, coarser ones no usable contour.
+double usableTolerance(double tolerance)
+{
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance))
+        return 0.001;
+    return std::clamp(tolerance, 1e-5, 1.0);
+}
+
+KGeoLinestring simplified(const KGeoLinestring &points, double distance)
+{
+    KGeoLinestring out;
+    bg::simplify(points, out, distance);
+    return out;
+}
+
+// Signed area of the sampled contour, positive counter-clockwise.
+double signedArea(const std::vector<QPointF> &points)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        sum += points[i].x() * points[i + 1].y() - points[i + 1].x() * points[i].y();
+    if (points.size() > 2)
+        sum += points.back().x() * points.front().y() - points.front().x() * points.back().y();
+    return sum / 2.0;
+}
+
+// Edges of a loop of the offset engine, with the polyline rule of the edge
+// chain (edges of 1e-4 or less dropped).
+KCutPath loopPath(const KBulgePolyline &loop)
+{
+    KCutPath path;
+    for (const KEdge &e : bulgePolylineToEdges(loop))
+        if (e.length() > 1e-4)
+            path.append(e);
+    return path;
+}
+
+std::vector<KEdge> withOffsetFlag(std::vector<KEdge> edges)
+{
+    for (KEdge &e : edges)
+        e.setFlag(KEdge::Offset);
+    return edges;
+}
+
+// Arcs of more than half a turn as two halves, so that no bulge reaches
+// tan(pi/2) on the way into the engine.
+std::vector<KEdge> halvedLongArcs(const KCutPath &path)
+{
+    std::vector<KEdge> out;
+    for (const KEdge &e : path) {
+        if (e.isArc() && std::abs(e.sweep()) > M_PI) {
+            KEdge rest = e;
+            out.push_back(rest.splitAt(e.length() / 2.0));
+            out.push_back(rest);
+        } else {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<QPointF> chainSamplePoints(const std::vector<KEdge> &edges, double tolerance)
+{
+    const double tol = usableTolerance(tolerance);
+    std::vector<QPointF> points;
+    for (const KEdge &e : edges) {
+        if (e.isArc())
+            e.appendSampledPoints(points, tol, true);
+        else
+            points.push_back(e.startPoint());
+    }
+    if (!edges.empty())
+        points.push_back(edges.back().endPoint());
+    return points;
+}
+
+std::vector<QPointF> pathSamplePoints(const KCutPath &path, double tolerance)
+{
+    return chainSamplePoints(path.toEdgeVector(), tolerance);
+}
+
+QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
+{
+    QList<KCutPath> loops;
+    if (path.isEmpty() || !std::isfinite(l))
+        return loops;
+    const std::vector<KEdge> edges = halvedLongArcs(path);
+    KBulgePolyline polyline = edgesToBulgePolyline(edges);
+    const QPointF first = edges.front().startPoint(), last = edges.back().endPoint();
+    polyline.closed = std::abs(first.x() - last.x()) < 0.001 && std::abs(first.y() - last.y()) < 0.001;
+    if (polyline.closed && !polyline.vertices.empty())
+        polyline.vertices.pop_back();
+    if (polyline.vertices.size() < 2)
+        return loops;
+    // The engine offsets to the left of travel: a positive l grows the loop
+    // whichever way it runs.
+    const bool clockwise = signedArea(chainSamplePoints(edges, 0.05)) < 0.0;
+    const double d = clockwise ? l : -l;
+    for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d)) {
+        KBulgePolyline closedLoop = loop;
+        const KCutPath p = loopPath(closedLoop);
+        if (!p.isEmpty())
+            loops.append(p);
+    }
+    return loops;
+}
+
+KCutPath compensateClosedPath(const KCutPath &path, double l, bool *failed)
+{
+    const QList<KCutPath> loops = offsetClosedPathLoops(path, l);
+    if (loops.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("补偿失败");
+        if (failed)
+            *failed = true;
+        return path;
+    }
+    int best = 0;
+    double bestArea = loops.first().area();
+    for (int i = 1; i < loops.size(); ++i) {
+        const double a = loops[i].area();
+        if (a > bestArea) {
+            best = i;
+            bestArea = a;
+        }
+    }
+    if (failed)
+        *failed = false;
+    return loops[best];
+}
+
+std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance)
+{
+    // 1-3. The contour as a clockwise ring of simplified points.
+    KGeoLinestring points;
+    for (const QPointF &p : chainSamplePoints(edges, tolerance))
+        points.push_back(KGeoPoint(p.x(), p.y()));
+    if (points.size() >= 3)
+        points = simplified(points, 1e-5);
+    if (points.size() == 2 && bg::equals(points[0], points[1]))
+        points.pop_back();
+    if (!clockwise)
+        std::reverse(points.begin(), points.end());
+
+    bg::strategy::buffer::side_straight side;
+    bg::strategy::buffer::join_miter join(500);
+    bg::strategy::buffer::end_flat end;
+    bg::strategy::buffer::point_circle circle(90);
+
+    // 4. Candidate rings: the outer rings of the buffered polygon. A shrink
+    // buffers the polygon by the negative distance: buffering the contour as
+    // an open line and taking the holes of that band loses the contour
+    // whenever the band of a line that closes on itself comes out without
+    // its hole, which Boost's line buffer does for ordinary shapes.
+    std::vector<Ring> candidates;
+    MultiPolygon result;
+    bg::strategy::buffer::distance_symmetric<double> signedDistance(l);
+    Polygon polygon;
+    polygon.outer().assign(points.begin(), points.end());
+    bg::correct(polygon);
+    bg::buffer(polygon, result, signedDistance, side, join, end, circle);
+    for (const Polygon &p : result)
+        candidates.insert(candidates.begin(), p.outer());
+    // 5. Nothing to choose from.
+    if (candidates.empty())
+        return {};
+
+    // 6. The largest ring; the first of equal ones.
+    size_t best = 0;
+    double bestArea = candidates[0].size() < 4 ? 0.0 : std::abs(bg::area(candidates[0]));
+    for (size_t i = 1; i < candidates.size(); ++i) {
+        const double a = candidates[i].size() < 4 ? 0.0 : std::abs(bg::area(candidates[i]));
+        if (a > bestArea) {
+            best = i;
+            bestArea = a;
+        }
+    }
+    // 7. Simplified, unless that leaves nothing.
+    Ring chosen;
+    bg::simplify(candidates[best], chosen, 1e-5);
+    if (chosen.empty())
+        chosen = candidates[best];
+    // 8. Back to the chain's direction (the buffer's rings run clockwise).
+    if (!clockwise)
+        std::reverse(chosen.begin(), chosen.end());
+    // 9. One line edge per pair of points.
+    std::vector<KEdge> out;
+    for (size_t i = 1; i < chosen.size(); ++i) {
+        KEdge e = KEdge::makeLine(QPointF(chosen[i - 1].get<0>(), chosen[i - 1].get<1>()),
+                                  QPointF(chosen[i].get<0>(), chosen[i].get<1>()));
+        e.setFlag(KEdge::Offset);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, double tolerance) const
+{
+    const double l = info.l;
+    if (edges.empty())
+        return {};
+    if (!std::isfinite(l)) {
+        qWarning().noquote() << QStringLiteral("补偿失败: 补偿值无效") << l;
+        return {};
+    }
+    // 1. Open chains: the edge-run offset, to the left when the clockwise bit is set.
+    if (!isClosed()) {
+        std::vector<KEdge> copy = edges;
+        if (std::abs(l) < 1e-8)
+            return copy;
+        if (!parallelOffsetEdges(copy, l, isClockwise()))
+            return {};
+        return copy;
+    }
+    // 2. Nothing to move.
+    if (std::abs(l) < 1e-8)
+        return edges;
+    // 3. A full circle changes its radius; a radius that would reach 0 or
+    // less is no contour to cut.
+    if (edges.size() == 1 && edges.front().isArc()) {
+        const KEdge &c = edges.front();
+        const double r = c.radius() + l;
+        if (!(r > 0.0))
+            return {};
+        KEdge grown = KEdge::makeArc(c.centre(), r, c.startAngle(), isClockwise() ? -2.0 * M_PI : 2.0 * M_PI);
+        grown.setFlag(KEdge::Offset);
+        return {grown};
+    }
+    // 4. Round corners.
+    if (info.r) {
+        bool failed = false;
+        const KCutPath result = compensateClosedPath(toCutPath(), l, &failed);
+        if (failed)
+            return {};
+        return withOffsetFlag(result.toEdgeVector());
+    }
+    // 5. Square corners.
+    return squareCornerOffset(edges, isClockwise(), l, tolerance);
+}
+
+KCutPath KEdgeChain::compensatedPath(const KCraftMap &craft, double tolerance) const
+{
+    if (!hasCraftCompensate(craft))
+        return toCutPath();
+    const std::vector<KEdge> result = compensated(craftCompensate(craft), tolerance);
+    return result.empty() ? toCutPath() : KCutPath(result);
+}

@@ -1,0 +1,520 @@
+// Kerf compensation and the carrying over of craft onto the compensated
+// edges: rectangles and circles by hand, the narrow shape that cannot be
+// shrunk, open lines, split offsets, and a randomised comparison with
+// Clipper's offsets of the same contours.
+
+#include "crafttestsupport.h"
+
+#include "craft/kcompensation.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <QtMath>
+#include <QtTest>
+
+#include <limits>
+#include <random>
+
+using namespace crafttest;
+
+namespace {
+
+const double qnan = std::numeric_limits<double>::quiet_NaN();
+
+KEdgeChain rectChain(double w, double h, bool clockwise)
+{
+    if (clockwise)
+        return polygon({{0, 0}, {0, h}, {w, h}, {w, 0}}, true, false);
+    return polygon({{0, 0}, {w, 0}, {w, h}, {0, h}}, false, false);
+}
+
+CompensateCraftInfo cs(double l, bool round)
+{
+    CompensateCraftInfo c;
+    c.l = l;
+    c.r = round;
+    return c;
+}
+
+double signedArea(const KCutPath &path)
+{
+    const std::vector<QPointF> pts = pathSamplePoints(path, 0.01);
+    double sum = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        sum += pts[i].x() * pts[i + 1].y() - pts[i + 1].x() * pts[i].y();
+    return sum / 2;
+}
+
+bool allFlagged(const std::vector<KEdge> &edges, KEdge::Flag f)
+{
+    for (const KEdge &e : edges)
+        if (!e.hasFlag(f))
+            return false;
+    return !edges.empty();
+}
+
+// Largest distance from a sample of a to the polyline b (both closed).
+double directedHausdorff(const std::vector<QPointF> &a, const std::vector<QPointF> &b)
+{
+    double worst = 0;
+    for (const QPointF &p : a) {
+        double best = std::numeric_limits<double>::max();
+        for (size_t i = 0; i < b.size(); ++i) {
+            const QPointF s = b[i], t = b[(i + 1) % b.size()];
+            const QPointF d = t - s;
+            const double len2 = d.x() * d.x() + d.y() * d.y();
+            double u = len2 > 0 ? ((p.x() - s.x()) * d.x() + (p.y() - s.y()) * d.y()) / len2 : 0;
+            u = std::clamp(u, 0.0, 1.0);
+            const QPointF q = s + u * d;
+            best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+std::vector<QPointF> densified(const std::vector<QPointF> &ring, double step)
+{
+    std::vector<QPointF> out;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const QPointF s = ring[i], t = ring[(i + 1) % ring.size()];
+        const int n = std::max(1, int(std::hypot(t.x() - s.x(), t.y() - s.y()) / step));
+        for (int k = 0; k < n; ++k)
+            out.push_back(s + (t - s) * (double(k) / n));
+    }
+    return out;
+}
+
+constexpr double kScale = 1e4;
+
+// Clipper's offset of the closed polygon, the result ring of the largest area.
+std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d, bool round)
+{
+    ClipperLib::Path path;
+    for (const QPointF &p : points)
+        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * kScale)),
+                                            ClipperLib::cInt(std::llround(p.y() * kScale))));
+    ClipperLib::ClipperOffset offset(500.0, 0.001 * kScale);
+    offset.AddPath(path, round ? ClipperLib::jtRound : ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths out;
+    offset.Execute(out, d * kScale);
+    std::vector<QPointF> best;
+    double bestArea = 0;
+    for (const ClipperLib::Path &p : out) {
+        const double a = std::abs(ClipperLib::Area(p));
+        if (a > bestArea) {
+            bestArea = a;
+            best.clear();
+            for (const ClipperLib::IntPoint &q : p)
+                best.emplace_back(double(q.X) / kScale, double(q.Y) / kScale);
+        }
+    }
+    return best;
+}
+
+double ringArea(const std::vector<QPointF> &pts)
+{
+    double sum = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % pts.size()];
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(sum / 2);
+}
+
+} // namespace
+
+class TestCompensation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rectangle_data();
+    void rectangle();
+    void tinyOffsetKeepsEdges();
+    void circle_data();
+    void circle();
+    void narrowShapeCannotShrink_data();
+    void narrowShapeCannotShrink();
+    void openLine();
+    void splitOffsetKeepsLargestLoop_data();
+    void splitOffsetKeepsLargestLoop();
+    void badOffsetRefused();
+    void cutPathReportsFailure();
+    void longArcsReachTheEngineHalved();
+    void agreesWithClipper_data();
+    void agreesWithClipper();
+
+    void jointKeepsItsFraction();
+    void cornerStartPoint_data();
+    void cornerStartPoint();
+    void verticesStayVertices();
+    void collidingJointsKeepShorterLead();
+    void coolPointsMergeOrGo();
+    void mitreCorner();
+};
+
+void TestCompensation::rectangle_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::addColumn<double>("area");
+    for (int cw = 0; cw < 2; ++cw) {
+        const char *dir = cw ? "cw" : "ccw";
+        QTest::newRow(qPrintable(QStringLiteral("%1 square +1").arg(dir)))
+            << bool(cw) << false << 1.0 << QRectF(-1, -1, 22, 12) << 264.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 square -1").arg(dir)))
+            << bool(cw) << false << -1.0 << QRectF(1, 1, 18, 8) << 144.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 round +1").arg(dir)))
+            << bool(cw) << true << 1.0 << QRectF(-1, -1, 22, 12) << 200.0 + 60.0 + M_PI;
+        QTest::newRow(qPrintable(QStringLiteral("%1 round -1").arg(dir)))
+            << bool(cw) << true << -1.0 << QRectF(1, 1, 18, 8) << 144.0;
+    }
+}
+
+void TestCompensation::rectangle()
+{
+    QFETCH(bool, clockwise);
+    QFETCH(bool, round);
+    QFETCH(double, l);
+    QFETCH(QRectF, bounds);
+    QFETCH(double, area);
+    const KEdgeChain chain = rectChain(20, 10, clockwise);
+    const std::vector<KEdge> e = chain.compensated(cs(l, round), 0.001);
+    QVERIFY(!e.empty());
+    QVERIFY(allFlagged(e, KEdge::Offset));
+    const KCutPath path(e);
+    QCOMPARE(firstBreak(path, 1e-9), -1);
+    QVERIFY(path.isClosed(1e-9));
+    const QRectF got = path.boundingRect();
+    QVERIFY2(std::abs(got.left() - bounds.left()) < 1e-6 && std::abs(got.right() - bounds.right()) < 1e-6
+                 && std::abs(got.top() - bounds.top()) < 1e-6 && std::abs(got.bottom() - bounds.bottom()) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.right()).arg(got.bottom())));
+    // Arcs sampled at 0.01 give inscribed polygons: a little less area.
+    QVERIFY2(std::abs(std::abs(signedArea(path)) - area) < 0.01, qPrintable(QString::number(signedArea(path))));
+    // In the chain's own direction.
+    QCOMPARE(signedArea(path) < 0, clockwise);
+    if (!round)
+        QCOMPARE(int(e.size()), 4);
+}
+
+void TestCompensation::tinyOffsetKeepsEdges()
+{
+    const KEdgeChain chain = rectChain(20, 10, false);
+    for (bool round : {false, true}) {
+        const std::vector<KEdge> e = chain.compensated(cs(5e-9, round), 0.001);
+        QVERIFY(e == chain.edges);
+    }
+    KCraftMap none;
+    QCOMPARE(chain.compensatedPath(none, 0.001), chain.toCutPath());
+}
+
+void TestCompensation::circle_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<double>("radius"); // 0: no edges
+    for (int cw = 0; cw < 2; ++cw) {
+        const char *dir = cw ? "cw" : "ccw";
+        QTest::newRow(qPrintable(QStringLiteral("%1 +0.5").arg(dir))) << bool(cw) << 0.5 << 10.5;
+        QTest::newRow(qPrintable(QStringLiteral("%1 -10").arg(dir))) << bool(cw) << -10.0 << 0.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 -10.5").arg(dir))) << bool(cw) << -10.5 << 0.0;
+        QTest::newRow(qPrintable(QStringLiteral("%1 -9.5").arg(dir))) << bool(cw) << -9.5 << 0.5;
+    }
+}
+
+void TestCompensation::circle()
+{
+    QFETCH(bool, clockwise);
+    QFETCH(double, l);
+    QFETCH(double, radius);
+    const KEdgeChain chain = chainOf({arc(3, 4, 10, 0.25, clockwise ? -2 * M_PI : 2 * M_PI)},
+                                     quint8(KEdgeChain::Closed | (clockwise ? KEdgeChain::Clockwise : 0)));
+    const std::vector<KEdge> e = chain.compensated(cs(l, false), 0.001);
+    if (radius == 0.0) {
+        QVERIFY(e.empty());
+        KCraftMap craft;
+        setCraftCompensate(craft, cs(l, false));
+        QCOMPARE(chain.compensatedPath(craft, 0.001), chain.toCutPath());
+        return;
+    }
+    QCOMPARE(int(e.size()), 1);
+    QVERIFY(e[0].isArc() && e[0].hasFlag(KEdge::Offset));
+    QCOMPARE(e[0].radius(), radius);
+    QCOMPARE(e[0].sweep(), clockwise ? -2 * M_PI : 2 * M_PI);
+    QCOMPARE(e[0].startAngle(), 0.25);
+}
+
+void TestCompensation::narrowShapeCannotShrink_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::newRow("round corners") << true;
+    QTest::newRow("square corners") << false;
+}
+
+void TestCompensation::narrowShapeCannotShrink()
+{
+    QFETCH(bool, round);
+    const KEdgeChain chain = rectChain(20, 1, false);
+    if (round)
+        QTest::ignoreMessage(QtInfoMsg, "补偿失败");
+    QVERIFY(chain.compensated(cs(-1, round), 0.001).empty());
+    // Half the width is still too much; a little less works.
+    QVERIFY(!chain.compensated(cs(-0.4, round), 0.001).empty());
+}
+
+void TestCompensation::openLine()
+{
+    // An open line's chain carries the clockwise bit: l > 0 goes left.
+    const KEdgeChain chain = chainOf({line(0, 0, 10, 0)}, KEdgeChain::Clockwise);
+    const std::vector<KEdge> e = chain.compensated(cs(1, false), 0.001);
+    QCOMPARE(int(e.size()), 1);
+    QVERIFY(near(e[0].startPoint(), QPointF(0, 1)));
+    QVERIFY(near(e[0].endPoint(), QPointF(10, 1)));
+    const std::vector<KEdge> right = chain.compensated(cs(-1, true), 0.001);
+    QVERIFY(near(right[0].startPoint(), QPointF(0, -1)));
+}
+
+void TestCompensation::splitOffsetKeepsLargestLoop_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::newRow("round corners") << true;
+    QTest::newRow("square corners") << false;
+}
+
+void TestCompensation::splitOffsetKeepsLargestLoop()
+{
+    QFETCH(bool, round);
+    // Two boxes, 20 and 10 wide, joined by a neck 1 high: shrinking by 1
+    // leaves two loops; the bigger box's remains.
+    const KEdgeChain chain = polygon({{0, 0}, {20, 0}, {20, 9}, {30, 9}, {30, 0}, {40, 0}, {40, 10}, {30, 10},
+                                      {30, 10}, {20, 10}, {20, 20}, {0, 20}},
+                                     false, false);
+    const KEdgeChain dumbbell = polygon({{0, 0}, {20, 0}, {20, 9}, {25, 9}, {25, 4}, {35, 4}, {35, 16}, {25, 16},
+                                         {25, 11}, {20, 11}, {20, 20}, {0, 20}},
+                                        false, false);
+    Q_UNUSED(chain)
+    const std::vector<KEdge> e = dumbbell.compensated(cs(-1.5, round), 0.001);
+    QVERIFY(!e.empty());
+    const QRectF box = KCutPath(e).boundingRect();
+    // The wider box, shrunk; with round corners the concave corners at the
+    // neck become arcs that reach a little further right.
+    QVERIFY2(std::abs(box.left() - 1.5) < 1e-3 && box.right() > 18.5 - 1e-3 && box.right() < 19.0,
+             qPrintable(QStringLiteral("%1 %2").arg(box.left()).arg(box.right())));
+}
+
+void TestCompensation::badOffsetRefused()
+{
+    const KEdgeChain chain = rectChain(20, 10, false);
+    for (double bad : {qnan, std::numeric_limits<double>::infinity()}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("补偿失败.*")));
+        QVERIFY(chain.compensated(cs(bad, true), 0.001).empty());
+    }
+    // A tolerance that is no number still samples the arcs.
+    const KEdgeChain round = chainOf({arc(0, 0, 5, 0, 2 * M_PI)}, KEdgeChain::Closed);
+    QVERIFY(!chainSamplePoints(round.edges, qnan).empty());
+    QVERIFY(chainSamplePoints(round.edges, 0.0).size() < 100000);
+    QVERIFY(chainSamplePoints({}, 0.01).empty());
+}
+
+void TestCompensation::cutPathReportsFailure()
+{
+    const KEdgeChain chain = chainOf({arc(0, 0, 10, 0, 2 * M_PI)}, KEdgeChain::Closed);
+    KCraftMap craft;
+    setCraftCompensate(craft, cs(-12, false));
+    bool failed = false;
+    QCOMPARE(chain.craftCutPath(craft, &failed), chain.toCutPath());
+    QVERIFY(failed);
+    setCraftCompensate(craft, cs(1, false));
+    const KCutPath grown = chain.craftCutPath(craft, &failed);
+    QVERIFY(!failed);
+    QCOMPARE(grown.first().radius(), 11.0);
+}
+
+void TestCompensation::longArcsReachTheEngineHalved()
+{
+    // A D shape whose round side is three quarters of a turn.
+    const double r = 10;
+    const QPointF a(r * std::cos(-M_PI / 4), r * std::sin(-M_PI / 4));
+    const QPointF b(r * std::cos(M_PI / 4 + M_PI), r * std::sin(M_PI / 4 + M_PI));
+    KEdge big = KEdge::makeArc(QPointF(0, 0), r, -M_PI / 4 + 2 * M_PI, -1.5 * M_PI);
+    Q_UNUSED(a)
+    Q_UNUSED(b)
+    const KEdgeChain d = chainOf({big, KEdge::makeLine(big.endPoint(), big.startPoint())},
+                                 KEdgeChain::Closed | KEdgeChain::Clockwise);
+    const std::vector<KEdge> e = d.compensated(cs(1, true), 0.001);
+    QVERIFY(!e.empty());
+    QVERIFY(KCutPath(e).area() > KCutPath(d.edges).area());
+    QCOMPARE(firstBreak(KCutPath(e), 1e-6), -1);
+}
+
+void TestCompensation::agreesWithClipper_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::newRow("round corners against round joins") << true;
+    QTest::newRow("square corners against mitred joins") << false;
+}
+
+void TestCompensation::agreesWithClipper()
+{
+    QFETCH(bool, round);
+    std::mt19937 gen(round ? 11 : 12);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int compared = 0;
+    for (int round_ = 0; round_ < 60; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 14)(gen);
+        const bool clockwise = uniform(0, 1) < 0.5;
+        std::vector<QPointF> pts;
+        for (int i = 0; i < n; ++i) {
+            const double phi = (clockwise ? -1 : 1) * 2 * M_PI * (i + uniform(0.2, 0.8)) / n;
+            const double rr = uniform(30, 100);
+            pts.emplace_back(rr * std::cos(phi), rr * std::sin(phi));
+        }
+        const KEdgeChain chain = polygon(pts, clockwise, false);
+        const double d = (uniform(0, 1) < 0.5 ? -1 : 1) * uniform(0.1, 4);
+        const std::vector<KEdge> e = chain.compensated(cs(d, round), 0.001);
+        const std::vector<QPointF> reference = clipperOffset(pts, d, round);
+        if (reference.empty()) {
+            QVERIFY2(e.empty(), qPrintable(QString::number(round_)));
+            continue;
+        }
+        QVERIFY2(!e.empty(), qPrintable(QStringLiteral("%1: d %2 cw %3").arg(round_).arg(d).arg(clockwise)));
+        std::vector<QPointF> ours = pathSamplePoints(KCutPath(e), 0.001);
+        ours.pop_back();
+        const double areaOurs = ringArea(ours), areaRef = ringArea(reference);
+        QVERIFY2(std::abs(areaOurs - areaRef) <= 1e-3 * areaRef + 0.05,
+                 qPrintable(QStringLiteral("%1: area %2 against %3").arg(round_).arg(areaOurs).arg(areaRef)));
+        const double h = std::max(directedHausdorff(densified(ours, 0.5), reference),
+                                  directedHausdorff(densified(reference, 0.5), ours));
+        QVERIFY2(h < 0.01, qPrintable(QStringLiteral("%1: Hausdorff %2").arg(round_).arg(h)));
+        ++compared;
+    }
+    QVERIFY(compared > 30);
+}
+
+// ---- remapping ---------------------------------------------------------------------
+
+void TestCompensation::jointKeepsItsFraction()
+{
+    const KEdgeChain chain = square(100);
+    const std::vector<KEdge> grown = chain.compensated(cs(1, false), 0.001);
+    EdgePosition at;
+    at.idx = 1;
+    at.p = 0.3;
+    const EdgePosition to = chain.remapPosition(grown, at, cs(1, false));
+    const QPointF p = grown[size_t(to.idx)].headToRatio(to.p).endPoint();
+    QVERIFY2(near(p, QPointF(101, 30), 1e-3), qPrintable(str(p)));
+    QVERIFY(std::abs(to.p - (31.0 / 102.0)) < 1e-3 || std::abs(to.p - (1 - 31.0 / 102.0)) < 1e-3);
+}
+
+void TestCompensation::cornerStartPoint_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::newRow("square corners: the mitre corner") << false;
+    QTest::newRow("round corners: the last equidistant edge") << true;
+}
+
+void TestCompensation::cornerStartPoint()
+{
+    QFETCH(bool, round);
+    const KEdgeChain chain = square(100);
+    KCraftMap craft;
+    setCraftCompensate(craft, cs(1, round));
+    StartPointCraftInfo sp;
+    sp.idx = 1;
+    sp.p = 0.0; // the corner (100, 0)
+    setCraftStartPoint(craft, sp);
+    const std::vector<KEdge> grown = chain.compensated(cs(1, round), 0.001);
+    const KCraftMap moved = chain.remapCraft(grown, craft, true, true, true);
+    const StartPointCraftInfo to = craftStartPoint(moved);
+    QVERIFY(to.p == 0.0 || to.p == 1.0);
+    QVERIFY(std::abs(to.va - M_PI_2) < 1e-9);
+    const KEdge &edge = grown[size_t(to.idx)];
+    const QPointF p = to.p == 0.0 ? edge.startPoint() : edge.endPoint();
+    if (!round) {
+        QVERIFY2(near(p, QPointF(101, -1), 1e-6), qPrintable(str(p)));
+    } else {
+        int last = -1;
+        for (size_t j = 0; j < grown.size(); ++j) {
+            const QPointF q = grown[j].nearestPoint(QPointF(100, 0));
+            if (std::abs(std::hypot(q.x() - 100, q.y()) - 1.0) < 1.2e-6)
+                last = int(j);
+        }
+        QCOMPARE(to.idx, last);
+    }
+    // The whole map goes through the cut path too.
+    KCraftMap copy = craft;
+    const KCutPath path = chain.craftCutPath(copy);
+    if (!round)
+        QVERIFY(near(path.first().startPoint(), QPointF(101, -1), 1e-6));
+}
+
+void TestCompensation::verticesStayVertices()
+{
+    const KEdgeChain chain = rectChain(30, 20, true);
+    for (bool round : {false, true}) {
+        for (double l : {1.5, -1.5}) {
+            const std::vector<KEdge> next = chain.compensated(cs(l, round), 0.001);
+            for (int i = 0; i < 4; ++i) {
+                for (double p : {0.0, 1.0}) {
+                    EdgePosition at;
+                    at.idx = i;
+                    at.p = p;
+                    const EdgePosition to = chain.remapPosition(next, at, cs(l, round));
+                    QVERIFY(to.p == 0.0 || to.p == 1.0);
+                    QVERIFY(to.idx >= 0 && size_t(to.idx) < next.size());
+                }
+            }
+        }
+    }
+}
+
+void TestCompensation::collidingJointsKeepShorterLead()
+{
+    // Two old edges whose joints land on one place of the new contour.
+    const KEdgeChain chain = polygon({{0, 0}, {50, 0}, {100, 0.0000001}, {100, 100}, {0, 100}}, false, false);
+    const std::vector<KEdge> next = square(100).edges;
+    KCraftMap craft;
+    addCraftMicroJoint(craft, 0, 1.0, joint(1.0, lead(1, 1.0, 8, 0)));
+    addCraftMicroJoint(craft, 1, 0.0, joint(2.0, lead(1, 1.0, 3, 0)));
+    const CraftEdges moved = craftEdges(chain.remapCraft(next, craft, true, true, true));
+    int joints = 0;
+    for (const EdgeCraftInfo &info : moved.edges)
+        for (const EdgeMicroJoint &j : info.mjs) {
+            ++joints;
+            QCOMPARE(j.ld.ll, 3.0);
+        }
+    QCOMPARE(joints, 1);
+}
+
+void TestCompensation::coolPointsMergeOrGo()
+{
+    const KEdgeChain chain = polygon({{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}}, false, false);
+    const std::vector<KEdge> next = square(100).edges;
+    KCraftMap craft;
+    addCraftCoolPoint(craft, 0, 1.0);
+    addCraftCoolPoint(craft, 1, 0.0);
+    addCraftMicroJoint(craft, 3, 0.5, joint(1.0));
+    CraftEdges moved = craftEdges(chain.remapCraft(next, craft, true, true, true));
+    int points = 0;
+    for (const EdgeCraftInfo &info : moved.edges)
+        points += int(info.cpts.size());
+    QCOMPARE(points, 1);
+    moved = craftEdges(chain.remapCraft(next, craft, true, true, false));
+    for (const EdgeCraftInfo &info : moved.edges)
+        QVERIFY(info.cpts.empty());
+}
+
+void TestCompensation::mitreCorner()
+{
+    const std::vector<KEdge> edges = square(10).edges;
+    QVERIFY(near(mitreCornerPoint(edges, 1, 0), QPointF(-1, -1)));
+    QVERIFY(near(mitreCornerPoint(edges, 1, 2), QPointF(11, 11)));
+    QVERIFY(near(mitreCornerPoint(edges, -1, 4), QPointF(-1, -1)));
+    QVERIFY(near(mitreCornerPoint({}, 1, 0), QPointF()));
+}
+
+QTEST_GUILESS_MAIN(TestCompensation)
+#include "test_compensation.moc"
