@@ -83,96 +83,98 @@ bool isLooseCount(long code)
 
 KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
 {
-    KDxfGroupScreen result;
     const char *data = input.constData();
     const int size = input.size();
-    const char separator = (std::memchr(data, '\n', size_t(size)) == nullptr && std::memchr(data, '\r', size_t(size)))
-                               ? '\r'
-                               : '\n';
-    if (separator == '\r')
-        result.changed = true;
-
-    std::vector<Line> lines;
-    lines.reserve(size_t(size / 8 + 1));
-    int start = 0;
-    for (int i = 0; i < size; ++i) {
-        if (data[i] == separator) {
-            lines.push_back(Line{data + start, i - start});
-            start = i + 1;
+    if (size > 0 && std::memchr(data, '\n', size_t(size)) == nullptr && std::memchr(data, '\r', size_t(size))) {
+        // Line breaks of a single carriage return: read as new lines.
+        QByteArray unixBreaks = input;
+        unixBreaks.replace('\r', '\n');
+        KDxfGroupScreen result = screen(unixBreaks);
+        if (!result.changed) {
+            result.changed = true;
+            result.content = unixBreaks.toStdString();
         }
+        return result;
     }
-    if (start < size)
-        lines.push_back(Line{data + start, size - start});
 
-    std::map<size_t, long long> replaced; // value line -> new count
+    KDxfGroupScreen result;
+    std::map<int, long long> replaced; // byte offset of a value line -> new count
     std::string kind;
-    size_t entityFirstPair = 0;
-    std::vector<std::pair<size_t, int>> counts; // (value line, counted group)
-    std::vector<size_t> looseCounts;
+    long long entityPairs = 0;
+    std::vector<std::pair<Line, int>> counts; // (value line, counted group)
+    std::vector<Line> looseCounts;
     long long seen10 = 0, seen11 = 0, seen40 = 0; // occurrences in the entity
     auto seen = [&](int group) { return group == 10 ? seen10 : group == 11 ? seen11 : seen40; };
+    bool longLine = false;
 
-    auto closeEntity = [&](size_t pairIndex) {
+    auto closeEntity = [&]() {
         for (const auto &count : counts) {
-            const long long declared = countValue(lines[count.first]);
+            const long long declared = countValue(count.first);
             const long long actual = seen(count.second);
             if (declared < 0 || declared > actual)
-                replaced[count.first] = actual;
+                replaced[int(count.first.begin - data)] = actual;
         }
-        const long long pairs = (long long)(pairIndex - entityFirstPair);
-        for (size_t line : looseCounts) {
-            if (countValue(lines[line]) > pairs)
-                replaced[line] = pairs;
+        for (const Line &line : looseCounts) {
+            if (countValue(line) > entityPairs)
+                replaced[int(line.begin - data)] = entityPairs;
         }
         counts.clear();
         looseCounts.clear();
         seen10 = seen11 = seen40 = 0;
     };
 
-    const size_t pairCount = lines.size() / 2;
-    for (size_t p = 0; p < pairCount; ++p) {
-        const Line &codeLine = lines[2 * p];
-        const Line &valueLine = lines[2 * p + 1];
+    // Walk the lines two by two: group code, value.
+    int at = 0;
+    auto nextLine = [&](Line *line) {
+        if (at >= size)
+            return false;
+        const char *end = static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
+        const int length = end ? int(end - (data + at)) : size - at;
+        *line = Line{data + at, length};
+        longLine = longLine || length > maxLineLength;
+        at += length + 1;
+        return true;
+    };
+    Line codeLine, valueLine;
+    while (nextLine(&codeLine)) {
+        if (!nextLine(&valueLine))
+            break;
         const long code = groupCode(codeLine);
         if (code == 0) {
-            closeEntity(p);
+            closeEntity();
             kind = trimmed(valueLine);
-            entityFirstPair = p;
+            entityPairs = 0;
             if (kind == "SECTION")
                 result.hasSection = true;
             else if (isEntityKind(kind))
                 result.hasEntity = true;
-            continue;
+        } else {
+            const int counted = countedGroup(kind, code);
+            if (counted >= 0)
+                counts.emplace_back(valueLine, counted);
+            else if (kind == "HATCH" && isLooseCount(code))
+                looseCounts.push_back(valueLine);
+            seen10 += code == 10;
+            seen11 += code == 11;
+            seen40 += code == 40;
         }
-        const int counted = countedGroup(kind, code);
-        if (counted >= 0)
-            counts.emplace_back(2 * p + 1, counted);
-        else if (kind == "HATCH" && isLooseCount(code))
-            looseCounts.push_back(2 * p + 1);
-        seen10 += code == 10;
-        seen11 += code == 11;
-        seen40 += code == 40;
+        ++entityPairs;
     }
-    closeEntity(pairCount);
+    closeEntity();
 
-    bool longLine = false;
-    for (const Line &line : lines) {
-        if (line.length > maxLineLength) {
-            longLine = true;
-            break;
-        }
-    }
-    if (replaced.empty() && !longLine && !result.changed)
+    if (replaced.empty() && !longLine)
         return result;
 
     result.changed = true;
     result.content.reserve(size_t(size) + 16);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto r = replaced.find(i);
+    at = 0;
+    Line line;
+    while (nextLine(&line)) {
+        const auto r = replaced.find(int(line.begin - data));
         if (r != replaced.end())
             result.content += std::to_string(r->second);
         else
-            result.content.append(lines[i].begin, size_t(std::min(lines[i].length, int(maxLineLength))));
+            result.content.append(line.begin, size_t(std::min(line.length, int(maxLineLength))));
         result.content += '\n';
     }
     return result;

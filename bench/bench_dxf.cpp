@@ -1,0 +1,179 @@
+// DXF import against a bare dxflib parse of the same file.
+//
+//   cmake --build <build> --target bench_dxf
+//   <build>/bin/bench_dxf --benchmark_counters_tabular=true
+//
+// The file: 10^5 lines, 10^4 arcs and 10^3 clamped cubic splines of 8
+// control points on 19 layers (about 1.1 * 10^5 entities). BareParse is
+// dxflib reading it into an adapter that does nothing; Import is the whole
+// DXF import of the program from the same bytes (group screen, parse,
+// entities, spline conversion, layer numbering, spatial index); Open adds
+// reading the file and the encoding detection. Each reports the peak
+// resident memory it adds (the kernel's high-water mark is reset first).
+// Goal: Import <= 1.5 x BareParse, 10^5 entities under 1 s.
+
+#include "document/kdocument.h"
+#include "document/kdxfimport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string number(double v)
+{
+    std::ostringstream s;
+    s.precision(12);
+    s << v;
+    return s.str();
+}
+
+const QByteArray &drawing()
+{
+    static const QByteArray content = [] {
+        std::string out = "0\nSECTION\n2\nENTITIES\n";
+        auto pair = [&out](int code, const std::string &value) {
+            out += std::to_string(code);
+            out += '\n';
+            out += value;
+            out += '\n';
+        };
+        for (int i = 0; i < 100000; ++i) {
+            const double x = (i % 300) * 10.0, y = (i / 300) * 10.0;
+            pair(0, "LINE");
+            pair(8, "L" + std::to_string(i % 10));
+            pair(10, number(x));
+            pair(20, number(y));
+            pair(11, number(x + 6.25));
+            pair(21, number(y + 3.5));
+        }
+        for (int i = 0; i < 10000; ++i) {
+            pair(0, "ARC");
+            pair(8, "A" + std::to_string(i % 5));
+            pair(10, number((i % 100) * 20.0));
+            pair(20, number(-(i / 100) * 20.0));
+            pair(40, number(5.0 + (i % 7)));
+            pair(50, number(i % 360));
+            pair(51, number((i * 7) % 360));
+        }
+        for (int i = 0; i < 1000; ++i) {
+            pair(0, "SPLINE");
+            pair(8, "S" + std::to_string(i % 4));
+            pair(70, "8");
+            pair(71, "3");
+            pair(72, "12");
+            pair(73, "8");
+            for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.0, 5.0, 5.0})
+                pair(40, number(k));
+            for (int c = 0; c < 8; ++c) {
+                pair(10, number(c * 3.0 + (i % 50) * 30.0));
+                pair(20, number(((c * 5) % 7) + (i / 50) * 30.0 + 5000.0));
+            }
+        }
+        out += "0\nENDSEC\n0\nEOF\n";
+        return QByteArray::fromStdString(out);
+    }();
+    return content;
+}
+
+long statusKb(const std::string &key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// run() is timed; done() (the drawing thrown away again) is not.
+template <typename Run, typename Done>
+void measured(benchmark::State &state, Run run, Done done)
+{
+    drawing(); // built before the first measured run
+    long peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        state.ResumeTiming();
+        run();
+        state.PauseTiming();
+        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        done();
+        state.ResumeTiming();
+    }
+    state.counters["peak_added_MB"] = double(peakKb) / 1024.0;
+    state.counters["file_MB"] = double(drawing().size()) / (1024.0 * 1024.0);
+}
+
+void BM_BareParse(benchmark::State &state)
+{
+    measured(
+        state,
+        [] {
+            DL_CreationAdapter empty;
+            std::istringstream stream(drawing().toStdString());
+            DL_Dxf().in(stream, &empty);
+        },
+        [] {});
+}
+
+void BM_Import(benchmark::State &state)
+{
+    int entities = 0;
+    KDocument document;
+    measured(
+        state,
+        [&] {
+            KDxfImport importer;
+            importer.setCodec("UTF-8");
+            importer.readContent(drawing());
+            importer.addToDocument(&document, true);
+            entities = document.entityCount();
+        },
+        [&] { document.clear(false); });
+    state.counters["entities"] = entities;
+}
+
+void BM_Open(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dxf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(drawing());
+    file.close();
+    int entities = 0;
+    KDocument document;
+    measured(
+        state,
+        [&] {
+            document.open(path, true, false);
+            entities = document.entityCount();
+        },
+        [&] { document.clear(false); });
+    state.counters["entities"] = entities;
+}
+
+} // namespace
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
