@@ -11,6 +11,7 @@
 
 #include "document/kdocument.h"
 #include "document/kjobentityrecord.h"
+#include "document/kjobfile.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
@@ -269,6 +270,7 @@ bool KActionDispatch::saveFile(const QString &filename)
     bool written = false;
     QString failure;
     if (hasSuffix(filename, "vxc")) {
+        const KJobExtendsScope extends(false); // the job carries the settings record
         written = document()->writeJobFile(filename);
         failure = tr("保存文件失败");
     } else {
