@@ -40,8 +40,16 @@ Rectangle {
         anchors.top: parent.top
         anchors.left: parent.left
         height: 24
-        TabButton { text: qsTr("消息"); width: 90; font.pixelSize: 12 }
-        TabButton { text: qsTr("QML警告"); width: 90; font.pixelSize: 12 }
+        Repeater {
+            model: [qsTr("消息"), qsTr("QML警告")]
+            TabButton {
+                text: modelData
+                width: 90
+                height: 24
+                font.pixelSize: 12
+                background: Rectangle { color: parent.checked ? "white" : "#E4E4E4"; border.color: "#D0D0D0" }
+            }
+        }
     }
     StackLayout {
         anchors.top: tabs.bottom
