@@ -11,7 +11,6 @@
 
 #include "document/kdocument.h"
 #include "document/kjobentityrecord.h"
-#include "document/kjobfile.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
@@ -60,8 +59,8 @@ bool hasSuffix(const QString &path, const char *suffix)
     return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
 }
 
-// Reads a drawing file into a document by its suffix; false when nothing was
-// read (the document then holds what it held).
+// Reads a drawing file into the document (by its suffix); false when it
+// could not be read (the document then holds what it held).
 bool readDrawing(KDocument *doc, const QString &path, bool silent, bool importParam)
 {
     // The document chooses the reader by the file type and logs the open.
@@ -267,19 +266,11 @@ bool KActionDispatch::saveFile(const QString &filename)
 {
     if (filename.isEmpty())
         return false;
-    bool written = false;
-    QString failure;
-    if (hasSuffix(filename, "vxc")) {
-        const KJobExtendsScope extends(false); // the job carries the settings record
-        written = document()->writeJobFile(filename);
-        failure = tr("保存文件失败");
-    } else {
-        failure = hasSuffix(filename, "dxf") ? tr("文件保存失败，请检查文件属性，或使用另存为")
-                                             : tr("保存文件失败") + QStringLiteral("\n") + filename;
-    }
-    if (!written) {
-        qWarning().noquote() << QStringLiteral("保存文件失败") << filename;
-        S::warning(QString(), failure, S::Ok, S::Ok);
+    if (!KDocument::save(document(), filename)) {
+        S::warning(QString(),
+                   hasSuffix(filename, "vxc") ? tr("保存文件失败")
+                                              : tr("文件保存失败，请检查文件属性，或使用另存为"),
+                   S::Ok, S::Ok);
         return false;
     }
     S::information(QString(), tr("保存成功"), S::Ok, S::Ok);

@@ -193,7 +193,8 @@ public:
     // entities DXF file fileName.dxf.
     // Results reach the operator through the log ("保存成功", "保存文件失败",
     // "文件保存失败，请检查文件属性，或使用另存为").
-    static void save(KDocument *document, const QString &fileName);
+    // True when every file was written.
+    static bool save(KDocument *document, const QString &fileName);
 
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;

@@ -117,11 +117,11 @@ bool KDocument::open(const QString &path, bool silent, bool loadProcessParameter
     return ok;
 }
 
-void KDocument::save(KDocument *document, const QString &fileName)
+bool KDocument::save(KDocument *document, const QString &fileName)
 {
     if (!document || fileName.isEmpty()) {
         qWarning().noquote() << tr("保存文件失败");
-        return;
+        return false;
     }
     const QString openFailed = tr("文件保存失败，请检查文件属性，或使用另存为");
     auto succeeded = [document] {
@@ -137,7 +137,7 @@ void KDocument::save(KDocument *document, const QString &fileName)
         }
         if (written)
             succeeded(); // a failure is logged by the job writer
-        return;
+        return written;
     }
     // An export that could not open its file or write it says so; true when written.
     auto exported = [&openFailed](KDxfExportResult result) {
@@ -148,9 +148,10 @@ void KDocument::save(KDocument *document, const QString &fileName)
         return result == KDxfExportResult::Written;
     };
     if (hasSuffix(fileName, ".dxf")) {
-        if (exported(exportDxfFileResult(fileName, document)))
-            succeeded();
-        return;
+        if (!exported(exportDxfFileResult(fileName, document)))
+            return false;
+        succeeded();
+        return true;
     }
     // Any other name: the job file and, beside it, the bare entities file.
     bool jobWritten = false;
@@ -159,7 +160,8 @@ void KDocument::save(KDocument *document, const QString &fileName)
         jobWritten = document->writeJobFile(fileName + QStringLiteral(".vxc"));
     }
     if (!exported(exportDxfEntities(fileName + QStringLiteral(".dxf"), document)))
-        return;
+        return false;
     if (jobWritten)
         succeeded(); // a failed job file was reported by its writer
+    return jobWritten;
 }

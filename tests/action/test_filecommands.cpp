@@ -156,6 +156,7 @@ private slots:
         QTest::newRow("text as job") << QByteArray("not a job file") << "bad.vxc";
         QTest::newRow("cut short") << QByteArray("\xbf\x64\x65\x6e\x74\x73") << "short.vxc";
         QTest::newRow("unknown format") << QByteArray("x") << "drawing.step";
+        QTest::newRow("dwg") << QByteArray("AC1018") << "drawing.dwg";
     }
     void openDamagedFile()
     {
@@ -207,6 +208,53 @@ private slots:
         QVERIFY(!s->isModifyEntitys());
         QCOMPARE(KViewDispatch::instance()->currentOperation(), QStringLiteral("select"));
         QCOMPARE(S::asked().size(), 0);
+    }
+
+    void openDrawing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("autoSort");
+        QTest::addColumn<int>("sortType");
+        QTest::newRow("dxf") << "plate.dxf" << false << 0;
+        QTest::newRow("capitals") << "PLATE2.DXF" << false << 0;
+        QTest::newRow("sort switch with an unknown sort") << "plate3.dxf" << true << 12;
+    }
+    void openDrawing()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, autoSort);
+        QFETCH(int, sortType);
+        QFile f(m_dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n"
+                "0\nLINE\n8\n1\n10\n0\n20\n0\n30\n0\n11\n100\n21\n0\n31\n0\n"
+                "0\nCIRCLE\n8\n1\n10\n50\n20\n50\n30\n0\n40\n20\n"
+                "0\nENDSEC\n0\nEOF\n");
+        f.close();
+        KUserSetting *s = KUserSetting::instance();
+        s->setAutoOptimEntitySort(autoSort);
+        s->setCurrentSortType(sortType);
+        s->setIsChangeEntitysReSort(!autoSort);
+        fillDrawing(5);
+        QVERIFY(d->openFile(f.fileName()));
+        QCOMPARE(doc->entityCount(), 2);
+        QCOMPARE(d->currentfileName(), f.fileName());
+        QCOMPARE(s->recentFile().value(0), f.fileName());
+        // The flag tells whether the sort step ran.
+        QCOMPARE(s->isChangeEntitysReSort(), autoSort);
+        s->setAutoOptimEntitySort(false);
+        s->setCurrentSortType(0);
+    }
+
+    // A name without a drawing suffix gets the job file and the entities file.
+    void saveOtherName()
+    {
+        fillDrawing(2);
+        const QString base = m_dir.filePath("both");
+        QVERIFY(d->saveFile(base));
+        QVERIFY(QFileInfo::exists(base + ".vxc"));
+        QVERIFY(QFileInfo::exists(base + ".dxf"));
+        QCOMPARE(d->currentfileName(), base);
     }
 
     // The newest first, at most ten; opening the first again changes nothing.
@@ -271,8 +319,10 @@ private slots:
         QTest::newRow("no such folder") << "missing/folder/x.vxc" << QStringLiteral("保存文件失败");
         QTest::newRow("read-only file system") << "/proc/varnex-save-test.vxc" << QStringLiteral("保存文件失败");
         QTest::newRow("a file as folder") << "plain.txt/x.vxc" << QStringLiteral("保存文件失败");
-        QTest::newRow("unknown format") << "x.txt" << QStringLiteral("保存文件失败\nx.txt");
-        QTest::newRow("no suffix") << "noSuffix" << QStringLiteral("保存文件失败\nnoSuffix");
+        QTest::newRow("drawing into a missing folder") << "missing/folder/x.dxf"
+                                                       << QStringLiteral("文件保存失败，请检查文件属性，或使用另存为");
+        QTest::newRow("other name into a missing folder") << "missing/folder/x"
+                                                          << QStringLiteral("文件保存失败，请检查文件属性，或使用另存为");
     }
     void saveRefused()
     {
@@ -284,7 +334,6 @@ private slots:
         fillDrawing(3);
         KUserSetting::instance()->setIsChangeEntitys(true);
         d->setCurrentfileName("named.vxc");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
         QVERIFY(!d->saveFile(path));
         QCOMPARE(askedTexts(), QStringList{message});
         QCOMPARE(d->currentfileName(), QStringLiteral("named.vxc"));

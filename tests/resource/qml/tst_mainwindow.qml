@@ -132,8 +132,9 @@ TestCase {
     function test_dropCapitalDxfOpens() {
         opening.clear()
         verify(win.dropFile("file://" + appDir + "/drop.DXF"))
-        // The open command ran (its flag rose and fell).
+        // The open command ran (its flag rose and fell) and read the drawing.
         compare(opening.count, 2)
+        compare(actionDispatch.currentfileName, appDir + "/drop.DXF")
     }
 
     function test_dropOtherFormatRefused_data() {
