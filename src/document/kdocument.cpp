@@ -147,6 +147,48 @@ bool KDocument::isLongLived() const
     return this >= &docs.front() && this <= &docs.back();
 }
 
+namespace {
+
+std::function<bool()> &cuttingActiveCheck()
+{
+    static std::function<bool()> check = [] { return false; };
+    return check;
+}
+
+bool &queueResetPending()
+{
+    static bool pending = false;
+    return pending;
+}
+
+// The queue reset of a change marking; while cutting runs it waits until the
+// job has ended, so the queue the job consumes is left alone.
+void resetQueueOrDefer()
+{
+    if (cuttingActiveCheck()()) {
+        queueResetPending() = true;
+        return;
+    }
+    queueResetPending() = false;
+    cutPathQueueReset()();
+}
+
+} // namespace
+
+void KDocument::setCuttingActiveCheck(std::function<bool()> check)
+{
+    cuttingActiveCheck() = check ? std::move(check) : std::function<bool()>([] { return false; });
+}
+
+bool KDocument::runPendingQueueReset()
+{
+    if (!queueResetPending() || cuttingActiveCheck()())
+        return false;
+    queueResetPending() = false;
+    cutPathQueueReset()();
+    return true;
+}
+
 void KDocument::setCutPathQueueReset(std::function<void()> reset)
 {
     cutPathQueueReset() = reset ? std::move(reset) : std::function<void()>([] {});
@@ -167,11 +209,11 @@ void KDocument::markChangedBefore(bool queueFirst) const
     if (!isLongLived())
         return;
     if (queueFirst) {
-        cutPathQueueReset()();
+        resetQueueOrDefer();
         clearVisionAndBreakpointFlags();
     } else {
         clearVisionAndBreakpointFlags();
-        cutPathQueueReset()();
+        resetQueueOrDefer();
     }
     KUserSetting *settings = KUserSetting::instance();
     if (!settings->isChangeEntitys())

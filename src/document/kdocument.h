@@ -60,6 +60,12 @@ public:
     // (it blocks until the queue's producer has stopped); an empty function
     // puts back the default, which does nothing.
     static void setCutPathQueueReset(std::function<void()> reset);
+    // Whether a cutting job runs. While it says so, change marking leaves the
+    // cut-path queue the job consumes alone and only remembers that a reset
+    // is due; runPendingQueueReset makes it once the job has ended (true when
+    // it ran). An empty function puts back the default (never cutting).
+    static void setCuttingActiveCheck(std::function<bool()> check);
+    static bool runPendingQueueReset();
 
     // Start-up and shutdown hooks (nothing to do).
     void init();

@@ -86,8 +86,23 @@ KViewDispatch::~KViewDispatch() = default;
 
 KViewDispatch *KViewDispatch::instance()
 {
-    static KViewDispatch dispatch;
-    return &dispatch;
+    static KViewDispatch *dispatch = [] {
+        static KViewDispatch one;
+        // While a job runs (the view is read-only) the drawing's change
+        // marking leaves the job's cut-path queue alone; the reset follows
+        // when it ends. The flag may be written from the cutting threads: the
+        // reset is made on the GUI thread.
+        KDocument::setCuttingActiveCheck([] { return one.readOnlyView(); });
+        QObject::connect(
+            &one, &KViewDispatch::readOnlyViewChanged, &one,
+            [] {
+                if (!one.readOnlyView())
+                    KDocument::runPendingQueueReset();
+            },
+            Qt::QueuedConnection);
+        return &one;
+    }();
+    return dispatch;
 }
 
 KDrawingView *KViewDispatch::view() const

@@ -339,6 +339,27 @@ private slots:
         QVERIFY(KViewDispatch::isOutsideCutRange(QRectF(0, 10, 0, 0)));
     }
 
+    void queueResetWaitsForTheJob()
+    {
+        int resets = 0;
+        KDocument::setCutPathQueueReset([&resets] { ++resets; });
+        KDocument *doc = KDocument::currentDocument();
+        KUserSetting::instance()->setIsChangeEntitys(false);
+        dispatch()->setReadOnlyView(true); // a job runs
+        doc->addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), true);
+        doc->clear(true);
+        QCOMPARE(resets, 0);
+        QVERIFY(KUserSetting::instance()->isChangeEntitys()); // still marked changed
+        QVERIFY(!KDocument::runPendingQueueReset());          // not while the job runs
+        dispatch()->setReadOnlyView(false);
+        QTRY_COMPARE(resets, 1); // once, when the job has ended
+        doc->addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), true);
+        QCOMPARE(resets, 2);
+        QVERIFY(!KDocument::runPendingQueueReset());
+        doc->clear(false);
+        KDocument::setCutPathQueueReset({});
+    }
+
     void hostileInput()
     {
         dispatch()->setCurrentOperation(QStringLiteral("drawLine"));
