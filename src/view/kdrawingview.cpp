@@ -458,11 +458,20 @@ void KDrawingView::paint(QPainter *painter)
                 KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
                 counts.add(**items[i], layerVisible);
             }
-        std::stable_sort(items.begin(), items.end(), [](const KEntityHandle *a, const KEntityHandle *b) {
-            return ((*a)->maxX - (*a)->minX) + ((*a)->maxY - (*a)->minY)
-                   > ((*b)->maxX - (*b)->minX) + ((*b)->maxY - (*b)->minY);
-        });
+        // Largest first by width plus height, sorted as (size, item) pairs so
+        // that the sort does not reach into the entities.
+        std::vector<std::pair<double, const KEntityHandle *>> bySize;
+        bySize.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+            const KEntity &e = **items[i];
+            bySize.emplace_back((e.maxX - e.minX) + (e.maxY - e.minY), items[i]);
+        }
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
         items.resize(overloadLimit);
+        for (int i = 0; i < overloadLimit; ++i)
+            items[size_t(i)] = bySize[size_t(i)].second;
         KViewPieces::PointBatch points;
         for (const KEntityHandle *item : items) {
             const KEntityHandle &e = *item;
