@@ -243,7 +243,16 @@ KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigi
     : QQuickPaintedItem(parent), m_getDocument(std::move(getDocument)), m_getWorkOrigin(std::move(getWorkOrigin))
 {
     KEntityViewLink::setViewStateReader(&readViewState);
-    connect(this, &KDrawingView::sendUpdate, this, &KDrawingView::sendUpdate_slot, Qt::BlockingQueuedConnection);
+    // From a worker thread the signal waits until the view's thread has
+    // processed its queue up to here; emitted on the view's own thread it
+    // returns at once instead of waiting for itself.
+    connect(
+        this, &KDrawingView::sendUpdate, this,
+        [this] {
+            if (QThread::currentThread() != thread())
+                QMetaObject::invokeMethod(this, &KDrawingView::sendUpdate_slot, Qt::BlockingQueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 KDrawingView::~KDrawingView() = default;

@@ -14,6 +14,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QThread>
+
+#include <atomic>
 #include <cfloat>
 #include <limits>
 
@@ -97,6 +100,7 @@ private slots:
     void frameWithViewName();
     void countersRefreshed();
     void clippedAndWholeDocument();
+    void sendUpdateFromAnyThread();
 };
 
 void TestDrawingView::defaults()
@@ -530,6 +534,26 @@ void TestDrawingView::clippedAndWholeDocument()
     QVERIFY(countIn(image, Qt::white, QRect(12, 49, 76, 2)) > 70);
     // No closing segment from (90, 90) back to (10, 50).
     QCOMPARE(countIn(image, Qt::white, QRect(40, 25, 10, 10)), 0);
+}
+
+void TestDrawingView::sendUpdateFromAnyThread()
+{
+    KDrawingView v;
+    emit v.sendUpdate(); // on the GUI thread: returns at once
+    // From a worker it returns once the GUI thread has run its queue: an
+    // event posted before it has been handled by then.
+    std::atomic<bool> handled{false};
+    std::atomic<bool> done{false};
+    QThread *worker = QThread::create([&] {
+        QMetaObject::invokeMethod(&v, [&handled] { handled = true; }, Qt::QueuedConnection);
+        emit v.sendUpdate();
+        done = handled.load();
+    });
+    worker->start();
+    QTRY_VERIFY(worker->isFinished());
+    worker->wait();
+    delete worker;
+    QVERIFY(done);
 }
 
 QTEST_MAIN(TestDrawingView)
