@@ -21,6 +21,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("KDocument", text);
 }
 
+// DXF files above this size are refused before they are read.
+constexpr qint64 maxDxfFileBytes = qint64(1) << 30;
+
 bool hasSuffix(const QString &path, const char *suffix)
 {
     return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
@@ -57,7 +60,16 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
         *reason = file.errorString();
         return false;
     }
+    // The whole file is held in memory (encoding detection, screening).
+    if (file.size() > maxDxfFileBytes) {
+        *reason = QStringLiteral("file larger than %1 bytes").arg(maxDxfFileBytes);
+        return false;
+    }
     const QByteArray content = file.readAll();
+    if (content.size() != file.size()) {
+        *reason = file.errorString();
+        return false;
+    }
     file.close();
 
     QTextCodec *codec = detectCodec(content);

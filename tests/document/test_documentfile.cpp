@@ -105,6 +105,7 @@ private slots:
     void openByExtension_data();
     void openByExtension();
     void layerNamesAcrossOpens();
+    void openRefusesHugeFile();
     void detectCodec_data();
     void detectCodec();
 
@@ -216,6 +217,22 @@ void TestDocumentFile::layerNamesAcrossOpens()
     QList<int> layers = layersOf();
     QCOMPARE(layers.count(0), 25 - (19 - 5));
     QCOMPARE(layers.mid(0, 14), (QList<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+void TestDocumentFile::openRefusesHugeFile()
+{
+    // A sparse file just above the size cap: refused before it is read.
+    const QString path = m_dir.filePath(QStringLiteral("huge.dxf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize((qint64(1) << 30) + 1));
+    file.close();
+    KDocument document;
+    document.addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), false);
+    QVERIFY(!document.open(path, false, false));
+    QCOMPARE(document.entityCount(), 1);
+    QVERIFY(logLines().contains(QStringLiteral("warning 打开文件失败")));
+    QFile::remove(path);
 }
 
 void TestDocumentFile::detectCodec_data()

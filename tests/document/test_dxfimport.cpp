@@ -112,6 +112,7 @@ private slots:
     void fixtureEntities();
     void splinesFollowTheirDefinition();
     void layerNumbering();
+    void blockReferences_data();
     void blockReferences();
     void entityRules_data();
     void entityRules();
@@ -272,9 +273,17 @@ void TestDxfImport::layerNumbering()
     QVERIFY(imported.warnings.first().startsWith(QStringLiteral("图层数量超过上限")));
 }
 
+void TestDxfImport::blockReferences_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("2000") << "blocks.dxf";
+    QTest::newRow("R12") << "blocks_r12.dxf";
+}
+
 void TestDxfImport::blockReferences()
 {
-    const Imported imported = DxfTest::importContent(DxfTest::fixtureBytes(QStringLiteral("blocks.dxf")));
+    QFETCH(QString, file);
+    const Imported imported = DxfTest::importContent(DxfTest::fixtureBytes(file));
     QVERIFY(imported.ok);
     QMap<QString, QList<QList<double>>> byLayer;
     for (int i = 0; i < imported.entities.size(); ++i)
