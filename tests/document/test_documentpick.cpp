@@ -317,6 +317,51 @@ private slots:
         s->setMaxVisionGroup(keep);
     }
 
+    void queueResetDeferredWhileCutting_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << "add";
+        QTest::newRow("add list") << "addList";
+        QTest::newRow("remove") << "remove";
+        QTest::newRow("clear") << "clear";
+    }
+
+    void queueResetDeferredWhileCutting()
+    {
+        QFETCH(QString, change);
+        KDocument *main = KDocument::document(0);
+        KEntityHandle e = onLayer(makeEntity<KEntityLine>(0, 0, 5, 5));
+        main->addEntity(e, false);
+        int resets = 0;
+        bool cutting = true;
+        KDocument::setCutPathQueueReset([&resets] { ++resets; });
+        KDocument::setCuttingActiveCheck([&cutting] { return cutting; });
+        KUserSetting::instance()->setIsChangeEntitys(false);
+        if (change == "add")
+            main->addEntity(onLayer(makeEntity<KEntityPoint>(1, 1)), true);
+        else if (change == "addList")
+            main->addEntities({onLayer(makeEntity<KEntityPoint>(1, 1))}, true);
+        else if (change == "remove")
+            QVERIFY(main->removeEntity(e, true));
+        else
+            main->clear(true);
+        QCOMPARE(resets, 0);                                 // the job's queue is left alone
+        QVERIFY(KUserSetting::instance()->isChangeEntitys()); // the change is marked all the same
+        QVERIFY(!KDocument::runPendingQueueReset());
+        cutting = false;
+        QVERIFY(KDocument::runPendingQueueReset());
+        QCOMPARE(resets, 1);
+        QVERIFY(!KDocument::runPendingQueueReset()); // once only
+        // Without a job the reset is made at once, and scratch documents never reset.
+        main->clear(true);
+        QCOMPARE(resets, 2);
+        doc.addEntity(onLayer(makeEntity<KEntityPoint>(1, 1)), true);
+        QCOMPARE(resets, 2);
+        KDocument::setCuttingActiveCheck({});
+        KDocument::setCutPathQueueReset({});
+        main->clear(false);
+    }
+
     void keptCutOrder()
     {
         KEntityHandle a = onLayer(makeEntity<KEntityLine>(0, 0, 1, 0));
