@@ -114,6 +114,8 @@ private slots:
     void layerNumbering();
     void blockReferences_data();
     void blockReferences();
+    void objectCoordinates_data();
+    void objectCoordinates();
     void entityRules_data();
     void entityRules();
     void blockCaps();
@@ -308,6 +310,43 @@ void TestDxfImport::blockReferences()
     // A reference seen from below lands mirrored.
     QCOMPARE(byLayer["MIRROR"].size(), 1);
     QVERIFY2(near(byLayer["MIRROR"][0], {0, 0, -10, 0}, 1e-9), qPrintable(show(byLayer["MIRROR"][0])));
+}
+
+void TestDxfImport::objectCoordinates_data()
+{
+    QTest::addColumn<double>("nx");
+    QTest::addColumn<double>("ny");
+    QTest::addColumn<double>("nz");
+    QTest::addColumn<bool>("identity");
+    QTest::addColumn<QPointF>("image"); // of the object point (1, 2)
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("up") << 0.0 << 0.0 << 1.0 << true << QPointF(1, 2);
+    QTest::newRow("up, not unit") << 0.0 << 0.0 << 7.0 << true << QPointF(1, 2);
+    QTest::newRow("down") << 0.0 << 0.0 << -1.0 << false << QPointF(-1, 2);
+    QTest::newRow("down, not unit") << 0.0 << 0.0 << -0.25 << false << QPointF(-1, 2);
+    QTest::newRow("along x") << 1.0 << 0.0 << 0.0 << false << QPointF(0, 1);
+    QTest::newRow("zero vector") << 0.0 << 0.0 << 0.0 << true << QPointF(1, 2);
+    QTest::newRow("NaN") << nan << 0.0 << 1.0 << true << QPointF(1, 2);
+    QTest::newRow("infinite") << 0.0 << inf << -1.0 << true << QPointF(1, 2);
+    QTest::newRow("huge") << 1e308 << 1e308 << -1e308 << true << QPointF(1, 2);
+}
+
+void TestDxfImport::objectCoordinates()
+{
+    QFETCH(double, nx);
+    QFETCH(double, ny);
+    QFETCH(double, nz);
+    QFETCH(bool, identity);
+    QFETCH(QPointF, image);
+    const KDxfOcs ocs = KDxfOcs::fromExtrusion(nx, ny, nz);
+    QCOMPARE(ocs.identity, identity);
+    const QPointF p = ocs.map(1, 2);
+    QVERIFY2(distance(p, image) < 1e-12, qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+    // The entity form of the map lands where the point form does.
+    const KEntityHandle line = ocs.apply(makeEntity<KEntityLine>(0, 0, 1, 2));
+    const QList<double> params = line->params();
+    QVERIFY(distance(QPointF(params[2], params[3]), image) < 1e-9);
 }
 
 void TestDxfImport::entityRules_data()
