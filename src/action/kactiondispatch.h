@@ -142,6 +142,10 @@ public:
             save;
     };
     static void setFileDialogs(const FileDialogs &dialogs);
+    // A name the save dialog returned without a suffix gets the suffix of the
+    // chosen filter's first pattern, as the operating system's own dialog
+    // gives it ("Varnex files (*.vxc)": ".vxc"; "All files (*.*)": none).
+    static QString withFilterSuffix(const QString &name, const QString &filter);
     static FileDialogs fileDialogs();
 
     // The recent-file list after opening path: an opened file moves to the

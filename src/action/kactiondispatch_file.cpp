@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -76,6 +77,17 @@ double tubeRadius()
 
 } // namespace
 
+QString KActionDispatch::withFilterSuffix(const QString &name, const QString &filter)
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    // The first pattern of the filter ("Varnex files (*.vxc)" gives "vxc");
+    // "*.*" names no suffix.
+    const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? name + QLatin1Char('.') + m.captured(1) : name;
+}
+
 void KActionDispatch::setFileDialogs(const FileDialogs &d) { dialogs() = d; }
 
 KActionDispatch::FileDialogs KActionDispatch::fileDialogs()
@@ -88,7 +100,11 @@ KActionDispatch::FileDialogs KActionDispatch::fileDialogs()
     }
     if (!d.save) {
         d.save = [](const QString &caption, const QString &start, const QString &filter, QString *selected) {
-            return QFileDialog::getSaveFileName(nullptr, caption, start, filter, selected);
+            QString chosen;
+            QString name = QFileDialog::getSaveFileName(nullptr, caption, start, filter, &chosen);
+            if (selected)
+                *selected = chosen;
+            return withFilterSuffix(name, chosen);
         };
     }
     return d;

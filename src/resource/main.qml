@@ -174,12 +174,12 @@ ApplicationWindow {
                 objectName: "MainView"
                 SplitView.preferredHeight: leftArea.height - 150
                 SplitView.minimumHeight: 100
-                SplitView.fillHeight: true
             }
             KLoader {
                 id: bottomArea
                 objectName: "MainBottom"
                 SplitView.minimumHeight: 60
+                SplitView.fillHeight: true
             }
         }
         DropArea {

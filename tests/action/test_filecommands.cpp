@@ -386,6 +386,28 @@ private slots:
         }
     }
 
+    void saveDialogSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("job filter adds .vxc") << "/a/plate" << "Varnex files (*.vxc)" << "/a/plate.vxc";
+        QTest::newRow("dxf filter adds .dxf") << "/a/plate" << "DXF files (*.dxf)" << "/a/plate.dxf";
+        QTest::newRow("a suffix stays") << "/a/plate.dxf" << "Varnex files (*.vxc)" << "/a/plate.dxf";
+        QTest::newRow("all files adds none") << "/a/plate" << "All files (*.*)" << "/a/plate";
+        QTest::newRow("first pattern of several") << "/a/p" << "All files (*.vxc *.dxf)" << "/a/p.vxc";
+        QTest::newRow("cancelled") << "" << "Varnex files (*.vxc)" << "";
+        QTest::newRow("no filter") << "/a/p" << "" << "/a/p";
+        QTest::newRow("folder with a dot") << "/a.b/p" << "DXF files (*.dxf)" << "/a.b/p.dxf";
+    }
+    void saveDialogSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, result);
+        QCOMPARE(KActionDispatch::withFilterSuffix(name, filter), result);
+    }
+
     void ensureToClose_data()
     {
         QTest::addColumn<bool>("changed");
