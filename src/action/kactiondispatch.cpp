@@ -10,6 +10,7 @@
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kundocommand.h"
+#include "view/kundocommand.h"
 #include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
@@ -234,4 +235,45 @@ void KActionDispatch::updateSelectInfo()
     }
     main->setSelectEntitysInfo(text);
 }
-void KActionDispatch::switchDocument() { notAvailable("switchDocument"); }
+void KActionDispatch::switchDocument()
+{
+    // The history of the document that is left, as copies.
+    const int keptIndex = index();
+    QList<KUndoCommand *> history;
+    for (int i = 0; i < count(); ++i) {
+        if (const auto *c = dynamic_cast<const KUndoCommand *>(command(i)))
+            history.append(c->clone());
+    }
+    const int a = m_documentIndex;
+    const int b = KDocument::currentIndex();
+    KDocument *next = KDocument::document(a);
+    if (a == b || !next) {
+        qDeleteAll(history);
+    } else {
+        // The commands parked before belong to the stack by now (and went with it).
+        KDocument *left = KDocument::document(b);
+        left->undoCommands = history;
+        left->undoIndex = keptIndex;
+        KDocument::setCurrentIndex(a);
+        setDocumentIndex(1 - a);
+        clear();
+        // The history comes back without touching the drawing.
+        const QList<KUndoCommand *> parked = next->undoCommands;
+        next->undoCommands.clear();
+        for (KUndoCommand *c : parked) {
+            c->active = false;
+            push(c);
+            c->active = true;
+        }
+        while (index() > next->undoIndex && index() > 0) {
+            auto *c = dynamic_cast<KUndoCommand *>(const_cast<QUndoCommand *>(command(index() - 1)));
+            if (c)
+                c->active = false;
+            undo();
+            if (c)
+                c->active = true;
+        }
+    }
+    emit KDrawingView::instance()->notifyUpdate();
+    KDrawingView::slaveInstance()->fitCutRange();
+}

@@ -8,6 +8,7 @@
 #include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
+#include "view/kundocommand.h"
 #include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,7 @@ void KActionDispatch::init()
     hooks.setCanMoveToThis = [this](bool on) { setCanMoveToThis(on); };
     hooks.isHandVisioning = [this] { return isHandVisioning(); };
     hooks.confirm = [this](const QString &text, const QString &title) { return messageBox(text, title, 0); };
+    KUndoCommand::setGroupRemovedHook([this] { setSelectTypeA(true); });
     // Any undo step away from the untouched drawing marks it changed.
     connect(this, &QUndoStack::indexChanged, this, [](int index) {
         if (index != 0)

@@ -9,6 +9,7 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "view/kundocommand.h"
 #include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
@@ -534,6 +535,57 @@ private slots:
         QCOMPARE(KActionDispatch::instance()->selectEntitysInfo(), text);
         KUserSetting::instance()->setLanguageType(0);
         main->clear(false);
+    }
+
+    // Each document keeps its own history; the stack shows the current one's.
+    void switchDocumentKeepsEachHistory()
+    {
+        KActionDispatch *d = KActionDispatch::instance();
+        KDocument *first = KDocument::document(0);
+        KDocument *second = KDocument::document(1);
+        QCOMPARE(KDocument::currentIndex(), 0);
+        first->clear(false);
+        second->clear(false);
+        d->clear();
+        KEntityHandle a = lineOn(1), b = lineOn(2), c = lineOn(3);
+        d->push(new KModifyEntityCommand({}, {a}, "add a"));
+        d->push(new KModifyEntityCommand({}, {b}, "add b"));
+        d->undo();
+        QCOMPARE(first->entities(), KEntityList{a});
+
+        d->switchDocument();
+        QCOMPARE(KDocument::currentIndex(), 1);
+        QCOMPARE(d->documentIndex(), 0);
+        QCOMPARE(d->document(), second);
+        QCOMPARE(KActionDispatch::slaveInstance()->document(), first);
+        QCOMPARE(d->count(), 0);
+        d->push(new KModifyEntityCommand({}, {c}, "add c"));
+        QCOMPARE(second->entities(), KEntityList{c});
+        QCOMPARE(first->entities(), KEntityList{a}); // untouched by the switch
+
+        d->switchDocument();
+        QCOMPARE(KDocument::currentIndex(), 0);
+        QCOMPARE(d->count(), 2);
+        QCOMPARE(d->index(), 1);
+        QCOMPARE(d->text(1), QStringLiteral("add b"));
+        QCOMPARE(first->entities(), KEntityList{a});
+        d->redo(); // the first document's own redo
+        QCOMPARE(first->entityCount(), 2);
+        QCOMPARE(second->entities(), KEntityList{c});
+
+        d->switchDocument();
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(d->index(), 1);
+        d->undo(); // undoes in the document now current
+        QCOMPARE(second->entityCount(), 0);
+        QCOMPARE(first->entityCount(), 2);
+
+        d->switchDocument();
+        QCOMPARE(KDocument::currentIndex(), 0);
+        QCOMPARE(d->index(), 2);
+        d->clear();
+        first->clear(false);
+        second->clear(false);
     }
 
     void fileIsExists()
