@@ -17,6 +17,7 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "view/kundocommand.h"
 #include "view/kviewdispatch.h"
 
 #include <QDebug>
@@ -220,10 +221,23 @@ void KActionDispatch::runDxfSteps()
         breakupOpenedGroups();
 }
 
+// Breaks up the groups of the drawing just opened, as one undo step on the
+// main dispatcher (also when there is none to break up).
 void KActionDispatch::breakupOpenedGroups()
 {
-    // Groups come with the entity operations.
-    notAvailable("breakupOpenedGroups");
+    KDocument *doc = KDocument::currentDocument();
+    if (!doc || doc->entityCount() == 0)
+        return;
+    for (const KEntityHandle &entity : doc->entities()) {
+        if (entity && entity->type() == KEntityType::GROUP) {
+            // The members of a group come with the entity operations.
+            notAvailable("breakupOpenedGroups");
+            return;
+        }
+    }
+    KActionDispatch *main = instance();
+    main->push(new KModifyEntityCommand({}, {}, QStringLiteral("breakupSelected")));
+    main->setSelectTypeA(true);
 }
 
 void KActionDispatch::openFile() { openFile(true); }

@@ -246,6 +246,27 @@ private slots:
         s->setCurrentSortType(0);
     }
 
+    // Without groups the break-up still leaves one undo step that changes nothing.
+    void breakupAfterDxfWithoutGroups()
+    {
+        QFile f(m_dir.filePath("nogroups.dxf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n1\n10\n0\n20\n0\n30\n0\n11\n9\n21\n9\n31\n0\n"
+                "0\nENDSEC\n0\nEOF\n");
+        f.close();
+        KUserSetting *s = KUserSetting::instance();
+        s->setAutoBreakupDXF_File_Group(true);
+        d->setSelectTypeA(false);
+        QVERIFY(d->openFile(f.fileName()));
+        QCOMPARE(d->count(), 1);
+        QCOMPARE(d->text(0), QStringLiteral("breakupSelected"));
+        QCOMPARE(doc->entityCount(), 1);
+        QVERIFY(d->selectTypeA());
+        d->undo();
+        QCOMPARE(doc->entityCount(), 1);
+        s->setAutoBreakupDXF_File_Group(false);
+    }
+
     // A name without a drawing suffix gets the job file and the entities file.
     void saveOtherName()
     {
