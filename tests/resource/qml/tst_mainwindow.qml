@@ -129,6 +129,29 @@ TestCase {
         userSetting.visibleJogTips = false
     }
 
+    function test_closeRefusedWhileCutting() {
+        warnings.clear()
+        cutter.isRunning = true
+        win.close()
+        verify(win.visible)
+        compare(warnings.count, 1)
+        compare(warnings.signalArguments[0][0], "正在切割中，禁止退出！")
+        cutter.isRunning = false
+    }
+
+    function test_homingPanel() {
+        var panel = findChild(win.contentItem, "homingPanel")
+        verify(panel)
+        verify(!panel.visible)
+        motionManager.homing = true
+        verify(panel.visible)
+        // While homing the cutter counts as running: no drop, no close.
+        compare(cutter.isRunning, true)
+        motionManager.homing = false
+        verify(!panel.visible)
+        compare(cutter.isRunning, false)
+    }
+
     function test_dropCapitalDxfOpens() {
         opening.clear()
         verify(win.dropFile("file://" + appDir + "/drop.DXF"))
