@@ -100,9 +100,13 @@ QJsonObject entityToJson(const KEntityHandle &entity)
     case ELLIPSE:
         record.insert(keyData, numbers(entity->params()));
         break;
+    case BARCODE:
+    case COMPONMENT:
+        record.insert(keyData, QJsonArray());
+        break;
     default:
-        // Barcodes and components (and kinds whose own data is not written
-        // here) carry an empty "d".
+        // A kind whose record form is not written here would not read back.
+        qWarning("job file: entities of kind %d cannot be stored yet; written without their data", int(kind));
         record.insert(keyData, QJsonArray());
         break;
     }
