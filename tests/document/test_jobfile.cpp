@@ -139,6 +139,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void mutatedFilesNeverCrash();
+    void refusedWrites_data();
+    void refusedWrites();
     void readOnlyFolderKeepsOldFile();
     void fullDiskKeepsOldFile();
 
@@ -442,6 +444,8 @@ void TestJobFile::refusedFiles_data()
     QTest::newRow("deep nesting") << QByteArray::fromHex("a16164") + deep + char(0x00);
     QTest::newRow("a missing file") << QByteArray("MISSING");
     QTest::newRow("a file larger than any job") << QByteArray("HUGE");
+    QTest::newRow("a folder") << QByteArray("FOLDER");
+    QTest::newRow("an empty path") << QByteArray("NOPATH");
 }
 
 void TestJobFile::refusedFiles()
@@ -451,12 +455,17 @@ void TestJobFile::refusedFiles()
     const KEntityHandle kept = makeEntity<KEntityLine>(0, 0, 3, 3);
     doc->addEntity(kept, false);
     KUserSetting::instance()->setIsChangeEntitys(true);
-    const QString file = path("refused.vxc");
+    QString file = path("refused.vxc");
     QFile::remove(file);
+    QDir(file).removeRecursively();
     if (bytes == "HUGE") {
         // A sparse file: its size without the disk space.
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.resize((qint64(1) << 30) + 1));
+    } else if (bytes == "FOLDER") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (bytes == "NOPATH") {
+        file.clear();
     } else if (bytes != "MISSING") {
         QVERIFY(writeBytes(file, bytes));
     }
@@ -510,6 +519,29 @@ void TestJobFile::mutatedFilesNeverCrash()
                 QVERIFY(isFiniteBox(entityExtentsBox(*e)));
         }
     }
+}
+
+void TestJobFile::refusedWrites_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the test folder; "" the empty path
+    QTest::newRow("empty path") << "";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("missing folder") << "missing/x.vxc";
+    QTest::newRow("a file as folder") << "plain.txt/x.vxc";
+}
+
+void TestJobFile::refusedWrites()
+{
+    QFETCH(QString, target);
+    QDir().mkpath(path("folder"));
+    QVERIFY(writeBytes(path("plain.txt"), "plain"));
+    KDocument doc;
+    doc.addEntity(makeEntity<KEntityLine>(0, 0, 1, 1), false);
+    LogCapture log;
+    QVERIFY(!doc.writeJobFile(target.isEmpty() ? QString() : path(target)));
+    QVERIFY(LogCapture::lines().contains(QStringLiteral("保存文件失败")));
+    QVERIFY(QFileInfo(path("folder")).isDir());
+    QCOMPARE(readBytes(path("plain.txt")), QByteArray("plain"));
 }
 
 void TestJobFile::readOnlyFolderKeepsOldFile()
