@@ -571,6 +571,7 @@ void TestJobFile::readOnlyFolderKeepsOldFile()
         const pid_t child = fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            alarm(30); // the child never outlives a stuck write
             if (setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(3);
             _exit(doc.writeJobFile(file) ? 1 : 0);
