@@ -117,6 +117,9 @@ public:
     void init();
     // Shutdown step: saves the platform setup.
     void deInit();
+    // Points the canvas's interaction states at the main dispatcher: its
+    // commands and its undo stack (run by init; tests call it directly).
+    static void connectCanvasEditing();
 
     SetupLoad lastSetupLoad() const { return m_lastLoad; }
     // Whether saveSetup may write: only after a load that left a document the

@@ -81,6 +81,8 @@ void KActionDispatch::init()
     hooks.isHandVisioning = [this] { return isHandVisioning(); };
     hooks.confirm = [this](const QString &text, const QString &title) { return messageBox(text, title, 0); };
     KUndoCommand::setGroupRemovedHook([this] { setSelectTypeA(true); });
+    if (this == instance())
+        connectCanvasEditing();
     // Any undo step away from the untouched drawing marks it changed.
     connect(this, &QUndoStack::indexChanged, this, [](int index) {
         if (index != 0)

@@ -2,6 +2,10 @@
 
 #include "kabstactinputstatus.h"
 #include "kdrawingview.h"
+#include "kviewediting.h"
+#include "states/s_craft.h"
+#include "states/s_curse.h"
+#include "states/s_draw.h"
 #include "states/s_select.h"
 
 #include "document/kdocument.h"
@@ -67,11 +71,34 @@ void addState(QMap<QString, QSharedPointer<KAbstactInputStatus>> &states, QStrin
 } // namespace
 
 KViewDispatch::KViewDispatch(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_hooks(defaultHooks())
+    : QQuickPaintedItem(parent), m_hooks(defaultHooks()), m_fallbackEditing(new KViewEditing)
 {
-    // The interaction states, in the order of the tool table; tools whose
-    // state is not registered stay inert.
+    // The interaction states, in the order of the tool table.
     addState<s_select>(m_states, m_order, "select");
+    addState<s_drag>(m_states, m_order, "drag");
+    addState<s_drawLine>(m_states, m_order, "drawLine");
+    addState<s_drawText>(m_states, m_order, "drawText");
+    addState<s_drawCircle>(m_states, m_order, "drawCircle");
+    addState<s_drawPoint>(m_states, m_order, "drawPoint");
+    addState<s_drawArc>(m_states, m_order, "drawArc");
+    addState<s_drawEllipse>(m_states, m_order, "drawEllipse");
+    addState<s_drawPolyline>(m_states, m_order, "drawPolyline");
+    addState<s_drawRect>(m_states, m_order, "drawRect");
+    addState<s_drawRunway>(m_states, m_order, "drawRunway");
+    addState<s_measure>(m_states, m_order, "measure");
+    addState<s_releaseAngle>(m_states, m_order, "releaseAngle");
+    addState<s_reverseAngle>(m_states, m_order, "reverseAngle");
+    addState<s_appointStartPoint>(m_states, m_order, "appointStartPoint");
+    addState<s_setEntityOrder>(m_states, m_order, "setEntityOrder");
+    addState<s_manualMicojoint>(m_states, m_order, "manualMicojoint");
+    addState<s_appointCoolPoint>(m_states, m_order, "appointCoolPoint");
+    addState<s_bridgeLink>(m_states, m_order, "bridgeLink");
+    addState<s_pasteEntitys>(m_states, m_order, "pasteEntitys");
+    addState<s_sortAnyAngle>(m_states, m_order, "sortAnyAngle");
+    addState<s_extendCurse>(m_states, m_order, "extendCurse");
+    addState<s_trimCurse>(m_states, m_order, "trimCurse");
+    addState<s_drawStar>(m_states, m_order, "drawStar");
+    addState<s_separateCurse>(m_states, m_order, "separateCurse");
 
     connect(this, &KViewDispatch::arcChanged, this, &KViewDispatch::updatePolylineArcFlag);
     setReadOnlyView(false);
@@ -113,6 +140,16 @@ KDrawingView *KViewDispatch::view() const
 void KViewDispatch::setView(KDrawingView *view)
 {
     m_view = view;
+}
+
+KViewEditing *KViewDispatch::editing() const
+{
+    return m_editing ? m_editing : m_fallbackEditing.get();
+}
+
+void KViewDispatch::setEditing(KViewEditing *editing)
+{
+    m_editing = editing;
 }
 
 void KViewDispatch::resetHooks()

@@ -21,9 +21,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class KAbstactInputStatus;
 class KDrawingView;
+class KViewEditing;
 class QPainter;
 
 class KViewDispatch : public QQuickPaintedItem
@@ -85,6 +87,12 @@ public:
     void setView(KDrawingView *view);
 
     Hooks &hooks() { return m_hooks; }
+
+    // The editing side the states call (never null): the one installed, or
+    // the built-in fallback. The dispatcher does not own an installed one;
+    // null puts the fallback back.
+    KViewEditing *editing() const;
+    void setEditing(KViewEditing *editing);
     // Puts every hook back to its default.
     void resetHooks();
 
@@ -154,5 +162,7 @@ private:
     QMap<QString, QSharedPointer<KAbstactInputStatus>> m_states;
     QStringList m_order;
     Hooks m_hooks;
+    std::unique_ptr<KViewEditing> m_fallbackEditing;
+    KViewEditing *m_editing = nullptr;
     KDrawingView *m_view = nullptr;
 };

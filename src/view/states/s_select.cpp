@@ -2,18 +2,95 @@
 
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
+#include "view/kviewediting.h"
 
-#include <QGuiApplication>
+#include "document/kdocument.h"
+#include "settings/kusersetting.h"
+
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDragClick = 0.001;
+
+KViewDispatch *canvas()
+{
+    return KViewDispatch::instance();
+}
+
+bool held(Qt::KeyboardModifier key)
+{
+    return canvas()->editing()->keyboardModifiers() & key;
+}
+
+void resetDrag(KDrawingView *view)
+{
+    view->setDragX(0.0);
+    view->setDragY(0.0);
+}
+
+// The union of the entities' bounding rectangles (points included);
+// (0, 0, 400, 400) for none.
+QRectF entitiesBounds(const KEntityList &entities)
+{
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    bool any = false;
+    for (const KEntityHandle &e : entities) {
+        if (!e)
+            continue;
+        const QRectF r = e->boundingRect();
+        if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right())
+            || !std::isfinite(r.bottom()))
+            continue;
+        const double l = std::min(r.left(), r.right()), t = std::min(r.top(), r.bottom());
+        const double rr = std::max(r.left(), r.right()), b = std::max(r.top(), r.bottom());
+        x0 = any ? std::min(x0, l) : l;
+        y0 = any ? std::min(y0, t) : t;
+        x1 = any ? std::max(x1, rr) : rr;
+        y1 = any ? std::max(y1, b) : b;
+        any = true;
+    }
+    return any ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF(0, 0, 400, 400);
+}
+
+// The paste offset: the mouse (third cached point, item pixels) in world
+// units minus the copy buffer's centre. False without a usable point.
+bool pasteOffset(QPointF &offset)
+{
+    const QList<QPointF> points = canvas()->cachePoints();
+    KDocument *doc = KDocument::currentDocument();
+    if (points.size() < 3 || !doc)
+        return false;
+    const QPointF at = canvas()->view()->screenToWorld(points.at(2));
+    offset = at - entitiesBounds(doc->copyEntities).center();
+    return std::isfinite(offset.x()) && std::isfinite(offset.y());
+}
+
+} // namespace
 
 void s_select::press(const QPointF &world)
 {
     Q_UNUSED(world)
-    KViewDispatch *d = KViewDispatch::instance();
-    KDrawingView *view = KDrawingView::instance();
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
+    KViewEditing *edit = d->editing();
     QList<QPointF> points = d->cachePoints();
-    if (points.isEmpty()) {
-        const QPointF w = view->screenToWorld(d->currentMousePos());
+    const QPointF mouse = d->currentMousePos();
+    const QPointF g = edit->getSnapPointSelected(mouse);
+    if (g != mouse) {
+        // On a characteristic point of a selected entity: a drag starts.
+        edit->setHasDragCopy(false);
+        d->setOldForDrag(view->screenToWorld(g));
+        if (held(Qt::ControlModifier)) {
+            edit->copyEntity();
+            edit->setHasDragCopy(true);
+        }
+        d->setCurrentOperation(QStringLiteral("drag"));
+    } else if (points.isEmpty()) {
+        const QPointF w = view->screenToWorld(mouse);
         points = {w, w};
     }
     d->setCachePoints(points);
@@ -23,21 +100,20 @@ void s_select::press(const QPointF &world)
 void s_select::release(const QPointF &point)
 {
     Q_UNUSED(point)
-    KViewDispatch *d = KViewDispatch::instance();
-    KDrawingView *view = KDrawingView::instance();
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
     const QList<QPointF> points = d->cachePoints();
     if (!points.isEmpty()) {
-        const bool toggle = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-        d->hooks().select(view->worldToScreen(points.first()), d->currentMousePos(), toggle);
+        d->hooks().select(view->worldToScreen(points.first()), d->currentMousePos(), held(Qt::ShiftModifier));
         d->clearCachePoints();
+        emit view->notifyUpdate();
     }
-    emit view->notifyUpdate();
 }
 
 void s_select::paint(QPainter *painter)
 {
-    KViewDispatch *d = KViewDispatch::instance();
-    KDrawingView *view = KDrawingView::instance();
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
     const QList<QPointF> points = d->cachePoints();
     if (points.size() < 2)
         return;
@@ -55,4 +131,144 @@ void s_select::paint(QPainter *painter)
     painter->setPen(outline);
     painter->setBrush(Qt::transparent);
     painter->drawRect(int(a.x()), int(a.y()), int(b.x() - a.x()), int(b.y() - a.y()));
+}
+
+// ---- drag ------------------------------------------------------------------------------
+
+void s_drag::move(const QPointF &point, bool isPress)
+{
+    Q_UNUSED(point)
+    Q_UNUSED(isPress)
+    KViewDispatch *d = canvas();
+    if (held(Qt::ControlModifier) || KUserSetting::instance()->disableDragEntity())
+        return;
+    KDrawingView *view = d->view();
+    const QPointF s = view->screenToWorld(d->hooks().snapPoint(d->currentMousePos()));
+    const QPointF delta = s - d->oldForDrag();
+    if (std::isfinite(delta.x()) && std::isfinite(delta.y())) {
+        view->setDragX(delta.x());
+        view->setDragY(delta.y());
+    }
+    emit view->notifyUpdate();
+}
+
+void s_drag::release(const QPointF &point)
+{
+    Q_UNUSED(point)
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
+    KViewEditing *edit = d->editing();
+    if (held(Qt::ControlModifier) && edit->hasDragCopy()) {
+        resetDrag(view);
+        d->setCurrentOperation(QStringLiteral("select"));
+        edit->toPasteEntitysState();
+        return;
+    }
+    if (std::abs(view->dragX()) > kDragClick || std::abs(view->dragY()) > kDragClick) {
+        edit->translateSelected();
+    } else {
+        const QPointF mouse = d->currentMousePos();
+        d->hooks().select(mouse, mouse, held(Qt::ShiftModifier));
+    }
+    resetDrag(view);
+    d->setCurrentOperation(QStringLiteral("select"));
+}
+
+// ---- paste -----------------------------------------------------------------------------
+
+void s_pasteEntitys::move(const QPointF &point, bool isPress)
+{
+    Q_UNUSED(isPress)
+    QList<QPointF> points = canvas()->cachePoints();
+    if (points.size() < 3)
+        return;
+    points[2] = point;
+    canvas()->setCachePoints(points);
+}
+
+void s_pasteEntitys::press(const QPointF &world)
+{
+    Q_UNUSED(world)
+    KViewDispatch *d = canvas();
+    KViewEditing *edit = d->editing();
+    QPointF offset;
+    if (!pasteOffset(offset))
+        return;
+    edit->pasteEntitys(offset);
+    d->setCurrentOperation(QStringLiteral("select"));
+    edit->sortCurrentSortType();
+    if (edit->importOperate()) {
+        edit->autoOptim(true);
+        edit->selectInverted();
+        edit->setImportOperate(false);
+    }
+}
+
+void s_pasteEntitys::paint(QPainter *painter)
+{
+    KDocument *doc = KDocument::currentDocument();
+    QPointF offset;
+    if (!painter || !doc || !pasteOffset(offset))
+        return;
+    KDrawingView *view = canvas()->view();
+    // Groups do not exist as entities yet, so the buffer is already flat.
+    const KEntityList &entities = doc->copyEntities;
+    if (entities.size() <= fullPreviewLimit) {
+        KDocument preview;
+        for (const KEntityHandle &e : entities)
+            if (e)
+                preview.addEntity(e->translated(offset.x(), offset.y()), false);
+        KDrawingView::drawClippedDocument(&preview, painter, int(view->width()), int(view->height()),
+                                          view->factor(), view->offset());
+        return;
+    }
+    painter->setPen(Qt::gray);
+    painter->setBrush(Qt::transparent);
+    for (const KEntityHandle &e : entities) {
+        if (!e)
+            continue;
+        const QRectF r = e->extentsRect().translated(offset);
+        const QPointF a = view->worldToScreen(r.topLeft());
+        const QPointF b = view->worldToScreen(r.bottomRight());
+        painter->drawRect(QRectF(a, b).normalized());
+    }
+}
+
+// ---- measure ---------------------------------------------------------------------------
+
+void s_measure::press(const QPointF &world)
+{
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
+    QList<QPointF> points = d->cachePoints();
+    if (points.isEmpty()) {
+        points = {world, QPointF(0, 0), world};
+        emit view->notifyDrawInfo(QObject::tr("请指定终点"));
+    } else if (points.size() > 2) {
+        const double dx = std::abs(points.at(0).x() - points.at(2).x());
+        const double dy = std::abs(points.at(0).y() - points.at(2).y());
+        const double dist = std::sqrt(dx * dx + dy * dy);
+        emit view->notifyDrawInfo(QString::asprintf("测量长度:%.4lf  横距:%.4lf  竖距:%.4lf", dist, dx, dy));
+        points.clear();
+    }
+    d->setCachePoints(points);
+    emit view->notifyUpdate();
+}
+
+void s_measure::paint(QPainter *painter)
+{
+    KViewDispatch *d = canvas();
+    KDrawingView *view = d->view();
+    const QList<QPointF> points = d->cachePoints();
+    if (!painter || points.size() < 3)
+        return;
+    const QPointF a = view->worldToScreen(points.at(0));
+    const QPointF b = view->worldToScreen(points.at(2));
+    painter->setPen(QPen(Qt::white));
+    painter->drawLine(QLineF(a, b));
+    const double dist = QLineF(points.at(0), points.at(2)).length();
+    QFont font = painter->font();
+    font.setPixelSize(18);
+    painter->setFont(font);
+    painter->drawText(b + QPointF(5, 0), QString::asprintf("%.4lf", dist));
 }
