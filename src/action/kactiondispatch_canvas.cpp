@@ -46,5 +46,9 @@ private:
 void KActionDispatch::connectCanvasEditing()
 {
     static CanvasEditing editing(instance());
-    KViewDispatch::instance()->setEditing(&editing);
+    KViewDispatch *canvas = KViewDispatch::instance();
+    canvas->setEditing(&editing);
+    // Selections by the tools go through the dispatcher, which reads Shift
+    // itself and keeps its selection properties up to date.
+    canvas->hooks().select = [](const QPointF &a, const QPointF &b, bool) { instance()->select(a, b); };
 }

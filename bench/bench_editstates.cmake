@@ -1,0 +1,1 @@
+target_link_libraries(bench_editstates PRIVATE varnex_view benchmark::benchmark)
