@@ -26,6 +26,8 @@
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
+#include "bench_parts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -41,35 +43,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kCount = 10000;
 
-KEntityHandle makePart(int i, int columns)
-{
-    const double x = (i % columns) * 30.0;
-    const double y = (i / columns) * 30.0;
-    KEntityHandle e;
-    switch (i % 4) {
-    case 0:
-        e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{x, y, 0},
-                                                            {x + 15, y, 0.4},
-                                                            {x + 18, y + 6, 0},
-                                                            {x + 18, y + 12, 0},
-                                                            {x + 6, y + 15, -0.3},
-                                                            {x, y + 10, 0},
-                                                            {x, y, 0}});
-        break;
-    case 1:
-        e = makeEntity<KEntityCircle>(x + 8, y + 8, 4.0 + (i % 5), 0.0, false);
-        break;
-    case 2:
-        e = makeEntity<KEntityLine>(x, y, x + 20.0, y + 9.0);
-        break;
-    default:
-        e = makeEntity<KEntityArc>(x + 8, y + 8, 8.0, 0.3, 2.6);
-        break;
-    }
-    e->setLayer(1 + i % 5, false);
-    e->order = i + 1;
-    return e;
-}
 
 struct Scene
 {
@@ -84,7 +57,7 @@ struct Scene
         KEntityList list;
         QRectF bounds;
         for (int i = 0; i < kCount; ++i) {
-            list.append(makePart(i, columns));
+            list.append(makeBenchPart(i, columns));
             bounds = bounds.united(list.last()->extentsRect());
             if (i % 4 == 2)
                 lines.append(list.last());

@@ -22,6 +22,8 @@
 #include "entity/kentities.h"
 #include "view/kdrawingview.h"
 
+#include "bench_parts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -39,35 +41,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-KEntityHandle makePart(int i, int columns)
-{
-    const double x = (i % columns) * 30.0;
-    const double y = (i / columns) * 30.0;
-    KEntityHandle e;
-    switch (i % 4) {
-    case 0:
-        e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{x, y, 0},
-                                                            {x + 15, y, 0.4},
-                                                            {x + 18, y + 6, 0},
-                                                            {x + 18, y + 12, 0},
-                                                            {x + 6, y + 15, -0.3},
-                                                            {x, y + 10, 0},
-                                                            {x, y, 0}});
-        break;
-    case 1:
-        e = makeEntity<KEntityCircle>(x + 8, y + 8, 4.0 + (i % 5), 0.0, false);
-        break;
-    case 2:
-        e = makeEntity<KEntityLine>(x, y, x + 20.0, y + 9.0);
-        break;
-    default:
-        e = makeEntity<KEntityArc>(x + 8, y + 8, 8.0, 0.3, 2.6);
-        break;
-    }
-    e->setLayer(1 + i % 5, false);
-    e->order = i + 1;
-    return e;
-}
 
 // One drawing per size, built once.
 struct Drawing
@@ -81,7 +54,7 @@ struct Drawing
         const int columns = int(std::ceil(std::sqrt(double(n) * kWidth / kHeight)));
         list.reserve(n);
         for (int i = 0; i < n; ++i)
-            list.append(makePart(i, columns));
+            list.append(makeBenchPart(i, columns));
         doc.addEntities(list, false);
         for (const KEntityHandle &e : list)
             bounds = bounds.united(e->extentsRect());

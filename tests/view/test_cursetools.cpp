@@ -4,6 +4,8 @@
 // one undo step per edit, and hostile input. The nearest-first search is
 // checked against intersecting every candidate on random drawings.
 
+#include "edittoolhelpers.h"
+
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "settings/kmessageservice.h"
@@ -24,15 +26,13 @@
 
 Q_DECLARE_METATYPE(KEntityHandle)
 
+using namespace EditToolTest;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-KViewDispatch *dispatch() { return KViewDispatch::instance(); }
-KDrawingView *mainView() { return KDrawingView::instance(); }
-KDocument *doc() { return KDocument::currentDocument(); }
-QPointF scr(const QPointF &world) { return mainView()->worldToScreen(world); }
 
 KEntityHandle polyline(const QList<QPointF> &points, int layer = 1)
 {
@@ -80,14 +80,6 @@ void clickAt(const QPointF &world)
     dispatch()->mouseRelease(scr(world));
 }
 
-QImage paintDispatch()
-{
-    QImage image(400, 400, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    dispatch()->paint(&painter);
-    return image;
-}
 
 bool isYellow(const QColor &c)
 {

@@ -3,6 +3,8 @@
 // side: what each tool hands over, when it switches tools, its previews and
 // its answers to hostile input.
 
+#include "edittoolhelpers.h"
+
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
@@ -20,15 +22,13 @@
 
 #include <limits>
 
+using namespace EditToolTest;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-KViewDispatch *dispatch() { return KViewDispatch::instance(); }
-KDrawingView *mainView() { return KDrawingView::instance(); }
-KDocument *doc() { return KDocument::currentDocument(); }
-QPointF scr(const QPointF &world) { return mainView()->worldToScreen(world); }
 
 // Records every call of the tools, in order.
 class Recorder : public KViewEditing
@@ -115,14 +115,6 @@ public:
     }
 };
 
-QImage paintDispatch()
-{
-    QImage image(400, 400, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    dispatch()->paint(&painter);
-    return image;
-}
 
 void moveTo(const QPointF &world)
 {

@@ -67,6 +67,21 @@ void s_drawBase::finish(const QList<QPointF> &points)
     emit view()->notifyUpdate();
 }
 
+void s_drawBase::threeClicks(const QPointF &world, const QString &first, const QString &second,
+                             const QPointF &option)
+{
+    QList<QPointF> points = canvas()->cachePoints();
+    if (points.isEmpty()) {
+        begin(points, world, first);
+    } else if (points.size() == 3) {
+        points.append(world);
+        emit view()->notifyDrawInfo(second);
+    } else if (points.size() == 4) {
+        handOver(points, option);
+    }
+    finish(points);
+}
+
 QPointF s_drawBase::cwOption()
 {
     return QPointF(canvas()->cw() ? 1.0 : 0.0, 0.0);
@@ -119,16 +134,7 @@ void s_drawCircle::paint(QPainter *painter)
 
 void s_drawArc::press(const QPointF &world)
 {
-    QList<QPointF> points = canvas()->cachePoints();
-    if (points.isEmpty()) {
-        begin(points, world, QObject::tr("请指定起点"));
-    } else if (points.size() == 3) {
-        points.append(world);
-        emit view()->notifyDrawInfo(QObject::tr("请指定终点"));
-    } else if (points.size() == 4) {
-        handOver(points, cwOption());
-    }
-    finish(points);
+    threeClicks(world, QObject::tr("请指定起点"), QObject::tr("请指定终点"), cwOption());
 }
 
 void s_drawArc::paint(QPainter *painter)
@@ -163,16 +169,7 @@ void s_drawArc::paint(QPainter *painter)
 
 void s_drawEllipse::press(const QPointF &world)
 {
-    QList<QPointF> points = canvas()->cachePoints();
-    if (points.isEmpty()) {
-        begin(points, world, QObject::tr("请指定X轴长"));
-    } else if (points.size() == 3) {
-        points.append(world);
-        emit view()->notifyDrawInfo(QObject::tr("请指定Y轴长"));
-    } else if (points.size() == 4) {
-        handOver(points, cwOption());
-    }
-    finish(points);
+    threeClicks(world, QObject::tr("请指定X轴长"), QObject::tr("请指定Y轴长"), cwOption());
 }
 
 void s_drawEllipse::paint(QPainter *painter)
@@ -252,16 +249,7 @@ void s_drawRunway::paint(QPainter *painter)
 
 void s_drawStar::press(const QPointF &world)
 {
-    QList<QPointF> points = canvas()->cachePoints();
-    if (points.isEmpty()) {
-        begin(points, world, QObject::tr("请指定星星内顶点"));
-    } else if (points.size() == 3) {
-        points.append(world);
-        emit view()->notifyDrawInfo(QObject::tr("请指定星星外顶点"));
-    } else if (points.size() == 4) {
-        handOver(points, QPointF(canvas()->starEdgeConunt(), 0));
-    }
-    finish(points);
+    threeClicks(world, QObject::tr("请指定星星内顶点"), QObject::tr("请指定星星外顶点"), QPointF(canvas()->starEdgeConunt(), 0));
 }
 
 void s_drawStar::paint(QPainter *painter)

@@ -24,6 +24,10 @@ protected:
     // Writes the points back and asks for a repaint.
     static void finish(const QList<QPointF> &points);
     static QPointF cwOption();
+    // Centre, then one point, then another, then the hand-over (arc,
+    // ellipse, star); the prompts follow the first and second press.
+    static void threeClicks(const QPointF &world, const QString &first, const QString &second,
+                            const QPointF &option);
 };
 
 class s_drawLine : public s_drawBase
