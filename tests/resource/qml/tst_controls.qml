@@ -233,4 +233,38 @@ TestCase {
         var groups = list.filter(function(e) { return e.isGroup }).length
         compare(groups, 12)
     }
+
+    Component {
+        id: windowComponent
+        KWindow { title: "w" }
+    }
+
+    // A dragged dialog does not go above the screen nor further down once
+    // its top is within 100 pixels of the screen's bottom.
+    function test_windowDrag_data() {
+        return [
+            { tag: "free move down", top: 100, delta: 50, result: 150 },
+            { tag: "free move up", top: 100, delta: -50, result: 50 },
+            { tag: "near the bottom: no further down", top: 985, delta: 10, result: 985 },
+            { tag: "near the bottom: up is allowed", top: 985, delta: -10, result: 975 },
+            { tag: "above the screen: no further up", top: -5, delta: -10, result: -5 },
+            { tag: "above the screen: down is allowed", top: -5, delta: 10, result: 5 },
+            { tag: "no move", top: 300, delta: 0, result: 300 },
+        ]
+    }
+    function test_windowDrag(data) {
+        var w = createTemporaryObject(windowComponent, test)
+        compare(w.dragTop(data.top, data.delta, 0, 1080), data.result)
+    }
+
+    function test_windowOpensAndCloses() {
+        var w = createTemporaryObject(windowComponent, test)
+        verify(!w.visible)
+        compare(w.minimumWidth, w.width)
+        compare(w.maximumHeight, w.height)
+        w.openWindow()
+        verify(w.visible)
+        w.closeWindow()
+        verify(!w.visible)
+    }
 }

@@ -203,4 +203,14 @@ TestCase {
         verify(!actionDispatch.isProcessDialogShow)
         verify(!w.visible)
     }
+
+    function test_dialogLoaders() {
+        var about = win.dialog("abortSoftware")
+        verify(about)
+        compare(about.objectName, "aboutDialog")
+        var nested = win.dialog("doublePlatform/DoubleXDialog")
+        verify(nested)
+        verify(!nested.visible)
+        compare(win.dialog("noSuchDialog"), null)
+    }
 }
