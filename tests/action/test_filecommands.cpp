@@ -550,6 +550,19 @@ private slots:
         QCOMPARE(d->currentfileName() == job, opened);
     }
 
+    // On a tube machine a drawing of the same radius asks nothing.
+    void tubeRadiusUnchangedAsksNothing()
+    {
+        const QString job = writeJob("tube.vxc", 1);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsCutCube(true);
+        script().names = QStringList{job};
+        d->openFile();
+        QCOMPARE(d->currentfileName(), job);
+        QCOMPARE(S::asked().size(), 0);
+        s->setIsCutCube(false);
+    }
+
     void importJob()
     {
         const QString job = writeJob("import.vxc", 3);

@@ -213,4 +213,9 @@ TestCase {
         verify(!nested.visible)
         compare(win.dialog("noSuchDialog"), null)
     }
+
+    // 2 s after loading the start-up hook has run and the input actions are on.
+    function test_connectorStartsInputActions() {
+        tryCompare(userSetting, "isEnableInputActions", true, 4000)
+    }
 }
