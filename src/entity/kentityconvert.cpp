@@ -5,6 +5,8 @@
 #include "kentitypoint.h"
 #include "kentitypolyline.h"
 
+#include <QtMath>
+
 #include <cmath>
 
 KEntityHandle edgeToEntity(const KEdge &edge)
@@ -41,6 +43,18 @@ KEntityHandle toPolylineEntity(const KCutPath &path)
     vertices.reserve(path.size() + 1);
     for (const KEdge &e : path) {
         const QPointF p = e.startPoint();
+        if (e.isArc() && std::abs(e.sweep()) > M_PI) {
+            // A bulge holds at most half a turn well and none for a full
+            // circle (tan of a quarter turn): two halves of the same circle,
+            // each with |bulge| <= 1.
+            const double half = e.sweep() / 2.0;
+            const double b = std::tan(half / 4.0);
+            const double a = e.startAngle() + half;
+            vertices.append(KBulgeVertex(p.x(), p.y(), b));
+            vertices.append(KBulgeVertex(e.centre().x() + e.radius() * std::cos(a),
+                                         e.centre().y() + e.radius() * std::sin(a), b));
+            continue;
+        }
         vertices.append(KBulgeVertex(p.x(), p.y(), e.isArc() ? std::tan(e.sweep() / 4.0) : 0.0));
     }
     if (!path.isEmpty()) {

@@ -20,7 +20,10 @@ KEntityHandle edgeToEntity(const KEdge &edge);
 KEntityHandle cutPathToFlatEntity(const KCutPath &path);
 
 // The polyline of a cut path: one vertex per edge start (bulge tan(sweep / 4)
-// for an arc, 0 for a line), then the end point of the last edge. The
+// for an arc, 0 for a line), then the end point of the last edge. An arc of
+// more than half a turn gives two vertices, its start and its middle, each
+// with half its bulge angle, so that every |bulge| <= 1 (a full circle has no
+// finite bulge of its own). The
 // polyline's constructor decides whether it is closed. An empty path gives a
 // polyline without vertices.
 KEntityHandle toPolylineEntity(const KCutPath &path);

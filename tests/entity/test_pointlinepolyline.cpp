@@ -59,6 +59,8 @@ private slots:
     void edgeToEntity();
     void cutPathToFlatEntity();
     void toPolylineEntity();
+    void toPolylineEntityOfLargeArcs_data();
+    void toPolylineEntityOfLargeArcs();
 };
 
 void TestPointLinePolyline::point()
@@ -500,6 +502,42 @@ void TestPointLinePolyline::toPolylineEntity()
     const KEntityHandle open = ::toPolylineEntity(KCutPath{KEdge::makeLine({0, 0}, {1, 0})});
     QVERIFY(!open->isClosed());
     QVERIFY(::toPolylineEntity(KCutPath())->params().isEmpty());
+}
+
+void TestPointLinePolyline::toPolylineEntityOfLargeArcs_data()
+{
+    QTest::addColumn<double>("sweep");
+    QTest::addColumn<int>("vertices");
+
+    // Arcs of radius 5 around (2, 1) from angle 0.3. A full circle has no
+    // usable bulge (tan of a quarter turn): rebuilt from rounding noise it gave
+    // a wrong circle. Arcs of more than half a turn become two vertices.
+    QTest::newRow("full circle ccw") << 2 * M_PI << 3;
+    QTest::newRow("full circle cw") << -2 * M_PI << 3;
+    QTest::newRow("300 degrees") << 5 * M_PI / 3 << 3;
+    QTest::newRow("half a turn stays one") << M_PI << 2;
+    QTest::newRow("quarter") << -M_PI / 2 << 2;
+}
+
+void TestPointLinePolyline::toPolylineEntityOfLargeArcs()
+{
+    QFETCH(double, sweep);
+    QFETCH(int, vertices);
+    const KEdge arc = KEdge::makeArc({2, 1}, 5, 0.3, sweep);
+    const KEntityHandle p = ::toPolylineEntity(KCutPath{arc});
+    const QList<KBulgeVertex> v = asPolyline(p)->vertices();
+    QCOMPARE(v.size(), vertices);
+    for (const KBulgeVertex &x : v)
+        QVERIFY2(std::abs(x.bulge) <= 1.0 + 1e-12, qPrintable(QString::number(x.bulge)));
+    // The same circle and length come back from the polyline's edges.
+    QVERIFY2(fuzzyEqual(p->edgeChain.length, 5 * std::abs(sweep), 1e-9), qPrintable(QString::number(p->edgeChain.length)));
+    for (const KEdge &e : p->edgeChain.edges) {
+        QVERIFY(e.isArc());
+        QVERIFY(fuzzyEqual(e.radius(), 5.0, 1e-9));
+        QVERIFY(fuzzyEqual(e.centre().x(), 2.0, 1e-9) && fuzzyEqual(e.centre().y(), 1.0, 1e-9));
+        QCOMPARE(e.sweep() > 0, sweep > 0);
+    }
+    QCOMPARE(p->isClosed(), std::abs(std::abs(sweep) - 2 * M_PI) < 1e-12);
 }
 
 QTEST_MAIN(TestPointLinePolyline)
