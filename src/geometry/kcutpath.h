@@ -127,6 +127,10 @@ public:
     KCutPath transformed(const QTransform& transform, double step) const;
     QPolygonF toPolygon(double step) const;
     std::vector<KEdge> toEdgeVector() const;
+    // Pieces between micro-joint gap runs. With flyOverJoints a run is
+    // crossed instead when its chord turns less than 5 degrees from the end
+    // of the edge before it and from the start of the edge after it (within
+    // 10 mm unless unlimitedLength).
     QList<KCutPath> splitAtCurveRuns(bool flyOverJoints, bool unlimitedLength) const;
     QList<KCutPath> splitAtGaps(double minimumGap) const;
     QList<KCutPath> splitByKind() const;

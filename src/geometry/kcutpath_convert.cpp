@@ -158,7 +158,9 @@ QList<KCutPath> KCutPath::splitAtCurveRuns(bool flyOverJoints, bool unlimitedLen
         chord.setFlag(KEdge::Link);
         const double chordAngle = chord.startTangentAngle();
         const bool smoothIn = angleDifference(previous->endTangentAngle(), chordAngle) < kBridgeAngleLimit;
-        const bool smoothOut = angleDifference(chordAngle, runEnd->endTangentAngle()) < kBridgeAngleLimit;
+        // The cut resumes along the start of the edge after the run: that
+        // tangent, not the edge's end tangent, meets the chord.
+        const bool smoothOut = angleDifference(chordAngle, runEnd->startTangentAngle()) < kBridgeAngleLimit;
         if (!smoothIn || !smoothOut || !flyOverJoints) {
             flush();
             continue;

@@ -236,9 +236,20 @@ void TestCutPathConvert::curveRuns_data()
     // A corner at the gap: the chord turns away from the edge before it.
     KCutPath corner{line(0, 0, 10, 0), line(10, 0, 10, 2, Gap), line(10, 2, 10, 12)};
     QTest::newRow("corner at the gap splits") << corner << true << true << Sizes{1, 1} << 10.0;
-    // The edge after the gap turns away at its end.
+    // The edge after the gap leaves along the chord and turns away only
+    // later: its start decides, not its end (comparing its end tangent never
+    // bridged a micro-joint on a circle).
     KCutPath turnAfter{line(0, 0, 10, 0), line(10, 0, 12, 0, Gap), arc(12, 5, 5, -M_PI / 2, M_PI / 2)};
-    QTest::newRow("edge after the run turns away") << turnAfter << true << true << Sizes{1, 1} << 10.0;
+    QTest::newRow("edge after the run turns away only at its end") << turnAfter << true << true << Sizes{3}
+                                                                   << 12.0 + 2.5 * M_PI;
+    // The edge after the gap starts turned away: split.
+    KCutPath turnAtStart{line(0, 0, 10, 0), line(10, 0, 12, 0, Gap), line(12, 0, 12, 10)};
+    QTest::newRow("edge after the run starts turned away") << turnAtStart << true << true << Sizes{1, 1} << 10.0;
+    // A micro-joint of 0.2 mm on a circle of radius 10, the cut resuming
+    // along a long arc.
+    const double gs = 0.02;
+    KCutPath microJoint{arc(0, 0, 10, 0, 1.0), arc(0, 0, 10, 1.0, gs, KEdge::Arc | Gap), arc(0, 0, 10, 1.0 + gs, 4.0)};
+    QTest::newRow("micro-joint on a circle is bridged") << microJoint << true << false << Sizes{3} << 0.0;
     // Micro-joint on a large circle: chord within the bridging angle of both arcs.
     const double r = 500;
     const double g = 2.0 / r; // 2 mm gap
