@@ -101,6 +101,11 @@ KEntityHandle KEntitySpline::sheared(const QPointF &centre, double shx, double s
 
 QVector<QPointF> KEntitySpline::toPoints(double tolerance) const
 {
+    // The path is flattened at a scale of 1/tolerance: zero, a negative value
+    // or NaN would give NaN points (and lose the contour), a vanishing one a
+    // flood of them.
+    if (!(tolerance >= MinimumTolerance))
+        tolerance = MinimumTolerance;
     const QList<QPolygonF> polygons = m_path.toSubpathPolygons(QTransform::fromScale(0.25 / tolerance, 0.25 / tolerance));
     if (polygons.isEmpty())
         return {};

@@ -24,6 +24,10 @@ public:
     KEntityHandle scaled(const QPointF &centre, double sx, double sy) const override;
     KEntityHandle rotated(const QPointF &centre, double degrees) const override;
     KEntityHandle sheared(const QPointF &centre, double shx, double shy) const override;
+    // Smallest flattening tolerance toPoints uses; a smaller one, zero, a
+    // negative one or NaN is raised to it.
+    static constexpr double MinimumTolerance = 1e-6;
+
     // The flattened first subpath; empty when the path has none.
     QVector<QPointF> toPoints(double tolerance) const override;
     // The far marker when the path has no line or curve element.

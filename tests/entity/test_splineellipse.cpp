@@ -9,6 +9,9 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace EntityTest;
 
 namespace {
@@ -73,6 +76,8 @@ private slots:
     void ellipseQueries();
     void chainSampledAtTheChainTolerance_data();
     void chainSampledAtTheChainTolerance();
+    void samplingToleranceGuarded_data();
+    void samplingToleranceGuarded();
 };
 
 void TestSplineEllipse::splineClosed_data()
@@ -439,6 +444,40 @@ void TestSplineEllipse::chainSampledAtTheChainTolerance()
     KUserSetting::instance()->setSplineToPolylineTol(tolerance * 10);
     e->buildEdgeChain();
     QCOMPARE(int(e->edgeChain.edges.size()), count);
+}
+
+void TestSplineEllipse::samplingToleranceGuarded_data()
+{
+    QTest::addColumn<bool>("ellipse");
+    QTest::addColumn<double>("tolerance");
+    // Zero, negative and NaN tolerances gave NaN points, so the entity lost
+    // its contour without a word; a vanishing one asked for a flood of points.
+    for (bool e : {false, true}) {
+        const QByteArray kind = e ? "ellipse, " : "spline, ";
+        QTest::newRow(kind + "zero") << e << 0.0;
+        QTest::newRow(kind + "negative") << e << -1.0;
+        QTest::newRow(kind + "NaN") << e << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow(kind + "1e-300") << e << 1e-300;
+    }
+}
+
+void TestSplineEllipse::samplingToleranceGuarded()
+{
+    QFETCH(bool, ellipse);
+    QFETCH(double, tolerance);
+    QPainterPath p;
+    p.moveTo(0, 0);
+    p.cubicTo(QPointF(20, 0), QPointF(20, 20), QPointF(0, 20));
+    p.lineTo(0, 0);
+    const KEntityHandle e = ellipse ? makeEntity<KEntityEllipse>(0, 0, 10, 0, 0.5, 0, 2 * M_PI)
+                                    : makeEntity<KEntitySpline>(p);
+    const QVector<QPointF> pts = e->toPoints(tolerance);
+    QVERIFY(pts.size() >= 3);
+    QVERIFY2(pts.size() < 2000000, qPrintable(QString::number(pts.size())));
+    for (const QPointF &q : pts)
+        QVERIFY(std::isfinite(q.x()) && std::isfinite(q.y()));
+    // The outline is still there: its first and last points close it.
+    QVERIFY(std::hypot(pts.first().x() - pts.last().x(), pts.first().y() - pts.last().y()) < 1e-6);
 }
 
 QTEST_MAIN(TestSplineEllipse)

@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("trunc on a double") << ok << QByteArray("1\tx\tdouble\t1\tuser\ttrunc\n") << "trunc applies";
         QTest::newRow("indexed int list") << ok << QByteArray("1\tx\tintlist\t-\tuser\tindexed\n") << "indexed applies";
         QTest::newRow("hash on an int") << ok << QByteArray("1\tx\tint\t1\tuser\thash\n") << "hash applies";
+        QTest::newRow("minimum on an int") << ok << QByteArray("1\tx\tint\t1\tuser\tmin=1\n") << "min= applies";
+        QTest::newRow("minimum without a number") << ok << QByteArray("1\tx\tdouble\t1\tuser\tmin=a\n")
+                                                  << "min= needs a number";
         QTest::newRow("hash not stored") << ok << QByteArray("1\tx\tstring\t-\tno\thash\n") << "hash property";
         QTest::newRow("stored bool list") << ok << QByteArray("1\tx\tboollist\t-\tuser\t-\n") << "boollist";
         QTest::newRow("string list in JSON") << ok << QByteArray("1\tx\tstringlist\t-\tuser\t-\n") << "stringlist";
@@ -98,7 +101,8 @@ private slots:
                                  "3\tzeros\tdoublelist\t2*0.5\tuser\tindexed\n"
                                  "1\tsecret\tstring\t-\tplatform\thash\n"
                                  "0\tname\tstring\t\"C:\\\\x \\\"q\\\" 中文\"\tplatform\t-\n"
-                                 "2\tda\tint\t\xE2\x88\x92" "1\tplatform\ttrunc\n";
+                                 "2\tda\tint\t\xE2\x88\x92" "1\tplatform\ttrunc\n"
+                                 "4\ttol\tdouble\t0.05\tuser\tmin=0.001\n";
         QCOMPARE(run(dir, {{"t.tsv", table}}, &errors), 0);
         QFile h(dir.filePath("kusersetting_generated.h"));
         QFile c(dir.filePath("kusersetting_generated.cpp"));
@@ -116,6 +120,7 @@ private slots:
         QVERIFY(header.indexOf("void daChanged();") < header.indexOf("void zerosChanged();"));
         QVERIFY(source.contains("setDa(-1);"));
         QVERIFY(source.contains("KSettingKinds::readIntTrunc"));
+        QVERIFY(source.contains("void KUserSettingBase::setTol(double value)\n{\n    if (!(value >= 0.001))\n        value = 0.001;"));
         QVERIFY(source.contains("setZeros(QList<double>{0.5, 0.5});"));
         QVERIFY(source.contains(QString::fromUtf8("setName(QString::fromUtf8(\"C:\\\\x \\\"q\\\" 中文\"));")));
         QVERIFY(source.contains(QString::fromUtf8("\"\\\"C:\\\\\\\\x \\\\\\\"q\\\\\\\" 中文\\\"\"")));

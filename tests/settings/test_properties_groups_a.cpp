@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,8 @@ private slots:
 
     void truncatedIntLoad_data();
     void truncatedIntLoad();
+    void splineToleranceMinimum_data();
+    void splineToleranceMinimum();
 
     void userPartOfDefaults_data();
     void userPartOfDefaults();
@@ -229,6 +233,38 @@ void TestPropertiesGroupsA::truncatedIntLoad()
     settings()->fromJson(QJsonObject{{QString::fromLatin1(name), json}});
     QCOMPARE(read(name.constData()).toInt(), expected);
     QCOMPARE(spy->count(), before == expected ? 0 : 1);
+}
+
+void TestPropertiesGroupsA::splineToleranceMinimum_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+
+    // Curves are flattened at this tolerance: 0 or less gave NaN points and
+    // lost the contour, a tiny one a flood of points. 0.001 is the least.
+    QTest::newRow("zero") << 0.0 << 0.001;
+    QTest::newRow("negative") << -0.5 << 0.001;
+    QTest::newRow("tiny") << 1e-9 << 0.001;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.001;
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << 0.001;
+    QTest::newRow("the minimum") << 0.001 << 0.001;
+    QTest::newRow("above") << 0.02 << 0.02;
+}
+
+void TestPropertiesGroupsA::splineToleranceMinimum()
+{
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    settings()->setSplineToPolylineTol(0.05);
+    settings()->setSplineToPolylineTol(value);
+    QCOMPARE(settings()->splineToPolylineTol(), expected);
+    // A stored document goes through the same setter.
+    settings()->setSplineToPolylineTol(0.05);
+    if (std::isfinite(value)) {
+        settings()->fromJson(QJsonObject{{QStringLiteral("splineToPolylineTol"), value}});
+        QCOMPARE(settings()->splineToPolylineTol(), expected);
+    }
+    settings()->setSplineToPolylineTol(0.05);
 }
 
 void TestPropertiesGroupsA::userPartOfDefaults_data()

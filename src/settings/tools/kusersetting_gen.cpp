@@ -8,6 +8,8 @@
 //
 // Row format (one TAB between fields; '#' lines and empty lines are ignored):
 //   index  name  kind  default  stored  flags
+// flags: - or a comma list of trunc, indexed, hash, nosave and min=VALUE (a
+// double property's smallest value; the setter raises smaller values to it).
 //
 // Usage: vx_settings_gen <output-dir> <table.tsv>...
 // Any malformed row, or an index or name that appears twice, stops the build
@@ -50,6 +52,7 @@ struct Row
     Kind kind = Kind::Bool;
     Stored stored = Stored::No;
     unsigned flags = 0;
+    std::string minimum;     // C++ expression of the smallest value a double takes ("" for none)
     std::string cppDefault;  // C++ expression of the default value
     std::string jsonDefault; // JSON text of the default value
 };
@@ -438,13 +441,24 @@ Stored parseStored(const std::string &s)
     return it->second;
 }
 
-unsigned parseFlags(const std::string &s)
+unsigned parseFlags(const std::string &s, std::string *minimum)
 {
     if (s == "-")
         return 0;
     unsigned flags = 0;
     for (const std::string &raw : split(s, ',')) {
         const std::string f = trim(raw);
+        if (f.rfind("min=", 0) == 0) {
+            // min=VALUE: a double property's setter raises smaller values
+            // (and NaN) to VALUE.
+            const std::string v = f.substr(4);
+            double parsed = 0.0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), parsed);
+            if (v.empty() || ec != std::errc() || p != v.data() + v.size())
+                fail("flag min= needs a number, not '" + v + "'");
+            *minimum = v;
+            continue;
+        }
         if (f == "trunc")
             flags |= Trunc;
         else if (f == "indexed")
@@ -454,7 +468,7 @@ unsigned parseFlags(const std::string &s)
         else if (f == "nosave")
             flags |= NoSave;
         else
-            fail("unknown flag '" + f + "' (trunc indexed hash nosave, or -)");
+            fail("unknown flag '" + f + "' (trunc indexed hash nosave min=VALUE, or -)");
     }
     return flags;
 }
@@ -463,6 +477,8 @@ void checkCombination(const Row &r)
 {
     if ((r.flags & Trunc) && r.kind != Kind::Int)
         fail("flag trunc applies to int properties only");
+    if (!r.minimum.empty() && r.kind != Kind::Double)
+        fail("flag min= applies to double properties only");
     if ((r.flags & Indexed) && r.kind != Kind::DoubleList)
         fail("flag indexed applies to doublelist properties only");
     if ((r.flags & Hash) && r.kind != Kind::String)
@@ -498,7 +514,7 @@ Row parseRow(const std::string &file, int lineNo, const std::string &line)
         fail("name '" + r.name + "' is not a C++ identifier");
     r.kind = parseKind(trim(f[2]));
     r.stored = parseStored(trim(f[4]));
-    r.flags = parseFlags(trim(f[5]));
+    r.flags = parseFlags(trim(f[5]), &r.minimum);
     checkCombination(r);
     const Value v = parseDefault(r.kind, trim(f[3]));
     r.cppDefault = v.cpp;
@@ -731,8 +747,10 @@ std::string source(const std::vector<Row> &rows)
     o << "    };\n    return table;\n}\n\n";
 
     for (const Row &r : rows) {
-        o << "void KUserSettingBase::" << setterName(r.name) << "(" << paramType(r.kind) << "value)\n{\n"
-          << "    if (KSettingKinds::same(m_" << r.name << ", value))\n        return;\n"
+        o << "void KUserSettingBase::" << setterName(r.name) << "(" << paramType(r.kind) << "value)\n{\n";
+        if (!r.minimum.empty())
+            o << "    if (!(value >= " << r.minimum << "))\n        value = " << r.minimum << ";\n";
+        o << "    if (KSettingKinds::same(m_" << r.name << ", value))\n        return;\n"
           << "    m_" << r.name << " = value;\n    emit " << r.name << "Changed();\n}\n\n";
         if (r.flags & Indexed) {
             o << "double KUserSettingBase::" << r.name << "GetAt(int idx) const\n{\n"
