@@ -92,7 +92,7 @@ QJsonObject KEntity::extraJson() const
 void KEntity::setLayer(int layer, bool recursive)
 {
     Q_UNUSED(recursive)
-    state = (state & ~quint32(LayerMask)) | quint32(boundedLayer(layer));
+    state = (state & ~quint32(LayerMask)) | (quint32(layer) & quint32(LayerMask));
 }
 
 void KEntity::setCutEnabled(bool enabled)

@@ -83,9 +83,11 @@ public:
     static constexpr int VisionGroupShift = 18;
     static constexpr int FlyCutKindShift = 27;
 
-    // A drawing has VxStatic::layerCount (20) layers. setLayer() keeps the low
-    // six bits of its argument and brings anything above the last layer down
-    // to it; the layer tables are read through the same bound.
+    // The layer rule, one for setLayer() and the job file: the state word
+    // keeps the low six bits of the layer as given (0..63; a stored file gets
+    // back what it held). A drawing has VxStatic::layerCount (20) layers, so
+    // only the reads of the layer tables (colour, visible, frozen) go through
+    // boundedLayer(), which brings a layer past the last one down to it.
     static int boundedLayer(int layer);
 
     // Constructor tag of the kinds: build everything but the edge chain. A
@@ -117,7 +119,7 @@ public:
     virtual void draw(QPainter *painter, KDrawingView *view);
     // The kind's own properties for the job file; empty by default.
     virtual QJsonObject extraJson() const;
-    // Layer bits := boundedLayer(layer). Kinds with parts pass it on when recursive.
+    // Layer bits := layer AND 63. Kinds with parts pass it on when recursive.
     virtual void setLayer(int layer, bool recursive);
     virtual void setCutEnabled(bool enabled);
     // Start point of the first edge and end point of the last edge of the cut
@@ -201,11 +203,11 @@ public:
 
     // ---- job-file form ---------------------------------------------------------------
     // Adds the base keys to a record: "craft", "s" and, when the user
-    // extension holds them, "vision" and "visionRealPt". The layer bits of "s"
-    // go through boundedLayer().
+    // extension holds them, "vision" and "visionRealPt". "s" is the state
+    // word as it stands, layer bits included.
     void toJson(QJsonObject &object) const;
-    // Reads those keys back: craft map, vision data, layer (boundedLayer of
-    // the low six bits of "s"), inner-contour, marker and cut-enabled bits and
+    // Reads those keys back: craft map, vision data, layer (the low six bits
+    // of "s", kept as they are), inner-contour, marker and cut-enabled bits and
     // bits 18-31. Bits 8-16 keep what the kind's constructor gave.
     void fromJson(const QJsonObject &object);
 

@@ -40,8 +40,7 @@ double readNumber(const QJsonObject &object, const QString &key)
 void KEntity::toJson(QJsonObject &object) const
 {
     object.insert(keyCraft, craftMapToJson(craft));
-    const quint32 word = (state & ~quint32(LayerMask)) | quint32(boundedLayer(layer()));
-    object.insert(keyState, qint64(qint32(word)));
+    object.insert(keyState, qint64(qint32(state)));
 
     const QVariantMap extension = userExtension();
     const auto vision = extension.constFind(keyVision);
@@ -80,13 +79,12 @@ void KEntity::fromJson(const QJsonObject &object)
         setUserExtension(extension);
     }
 
-    // Every layer of the layer lists is kept; a stored number past the last
-    // one comes down to it, as setLayer() does. A group stored on layer 1 (or
-    // on no layer of the lists) keeps its children's own layers.
+    // The stored layer is kept as it stands, as setLayer() keeps it; only
+    // the layer tables are read through a bound. A group stored on layer 1
+    // (or on no layer of the lists) keeps its children's own layers.
     const int stored = int(s & LayerMask);
-    const int layerIndex = boundedLayer(stored);
-    const bool recursive = !(type() == GROUP && (stored == 1 || stored != layerIndex));
-    setLayer(layerIndex, recursive);
+    const bool recursive = !(type() == GROUP && (stored == 1 || stored != boundedLayer(stored)));
+    setLayer(stored, recursive);
 
     setState(NegativeState, (s & NegativeState) != 0);
     setState(MarkerState, (s & MarkerState) != 0);

@@ -147,12 +147,14 @@ void TestEntityBase::setLayer_data()
     QTest::newRow("1") << 1 << 1;
     QTest::newRow("16") << 16 << 16;
     QTest::newRow("19, the last layer") << 19 << 19;
-    QTest::newRow("20 is brought down to 19") << 20 << 19;
-    QTest::newRow("25 is brought down to 19") << 25 << 19;
-    QTest::newRow("63 is brought down to 19") << 63 << 19;
+    // Past the layer lists the word keeps the value (the job file does the
+    // same); only the table reads are bounded.
+    QTest::newRow("20 is kept") << 20 << 20;
+    QTest::newRow("25 is kept") << 25 << 25;
+    QTest::newRow("63 is kept") << 63 << 63;
     QTest::newRow("64 keeps its low six bits") << 64 << 0;
     QTest::newRow("70 keeps its low six bits") << 70 << 6;
-    QTest::newRow("-1") << -1 << 19;
+    QTest::newRow("-1 keeps its low six bits") << -1 << 63;
 }
 
 void TestEntityBase::setLayer()
@@ -166,7 +168,7 @@ void TestEntityBase::setLayer()
     QCOMPARE(e->layer(), stored);
     QCOMPARE(e->state & ~quint32(KEntity::LayerMask), before & ~quint32(KEntity::LayerMask));
     // Every table read stays inside the table.
-    QCOMPARE(e->displayColor(), VxStatic::layerColors.at(stored));
+    QCOMPARE(e->displayColor(), VxStatic::layerColors.at(std::min(stored, VxStatic::layerCount - 1)));
     QVERIFY(e->isLayerVisible());
 
     e->setCutEnabled(false);

@@ -28,7 +28,7 @@ private slots:
     void stateWord();
     void storedWordForms_data();
     void storedWordForms();
-    void writesBoundedLayerAndNegativeWord();
+    void writesLayerAndNegativeWord();
     void craftRoundTrip();
     void visionRoundTrip();
     void visionOfAnotherTypeWritesZeroRecord();
@@ -45,8 +45,9 @@ void TestEntityJson::stateWord_data()
     QTest::newRow("layer 16") << qint64(16) << 16 << false << 0u;
     QTest::newRow("layer 17") << qint64(17) << 17 << false << 0u;
     QTest::newRow("layer 19") << qint64(0x20013) << 19 << true << 0u;
-    QTest::newRow("layer 20 comes down to 19") << qint64(0x20014) << 19 << true << 0u;
-    QTest::newRow("layer 63 comes down to 19") << qint64(63) << 19 << false << 0u;
+    // Past the layer lists the stored layer is kept, as setLayer() keeps it.
+    QTest::newRow("layer 20 is kept") << qint64(0x20014) << 20 << true << 0u;
+    QTest::newRow("layer 63 is kept") << qint64(63) << 63 << false << 0u;
     QTest::newRow("layer 0") << qint64(0x20000) << 0 << true << 0u;
     QTest::newRow("vision group 200 and fly-cut bits")
         << qint64((200 << 18) | (1 << 26) | (5 << 27) | 1) << 1 << false
@@ -104,7 +105,7 @@ void TestEntityJson::storedWordForms()
     QCOMPARE(e->isCutEnabled(), false);
 }
 
-void TestEntityJson::writesBoundedLayerAndNegativeWord()
+void TestEntityJson::writesLayerAndNegativeWord()
 {
     const KEntityHandle e = square();
     e->setLayer(7, false);
@@ -116,10 +117,14 @@ void TestEntityJson::writesBoundedLayerAndNegativeWord()
     QVERIFY(s < 0);
     QCOMPARE(quint32(qint32(s)), e->state);
 
-    // A layer past the lists written directly into the word goes out bounded.
-    e->state = (e->state & ~quint32(KEntity::LayerMask)) | 40u;
+    // A layer past the lists goes out and comes back as it is.
+    e->setLayer(40, false);
     e->toJson(record);
-    QCOMPARE(int(quint32(qint32(record.value("s").toDouble())) & 0x3F), 19);
+    QCOMPARE(int(quint32(qint32(record.value("s").toDouble())) & 0x3F), 40);
+    const KEntityHandle far = square();
+    far->fromJson(record);
+    QCOMPARE(far->layer(), 40);
+    QCOMPARE(far->displayColor(), e->displayColor());
 
     // Read back: unselected, bit 31 kept, layer kept.
     const KEntityHandle back = square();
