@@ -62,8 +62,8 @@ bool indexable(const KEntityHandle &entity, const char *what)
         qWarning("KDocument::%s: null entity refused", what);
         return false;
     }
-    if (!isFiniteBox(entityExtentsBox(*entity))) {
-        qWarning("KDocument::%s: entity of kind %d with non-finite extents refused", what, int(entity->type()));
+    if (entity->hasRefusedGeometry() || !isFiniteBox(entityExtentsBox(*entity))) {
+        qWarning("KDocument::%s: entity of kind %d with non-finite geometry refused", what, int(entity->type()));
         return false;
     }
     return true;

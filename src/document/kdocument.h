@@ -73,9 +73,9 @@ public:
 
     // ---- changing the entity set ----------------------------------------------------
     // Inserts (extents, entity). No duplicate check: the same handle added twice
-    // gives two entries. The order number is left alone. A null handle or an
-    // entity with non-finite extents is refused (false, a warning logged,
-    // nothing marked).
+    // gives two entries. The order number is left alone. A null handle, an
+    // entity whose geometry its constructor refused or one with non-finite
+    // extents is refused (false, a warning logged, nothing marked).
     bool addEntity(const KEntityHandle &entity, bool markChanged);
     // Adds a list in one step (one change marking; an empty index is packed
     // in bulk). Refused entries are skipped; returns how many were added.

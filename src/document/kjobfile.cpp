@@ -146,10 +146,10 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
         int index = 0;
         for (const QJsonValue &record : records) {
             KEntityHandle entity = entityFromJson(record.toObject());
-            if (entity && isFiniteBox(entityExtentsBox(*entity))) {
+            if (entity && !entity->hasRefusedGeometry() && isFiniteBox(entityExtentsBox(*entity))) {
                 loaded.append(entity);
             } else if (entity) {
-                qWarning("job file %s: entity %d of kind %d with non-finite extents skipped",
+                qWarning("job file %s: entity %d of kind %d with non-finite geometry skipped",
                          qUtf8Printable(path), index, int(entity->type()));
             }
             if (!silent)

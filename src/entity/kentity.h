@@ -141,6 +141,10 @@ public:
     // Selected and not on a frozen layer.
     bool isSelected() const;
     bool isLayerVisible() const;
+    // True when the kind's constructor refused its defining values (not
+    // finite, or beyond 1e12) and built the entity empty; readers of stored
+    // drawings leave such an entity out.
+    bool hasRefusedGeometry() const { return m_refusedGeometry; }
     QColor displayColor() const;
 
     // ---- caches ----------------------------------------------------------------
@@ -237,10 +241,15 @@ public:
 
 protected:
     KEntity();
+    // Marks the geometry as refused (see hasRefusedGeometry).
+    void refuseGeometry() { m_refusedGeometry = true; }
     // Craft applied to the built edge chain: cutPathCache and breakUpPath.
     void refreshCutPathCache() const;
     void setExtents(double x0, double y0, double x1, double y1);
     void setExtents(const QRectF &rect);
+
+private:
+    bool m_refusedGeometry = false;
 };
 
 // Builds an entity of a concrete kind straight into a handle.

@@ -23,9 +23,13 @@ KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double
 KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double endAngle, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_endAngle(endAngle)
 {
-    setState(ClosedState, std::abs(std::abs(endAngle - startAngle) - kTwoPi) * r < 0.001);
-    setState(ClockwiseState, startAngle > endAngle);
-    setExtents(arcBoundingRect(cx, cy, r, startAngle, endAngle));
+    if (!usableGeometry({cx, cy, r, startAngle, endAngle})) {
+        m_cx = m_cy = m_r = m_startAngle = m_endAngle = 0.0;
+        refuseGeometry();
+    }
+    setState(ClosedState, std::abs(std::abs(m_endAngle - m_startAngle) - kTwoPi) * m_r < 0.001);
+    setState(ClockwiseState, m_startAngle > m_endAngle);
+    setExtents(arcBoundingRect(m_cx, m_cy, m_r, m_startAngle, m_endAngle));
 }
 
 KEntityArc::~KEntityArc() = default;
@@ -37,6 +41,8 @@ double KEntityArc::bulge() const
 
 KEntityHandle KEntityArc::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     KEntityHandle moved = makeEntity<KEntityArc>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_endAngle, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
@@ -59,7 +65,11 @@ KEntityHandle KEntityArc::reversed() const
 
 KEntityHandle KEntityArc::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     const QTransform t = scaling(sx, sy);
+    if (flattens(sx, sy))
+        return mappedSpline(t, centre);
     const QPointF c = mapAbout(t, centre, QPointF(m_cx, m_cy));
     const double ratio = std::abs(sy / sx);
     KEntityHandle result;
@@ -78,6 +88,8 @@ KEntityHandle KEntityArc::scaled(const QPointF &centre, double sx, double sy) co
 
 KEntityHandle KEntityArc::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     const QPointF c = mapAbout(rotation(degrees), centre, QPointF(m_cx, m_cy));
     const double turn = degrees * kRadiansPerDegree;
     KEntityHandle copy = makeEntity<KEntityArc>(c.x(), c.y(), m_r, m_startAngle + turn, m_endAngle + turn);
@@ -87,10 +99,17 @@ KEntityHandle KEntityArc::rotated(const QPointF &centre, double degrees) const
 
 KEntityHandle KEntityArc::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
+    return mappedSpline(shearing(shx, shy), centre);
+}
+
+KEntityHandle KEntityArc::mappedSpline(const QTransform &t, const QPointF &centre) const
+{
     QPainterPath path;
     path.moveTo(m_cx + m_r * std::cos(m_startAngle), m_cy + m_r * std::sin(m_startAngle));
     appendArcCubics(path, QPointF(m_cx, m_cy), m_r, m_r, m_startAngle, m_endAngle);
-    KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, path));
+    KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(t, centre, path));
     copyPropertiesTo(spline);
     return spline;
 }

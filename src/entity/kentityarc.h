@@ -3,6 +3,8 @@
 
 #include "kentity.h"
 
+#include <QTransform>
+
 // A circular arc from startAngle to endAngle (radians, not normalised):
 // counter-clockwise when endAngle > startAngle, clockwise otherwise. An uneven
 // scale turns it into an ellipse, a shear into a spline.
@@ -34,6 +36,10 @@ public:
     QList<double> params() const override;
 
 private:
+    // The spline of the outline mapped by t about centre (shears, and scales
+    // that flatten the curve).
+    KEntityHandle mappedSpline(const QTransform &t, const QPointF &centre) const;
+
     double m_cx;
     double m_cy;
     double m_r;

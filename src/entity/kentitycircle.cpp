@@ -23,9 +23,13 @@ KEntityCircle::KEntityCircle(double cx, double cy, double r, double startAngle, 
 KEntityCircle::KEntityCircle(double cx, double cy, double r, double startAngle, bool clockwise, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_clockwise(clockwise)
 {
+    if (!usableGeometry({cx, cy, r, startAngle})) {
+        m_cx = m_cy = m_r = m_startAngle = 0.0;
+        refuseGeometry();
+    }
     setState(ClosedState, true);
     setState(ClockwiseState, clockwise);
-    setExtents(cx - r, cy - r, cx + r, cy + r);
+    setExtents(m_cx - m_r, m_cy - m_r, m_cx + m_r, m_cy + m_r);
 }
 
 KEntityCircle::~KEntityCircle() = default;
@@ -37,6 +41,8 @@ double KEntityCircle::endAngle() const
 
 KEntityHandle KEntityCircle::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     KEntityHandle moved = makeEntity<KEntityCircle>(m_cx + dx, m_cy + dy, m_r, m_startAngle, m_clockwise, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
@@ -59,7 +65,11 @@ KEntityHandle KEntityCircle::reversed() const
 
 KEntityHandle KEntityCircle::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     const QTransform t = scaling(sx, sy);
+    if (flattens(sx, sy))
+        return mappedSpline(t, centre);
     const QPointF c = mapAbout(t, centre, QPointF(m_cx, m_cy));
     const bool clockwise = sx * sy < 0.0 ? !m_clockwise : m_clockwise;
     const double ratio = std::abs(sy / sx);
@@ -79,6 +89,8 @@ KEntityHandle KEntityCircle::scaled(const QPointF &centre, double sx, double sy)
 
 KEntityHandle KEntityCircle::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     const QPointF c = mapAbout(rotation(degrees), centre, QPointF(m_cx, m_cy));
     KEntityHandle copy = makeEntity<KEntityCircle>(c.x(), c.y(), m_r, m_startAngle + degrees * kRadiansPerDegree,
                                                    m_clockwise);
@@ -88,12 +100,21 @@ KEntityHandle KEntityCircle::rotated(const QPointF &centre, double degrees) cons
 
 KEntityHandle KEntityCircle::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
+    return mappedSpline(shearing(shx, shy), centre);
+}
+
+KEntityHandle KEntityCircle::mappedSpline(const QTransform &t, const QPointF &centre) const
+{
     QPainterPath path;
     path.moveTo(m_cx + m_r * std::cos(m_startAngle), m_cy + m_r * std::sin(m_startAngle));
     appendArcCubics(path, QPointF(m_cx, m_cy), m_r, m_r, m_startAngle, endAngle());
-    // The circle closes exactly where it starts.
-    path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
-    KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, path));
+    // The circle closes exactly where it starts (a circle the painter path
+    // does not take, not finite, leaves the path empty).
+    if (path.elementCount() > 1)
+        path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
+    KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(t, centre, path));
     copyPropertiesTo(spline);
     return spline;
 }

@@ -3,6 +3,8 @@
 
 #include "kentity.h"
 
+#include <QTransform>
+
 // A full circle whose contour starts at startAngle and runs clockwise when the
 // clockwise member is set. Its end angle is startAngle - 2 pi when clockwise,
 // startAngle + 2 pi otherwise. An uneven scale turns it into an ellipse, a
@@ -34,6 +36,10 @@ public:
     QList<double> params() const override;
 
 private:
+    // The spline of the outline mapped by t about centre (shears, and scales
+    // that flatten the curve).
+    KEntityHandle mappedSpline(const QTransform &t, const QPointF &centre) const;
+
     double m_cx;
     double m_cy;
     double m_r;

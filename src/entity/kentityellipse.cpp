@@ -25,8 +25,12 @@ KEntityEllipse::KEntityEllipse(double cx, double cy, double majorX, double major
     : m_cx(cx), m_cy(cy), m_majorX(majorX), m_majorY(majorY), m_ratio(ratio), m_startParam(startParam),
       m_endParam(endParam)
 {
-    setState(ClosedState, std::abs(std::abs(endParam - startParam) - kTwoPi) < 1e-6);
-    setState(ClockwiseState, endParam < startParam);
+    if (!usableGeometry({cx, cy, majorX, majorY, ratio, startParam, endParam})) {
+        m_cx = m_cy = m_majorX = m_majorY = m_ratio = m_startParam = m_endParam = 0.0;
+        refuseGeometry();
+    }
+    setState(ClosedState, std::abs(std::abs(m_endParam - m_startParam) - kTwoPi) < 1e-6);
+    setState(ClockwiseState, m_endParam < m_startParam);
     setExtents(arcPath().boundingRect());
 }
 
@@ -48,6 +52,8 @@ QPainterPath KEntityEllipse::arcPath() const
 
 KEntityHandle KEntityEllipse::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     KEntityHandle moved = makeEntity<KEntityEllipse>(m_cx + dx, m_cy + dy, m_majorX, m_majorY, m_ratio,
                                                      m_startParam, m_endParam, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
@@ -73,6 +79,8 @@ KEntityHandle KEntityEllipse::reversed() const
 
 KEntityHandle KEntityEllipse::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     const QTransform t = rotation(degrees);
     const QPointF c(m_cx, m_cy);
     const QPointF newCentre = mapAbout(t, centre, c);
@@ -130,7 +138,14 @@ KEllipseImage ellipseImage(double a00, double a01, double a10, double a11)
 
 KEntityHandle KEntityEllipse::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     const QTransform t = scaling(sx, sy);
+    if (flattens(sx, sy) || !std::isfinite(m_ratio) || !(m_ratio > 0.0)) {
+        KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(t, centre, arcPath()));
+        copyPropertiesTo(spline);
+        return spline;
+    }
     const QPointF c(m_cx, m_cy);
     const QPointF newCentre = mapAbout(t, centre, c);
     const double a = std::hypot(m_majorX, m_majorY);
@@ -185,6 +200,8 @@ KEntityHandle KEntityEllipse::scaled(const QPointF &centre, double sx, double sy
 
 KEntityHandle KEntityEllipse::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
     KEntityHandle spline = makeEntity<KEntitySpline>(mapPathAbout(shearing(shx, shy), centre, arcPath()));
     copyPropertiesTo(spline);
     return spline;

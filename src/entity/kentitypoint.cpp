@@ -16,14 +16,20 @@ KEntityPoint::KEntityPoint(double x, double y)
 KEntityPoint::KEntityPoint(double x, double y, DeferredChainTag)
     : m_x(x), m_y(y)
 {
+    if (!usableGeometry({x, y})) {
+        m_x = m_y = 0.0;
+        refuseGeometry();
+    }
     setState(ClosedState, false);
-    setExtents(x, y, x + 1e-5, y + 1e-5);
+    setExtents(m_x, m_y, m_x + 1e-5, m_y + 1e-5);
 }
 
 KEntityPoint::~KEntityPoint() = default;
 
 KEntityHandle KEntityPoint::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     KEntityHandle moved = makeEntity<KEntityPoint>(m_x + dx, m_y + dy, DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
@@ -51,16 +57,22 @@ KEntityHandle KEntityPoint::mappedCopy(const QTransform &t, const QPointF &centr
 
 KEntityHandle KEntityPoint::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     return mappedCopy(scaling(sx, sy), centre);
 }
 
 KEntityHandle KEntityPoint::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     return mappedCopy(rotation(degrees), centre);
 }
 
 KEntityHandle KEntityPoint::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
     return mappedCopy(shearing(shx, shy), centre);
 }
 

@@ -44,6 +44,18 @@ KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list)
 KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list, DeferredChainTag)
     : vertexList(std::move(list))
 {
+    // A vertex off the finite plane leaves no polyline to build: refused, the
+    // polyline is empty. A bulge that is not finite (or beyond any arc) has
+    // no arc to give: its segment is straight, and the vertices stay put.
+    for (KBulgeVertex &v : vertexList) {
+        if (!usableGeometry({v.x, v.y})) {
+            vertexList.clear();
+            refuseGeometry();
+            break;
+        }
+        if (!usableGeometry({v.bulge}))
+            v.bulge = 0.0;
+    }
     if (!vertexList.isEmpty())
         vertexList.last().bulge = 0.0;
     const int n = vertexList.size();
@@ -94,6 +106,8 @@ KEntityHandle KEntityPolyline::withVertices(const QList<KBulgeVertex> &list) con
 
 KEntityHandle KEntityPolyline::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     QList<KBulgeVertex> list = vertexList;
     for (KBulgeVertex &v : list) {
         v.x += dx;
@@ -125,6 +139,8 @@ KEntityHandle KEntityPolyline::reversed() const
 
 KEntityHandle KEntityPolyline::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     bool hasArcs = false;
     for (const KBulgeVertex &v : vertexList) {
         if (std::abs(v.bulge) >= 1e-6) {
@@ -150,6 +166,8 @@ KEntityHandle KEntityPolyline::scaled(const QPointF &centre, double sx, double s
 
 KEntityHandle KEntityPolyline::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     const QTransform t = rotation(degrees);
     QList<KBulgeVertex> list = vertexList;
     for (KBulgeVertex &v : list) {
@@ -162,6 +180,8 @@ KEntityHandle KEntityPolyline::rotated(const QPointF &centre, double degrees) co
 
 KEntityHandle KEntityPolyline::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
     return mappedSpline(shearing(shx, shy), centre);
 }
 
@@ -171,16 +191,24 @@ QPainterPath KEntityPolyline::toPainterPath() const
     if (vertexList.isEmpty())
         return path;
     path.moveTo(vertexList.first().x, vertexList.first().y);
+    if (path.elementCount() == 0)
+        return path; // a start the painter path does not take (not finite)
     for (int i = 1; i < vertexList.size(); ++i) {
         const KBulgeVertex &a = vertexList.at(i - 1);
         const KBulgeVertex &b = vertexList.at(i);
+        const int before = path.elementCount();
         if (a.bulge != 0.0) {
             const KBulgeArc arc = segmentArc(a, b);
             appendArcCubics(path, QPointF(arc.cx, arc.cy), arc.r, arc.r, arc.a0, arc.a1);
-            path.setElementPositionAt(path.elementCount() - 1, b.x, b.y);
-        } else {
-            path.lineTo(b.x, b.y);
         }
+        // The arc's last piece ends exactly on the next vertex. A segment
+        // that gave no piece (a NaN bulge, an arc without a finite circle) is
+        // a straight one: moving the last element would move the vertex
+        // before it instead.
+        if (path.elementCount() > before)
+            path.setElementPositionAt(path.elementCount() - 1, b.x, b.y);
+        else
+            path.lineTo(b.x, b.y);
     }
     return path;
 }

@@ -17,7 +17,9 @@ class KEntityPolyline : public KEntity
 public:
     // The stored list is vertexList with its last bulge set to 0. With fewer
     // than two vertices nothing is derived: no closed or clockwise bit, zero
-    // extents, no edges.
+    // extents, no edges. A list with a vertex that is not finite (or beyond
+    // 1e12) is refused: the polyline is empty; a bulge that is not finite (or
+    // beyond 1e12) becomes 0.
     explicit KEntityPolyline(QList<KBulgeVertex> vertexList);
     KEntityPolyline(QList<KBulgeVertex> vertexList, DeferredChainTag);
     ~KEntityPolyline() override;

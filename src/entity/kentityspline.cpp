@@ -34,6 +34,14 @@ KEntitySpline::KEntitySpline(const QPainterPath &path)
 KEntitySpline::KEntitySpline(const QPainterPath &path, DeferredChainTag)
     : m_path(path)
 {
+    for (int i = 0; i < m_path.elementCount(); ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (!usableGeometry({e.x, e.y})) {
+            m_path = QPainterPath();
+            refuseGeometry();
+            break;
+        }
+    }
     const int n = m_path.elementCount();
     if (n == 0)
         return;
@@ -57,6 +65,8 @@ KEntitySpline::~KEntitySpline() = default;
 
 KEntityHandle KEntitySpline::translated(double dx, double dy) const
 {
+    if (!usableShift(dx, dy))
+        return clone();
     KEntityHandle moved = makeEntity<KEntitySpline>(m_path.translated(dx, dy), DeferredChain);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
@@ -86,16 +96,22 @@ KEntityHandle KEntitySpline::mappedCopy(const QTransform &t, const QPointF &cent
 
 KEntityHandle KEntitySpline::scaled(const QPointF &centre, double sx, double sy) const
 {
+    if (!usableFactors(sx, sy))
+        return clone();
     return mappedCopy(scaling(sx, sy), centre);
 }
 
 KEntityHandle KEntitySpline::rotated(const QPointF &centre, double degrees) const
 {
+    if (!usableAngle(degrees))
+        return clone();
     return mappedCopy(rotation(degrees), centre);
 }
 
 KEntityHandle KEntitySpline::sheared(const QPointF &centre, double shx, double shy) const
 {
+    if (!usableFactors(shx, shy))
+        return clone();
     return mappedCopy(shearing(shx, shy), centre);
 }
 

@@ -10,9 +10,51 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace KEntityTransform {
+
+// A transform the entity kinds take: finite factors of at most 1e6 and
+// shifts of at most 1e12 (a drawing is metres across, in mm). Others (NaN,
+// infinite, or so large that squared lengths overflow) are refused: the
+// kinds return an unchanged copy. Factors may be 0 or tiny: the entity then
+// collapses to a finite degenerate one.
+constexpr double kMaxTransformFactor = 1e6;
+constexpr double kMaxTransformShift = 1e12;
+
+inline bool usableFactors(double a, double b)
+{
+    return std::abs(a) <= kMaxTransformFactor && std::abs(b) <= kMaxTransformFactor;
+}
+inline bool usableShift(double dx, double dy)
+{
+    return std::abs(dx) <= kMaxTransformShift && std::abs(dy) <= kMaxTransformShift;
+}
+inline bool usableAngle(double degrees) { return std::isfinite(degrees); }
+// The defining numbers a kind takes: finite and within 1e12 (far beyond any
+// drawing; beyond it squared lengths overflow). A kind given others (a
+// damaged file, a failed computation) refuses them at construction and is
+// built empty: a point, line, arc, circle or ellipse of zero size at the
+// origin, a polyline without vertices, a spline without elements.
+constexpr double kMaxGeometryValue = 1e12;
+inline bool usableGeometry(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!(std::abs(v) <= kMaxGeometryValue))
+            return false;
+    }
+    return true;
+}
+
+// A scale that flattens a curve to a segment or a point: a factor of 0 (or
+// one so small against the other that their ratio is 0 or infinite). A
+// circle, arc or ellipse then becomes the spline of its mapped outline.
+inline bool flattens(double sx, double sy)
+{
+    const double ratio = std::abs(sy / sx);
+    return !(ratio > 0.0) || !std::isfinite(ratio);
+}
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;

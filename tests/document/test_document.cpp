@@ -499,7 +499,7 @@ void TestDocument::randomOperationsAgainstBruteForce()
             KEntityHandle e = pool.isEmpty() || rng.bounded(4) ? line(coordinate(), coordinate(), coordinate(), coordinate())
                                                                : pool[rng.bounded(pool.size())];
             pool << e;
-            const bool finite = isFiniteBox(entityExtentsBox(*e));
+            const bool finite = !e->hasRefusedGeometry() && isFiniteBox(entityExtentsBox(*e));
             QCOMPARE(doc.addEntity(e, false), finite);
             if (finite)
                 model << e;

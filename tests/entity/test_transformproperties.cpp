@@ -4,11 +4,15 @@
 // properties travel with the copy, and reversing twice gives the original.
 
 #include "entitytesthelpers.h"
+#include "geometry/kcurvehelpers.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QtMath>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace EntityTest;
 
@@ -127,6 +131,10 @@ private slots:
     void sampledPointsFollowTheTransform();
     void reversingTwiceGivesTheOriginal_data();
     void reversingTwiceGivesTheOriginal();
+    void degenerateTransformsStayFinite_data();
+    void degenerateTransformsStayFinite();
+    void nonFiniteInputRefused_data();
+    void nonFiniteInputRefused();
 };
 
 void TestTransformProperties::sampledPointsFollowTheTransform_data()
@@ -235,6 +243,138 @@ void TestTransformProperties::reversingTwiceGivesTheOriginal()
     QCOMPARE(r->isClosed(), e->isClosed());
     if (e->isClosed() && e->type() != POINT)
         QCOMPARE(r->isClockwise(), !e->isClockwise());
+}
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+const Transform degenerate[] = {
+    {"scale by zero", 2, 0, 0},
+    {"scale x by zero", 2, 0, 2},
+    {"scale y by zero", 2, 3, 0},
+    {"scale by 1e-300", 2, 1e-300, 1e-300},
+    {"scale by 1e300", 2, 1e300, 1e300},
+    {"scale by NaN", 2, kNaN, 1},
+    {"scale by infinity", 2, kInf, kInf},
+    {"shear by infinity", 3, kInf, 0},
+    {"shear by NaN", 3, 0, kNaN},
+    {"shear by 1e300", 3, 1e300, 1e300},
+    {"rotate by NaN", 1, kNaN, 0},
+    {"rotate by infinity", 1, kInf, 0},
+    {"translate by infinity", 0, kInf, 1},
+    {"translate by NaN", 0, 1, kNaN},
+};
+
+bool finitePoint(const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+} // namespace
+
+void TestTransformProperties::degenerateTransformsStayFinite_data()
+{
+    QTest::addColumn<QString>("entity");
+    QTest::addColumn<int>("transform");
+    for (const QString &name : sampleNames)
+        for (int t = 0; t < int(sizeof(degenerate) / sizeof(degenerate[0])); ++t)
+            QTest::addRow("%s, %s", qPrintable(name), degenerate[t].name) << name << t;
+}
+
+void TestTransformProperties::degenerateTransformsStayFinite()
+{
+    // A transform that collapses the entity, or one with a NaN or infinite
+    // factor, once crashed (an empty painter path closed) or left NaN
+    // geometry behind. The result is a finite, possibly degenerate or empty,
+    // entity that can be sampled, measured and drawn.
+    QFETCH(QString, entity);
+    QFETCH(int, transform);
+    const Transform &t = degenerate[transform];
+    const QPointF centre(1.5, -2.5);
+    const KEntityHandle e = sample(entity);
+    KEntityHandle out;
+    switch (t.op) {
+    case 0: out = e->translated(t.a, t.b); break;
+    case 1: out = e->rotated(centre, t.a); break;
+    case 2: out = e->scaled(centre, t.a, t.b); break;
+    default: out = e->sheared(centre, t.a, t.b); break;
+    }
+    QVERIFY(out);
+    for (const QPointF &p : out->toPoints(kTolerance))
+        QVERIFY2(finitePoint(p), qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+    for (const KEdge &edge : out->edgeChain.edges)
+        QVERIFY(finitePoint(edge.startPoint()) && finitePoint(edge.endPoint()));
+    for (double v : out->params())
+        QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+    const QRectF box = out->boundingRect();
+    QVERIFY(std::isfinite(box.left()) && std::isfinite(box.top()) && std::isfinite(box.width())
+            && std::isfinite(box.height()));
+    QVERIFY(std::isfinite(out->edgeChain.length));
+    QVERIFY(finitePoint(out->nearestPoint(QPointF(0, 0))) || out->nearestPoint(QPointF(0, 0)) == farMarker());
+    // A second transform of the result holds too.
+    const KEntityHandle again = out->scaled(centre, 0.0, 0.0);
+    QVERIFY(again);
+    for (const QPointF &p : again->toPoints(kTolerance))
+        QVERIFY(finitePoint(p));
+}
+
+void TestTransformProperties::nonFiniteInputRefused_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("point at infinity") << 0;
+    QTest::newRow("line to NaN") << 1;
+    QTest::newRow("polyline with an infinite vertex") << 2;
+    QTest::newRow("polyline with a NaN bulge") << 3;
+    QTest::newRow("arc of NaN start angle") << 4;
+    QTest::newRow("circle of infinite radius") << 5;
+    QTest::newRow("circle of NaN centre") << 6;
+    QTest::newRow("ellipse of NaN ratio") << 7;
+    QTest::newRow("ellipse of infinite ratio") << 8;
+    QTest::newRow("ellipse of infinite major axis") << 9;
+}
+
+void TestTransformProperties::nonFiniteInputRefused()
+{
+    // Entities made from NaN or infinite values (a damaged file, a bad
+    // computation) once crashed when transformed or drawn (an empty painter
+    // path closed, an arc's last piece moved onto the vertex before it).
+    // They keep no NaN geometry: whatever is sampled, measured or built from
+    // them is finite.
+    QFETCH(int, which);
+    KEntityHandle e;
+    switch (which) {
+    case 0: e = makeEntity<KEntityPoint>(kInf, 1); break;
+    case 1: e = makeEntity<KEntityLine>(0, 0, kNaN, 1); break;
+    case 2: e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0, 0.3}, {kInf, 0, 0}, {5, 5, 0}}); break;
+    case 3: e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0, 0}, {4, 0, kNaN}, {4, 4, 0}, {9, 9, 0}}); break;
+    case 4: e = makeEntity<KEntityArc>(0, 0, 3, kNaN, 1.0); break;
+    case 5: e = makeEntity<KEntityCircle>(0, 0, kInf, 0.0, false); break;
+    case 6: e = makeEntity<KEntityCircle>(kNaN, 0, 2, 0.0, false); break;
+    case 7: e = makeEntity<KEntityEllipse>(0, 0, 5, 0, kNaN, 0, 2 * M_PI); break;
+    case 8: e = makeEntity<KEntityEllipse>(0, 0, 5, 0, kInf, 0, 2 * M_PI); break;
+    default: e = makeEntity<KEntityEllipse>(0, 0, kInf, 0, 0.5, 0, 2 * M_PI); break;
+    }
+    // Refused at construction (an empty entity that stored drawings leave
+    // out); a NaN bulge only straightens its segment.
+    QCOMPARE(e->hasRefusedGeometry(), which != 3);
+    const QPointF centre(1, 1);
+    const QList<KEntityHandle> built{e, e->translated(1, 2), e->rotated(centre, 30), e->scaled(centre, 2, 0.5),
+                                     e->scaled(centre, 0, 0), e->sheared(centre, 0.3, 0), e->reversed(), e->clone()};
+    QImage image(64, 64, QImage::Format_ARGB32);
+    for (const KEntityHandle &x : built) {
+        QVERIFY(x);
+        for (const QPointF &p : x->toPoints(kTolerance))
+            QVERIFY2(finitePoint(p), qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+        for (const KEdge &edge : x->edgeChain.edges)
+            QVERIFY(finitePoint(edge.startPoint()) && finitePoint(edge.endPoint()));
+        QVERIFY(std::isfinite(x->edgeChain.length));
+        QPainter painter(&image);
+        x->draw(&painter, nullptr);
+    }
+    // The polyline with the NaN bulge keeps its vertices where they were.
+    if (which == 3) {
+        const QVector<QPointF> pts = e->sheared(centre, 0.0, 0.0)->toPoints(kTolerance);
+        QVERIFY(pts.contains(QPointF(4, 0)) && pts.contains(QPointF(4, 4)));
+    }
 }
 
 QTEST_MAIN(TestTransformProperties)
