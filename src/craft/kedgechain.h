@@ -9,6 +9,7 @@
 
 #include "kcraftmap.h"
 #include "kcutpathcraft.h"
+#include "kleadrepair.h"
 #include "kentitytype.h"
 
 #include "geometry/kcutpath.h"
@@ -128,6 +129,19 @@ public:
     // The map with its edge-indexed craft carried over onto new edges.
     KCraftMap remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
                          bool microJoints, bool coolPoints) const;
+
+    // ---- lead repair -------------------------------------------------------------
+    // For each candidate start point in order (closed chains only): the
+    // lead-in and lead-out built on the compensated contour with its
+    // micro-joint gaps, handed to the callback until it accepts one.
+    // Candidates on a vertex without a corner angle get it filled in.
+    void forEachLeadCandidate(const KCraftMap &craft, QList<StartPointCraftInfo> &candidates,
+                              const KLeadCandidateCallback &callback) const;
+    // Shortens the re-entry leads of the micro-joints that the invalid pieces
+    // belong to and writes the shortened records into the map's "edgeInfo".
+    // Returns the indices (into pieces) of the micro-joint pieces that stay
+    // invalid; lead-in and lead-out pieces are passed over.
+    QList<int> cutPathNodes(KCraftMap &craft, const QList<KLeadRepairPiece *> &pieces, const KCutPath &path) const;
 
     // ---- leads ---------------------------------------------------------------------
     QList<KEdge> leadInEdges(const KEdge &ref, LeadCraftInfo &lead, bool innerArcLimit) const;

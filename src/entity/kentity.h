@@ -32,6 +32,7 @@
 #include <array>
 
 class KEntity;
+class KCutPathNode;
 class KDrawingView;
 class QPainter;
 
@@ -187,6 +188,24 @@ public:
     void setOverCut(bool gap, bool enable);
     void setRingCut(bool enable);
     void setStartPoint(double t);
+
+    // ---- leads, start point and lead repair (kentityleads.cpp) -----------------------
+    // Sets or removes the lead-in, lead-out, "pclead" marker and start point
+    // (the start by KUserSetting::startPointType). Not for points.
+    void setLead(bool enable, LeadCraftInfo leadIn, LeadCraftInfo leadOut, bool pcLead);
+    // Stores the lead-in as it is; no bits set.
+    void setLeadIn(const LeadCraftInfo &record);
+    void setLeadInFromPoint(double ll, double al, double angle, int type, bool noLaser);
+    // The lead pieces of the cut path that fail the clearance check.
+    QList<KCutPathNode> invalidLeadPaths(bool endsOnly) const;
+    // Stores the kinds of the pieces under "invLead" (-1 first, -2 last), or
+    // removes it for none.
+    void setInvalidLeads(const QList<KCutPathNode> &nodes);
+    // Tries other start points (moveStart) and shorter leads (shrink) for the
+    // invalid pieces; returns those that stay invalid.
+    QList<KCutPathNode> repairInvalidLeads(bool moveStart, bool shrink, const QList<KCutPathNode> &nodes);
+    // The place on the path nearest to the middle of its longest edge.
+    KCutPathPosition startPositionOnLongestEdge(const KCutPath &path) const;
 
     // ---- property copies ---------------------------------------------------------
     void copyPropertiesTo(const KEntityHandle &target) const;

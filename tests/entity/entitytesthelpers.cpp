@@ -84,4 +84,15 @@ bool paramsEqual(const QList<double> &a, const QList<double> &b, double toleranc
     return true;
 }
 
+LeadCraftInfo lineLead(double length, double angle)
+{
+    LeadCraftInfo l;
+    l.t = 1;
+    l.ot = 1;
+    l.a = angle;
+    l.oa = angle;
+    l.ll = length;
+    return l;
+}
+
 } // namespace EntityTest

@@ -25,6 +25,9 @@ KEntityHandle square(double side, bool clockwise, const QPointF &origin = QPoint
 bool fuzzyEqual(double a, double b, double tolerance = 1e-9);
 bool fuzzyEqual(const QPointF &a, const QPointF &b, double tolerance = 1e-9);
 bool paramsEqual(const QList<double> &a, const QList<double> &b, double tolerance = 1e-9);
+// A line lead record (type 1, also as the operator's choice) of the given
+// length leaving at the given angle.
+LeadCraftInfo lineLead(double length, double angle = 1.5707963267948966);
 
 } // namespace EntityTest
 

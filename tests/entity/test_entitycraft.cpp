@@ -37,15 +37,6 @@ void settle(const KEntityHandle &e)
     QVERIFY(!e->testState(KEntity::BoundsDirtyState));
 }
 
-LeadCraftInfo lineLead(double length)
-{
-    LeadCraftInfo l;
-    l.t = 1;
-    l.a = M_PI_2;
-    l.ll = length;
-    return l;
-}
-
 } // namespace
 
 class TestEntityCraft : public QObject

@@ -1,0 +1,477 @@
+// The lead check: lead pieces of a cut path, the clearance test against
+// neighbours and against the owner's own contour on both sides and both
+// directions, shortening a lead until it passes, the lead setters, and the
+// repair that moves the start point.
+
+#include "entitytesthelpers.h"
+
+#include "entity/kcutpathnode.h"
+#include "craft/kcutpathcraft.h"
+#include "entity/kentities.h"
+#include "settings/kusersetting.h"
+
+#include <QtMath>
+#include <QtTest>
+
+using namespace EntityTest;
+
+namespace {
+
+KEdge leadLine(const QPointF &a, const QPointF &b)
+{
+    KEdge e = KEdge::makeLine(a, b);
+    e.setFlag(KEdge::Lead);
+    return e;
+}
+
+// Entities whose bounding boxes meet the box, from a plain list.
+struct Sheet
+{
+    KEntityList entities;
+    QMap<const KEntity *, KCutPath> compensated;
+
+    void install()
+    {
+        KCutPathNode::setNeighbourQuery([this](const QRectF &box) {
+            KEntityList hits;
+            // Keyed by the compensated path where there is one, as the
+            // document's path index is during a check.
+            for (const KEntityHandle &e : entities) {
+                const QRectF key = compensated.contains(e.data()) ? compensated[e.data()].boundingRect()
+                                                                   : e->boundingRect();
+                if (key.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).intersects(box))
+                    hits.append(e);
+            }
+            return hits;
+        });
+    }
+    void markCompensated(const KEntityHandle &e, const KCutPath &path)
+    {
+        compensated[e.data()] = path;
+        e->craft.insert(QStringLiteral("compensateCutPath"),
+                        QVariant::fromValue(static_cast<void *>(&compensated[e.data()])));
+    }
+    ~Sheet() { KCutPathNode::setNeighbourQuery(nullptr); }
+};
+
+KEntityHandle squareAt(double side, bool clockwise, const QPointF &origin, int order)
+{
+    KEntityHandle e = square(side, clockwise, origin);
+    e->order = order;
+    return e;
+}
+
+// The square's contour with a lead-in ending at its first vertex.
+KCutPath withLeadIn(const KEntityHandle &e, const KEdge &lead)
+{
+    KCutPath path = e->contour(0.05);
+    path.prepend(lead);
+    return path;
+}
+
+} // namespace
+
+class TestLeadCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leadNodes();
+    void blockingNeighbour();
+    void ownSide_data();
+    void ownSide();
+    void openOwnerJointRule();
+    void shrinkLine_data();
+    void shrinkLine();
+    void shrinkSemicircle();
+    void failedShrinkRestoresEdges();
+    void setInvalidLeadsOrder();
+    void setLeadRules();
+    void repairMovesTheStart();
+    void equalEdgesTryNoStart();
+    void leadCandidates();
+    void microJointNodesWithoutEdgeCraft();
+};
+
+void TestLeadCheck::leadNodes()
+{
+    const KEntityHandle owner = square(10, false);
+    QVERIFY(KCutPathNode::leadNodes(owner->contour(0.05), owner.data(), false).isEmpty());
+
+    KCutPath path = owner->contour(0.05);
+    path.prepend(leadLine(QPointF(0, -3), QPointF(0, 0)));
+    path.append(leadLine(QPointF(0, 0), QPointF(-3, 0)));
+    QList<KCutPathNode> nodes = KCutPathNode::leadNodes(path, owner.data(), false);
+    QCOMPARE(nodes.size(), 2);
+    QCOMPARE(nodes[0].kind, -2);
+    QCOMPARE(nodes[1].kind, -1);
+    QCOMPARE(nodes[0].firstEdgeIndex, path.size() - 1);
+    QVERIFY(nodes[1].joint == QPointF(0, 0));
+
+    const KCutPath one{leadLine(QPointF(0, 0), QPointF(1, 0))};
+    nodes = KCutPathNode::leadNodes(one, owner.data(), false);
+    QCOMPARE(nodes.size(), 2);
+
+    // Inner pieces numbered in path order.
+    KCutPath inner{KEdge::makeLine(QPointF(0, 0), QPointF(1, 0)), leadLine(QPointF(1, 0), QPointF(2, 0)),
+                   KEdge::makeLine(QPointF(2, 0), QPointF(3, 0)), leadLine(QPointF(3, 0), QPointF(4, 0)),
+                   leadLine(QPointF(4, 0), QPointF(5, 0)), KEdge::makeLine(QPointF(5, 0), QPointF(6, 0)),
+                   leadLine(QPointF(6, 0), QPointF(7, 0)), KEdge::makeLine(QPointF(7, 0), QPointF(8, 0))};
+    nodes = KCutPathNode::leadNodes(inner, owner.data(), false);
+    QCOMPARE(nodes.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(nodes[i].kind, i);
+    QCOMPARE(nodes[1].edges.size(), 2);
+    QVERIFY(KCutPathNode::leadNodes(inner, owner.data(), true).isEmpty());
+
+    const KCutPathNode both = KCutPathNode::fromLeadEdges(path, owner.data());
+    QCOMPARE(both.kind, -3);
+    QCOMPARE(both.edges.size(), 2);
+}
+
+void TestLeadCheck::blockingNeighbour()
+{
+    Sheet sheet;
+    const KEntityHandle a = squareAt(10, false, QPointF(0, 0), 1);
+    const KEntityHandle b = squareAt(10, false, QPointF(-8, -20), 2);
+    const KEntityHandle far = squareAt(10, false, QPointF(100, 100), 3);
+    sheet.entities = {a, b, far};
+    sheet.install();
+    // A lead-in from 15 below the first vertex: it runs through b.
+    const KCutPath path = withLeadIn(a, leadLine(QPointF(0, -15), QPointF(0, 0)));
+    QList<KCutPathNode> nodes = KCutPathNode::leadNodes(path, a.data(), false);
+    QCOMPARE(nodes.size(), 1);
+    KCutPathNode node = nodes.first();
+    node.findNearbyEntities();
+    QCOMPARE(int(node.nearby.size()), 1);
+    QVERIFY(!node.compensate(path, true));
+    QCOMPARE(node.nearby.front(), b);
+
+    // Only b's compensated path (grown by 3) reaches the shorter lead.
+    const KCutPath shortPath = withLeadIn(a, leadLine(QPointF(0, -8), QPointF(0, 0)));
+    KCutPathNode shortNode = KCutPathNode::leadNodes(shortPath, a.data(), false).first();
+    shortNode.findNearbyEntities();
+    QVERIFY(shortNode.compensate(shortPath, true));
+    sheet.markCompensated(b, KCutPath::fromPolyline({{-11, -23}, {5, -23}, {5, -7}, {-11, -7}, {-11, -23}}));
+    shortNode.findNearbyEntities();
+    QVERIFY(!shortNode.compensate(shortPath, true));
+}
+
+void TestLeadCheck::ownSide_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<bool>("hole");
+    QTest::addColumn<bool>("arcLead");
+    QTest::addColumn<bool>("leadInside");
+    QTest::addColumn<bool>("passes");
+    for (int cw = 0; cw < 2; ++cw)
+        for (int hole = 0; hole < 2; ++hole)
+            for (int arcLead = 0; arcLead < 2; ++arcLead)
+                for (int inside = 0; inside < 2; ++inside) {
+                    const QString name = QStringLiteral("%1 %2 %3 lead %4")
+                                             .arg(cw ? "cw" : "ccw", hole ? "hole" : "outer",
+                                                  arcLead ? "arc" : "line", inside ? "inside" : "outside");
+                    QTest::newRow(qPrintable(name)) << bool(cw) << bool(hole) << bool(arcLead) << bool(inside)
+                                                    << (bool(inside) == bool(hole));
+                }
+}
+
+void TestLeadCheck::ownSide()
+{
+    QFETCH(bool, clockwise);
+    QFETCH(bool, hole);
+    QFETCH(bool, arcLead);
+    QFETCH(bool, leadInside);
+    QFETCH(bool, passes);
+    const KEntityHandle e = square(20, clockwise);
+    e->setState(KEntity::NegativeState, hole);
+    // The contour starts at the middle of its bottom edge, (10, 0); the lead
+    // comes from inside the square or from below it and touches the contour
+    // only where it ends.
+    KCutPath path = clockwise ? KCutPath::fromPolyline({{10, 0}, {0, 0}, {0, 20}, {20, 20}, {20, 0}, {10, 0}})
+                              : KCutPath::fromPolyline({{10, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}, {10, 0}});
+    KEdge lead;
+    if (arcLead) {
+        // As the lead builder makes them: tangent to the first edge, on the
+        // inside of the square when its inner bit is set.
+        lead = arcLeadInEdge(path.first(), clockwise, leadInside, M_PI_4, 5, false, true).first();
+    } else {
+        lead = KEdge::makeLine(leadInside ? QPointF(10, 6) : QPointF(10, -6), QPointF(10, 0));
+        lead.setFlag(KEdge::Lead);
+    }
+    QCOMPARE(QRectF(0, 0, 20, 20).contains(lead.startPoint()), leadInside);
+    path.prepend(lead);
+    KCutPathNode node = KCutPathNode::leadNodes(path, e.data(), false).first();
+    QCOMPARE(node.compensate(path, true), passes);
+    QCOMPARE(node.valid, passes);
+}
+
+void TestLeadCheck::openOwnerJointRule()
+{
+    const KEntityHandle open = makeEntity<KEntityLine>(0.0, 0.0, 10.0, 0.0);
+    KCutPath path = open->contour(0.05);
+    path.prepend(leadLine(QPointF(0, -3), QPointF(0, 0)));
+    KCutPathNode node = KCutPathNode::leadNodes(path, open.data(), false).first();
+    QVERIFY(node.compensate(path, true));
+
+    KCutPath crossing = open->contour(0.05);
+    crossing.prepend(leadLine(QPointF(5, 3), QPointF(5, -3)));
+    crossing.prepend(leadLine(QPointF(0, -3), QPointF(5, 3)));
+    KCutPathNode bad = KCutPathNode::leadNodes(crossing, open.data(), false).first();
+    QVERIFY(!bad.compensate(crossing, true));
+}
+
+void TestLeadCheck::shrinkLine_data()
+{
+    QTest::addColumn<bool>("obstacle");
+    QTest::addColumn<double>("length");
+    QTest::newRow("no obstacle: half") << false << 5.0;
+    QTest::newRow("obstacle at 4: 2") << true << 2.0;
+}
+
+void TestLeadCheck::shrinkLine()
+{
+    QFETCH(bool, obstacle);
+    QFETCH(double, length);
+    Sheet sheet;
+    const KEntityHandle owner = squareAt(20, false, QPointF(0, 0), 1);
+    sheet.entities = {owner};
+    if (obstacle) {
+        // A line across the lead, 4 below the joint.
+        const KEntityHandle wall = makeEntity<KEntityLine>(-5.0, -4.0, 5.0, -4.0);
+        wall->order = 2;
+        sheet.entities.append(wall);
+    }
+    sheet.install();
+    const KCutPath path = withLeadIn(owner, leadLine(QPointF(0, -10), QPointF(0, 0)));
+    KCutPathNode node = KCutPathNode::leadNodes(path, owner.data(), false).first();
+    node.findNearbyEntities();
+    QVERIFY(node.shrink());
+    QVERIFY(std::abs(node.edges.first().length() - length) < 1e-6);
+    QVERIFY(fuzzyEqual(node.edges.first().endPoint(), QPointF(0, 0)));
+    QVERIFY(fuzzyEqual(node.joint, QPointF(0, 0)));
+
+    if (obstacle) {
+        // Shrinking until it passes: below the wall it clears it.
+        KCutPathNode again = KCutPathNode::leadNodes(path, owner.data(), false).first();
+        again.findNearbyEntities();
+        LeadCraftInfo record = lineLead(10);
+        QVERIFY(again.shrinkUntilValid(path, record));
+        QVERIFY(record.ll < 4.0 && record.ll > 0.0);
+        QVERIFY(again.valid);
+    }
+}
+
+void TestLeadCheck::shrinkSemicircle()
+{
+    const KEntityHandle owner = square(20, false);
+    // A semicircular lead-out of radius 2 leaving the last vertex (0, 0).
+    KEdge arc = KEdge::makeArc(QPointF(-2, 0), 2, 0, -M_PI);
+    arc.setFlag(KEdge::Lead);
+    KCutPath path = owner->contour(0.05);
+    path.append(arc);
+    KCutPathNode node = KCutPathNode::leadNodes(path, owner.data(), false).first();
+    QCOMPARE(node.kind, -2);
+    QVERIFY(node.shrink());
+    const KEdge &half = node.edges.first();
+    QVERIFY(half.isArc());
+    QVERIFY(std::abs(half.radius() - 1.0) < 1e-9);
+    QVERIFY(fuzzyEqual(half.startPoint(), QPointF(0, 0)));
+    QVERIFY(std::abs(std::abs(half.sweep()) - M_PI) < 1e-9);
+}
+
+void TestLeadCheck::failedShrinkRestoresEdges()
+{
+    // A lead-in lying inside an outer contour: no shortening takes it out.
+    const KEntityHandle owner = square(20, false);
+    const KCutPath path = withLeadIn(owner, leadLine(QPointF(6, 4), QPointF(0, 0)));
+    KCutPathNode node = KCutPathNode::leadNodes(path, owner.data(), false).first();
+    const KCutPath before = node.edges;
+    LeadCraftInfo record = lineLead(7.2);
+    QVERIFY(!node.shrinkUntilValid(path, record));
+    QCOMPARE(node.edges, before);
+    QCOMPARE(record.ll, 7.2);
+    QVERIFY(!node.valid);
+    QVERIFY(node.contour == nullptr);
+}
+
+void TestLeadCheck::setInvalidLeadsOrder()
+{
+    const KEntityHandle e = square(10, false);
+    auto nodesOf = [](const QList<int> &kinds) {
+        QList<KCutPathNode> nodes;
+        for (int k : kinds) {
+            KCutPathNode n;
+            n.kind = k;
+            nodes.append(n);
+        }
+        return nodes;
+    };
+    e->setInvalidLeads(nodesOf({-2, -1, 0}));
+    QCOMPARE(craftInvalidLeads(e->craft), (QList<qint32>{-1, 0, -2}));
+    e->setInvalidLeads(nodesOf({3, -1}));
+    QCOMPARE(craftInvalidLeads(e->craft), (QList<qint32>{-1, 3}));
+    QVERIFY(e->testState(KEntity::CutPathDirtyState));
+    e->setInvalidLeads({});
+    QVERIFY(!e->craft.contains(QStringLiteral("invLead")));
+}
+
+void TestLeadCheck::setLeadRules()
+{
+    KUserSetting *s = KUserSetting::instance();
+    s->setStartPointType(1);
+    const KEntityHandle e = square(10, false);
+    LeadCraftInfo arcLead;
+    arcLead.t = 2;
+    arcLead.ot = 2;
+    arcLead.al = 2;
+    e->setLead(true, arcLead, lineLead(3, 0.0), true);
+    QCOMPARE(craftLeadIn(e->craft).a, M_PI_2);
+    QCOMPARE(craftLeadOut(e->craft).a, 0.0);
+    QVERIFY(e->craft.contains(QStringLiteral("pclead")));
+    QVERIFY(e->craft.contains(QStringLiteral("sp")));
+
+    e->setLead(false, arcLead, arcLead, false);
+    for (const char *key : {"li", "lo", "sp", "invLead", "pclead"})
+        QVERIFY(!e->craft.contains(QLatin1String(key)));
+    QVERIFY(e->testState(KEntity::CutPathDirtyState) && e->testState(KEntity::BoundsDirtyState));
+
+    // Prefer a vertex on a closed polyline: the lead-in becomes a line at
+    // the corner's angle.
+    s->setStartPointType(0);
+    LeadCraftInfo both = arcLead;
+    both.t = 3;
+    both.oa = 0.4;
+    e->setLead(true, both, LeadCraftInfo(), false);
+    const LeadCraftInfo li = craftLeadIn(e->craft);
+    QCOMPARE(int(li.t), 1);
+    QCOMPARE(li.a, 0.0); // a 90 degree outer corner
+    const StartPointCraftInfo sp = craftStartPoint(e->craft);
+    QCOMPARE(int(sp.v), 1);
+    QVERIFY(std::abs(sp.va - M_PI_2) < 1e-9);
+
+    e->setLeadInFromPoint(4, 1, 0.0, 2, true);
+    QCOMPARE(craftLeadIn(e->craft).a, M_PI_2);
+    QCOMPARE(craftLeadIn(e->craft).oa, 0.0);
+    QCOMPARE(int(craftLeadIn(e->craft).n), 1);
+}
+
+void TestLeadCheck::repairMovesTheStart()
+{
+    Sheet sheet;
+    KUserSetting::instance()->setStartPointType(1);
+    // A 40 x 10 part whose lead-in, at the middle of its bottom edge, runs
+    // into a neighbour below it; at the top edge it runs clear.
+    const KEntityHandle part = makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, 0}, {40, 0}, {40, 10}, {0, 10}, {0, 0}});
+    part->order = 1;
+    const KEntityHandle below = squareAt(10, false, QPointF(15, -14), 2);
+    sheet.entities = {part, below};
+    sheet.install();
+    part->setLead(true, lineLead(8), LeadCraftInfo(), false);
+    QCOMPARE(craftStartPoint(part->craft).idx, 0);
+    part->cutPath();
+    part->boundingRect();
+    part->drawCache.cutPathValid.fill(true);
+
+    const QList<KCutPathNode> failing = part->invalidLeadPaths(false);
+    QCOMPARE(failing.size(), 1);
+    QCOMPARE(failing.first().kind, -1);
+    const QList<KCutPathNode> left = part->repairInvalidLeads(true, false, failing);
+    QVERIFY(left.isEmpty());
+    QVERIFY(craftStartPoint(part->craft).idx != 0);
+    QVERIFY(!part->drawCache.cutPathValid[0]);
+    // The bounds follow the new path: its lead-in now leaves the top edge.
+    QVERIFY(part->boundingRect().bottom() > 10.0 + 1.0);
+    QVERIFY(part->invalidLeadPaths(false).isEmpty());
+}
+
+void TestLeadCheck::equalEdgesTryNoStart()
+{
+    Sheet sheet;
+    QList<KBulgeVertex> v;
+    for (int i = 0; i <= 20; ++i)
+        v.append(KBulgeVertex(50 * std::cos(2 * M_PI * i / 20), 50 * std::sin(2 * M_PI * i / 20)));
+    const KEntityHandle gon = makeEntity<KEntityPolyline>(v);
+    gon->order = 1;
+    const KEntityHandle block = squareAt(10, false, QPointF(52, -3), 2);
+    sheet.entities = {gon, block};
+    sheet.install();
+    KUserSetting::instance()->setStartPointType(2);
+    KUserSetting::instance()->setStartPointRatio(0.0);
+    gon->setLead(true, lineLead(8, M_PI_2), LeadCraftInfo(), false);
+    const QList<KCutPathNode> failing = gon->invalidLeadPaths(false);
+    QCOMPARE(failing.size(), 1);
+    const StartPointCraftInfo before = craftStartPoint(gon->craft);
+    const QList<KCutPathNode> left = gon->repairInvalidLeads(true, false, failing);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(craftStartPoint(gon->craft), before);
+}
+
+void TestLeadCheck::leadCandidates()
+{
+    KEdgeChain open;
+    open.edges = {KEdge::makeLine(QPointF(0, 0), QPointF(10, 0))};
+    int calls = 0;
+    QList<StartPointCraftInfo> candidates{StartPointCraftInfo(), StartPointCraftInfo()};
+    auto count = [&](StartPointCraftInfo &, QList<KEdge> &, QPointF &, const KCutPath &) {
+        ++calls;
+        return true;
+    };
+    open.forEachLeadCandidate(KCraftMap(), candidates, count);
+    QCOMPARE(calls, 0);
+
+    const KEntityHandle e = square(10, false);
+    e->buildEdgeChain();
+    KCraftMap craft;
+    QList<QList<KEdge>> seen;
+    e->edgeChain.forEachLeadCandidate(craft, candidates,
+                                      [&](StartPointCraftInfo &, QList<KEdge> &leads, QPointF &, const KCutPath &) {
+                                          seen.append(leads);
+                                          return true;
+                                      });
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(seen[0].isEmpty());
+    // Vertex candidates get their corner angle, refused or not.
+    QCOMPARE(candidates[0].va, M_PI_2);
+
+    setCraftLeadIn(craft, lineLead(3));
+    calls = 0;
+    QPointF jointSeen;
+    StartPointCraftInfo mid;
+    mid.idx = 1;
+    mid.p = 0.5;
+    QList<StartPointCraftInfo> one{mid, mid};
+    e->edgeChain.forEachLeadCandidate(craft, one,
+                                      [&](StartPointCraftInfo &, QList<KEdge> &leads, QPointF &joint,
+                                          const KCutPath &path) {
+                                          ++calls;
+                                          jointSeen = joint;
+                                          return !(leads.size() == 1 && path.first().hasFlag(KEdge::Lead));
+                                      });
+    QCOMPARE(calls, 1);
+    QVERIFY(fuzzyEqual(jointSeen, QPointF(10, 5)));
+}
+
+void TestLeadCheck::microJointNodesWithoutEdgeCraft()
+{
+    const KEntityHandle e = square(10, false);
+    e->buildEdgeChain();
+    KCraftMap craft;
+    KCutPathNode node;
+    node.kind = 0;
+    QList<KLeadRepairPiece *> pieces{&node};
+    QVERIFY(e->edgeChain.cutPathNodes(craft, pieces, e->cutPath()).isEmpty());
+    QVERIFY(craft.contains(QStringLiteral("edgeInfo")));
+    QVERIFY(craftEdges(craft).edges.isEmpty());
+
+    // Joints that give no span leave the map as it was.
+    KCraftMap zero;
+    addCraftCoolPoint(zero, 1, 0.5);
+    const KCraftMap before = zero;
+    QVERIFY(e->edgeChain.cutPathNodes(zero, pieces, e->cutPath()).isEmpty());
+    QCOMPARE(zero, before);
+}
+
+QTEST_GUILESS_MAIN(TestLeadCheck)
+#include "test_leadcheck.moc"
