@@ -112,7 +112,7 @@ public:
     // drawing direction (an arc away from its centre). Empty when the
     // compensation fails: a circle whose radius would reach 0, a shrink the
     // shape cannot take, an offset engine that gives no loop, an l that is
-    // not a number.
+    // not a number or beyond a metre either way.
     std::vector<KEdge> compensated(const CompensateCraftInfo &info, double tolerance) const;
     // The compensated contour for the map's "cs", or the plain contour.
     KCutPath compensatedPath(const KCraftMap &craft, double tolerance) const;

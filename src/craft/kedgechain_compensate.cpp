@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace bg = boost::geometry;
 
@@ -67,6 +68,19 @@ KCutPath loopPath(const KBulgePolyline &loop)
         if (e.length() > 1e-4)
             path.append(e);
     return path;
+}
+
+bool isContinuousLoop(const KCutPath &path)
+{
+    constexpr double joinTolerance = 1e-6;
+    QPointF end = path.last().endPoint();
+    for (const KEdge &e : path) {
+        const QPointF start = e.startPoint();
+        if (std::hypot(start.x() - end.x(), start.y() - end.y()) > joinTolerance)
+            return false;
+        end = e.endPoint();
+    }
+    return true;
 }
 
 std::vector<KEdge> withOffsetFlag(std::vector<KEdge> edges)
@@ -133,10 +147,16 @@ QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
     const bool clockwise = signedArea(chainSamplePoints(edges, 0.05)) < 0.0;
     const double d = clockwise ? l : -l;
     for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d)) {
-        KBulgePolyline closedLoop = loop;
-        const KCutPath p = loopPath(closedLoop);
-        if (!p.isEmpty())
-            loops.append(p);
+        const KCutPath p = loopPath(loop);
+        if (p.isEmpty())
+            continue;
+        // Only a closed run of edges is a contour to cut; a loop with a break
+        // in it would send the head straight across the part.
+        if (!isContinuousLoop(p)) {
+            qWarning().noquote() << QStringLiteral("补偿结果不连续, 已舍弃");
+            continue;
+        }
+        loops.append(p);
     }
     return loops;
 }
@@ -193,7 +213,13 @@ std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool cloc
     Polygon polygon;
     polygon.outer().assign(points.begin(), points.end());
     bg::correct(polygon);
-    bg::buffer(polygon, result, signedDistance, side, join, end, circle);
+    try {
+        bg::buffer(polygon, result, signedDistance, side, join, end, circle);
+    } catch (const std::exception &e) {
+        // Boost refuses coordinates its robust arithmetic cannot hold.
+        qWarning().noquote() << QStringLiteral("补偿失败:") << e.what();
+        return {};
+    }
     for (const Polygon &p : result)
         candidates.insert(candidates.begin(), p.outer());
     // 5. Nothing to choose from.
@@ -234,7 +260,9 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
     const double l = info.l;
     if (edges.empty())
         return {};
-    if (!std::isfinite(l)) {
+    // A kerf offset is a fraction of a millimetre; beyond a metre the value
+    // is no compensation a machine could mean.
+    if (!std::isfinite(l) || std::abs(l) > 1000.0) {
         qWarning().noquote() << QStringLiteral("补偿失败: 补偿值无效") << l;
         return {};
     }

@@ -178,6 +178,12 @@ KCraftMap hostileCraft(Rng &rng, const KEdgeChain &chain)
     }
     if (rng.chance(0.3))
         craft.insert(QStringLiteral("pclead"), QVariant());
+    if (rng.chance(0.3)) {
+        CompensateCraftInfo cs;
+        cs.l = rng.chance(0.6) ? rng.uniform(-30, 30) : pick(rng, numbers);
+        cs.r = rng.chance(0.5);
+        setCraftCompensate(craft, cs);
+    }
     return craft;
 }
 
@@ -308,7 +314,11 @@ void TestCutPathProperty::hostileCraftGivesDefinedPaths()
         QVERIFY2(firstBreak(path) == -1, where.constData());
         QVERIFY2(std::isfinite(path.length()), where.constData());
         // Bounded: at most the turn limit of laps, each with its extras.
-        QVERIFY2(path.size() <= (KCraftLimits::maxMultiCircleTurns + 2) * (int(chain.edges.size()) * 3 + 40),
+        // Square-corner compensation turns arcs into their sampled lines.
+        size_t contourEdges = chain.edges.size();
+        if (craft.contains(QStringLiteral("cs")))
+            contourEdges = std::max(contourEdges, chain.compensated(craftCompensate(craft), 0.001).size());
+        QVERIFY2(path.size() <= (KCraftLimits::maxMultiCircleTurns + 2) * (int(contourEdges) * 3 + 40),
                  where.constData());
         QVERIFY2(chain.craftCutPath(craft) == path, where.constData());
     }
