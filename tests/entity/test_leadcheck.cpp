@@ -91,6 +91,8 @@ private slots:
     void equalEdgesTryNoStart();
     void leadCandidates();
     void microJointNodesWithoutEdgeCraft();
+    void microJointLeadShortened_data();
+    void microJointLeadShortened();
 };
 
 void TestLeadCheck::leadNodes()
@@ -471,6 +473,56 @@ void TestLeadCheck::microJointNodesWithoutEdgeCraft()
     const KCraftMap before = zero;
     QVERIFY(e->edgeChain.cutPathNodes(zero, pieces, e->cutPath()).isEmpty());
     QCOMPARE(zero, before);
+}
+
+void TestLeadCheck::microJointLeadShortened_data()
+{
+    QTest::addColumn<int>("startEdge");
+    // From the start point the blocked joint's lead is the first or the
+    // second lead run inside the path; either way that joint is shortened.
+    QTest::newRow("start on the first edge") << 0;
+    QTest::newRow("start past the blocked joint") << 2;
+}
+
+void TestLeadCheck::microJointLeadShortened()
+{
+    QFETCH(int, startEdge);
+    Sheet sheet;
+    KUserSetting::instance()->setStartPointType(1);
+    const KEntityHandle part = squareAt(100, false, QPointF(0, 0), 1);
+    // A wall 4 to the right of the right edge, across the re-entry lead of
+    // the joint in the middle of that edge.
+    const KEntityHandle wall = makeEntity<KEntityLine>(104.0, 40.0, 104.0, 60.0);
+    wall->order = 2;
+    sheet.entities = {part, wall};
+    sheet.install();
+
+    KCraftMap craft;
+    setCraftMicroJoint(craft, MicroJointCraftInfo());
+    EdgeMicroJoint blocked;
+    blocked.l = 2.0;
+    blocked.ld = lineLead(10);
+    EdgeMicroJoint clear = blocked;
+    clear.ld = lineLead(6);
+    addCraftMicroJoint(craft, 1, 0.5, blocked);
+    addCraftMicroJoint(craft, 3, 0.5, clear);
+    StartPointCraftInfo sp;
+    sp.idx = startEdge;
+    sp.p = 0.5;
+    setCraftStartPoint(craft, sp);
+    part->setCraftMap(craft);
+
+    const QList<KCutPathNode> failing = part->invalidLeadPaths(false);
+    QCOMPARE(failing.size(), 1);
+    QCOMPARE(failing.first().kind, startEdge == 0 ? 0 : 1);
+    const QList<KCutPathNode> left = part->repairInvalidLeads(false, true, failing);
+    QVERIFY(left.isEmpty());
+    const CraftEdges info = craftEdges(part->craft);
+    const double shortened = info.edges[1].mjs.first().ld.ll;
+    QVERIFY2(shortened > 0.0 && shortened < 4.0, qPrintable(QString::number(shortened)));
+    QCOMPARE(info.edges[3].mjs.first().ld.ll, 6.0);
+    part->setState(KEntity::CutPathDirtyState, true);
+    QVERIFY(part->invalidLeadPaths(false).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLeadCheck)
