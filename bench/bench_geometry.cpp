@@ -1,4 +1,7 @@
-// Cut-path sampling and relate tests on closed contours of 10^2 .. 10^5 edges.
+// Cut-path sampling, relate tests, nearest positions and intersections on
+// closed contours of 10^2 .. 10^5 edges. The nearest-position and
+// intersection queries are run against their full-scan reference (every
+// edge measured for every point) in the same run.
 //
 //   cmake --build <build> --target bench_geometry
 //   <build>/bin/bench_geometry --benchmark_counters_tabular=true
@@ -116,6 +119,71 @@ void BM_NearestPosition(benchmark::State& state)
     setCounters(state, contour);
 }
 
+// The reference for the nearest-position queries: every edge measured, the
+// first one at the smallest distance chosen (what the queries did before
+// they pruned with edge boxes).
+int nearestEdgeByFullScan(const KCutPath& path, const QPointF& p)
+{
+    int index = 0, best = -1;
+    double bestDistance = 0.0;
+    for (const KEdge& e : path) {
+        const QPointF q = e.nearestPoint(p);
+        const double d = std::hypot(q.x() - p.x(), q.y() - p.y());
+        if (best < 0 || d < bestDistance) {
+            best = index;
+            bestDistance = d;
+        }
+        ++index;
+    }
+    return best;
+}
+
+void BM_NearestPositionFullScan(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const QPointF p = contour.startPoint() * 1.01;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nearestEdgeByFullScan(contour, p));
+    setCounters(state, contour);
+}
+
+// A copy turned by half an edge crosses the contour near every edge.
+KCutPath turnedCopy(const KCutPath& contour)
+{
+    return contour.rotated(0.0, 0.0, 180.0 / contour.size());
+}
+
+void BM_IntersectionsWith(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const KCutPath other = turnedCopy(contour);
+    size_t found = 0;
+    for (auto _ : state) {
+        const QList<KCutPathPosition> positions = contour.intersectionsWith(other);
+        found = size_t(positions.size());
+        benchmark::DoNotOptimize(found);
+    }
+    setCounters(state, contour);
+    state.counters["intersections"] = double(found);
+}
+
+void BM_IntersectionsWithFullScan(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const KCutPath other = turnedCopy(contour);
+    size_t found = 0;
+    for (auto _ : state) {
+        const QList<QPointF> points = KCutPath::intersectionPoints(contour, other);
+        int sum = 0;
+        for (const QPointF& p : points)
+            sum += nearestEdgeByFullScan(contour, p);
+        found = size_t(points.size());
+        benchmark::DoNotOptimize(sum);
+    }
+    setCounters(state, contour);
+    state.counters["intersections"] = double(found);
+}
+
 #define VX_SIZES RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_Discretized)->VX_SIZES;
@@ -126,6 +194,10 @@ BENCHMARK(BM_RelateReversed)->VX_SIZES;
 BENCHMARK(BM_Intersects)->VX_SIZES;
 BENCHMARK(BM_ContainsPoint)->VX_SIZES;
 BENCHMARK(BM_NearestPosition)->VX_SIZES;
+BENCHMARK(BM_NearestPositionFullScan)->VX_SIZES;
+BENCHMARK(BM_IntersectionsWith)->VX_SIZES;
+// The full scan is quadratic: up to 10^4 edges.
+BENCHMARK(BM_IntersectionsWithFullScan)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

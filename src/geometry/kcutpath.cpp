@@ -1,11 +1,16 @@
 #include "kcutpath.h"
 
 #include "klinehelpers.h"
+#include "offset/kboxindex.h"
 
 #include <QLineF>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -355,6 +360,86 @@ KCutPath KCutPath::stepAlong(int& edgeIndex, double& offset, double s) const
     return run;
 }
 
+namespace {
+
+// A lower bound of the distance from p to the point nearestPoint gives on
+// the edge, cheap to take: for a line the distance to the box of its ends,
+// for an arc the distance to its circle. It is shrunk a little so that
+// rounding never lifts it above the distance measured to that point.
+double nearestDistanceBound(const KEdge& e, const QPointF& p)
+{
+    double d;
+    if (e.isArc()) {
+        d = std::abs(std::hypot(p.x() - e.centre().x(), p.y() - e.centre().y()) - e.radius());
+    } else {
+        const double dx = std::max({std::min(e.x1(), e.x2()) - p.x(), 0.0, p.x() - std::max(e.x1(), e.x2())});
+        const double dy = std::max({std::min(e.y1(), e.y2()) - p.y(), 0.0, p.y() - std::max(e.y1(), e.y2())});
+        d = std::hypot(dx, dy);
+    }
+    return d * (1.0 - 1e-9) - 1e-12;
+}
+
+bool finitePoint(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+// The edges of a path in a box index, for many nearest-position queries on
+// one path: each query measures only the edges whose boxes lie near the
+// point instead of every edge, and picks the same edge as the scan over all
+// of them (the first one at the smallest distance).
+class KCutPath::NearestEdgeIndex
+{
+public:
+    explicit NearestEdgeIndex(const KCutPath& path)
+    {
+        const int n = path.size();
+        edges.reserve(size_t(n));
+        preceding.reserve(size_t(n));
+        double sum = 0.0;
+        std::vector<QRectF> boxes;
+        boxes.reserve(size_t(n));
+        for (auto it = path.m_edges.begin(); it != path.m_edges.end(); ++it) {
+            edges.push_back(it);
+            preceding.push_back(sum);
+            sum += it->length();
+            const QRectF b = it->isArc() ? it->boundingRect()
+                                         : QRectF(QPointF(std::min(it->x1(), it->x2()), std::min(it->y1(), it->y2())),
+                                                  QPointF(std::max(it->x1(), it->x2()), std::max(it->y1(), it->y2())));
+            if (!finitePoint(b.topLeft()) || !finitePoint(b.bottomRight()))
+                usable = false;
+            boxes.push_back(b);
+        }
+        total = sum;
+        if (!usable || n == 0)
+            return;
+        index.emplace(std::uint64_t(n));
+        for (const QRectF& b : boxes) {
+            // A small margin: an arc's box is taken from its angles.
+            const double m = 1e-9 * (1.0 + std::abs(b.left()) + std::abs(b.top()) + b.width() + b.height());
+            index->add(b.left() - m, b.top() - m, b.right() + m, b.bottom() + m);
+        }
+        index->finish();
+        const double w = index->maxX - index->minX, h = index->maxY - index->minY;
+        extent = std::max(w, h);
+        // About one edge: a point on or near the path meets a few edges first.
+        firstReach = (std::isfinite(total) ? total / n : 0.0) + 1e-9;
+        stack.reserve(16);
+    }
+
+    bool usable = true;
+    std::vector<const_iterator> edges;
+    std::vector<double> preceding;
+    double total = 0.0;
+    std::optional<KBoxIndex> index;
+    double extent = 0.0;
+    double firstReach = 0.0;
+    mutable std::vector<std::uint64_t> stack;
+    mutable std::vector<std::uint64_t> hits;
+};
+
 KCutPathPosition KCutPath::findNearestPosition(const QPointF& p) const
 {
     KCutPathPosition notFound;
@@ -369,18 +454,76 @@ KCutPathPosition KCutPath::findNearestPosition(const QPointF& p) const
     double bestPreceding = 0.0;
     double bestDistance = 0.0;
     for (auto it = m_edges.begin(); it != m_edges.end(); ++it, ++index) {
-        const QPointF candidate = it->nearestPoint(p);
-        const double d = distanceBetween(p, candidate);
-        if (chosen == m_edges.end() || d < bestDistance) {
-            chosen = it;
-            q = candidate;
-            bestIndex = index;
-            bestPreceding = preceding;
-            bestDistance = d;
+        // An edge that cannot come nearer than the best one so far is not
+        // measured: it would not be chosen (the first edge at the smallest
+        // distance wins).
+        if (chosen == m_edges.end() || !(nearestDistanceBound(*it, p) >= bestDistance)) {
+            const QPointF candidate = it->nearestPoint(p);
+            const double d = distanceBetween(p, candidate);
+            if (chosen == m_edges.end() || d < bestDistance) {
+                chosen = it;
+                q = candidate;
+                bestIndex = index;
+                bestPreceding = preceding;
+                bestDistance = d;
+            }
         }
         preceding += it->length();
     }
-    const double total = preceding;
+    return nearestPositionOnEdge(p, chosen, q, bestIndex, bestPreceding, preceding);
+}
+
+KCutPathPosition KCutPath::findNearestPosition(const QPointF& p, const NearestEdgeIndex& nx) const
+{
+    if (m_edges.empty())
+        return KCutPathPosition();
+    if (!nx.usable || !nx.index || !finitePoint(p))
+        return findNearestPosition(p);
+    // A first reach that meets some edge gives an upper bound of the nearest
+    // distance; every edge within that bound is then measured, in path order.
+    std::vector<std::uint64_t>& hits = nx.hits;
+    const KBoxIndex& bi = *nx.index;
+    const double outside = std::max({bi.minX - p.x(), p.x() - bi.maxX, bi.minY - p.y(), p.y() - bi.maxY, 0.0});
+    double reach = nx.firstReach + outside;
+    for (;;) {
+        hits.clear();
+        bi.collect(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach, hits, nx.stack);
+        if (!hits.empty() || reach > 4.0 * (nx.extent + outside) + 1.0)
+            break;
+        reach *= 4.0;
+    }
+    if (hits.empty())
+        return findNearestPosition(p);
+    double bound = std::numeric_limits<double>::infinity();
+    for (std::uint64_t i : hits)
+        bound = std::min(bound, distanceBetween(p, nx.edges[size_t(i)]->nearestPoint(p)));
+    const double r = bound * (1.0 + 1e-9) + 1e-9;
+    hits.clear();
+    bi.collect(p.x() - r, p.y() - r, p.x() + r, p.y() + r, hits, nx.stack);
+    std::sort(hits.begin(), hits.end());
+    bool any = false;
+    size_t best = 0;
+    QPointF q;
+    double bestDistance = 0.0;
+    for (std::uint64_t i : hits) {
+        const QPointF candidate = nx.edges[size_t(i)]->nearestPoint(p);
+        const double d = distanceBetween(p, candidate);
+        if (!any || d < bestDistance) {
+            any = true;
+            best = size_t(i);
+            q = candidate;
+            bestDistance = d;
+        }
+    }
+    if (!any)
+        return findNearestPosition(p);
+    return nearestPositionOnEdge(p, nx.edges[best], q, int(best), nx.preceding[best], nx.total);
+}
+
+KCutPathPosition KCutPath::nearestPositionOnEdge(const QPointF& p, const_iterator chosen, const QPointF& q,
+                                                 int bestIndex, double bestPreceding, double total) const
+{
+    KCutPathPosition notFound;
     const const_iterator nearestEdge = chosen;
 
     // Moves the choice on to the following edge, from the last back to the first.
@@ -434,8 +577,15 @@ QList<KCutPathPosition> KCutPath::nearestPositions(const QList<QPointF>& points)
 {
     QList<KCutPathPosition> result;
     result.reserve(points.size());
+    // One index for all the points pays from a few points on.
+    if (points.size() < 4 || m_edges.size() < 32) {
+        for (const QPointF& p : points)
+            result.append(findNearestPosition(p));
+        return result;
+    }
+    const NearestEdgeIndex index(*this);
     for (const QPointF& p : points)
-        result.append(findNearestPosition(p));
+        result.append(findNearestPosition(p, index));
     return result;
 }
 

@@ -136,7 +136,14 @@ public:
     QList<KCutPath> splitByKind() const;
 
 private:
+    class NearestEdgeIndex;
     KCutPathPosition findNearestPosition(const QPointF& p) const;
+    KCutPathPosition findNearestPosition(const QPointF& p, const NearestEdgeIndex& index) const;
+    // The rest of the nearest-position rule once the nearest edge is chosen:
+    // the edge at index with iterator chosen, q its nearest point to p,
+    // preceding the length of the edges before it, total the path's length.
+    KCutPathPosition nearestPositionOnEdge(const QPointF& p, const_iterator chosen, const QPointF& q, int index,
+                                           double preceding, double total) const;
 
     EdgeList m_edges;
 };

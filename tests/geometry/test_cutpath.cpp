@@ -8,6 +8,8 @@
 #include "geometry_test_support.h"
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 Q_DECLARE_METATYPE(KEdge)
 
@@ -56,6 +58,8 @@ private slots:
     void nearestPosition_data();
     void nearestPosition();
     void nearestPositionTieKeepsEarlierEdge();
+    void prunedNearestMatchesFullScan_data();
+    void prunedNearestMatchesFullScan();
     void longestEdge();
     void stepAlong_data();
     void stepAlong();
@@ -347,6 +351,96 @@ void TestCutPath::nearestPositionTieKeepsEarlierEdge()
     QVERIFY(pos.found);
     QCOMPARE(pos.edgeIndex, 0);
     QVERIFY(near(pos.point, QPointF(5, 0), 1e-4));
+}
+
+void TestCutPath::prunedNearestMatchesFullScan_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("open walks, seed 1") << 1 << false;
+    QTest::newRow("open walks, seed 2") << 2 << false;
+    QTest::newRow("closed contours, seed 3") << 3 << true;
+}
+
+void TestCutPath::prunedNearestMatchesFullScan()
+{
+    // Nearest positions skip the edges that cannot come nearer than the best
+    // so far (one query), or look only at the edges whose boxes lie near the
+    // point (many queries through one index). Both must give what measuring
+    // every edge gives: the first edge at the smallest distance, then the
+    // same rule for joints and closed ends. Paths hold lines, arcs,
+    // zero-length and repeated edges; points lie on joints, far away, exactly
+    // on edges, and some are NaN or infinite.
+    QFETCH(int, seed);
+    QFETCH(bool, closed);
+    std::mt19937 rng{static_cast<unsigned>(seed)};
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    for (int round = 0; round < 30; ++round) {
+        KCutPath path;
+        const int n = 20 + int(uniform(0, 200));
+        QPointF at(uniform(-50, 50), uniform(-50, 50));
+        const QPointF first = at;
+        for (int i = 0; i < n; ++i) {
+            const double kind = uniform(0, 1);
+            if (kind < 0.05) {
+                path.append(KEdge::makePoint(at)); // zero-length
+                continue;
+            }
+            const double len = uniform(0.01, 20), dir = uniform(0, 2 * M_PI);
+            QPointF next = at + len * QPointF(std::cos(dir), std::sin(dir));
+            if (closed && i == n - 1)
+                next = first;
+            if (kind < 0.5) {
+                path.append(KEdge::makeLine(at, next));
+            } else {
+                const double sweep = uniform(-3.0, 3.0);
+                const QPointF mid = (at + next) / 2.0;
+                const QPointF chord = next - at;
+                const double c = std::hypot(chord.x(), chord.y());
+                if (c < 1e-9 || std::abs(std::sin(sweep / 2)) < 1e-3) {
+                    path.append(KEdge::makeLine(at, next));
+                } else {
+                    const double r = c / (2.0 * std::abs(std::sin(sweep / 2)));
+                    const double h = r * std::cos(sweep / 2) * (sweep > 0 ? 1.0 : -1.0);
+                    const QPointF centre = mid + QPointF(-chord.y(), chord.x()) / c * h;
+                    const double a0 = std::atan2(at.y() - centre.y(), at.x() - centre.x());
+                    path.append(KEdge::makeArc(centre, r, a0, sweep));
+                    next = path.last().endPoint();
+                }
+            }
+            at = next;
+        }
+        QList<QPointF> points;
+        for (const KEdge &e : path) {
+            points << e.startPoint() << e.endPoint();
+        }
+        for (int k = 0; k < 200; ++k)
+            points << QPointF(uniform(-150, 150), uniform(-150, 150));
+        points << QPointF(1e6, -1e6) << QPointF(std::nan(""), 0) << QPointF(INFINITY, 1) << QPointF(0, 0);
+        const QList<KCutPathPosition> many = path.nearestPositions(points);
+        QCOMPARE(many.size(), points.size());
+        for (int i = 0; i < points.size(); ++i) {
+            const QPointF &p = points[i];
+            const KCutPathPosition one = path.nearestPosition(p);
+            const QString what = QString("round %1, point %2 (%3, %4)").arg(round).arg(i).arg(p.x()).arg(p.y());
+            QVERIFY2(one.found == many[i].found, qPrintable(what));
+            if (!one.found)
+                continue;
+            QVERIFY2(one.edgeIndex == many[i].edgeIndex, qPrintable(what));
+            QVERIFY2(one.point == many[i].point, qPrintable(what));
+            QVERIFY2(one.edgeRatio == many[i].edgeRatio && one.pathRatio == many[i].pathRatio, qPrintable(what));
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                continue;
+            // Against every edge measured: nothing is nearer than the point found.
+            double best = std::numeric_limits<double>::infinity();
+            for (const KEdge &e : path) {
+                const QPointF q = e.nearestPoint(p);
+                best = std::min(best, std::hypot(q.x() - p.x(), q.y() - p.y()));
+            }
+            const double found = std::hypot(one.point.x() - p.x(), one.point.y() - p.y());
+            QVERIFY2(std::abs(found - best) < 1e-6, qPrintable(what + QString(": %1 against %2").arg(found).arg(best)));
+        }
+    }
 }
 
 void TestCutPath::longestEdge()
