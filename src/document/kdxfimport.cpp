@@ -22,12 +22,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-std::unique_ptr<QTextDecoder> &processDecoder()
-{
-    static std::unique_ptr<QTextDecoder> decoder;
-    return decoder;
-}
-
 bool sane(std::initializer_list<double> values)
 {
     for (double v : values) {
@@ -136,14 +130,14 @@ void KDxfImport::setCodec(const std::string &name)
     QTextCodec *codec = QTextCodec::codecForName(QByteArray::fromStdString(codecName));
     if (!codec)
         codec = QTextCodec::codecForName("UTF-8");
-    processDecoder().reset(codec->makeDecoder());
+    m_decoder.reset(codec->makeDecoder());
 }
 
 QTextDecoder *KDxfImport::decoder()
 {
-    if (!processDecoder())
-        processDecoder().reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
-    return processDecoder().get();
+    if (!m_decoder)
+        m_decoder.reset(QTextCodec::codecForName("UTF-8")->makeDecoder());
+    return m_decoder.get();
 }
 
 void KDxfImport::warnOnce(const QString &key, const QString &text)

@@ -27,6 +27,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDecoder>
+
+#include <memory>
+
+#include "kpainterpath.h"
 #include <QVector>
 
 #include <functional>
@@ -87,9 +91,10 @@ public:
     KDxfImport &operator=(const KDxfImport &) = delete;
 
     // The codec of the file's texts ("UTF-8" when name is empty); replaces the
-    // process-wide decoder used by the text callbacks.
+    // decoder of this import's text callbacks. Each import has its own, so
+    // two imports never mix their codecs.
     void setCodec(const std::string &name);
-    static QTextDecoder *decoder();
+    QTextDecoder *decoder();
 
     // Reads a whole DXF file given as bytes. False (with the reason in
     // *error) when dxflib failed or threw, or the content holds no DXF section
@@ -162,9 +167,13 @@ private:
     KDxfOcs currentOcs(double elevation);
     void finishPolyline();
     void finishSpline();
-    // Text outlines of a TEXT or MTEXT record, filed through the add rule;
-    // texts are not rendered yet, so these add nothing.
-    void addTextOutlines(const KEntityList &outlines);
+    // The outlines of a rendered text as splines in one group, filed through
+    // the add rule; a text without outline adds nothing.
+    void addTextOutlines(const QList<KPainterPath> &paths);
+    // The style of a style name (a missing one: font "txt", plain).
+    DL_StyleData textStyle(const std::string &name) const;
+
+    std::unique_ptr<QTextDecoder> m_decoder;
 
     // Expansion of references after reading: one step per reference on the
     // way from an entity of a block to the drawing.
