@@ -6,6 +6,7 @@
 #include "kentity.h"
 #include "kentityarc.h"
 #include "kentitycircle.h"
+#include "kentitycomposite.h"
 #include "kentityconvert.h"
 #include "kentityellipse.h"
 #include "kentityline.h"
