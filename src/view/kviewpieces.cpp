@@ -3,6 +3,7 @@
 #include "kdrawingview.h"
 
 #include "document/kdocument.h"
+#include "entity/kentitycomposite.h"
 #include "entity/kentitydraw.h"
 #include "log/kstatictables.h"
 
@@ -33,16 +34,20 @@ ItemList visibleItems(const KDocument &document, const QRectF &worldBox)
 
 bool hasPieces(const KEntity &entity)
 {
-    Q_UNUSED(entity)
-    return false;
+    switch (entity.type()) {
+    case GROUP:
+    case TEXT:
+    case BARCODE:
+    case HATCH: return true;
+    default: return false;
+    }
 }
 
 KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCutMembers)
 {
-    Q_UNUSED(expandCutAsOne)
-    Q_UNUSED(flyCutMembers)
-    // No kind with members exists yet: every entity is its own piece.
-    return {entity};
+    if (!entity || !hasPieces(*entity))
+        return {entity};
+    return flattenEntity(entity, expandCutAsOne, flyCutMembers);
 }
 
 bool drawsAsOnePoint(const KEntity &entity, double factor)

@@ -28,12 +28,12 @@ constexpr int maxDepth = 64;
 // of the entities whose boxes meet the world box, in the index's order.
 using ItemList = std::vector<const KEntityHandle *>;
 ItemList visibleItems(const KDocument &document, const QRectF &worldBox);
-// Whether the entity is drawn as pieces of its own (a group).
+// Whether the entity is drawn as pieces of its own (a group, text, barcode or hatch).
 bool hasPieces(const KEntity &entity);
 // The basic pieces an item is drawn as. Groups are expanded into their
 // members (groups cut as one contour only with expandCutAsOne; fly-cut groups
-// give their fly-cut members with flyCutMembers); any other entity is its own
-// single piece.
+// give their fly-cut members with flyCutMembers), texts, barcodes and hatches
+// into their cut entities; any other entity is its own single piece.
 KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCutMembers);
 // Whether the entity's own drawing would be one point at its corner
 // (minX, maxY): a kind drawn by the common outline drawing, smaller than 5
