@@ -94,10 +94,10 @@ void Mtext(benchmark::State &state)
     }
 }
 
-void MtextReference(benchmark::State &state)
+void outlineReference(benchmark::State &state, const QStringList &source)
 {
     QStringList list;
-    for (const QString &s : mtexts())
+    for (const QString &s : source)
         list << plain(s);
     QFont font(family());
     font.setPointSizeF(100);
@@ -120,19 +120,14 @@ void Text(benchmark::State &state)
     }
 }
 
+void MtextReference(benchmark::State &state)
+{
+    outlineReference(state, mtexts());
+}
+
 void TextReference(benchmark::State &state)
 {
-    QStringList list;
-    for (const QString &s : texts())
-        list << plain(s);
-    QFont font(family());
-    font.setPointSizeF(100);
-    int i = 0;
-    for (auto _ : state) {
-        QPainterPath path;
-        path.addText(QPointF(), font, list[i++ % list.size()]);
-        benchmark::DoNotOptimize(path.elementCount());
-    }
+    outlineReference(state, texts());
 }
 
 BENCHMARK(Mtext)->Iterations(10000)->Unit(benchmark::kMicrosecond);

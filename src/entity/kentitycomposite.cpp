@@ -100,6 +100,33 @@ QPointF noNearestPoint()
     return QPointF(DBL_MAX, DBL_MAX);
 }
 
+// The parameter set at index replaced and the cut path marked dirty; false
+// (and no change) out of range.
+bool replaceParam(QList<KHatchParam> &params, int index, const KHatchParam &param, KEntity &owner)
+{
+    if (index < 0 || index >= params.size())
+        return false;
+    params[index] = param;
+    owner.setState(KEntity::CutPathDirtyState, true);
+    return true;
+}
+
+// Fill lines of outlines refreshed through a hatch without contour (which
+// yields none) when the owner's cut path is dirty.
+void refillLines(KEntity &owner, const KEntityList &outlines, const QList<KHatchParam> &params,
+                 KEntityList &fillLines);
+
+// Contour entities and fill lines in the order the flags ask.
+KEntityList orderedCut(const KEntityList &contour, const KEntityList &fillLines, bool enableContour,
+                       bool contourFirst)
+{
+    if (fillLines.isEmpty())
+        return contour;
+    if (!enableContour)
+        return fillLines;
+    return contourFirst ? contour + fillLines : fillLines + contour;
+}
+
 } // namespace
 
 // The transformed outlines of a text as one group on the text's layer.
@@ -160,11 +187,7 @@ KEntityHatch::~KEntityHatch() = default;
 
 bool KEntityHatch::setHatchParam(int index, const KHatchParam &param)
 {
-    if (index < 0 || index >= m_params.size())
-        return false;
-    m_params[index] = param;
-    setState(CutPathDirtyState, true);
-    return true;
+    return replaceParam(m_params, index, param, *this);
 }
 
 KEntityList KEntityHatch::cutEntities() const
@@ -177,6 +200,26 @@ KEntityList KEntityHatch::cutEntities() const
 void KEntityHatch::generateFillLines()
 {
 }
+
+namespace {
+
+void refillLines(KEntity &owner, const KEntityList &outlines, const QList<KHatchParam> &params,
+                 KEntityList &fillLines)
+{
+    if (!owner.testState(KEntity::CutPathDirtyState))
+        return;
+    fillLines.clear();
+    KEntityHatch hatch(outlines);
+    for (int i = 0; i < params.size(); ++i)
+        hatch.setHatchParam(i, params[i]);
+    hatch.enableContour = false;
+    hatch.contourFirst = false;
+    hatch.generateFillLines();
+    fillLines.append(hatch.cutEntities());
+    owner.setState(KEntity::CutPathDirtyState, false);
+}
+
+} // namespace
 
 template <typename Op>
 KEntityHandle KEntityHatch::mapped(Op op, double angleChange) const
@@ -335,26 +378,12 @@ void KEntityText::buildOutlines()
 
 bool KEntityText::setHatchParam(int index, const KHatchParam &param)
 {
-    if (index < 0 || index >= m_params.size())
-        return false;
-    m_params[index] = param;
-    setState(CutPathDirtyState, true);
-    return true;
+    return replaceParam(m_params, index, param, *this);
 }
 
 void KEntityText::updateFill()
 {
-    if (!testState(CutPathDirtyState))
-        return;
-    m_fillLines.clear();
-    KEntityHatch hatch(m_outlines);
-    for (int i = 0; i < m_params.size(); ++i)
-        hatch.setHatchParam(i, m_params[i]);
-    hatch.enableContour = false;
-    hatch.contourFirst = false;
-    hatch.generateFillLines();
-    m_fillLines.append(hatch.cutEntities());
-    setState(CutPathDirtyState, false);
+    refillLines(*this, m_outlines, m_params, m_fillLines);
 }
 
 KEntityList KEntityText::cutEntities()
@@ -362,11 +391,7 @@ KEntityList KEntityText::cutEntities()
     if (m_outlines.isEmpty())
         buildOutlines();
     updateFill();
-    if (m_fillLines.isEmpty())
-        return m_outlines;
-    if (!hatchEnableContour)
-        return m_fillLines;
-    return hatchContourFirst ? m_outlines + m_fillLines : m_fillLines + m_outlines;
+    return orderedCut(m_outlines, m_fillLines, hatchEnableContour, hatchContourFirst);
 }
 
 KEntityHandle KEntityText::withParameters(double x, double y, double charHeight, double charWidthScale,
@@ -499,26 +524,12 @@ KEntityBarcode::~KEntityBarcode() = default;
 
 bool KEntityBarcode::setHatchParam(int index, const KHatchParam &param)
 {
-    if (index < 0 || index >= m_params.size())
-        return false;
-    m_params[index] = param;
-    setState(CutPathDirtyState, true);
-    return true;
+    return replaceParam(m_params, index, param, *this);
 }
 
 void KEntityBarcode::updateFill()
 {
-    if (!testState(CutPathDirtyState))
-        return;
-    m_fillLines.clear();
-    KEntityHatch hatch(m_outlines);
-    for (int i = 0; i < m_params.size(); ++i)
-        hatch.setHatchParam(i, m_params[i]);
-    hatch.enableContour = false;
-    hatch.contourFirst = false;
-    hatch.generateFillLines();
-    m_fillLines.append(hatch.cutEntities());
-    setState(CutPathDirtyState, false);
+    refillLines(*this, m_outlines, m_params, m_fillLines);
 }
 
 KEntityList KEntityBarcode::cutEntities()
@@ -526,11 +537,7 @@ KEntityList KEntityBarcode::cutEntities()
     if (m_outlines.isEmpty())
         return {};
     updateFill();
-    if (m_fillLines.isEmpty())
-        return m_outlines;
-    if (!enableContour)
-        return m_fillLines;
-    return contourFirst ? m_outlines + m_fillLines : m_fillLines + m_outlines;
+    return orderedCut(m_outlines, m_fillLines, enableContour, contourFirst);
 }
 
 KEntityHandle KEntityBarcode::finish(const KEntityHandle &made, bool copyTexts) const
