@@ -1,6 +1,8 @@
 // Flattening of composite entities into the basic ones they stand for.
 
 #include "kentitycomposite.h"
+// Through the list of kinds, so that this file is rebuilt when a kind joins it.
+#include "kentities.h"
 
 #if __has_include("kentitygroup.h")
 #include "kentitygroup.h"
