@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include "entity/kentity.h"
+
 #include <functional>
 
 class KDocument;
@@ -108,6 +110,14 @@ public:
     // Members of the platform setup document, in the order they are handed to
     // their owners.
     static const QStringList &setupMembers();
+
+    // One of the nine points of a rectangle, row by row from the top-left
+    // (top is the larger y): 0 top-left ... 4 centre ... 8 bottom-right;
+    // any other type gives (0, 0).
+    static QPointF scaleReferencePoint(const QRectF &rect, int type);
+    // The entity of the document's cut order whose order number is number
+    // (the first such), or a null handle. Renumbers the cut order 1..n.
+    static KEntityHandle entityWithOrder(KDocument *doc, int number);
 
     // The 20 default layer colours, by layer index.
     static const QList<QColor> &defaultLayerColors();
@@ -304,11 +314,15 @@ public slots:
     void importPlatformConfig();
     void exportPlatformConfig();
 
-    // ---- commands not offered yet: each logs so and does nothing ----
-    void saveAllLayerCurse();
-    void loadAllLayerCurse();
-    void saveOneLayerCurse(int layerIndex);
-    void loadOneLayerCurse(int layerIndex);
+    // ---- editing commands (kactiondispatch_edit.cpp) ----
+    // Commands that change the drawing refuse, with a line in the drawing
+    // view's information line, while a job is cutting, while the operator
+    // level locks editing (isUseAdminMode on, currentAdminMode 0), and on a
+    // dispatcher whose document is not the current one (undo commands always
+    // work on the current document).
+    // Undo and redo with the same refusals.
+    void undo();
+    void redo();
     QRectF getSelectedBox();
     QRectF getCraftSelectedBox();
     void select(QPointF p1, QPointF p2);
@@ -353,6 +367,20 @@ public slots:
     void setAbsoluteDocked(QPointF p);
     void translateAll(QPointF offset);
     void translateSelected();
+    void orderToLast();
+    void orderToFirst();
+    void orderToFront();
+    void orderToBack();
+    void drawEntity(QList<QPointF> pts);
+    void entryExtendState();
+    void entryTrimState();
+    void enterSeparateCurseState();
+
+    // ---- commands not offered yet: each logs so and does nothing ----
+    void saveAllLayerCurse();
+    void loadAllLayerCurse();
+    void saveOneLayerCurse(int layerIndex);
+    void loadOneLayerCurse(int layerIndex);
     void regularArray(int cols, int rows, double colSpan, double rowSpan, int spanType, int colDir, int rowDir);
     void fullOfPlace();
     void alignToLeft();
@@ -362,16 +390,8 @@ public slots:
     void alignToVertical();
     void alignToHorizontal();
     void alignToCenter();
-    void orderToLast();
-    void orderToFirst();
-    void orderToFront();
-    void orderToBack();
-    void drawEntity(QList<QPointF> pts);
     void getCurrentTextInfo();
     void setCurrentTextInfo(QString text, QString fontName, double charHeight, double charWidthScale);
-    void entryExtendState();
-    void entryTrimState();
-    void enterSeparateCurseState();
     void polylineToGraph();
     void allPolylineToGraph();
     void mergePolyline();
@@ -575,6 +595,15 @@ private:
         return a == b;
     }
     static bool same(const double &a, const double &b);
+
+    // True (with the reason shown and logged) when the drawing may not be
+    // edited now: a job is cutting, the operator level locks editing, or
+    // this dispatcher's document is not the current one.
+    bool editRefused(const char *command) const;
+    template <typename Op>
+    bool transformSelected(const char *command, const QString &text, bool stopWhenEmpty, Op op);
+    void swapWithNeighbour(const char *command, int step);
+    void moveSelectedInOrder(const char *command, bool toFront);
 
     // Logs, once per command, that a command is not offered yet.
     void notAvailable(const char *command) const;

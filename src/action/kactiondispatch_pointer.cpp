@@ -9,8 +9,12 @@
 
 void KActionDispatch::select(QPointF p1, QPointF p2)
 {
-    if (KDocument *doc = document())
-        doc->select(p1, p2, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    KDocument *doc = document();
+    if (!doc)
+        return;
+    doc->select(p1, p2, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+    // QML offers grouping unless the selection is one group.
+    setSelectTypeA(!isSelectGroup());
 }
 
 QPointF KActionDispatch::getSnapPoint(QPointF p)

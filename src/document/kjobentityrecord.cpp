@@ -104,6 +104,24 @@ QJsonObject entityToJson(const KEntityHandle &entity)
     case COMPONMENT:
         record.insert(keyData, QJsonArray());
         break;
+    case GROUP: {
+        const auto *group = static_cast<const KEntityGroup *>(entity.data());
+        QJsonArray children;
+        for (const KEntityHandle &child : group->children())
+            children.append(entityToJson(child));
+        if (entity->testState(KEntity::FlyCutPatternState)) {
+            QJsonArray shadows;
+            for (const KEntityHandle &original : group->originals())
+                shadows.append(entityToJson(original));
+            QJsonObject both;
+            both.insert(QStringLiteral("shadows"), shadows);
+            both.insert(QStringLiteral("ents"), children);
+            record.insert(keyData, QJsonArray{both});
+        } else {
+            record.insert(keyData, children);
+        }
+        break;
+    }
     default:
         // A kind whose record form is not written here would not read back.
         qWarning("job file: entities of kind %d cannot be stored yet; written without their data", int(kind));
@@ -154,6 +172,36 @@ KEntityHandle entityFromJson(const QJsonObject &record)
             entity = makeEntity<KEntityEllipse>(d.at(0), d.at(1), d.at(2), d.at(3), d.at(4), d.at(5), d.at(6));
             break;
         }
+        break;
+    }
+    case GROUP: {
+        // Nesting is followed only so deep: a hostile file cannot recurse
+        // without end.
+        static thread_local int depth = 0;
+        if (depth >= KEntityGroup::maxDepth) {
+            qWarning("group record nested deeper than %d levels skipped", KEntityGroup::maxDepth);
+            return KEntityHandle();
+        }
+        ++depth;
+        const auto readAll = [](const QJsonArray &records) {
+            KEntityList out;
+            for (const QJsonValue &v : records)
+                if (const KEntityHandle part = entityFromJson(v.toObject()))
+                    out.append(part);
+            return out;
+        };
+        KEntityList children;
+        KEntityList originals;
+        if (data.size() == 1 && data.at(0).isObject()
+            && data.at(0).toObject().contains(QStringLiteral("shadows"))) {
+            const QJsonObject both = data.at(0).toObject();
+            children = readAll(both.value(QStringLiteral("ents")).toArray());
+            originals = readAll(both.value(QStringLiteral("shadows")).toArray());
+        } else {
+            children = readAll(data);
+        }
+        --depth;
+        entity = makeEntity<KEntityGroup>(children, originals);
         break;
     }
     case BARCODE:

@@ -5,6 +5,7 @@
 #include "document/kdocument.h"
 #include "entity/kentitycomposite.h"
 #include "entity/kentitydraw.h"
+#include "entity/kentitygroup.h"
 #include "log/kstatictables.h"
 
 #include <QPainter>
@@ -99,8 +100,9 @@ LayerVisibility::LayerVisibility()
 
 KEntityList childPieces(const KEntityHandle &entity)
 {
-    Q_UNUSED(entity)
-    return {};
+    if (!entity || entity->type() != GROUP)
+        return {};
+    return static_cast<const KEntityGroup *>(entity.data())->children();
 }
 
 void refreshOrder(KDocument &document)

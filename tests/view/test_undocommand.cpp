@@ -276,21 +276,51 @@ private slots:
 
     void deleteOfAGroupTellsTheDispatcher_data()
     {
-        QTest::addColumn<bool>("withGroupKind");
-        QTest::newRow("plain entities") << false;
+        QTest::addColumn<bool>("withGroup");
+        QTest::newRow("plain entities: not told") << false;
+        QTest::newRow("a group among them: told") << true;
     }
 
     void deleteOfAGroupTellsTheDispatcher()
     {
-        QFETCH(bool, withGroupKind);
-        Q_UNUSED(withGroupKind)
+        QFETCH(bool, withGroup);
         const KEntityList e = fixture();
+        KEntityList doomed{e[0]};
+        if (withGroup) {
+            const KEntityHandle group = makeEntity<KEntityGroup>(KEntityList{e[1]->clone(), e[2]->clone()},
+                                                                 KEntityList());
+            doc()->addEntity(group, false);
+            doomed << group;
+        }
         int told = 0;
         KUndoCommand::setGroupRemovedHook([&told] { ++told; });
         QUndoStack stack;
-        stack.push(new KEntityDeleteCommand({e[0], e[1]}, QStringLiteral("delete")));
-        QCOMPARE(told, 0);
+        stack.push(new KEntityDeleteCommand(doomed, QStringLiteral("delete")));
+        QCOMPARE(told, withGroup ? 1 : 0);
+        QCOMPARE(doc()->entityCount(), 3);
         KUndoCommand::setGroupRemovedHook(nullptr);
+    }
+
+    // Undoing a state change of a group sets the restored layer on its parts.
+    void groupStateUndoReachesItsParts()
+    {
+        const KEntityHandle a = makeEntity<KEntityLine>(0, 0, 1, 0);
+        const KEntityHandle b = makeEntity<KEntityLine>(0, 1, 1, 1);
+        const KEntityHandle original = makeEntity<KEntityLine>(5, 5, 6, 6);
+        const KEntityHandle group = makeEntity<KEntityGroup>(KEntityList{a, b}, KEntityList());
+        static_cast<KEntityGroup *>(group.data())->setOriginalEntities({original});
+        group->setLayer(2, true);
+        doc()->addEntity(group, false);
+        const quint32 before = group->state;
+        group->setLayer(9, true);
+        QUndoStack stack;
+        stack.push(new KEntityStateChangedCommand({group}, {before}, {group->state}, QStringLiteral("layer")));
+        QCOMPARE(a->layer(), 9);
+        stack.undo();
+        QCOMPARE(group->layer(), 2);
+        QCOMPARE(a->layer(), 2);
+        QCOMPARE(b->layer(), 2);
+        QCOMPARE(original->layer(), 2);
     }
 
     // Pushing moves nothing; undo moves every entity by -delta into new

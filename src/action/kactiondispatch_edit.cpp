@@ -1,0 +1,768 @@
+// The editing commands of the dispatcher: selection and its queries, copy,
+// cut, paste, delete, group and layer commands, transforms, the cut-order
+// commands and the drawn entities. Every change of the drawing is one undo
+// command pushed onto this dispatcher; the selection itself is not undoable.
+
+#include "kactiondispatch.h"
+
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "log/kstatictables.h"
+#include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kundocommand.h"
+#include "view/kviewdispatch.h"
+
+#include <QDebug>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+
+namespace {
+
+KDrawingView *mainView() { return KDrawingView::instance(); }
+
+void repaint() { emit mainView()->notifyUpdate(); }
+
+// Sets the bit of every entity for which pick says so; true when the list
+// was not empty (the caller repaints then).
+template <typename Pick>
+bool markWhere(const KEntityList &entities, Pick pick)
+{
+    for (const KEntityHandle &e : entities)
+        if (pick(*e))
+            e->setState(KEntity::SelectedState, true);
+    return !entities.isEmpty();
+}
+
+template <typename Rule>
+bool selectExactly(const KEntityList &entities, Rule rule)
+{
+    for (const KEntityHandle &e : entities)
+        e->setState(KEntity::SelectedState, rule(*e));
+    return !entities.isEmpty();
+}
+
+void sortByOrder(KEntityList &entities)
+{
+    std::stable_sort(entities.begin(), entities.end(),
+                     [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+}
+
+QMap<KEntityHandle, int> orderMapOf(const KEntityList &entities)
+{
+    QMap<KEntityHandle, int> map;
+    for (const KEntityHandle &e : entities)
+        map.insert(e, e->order);
+    return map;
+}
+
+bool isFinite(double v) { return std::isfinite(v); }
+bool isFinite(const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Set a setting only when it differs (the setters signal on change).
+void setReSort(bool value) { KUserSetting::instance()->setIsChangeEntitysReSort(value); }
+
+} // namespace
+
+// ---- refusals ---------------------------------------------------------------------------
+
+bool KActionDispatch::editRefused(const char *command) const
+{
+    QString reason;
+    if (KViewDispatch::instance()->readOnlyView())
+        reason = tr("加工中，不能编辑图形");
+    else if (KUserSetting::instance()->isUseAdminMode() && KUserSetting::instance()->currentAdminMode() == 0)
+        reason = tr("操作员模式下不能编辑图形");
+    else if (document() != KDocument::currentDocument())
+        reason = tr("只能编辑当前图纸");
+    else if (!document())
+        reason = tr("没有图纸");
+    if (reason.isEmpty())
+        return false;
+    qInfo().noquote() << QStringLiteral("%1: %2").arg(QString::fromLatin1(command), reason);
+    emit mainView()->notifyDrawInfo(reason);
+    return true;
+}
+
+void KActionDispatch::undo()
+{
+    if (editRefused("undo"))
+        return;
+    QUndoStack::undo();
+}
+
+void KActionDispatch::redo()
+{
+    if (editRefused("redo"))
+        return;
+    QUndoStack::redo();
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+void KActionDispatch::selectAll()
+{
+    if (markWhere(document()->entities(), [](const KEntity &) { return true; }))
+        repaint();
+}
+
+void KActionDispatch::selectAllGroup()
+{
+    if (markWhere(document()->entities(), [](const KEntity &e) { return e.type() == GROUP; }))
+        repaint();
+}
+
+void KActionDispatch::selectLayer(int index)
+{
+    if (markWhere(document()->entities(), [index](const KEntity &e) { return e.layer() == index; }))
+        repaint();
+}
+
+void KActionDispatch::selectType(int type)
+{
+    if (markWhere(document()->entities(), [type](const KEntity &e) { return int(e.type()) == type; }))
+        repaint();
+}
+
+void KActionDispatch::selectSmallerThan(double value)
+{
+    qInfo().noquote() << QString::asprintf("选择小于%f", value);
+    // Strict on both sides: a NaN bound selects nothing.
+    if (markWhere(document()->entities(), [value](const KEntity &e) {
+            return e.maxX - e.minX < value && e.maxY - e.minY < value;
+        }))
+        repaint();
+}
+
+void KActionDispatch::selectClosed()
+{
+    if (selectExactly(document()->entities(), [](const KEntity &e) { return e.isClosed(); }))
+        repaint();
+}
+
+void KActionDispatch::selectOpened()
+{
+    if (selectExactly(document()->entities(), [](const KEntity &e) { return !e.isClosed(); }))
+        repaint();
+}
+
+void KActionDispatch::selectCutted()
+{
+    if (selectExactly(document()->entities(), [](const KEntity &e) { return e.testState(KEntity::CutDoneState); }))
+        repaint();
+}
+
+void KActionDispatch::selectNoCutted()
+{
+    if (selectExactly(document()->entities(), [](const KEntity &e) { return !e.testState(KEntity::CutDoneState); }))
+        repaint();
+}
+
+void KActionDispatch::selectInverted()
+{
+    // An entity of a frozen layer is not selected, so its set bit stays set.
+    const KEntityList all = document()->entities();
+    for (const KEntityHandle &e : all)
+        if (!VxStatic::layerFrozen.value(KEntity::boundedLayer(e->layer()), false))
+            e->setState(KEntity::SelectedState, !e->isSelected());
+    if (!all.isEmpty())
+        repaint();
+}
+
+void KActionDispatch::selectNegative(bool selValue)
+{
+    KDocument *doc = document();
+    for (const KEntityHandle &e : doc->selectedEntities())
+        e->setState(KEntity::SelectedState, false);
+    const KEntityList all = doc->entities();
+    for (const KEntityHandle &e : all)
+        if (e->type() != GROUP && e->isNegative() == selValue)
+            e->setState(KEntity::SelectedState, true);
+    if (!all.isEmpty())
+        repaint();
+}
+
+void KActionDispatch::selectSame()
+{
+    KDocument *doc = document();
+    const KEntityList selected = doc->selectedEntities();
+    if (selected.isEmpty())
+        return;
+    const KEntityList all = doc->entities();
+    const int references = std::min<int>(selected.size(), 20);
+    for (int r = 0; r < references; ++r) {
+        const KEntity &ref = *selected.at(r);
+        const double w = ref.maxX - ref.minX;
+        const double h = ref.maxY - ref.minY;
+        for (const KEntityHandle &e : all)
+            if (e->type() == ref.type() && std::fabs(e->maxX - e->minX - w) < 0.001
+                && std::fabs(e->maxY - e->minY - h) < 0.001)
+                e->setState(KEntity::SelectedState, true);
+    }
+    repaint();
+}
+
+void KActionDispatch::selectCut(bool isCut)
+{
+    if (editRefused("selectCut"))
+        return;
+    KDocument *doc = document();
+    const KEntityList selected = doc->selectedEntities();
+    QList<quint32> oldStates, newStates;
+    for (const KEntityHandle &e : selected) {
+        oldStates.append(e->state);
+        e->setCutEnabled(isCut);
+        newStates.append(e->state);
+        doc->markVisionGroupUsed(e);
+    }
+    push(new KEntityStateChangedCommand(selected, oldStates, newStates, QStringLiteral("selectCut")));
+}
+
+QRectF KActionDispatch::getSelectedBox()
+{
+    const KEntityList selected = document()->selectedEntities();
+    return selected.isEmpty() ? QRectF(0, 0, 0, 0) : entitysBoundingRect(selected);
+}
+
+QRectF KActionDispatch::getCraftSelectedBox()
+{
+    const KEntityList basic = KEntityGroup::flattened(document()->selectedEntities());
+    if (basic.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    QRectF box;
+    for (const KEntityHandle &e : basic)
+        box |= entityCutPathBoundingRect(e, 0.05);
+    return box;
+}
+
+int KActionDispatch::getSelectEntityType()
+{
+    if (mainView()->selectedCount() != 1)
+        return -1;
+    const KEntityList selected = document()->selectedEntities();
+    return selected.size() == 1 ? int(selected.first()->type()) : -1;
+}
+
+bool KActionDispatch::isSelectGroup()
+{
+    const KEntityList selected = document()->selectedEntities();
+    return selected.size() == 1 && selected.first()->type() == GROUP;
+}
+
+bool KActionDispatch::isSelectNormalEntity()
+{
+    const KEntityList selected = document()->selectedEntities();
+    return selected.size() == 1 && selected.first()->type() != GROUP;
+}
+
+// ---- clipboard, delete, group, layers -------------------------------------------------------------
+
+void KActionDispatch::copyEntity()
+{
+    if (KViewDispatch::instance()->currentOperation() == QLatin1String("drag"))
+        return;
+    document()->setCopyEntities(cloneEntitys(document()->selectedEntities()));
+    setHasCopyData(true);
+}
+
+void KActionDispatch::cutEntitys()
+{
+    if (KViewDispatch::instance()->currentOperation() == QLatin1String("drag"))
+        return;
+    if (editRefused("cutEntitys"))
+        return;
+    const KEntityList selected = document()->selectedEntities();
+    document()->setCopyEntities(cloneEntitys(selected));
+    setHasCopyData(true);
+    push(new KEntityDeleteCommand(selected, QStringLiteral("cutEntitys")));
+}
+
+void KActionDispatch::pasteEntitys(QPointF offset)
+{
+    if (editRefused("pasteEntitys"))
+        return;
+    if (!isFinite(offset)) {
+        qWarning("pasteEntitys: an offset that is not a finite number is refused");
+        return;
+    }
+    KDocument *doc = document();
+    KEntityList copies;
+    copies.reserve(doc->copyEntities.size());
+    for (const KEntityHandle &e : doc->copyEntities)
+        if (e)
+            copies.append(e->translated(offset.x(), offset.y()));
+    sortByOrder(copies);
+    int number = doc->entityCount();
+    for (const KEntityHandle &e : copies)
+        e->order = ++number;
+    push(new KModifyEntityCommand(KEntityList(), copies, QStringLiteral("pasteEntitys")));
+    emit notifyReset();
+}
+
+void KActionDispatch::eraseSelected()
+{
+    if (editRefused("eraseSelected"))
+        return;
+    const KEntityList selected = document()->selectedEntities();
+    if (selected.isEmpty())
+        return;
+    emit mainView()->notifyDrawInfo(tr("删除"));
+    setReSort(false);
+    push(new KEntityDeleteCommand(selected, tr("删除")));
+}
+
+void KActionDispatch::groupSelected()
+{
+    if (editRefused("groupSelected"))
+        return;
+    const KEntityList selected = document()->orderedSelectedEntities();
+    if (selected.size() < 2)
+        return;
+    // The group takes the first entity's layer and cut flag: it is cut in the
+    // place of the entities it replaces (a new entity would start on layer 1).
+    const KEntityHandle group = makeEntity<KEntityGroup>(cloneEntitys(selected), KEntityList());
+    group->setLayer(selected.first()->layer(), false);
+    group->setState(KEntity::CutEnabledState, selected.first()->isCutEnabled());
+    group->order = selected.first()->order;
+    push(new KModifyEntityCommand(selected, {group}, QStringLiteral("groupSelected")));
+    group->setState(KEntity::SelectedState, true);
+    setSelectTypeA(false);
+}
+
+void KActionDispatch::setLayerIndex(int value)
+{
+    if (editRefused("setLayerIndex"))
+        return;
+    const KEntityList selected = document()->selectedEntities();
+    if (!selected.isEmpty())
+        setReSort(false);
+    KEntityList moved;
+    moved.reserve(selected.size());
+    for (const KEntityHandle &e : selected) {
+        const KEntityHandle copy = e->clone();
+        copy->setState(KEntity::SelectedState, false);
+        copy->setLayer(value, true);
+        moved.append(copy);
+    }
+    push(new KModifyEntityCommand(selected, moved, QStringLiteral("setLayerIndex")));
+}
+
+void KActionDispatch::setLayerFrozen(int index, bool frozen)
+{
+    if (document()->entityCount() == 0)
+        return;
+    if (index < 0 || index >= VxStatic::layerFrozen.size()) {
+        qWarning("setLayerFrozen: no layer %d", index);
+        return;
+    }
+    VxStatic::layerFrozen[index] = frozen;
+    repaint();
+}
+
+void KActionDispatch::setLayerVisible(int index, bool visible)
+{
+    if (document()->entityCount() == 0)
+        return;
+    if (index < 0 || index >= VxStatic::layerVisible.size()) {
+        qWarning("setLayerVisible: no layer %d", index);
+        return;
+    }
+    VxStatic::layerVisible[index] = visible;
+    repaint();
+}
+
+void KActionDispatch::setCutedBefore(int order)
+{
+    if (editRefused("setCutedBefore"))
+        return;
+    const KEntityList basic = KEntityGroup::flattened(document()->orderedEntities());
+    for (int i = 0; i < basic.size(); ++i)
+        basic.at(i)->setState(KEntity::CutDoneState, i < order);
+    repaint();
+}
+
+// ---- transforms ----------------------------------------------------------------------------------
+
+QPointF KActionDispatch::scaleReferencePoint(const QRectF &r, int type)
+{
+    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    switch (type) {
+    case 0: return QPointF(x, y + h);
+    case 1: return QPointF(x + w / 2, y + h);
+    case 2: return QPointF(x + w, y + h);
+    case 3: return QPointF(x, y + h / 2);
+    case 4: return QPointF(x + w / 2, y + h / 2);
+    case 5: return QPointF(x + w, y + h / 2);
+    case 6: return QPointF(x, y);
+    case 7: return QPointF(x + w / 2, y);
+    case 8: return QPointF(x + w, y);
+    default: return QPointF(0, 0);
+    }
+}
+
+// Replaces every selected entity by what op makes of it, as one undo step.
+// With stopWhenEmpty an empty selection pushes nothing. A transform that
+// gives no entity keeps the old one, so nothing is lost.
+template <typename Op>
+bool KActionDispatch::transformSelected(const char *command, const QString &text, bool stopWhenEmpty, Op op)
+{
+    if (editRefused(command))
+        return false;
+    const KEntityList selected = document()->selectedEntities();
+    if (stopWhenEmpty && selected.isEmpty())
+        return false;
+    KEntityList oldList, newList;
+    oldList.reserve(selected.size());
+    newList.reserve(selected.size());
+    for (const KEntityHandle &e : selected) {
+        const KEntityHandle made = op(e);
+        if (!made || made == e)
+            continue;
+        if (!isFinite(made->minX) || !isFinite(made->minY) || !isFinite(made->maxX) || !isFinite(made->maxY)) {
+            qWarning("%s: a result that is not finite is refused; the entity stays as it was", command);
+            continue;
+        }
+        oldList.append(e);
+        newList.append(made);
+    }
+    push(new KModifyEntityCommand(oldList, newList, text));
+    return true;
+}
+
+void KActionDispatch::tanslateSelected(double dx, double dy)
+{
+    transformSelected("tanslateSelected", tr("平移"), true,
+                      [=](const KEntityHandle &e) { return e->translated(dx, dy); });
+}
+
+void KActionDispatch::translateSelected()
+{
+    const double dx = mainView()->dragX();
+    const double dy = mainView()->dragY();
+    if (transformSelected("translateSelected", QStringLiteral("translateSelected"), false,
+                          [=](const KEntityHandle &e) { return e->translated(dx, dy); }))
+        setReSort(true);
+}
+
+void KActionDispatch::rotateSelected(QPointF ref, double angle)
+{
+    transformSelected("rotateSelected", tr("旋转"), true,
+                      [=](const KEntityHandle &e) { return e->rotated(ref, angle); });
+}
+
+void KActionDispatch::rotateCenterSelected(double angle)
+{
+    const QPointF centre = entitysBoundingRect(document()->selectedEntities()).center();
+    transformSelected("rotateCenterSelected", tr("旋转2"), true,
+                      [=](const KEntityHandle &e) { return e->rotated(centre, angle); });
+}
+
+void KActionDispatch::mirrorSelected(QPointF ref, int type)
+{
+    const double sx = type == 0 ? -1.0 : 1.0;
+    const double sy = type == 0 ? 1.0 : -1.0;
+    transformSelected("mirrorSelected", tr("镜像"), true,
+                      [=](const KEntityHandle &e) { return e->scaled(ref, sx, sy); });
+}
+
+void KActionDispatch::shearSelected(QPointF ref, double ax, double ay)
+{
+    transformSelected("shearSelected", tr("倾斜"), true,
+                      [=](const KEntityHandle &e) { return e->sheared(ref, ax, ay); });
+}
+
+void KActionDispatch::scaleSelected(QPointF ref, double sx, double sy, int refType)
+{
+    if (editRefused("scaleSelected"))
+        return;
+    KUserSetting *settings = KUserSetting::instance();
+    if (document()->selectedEntities().isEmpty())
+        return;
+    bool synchronised = false;
+    if (settings->isScaleEntitySyncSameEnt() && document()->selectedEntities().size() == 1) {
+        selectSame();
+        synchronised = true;
+    }
+    // NaN factors count as neither small nor usable.
+    const bool smallX = std::fabs(sx) < 1e-6;
+    const bool smallY = std::fabs(sy) < 1e-6;
+    if (smallX && smallY)
+        return;
+    if (smallX)
+        sx = sy;
+    else if (smallY)
+        sy = sx;
+    const bool ownPoint = settings->isScaleEntityUseSelfRef() || synchronised;
+    const bool withCraft = settings->isScaleEntityEnableCraft();
+    transformSelected("scaleSelected", tr("缩放"), true, [=](const KEntityHandle &e) {
+        QPointF centre = ref;
+        if (ownPoint)
+            centre = scaleReferencePoint(withCraft ? entityCutPathBoundingRect(e, 0.05) : e->extentsRect(), refType);
+        return e->scaled(centre, sx, sy);
+    });
+}
+
+void KActionDispatch::reverseSelected()
+{
+    if (transformSelected("reverseSelected", QStringLiteral("reverse"), false,
+                          [](const KEntityHandle &e) { return e->reversed(); }))
+        KUserSetting::instance()->setIsModifyEntitys(true);
+}
+
+void KActionDispatch::cwSelected()
+{
+    if (transformSelected("cwSelected", QStringLiteral("cw"), false, [](const KEntityHandle &e) {
+            return e->isClockwise() ? e : e->reversed();
+        }))
+        KUserSetting::instance()->setIsModifyEntitys(true);
+}
+
+void KActionDispatch::ccwSelected()
+{
+    if (transformSelected("ccwSelected", QStringLiteral("ccw"), false, [](const KEntityHandle &e) {
+            return e->isClockwise() ? e->reversed() : e;
+        }))
+        KUserSetting::instance()->setIsModifyEntitys(true);
+}
+
+void KActionDispatch::translateAll(QPointF offset)
+{
+    if (editRefused("translateAll"))
+        return;
+    if (!isFinite(offset)) {
+        qWarning("translateAll: an offset that is not a finite number is refused");
+        return;
+    }
+    clear();
+    KDocument *doc = document();
+    const KEntityList all = doc->entities();
+    KEntityList moved;
+    moved.reserve(all.size());
+    for (const KEntityHandle &e : all)
+        moved.append(e->translated(offset.x(), offset.y()));
+    doc->clear(true);
+    doc->addEntities(moved, true);
+    repaint();
+}
+
+void KActionDispatch::setAbsoluteDocked(QPointF p)
+{
+    if (editRefused("setAbsoluteDocked"))
+        return;
+    translateAll(KUserSetting::instance()->currentRelativeZero() - p);
+    KUserSetting::instance()->setDockedType(1);
+}
+
+// ---- cut order --------------------------------------------------------------------------------------
+
+KEntityHandle KActionDispatch::entityWithOrder(KDocument *doc, int number)
+{
+    if (!doc)
+        return KEntityHandle();
+    for (const KEntityHandle &e : doc->orderedEntities())
+        if (e->order == number)
+            return e;
+    return KEntityHandle();
+}
+
+void KActionDispatch::swapWithNeighbour(const char *command, int step)
+{
+    if (editRefused(command))
+        return;
+    KDocument *doc = document();
+    KEntityList selected = doc->selectedEntities();
+    if (selected.isEmpty())
+        return;
+    sortByOrder(selected);
+    const KEntityHandle e = selected.first();
+    const int a = e->order;
+    if (step < 0 ? a == 1 : a == doc->entityCount())
+        return;
+    const KEntityHandle other = entityWithOrder(doc, a + step);
+    if (!other) {
+        emit mainView()->notifyDrawInfo(tr("序号设置异常"));
+        return;
+    }
+    QMap<KEntityHandle, int> oldMap, newMap;
+    oldMap.insert(e, e->order);
+    oldMap.insert(other, other->order);
+    e->order = a + step;
+    other->order = a;
+    newMap.insert(e, a + step);
+    newMap.insert(other, a);
+    push(new KEntityNormalSortCommand(oldMap, newMap, tr("删除")));
+}
+
+void KActionDispatch::orderToFront() { swapWithNeighbour("orderToFront", -1); }
+void KActionDispatch::orderToBack() { swapWithNeighbour("orderToBack", +1); }
+
+void KActionDispatch::moveSelectedInOrder(const char *command, bool toFront)
+{
+    if (editRefused(command))
+        return;
+    KDocument *doc = document();
+    KEntityList selected = doc->selectedEntities();
+    KEntityList all = doc->entities();
+    if (selected.isEmpty() || all.isEmpty() || selected.size() >= all.size())
+        return;
+    sortByOrder(selected);
+    sortByOrder(all);
+    // The selected entities are taken out of the order by identity (two
+    // entities may share a number), then put in front or behind.
+    QSet<KEntity *> chosen;
+    for (const KEntityHandle &e : selected)
+        chosen.insert(e.data());
+    KEntityList rest;
+    rest.reserve(all.size());
+    for (const KEntityHandle &e : all)
+        if (!chosen.contains(e.data()))
+            rest.append(e);
+    const KEntityList order = toFront ? selected + rest : rest + selected;
+    const QMap<KEntityHandle, int> oldMap = orderMapOf(all);
+    int number = 0;
+    for (const KEntityHandle &e : order)
+        e->order = ++number;
+    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), tr("删除")));
+}
+
+void KActionDispatch::orderToFirst() { moveSelectedInOrder("orderToFirst", true); }
+void KActionDispatch::orderToLast() { moveSelectedInOrder("orderToLast", false); }
+
+// ---- drawn entities ---------------------------------------------------------------------------------
+
+namespace {
+
+double angleOf(const QPointF &from, const QPointF &to) { return std::atan2(to.y() - from.y(), to.x() - from.x()); }
+
+double distance(const QPointF &a, const QPointF &b) { return QLineF(a, b).length(); }
+
+KEntityHandle closedPolyline(const QList<KBulgeVertex> &vertices)
+{
+    return makeEntity<KEntityPolyline>(vertices);
+}
+
+} // namespace
+
+void KActionDispatch::drawEntity(QList<QPointF> pts)
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    const QString operation = canvas->currentOperation();
+    if (editRefused("drawEntity"))
+        return;
+    for (const QPointF &p : pts)
+        if (!isFinite(p)) {
+            qWarning("drawEntity: a point that is not a finite number is refused");
+            return;
+        }
+    const auto at = [&pts](int i) { return i < pts.size() ? pts.at(i) : QPointF(); };
+    const auto needs = [&pts](int n) { return pts.size() >= n; };
+    const bool reversedFlag = at(1).x() > 0.5;
+
+    KEntityHandle made;
+    if (operation == QLatin1String("drawPoint") && needs(1)) {
+        made = makeEntity<KEntityPoint>(at(0).x(), at(0).y());
+    } else if (operation == QLatin1String("drawLine") && needs(3)) {
+        made = makeEntity<KEntityLine>(at(0).x(), at(0).y(), at(2).x(), at(2).y());
+    } else if (operation == QLatin1String("drawCircle") && needs(3)) {
+        const double r = distance(at(0), at(2));
+        if (!(r > 0.05))
+            return;
+        const double start = KUserSetting::instance()->startPointAngle() * M_PI / 180.0;
+        made = makeEntity<KEntityCircle>(at(0).x(), at(0).y(), r, start, reversedFlag);
+    } else if (operation == QLatin1String("drawArc") && needs(4)) {
+        const double r = distance(at(0), at(2));
+        const double a1 = angleOf(at(0), at(2));
+        double a2 = angleOf(at(0), at(3));
+        if (a1 > a2 && !reversedFlag)
+            a2 += 2 * M_PI;
+        else if (a1 < a2 && reversedFlag)
+            a2 -= 2 * M_PI;
+        made = makeEntity<KEntityArc>(at(0).x(), at(0).y(), r, a1, a2);
+    } else if (operation == QLatin1String("drawEllipse") && needs(4)) {
+        const double a = distance(at(0), at(2));
+        const double b = distance(at(0), at(3));
+        if (a > 0.0)
+            made = makeEntity<KEntityEllipse>(at(0).x(), at(0).y(), a, 0.0, b / a, 0.0,
+                                              reversedFlag ? -2 * M_PI : 2 * M_PI);
+    } else if (operation == QLatin1String("drawRect") && needs(3)) {
+        const QPointF p0 = at(0), p2 = at(2);
+        made = closedPolyline({KBulgeVertex{p0.x(), p0.y(), 0}, KBulgeVertex{p2.x(), p0.y(), 0},
+                               KBulgeVertex{p2.x(), p2.y(), 0}, KBulgeVertex{p0.x(), p2.y(), 0},
+                               KBulgeVertex{p0.x(), p0.y(), 0}});
+    } else if (operation == QLatin1String("drawRunway") && needs(3)) {
+        const QPointF p0 = at(0), p2 = at(2);
+        const double k = (p0.y() - p2.y()) * (p0.x() - p2.x()) > 0 ? 1.0 : -1.0;
+        made = closedPolyline({KBulgeVertex{p0.x(), p0.y(), 0}, KBulgeVertex{p2.x(), p0.y(), k},
+                               KBulgeVertex{p2.x(), p2.y(), 0}, KBulgeVertex{p0.x(), p2.y(), k},
+                               KBulgeVertex{p0.x(), p0.y(), 0}});
+    } else if (operation == QLatin1String("drawStar") && needs(4)) {
+        // At most a star of 1000 points; fewer than 1 makes none.
+        const double count = at(1).x();
+        const int n = count >= 1.0 && count <= 1000.0 ? int(count) : 0;
+        const double outer = distance(at(0), at(2));
+        const double inner = 0.382 * distance(at(0), at(3));
+        const double phi = angleOf(at(0), at(2));
+        if (n >= 1) {
+            QList<KBulgeVertex> v;
+            const QPointF c = at(0);
+            for (int i = 0; i < n; ++i) {
+                const double t = phi + i * 2 * M_PI / n;
+                const double u = phi + (i + 0.5) * 2 * M_PI / n;
+                v.append(KBulgeVertex{c.x() + outer * std::cos(t), c.y() + outer * std::sin(t), 0});
+                v.append(KBulgeVertex{c.x() + inner * std::cos(u), c.y() + inner * std::sin(u), 0});
+            }
+            v.append(v.first());
+            made = closedPolyline(v);
+        }
+    } else if (operation == QLatin1String("drawPolyline")) {
+        if (pts.size() <= 4) {
+            repaint();
+            return;
+        }
+        // Pairs (bulge, vertex) from index 0; the last pair is the rubber band.
+        QList<KBulgeVertex> v;
+        const int fixedPairs = pts.size() / 2 - 1;
+        for (int i = 0; i < fixedPairs; ++i)
+            v.append(KBulgeVertex{pts.at(2 * i + 1).x(), pts.at(2 * i + 1).y(), pts.at(2 * i).x()});
+        if (v.size() >= 2)
+            made = makeEntity<KEntityPolyline>(v);
+    }
+
+    if (made) {
+        made->setState(KEntity::SelectedState, true);
+        for (int i = 1; i < m_layerVisible.size(); ++i)
+            if (m_layerVisible.at(i)) {
+                made->setLayer(i, true);
+                break;
+            }
+        made->order = document()->entityCount() + 1;
+        push(new KModifyEntityCommand(KEntityList(), {made}, operation));
+    }
+    canvas->setCurrentOperation(QStringLiteral("select"));
+    setReSort(false);
+    emit mainView()->notifyDrawInfo(tr("完成"));
+}
+
+void KActionDispatch::entryTrimState()
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
+    canvas->setCurrentOperation(QStringLiteral("trimCurse"));
+}
+
+void KActionDispatch::entryExtendState()
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
+    canvas->setCurrentOperation(QStringLiteral("extendCurse"));
+}
+
+void KActionDispatch::enterSeparateCurseState()
+{
+    KViewDispatch *canvas = KViewDispatch::instance();
+    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
+    canvas->setCurrentOperation(QStringLiteral("separateCurse"));
+}
