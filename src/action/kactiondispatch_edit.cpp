@@ -59,8 +59,36 @@ QMap<KEntityHandle, int> orderMapOf(const KEntityList &entities)
     return map;
 }
 
-bool isFinite(double v) { return std::isfinite(v); }
 bool isFinite(const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Coordinates an edit may produce: 10^9 mm (a thousand kilometres) on either
+// side of zero. Far beyond any sheet, and far inside the range where the
+// painter paths that draw and cut an entity still hold their points.
+constexpr double drawingRange = 1e9;
+
+bool withinDrawingRange(const KEntity &e)
+{
+    for (double v : {e.minX, e.minY, e.maxX, e.maxY})
+        if (!(std::fabs(v) <= drawingRange))
+            return false;
+    return true;
+}
+
+// Sizes closer than 0.001 mm; a difference written as 0.001 (100.001 against
+// 100) is not closer, whatever the binary rounding of the subtraction gives.
+bool similarSize(double a, double b) { return std::fabs(a - b) + 1e-9 < 0.001; }
+
+// Refuses (with a warning) arguments that are not finite numbers: entity
+// transforms by them would give entities no document can hold.
+bool refuseNonFinite(const char *command, std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v)) {
+            qWarning("%s: a value that is not a finite number is refused", command);
+            return true;
+        }
+    return false;
+}
 
 // Set a setting only when it differs (the setters signal on change).
 void setReSort(bool value) { KUserSetting::instance()->setIsChangeEntitysReSort(value); }
@@ -198,8 +226,7 @@ void KActionDispatch::selectSame()
         const double w = ref.maxX - ref.minX;
         const double h = ref.maxY - ref.minY;
         for (const KEntityHandle &e : all)
-            if (e->type() == ref.type() && std::fabs(e->maxX - e->minX - w) < 0.001
-                && std::fabs(e->maxY - e->minY - h) < 0.001)
+            if (e->type() == ref.type() && similarSize(e->maxX - e->minX, w) && similarSize(e->maxY - e->minY, h))
                 e->setState(KEntity::SelectedState, true);
     }
     repaint();
@@ -291,9 +318,15 @@ void KActionDispatch::pasteEntitys(QPointF offset)
     KDocument *doc = document();
     KEntityList copies;
     copies.reserve(doc->copyEntities.size());
-    for (const KEntityHandle &e : doc->copyEntities)
-        if (e)
-            copies.append(e->translated(offset.x(), offset.y()));
+    for (const KEntityHandle &e : doc->copyEntities) {
+        if (!e)
+            continue;
+        const KEntityHandle copy = e->translated(offset.x(), offset.y());
+        if (copy && withinDrawingRange(*copy))
+            copies.append(copy);
+        else
+            qWarning("pasteEntitys: a copy outside the drawing range is left out");
+    }
     sortByOrder(copies);
     int number = doc->entityCount();
     for (const KEntityHandle &e : copies)
@@ -318,7 +351,13 @@ void KActionDispatch::groupSelected()
 {
     if (editRefused("groupSelected"))
         return;
-    const KEntityList selected = document()->orderedSelectedEntities();
+    // The selection in cut order (layer 0 left out), read without the
+    // renumbering of the document's cut order, which no undo would restore.
+    KEntityList selected;
+    for (const KEntityHandle &e : document()->selectedEntities())
+        if (e->layer() != 0)
+            selected.append(e);
+    sortByOrder(selected);
     if (selected.size() < 2)
         return;
     // The group takes the first entity's layer and cut flag: it is cut in the
@@ -421,8 +460,8 @@ bool KActionDispatch::transformSelected(const char *command, const QString &text
         const KEntityHandle made = op(e);
         if (!made || made == e)
             continue;
-        if (!isFinite(made->minX) || !isFinite(made->minY) || !isFinite(made->maxX) || !isFinite(made->maxY)) {
-            qWarning("%s: a result that is not finite is refused; the entity stays as it was", command);
+        if (!withinDrawingRange(*made)) {
+            qWarning("%s: a result outside the drawing range is refused; the entity stays as it was", command);
             continue;
         }
         oldList.append(e);
@@ -434,6 +473,8 @@ bool KActionDispatch::transformSelected(const char *command, const QString &text
 
 void KActionDispatch::tanslateSelected(double dx, double dy)
 {
+    if (refuseNonFinite("tanslateSelected", {dx, dy}))
+        return;
     transformSelected("tanslateSelected", tr("平移"), true,
                       [=](const KEntityHandle &e) { return e->translated(dx, dy); });
 }
@@ -442,6 +483,8 @@ void KActionDispatch::translateSelected()
 {
     const double dx = mainView()->dragX();
     const double dy = mainView()->dragY();
+    if (refuseNonFinite("translateSelected", {dx, dy}))
+        return;
     if (transformSelected("translateSelected", QStringLiteral("translateSelected"), false,
                           [=](const KEntityHandle &e) { return e->translated(dx, dy); }))
         setReSort(true);
@@ -449,12 +492,16 @@ void KActionDispatch::translateSelected()
 
 void KActionDispatch::rotateSelected(QPointF ref, double angle)
 {
+    if (refuseNonFinite("rotateSelected", {ref.x(), ref.y(), angle}))
+        return;
     transformSelected("rotateSelected", tr("旋转"), true,
                       [=](const KEntityHandle &e) { return e->rotated(ref, angle); });
 }
 
 void KActionDispatch::rotateCenterSelected(double angle)
 {
+    if (refuseNonFinite("rotateCenterSelected", {angle}))
+        return;
     const QPointF centre = entitysBoundingRect(document()->selectedEntities()).center();
     transformSelected("rotateCenterSelected", tr("旋转2"), true,
                       [=](const KEntityHandle &e) { return e->rotated(centre, angle); });
@@ -462,6 +509,8 @@ void KActionDispatch::rotateCenterSelected(double angle)
 
 void KActionDispatch::mirrorSelected(QPointF ref, int type)
 {
+    if (refuseNonFinite("mirrorSelected", {ref.x(), ref.y()}))
+        return;
     const double sx = type == 0 ? -1.0 : 1.0;
     const double sy = type == 0 ? 1.0 : -1.0;
     transformSelected("mirrorSelected", tr("镜像"), true,
@@ -470,6 +519,8 @@ void KActionDispatch::mirrorSelected(QPointF ref, int type)
 
 void KActionDispatch::shearSelected(QPointF ref, double ax, double ay)
 {
+    if (refuseNonFinite("shearSelected", {ref.x(), ref.y(), ax, ay}))
+        return;
     transformSelected("shearSelected", tr("倾斜"), true,
                       [=](const KEntityHandle &e) { return e->sheared(ref, ax, ay); });
 }
@@ -477,6 +528,8 @@ void KActionDispatch::shearSelected(QPointF ref, double ax, double ay)
 void KActionDispatch::scaleSelected(QPointF ref, double sx, double sy, int refType)
 {
     if (editRefused("scaleSelected"))
+        return;
+    if (refuseNonFinite("scaleSelected", {ref.x(), ref.y(), sx, sy}))
         return;
     KUserSetting *settings = KUserSetting::instance();
     if (document()->selectedEntities().isEmpty())
@@ -486,7 +539,6 @@ void KActionDispatch::scaleSelected(QPointF ref, double sx, double sy, int refTy
         selectSame();
         synchronised = true;
     }
-    // NaN factors count as neither small nor usable.
     const bool smallX = std::fabs(sx) < 1e-6;
     const bool smallY = std::fabs(sy) < 1e-6;
     if (smallX && smallY)
@@ -536,13 +588,20 @@ void KActionDispatch::translateAll(QPointF offset)
         qWarning("translateAll: an offset that is not a finite number is refused");
         return;
     }
-    clear();
     KDocument *doc = document();
     const KEntityList all = doc->entities();
     KEntityList moved;
     moved.reserve(all.size());
-    for (const KEntityHandle &e : all)
-        moved.append(e->translated(offset.x(), offset.y()));
+    for (const KEntityHandle &e : all) {
+        const KEntityHandle copy = e->translated(offset.x(), offset.y());
+        // The drawing moves whole or not at all.
+        if (!copy || !withinDrawingRange(*copy)) {
+            qWarning("translateAll: the move would take the drawing outside the drawing range; refused");
+            return;
+        }
+        moved.append(copy);
+    }
+    clear();
     doc->clear(true);
     doc->addEntities(moved, true);
     repaint();
@@ -576,24 +635,34 @@ void KActionDispatch::swapWithNeighbour(const char *command, int step)
     KEntityList selected = doc->selectedEntities();
     if (selected.isEmpty())
         return;
+    // The neighbour is looked up in the cut order, which renumbers 1..n: the
+    // entity's own number is read after that, so it is never its own
+    // neighbour. The undo step records every number before the renumbering,
+    // so that undo gives back the cut order exactly.
+    const KEntityList all = doc->entities();
+    const QMap<KEntityHandle, int> oldMap = orderMapOf(all);
+    doc->orderedEntities();
     sortByOrder(selected);
     const KEntityHandle e = selected.first();
     const int a = e->order;
-    if (step < 0 ? a == 1 : a == doc->entityCount())
+    // A command that changes nothing leaves the numbers as they were.
+    const auto restore = [&oldMap] {
+        for (auto it = oldMap.cbegin(); it != oldMap.cend(); ++it)
+            it.key()->order = it.value();
+    };
+    if (step < 0 ? a == 1 : a == doc->entityCount()) {
+        restore();
         return;
+    }
     const KEntityHandle other = entityWithOrder(doc, a + step);
-    if (!other) {
+    if (!other || other == e) {
+        restore();
         emit mainView()->notifyDrawInfo(tr("序号设置异常"));
         return;
     }
-    QMap<KEntityHandle, int> oldMap, newMap;
-    oldMap.insert(e, e->order);
-    oldMap.insert(other, other->order);
     e->order = a + step;
     other->order = a;
-    newMap.insert(e, a + step);
-    newMap.insert(other, a);
-    push(new KEntityNormalSortCommand(oldMap, newMap, tr("删除")));
+    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), tr("删除")));
 }
 
 void KActionDispatch::orderToFront() { swapWithNeighbour("orderToFront", -1); }
@@ -653,8 +722,8 @@ void KActionDispatch::drawEntity(QList<QPointF> pts)
     if (editRefused("drawEntity"))
         return;
     for (const QPointF &p : pts)
-        if (!isFinite(p)) {
-            qWarning("drawEntity: a point that is not a finite number is refused");
+        if (!(std::fabs(p.x()) <= drawingRange && std::fabs(p.y()) <= drawingRange)) {
+            qWarning("drawEntity: a point that is not a finite number within the drawing range is refused");
             return;
         }
     const auto at = [&pts](int i) { return i < pts.size() ? pts.at(i) : QPointF(); };
@@ -731,6 +800,10 @@ void KActionDispatch::drawEntity(QList<QPointF> pts)
             made = makeEntity<KEntityPolyline>(v);
     }
 
+    if (made && !withinDrawingRange(*made)) {
+        qWarning("drawEntity: an entity outside the drawing range is refused");
+        made.reset();
+    }
     if (made) {
         made->setState(KEntity::SelectedState, true);
         for (int i = 1; i < m_layerVisible.size(); ++i)

@@ -185,9 +185,12 @@ KEntityHandle entityFromJson(const QJsonObject &record)
         ++depth;
         const auto readAll = [](const QJsonArray &records) {
             KEntityList out;
+            // An element that is no object is no record (read as one, it
+            // would make up a point at the origin).
             for (const QJsonValue &v : records)
-                if (const KEntityHandle part = entityFromJson(v.toObject()))
-                    out.append(part);
+                if (v.isObject())
+                    if (const KEntityHandle part = entityFromJson(v.toObject()))
+                        out.append(part);
             return out;
         };
         KEntityList children;

@@ -43,7 +43,8 @@ QPainterPath KEntityEllipse::arcPath() const
     QPainterPath path;
     path.moveTo(m_cx + a * std::cos(m_startParam), m_cy + b * std::sin(m_startParam));
     appendArcCubics(path, QPointF(m_cx, m_cy), a, b, m_startParam, m_endParam);
-    if (isClosed())
+    // A path of non-finite points has no elements to close.
+    if (isClosed() && path.elementCount() > 0)
         path.setElementPositionAt(path.elementCount() - 1, path.elementAt(0).x, path.elementAt(0).y);
     QTransform turn;
     turn.rotateRadians(std::atan2(m_majorY, m_majorX));
