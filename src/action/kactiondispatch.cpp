@@ -269,7 +269,9 @@ void KActionDispatch::switchDocument()
             auto *c = dynamic_cast<KUndoCommand *>(const_cast<QUndoCommand *>(command(index() - 1)));
             if (c)
                 c->active = false;
-            undo();
+            // The stack's own step: the rebuild is no edit, so the editing
+            // refusals of undo() do not apply.
+            QUndoStack::undo();
             if (c)
                 c->active = true;
         }

@@ -29,9 +29,15 @@ namespace {
 // The records of a document in cut order.
 QList<QJsonObject> recordsOf(const KDocument &doc)
 {
+    // The selection is not part of the drawing: an open selects its open
+    // contours, and a job file does not carry the selected bit back.
     QList<QJsonObject> out;
-    for (const KEntityHandle &e : doc.orderedEntities())
-        out << entityToJson(e);
+    for (const KEntityHandle &e : doc.orderedEntities()) {
+        QJsonObject record = entityToJson(e);
+        record.insert(QStringLiteral("s"), double(quint32(record.value(QStringLiteral("s")).toDouble())
+                                                  & ~quint32(KEntity::SelectedState)));
+        out << record;
+    }
     return out;
 }
 
