@@ -1,0 +1,163 @@
+// Editing commands on a drawing of 10^5 mixed part outlines: select all,
+// translate the selection (one undo step replacing every entity) and undo it.
+//
+//   cmake --build <build> --target bench_editing
+//   QT_QPA_PLATFORM=offscreen <build>/bin/bench_editing --benchmark_counters_tabular=true
+//
+// The goal is 200 ms per command ("vsGoal200ms" is the time divided by
+// 200 ms). The reference in the same run ("vsDirect") is the same change of
+// the document made directly, without the dispatcher and its undo command:
+// setting the selected bit on every entity for select all; building the
+// moved copies and swapping them into the document for translate and undo.
+
+#include "action/kactiondispatch.h"
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "view/kdrawingview.h"
+
+#include "bench_parts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+constexpr int kCount = 100000;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+KDocument *doc() { return KDocument::currentDocument(); }
+
+void fill()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    doc()->clear(false);
+    const int columns = int(std::ceil(std::sqrt(double(kCount))));
+    KEntityList list;
+    list.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        list.append(makeBenchPart(i, columns));
+    doc()->addEntities(list, false);
+}
+
+void clearSelection()
+{
+    for (const KEntityHandle &e : doc()->entities())
+        e->setState(KEntity::SelectedState, false);
+}
+
+// The direct form of a translate: moved copies in, the old entities out.
+double directMoveMs(double dx)
+{
+    const auto start = Clock::now();
+    const KEntityList all = doc()->entities();
+    KEntityList moved;
+    moved.reserve(all.size());
+    for (const KEntityHandle &e : all)
+        moved.append(e->translated(dx, 0));
+    for (const KEntityHandle &e : all)
+        doc()->removeEntity(e, true);
+    for (const KEntityHandle &e : moved)
+        doc()->addEntity(e, true);
+    return msSince(start);
+}
+
+void BM_SelectAll(benchmark::State &state)
+{
+    fill();
+    KActionDispatch *act = KActionDispatch::instance();
+    double total = 0.0, reference = 0.0;
+    for (auto _ : state) {
+        clearSelection();
+        auto start = Clock::now();
+        act->selectAll();
+        const double ms = msSince(start);
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+
+        clearSelection();
+        start = Clock::now();
+        for (const KEntityHandle &e : doc()->entities())
+            e->setState(KEntity::SelectedState, true);
+        reference += msSince(start);
+    }
+    if (doc()->selectedCount() != kCount)
+        state.SkipWithError("not everything selected");
+    state.counters["entities"] = kCount;
+    state.counters["vsDirect"] = total / reference;
+    state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
+}
+
+void BM_TranslateSelected(benchmark::State &state)
+{
+    fill();
+    KActionDispatch *act = KActionDispatch::instance();
+    act->selectAll();
+    double total = 0.0, reference = 0.0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        act->tanslateSelected(1.0, 0.0);
+        const double ms = msSince(start);
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+        reference += directMoveMs(-1.0);
+        act->clear();
+    }
+    if (doc()->entityCount() != kCount)
+        state.SkipWithError("entities lost");
+    state.counters["vsDirect"] = total / reference;
+    state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
+}
+
+void BM_UndoTranslate(benchmark::State &state)
+{
+    fill();
+    KActionDispatch *act = KActionDispatch::instance();
+    act->selectAll();
+    double total = 0.0, reference = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        act->tanslateSelected(1.0, 0.0);
+        state.ResumeTiming();
+        auto start = Clock::now();
+        act->undo();
+        const double ms = msSince(start);
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+        act->clear();
+        // the direct move there and back; the way back is the reference
+        directMoveMs(1.0);
+        reference += directMoveMs(-1.0);
+    }
+    if (doc()->entityCount() != kCount)
+        state.SkipWithError("entities lost");
+    state.counters["vsDirect"] = total / reference;
+    state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TranslateSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UndoTranslate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
