@@ -7,6 +7,7 @@
 
 #include "document/kdocument.h"
 #include "entity/kentities.h"
+#include "entity/kentitycomposite.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
@@ -256,7 +257,7 @@ QRectF KActionDispatch::getSelectedBox()
 
 QRectF KActionDispatch::getCraftSelectedBox()
 {
-    const KEntityList basic = KEntityGroup::flattened(document()->selectedEntities());
+    const KEntityList basic = flattenEntitys(document()->selectedEntities(), false, false);
     if (basic.isEmpty())
         return QRectF(0, 0, 0, 0);
     QRectF box;
@@ -417,7 +418,7 @@ void KActionDispatch::setCutedBefore(int order)
 {
     if (editRefused("setCutedBefore"))
         return;
-    const KEntityList basic = KEntityGroup::flattened(document()->orderedEntities());
+    const KEntityList basic = flattenEntitys(document()->orderedEntities(), false, false);
     for (int i = 0; i < basic.size(); ++i)
         basic.at(i)->setState(KEntity::CutDoneState, i < order);
     repaint();

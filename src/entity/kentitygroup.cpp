@@ -60,32 +60,6 @@ void KEntityGroup::syncChildrenLayer()
         e->setLayer(layer(), true);
 }
 
-static void flattenInto(KEntityList &out, const KEntityList &entities, int depth, bool expandCutAsOne,
-                        bool useFlyCutOriginals)
-{
-    for (const KEntityHandle &e : entities) {
-        if (!e)
-            continue;
-        if (e->type() == GROUP && (expandCutAsOne || !e->testState(KEntity::FlyCutGroupState))) {
-            const auto *group = static_cast<const KEntityGroup *>(e.data());
-            const bool originals = useFlyCutOriginals && e->testState(KEntity::FlyCutPatternState);
-            if (depth < KEntityGroup::maxDepth)
-                flattenInto(out, originals ? group->originals() : group->children(), depth + 1, expandCutAsOne,
-                            useFlyCutOriginals);
-            continue;
-        }
-        out.append(e);
-    }
-}
-
-KEntityList KEntityGroup::flattened(const KEntityList &entities, bool expandCutAsOne, bool useFlyCutOriginals)
-{
-    KEntityList out;
-    out.reserve(entities.size());
-    flattenInto(out, entities, 0, expandCutAsOne, useFlyCutOriginals);
-    return out;
-}
-
 template <typename Op>
 KEntityHandle KEntityGroup::mapped(Op op) const
 {

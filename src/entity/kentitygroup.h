@@ -11,8 +11,8 @@
 class KEntityGroup : public KEntity
 {
 public:
-    // Deepest nesting of groups that flattening follows; deeper members are
-    // left out rather than recursed into without end.
+    // Deepest nesting of group records a job file is read with; deeper
+    // members are left out rather than recursed into without end.
     static constexpr int maxDepth = 64;
 
     KEntityGroup(KEntityList children, KEntityList originals);
@@ -24,13 +24,6 @@ public:
     // setLayer(own layer, true) on every child and original.
     void syncChildrenLayer();
 
-    // The basic entities of a list: groups replaced by their children,
-    // recursively, in order, except a group cut as one contour (state bit 26),
-    // which stays itself unless expandCutAsOne; with useFlyCutOriginals a
-    // fly-cut pattern group (bit 31) gives its originals instead. Every other
-    // kind stays as it is. Null handles are left out.
-    static KEntityList flattened(const KEntityList &entities, bool expandCutAsOne = false,
-                                 bool useFlyCutOriginals = false);
 
     KEntityType type() const override { return GROUP; }
     KEntityHandle translated(double dx, double dy) const override;

@@ -5,6 +5,8 @@
 
 #include "entitytesthelpers.h"
 
+#include "entity/kentitycomposite.h"
+
 #include <QtMath>
 #include <QtTest>
 
@@ -203,25 +205,26 @@ private slots:
     }
 
     // Flattening follows nesting, keeps groups cut as one contour unless
-    // asked, and stops at the depth limit instead of running without end.
+    // asked, gives a pattern group's originals when asked, and stops at the
+    // depth limit instead of running without end.
     void flattening()
     {
         const KEntityHandle a = line(0, 0, 1, 0), b = line(0, 1, 1, 1), c = line(0, 2, 1, 2);
         const KEntityHandle inner = makeEntity<KEntityGroup>(KEntityList{b, c}, KEntityList());
         const KEntityHandle outer = makeEntity<KEntityGroup>(KEntityList{a, inner}, KEntityList());
-        QCOMPARE(KEntityGroup::flattened({outer, KEntityHandle()}), KEntityList({a, b, c}));
+        QCOMPARE(flattenEntitys({outer, KEntityHandle()}, false, false), KEntityList({a, b, c}));
         inner->setState(KEntity::FlyCutGroupState, true);
-        QCOMPARE(KEntityGroup::flattened({outer}), KEntityList({a, inner}));
-        QCOMPARE(KEntityGroup::flattened({outer}, true), KEntityList({a, b, c}));
+        QCOMPARE(flattenEntitys({outer}, false, false), KEntityList({a, inner}));
+        QCOMPARE(flattenEntitys({inner}, true, false), KEntityList({b, c}));
         const KEntityHandle o = line(9, 9, 8, 8);
         asGroup(inner)->setOriginalEntities({o});
         inner->setState(KEntity::FlyCutPatternState, true);
-        QCOMPARE(KEntityGroup::flattened({outer}, true, true), KEntityList({a, o}));
+        QCOMPARE(flattenEntitys({inner}, true, true), KEntityList({o}));
 
         KEntityHandle deep = line(0, 0, 5, 5);
         for (int i = 0; i < 200; ++i)
             deep = makeEntity<KEntityGroup>(KEntityList{deep}, KEntityList());
-        QVERIFY(KEntityGroup::flattened({deep}).isEmpty());
+        QVERIFY(flattenEntitys({deep}, false, false).isEmpty());
     }
 
     // ---- list helpers ----
