@@ -5,6 +5,7 @@
 #include "view/kviewediting.h"
 
 #include "document/kdocument.h"
+#include "entity/kentitycomposite.h"
 #include "settings/kusersetting.h"
 
 #include <QPainter>
@@ -211,8 +212,8 @@ void s_pasteEntitys::paint(QPainter *painter)
     if (!painter || !doc || !pasteOffset(offset))
         return;
     KDrawingView *view = canvas()->view();
-    // Groups do not exist as entities yet, so the buffer is already flat.
-    const KEntityList &entities = doc->copyEntities;
+    // Groups, texts, hatches and barcodes by their pieces.
+    const KEntityList entities = flattenEntitys(doc->copyEntities, false, false);
     if (entities.size() <= fullPreviewLimit) {
         KDocument preview;
         for (const KEntityHandle &e : entities)
