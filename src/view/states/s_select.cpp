@@ -6,6 +6,7 @@
 
 #include "document/kdocument.h"
 #include "entity/kentitycomposite.h"
+#include "entity/kentitylist.h"
 #include "settings/kusersetting.h"
 
 #include <QPainter>
@@ -33,30 +34,6 @@ void resetDrag(KDrawingView *view)
     view->setDragY(0.0);
 }
 
-// The union of the entities' bounding rectangles (points included);
-// (0, 0, 400, 400) for none.
-QRectF entitiesBounds(const KEntityList &entities)
-{
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-    bool any = false;
-    for (const KEntityHandle &e : entities) {
-        if (!e)
-            continue;
-        const QRectF r = e->boundingRect();
-        if (!std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right())
-            || !std::isfinite(r.bottom()))
-            continue;
-        const double l = std::min(r.left(), r.right()), t = std::min(r.top(), r.bottom());
-        const double rr = std::max(r.left(), r.right()), b = std::max(r.top(), r.bottom());
-        x0 = any ? std::min(x0, l) : l;
-        y0 = any ? std::min(y0, t) : t;
-        x1 = any ? std::max(x1, rr) : rr;
-        y1 = any ? std::max(y1, b) : b;
-        any = true;
-    }
-    return any ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF(0, 0, 400, 400);
-}
-
 // The paste offset: the mouse (third cached point, item pixels) in world
 // units minus the copy buffer's centre. False without a usable point.
 bool pasteOffset(QPointF &offset)
@@ -66,7 +43,7 @@ bool pasteOffset(QPointF &offset)
     if (points.size() < 3 || !doc)
         return false;
     const QPointF at = canvas()->view()->screenToWorld(points.at(2));
-    offset = at - entitiesBounds(doc->copyEntities).center();
+    offset = at - entitysBoundingRect(doc->copyEntities).center();
     return std::isfinite(offset.x()) && std::isfinite(offset.y());
 }
 
