@@ -3,6 +3,8 @@
 
 #include "kactiondispatch.h"
 
+#include "cutting/kcutter.h"
+#include "motion/kmotionmanager.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/ksavefile.h"
@@ -80,6 +82,12 @@ void KActionDispatch::init()
     hooks.setCanMoveToThis = [this](bool on) { setCanMoveToThis(on); };
     hooks.isHandVisioning = [this] { return isHandVisioning(); };
     hooks.confirm = [this](const QString &text, const QString &title) { return messageBox(text, title, 0); };
+    // The head move to a clicked point: never while a job or a homing run
+    // drives the axes, never before homing; the move goes to the card.
+    hooks.warnSoftLimit = [this] { emit notifyWarningSoftLimit(); };
+    hooks.isJobRunning = [] { return KCutter::instance()->isRunning() || KMotionManager::instance()->homing(); };
+    hooks.axesHomed = [] { return KUserSetting::instance()->isReturnHome(); };
+    hooks.moveHead = [](const QPointF &p) { return KMotionManager::instance()->moveToXY(p, true); };
     KUndoCommand::setGroupRemovedHook([this] { setSelectTypeA(true); });
     if (this == instance())
         connectCanvasEditing();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -467,6 +468,60 @@ void KMotionManager::updateJogEncoder()
         else
             getResponse(QString::asprintf("#%d->%d/%dJ", i, num, den));
     }
+}
+
+// ---------------------------------------------------------------- moves
+
+bool KMotionManager::jogTargetCount(int axis, double position, int *count)
+{
+    if (axis < 1 || axis > 12 || !std::isfinite(position))
+        return false;
+    const KDeviceConfig *dc = KDeviceConfig::instance();
+    const double num = dc->countNumerator().value(axis, 1);
+    const double den = dc->countDenominator().value(axis, 1);
+    const double ratio = num / den;
+    if (!std::isfinite(ratio) || ratio == 0.0)
+        return false;
+    const double counts = std::trunc(ratio * position);
+    if (!(std::fabs(counts) <= double(std::numeric_limits<int>::max())))
+        return false;
+    *count = int(counts);
+    return true;
+}
+
+bool KMotionManager::sendJogTo(int axis, int count)
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const QString answer =
+        getResponse(QString::asprintf("#%dj=%dA%.1fFF%.1f", axis, count, s->jogAcc(), s->jogLowFreq()));
+    return !answer.isEmpty() && !answer.contains(QLatin1String("ERR"));
+}
+
+bool KMotionManager::moveTo(int axis, double position, bool useLowFreq)
+{
+    Q_UNUSED(useLowFreq)
+    int count = 0;
+    if (!jogTargetCount(axis, position, &count)) {
+        if (axis != 0)
+            qWarning("moveTo refused: axis %d, position %g", axis, position);
+        return false;
+    }
+    return sendJogTo(axis, count);
+}
+
+bool KMotionManager::moveToXY(QPointF xy, bool useLowFreq)
+{
+    Q_UNUSED(useLowFreq)
+    const int xAxis = getXAxisNum();
+    const int yAxis = getYAxisNum();
+    int xCount = 0, yCount = 0;
+    if (!jogTargetCount(xAxis, xy.x(), &xCount) || !jogTargetCount(yAxis, xy.y(), &yCount)) {
+        qWarning("moveToXY refused: (%g, %g) on axes %d and %d", xy.x(), xy.y(), xAxis, yAxis);
+        return false;
+    }
+    const bool xSent = sendJogTo(xAxis, xCount);
+    const bool ySent = sendJogTo(yAxis, yCount);
+    return xSent && ySent;
 }
 
 // ---------------------------------------------------------------- outputs, conversions

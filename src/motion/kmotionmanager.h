@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QPointF>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
@@ -163,6 +164,20 @@ public slots:
     // Sends the counts ratio of every motor to the card's jog encoder.
     void updateJogEncoder();
 
+    // ---- moves ----
+    // Absolute jog of one motor to a position in machine units:
+    // "#<axis>j=<counts>A<jogAcc>FF<jogLowFreq>", the counts being the
+    // position times the motor's counts per unit, truncated. Does not wait for
+    // the motion to end. Nothing is sent (false) for a motor outside 1..12, a
+    // position that is not finite or whose count does not fit the card's
+    // integer, or a motor whose counts ratio is zero or not finite; false too
+    // when the card did not take the command. useLowFreq changes nothing.
+    bool moveTo(int axis, double position, bool useLowFreq = true);
+    // moveTo of the current X axis with xy.x, then of the current Y axis with
+    // xy.y. Both targets are checked first: a point that either axis refuses
+    // moves neither. useLowFreq changes nothing.
+    bool moveToXY(QPointF xy, bool useLowFreq = true);
+
     // ---- outputs and conversions ----
     // Outputs 0..7 flash through M40..M47, 8..14 through M30..M36.
     void flashOutputPinState(int pin, double higtMs, double lowMs, bool isOn);
@@ -215,6 +230,10 @@ private:
     static int mainOf(int value);
     static int slaveOf(int value);
     bool sleepUnlessStopped(int ms);
+    // The motor count of a position for an absolute move; false when the
+    // move is to be refused (see moveTo).
+    static bool jogTargetCount(int axis, double position, int *count);
+    bool sendJogTo(int axis, int count);
     void pollMotors();
 
     KMccBoard m_board;

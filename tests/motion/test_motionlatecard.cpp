@@ -77,7 +77,13 @@ private slots:
 
         m->shutdown();
         QVERIFY(m->isFinished());
-        QCOMPARE(m_sim.commandLog().last(), QStringLiteral("M36 = 0C"));
+        // The exit sequence ends the commands. A status round that was under
+        // way when the stop came is finished first, so its queries may land
+        // after the exit sequence's last command; nothing else may.
+        QCOMPARE(nonPolls().last(), QStringLiteral("M36 = 0C"));
+        const QStringList log = m_sim.commandLog();
+        const QStringList tail = log.mid(log.lastIndexOf(QStringLiteral("M36 = 0C")) + 1);
+        QVERIFY2(tail.size() <= 12, qPrintable(tail.join(' '))); // at most one round
     }
 };
 

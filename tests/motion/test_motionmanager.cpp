@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -365,12 +366,14 @@ private slots:
         m_mgr->getResponse(QStringLiteral("i502"));
         QVERIFY(m_mgr->isDisconnectNet());
         m_sim.failCommand("i502", 0);
-        QTest::qWait(30); // a poll already past the latch test may still land
+        // The next poll answers empty. The polling thread asks one motor after
+        // the other, so once a poll has come back empty no poll that had
+        // passed the latch test before is still on its way to the card.
+        QVERIFY(waitConnected(false));
         m_sim.clearLog();
         clearMessages();
         QCOMPARE(m_mgr->getResponse(QStringLiteral("ver")), QString());
         QCOMPARE(m_mgr->getResponse(QStringLiteral("#1MS")), QString());
-        QVERIFY(waitConnected(false)); // the next poll answers empty
         QTest::qWait(60);
         QCOMPARE(m_sim.commandLog(), QStringList());
         QCOMPARE(warnings(), QStringList());
@@ -525,6 +528,146 @@ private slots:
         QCOMPARE(m_mgr->isTwoDrive(value), value > 16);
         QVERIFY(!m_mgr->isTwoDrive(16));
         QVERIFY(m_mgr->isTwoDrive(17));
+    }
+
+    // Absolute single-axis moves: the count is the position times the
+    // motor's counts per unit, truncated toward zero, with the jog
+    // acceleration and start frequency; what cannot be turned into a count
+    // sends nothing.
+    void moveTo_data()
+    {
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<QString>("command"); // empty: nothing is sent
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("whole counts") << 4 << 12.3456 << 1000 << 1 << false << "#4j=12345A250.0FF20.0";
+        QTest::newRow("negative truncates toward zero") << 4 << -0.0019 << 1000 << 1 << false << "#4j=-1A250.0FF20.0";
+        QTest::newRow("ratio with denominator") << 4 << 3.0 << 2000 << 3 << false << "#4j=2000A250.0FF20.0";
+        QTest::newRow("negative ratio") << 4 << 2.5 << -1000 << 1 << false << "#4j=-2500A250.0FF20.0";
+        QTest::newRow("jog reversal does not apply") << 4 << 2.5 << 1000 << 1 << true << "#4j=2500A250.0FF20.0";
+        QTest::newRow("zero") << 4 << 0.0 << 1000 << 1 << false << "#4j=0A250.0FF20.0";
+        QTest::newRow("motor 12") << 12 << 1.0 << 1000 << 1 << false << "#12j=1000A250.0FF20.0";
+        QTest::newRow("axis 0") << 0 << 1.0 << 1000 << 1 << false << "";
+        QTest::newRow("axis 13") << 13 << 1.0 << 1000 << 1 << false << "";
+        QTest::newRow("negative axis") << -1 << 1.0 << 1000 << 1 << false << "";
+        QTest::newRow("NaN") << 4 << std::nan("") << 1000 << 1 << false << "";
+        QTest::newRow("+inf") << 4 << inf << 1000 << 1 << false << "";
+        QTest::newRow("-inf") << 4 << -inf << 1000 << 1 << false << "";
+        QTest::newRow("count beyond the card's integer") << 4 << 3e6 << 1000 << 1 << false << "";
+        QTest::newRow("huge") << 4 << 1e300 << 1000 << 1 << false << "";
+        QTest::newRow("zero numerator") << 4 << 1.0 << 0 << 1 << false << "";
+    }
+    void moveTo()
+    {
+        QFETCH(int, axis);
+        QFETCH(double, position);
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(bool, reversed);
+        QFETCH(QString, command);
+        KUserSetting *s = KUserSetting::instance();
+        KDeviceConfig *d = KDeviceConfig::instance();
+        s->setJogAcc(250);
+        s->setJogLowFreq(20);
+        const int motor = qBound(1, axis, 12);
+        d->countNumeratorSetAt(motor, numerator);
+        d->countDenominatorSetAt(motor, denominator);
+        d->jogReverseSetAt(motor, reversed);
+        m_sim.clearLog();
+        if (command.isEmpty() && axis != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^moveTo refused"));
+        QCOMPARE(m_mgr->moveTo(axis, position, false), !command.isEmpty());
+        QCOMPARE(commands(), command.isEmpty() ? QStringList() : QStringList{command});
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        d->countNumeratorSetAt(motor, 1000);
+        d->countDenominatorSetAt(motor, 1);
+        d->jogReverseSetAt(motor, false);
+    }
+
+    // X first, then Y, on the current axes; a point either axis refuses
+    // moves neither.
+    void moveToXY_data()
+    {
+        QTest::addColumn<bool>("doubleX");
+        QTest::addColumn<int>("xIndex");
+        QTest::addColumn<bool>("doublePlace");
+        QTest::addColumn<int>("platformIndex");
+        QTest::addColumn<QPointF>("target");
+        QTest::addColumn<QStringList>("sent");
+        const double nan = std::nan("");
+        QTest::newRow("first axes") << false << 0 << false << 0 << QPointF(1.5, -2)
+                                    << QStringList{"#1j=1500A250.0FF20.0", "#2j=-1333A250.0FF20.0"};
+        QTest::newRow("second X head") << true << 1 << false << 0 << QPointF(1.5, 3)
+                                       << QStringList{"#6j=1500A250.0FF20.0", "#2j=2000A250.0FF20.0"};
+        QTest::newRow("second platform") << false << 0 << true << 1 << QPointF(1.5, 3)
+                                         << QStringList{"#1j=1500A250.0FF20.0", "#8j=3000A250.0FF20.0"};
+        QTest::newRow("index without the double setting") << false << 1 << false << 1 << QPointF(1, 1)
+                                                          << QStringList{"#1j=1000A250.0FF20.0", "#2j=666A250.0FF20.0"};
+        QTest::newRow("NaN y moves no axis") << false << 0 << false << 0 << QPointF(1, nan) << QStringList();
+        QTest::newRow("NaN x") << false << 0 << false << 0 << QPointF(nan, 1) << QStringList();
+        QTest::newRow("infinite y") << false << 0 << false << 0 << QPointF(1, qInf()) << QStringList();
+        QTest::newRow("y count too large") << false << 0 << false << 0 << QPointF(1, 1e7) << QStringList();
+    }
+    void moveToXY()
+    {
+        QFETCH(bool, doubleX);
+        QFETCH(int, xIndex);
+        QFETCH(bool, doublePlace);
+        QFETCH(int, platformIndex);
+        QFETCH(QPointF, target);
+        QFETCH(QStringList, sent);
+        KUserSetting *s = KUserSetting::instance();
+        s->setJogAcc(250);
+        s->setJogLowFreq(20);
+        s->setXPlatformAxisMainMoterNum(6);
+        s->setYPlatformAxisMainMoterNum(8);
+        s->setIsEnableDoubleX(doubleX);
+        s->setCurrentXAxisIndex(xIndex);
+        s->setIsEnableDoublePlace(doublePlace);
+        s->setCurrentPlatformIndex(platformIndex);
+        m_mgr->setAxisReflect();
+        m_sim.clearLog();
+        if (sent.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^moveToXY refused"));
+        QCOMPARE(m_mgr->moveToXY(target, true), !sent.isEmpty());
+        QCOMPARE(commands(), sent);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        // back to the first axes; stop whatever was started
+        s->setIsEnableDoubleX(false);
+        s->setCurrentXAxisIndex(0);
+        s->setIsEnableDoublePlace(false);
+        s->setCurrentPlatformIndex(0);
+        s->setXPlatformAxisMainMoterNum(-1);
+        s->setYPlatformAxisMainMoterNum(0);
+        m_mgr->setAxisReflect();
+        for (int motor : {1, 2})
+            m_sim.query(QByteArray("#") + QByteArray::number(motor) + "j/");
+    }
+
+    // The move reaches the card: its motors end at the target counts and the
+    // polled positions follow. The call does not wait for the motion.
+    void moveToXYReachesTheTarget()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        s->setJogAcc(2000);
+        m_sim.setClock(20);
+        QVERIFY(m_sim.query("#1j/") == QStringLiteral("OK")); // enabled, standing
+        QTRY_VERIFY(m_sim.query("#1MS").toInt() & 0x10);
+        QTRY_VERIFY(m_sim.query("#2MS").toInt() & 0x10);
+        QVERIFY(m_mgr->moveToXY(QPointF(40.25, 30), true));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim.query("#1P"), QStringLiteral("40250"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim.query("#2P"), QStringLiteral("20000"), 10000);
+        QTRY_VERIFY(std::fabs(m_mgr->axisPos().value(1) - 40.25) < 1e-9);
+        QTRY_VERIFY(std::fabs(m_mgr->axisPos().value(2) - 30.0) < 1e-9);
+        // and back to the origin
+        QVERIFY(m_mgr->moveToXY(QPointF(0, 0), true));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim.query("#1P"), QStringLiteral("0"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim.query("#2P"), QStringLiteral("0"), 10000);
+        m_sim.setClock(1);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
     // The exit sequence, compared with the card's log; the height motor is
