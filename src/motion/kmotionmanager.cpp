@@ -204,8 +204,15 @@ QByteArray KMotionManager::getDiffMeasure()
 
 bool KMotionManager::sleepUnlessStopped(int ms)
 {
-    for (int waited = 0; waited < ms && !m_stop; waited += 10)
-        QThread::msleep(qMin(10, ms - waited));
+    // Measured by the clock: on a loaded machine every short sleep overruns,
+    // and adding up what was asked for would stretch the wait.
+    const QDeadlineTimer deadline(qMax(0, ms));
+    while (!m_stop) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            break;
+        QThread::msleep(ulong(qMin<qint64>(10, left)));
+    }
     return !m_stop;
 }
 
