@@ -11,6 +11,9 @@
 // reading the file and the encoding detection. Each reports the peak
 // resident memory it adds (the kernel's high-water mark is reset first).
 // Goal: Import <= 1.5 x BareParse, 10^5 entities under 1 s.
+// QuickOpen is the quick import of the same file (recording reader, record
+// conversion, centring, index); its counter quick_over_open is its time over
+// that of the normal open, both timed in this run.
 
 #include "document/kdocument.h"
 #include "document/kdxfimport.h"
@@ -20,6 +23,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,10 +174,47 @@ void BM_Open(benchmark::State &state)
     state.counters["entities"] = entities;
 }
 
+void BM_QuickOpen(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dxf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(drawing());
+    file.close();
+    KDocument document;
+    // The reference: the normal open of the same file, best of three.
+    qint64 normalNs = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        document.open(path, true, false);
+        const qint64 ns = timer.nsecsElapsed();
+        normalNs = i == 0 ? ns : std::min(normalNs, ns);
+        document.clear(false);
+    }
+    int entities = 0;
+    qint64 quickNs = 0;
+    measured(
+        state,
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            document.openDxfQuick(path, true);
+            const qint64 ns = timer.nsecsElapsed();
+            quickNs = quickNs == 0 ? ns : std::min(quickNs, ns);
+            entities = document.entityCount();
+        },
+        [&] { document.clear(false); });
+    state.counters["entities"] = entities;
+    state.counters["quick_over_open"] = normalNs > 0 ? double(quickNs) / double(normalNs) : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QuickOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

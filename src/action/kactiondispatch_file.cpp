@@ -65,7 +65,10 @@ bool hasSuffix(const QString &path, const char *suffix)
 // could not be read (the document then holds what it held).
 bool readDrawing(KDocument *doc, const QString &path, bool silent, bool importParam)
 {
-    // The document chooses the reader by the file type and logs the open.
+    // The document chooses the reader by the file type and logs the open;
+    // with quick reading on, every file but a job file takes the quick reader.
+    if (KUserSetting::instance()->isQuickReadFile() && !hasSuffix(path, "vxc"))
+        return doc->openDxfQuick(path, silent);
     return doc->open(path, silent, importParam);
 }
 

@@ -20,6 +20,7 @@
 #include "entity/kentity.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -201,6 +202,41 @@ public:
     // "文件保存失败，请检查文件属性，或使用另存为").
     // True when every file was written.
     static bool save(KDocument *document, const QString &fileName);
+
+    // ---- quick DXF import (kdocumentquick.cpp) ------------------------------------------------
+    // The file a preview read, told by canonical path, size and modification
+    // time; a preload is taken only by an open of that very file.
+    struct QuickPreloadIdentity
+    {
+        QString canonicalPath;
+        qint64 size = -1;
+        qint64 modifiedMs = 0;
+        bool readOk = false;
+        bool operator==(const QuickPreloadIdentity &o) const
+        {
+            return canonicalPath == o.canonicalPath && size == o.size && modifiedMs == o.modifiedMs;
+        }
+        static QuickPreloadIdentity of(const QString &path);
+    };
+    // Entities read by the last preview, with the file they came from.
+    static KEntityList quickPreloadList;
+    static QuickPreloadIdentity quickPreloadIdentity;
+    // Forgets the preload unless it was read from keepPath (an empty path
+    // drops it in any case).
+    static void dropQuickPreload(const QString &keepPath = QString());
+    // Where the quick import centres a drawing: the middle of the cutting
+    // range of the current X axis and platform.
+    static QPointF quickCentringTarget();
+    // Opens a DXF file through the quick reader (the preload when it was read
+    // from this file). Every path ends in the same post-processing: lines and
+    // arcs shorter than 1e-5 dropped, the rest added with order numbers 1..n,
+    // a successful read clears isChangeEntitys (long-lived documents), a failed
+    // one logs "打开文件失败" and keeps what was read. Other files empty the
+    // document and load nothing. True when the file was read whole.
+    bool openDxfQuick(const QString &path, bool silent);
+    // Reads a DXF file for a preview into loadedEntities (the index stays
+    // empty, nothing is marked changed) and keeps it as the preload.
+    void previewDxfQuick(const QString &path, bool silent);
 
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;
