@@ -21,6 +21,8 @@
 #include "view/kviewdispatch.h"
 
 #include <QDebug>
+#include "kdxffiledialog.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -99,7 +101,7 @@ KActionDispatch::FileDialogs KActionDispatch::fileDialogs()
     FileDialogs d = dialogs();
     if (!d.open) {
         d.open = [](const QString &caption, const QString &start, const QString &filter) {
-            return QFileDialog::getOpenFileName(nullptr, caption, start, filter);
+            return KDxfFileDialog::getOpenFileName(nullptr, caption, start, filter);
         };
     }
     if (!d.save) {

@@ -1,0 +1,206 @@
+#include "kdxfpreview.h"
+
+#include "kdrawingview.h"
+
+#include "document/kdocument.h"
+#include "settings/kusersetting.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+bool isJobFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".vxc"), Qt::CaseInsensitive);
+}
+
+QString localPath(const QString &pathOrUrl)
+{
+    if (pathOrUrl.startsWith(QLatin1String("file:")))
+        return QUrl(pathOrUrl).toLocalFile();
+    return pathOrUrl;
+}
+
+bool finite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+} // namespace
+
+KDxfPreView::KDxfPreView(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+    , m_document(std::make_unique<KDocument>())
+    , m_image(500, 500, QImage::Format_ARGB32)
+{
+    m_image.fill(Qt::white);
+    setAcceptedMouseButtons(Qt::AllButtons);
+    setImplicitSize(paneWidth, paneHeight);
+}
+
+KDxfPreView::~KDxfPreView() = default;
+
+void KDxfPreView::fit(const QRectF &box, double *scale, QPointF *offset)
+{
+    const QPointF c = box.center();
+    double a = std::max(box.width() / paneWidth, box.height() / paneHeight) * 1.1;
+    if (!std::isfinite(a) || !finite(c)) {
+        *scale = 1.0;
+        *offset = QPointF(paneWidth / 2.0, paneHeight / 2.0);
+        return;
+    }
+    a = qBound(minScale, a, maxScale);
+    *scale = 1.0 / a;
+    *offset = QPointF(paneWidth / 2.0 - c.x() * *scale, c.y() * *scale + paneHeight / 2.0);
+}
+
+bool KDxfPreView::previewEnabled() const
+{
+    return KUserSetting::instance()->isOpenFileShowPreView();
+}
+
+void KDxfPreView::setPreviewEnabled(bool enabled)
+{
+    KUserSetting *setting = KUserSetting::instance();
+    if (setting->isOpenFileShowPreView() != enabled) {
+        setting->setIsOpenFileShowPreView(enabled);
+        emit previewEnabledChanged();
+    }
+    if (enabled) {
+        showPreview(m_currentFile);
+    } else {
+        if (!m_infoText.isEmpty()) {
+            m_infoText.clear();
+            emit infoTextChanged();
+        }
+        m_image = QImage();
+        update();
+    }
+}
+
+bool KDxfPreView::drawsWhole() const
+{
+    return !isJobFile(m_currentFile) && KUserSetting::instance()->isQuickReadFile();
+}
+
+void KDxfPreView::showPreview(const QString &pathOrUrl)
+{
+    const QString path = localPath(pathOrUrl);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (m_currentFile != path) {
+        m_currentFile = path;
+        emit currentFileChanged();
+    }
+    if (!previewEnabled())
+        return;
+
+    KEntityList entities;
+    if (isJobFile(path)) {
+        // A job file's process parameters stay where they are.
+        m_document->open(path, true, false);
+        entities = m_document->entities();
+    } else if (KUserSetting::instance()->isQuickReadFile()) {
+        m_document->previewDxfQuick(path, true);
+        entities = m_document->loadedEntities;
+    } else {
+        m_document->open(path, true, false);
+        entities = m_document->entities();
+    }
+    if (entities.isEmpty())
+        return;
+
+    QRectF box;
+    bool first = true;
+    for (const KEntityHandle &e : qAsConst(entities)) {
+        const QRectF r(QPointF(e->minX, e->minY), QPointF(e->maxX, e->maxY));
+        box = first ? r : box.united(r);
+        first = false;
+    }
+    m_infoText = QString::asprintf("size:%.2lfmm * %.2lfmm count:%d ", box.width(), box.height(), int(entities.size()));
+    emit infoTextChanged();
+    fit(box, &m_scale, &m_offset);
+    emit viewChanged();
+    redraw();
+}
+
+bool KDxfPreView::active() const
+{
+    return previewEnabled() && !m_currentFile.isEmpty();
+}
+
+void KDxfPreView::zoomAt(double delta, const QPointF &p)
+{
+    if (!active() || !std::isfinite(delta) || !finite(p))
+        return;
+    const double s = m_scale;
+    const double next = qBound(minScale, delta < 0 ? s * 0.7 : s / 0.7, maxScale);
+    m_offset = QPointF(p.x() - (p.x() - m_offset.x()) / s * next, p.y() + (m_offset.y() - p.y()) / s * next);
+    m_scale = next;
+    emit viewChanged();
+    redraw();
+}
+
+void KDxfPreView::pan(const QPointF &delta)
+{
+    if (!active() || !finite(delta))
+        return;
+    m_offset += delta;
+    emit viewChanged();
+    redraw();
+}
+
+void KDxfPreView::redraw()
+{
+    QImage image(paneWidth, paneHeight, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (drawsWhole())
+            KDrawingView::drawWholeDocument(m_document.get(), &painter, m_scale, m_offset);
+        else
+            KDrawingView::drawClippedDocument(m_document.get(), &painter, paneWidth, paneHeight, m_scale, m_offset);
+    }
+    m_image = image;
+    update();
+}
+
+void KDxfPreView::paint(QPainter *painter)
+{
+    if (!m_image.isNull())
+        painter->drawImage(QPointF(0, 0), m_image);
+}
+
+void KDxfPreView::mousePressEvent(QMouseEvent *event)
+{
+    m_lastPos = event->localPos();
+    setCursor(Qt::OpenHandCursor);
+    event->accept();
+}
+
+void KDxfPreView::mouseMoveEvent(QMouseEvent *event)
+{
+    pan(event->localPos() - m_lastPos);
+    m_lastPos = event->localPos();
+    event->accept();
+}
+
+void KDxfPreView::mouseReleaseEvent(QMouseEvent *event)
+{
+    setCursor(Qt::ArrowCursor);
+    event->accept();
+}
+
+void KDxfPreView::wheelEvent(QWheelEvent *event)
+{
+    zoomAt(event->angleDelta().y(), event->position());
+    event->accept();
+}

@@ -1,0 +1,263 @@
+// The open dialog with preview: the fit, zoom and pan of its preview pane, the
+// preview's reading rules, and the QML dialog returning a typed file name.
+
+#include "action/kdxffiledialog.h"
+#include "document/kdocument.h"
+#include "settings/kusersetting.h"
+#include "view/kdxfpreview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+QByteArray dxf(const QList<QRectF> &lines)
+{
+    QByteArray out = "0\nSECTION\n2\nENTITIES\n";
+    for (const QRectF &l : lines)
+        out += QStringLiteral("0\nLINE\n8\n0\n10\n%1\n20\n%2\n11\n%3\n21\n%4\n")
+                   .arg(l.left())
+                   .arg(l.top())
+                   .arg(l.right())
+                   .arg(l.bottom())
+                   .toLatin1();
+    return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestDxfFileDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fit_data();
+    void fit();
+    void zoomAndPan();
+    void previewRules_data();
+    void previewRules();
+    void previewBoxOff();
+    void typedNames_data();
+    void typedNames();
+    void startDirectory();
+    void dialogAcceptsTypedName();
+};
+
+void TestDxfFileDialog::init()
+{
+    KUserSetting::instance()->setIsOpenFileShowPreView(true);
+    KUserSetting::instance()->setIsQuickReadFile(true);
+    KDocument::dropQuickPreload();
+}
+
+void TestDxfFileDialog::fit_data()
+{
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("centrePixel");
+    QTest::newRow("800 x 470") << QRectF(100, 50, 800, 470) << 1 / 2.2 << QPointF(200, 235);
+    QTest::newRow("single point") << QRectF(3, 4, 0, 0) << 100.0 << QPointF(200, 235);
+    QTest::newRow("tall") << QRectF(0, 0, 10, 4700) << 1 / 11.0 << QPointF(200, 235);
+    QTest::newRow("huge clamps") << QRectF(0, 0, 1e12, 1e12) << 1 / 10000.0 << QPointF(200, 235);
+}
+
+void TestDxfFileDialog::fit()
+{
+    QFETCH(QRectF, box);
+    QFETCH(double, scale);
+    QFETCH(QPointF, centrePixel);
+    double s = 0;
+    QPointF o;
+    KDxfPreView::fit(box, &s, &o);
+    QVERIFY2(std::abs(s - scale) < 1e-12 * std::max(1.0, scale), qPrintable(QString::number(s)));
+    const QPointF c = box.center();
+    const QPointF pixel(s * c.x() + o.x(), o.y() - s * c.y());
+    QVERIFY(std::abs(pixel.x() - centrePixel.x()) < 1e-6 && std::abs(pixel.y() - centrePixel.y()) < 1e-6);
+
+    // Non-finite boxes give a defined view.
+    KDxfPreView::fit(QRectF(qQNaN(), 0, 1, 1), &s, &o);
+    QCOMPARE(s, 1.0);
+    QCOMPARE(o, QPointF(200, 235));
+}
+
+void TestDxfFileDialog::zoomAndPan()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.dxf");
+    QVERIFY(writeFile(path, dxf({QRectF(0, 0, 800, 470)})));
+    KDxfPreView pane;
+    pane.showPreview(path);
+    const double s = pane.previewScale();
+    QVERIFY(std::abs(s - 1 / 2.2) < 1e-12);
+
+    // The world point under the cursor stays put.
+    const QPointF p(50, 60);
+    const QPointF world((p.x() - pane.previewOffset().x()) / s, (pane.previewOffset().y() - p.y()) / s);
+    pane.zoomAt(120, p);
+    QVERIFY(std::abs(pane.previewScale() - s / 0.7) < 1e-12);
+    const double s2 = pane.previewScale();
+    QVERIFY(std::abs(s2 * world.x() + pane.previewOffset().x() - p.x()) < 1e-9);
+    QVERIFY(std::abs(pane.previewOffset().y() - s2 * world.y() - p.y()) < 1e-9);
+    pane.zoomAt(-120, p);
+    QVERIFY(std::abs(pane.previewScale() - s) < 1e-12);
+
+    // At the largest scale the wheel changes neither scale nor offset.
+    for (int i = 0; i < 60; ++i)
+        pane.zoomAt(120, p);
+    QCOMPARE(pane.previewScale(), KDxfPreView::maxScale);
+    const QPointF before = pane.previewOffset();
+    pane.zoomAt(120, p);
+    QCOMPARE(pane.previewOffset(), before);
+
+    // Pan moves the offset; hostile values change nothing.
+    pane.pan(QPointF(5, -3));
+    QCOMPARE(pane.previewOffset(), before + QPointF(5, -3));
+    pane.pan(QPointF(qInf(), 0));
+    pane.zoomAt(qQNaN(), p);
+    QCOMPARE(pane.previewOffset(), before + QPointF(5, -3));
+    QCOMPARE(pane.image().size(), QSize(400, 470));
+}
+
+void TestDxfFileDialog::previewRules_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("quick reader") << true;
+    QTest::newRow("normal reader") << false;
+}
+
+void TestDxfFileDialog::previewRules()
+{
+    QFETCH(bool, quick);
+    KUserSetting::instance()->setIsQuickReadFile(quick);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("A.DXF");
+    QVERIFY(writeFile(path, dxf({QRectF(0, 0, 100, 50), QRectF(0, 50, 100, 0)})));
+    KUserSetting::instance()->setIsChangeEntitys(true);
+    const int mainCount = KDocument::document(0)->entityCount();
+    KDxfPreView pane;
+    pane.showPreview(QUrl::fromLocalFile(path).toString());
+    QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
+    // A preview marks nothing changed and leaves the drawing on screen alone.
+    QVERIFY(KUserSetting::instance()->isChangeEntitys());
+    QCOMPARE(KDocument::document(0)->entityCount(), mainCount);
+    QCOMPARE(KDocument::quickPreloadList.size(), quick ? 2 : 0);
+
+    // Missing and empty files leave the pane as it was.
+    pane.showPreview(dir.filePath("missing.dxf"));
+    pane.showPreview(QString());
+    const QString empty = dir.filePath("empty.dxf");
+    QVERIFY(writeFile(empty, QByteArray()));
+    pane.showPreview(empty);
+    QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
+    QCOMPARE(pane.currentFile(), empty);
+}
+
+void TestDxfFileDialog::previewBoxOff()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.dxf"), b = dir.filePath("b.dxf");
+    QVERIFY(writeFile(a, dxf({QRectF(0, 0, 10, 10)})));
+    QVERIFY(writeFile(b, dxf({QRectF(0, 0, 30, 20)})));
+    KDxfPreView pane;
+    pane.showPreview(a);
+    pane.setPreviewEnabled(false);
+    QVERIFY(!KUserSetting::instance()->isOpenFileShowPreView());
+    QCOMPARE(pane.infoText(), QString());
+    pane.showPreview(b);
+    QCOMPARE(pane.currentFile(), b);
+    QCOMPARE(pane.infoText(), QString());
+    pane.setPreviewEnabled(true);
+    QCOMPARE(pane.infoText(), QStringLiteral("size:30.00mm * 20.00mm count:1 "));
+}
+
+void TestDxfFileDialog::typedNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("expected"); // relative to the folder, "" for none
+    QTest::newRow("typed existing") << "a.dxf" << "" << "a.dxf";
+    QTest::newRow("typed wins over selection") << " a.dxf " << "b.dxf" << "a.dxf";
+    QTest::newRow("typed missing falls back to selection") << "zz.dxf" << "b.dxf" << "b.dxf";
+    QTest::newRow("typed folder is no file") << "sub" << "" << "";
+    QTest::newRow("nothing") << "" << "" << "";
+    QTest::newRow("hostile path") << "../../../../nonexistent\n" << "" << "";
+}
+
+void TestDxfFileDialog::typedNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.dxf"), "x"));
+    QVERIFY(writeFile(dir.filePath("b.dxf"), "x"));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    const QString sel = selected.isEmpty() ? QString() : dir.filePath(selected);
+    const QString want = expected.isEmpty() ? QString() : QFileInfo(dir.filePath(expected)).absoluteFilePath();
+    QCOMPARE(KDxfFileDialog::acceptedFile(dir.path(), typed, sel), want);
+}
+
+void TestDxfFileDialog::startDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.dxf"), "x"));
+    const QString root = QFileInfo(dir.path()).absoluteFilePath();
+    QCOMPARE(KDxfFileDialog::startDirectory(dir.filePath("a.dxf")), root);
+    QCOMPARE(KDxfFileDialog::startDirectory(dir.path()), root);
+    QDir parent(QDir::currentPath());
+    parent.cdUp();
+    QCOMPARE(KDxfFileDialog::startDirectory(QString()), parent.absolutePath());
+    QCOMPARE(KDxfFileDialog::filterList("All files (*.vxc *.dxf);;Varnex files (*.vxc);;DXF files (*.dxf)").size(), 3);
+}
+
+void TestDxfFileDialog::dialogAcceptsTypedName()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.dxf");
+    QVERIFY(writeFile(a, dxf({QRectF(0, 0, 10, 10)})));
+    bool driven = false;
+    QTimer timer;
+    timer.setInterval(50);
+    // Closes the dialog even if the name field is never found, so the test cannot hang.
+    int attempts = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            auto *window = qobject_cast<QQuickWindow *>(w);
+            if (!window || !window->isVisible())
+                continue;
+            if (++attempts > 40) {
+                window->close();
+                continue;
+            }
+            auto *edit = window->findChild<QQuickItem *>("fileNameEdit");
+            if (!edit)
+                continue;
+            driven = window->width() == 1000 && window->height() == 500;
+            edit->setProperty("text", "a.dxf");
+            QMetaObject::invokeMethod(window, "accept");
+        }
+    });
+    timer.start();
+    const QString chosen = KDxfFileDialog::getOpenFileName(nullptr, "打开文件", a,
+                                                           "All files (*.vxc *.dxf);;DXF files (*.dxf)");
+    QVERIFY(driven);
+    QCOMPARE(chosen, QFileInfo(a).absoluteFilePath());
+}
+
+QTEST_MAIN(TestDxfFileDialog)
+#include "test_dxffiledialog.moc"
