@@ -125,6 +125,16 @@ void measured(benchmark::State &state, Run run, Done done)
     state.counters["file_MB"] = double(drawing().size()) / (1024.0 * 1024.0);
 }
 
+// The drawing as a file in dir; its path.
+QString writtenDrawing(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("bench.dxf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(drawing());
+    return path;
+}
+
 void BM_BareParse(benchmark::State &state)
 {
     measured(
@@ -157,11 +167,7 @@ void BM_Import(benchmark::State &state)
 void BM_Open(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.dxf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(drawing());
-    file.close();
+    const QString path = writtenDrawing(dir);
     int entities = 0;
     KDocument document;
     measured(
@@ -177,11 +183,7 @@ void BM_Open(benchmark::State &state)
 void BM_QuickOpen(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.dxf"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(drawing());
-    file.close();
+    const QString path = writtenDrawing(dir);
     KDocument document;
     // The reference: the normal open of the same file, best of three.
     qint64 normalNs = 0;
