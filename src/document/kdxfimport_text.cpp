@@ -153,11 +153,6 @@ void KDxfImport::addTextOutlines(const QList<KPainterPath> &paths)
     const KEntityList splines = splinesOf(paths);
     if (splines.isEmpty())
         return;
-#if __has_include("entity/kentitygroup.h")
     const KEntityHandle group(new KEntityGroup(splines, KEntityList()));
     addItem(group->clone());
-#else
-    for (const KEntityHandle &s : splines)
-        addItem(s);
-#endif
 }

@@ -1,13 +1,7 @@
 // Flattening of composite entities into the basic ones they stand for.
 
 #include "kentitycomposite.h"
-// Through the list of kinds, so that this file is rebuilt when a kind joins it.
-#include "kentities.h"
-
-#if __has_include("kentitygroup.h")
 #include "kentitygroup.h"
-#define VX_HAS_GROUP 1
-#endif
 
 namespace {
 
@@ -24,7 +18,6 @@ void flattenInto(const KEntityHandle &e, bool includeFlyCutGroups, bool useFlyCu
         return;
     }
     switch (e->type()) {
-#ifdef VX_HAS_GROUP
     case GROUP: {
         if (e->testState(KEntity::FlyCutGroupState) && !includeFlyCutGroups) {
             out.append(e);
@@ -38,7 +31,6 @@ void flattenInto(const KEntityHandle &e, bool includeFlyCutGroups, bool useFlyCu
             flattenInto(m, false, useFlyCutSources, depth + 1, out);
         return;
     }
-#endif
     case HATCH:
         for (const KEntityHandle &m : static_cast<KEntityHatch *>(e.data())->cutEntities())
             flattenInto(m, false, false, depth + 1, out);
@@ -76,13 +68,8 @@ KEntityList flattenEntitys(const KEntityList &entities, bool includeFlyCutGroups
 
 KEntityHandle makeTextOutlineGroup(const KEntityList &outlines, const KEntity &source)
 {
-#ifdef VX_HAS_GROUP
     const KEntityHandle group = makeEntity<KEntityGroup>(outlines, KEntityList());
     group->setLayer(source.layer(), true);
     group->setCutEnabled(source.isCutEnabled());
     return group;
-#else
-    Q_UNUSED(outlines)
-    return source.clone();
-#endif
 }

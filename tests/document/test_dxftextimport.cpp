@@ -35,23 +35,15 @@ TextImport importWith(const QByteArray &content, const std::string &codec)
 // The splines of the one text of an import: its group's children.
 KEntityList textSplines(const TextImport &imported)
 {
-#if __has_include("entity/kentitygroup.h")
     if (imported.entities.size() != 1 || imported.entities.first()->type() != GROUP)
         return {};
     return static_cast<const KEntityGroup *>(imported.entities.first().data())->children();
-#else
-    return imported.entities;
-#endif
 }
 
 // One group per text.
 bool oneText(const TextImport &imported)
 {
-#if __has_include("entity/kentitygroup.h")
     return imported.entities.size() == 1 && imported.entities.first()->type() == GROUP;
-#else
-    return !imported.entities.isEmpty();
-#endif
 }
 
 QRectF boxOf(const KEntityList &entities)

@@ -236,16 +236,12 @@ void TestComposite::textTransforms()
     const KEntityHandle sheared = t->sheared(QPointF(100, 50), 0.5, 0);
     for (const KEntityHandle &e : {mirrored, turned, sheared})
         QVERIFY(e);
-#if __has_include("entity/kentitygroup.h")
     for (const KEntityHandle &e : {mirrored, turned, sheared})
         QCOMPARE(e->type(), GROUP);
     QVERIFY(EntityTest::fuzzyEqual(inkBox(mirrored).center(), QPointF(-box.center().x(), box.center().y()), 1e-6));
     QVERIFY(std::fabs(inkBox(turned).width() - box.height()) < 1e-6);
     QVERIFY(EntityTest::fuzzyEqual(inkBox(turned).center(), QPointF(100, 50), 1e-6));
     QCOMPARE(flattenEntity(turned, false, false).size(), asText(t)->outlines().size());
-#else
-    Q_UNUSED(box)
-#endif
 }
 
 void TestComposite::textJsonAndLayer()
@@ -361,7 +357,6 @@ void TestComposite::flatten()
     QCOMPARE(flattenEntity(hatchOverText, false, false), asText(t)->outlines());
     QCOMPARE(flattenEntitys({a, t, b}, false, false), KEntityList({a}) + asText(t)->outlines() + KEntityList({b}));
 
-#if __has_include("entity/kentitygroup.h")
     const KEntityHandle l = line(0, 0, 5, 0);
     const KEntityHandle group = makeEntity<KEntityGroup>(KEntityList{l, t}, KEntityList());
     QCOMPARE(flattenEntity(group, false, false), KEntityList({l}) + asText(t)->outlines());
@@ -386,7 +381,6 @@ void TestComposite::flatten()
         deep = makeEntity<KEntityGroup>(KEntityList{deep}, KEntityList());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("nested deeper"));
     QVERIFY(flattenEntity(deep, false, false).isEmpty());
-#endif
 }
 
 QTEST_MAIN(TestComposite)
