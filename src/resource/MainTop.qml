@@ -80,6 +80,34 @@ Rectangle {
                 KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
                 KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
             }
+            KSplitLine { height: 90 }
+            // The canvas tools: each button switches the drawing view's
+            // operation; the right mouse button's "取消" returns to selection.
+            KBasicArea {
+                objectName: "drawArea"
+                caption: qsTr("绘图")
+                Repeater {
+                    model: [
+                        { label: qsTr("选择"), op: "select" },
+                        { label: qsTr("直线"), op: "drawLine" },
+                        { label: qsTr("矩形"), op: "drawRect" },
+                        { label: qsTr("圆"), op: "drawCircle" },
+                        { label: qsTr("圆弧"), op: "drawArc" },
+                        { label: qsTr("多段线"), op: "drawPolyline" },
+                        { label: qsTr("测量"), op: "measure" },
+                        { label: qsTr("修剪"), op: "trimCurse" },
+                        { label: qsTr("延伸"), op: "extendCurse" },
+                        { label: qsTr("打断"), op: "separateCurse" }
+                    ]
+                    delegate: KBasicButton {
+                        objectName: "tool_" + modelData.op
+                        text: modelData.label
+                        checkable: true
+                        checked: viewDispatch.currentOperation === modelData.op
+                        onClicked: viewDispatch.currentOperation = modelData.op
+                    }
+                }
+            }
         }
     }
 }
