@@ -70,10 +70,10 @@ QString KDxfFileDialog::getOpenFileName(QWidget *parent, const QString &title, c
         qWarning().noquote() << component.errorString();
         return QString();
     }
+    component.completeCreate();
     root->setProperty("title", title);
     root->setProperty("folder", QUrl::fromLocalFile(startDirectory(startPath)));
-    root->setProperty("nameFilters", filterList(filter));
-    component.completeCreate();
+    root->setProperty("nameFilters", QVariant::fromValue(filterList(filter)));
 
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window)

@@ -49,7 +49,8 @@ Window {
         folder: root.folder
         showDirsFirst: true
         showDotAndDotDot: false
-        nameFilters: root.nameFilters.length > 0 ? root.patterns(root.nameFilters[filterBox.currentIndex]) : ["*"]
+        nameFilters: filterBox.currentIndex >= 0 && filterBox.currentIndex < root.nameFilters.length
+                     ? root.patterns(root.nameFilters[filterBox.currentIndex]) : ["*"]
     }
 
     Item {
@@ -130,6 +131,8 @@ Window {
             id: filterBox
             x: 80; y: 458; width: 400; height: 32
             model: root.nameFilters
+            onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
+            Component.onCompleted: if (count > 0) currentIndex = 0
         }
         Button { x: 492; y: 458; width: 100; height: 32; text: "取消"; onClicked: root.cancel() }
     }
