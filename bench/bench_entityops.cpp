@@ -1,4 +1,6 @@
 // Entity list operations against reference implementations, in one run:
+// the containment tree of 10^4 contours against Clipper's PolyTree of the
+// same outlines,
 // cutting an N x N grid of lines at its crossings against CGAL's crossing
 // points of the same segments, and overlap removal of 10^4 lines against the
 // brute-force reference (the two results must agree).
@@ -8,6 +10,9 @@
 #include "entity/kentities.h"
 #include "entity/kentityoverlap.h"
 #include "entity/kentitysplit.h"
+#include "entity/kentitycomponment.h"
+
+#include <polyclipping/clipper.hpp>
 
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -106,8 +111,74 @@ void BM_DropOverlapBruteForce(benchmark::State &state)
     state.counters["kept"] = double(kept);
 }
 
+// 5000 squares in a grid, each holding a circle: 10^4 contours.
+KEntityList nestedParts()
+{
+    KEntityList parts;
+    for (int i = 0; i < 5000; ++i) {
+        const double x = (i % 100) * 12.0;
+        const double y = (i / 100) * 12.0;
+        parts.append(makeEntity<KEntityPolyline>(
+            QList<KBulgeVertex>{{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}}));
+        parts.append(makeEntity<KEntityCircle>(x + 5, y + 5, 3, 0, false));
+    }
+    return parts;
+}
+
+int treeNodes(const EntityTreeNode &node)
+{
+    int n = 0;
+    for (auto it = node.children.cbegin(); it != node.children.cend(); ++it)
+        n += 1 + treeNodes(it.value());
+    return n;
+}
+
+void BM_ContainmentTree(benchmark::State &state)
+{
+    const KEntityList parts = nestedParts();
+    for (const KEntityHandle &e : parts)
+        e->cutPath(); // the cut paths are cached in a drawing
+    int topLevel = 0;
+    int nodes = 0;
+    for (auto _ : state) {
+        const EntityTreeNode root = buildEntityTree(parts);
+        topLevel = root.children.size();
+        nodes = treeNodes(root);
+        benchmark::DoNotOptimize(topLevel);
+    }
+    state.counters["top"] = topLevel;
+    state.counters["nodes"] = nodes;
+}
+
+void BM_ContainmentClipperPolyTree(benchmark::State &state)
+{
+    // The same outlines as integer polygons (micrometres), circles sampled at 0.05 mm.
+    const KEntityList parts = nestedParts();
+    ClipperLib::Paths paths;
+    for (const KEntityHandle &e : parts) {
+        ClipperLib::Path path;
+        for (const QPointF &p : e->toPoints(0.05))
+            path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * 1000)),
+                                                ClipperLib::cInt(std::llround(p.y() * 1000))));
+        paths.push_back(path);
+    }
+    int topLevel = 0;
+    for (auto _ : state) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        topLevel = tree.ChildCount();
+        benchmark::DoNotOptimize(topLevel);
+    }
+    state.counters["top"] = topLevel;
+    state.counters["nodes"] = double(paths.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ContainmentTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContainmentClipperPolyTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitGrid)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitGridCgalPoints)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropOverlap)->Unit(benchmark::kMillisecond);
