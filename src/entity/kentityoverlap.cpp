@@ -312,7 +312,8 @@ KEntityList dropOverlapEntitys(const KEntityList &entities, double tolerance)
     Tree main;
     QHash<KEntity *, Box> boxes;
     for (const KEntityHandle &entity : entities) {
-        if (entity.isNull() || entity->type() == POINT || !hasFiniteExtents(*entity) || boxes.contains(entity.data()))
+        if (entity.isNull() || entity->type() == POINT || !hasFiniteExtents(*entity) || entity->hasRefusedGeometry()
+            || boxes.contains(entity.data()))
             continue;
         const Box box = entityBox(*entity);
         boxes.insert(entity.data(), box);
@@ -323,7 +324,7 @@ KEntityList dropOverlapEntitys(const KEntityList &entities, double tolerance)
     for (const KEntityHandle &d : open) {
         const Chain source = chainOf(*d);
         const bool indexed = boxes.contains(d.data());
-        if (source.size() < 2 || !finiteChain(source) || !indexed) {
+        if (source.size() < 2 || !finiteChain(source) || !indexed || d->hasRefusedGeometry()) {
             // Not a kind that is trimmed (or not a usable one): passed on as it is.
             d->setState(KEntity::SelectedState, false);
             result.append(d);

@@ -15,7 +15,8 @@
 
 // Closed entities first (unchanged, deselected), then the open ones in input
 // order: lines, arcs and polylines as new entities on their source's layer,
-// trimmed at their ends or dropped; other kinds unchanged and deselected.
+// trimmed at their ends or dropped; other kinds, and entities whose geometry
+// was refused, unchanged and deselected.
 // The tolerance widens the candidate search of lines; a tolerance that is not
 // a finite number >= 0 counts as 0.
 KEntityList dropOverlapEntitys(const KEntityList &entities, double tolerance);

@@ -78,7 +78,7 @@ KEntityList splitIntersectEntitys(const KEntityList &entities, double tolerance)
         if (piece->type() == LINE && indexed.contains(piece.data()))
             continue; // the same line passed twice is cut once
         const QList<double> p = piece->params();
-        if (piece->type() == LINE && finiteParams(p)) {
+        if (piece->type() == LINE && finiteParams(p) && !piece->hasRefusedGeometry()) {
             indexed.insert(piece.data());
             segments.push_back(Segment{p, piece.data(), piece});
             index.insert(SegmentValue(segmentBox(p), int(segments.size() - 1)));

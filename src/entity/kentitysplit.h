@@ -18,8 +18,8 @@ KEntityList splitPolylineEntitys(const KEntityList &entities);
 // the lines as the search settled them. A line that was cut (or rebuilt for
 // its partner) is a new entity carrying the layer and cut flag of the line it
 // came from. Lines that only touch at an end within the tolerance, overlap or
-// run parallel are not cut; lines with coordinates that are not finite pass
-// through unchanged.
+// run parallel are not cut; lines with coordinates that are not finite (or
+// whose geometry was refused) pass through unchanged.
 KEntityList splitIntersectEntitys(const KEntityList &entities, double tolerance);
 
 // New line entities (start to end point, an arc's chord) keyed by direction:
