@@ -1,6 +1,7 @@
 #include "kjobentityrecord.h"
 
 #include "entity/kentities.h"
+#include "entity/kentityimage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,43 @@ KEntityHandle splineFrom(const Numbers &d)
     return makeEntity<KEntitySpline>(path);
 }
 
+QJsonArray imageData(const KEntityImage &image)
+{
+    const KImageInfo &info = image.info();
+    return QJsonArray{info.path,     info.x,       info.y,       info.width,   info.height,
+                      info.invert,   info.grayscale, info.mirrorH, info.mirrorV, info.rotation,
+                      QJsonObject::fromVariantMap(image.extras())};
+}
+
+// The picture is only loaded from a path that resolves to a local picture
+// file; otherwise the image keeps its stored path and record without it.
+KEntityHandle imageFrom(const QJsonArray &d, const QString &jobFolder)
+{
+    KImageInfo info;
+    info.path = d.at(0).toString();
+    info.x = d.at(1).toDouble();
+    info.y = d.at(2).toDouble();
+    info.width = d.at(3).toDouble();
+    info.height = d.at(4).toDouble();
+    info.invert = d.at(5).toBool();
+    info.grayscale = d.at(6).toBool();
+    info.mirrorH = d.at(7).toBool();
+    info.mirrorV = d.at(8).toBool();
+    info.rotation = d.at(9).toDouble();
+    const QString resolved = jobImagePath(info.path, jobFolder);
+    KEntityHandle entity;
+    if (resolved.isEmpty()) {
+        qWarning("job file: picture %s of an image not found; the image is kept without it",
+                 qUtf8Printable(info.path));
+        entity = makeEntity<KEntityImage>(info, QImage());
+    } else {
+        info.path = resolved;
+        entity = makeEntity<KEntityImage>(info);
+    }
+    entity.staticCast<KEntityImage>()->setExtras(d.at(10).toObject());
+    return entity;
+}
+
 } // namespace
 
 QJsonObject entityToJson(const KEntityHandle &entity)
@@ -99,6 +137,9 @@ QJsonObject entityToJson(const KEntityHandle &entity)
     case CIRCLE:
     case ELLIPSE:
         record.insert(keyData, numbers(entity->params()));
+        break;
+    case IMAGE:
+        record.insert(keyData, imageData(static_cast<const KEntityImage &>(*entity)));
         break;
     case BARCODE:
     case COMPONMENT:
@@ -132,7 +173,7 @@ QJsonObject entityToJson(const KEntityHandle &entity)
     return record;
 }
 
-KEntityHandle entityFromJson(const QJsonObject &record)
+KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder)
 {
     const QJsonValue typeValue = record.value(keyType);
     const double typeNumber = typeValue.toDouble();
@@ -183,13 +224,13 @@ KEntityHandle entityFromJson(const QJsonObject &record)
             return KEntityHandle();
         }
         ++depth;
-        const auto readAll = [](const QJsonArray &records) {
+        const auto readAll = [&jobFolder](const QJsonArray &records) {
             KEntityList out;
             // An element that is no object is no record (read as one, it
             // would make up a point at the origin).
             for (const QJsonValue &v : records)
                 if (v.isObject())
-                    if (const KEntityHandle part = entityFromJson(v.toObject()))
+                    if (const KEntityHandle part = entityFromJson(v.toObject(), jobFolder))
                         out.append(part);
             return out;
         };
@@ -207,6 +248,9 @@ KEntityHandle entityFromJson(const QJsonObject &record)
         entity = makeEntity<KEntityGroup>(children, originals);
         break;
     }
+    case IMAGE:
+        entity = imageFrom(data, jobFolder);
+        break;
     case BARCODE:
         return KEntityHandle();
     default:

@@ -12,8 +12,9 @@
 QJsonObject entityToJson(const KEntityHandle &entity);
 // A new entity from a record, not added to any document; a null handle when
 // the record yields none (an unknown or unbuilt kind, no spline element, or
-// geometry that is not finite).
-KEntityHandle entityFromJson(const QJsonObject &record);
+// geometry that is not finite). An image's picture path is resolved with
+// jobImagePath from jobFolder.
+KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder = QString());
 
 // The picture file an image record names, for a job read from jobFolder: a
 // relative path is taken from the job's folder; the result must be an

@@ -12,6 +12,7 @@
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QtDebug>
 
@@ -145,7 +146,7 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
         loaded.reserve(records.size());
         int index = 0;
         for (const QJsonValue &record : records) {
-            KEntityHandle entity = entityFromJson(record.toObject());
+            KEntityHandle entity = entityFromJson(record.toObject(), QFileInfo(path).absolutePath());
             if (entity && !entity->hasRefusedGeometry() && isFiniteBox(entityExtentsBox(*entity))) {
                 loaded.append(entity);
             } else if (entity) {
