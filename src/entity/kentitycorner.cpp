@@ -20,6 +20,7 @@ struct Corner
     int n = 0; // the corner
     int q = 0; // next vertex
     double radius = 0.0;
+    QPointF vp, vn, vq; // their points
 };
 
 // The checks both treatments share.
@@ -51,7 +52,7 @@ bool cornerOf(const KEntityHandle &entity, int n, Corner &corner)
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             return false;
     }
-    corner = Corner{v, p, n, q, d};
+    corner = Corner{v, p, n, q, d, QPointF(v[p].x, v[p].y), QPointF(v[n].x, v[n].y), QPointF(v[q].x, v[q].y)};
     return true;
 }
 
@@ -71,10 +72,6 @@ double halfTurnRange(double degrees)
     return a;
 }
 
-QPointF pointOf(const KBulgeVertex &v)
-{
-    return QPointF(v.x, v.y);
-}
 
 // Replaces the corner vertex by the arc's two end points and finishes the
 // change: new polyline, old properties, craft renumbered.
@@ -116,9 +113,7 @@ bool releaseAngleAtVertex(KEntityHandle &entity, int n)
     Corner c;
     if (!cornerOf(entity, n, c))
         return false;
-    const QPointF vp = pointOf(c.vertices[c.p]);
-    const QPointF vn = pointOf(c.vertices[c.n]);
-    const QPointF vq = pointOf(c.vertices[c.q]);
+    const QPointF &vp = c.vp, &vn = c.vn, &vq = c.vq;
     const double d = c.radius;
     if (d > QLineF(vp, vn).length() || d > QLineF(vn, vq).length())
         return false;
@@ -140,9 +135,7 @@ bool reverseAngleAtVertex(KEntityHandle &entity, int n)
     Corner c;
     if (!cornerOf(entity, n, c))
         return false;
-    const QPointF vp = pointOf(c.vertices[c.p]);
-    const QPointF vn = pointOf(c.vertices[c.n]);
-    const QPointF vq = pointOf(c.vertices[c.q]);
+    const QPointF &vp = c.vp, &vn = c.vn, &vq = c.vq;
     const double d = c.radius;
     const QLineF a(vn, vp);
     const QLineF b(vn, vq);
