@@ -64,6 +64,8 @@ private slots:
     void splitArcsOverHalfTurn_data();
     void splitArcsOverHalfTurn();
     void selfCrossingClosedInput();
+    void unflaggedSelfCrossingGivesClosedLoops_data();
+    void unflaggedSelfCrossingGivesClosedLoops();
     void hairpinTurns_data();
     void hairpinTurns();
     void tooFewVertices();
@@ -419,6 +421,42 @@ void TestOffsetEngine::selfCrossingClosedInput()
         QVERIFY(worstDistanceError(p, out, d) < 1e-9);
         for (const KBulgePolyline &r : out)
             QVERIFY(!selfCrosses(r));
+    }
+}
+
+void TestOffsetEngine::unflaggedSelfCrossingGivesClosedLoops_data()
+{
+    QTest::addColumn<Vertices>("input");
+    QTest::addColumn<double>("distance");
+
+    // A star whose arc (the segment from (74, -36)) bulges back across the
+    // side before it, offset outwards by a large kerf: sliced as a simple
+    // contour this came back as one open piece whose ends lie 55 mm apart,
+    // which a caller took for a loop with a break in it.
+    const Vertices star{{-33, -32},        {-15, -32}, {-6, -66}, {15, -47, 0.43}, {53, -71},
+                        {36, -21},         {74, -36, -0.21},      {22, -1}};
+    QTest::newRow("star, arc across a side, outwards") << star << -28.0;
+    QTest::newRow("star, arc across a side, inwards") << star << 28.0;
+    QTest::newRow("figure-eight, outwards") << Vertices{{0, 0}, {10, 10}, {10, 0}, {0, 10}} << -0.5;
+    QTest::newRow("figure-eight, inwards") << Vertices{{0, 0}, {10, 10}, {10, 0}, {0, 10}} << 0.5;
+}
+
+void TestOffsetEngine::unflaggedSelfCrossingGivesClosedLoops()
+{
+    QFETCH(Vertices, input);
+    QFETCH(double, distance);
+    // Not told that the contour crosses itself, the engine gives closed loops
+    // only (possibly none): nothing that jumps across the part.
+    // The same contour the other way round has its sides swapped.
+    for (const bool reversed : {false, true}) {
+        const KBulgePolyline p = reversed ? reversedPolyline(makePolyline(input, true)) : makePolyline(input, true);
+        const double d = reversed ? -distance : distance;
+        const std::vector<KBulgePolyline> out = offsetBulgePolyline(p, d);
+        for (const KBulgePolyline &r : out)
+            QVERIFY2(r.closed && r.size() >= 2, qPrintable(describe(out)));
+        // Told so, it still gives every piece at the distance.
+        const std::vector<KBulgePolyline> flagged = offsetBulgePolyline(p, d, true);
+        QVERIFY2(worstDistanceError(p, flagged, d, 16) <= 1e-4, qPrintable(describe(flagged)));
     }
 }
 

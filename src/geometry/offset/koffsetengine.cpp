@@ -137,6 +137,18 @@ void dropSlivers(std::vector<KBulgePolyline> &pieces, bool closedInput)
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(), sliver), pieces.end());
 }
 
+// The offset of a closed contour that does not cross itself is made of closed
+// loops only. A contour that does cross itself (an arc bulged across the side
+// before it) but was not flagged so leaves pieces of the offset that belong
+// to no loop: the slicing keeps the right-hand offset on both sides of the
+// crossing, and they end where the input changes sides. Such a piece is no
+// contour to cut; stitched in as a loop it would jump across the part.
+void dropOpenPieces(std::vector<KBulgePolyline> &pieces)
+{
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const KBulgePolyline &p) { return !p.closed; }),
+                 pieces.end());
+}
+
 } // namespace
 
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
@@ -172,5 +184,7 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     for (KBulgePolyline &p : result)
         dropMicroLoops(p);
     dropSlivers(result, input.closed);
+    if (input.closed && !hasSelfIntersections)
+        dropOpenPieces(result);
     return result;
 }

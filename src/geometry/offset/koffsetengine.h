@@ -21,7 +21,11 @@
 // list. Open pieces shorter than 1e-3 are dropped from the result: all of
 // them for a closed input (whose offset is closed loops), for an open one
 // when a longer piece remains; knots that return to a vertex of a result
-// within 0.01 of path length are cut out of it.
+// within 0.01 of path length are cut out of it. A closed input sliced at its
+// own crossings (hasSelfIntersections false) gives closed loops only: the
+// open pieces that a contour crossing itself leaves there are dropped, and
+// such a contour may give an empty list. Set hasSelfIntersections to get
+// its dual-slicing pieces, open ones included.
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections = false);
 
