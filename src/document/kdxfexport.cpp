@@ -3,6 +3,8 @@
 #include "kdocument.h"
 #include "kjobfile.h"
 
+#include "entity/kentitycomposite.h"
+
 #include "log/kstatictables.h"
 #include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
@@ -109,8 +111,12 @@ void writeEntity(DL_Dxf &dxf, DL_WriterA &dw, const KEntityHandle &entity, bool 
     }
 }
 
-void writeEntities(DL_Dxf &dxf, DL_WriterA &dw, const KEntityList &entities, bool complete)
+void writeEntities(DL_Dxf &dxf, DL_WriterA &dw, const KEntityList &drawn, bool complete)
 {
+    // Groups, texts, hatches and barcodes go out as the plain entities they
+    // stand for; a group cut as one contour is written as its members too, so
+    // that nothing of the drawing is missing from the file.
+    const KEntityList entities = flattenEntitys(drawn, true, false);
     reportProgressStart(entities.size());
     for (int i = 0; i < entities.size(); ++i) {
         writeEntity(dxf, dw, entities[i], complete);

@@ -4,6 +4,7 @@
 
 #include "document/kdocument.h"
 #include "document/kdxfexport.h"
+#include "entity/kentitygroup.h"
 #include "dxftestsupport.h"
 
 #include "entity/kentities.h"
@@ -111,6 +112,7 @@ private slots:
 
     void exportThenImport();
     void exportForms();
+    void exportFlattensGroups();
     void saveRouting_data();
     void saveRouting();
     void saveFailureKeepsTheOldFile_data();
@@ -313,6 +315,30 @@ void TestDocumentFile::exportThenImport()
             best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
         QVERIFY(best < 0.05 + 0.001);
     }
+}
+
+void TestDocumentFile::exportFlattensGroups()
+{
+    // A plain group and a group cut as one contour (fly-cut) both reach the
+    // file as their member lines.
+    const KEntityHandle plain = onLayer(makeEntity<KEntityGroup>(
+        KEntityList{onLayer(makeEntity<KEntityLine>(0, 0, 10, 0), 1), onLayer(makeEntity<KEntityLine>(10, 0, 10, 10), 1)}, KEntityList{}), 1);
+    const KEntityHandle flyCut = onLayer(makeEntity<KEntityGroup>(
+        KEntityList{onLayer(makeEntity<KEntityLine>(20, 0, 30, 0), 2), onLayer(makeEntity<KEntityLine>(30, 0, 30, 5), 2)}, KEntityList{}), 2);
+    flyCut->setState(KEntity::FlyCutGroupState, true);
+    plain->order = 1;
+    flyCut->order = 2;
+    KDocument document;
+    document.addEntities({plain, flyCut}, false);
+    const QString path = m_dir.filePath(QStringLiteral("groups.dxf"));
+    QVERIFY(exportDxfFile(path, &document));
+
+    KDocument reread;
+    QVERIFY(reread.open(path, true, false));
+    QCOMPARE(reread.entityCount(), 4);
+    QVERIFY(std::abs(DxfTest::totalLength(reread.orderedEntities()) - 35.0) < 1e-6);
+    const QRectF box = DxfTest::extents(reread.orderedEntities());
+    QVERIFY(std::abs(box.left()) < 1e-6 && std::abs(box.right() - 30.0) < 1e-6);
 }
 
 void TestDocumentFile::exportForms()
