@@ -67,6 +67,16 @@ void s_drawBase::finish(const QList<QPointF> &points)
     emit view()->notifyUpdate();
 }
 
+void s_drawBase::twoCorners(const QPointF &world)
+{
+    QList<QPointF> points = canvas()->cachePoints();
+    if (points.isEmpty())
+        begin(points, world, QObject::tr("请指定对角"));
+    else if (points.size() > 2)
+        handOver(points, cwOption());
+    finish(points);
+}
+
 void s_drawBase::threeClicks(const QPointF &world, const QString &first, const QString &second,
                              const QPointF &option)
 {
@@ -192,12 +202,7 @@ void s_drawEllipse::paint(QPainter *painter)
 
 void s_drawRect::press(const QPointF &world)
 {
-    QList<QPointF> points = canvas()->cachePoints();
-    if (points.isEmpty())
-        begin(points, world, QObject::tr("请指定对角"));
-    else if (points.size() > 2)
-        handOver(points, cwOption());
-    finish(points);
+    twoCorners(world);
 }
 
 void s_drawRect::paint(QPainter *painter)
@@ -219,12 +224,7 @@ void s_drawRect::paint(QPainter *painter)
 
 void s_drawRunway::press(const QPointF &world)
 {
-    QList<QPointF> points = canvas()->cachePoints();
-    if (points.isEmpty())
-        begin(points, world, QObject::tr("请指定对角"));
-    else if (points.size() > 2)
-        handOver(points, cwOption());
-    finish(points);
+    twoCorners(world);
 }
 
 void s_drawRunway::paint(QPainter *painter)

@@ -28,6 +28,8 @@ protected:
     // ellipse, star); the prompts follow the first and second press.
     static void threeClicks(const QPointF &world, const QString &first, const QString &second,
                             const QPointF &option);
+    // One corner, then the opposite one and the hand-over (rectangle, runway).
+    static void twoCorners(const QPointF &world);
 };
 
 class s_drawLine : public s_drawBase
