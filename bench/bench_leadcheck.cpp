@@ -100,11 +100,12 @@ void Sheet(benchmark::State &state)
                                    QVariant::fromValue(static_cast<void *>(&compensated[size_t(i)])));
             grid.add(sheet[i], compensated[size_t(i)].boundingRect());
         }
-        KCutPathNode::setNeighbourQuery([&grid](const QRectF &box) { return grid.query(box); });
+        const KCutPathNode::NeighbourQuery previous = KCutPathNode::setNeighbourQuery(
+            [&grid](const QRectF &box, const KEntity *) { return grid.query(box); });
         failing = 0;
         for (const KEntityHandle &e : sheet)
             failing += e->invalidLeadPaths(false).size();
-        KCutPathNode::setNeighbourQuery(nullptr);
+        KCutPathNode::setNeighbourQuery(previous);
         benchmark::DoNotOptimize(failing);
     }
     state.counters["parts"] = double(kRows * kColumns * 2);

@@ -1,5 +1,7 @@
 #include "kdocument.h"
 
+#include "entity/kcutpathnode.h"
+#include "entity/kentitycomposite.h"
 #include "geometry/kcutpath.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 
 namespace bgi = boost::geometry::index;
 
@@ -97,20 +100,79 @@ KEntityBox cutPathBox(const KEntityHandle &entity)
     return contour.isEmpty() ? entityExtentsBox(*entity) : entityBox(cutPathExtent(contour));
 }
 
-void insertKeyed(KEntityIndex &index, const KEntityHandle &entity, const KEntityBox &box, const char *what)
+bool insertKeyed(KEntityIndex &index, const KEntityHandle &entity, const KEntityBox &box, const char *what)
 {
     if (!isFiniteBox(box)) {
         qWarning("KDocument::%s: entity of kind %d with a non-finite box left out", what, int(entity->type()));
-        return;
+        return false;
     }
     index.insert(KEntityIndexEntry(box, entity));
+    return true;
 }
 
 } // namespace
 
-KDocument::KDocument() = default;
+// ---- documents taking part in the lead check's neighbour search -------------------
 
-KDocument::~KDocument() = default;
+namespace {
+
+// Every document alive, in construction order. Scratch documents may be built
+// and dropped by previews on other threads, hence the lock.
+struct DocumentRegistry
+{
+    std::mutex mutex;
+    std::vector<const KDocument *> live;
+};
+
+DocumentRegistry &documentRegistry()
+{
+    static DocumentRegistry registry;
+    return registry;
+}
+
+// The neighbours of a lead of owner: the path-index hits of the document
+// whose path index holds the owner (the current document first), else of the
+// current document.
+KEntityList pathIndexNeighbours(const QRectF &box, const KEntity *owner)
+{
+    const KDocument *const current = KDocument::currentDocument(); // before the lock: it may construct
+    DocumentRegistry &registry = documentRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    const KDocument *source = current;
+    if (owner && !current->pathIndexHolds(owner)) {
+        for (const KDocument *document : registry.live) {
+            if (document != current && document->pathIndexHolds(owner)) {
+                source = document;
+                break;
+            }
+        }
+    }
+    KEntityList out;
+    for (const KEntityIndexEntry &hit : source->queryPathIndex(box))
+        out.append(hit.second);
+    return out;
+}
+
+} // namespace
+
+KDocument::KDocument()
+{
+    static const bool queryInstalled = [] {
+        KCutPathNode::setNeighbourQuery(pathIndexNeighbours);
+        return true;
+    }();
+    Q_UNUSED(queryInstalled)
+    DocumentRegistry &registry = documentRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.live.push_back(this);
+}
+
+KDocument::~KDocument()
+{
+    DocumentRegistry &registry = documentRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.live.erase(std::remove(registry.live.begin(), registry.live.end(), this), registry.live.end());
+}
 
 KDocument *KDocument::document(int index)
 {
@@ -256,7 +318,31 @@ bool KDocument::removeEntity(const KEntityHandle &entity, bool markChanged)
         markChangedBefore(true);
     if (!entity || !isFiniteBox(entityExtentsBox(*entity)))
         return false;
-    return entityIndex.remove(KEntityIndexEntry(entityExtentsBox(*entity), entity)) > 0;
+    if (entityIndex.remove(KEntityIndexEntry(entityExtentsBox(*entity), entity)) == 0)
+        return false;
+    removeFromPathIndex(entity);
+    return true;
+}
+
+void KDocument::removeFromPathIndex(const KEntityHandle &entity)
+{
+    if (m_pathBoxes.isEmpty())
+        return;
+    // The path index may hold the entity itself or the members it flattens
+    // into (groups, also those cut as one contour, their fly-cut sources,
+    // outlines of texts, barcodes and hatches).
+    KEntityList gone{entity};
+    gone += flattenEntity(entity, false, false);
+    gone += flattenEntity(entity, true, false);
+    gone += flattenEntity(entity, true, true);
+    for (const KEntityHandle &member : gone) {
+        if (!member)
+            continue;
+        const QList<KEntityBox> boxes = m_pathBoxes.values(member.data());
+        for (const KEntityBox &box : boxes)
+            pathIndex.remove(KEntityIndexEntry(box, member));
+        m_pathBoxes.remove(member.data());
+    }
 }
 
 void KDocument::clear(bool markChanged)
@@ -415,11 +501,21 @@ void KDocument::rebuildPathIndexWith(const std::function<KEntityBox(const KEntit
                                      const KEntityList &entities)
 {
     pathIndex.clear();
+    m_pathBoxes.clear();
     if (!boxOf)
         return;
-    for (const KEntityHandle &entity : entities)
-        if (entity)
-            insertKeyed(pathIndex, entity, boxOf(entity), "rebuildPathIndexWith");
+    for (const KEntityHandle &entity : entities) {
+        if (!entity)
+            continue;
+        const KEntityBox box = boxOf(entity);
+        if (insertKeyed(pathIndex, entity, box, "rebuildPathIndexWith"))
+            m_pathBoxes.insert(entity.data(), box);
+    }
+}
+
+bool KDocument::pathIndexHolds(const KEntity *entity) const
+{
+    return entity && m_pathBoxes.contains(entity);
 }
 
 KEntityIndex KDocument::cutPathIndex() const

@@ -14,6 +14,11 @@
 // preview cannot clear the drawing's unsaved-changes or breakpoint state.
 //
 // Everything runs on the GUI thread; the document has no lock.
+//
+// The lead check of an entity (KCutPathNode::findNearbyEntities) finds its
+// neighbours in the path index of the document whose path index holds the
+// entity, or of the current document when none does. Every document takes
+// part in that search from its construction to its destruction.
 
 #include "kentityindex.h"
 
@@ -23,6 +28,7 @@
 #include <QPointF>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
 #include <QRectF>
 #include <QString>
 
@@ -83,6 +89,8 @@ public:
     int addEntities(const KEntityList &entities, bool markChanged);
     // Removes the entry equal to (current extents, entity). False when there
     // is none (not in this document, or its extents changed since it was added).
+    // A removed entity also leaves the path index, with the members it
+    // flattens into, so that it is no longer anyone's neighbour.
     bool removeEntity(const KEntityHandle &entity, bool markChanged);
     // Drops every entry of entityIndex. pathIndex, the copy buffer, layerNames
     // and loadedEntities stay.
@@ -119,6 +127,9 @@ public:
     // non-finite boxes are left out (with a warning).
     void rebuildPathIndexWith(const std::function<KEntityBox(const KEntityHandle &)> &boxOf,
                               const KEntityList &entities);
+    // True when the last rebuild of the path index put the entity there and
+    // it has not been removed since.
+    bool pathIndexHolds(const KEntity *entity) const;
     // A new index of the document's basic entities keyed by their cut-path extents.
     KEntityIndex cutPathIndex() const;
 
@@ -252,11 +263,14 @@ private:
                              const std::function<KCutPath(const KEntityHandle &)> &pathOf,
                              bool entityIndexWithContours) const;
     QPointF nearestPointAmong(const QPointF &screen, bool selectedOnly) const;
+    void removeFromPathIndex(const KEntityHandle &entity);
     QPointF snapPointAmong(const QPointF &screen, bool selectedOnly) const;
 
     void markChangedBefore(bool queueFirst) const;
     bool orderCacheMatches() const;
 
+    // The boxes under which each entity of pathIndex was inserted.
+    QMultiHash<const KEntity *, KEntityBox> m_pathBoxes;
     // The last cut order given out; reused while it still holds.
     mutable KEntityList m_orderCache;
     bool openDxf(const QString &path, bool silent, QString *reason);

@@ -33,9 +33,11 @@ const KCutPath *compensatedPathOf(const KEntity &entity)
 
 } // namespace
 
-void KCutPathNode::setNeighbourQuery(NeighbourQuery query)
+KCutPathNode::NeighbourQuery KCutPathNode::setNeighbourQuery(NeighbourQuery query)
 {
+    NeighbourQuery previous = std::move(neighbourQuery());
     neighbourQuery() = std::move(query);
+    return previous;
 }
 
 KCutPath KCutPathNode::leadEdgePath() const
@@ -149,7 +151,7 @@ void KCutPathNode::findNearbyEntities()
     QRectF box;
     for (const KEdge &e : edges)
         box = box.united(e.boundingRect());
-    for (const KEntityHandle &h : neighbourQuery()(box)) {
+    for (const KEntityHandle &h : neighbourQuery()(box, owner)) {
         if (!h || (owner && h->order == owner->order))
             continue;
         nearby.push_back(h);

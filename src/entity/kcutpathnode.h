@@ -11,7 +11,9 @@
 // During a check every entity's craft map may hold, under
 // "compensateCutPath", a QVariant of type void* pointing to that entity's
 // compensated cut path (kept alive by the check). Neighbours come from the
-// neighbour query that the document installs (its path index).
+// neighbour query: the document library installs one that asks the path
+// index of the document holding the owner (the current document when no
+// document holds it).
 
 #include "kentity.h"
 
@@ -43,10 +45,13 @@ public:
     // One piece of kind -3 holding the lead runs at both ends of the path.
     static KCutPathNode fromLeadEdges(const KCutPath &path, const KEntity *owner);
 
-    // Entities whose indexed boxes meet the box of the given rectangle.
-    using NeighbourQuery = std::function<KEntityList(const QRectF &box)>;
-    // Installed by the document that holds the path index; none: no neighbours.
-    static void setNeighbourQuery(NeighbourQuery query);
+    // Entities whose indexed boxes meet the given box, near a lead of owner
+    // (which may be null).
+    using NeighbourQuery = std::function<KEntityList(const QRectF &box, const KEntity *owner)>;
+    // Installs the query and gives back the one it replaces, so that whoever
+    // installs one for a while can put the previous one back. An empty query:
+    // no neighbours. Not thread-safe: install before checks run.
+    static NeighbourQuery setNeighbourQuery(NeighbourQuery query);
 
     void findNearbyEntities();
     bool compensate(const KCutPath &path, bool pruneNearby);

@@ -32,7 +32,7 @@ struct Sheet
 
     void install()
     {
-        KCutPathNode::setNeighbourQuery([this](const QRectF &box) {
+        previous = KCutPathNode::setNeighbourQuery([this](const QRectF &box, const KEntity *) {
             KEntityList hits;
             // Keyed by the compensated path where there is one, as the
             // document's path index is during a check.
@@ -51,7 +51,8 @@ struct Sheet
         e->craft.insert(QStringLiteral("compensateCutPath"),
                         QVariant::fromValue(static_cast<void *>(&compensated[e.data()])));
     }
-    ~Sheet() { KCutPathNode::setNeighbourQuery(nullptr); }
+    ~Sheet() { KCutPathNode::setNeighbourQuery(previous); }
+    KCutPathNode::NeighbourQuery previous;
 };
 
 KEntityHandle squareAt(double side, bool clockwise, const QPointF &origin, int order)
