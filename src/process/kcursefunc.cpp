@@ -23,9 +23,25 @@ QList<QPointF> usablePoints(const QList<QPointF> &points)
     return out;
 }
 
+bool allFinite(const QList<QPointF> &points)
+{
+    return std::all_of(points.cbegin(), points.cend(),
+                       [](const QPointF &p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+}
+
 double clampBetween(double v, double a, double b)
 {
     return std::min(std::max(v, std::min(a, b)), std::max(a, b));
+}
+
+// The straight line between a and b at x (a's y for an x that is not a
+// number or a pair without width), weighted so that it cannot overflow.
+double lineBetween(const QPointF &a, const QPointF &b, double x)
+{
+    if (!(b.x() > a.x()) || std::isnan(x))
+        return a.y();
+    const double t = std::min(std::max((x - a.x()) / (b.x() - a.x()), 0.0), 1.0);
+    return (1.0 - t) * a.y() + t * b.y();
 }
 
 } // namespace
@@ -73,7 +89,7 @@ void NxSplineFunc::sample(int count, double, double, QList<QPointF> &out) const
             const double x = a.x() + j * step;
             if (!(x < b.x()))
                 break;
-            out.append(QPointF(x, clampBetween(m_spline->value(x), a.y(), b.y())));
+            out.append(QPointF(x, splineBetween(i, x)));
         }
     }
     out.append(m_points.last());
@@ -84,9 +100,21 @@ double NxSplineFunc::value(double x) const
     if (!m_spline || m_points.isEmpty())
         return 0.0;
     const int i = findSegment(m_points, x);
-    if (i < 0 || i >= m_points.size() - 1)
-        return m_spline->value(x);
-    return clampBetween(m_spline->value(x), m_points.at(i).y(), m_points.at(i + 1).y());
+    if (i < 0 || i >= m_points.size() - 1) {
+        const double v = m_spline->value(x);
+        return std::isfinite(v) ? v : m_points.last().y();
+    }
+    return splineBetween(i, x);
+}
+
+double NxSplineFunc::splineBetween(int i, double x) const
+{
+    const QPointF a = m_points.at(i), b = m_points.at(i + 1);
+    const double v = m_spline->value(x);
+    // Control values so large that the fit overflows: the straight line.
+    if (!std::isfinite(v))
+        return lineBetween(a, b, x);
+    return clampBetween(v, a.y(), b.y());
 }
 
 int NxSplineFunc::findSegment(const QList<QPointF> &points, double x)
@@ -115,7 +143,7 @@ QPolygonF curseToPolygon(int sampleCount, const QList<QPointF> &points, std::sha
                          int type)
 {
     QPolygonF out;
-    if (points.size() < 2)
+    if (points.size() < 2 || !allFinite(points))
         return out;
     switch (type) {
     case 0:
@@ -151,9 +179,9 @@ QPolygonF curseToPolygon(int sampleCount, const QList<QPointF> &points, std::sha
 
 double curseValueAt(double x, const QList<QPointF> &points, std::shared_ptr<AbstractCurseFunc> func, int type)
 {
-    if (points.isEmpty() || !(x >= points.first().x()) || !(x <= points.last().x()))
+    if (points.isEmpty() || !(x >= points.first().x()) || !(x <= points.last().x()) || !allFinite(points))
         return -1.0;
-    if (type >= 2) {
+    if (type != 0 && type != 1) {
         if (!func)
             return -1.0;
         return func->value(x);
@@ -161,9 +189,12 @@ double curseValueAt(double x, const QList<QPointF> &points, std::shared_ptr<Abst
     for (int i = 0; i + 1 < points.size(); ++i) {
         const QPointF a = points.at(i), b = points.at(i + 1);
         if (a.x() <= x && x <= b.x()) {
-            if (type == 1 && b.x() > a.x())
-                return a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x());
-            return a.y();
+            if (type == 1 && b.x() > a.x()) {
+                // Weighted so that no step can overflow, whatever the y values.
+                const double t = (x - a.x()) / (b.x() - a.x());
+                return (1.0 - t) * a.y() + t * b.y();
+            }
+            return a.y(); // steps, and a pair of equal x (no slope to divide by)
         }
     }
     return -1.0;

@@ -45,13 +45,24 @@ public:
     const QList<QPointF> &points() const { return m_points; }
 
 private:
+    // The spline between control points i and i + 1, kept within their y
+    // values; where the fit is not a finite number, the straight line.
+    double splineBetween(int i, double x) const;
+
     std::shared_ptr<nx::spline> m_spline;
     QList<QPointF> m_points; // the control points after merging
 };
 
-// The drawn shape of a curve in curve coordinates, spanning x 0 to 1; empty
-// with fewer than two points or an unknown type. The function is released.
+// The drawn shape of a curve in curve coordinates, spanning x 0 to 1 with
+// flat ends: type 0 holds each y until the next x, type 1 joins the points,
+// type 2 takes the samples of the curve function (sampleCount is bounded by
+// the function; none given: empty). Empty with fewer than two points, a point
+// that is not a finite number, or any other type. The function is released.
 QPolygonF curseToPolygon(int sampleCount, const QList<QPointF> &points, std::shared_ptr<AbstractCurseFunc> func,
                          int type);
-// The curve's value at x, or -1 outside the points' x range.
+// The curve's value at x: types 0 and 1 from the first pair of neighbouring
+// points whose x range holds x (a pair of equal x gives its first y), any
+// other type from the curve function. -1 when x lies outside the points' x
+// range, is not a number, no pair holds it, a point is not a finite number or
+// a function is needed and none is given.
 double curseValueAt(double x, const QList<QPointF> &points, std::shared_ptr<AbstractCurseFunc> func, int type);

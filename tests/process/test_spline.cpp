@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -16,7 +18,35 @@ Q_DECLARE_METATYPE(Vec)
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
 bool near(double a, double b, double tol = 1e-12) { return std::fabs(a - b) <= tol * std::max(1.0, std::fabs(b)); }
+
+using Points = QList<QPointF>;
+
+// A curve function that records how it is called and answers fixed values.
+struct RecordingCurseFunc : AbstractCurseFunc
+{
+    Points given;
+    int sampleCount = -1;
+    double firstX = kNaN, lastX = kNaN;
+    QList<double> asked;
+
+    void setPoints(const QList<QPointF> &points) override { given = points; }
+    void sample(int count, double first, double last, QList<QPointF> &out) const override
+    {
+        auto *self = const_cast<RecordingCurseFunc *>(this);
+        self->sampleCount = count;
+        self->firstX = first;
+        self->lastX = last;
+        out.append(QPointF(0.3, 0.25));
+        out.append(QPointF(0.6, 0.75));
+    }
+    double value(double x) const override
+    {
+        const_cast<RecordingCurseFunc *>(this)->asked.append(x);
+        return 0.125;
+    }
+};
 
 } // namespace
 
@@ -41,6 +71,14 @@ private slots:
     void findSegment_data();
     void findSegment();
     void polygonAndValue();
+    void curvePolygon_data();
+    void curvePolygon();
+    void curveValue_data();
+    void curveValue();
+    void curveFunctionContract();
+    void hugeSampleCounts_data();
+    void hugeSampleCounts();
+    void randomCurves();
 };
 
 void TestSpline::cubicThroughThreeKnots()
@@ -232,6 +270,7 @@ void TestSpline::splineFuncCloseKnots_data()
     QTest::newRow("last two close") << QList<QPointF>{{0.2, 0.2}, {0.8, 0.8}, {0.8 + 1e-6, 0.1}} << 2;
     QTest::newRow("out of order") << QList<QPointF>{{0.8, 0.8}, {0.2, 0.2}} << 1;
     QTest::newRow("NaN point") << QList<QPointF>{{0.2, 0.2}, {kNaN, 0.5}, {0.8, 0.8}} << 2;
+    QTest::newRow("huge values") << QList<QPointF>{{0, -1e308}, {0.5, 1e308}, {1, -1e308}} << 3;
     QTest::newRow("one point") << QList<QPointF>{{0.4, 0.6}} << 1;
     QTest::newRow("no points") << QList<QPointF>{} << 0;
 }
@@ -304,6 +343,190 @@ void TestSpline::polygonAndValue()
     auto f = std::make_shared<NxSplineFunc>();
     f->setPoints(three);
     QVERIFY(near(curseValueAt(0.5, three, f, 2), 0.6, 1e-9));
+}
+
+void TestSpline::curvePolygon_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QPolygonF>("expected");
+    const Points two{{0.2, 0.2}, {0.8, 0.8}};
+    QTest::newRow("lines") << two << 1 << QPolygonF({{0, 0.2}, {0.2, 0.2}, {0.8, 0.8}, {1, 0.8}});
+    QTest::newRow("steps") << two << 0 << QPolygonF({{0, 0.2}, {0.2, 0.2}, {0.8, 0.2}, {0.8, 0.8}, {1, 0.8}});
+    QTest::newRow("no points") << Points() << 1 << QPolygonF();
+    QTest::newRow("one point") << Points{{0.5, 0.5}} << 0 << QPolygonF();
+    QTest::newRow("type 3") << two << 3 << QPolygonF();
+    QTest::newRow("type -1") << two << -1 << QPolygonF();
+    QTest::newRow("NaN x") << Points{{0.2, 0.2}, {kNaN, 0.5}, {0.8, 0.8}} << 1 << QPolygonF();
+    QTest::newRow("infinite y") << Points{{0.2, 0.2}, {0.8, kInf}} << 0 << QPolygonF();
+    QTest::newRow("NaN point, smooth") << Points{{0.2, kNaN}, {0.8, 0.8}} << 2 << QPolygonF();
+    // Out of order and repeated points are drawn as given.
+    QTest::newRow("unsorted lines") << Points{{0.8, 0.8}, {0.2, 0.2}}
+                                    << 1 << QPolygonF({{0, 0.8}, {0.8, 0.8}, {0.2, 0.2}, {1, 0.2}});
+    QTest::newRow("equal x steps") << Points{{0.5, 0.2}, {0.5, 0.6}}
+                                   << 0 << QPolygonF({{0, 0.2}, {0.5, 0.2}, {0.5, 0.2}, {0.5, 0.6}, {1, 0.6}});
+}
+
+void TestSpline::curvePolygon()
+{
+    QFETCH(Points, points);
+    QFETCH(int, type);
+    QFETCH(QPolygonF, expected);
+    QCOMPARE(curseToPolygon(256, points, std::make_shared<NxSplineFunc>(), type), expected);
+}
+
+void TestSpline::curveValue_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+    const Points two{{0.2, 0.2}, {0.8, 0.8}};
+    QTest::newRow("lines, middle") << two << 1 << 0.5 << 0.5;
+    QTest::newRow("steps, middle") << two << 0 << 0.5 << 0.2;
+    QTest::newRow("below") << two << 1 << 0.1 << -1.0;
+    QTest::newRow("above") << two << 0 << 0.9 << -1.0;
+    QTest::newRow("first point") << two << 1 << 0.2 << 0.2;
+    QTest::newRow("last point, lines") << two << 1 << 0.8 << 0.8;
+    QTest::newRow("last point, steps") << two << 0 << 0.8 << 0.2;
+    QTest::newRow("shared point is the first pair's")
+        << Points{{0, 0}, {0.5, 1}, {1, 0}} << 0 << 0.5 << 0.0;
+    QTest::newRow("NaN x") << two << 1 << kNaN << -1.0;
+    QTest::newRow("infinite x") << two << 1 << kInf << -1.0;
+    QTest::newRow("minus infinite x") << two << 0 << -kInf << -1.0;
+    QTest::newRow("no points") << Points() << 1 << 0.5 << -1.0;
+    QTest::newRow("one point") << Points{{0.5, 0.7}} << 1 << 0.5 << -1.0;
+    QTest::newRow("NaN point") << Points{{0.2, 0.2}, {0.5, kNaN}, {0.8, 0.8}} << 1 << 0.3 << -1.0;
+    QTest::newRow("infinite point") << Points{{0.2, 0.2}, {kInf, 0.5}, {0.8, 0.8}} << 0 << 0.3 << -1.0;
+    // A pair of equal x has no slope: its first y, no division by zero.
+    QTest::newRow("equal x, on them") << Points{{0.2, 0.2}, {0.2, 0.6}, {0.8, 0.8}} << 1 << 0.2 << 0.2;
+    QTest::newRow("equal x, beyond them") << Points{{0.2, 0.2}, {0.2, 0.6}, {0.8, 0.8}} << 1 << 0.5 << 0.7;
+    QTest::newRow("only equal x") << Points{{0.4, 0.1}, {0.4, 0.9}} << 1 << 0.4 << 0.1;
+    QTest::newRow("unsorted, inside the first pair") << Points{{0.2, 0.2}, {0.8, 0.8}, {0.5, 0.5}} << 1 << 0.4 << 0.4;
+    QTest::newRow("unsorted, beyond the last x") << Points{{0.2, 0.2}, {0.8, 0.8}, {0.5, 0.5}} << 1 << 0.6 << -1.0;
+    QTest::newRow("decreasing x") << Points{{0.8, 0.8}, {0.2, 0.2}} << 1 << 0.5 << -1.0;
+    QTest::newRow("huge y of both signs") << Points{{0, -1e308}, {1, 1e308}} << 1 << 0.5 << 0.0;
+    QTest::newRow("smooth without a function") << two << 2 << 0.5 << -1.0;
+    QTest::newRow("type 9 without a function") << two << 9 << 0.5 << -1.0;
+    QTest::newRow("type -1 without a function") << two << -1 << 0.5 << -1.0;
+}
+
+void TestSpline::curveValue()
+{
+    QFETCH(Points, points);
+    QFETCH(int, type);
+    QFETCH(double, x);
+    QFETCH(double, expected);
+    const double got = curseValueAt(x, points, nullptr, type);
+    QVERIFY2(near(got, expected, 1e-12), qPrintable(QString::number(got)));
+}
+
+void TestSpline::curveFunctionContract()
+{
+    const Points points{{0.2, 0.1}, {0.5, 0.4}, {0.8, 0.9}};
+    auto func = std::make_shared<RecordingCurseFunc>();
+    const QPolygonF drawn = curseToPolygon(77, points, func, 2);
+    QCOMPARE(func->given, points);
+    QCOMPARE(func->sampleCount, 77);
+    QCOMPARE(func->firstX, 0.2);
+    QCOMPARE(func->lastX, 0.8);
+    QCOMPARE(drawn, QPolygonF({{0, 0.25}, {0.3, 0.25}, {0.6, 0.75}, {1, 0.75}}));
+    QCOMPARE(func.use_count(), 1L); // the call kept no share of it
+
+    // Every type but 0 and 1 asks the function, inside the points' range only.
+    for (int type : {2, 3, -1}) {
+        QCOMPARE(curseValueAt(0.3, points, func, type), 0.125);
+        QCOMPARE(curseValueAt(0.9, points, func, type), -1.0);
+    }
+    QCOMPARE(func->asked, QList<double>({0.3, 0.3, 0.3}));
+    QCOMPARE(curseValueAt(0.35, points, func, 1), 0.25);
+    QCOMPARE(func->asked.size(), 3);
+    QCOMPARE(func.use_count(), 1L);
+
+    // A function handed over for the call alone goes with it.
+    std::weak_ptr<AbstractCurseFunc> watch;
+    {
+        auto temporary = std::make_shared<NxSplineFunc>();
+        watch = temporary;
+        QVERIFY(!curseToPolygon(256, points, std::move(temporary), 2).isEmpty());
+    }
+    QVERIFY(watch.expired());
+}
+
+void TestSpline::hugeSampleCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("largest int") << std::numeric_limits<int>::max();
+    QTest::newRow("smallest int") << std::numeric_limits<int>::min();
+    QTest::newRow("zero") << 0;
+    QTest::newRow("minus one") << -1;
+    QTest::newRow("card table") << 256;
+}
+
+void TestSpline::hugeSampleCounts()
+{
+    QFETCH(int, count);
+    const Points points{{0.1, 0.2}, {0.4, 0.3}, {0.45, 0.8}, {0.9, 0.6}};
+    const QPolygonF drawn = curseToPolygon(count, points, std::make_shared<NxSplineFunc>(), 2);
+    // At least every interval's start, the last point and the two ends; never
+    // more than the function's bound and the two ends.
+    QVERIFY(drawn.size() >= points.size() + 2);
+    QVERIFY(drawn.size() <= NxSplineFunc::maxSamples + 3);
+    QCOMPARE(drawn.first().x(), 0.0);
+    QCOMPARE(drawn.last().x(), 1.0);
+    for (int i = 0; i < drawn.size(); ++i) {
+        QVERIFY(std::isfinite(drawn[i].x()) && std::isfinite(drawn[i].y()));
+        if (i > 0)
+            QVERIFY(drawn[i].x() >= drawn[i - 1].x());
+    }
+}
+
+void TestSpline::randomCurves()
+{
+    // Point lists with NaN, infinite, repeated, huge and unordered values,
+    // every type and odd arguments: a polygon spanning 0 to 1 or nothing, a
+    // value that is -1 or a number.
+    QRandomGenerator rng(21);
+    const double odd[] = {kNaN, kInf, -kInf, 1e308, -1e308, 0.0, 1.0, 0.5};
+    auto coordinate = [&]() {
+        const int pick = int(rng.bounded(10));
+        return pick < 8 && rng.bounded(4) == 0 ? odd[pick] : rng.generateDouble();
+    };
+    for (int round = 0; round < 400; ++round) {
+        Points points;
+        const int n = int(rng.bounded(7));
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && rng.bounded(5) == 0)
+                points.append(points.last()); // repeated
+            else
+                points.append(QPointF(coordinate(), coordinate()));
+        }
+        if (rng.bounded(2))
+            std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+        const int type = int(rng.bounded(6)) - 1;
+        const int count = rng.bounded(3) == 0 ? std::numeric_limits<int>::max() : int(rng.bounded(600)) - 50;
+        auto func = std::make_shared<NxSplineFunc>();
+        const QPolygonF drawn = curseToPolygon(count, points, func, type);
+        const bool finite = std::all_of(points.begin(), points.end(), [](const QPointF &p) {
+            return std::isfinite(p.x()) && std::isfinite(p.y());
+        });
+        if (!drawn.isEmpty()) {
+            QVERIFY(finite && points.size() >= 2 && type >= 0 && type <= 2);
+            QCOMPARE(drawn.first().x(), 0.0);
+            QCOMPARE(drawn.last().x(), 1.0);
+            QVERIFY(drawn.size() <= std::max(2 * int(points.size()), NxSplineFunc::maxSamples + 1) + 2);
+            for (const QPointF &p : drawn)
+                QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        } else if (finite && points.size() >= 2) {
+            QVERIFY(type < 0 || type > 2);
+        }
+        func->setPoints(points);
+        for (int k = 0; k < 5; ++k) {
+            const double x = k == 0 ? kNaN : coordinate();
+            const double y = curseValueAt(x, points, func, type);
+            QVERIFY2(y == -1.0 || (finite && std::isfinite(y)), qPrintable(QString::number(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestSpline)
