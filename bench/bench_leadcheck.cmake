@@ -1,1 +1,1 @@
-target_link_libraries(bench_leadcheck PRIVATE varnex_entity benchmark::benchmark)
+target_link_libraries(bench_leadcheck PRIVATE varnex_document benchmark::benchmark)

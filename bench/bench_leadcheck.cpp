@@ -2,14 +2,17 @@
 // 10 mm hole each, 2 mm apart), every contour compensated by 0.1 mm with
 // square corners and given a 1.5 mm line lead-in and lead-out. One run of
 // "Sheet" computes every compensated path, every cut path and the clearance
-// test of every lead piece against its neighbours (found through a uniform
-// grid over the compensated boxes, standing in for the document's index).
+// test of every lead piece against its neighbours, found through a uniform
+// grid over the compensated boxes. "SheetInDocument" does the same work on a
+// document: the compensated paths registered in its path index, the
+// neighbours found by the lead check's own query of that index.
 // Goal: the whole sheet under 1 s. The reference in the same run is the
 // plain cut paths of the same sheet without compensation or leads
 // ("PlainPaths").
 //
 //   bench_leadcheck --benchmark_counters_tabular=true
 
+#include "document/kdocument.h"
 #include "entity/kcutpathnode.h"
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
@@ -112,6 +115,38 @@ void Sheet(benchmark::State &state)
     state.counters["failing"] = failing;
 }
 
+void SheetInDocument(benchmark::State &state)
+{
+    KUserSetting::instance()->setStartPointType(1);
+    const QString key = QStringLiteral("compensateCutPath");
+    int failing = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const KEntityList sheet = makeSheet(true);
+        KDocument document;
+        document.addEntities(sheet, false);
+        state.ResumeTiming();
+        std::vector<KCutPath> compensated(size_t(sheet.size()));
+        size_t next = 0;
+        document.rebuildPathIndexWith(
+            [&](const KEntityHandle &e) {
+                KCutPath &path = compensated[next++];
+                path = e->compensatedContour(0.05);
+                e->craft.insert(key, QVariant::fromValue(static_cast<void *>(&path)));
+                return entityBox(path.boundingRect());
+            },
+            sheet);
+        failing = 0;
+        for (const KEntityHandle &e : sheet)
+            failing += e->invalidLeadPaths(false).size();
+        for (const KEntityHandle &e : sheet)
+            e->craft.remove(key);
+        benchmark::DoNotOptimize(failing);
+    }
+    state.counters["parts"] = double(kRows * kColumns * 2);
+    state.counters["failing"] = failing;
+}
+
 void PlainPaths(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -128,6 +163,7 @@ void PlainPaths(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Sheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(SheetInDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPaths)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
