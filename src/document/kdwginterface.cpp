@@ -134,6 +134,10 @@ public:
             m_polyBroken = true;
             return;
         }
+        if (!m_polyOcs.keepsCircles()) {
+            m_poly.vertices.append(KBulgeVertex(d.x, d.y, d.bulge)); // mapped once complete
+            return;
+        }
         const QPointF p = m_polyOcs.map(d.x, d.y);
         m_poly.vertices.append(KBulgeVertex(p.x(), p.y(), m_polyOcs.mirrors() ? -d.bulge : d.bulge));
     }
@@ -306,10 +310,31 @@ private:
         store(r);
     }
 
+    // A polyline of a tilted plane: without arcs its vertices are mapped at
+    // once; with arcs they stay in the plane and the record keeps the map.
+    static void placeOnPlane(KDwgRecord &poly, const KDxfOcs &plane)
+    {
+        bool arcs = false;
+        for (const KBulgeVertex &v : qAsConst(poly.vertices))
+            arcs = arcs || v.bulge != 0.0;
+        if (arcs) {
+            poly.planeMapped = true;
+            poly.plane = plane.transform();
+            return;
+        }
+        for (KBulgeVertex &v : poly.vertices) {
+            const QPointF p = plane.map(v.x, v.y);
+            v.x = p.x();
+            v.y = p.y();
+        }
+    }
+
     void finishOpen()
     {
         if (m_inPoly) {
             m_inPoly = false;
+            if (!m_polyOcs.keepsCircles())
+                placeOnPlane(m_poly, m_polyOcs);
             if (!m_polyBroken && !m_poly.vertices.isEmpty())
                 store(m_poly);
             m_poly = KDwgRecord();
@@ -488,19 +513,23 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
         offset = QPointF();
     for (const KDwgRecord &record : store->model.records)
         if (!record.paperSpace)
-            convertEntity(record, offset.x(), offset.y(), out);
+            if (const KEntityHandle entity = convertEntity(record, offset.x(), offset.y()))
+                out.append(entity);
     return out;
 }
 
-void KDwgInteface::convertEntity(const KDwgRecord &record, double dx, double dy, KEntityList &out)
+KEntityHandle KDwgInteface::convertEntity(const KDwgRecord &record, double dx, double dy)
 {
-    if (record.kind == KDwgRecord::Insert) {
-        expandInsert(record, dx, dy, true, out);
-        return;
-    }
-    const KEntityHandle entity = convertOne(record, dx, dy, false);
-    if (entity)
-        out.append(entity);
+    if (record.kind == KDwgRecord::Insert)
+        return expandInsert(record, dx, dy, true);
+    return convertOne(record, dx, dy, false);
+}
+
+KEntityHandle KDwgInteface::convertBlockEntity(const KDwgRecord &record)
+{
+    if (record.kind == KDwgRecord::Insert)
+        return expandInsert(record, 0.0, 0.0, false);
+    return convertOne(record, 0.0, 0.0, true);
 }
 
 KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, double dy, bool inBlock)
@@ -535,13 +564,18 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
             return KEntityHandle();
         QList<KBulgeVertex> vertices;
         vertices.reserve(record.vertices.size() + 1);
+        // Plane coordinates are moved by the map, after the plane.
+        const double vx = record.planeMapped ? 0.0 : dx, vy = record.planeMapped ? 0.0 : dy;
         for (const KBulgeVertex &v : record.vertices)
-            vertices.append(KBulgeVertex(v.x + dx, v.y + dy, v.bulge));
+            vertices.append(KBulgeVertex(v.x + vx, v.y + vy, v.bulge));
         if (record.flags & 1)
             vertices.append(KBulgeVertex(vertices.first().x, vertices.first().y, 0.0));
         if (vertices.size() < 2)
             return KEntityHandle();
-        entity = KEntityPolyline(vertices).clone();
+        if (record.planeMapped)
+            entity = KEntitySpline(mappedBulgePath(vertices, record.plane * QTransform::fromTranslate(dx, dy))).clone();
+        else
+            entity = KEntityPolyline(vertices).clone();
         break;
     }
     case KDwgRecord::Spline: {
@@ -566,47 +600,49 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
     return entity;
 }
 
-void KDwgInteface::expandInsert(const KDwgRecord &record, double dx, double dy, bool topLevel, KEntityList &out)
+KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, double dy, bool topLevel)
 {
     const dx_ifaceBlock *block = findBlock(record.blockName);
     if (!block || m_expanding.contains(record.blockName) || m_expanding.size() >= maxBlockDepth)
-        return;
-    m_expanding.append(record.blockName);
+        return KEntityHandle();
     const bool grid = record.columns > 1 || record.rows > 1;
-    for (const KDwgRecord &child : block->records) {
-        KEntityList children;
-        if (child.kind == KDwgRecord::Insert) {
-            expandInsert(child, 0.0, 0.0, false, children);
-        } else if (KEntityHandle entity = convertOne(child, 0.0, 0.0, true)) {
-            children.append(entity);
+    if (grid && (record.rows < 1 || record.columns < 1))
+        return KEntityHandle();
+    m_expanding.append(record.blockName);
+    KEntityList members;
+    for (const KDwgRecord &childRecord : block->records) {
+        if (m_copies >= maxCopies)
+            break;
+        KEntityHandle child = convertBlockEntity(childRecord);
+        if (!child)
+            continue;
+        if (topLevel)
+            child->setLayer(1, true);
+        child = child->translated(-block->basePoint.x(), -block->basePoint.y());
+        if (record.scaleX != 1.0 || record.scaleY != 1.0)
+            child = child->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
+        if (record.angle != 0.0)
+            child = child->rotated(QPointF(0, 0), record.angle * 180.0 / kPi);
+        child = child->translated(record.p1.x() + dx, record.p1.y() + dy);
+        if (!child)
+            continue;
+        if (!grid) {
+            ++m_copies;
+            members.append(child);
+            continue;
         }
-        for (KEntityHandle entity : children) {
-            if (topLevel)
-                entity->setLayer(1, true);
-            entity = entity->translated(-block->basePoint.x(), -block->basePoint.y());
-            if (record.scaleX != 1.0 || record.scaleY != 1.0)
-                entity = entity->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
-            if (record.angle != 0.0)
-                entity = entity->rotated(QPointF(0, 0), record.angle * 180.0 / kPi);
-            entity = entity->translated(record.p1.x() + dx, record.p1.y() + dy);
-            if (!entity)
-                continue;
-            if (!grid) {
-                if (++m_copies <= maxCopies)
-                    out.append(entity);
-                continue;
+        // The grid runs along the drawing's axes, rows outside, columns inside.
+        for (int i = 0; i < record.rows && m_copies < maxCopies; ++i)
+            for (int j = 0; j < record.columns && m_copies < maxCopies; ++j) {
+                ++m_copies;
+                members.append(child->translated(j * record.columnSpacing, i * record.rowSpacing));
             }
-            if (record.rows < 1 || record.columns < 1)
-                continue;
-            for (int i = 0; i < record.rows; ++i)
-                for (int j = 0; j < record.columns; ++j) {
-                    if (++m_copies > maxCopies)
-                        break;
-                    out.append(entity->translated(j * record.columnSpacing, i * record.rowSpacing));
-                }
-        }
     }
     m_expanding.removeLast();
+    if (members.isEmpty())
+        return KEntityHandle();
+    const KEntityHandle group = makeEntity<KEntityGroup>(members, KEntityList());
+    return sane({group->minX, group->minY, group->maxX, group->maxY}) ? group : KEntityHandle();
 }
 
 QRectF KDwgInteface::entityBounds(const KDwgRecord &record)
@@ -627,6 +663,10 @@ QRectF KDwgInteface::entityBounds(const KDwgRecord &record)
     }
     case KDwgRecord::LWPolyline:
     case KDwgRecord::Polyline: {
+        if (record.planeMapped) {
+            const QRectF box = mappedBulgePath(record.vertices, record.plane).boundingRect();
+            return saneRect(box) ? box : QRectF();
+        }
         QRectF box;
         for (int i = 1; i < record.vertices.size(); ++i) {
             const KBulgeVertex &a = record.vertices.at(i - 1), &b = record.vertices.at(i);

@@ -24,6 +24,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -47,6 +48,11 @@ struct KDwgRecord
     double ratio = 1.0;
     int flags = 0;                 // polyline: bit 0 closed
     QList<KBulgeVertex> vertices;
+    // A polyline with arcs on a tilted plane: its vertices are in the plane's
+    // own coordinates and plane carries them into the drawing, where its arcs
+    // are elliptic.
+    bool planeMapped = false;
+    QTransform plane;
     KSplineRecord spline;
     QString blockName;
     double scaleX = 1.0, scaleY = 1.0, angle = 0.0; // insert, angle in radians
@@ -100,9 +106,13 @@ public:
     // of their box lands on target, block references expanded.
     KEntityList toEntities(const QPointF &target);
     // One model record moved by (dx, dy); null when it yields nothing. A block
-    // reference gives its expanded copies, appended to out (no group entity
-    // exists to hold them).
-    void convertEntity(const KDwgRecord &record, double dx, double dy, KEntityList &out);
+    // reference gives one group holding every copy of its grid, its members
+    // on layer 1, the group on the default layer.
+    KEntityHandle convertEntity(const KDwgRecord &record, double dx, double dy);
+    // One record of a block definition, unmoved, on the layer of its colour;
+    // a nested block reference gives a nested group whose members keep their
+    // layers.
+    KEntityHandle convertBlockEntity(const KDwgRecord &record);
     // The box of a record before any move; an empty box adds nothing.
     QRectF entityBounds(const KDwgRecord &record);
     // The layer number of a layer name: 1..16 in order of first use, 0 beyond.
@@ -121,7 +131,7 @@ public:
 
 private:
     KEntityHandle convertOne(const KDwgRecord &record, double dx, double dy, bool inBlock);
-    void expandInsert(const KDwgRecord &record, double dx, double dy, bool topLevel, KEntityList &out);
+    KEntityHandle expandInsert(const KDwgRecord &record, double dx, double dy, bool topLevel);
     QRectF insertBounds(const KDwgRecord &record);
     const dx_ifaceBlock *findBlock(const QString &name) const;
 

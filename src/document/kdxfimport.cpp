@@ -6,6 +6,7 @@
 #include "ksplineconversion.h"
 
 #include "entity/kentities.h"
+#include "geometry/kcurvehelpers.h"
 #include "settings/kusersetting.h"
 
 #include <dxflib/dl_dxf.h>
@@ -117,6 +118,34 @@ KEntityHandle KDxfOcs::apply(const KEntityHandle &entity) const
     if (ex != 0.0 || ey != 0.0)
         e = e->translated(ex, ey);
     return e;
+}
+
+bool KDxfOcs::keepsCircles() const
+{
+    if (identity)
+        return true;
+    const double sign = a * d - b * c < 0.0 ? -1.0 : 1.0;
+    return std::abs(a - sign * d) < 1e-12 && std::abs(b + sign * c) < 1e-12;
+}
+
+KEntityHandle KDxfOcs::mapPolyline(const QList<KBulgeVertex> &vertices) const
+{
+    if (vertices.size() < 2)
+        return KEntityHandle();
+    bool arcs = false;
+    for (const KBulgeVertex &v : vertices)
+        arcs = arcs || v.bulge != 0.0;
+    if (!arcs || keepsCircles()) {
+        QList<KBulgeVertex> mapped;
+        mapped.reserve(vertices.size());
+        const double sign = mirrors() ? -1.0 : 1.0;
+        for (const KBulgeVertex &v : vertices) {
+            const QPointF p = map(v.x, v.y);
+            mapped.append(KBulgeVertex(p.x(), p.y(), sign * v.bulge));
+        }
+        return makeEntity<KEntityPolyline>(mapped);
+    }
+    return makeEntity<KEntitySpline>(mappedBulgePath(vertices, transform()));
 }
 
 // ---- importer ---------------------------------------------------------------------
@@ -386,7 +415,9 @@ void KDxfImport::finishPolyline()
         const bool degenerate = vertices.size() == 2 && std::abs(vertices[0].x - vertices[1].x) < 1e-6
                                 && std::abs(vertices[0].y - vertices[1].y) < 1e-6;
         if (!degenerate) {
-            addItem(m_polylineOcs.apply(makeEntity<KEntityPolyline>(vertices)));
+            // On a tilted plane the arcs are elliptic in the drawing.
+            addItem(m_polylineOcs.keepsCircles() ? m_polylineOcs.apply(makeEntity<KEntityPolyline>(vertices))
+                                                 : m_polylineOcs.mapPolyline(vertices));
         }
     }
     vertices.clear();

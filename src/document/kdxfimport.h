@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDecoder>
+#include <QTransform>
 
 #include <memory>
 
@@ -52,6 +53,15 @@ struct KDxfOcs
     static KDxfOcs fromExtrusion(double nx, double ny, double nz, double elevation = 0.0);
     QPointF map(double x, double y) const { return QPointF(a * x + b * y + ex, c * x + d * y + ey); }
     bool mirrors() const { return a * d - b * c < 0.0; }
+    // True when circles stay circles: a turn, a mirror or both. A tilted
+    // plane shows its circles as ellipses.
+    bool keepsCircles() const;
+    QTransform transform() const { return QTransform(a, c, b, d, ex, ey); }
+    // A polyline given in the plane's coordinates, in the drawing: mapped
+    // vertices (bulges negated by a mirror) while circles stay circles, else
+    // a spline whose arcs are the elliptic arcs they project to. Null for
+    // fewer than two vertices.
+    KEntityHandle mapPolyline(const QList<KBulgeVertex> &vertices) const;
     // The entity carried through the map (scale and rotation steps of the entity kinds).
     KEntityHandle apply(const KEntityHandle &entity) const;
 };

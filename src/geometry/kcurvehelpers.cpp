@@ -4,11 +4,13 @@
 #include "kcurvesampling.h"
 #include "kminimiser_p.h"
 #include "klinehelpers.h"
+#include "offset/kbulgepolyline.h"
 
 #include <QList>
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -187,4 +189,49 @@ KBulgeArc bulgeToArc(double x1, double y1, double x2, double y2, double bulge)
     if (bulge > 0.0 && arc.a0 > arc.a1)
         arc.a1 += KAngles::kTwoPi;
     return arc;
+}
+
+QPainterPath mappedBulgePath(const QList<KBulgeVertex>& vertices, const QTransform& map)
+{
+    QPainterPath path;
+    if (vertices.size() < 2)
+        return path;
+    for (const KBulgeVertex& v : vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return path;
+    constexpr double maxPieceSweep = KAngles::kTwoPi / 64.0;
+    // The image of a point and of a direction of the plane.
+    const auto point = [&map](double x, double y) { return map.map(QPointF(x, y)); };
+    const auto direction = [&map](double x, double y) {
+        return QPointF(map.m11() * x + map.m21() * y, map.m12() * x + map.m22() * y);
+    };
+    path.moveTo(point(vertices.first().x, vertices.first().y));
+    for (int i = 1; i < vertices.size(); ++i) {
+        const KBulgeVertex& a = vertices.at(i - 1);
+        const KBulgeVertex& b = vertices.at(i);
+        const QPointF end = point(b.x, b.y);
+        const KBulgeArc arc = std::abs(a.bulge) >= 1e-9 && std::abs(a.bulge) <= 1e12
+                                  ? bulgeToArc(a.x, a.y, b.x, b.y, a.bulge)
+                                  : KBulgeArc();
+        const double sweep = arc.a1 - arc.a0;
+        if (!(arc.r > 0.0) || !std::isfinite(arc.r) || !std::isfinite(sweep) || sweep == 0.0) {
+            path.lineTo(end);
+            continue;
+        }
+        const int n = int(std::clamp(std::ceil(std::abs(sweep) / maxPieceSweep - 1e-9), 1.0, kMaxCurveSegments));
+        const double step = sweep / n;
+        const double k = 4.0 / 3.0 * std::tan(step / 4.0) * arc.r;
+        double t = arc.a0;
+        QPointF from = path.currentPosition();
+        for (int j = 0; j < n; ++j) {
+            const double u = j + 1 == n ? arc.a1 : arc.a0 + step * (j + 1);
+            const QPointF to = j + 1 == n ? end : point(arc.cx + arc.r * std::cos(u), arc.cy + arc.r * std::sin(u));
+            const QPointF c1 = from + k * direction(-std::sin(t), std::cos(t));
+            const QPointF c2 = to - k * direction(-std::sin(u), std::cos(u));
+            path.cubicTo(c1, c2, to);
+            from = to;
+            t = u;
+        }
+    }
+    return path;
 }

@@ -5,9 +5,14 @@
 // circular arcs, elliptic arcs, cubic Bezier segments and polyline bulges.
 // Millimetres, radians, y-up plane; angles are never normalised on entry.
 
+#include <QList>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
+
+class QPainterPath;
+class QTransform;
+struct KBulgeVertex;
 
 // The point a nearest-point query answers when no point of the curve lies in
 // the direction asked for. Callers compare with DBL_MAX or treat it as far away.
@@ -51,5 +56,14 @@ QPolygonF ellipseToPolygon(double cx, double cy, double mx, double my, double k,
                            double t0, double t1, double tolerance);
 
 KBulgeArc bulgeToArc(double x1, double y1, double x2, double y2, double bulge);
+
+// A bulge polyline carried through an affine map (a tilted plane seen from
+// above, an uneven scale, a shear): straight segments stay straight, each arc
+// becomes the elliptic arc it maps to, as cubic pieces of at most 1/64 turn of
+// the arc (within 2e-11 of its radius of the exact curve), every vertex
+// exactly on its image. Empty for fewer than two vertices or a vertex that is
+// not finite; a bulge below 1e-9 or above 1e12 in size, or one that is not
+// finite, is a straight segment.
+QPainterPath mappedBulgePath(const QList<KBulgeVertex>& vertices, const QTransform& map);
 
 #endif // KCURVEHELPERS_H

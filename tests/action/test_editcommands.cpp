@@ -14,8 +14,10 @@
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtMath>
 #include <QtTest>
 
@@ -632,6 +634,88 @@ private slots:
         QVERIFY(snapshot() == before);
         act()->redo();
         QVERIFY(!holds(r));
+    }
+
+    // A block reference read by the quick import is one group: a click on
+    // any of its copies selects it whole, and it moves and goes as one
+    // undoable piece; the automatic steps after a DXF open keep it whole.
+    void quickImportedBlockIsOneGroup_data()
+    {
+        QTest::addColumn<bool>("autoSteps");
+        QTest::newRow("plain open") << false;
+        QTest::newRow("with the automatic steps") << true;
+    }
+
+    void quickImportedBlockIsOneGroup()
+    {
+        QFETCH(bool, autoSteps);
+        KUserSetting *s = KUserSetting::instance();
+        struct Restore
+        {
+            KUserSetting *s;
+            bool quick = s->isQuickReadFile(), overlap = s->autoDropOverlap(), join = s->autoJoin(),
+                 tiny = s->autoDropTiny(), sort = s->autoOptimEntitySort(), breakup = s->autoBreakupDXF_File_Group();
+            ~Restore()
+            {
+                s->setIsQuickReadFile(quick);
+                s->setAutoDropOverlap(overlap);
+                s->setAutoJoin(join);
+                s->setAutoDropTiny(tiny);
+                s->setAutoOptimEntitySort(sort);
+                s->setAutoBreakupDXF_File_Group(breakup);
+            }
+        } restore{s};
+        s->setIsQuickReadFile(true);
+        s->setAutoDropOverlap(autoSteps);
+        s->setAutoJoin(autoSteps);
+        s->setAutoDropTiny(autoSteps);
+        s->setAutoOptimEntitySort(autoSteps);
+        s->setAutoBreakupDXF_File_Group(false);
+        KMessageService::setScripted({});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grid.dxf");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
+                       "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n"
+                       "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                       "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n3\n71\n1\n44\n50\n45\n0\n"
+                       "0\nLINE\n8\n0\n10\n0\n20\n-20\n11\n110\n21\n-20\n0\nENDSEC\n0\nEOF\n");
+        }
+        QVERIFY(act()->openFile(path, false, false));
+        QCOMPARE(doc()->entityCount(), 2);
+        KEntityHandle group;
+        for (const KEntityHandle &e : doc()->entities())
+            if (e->type() == GROUP)
+                group = e;
+        QVERIFY(group);
+        QCOMPARE(static_cast<KEntityGroup *>(group.data())->children().size(), 3);
+        QVERIFY(std::abs(group->maxX - group->minX - 110) < 1e-9 && std::abs(group->maxY - group->minY - 10) < 1e-9);
+
+        // A click on the right edge of the third copy selects the group.
+        const QPointF onThird = KDrawingView::instance()->worldToScreen(QPointF(group->maxX, group->minY + 5));
+        act()->select(onThird, onThird);
+        QCOMPARE(selectedObjects(), QList<KEntity *>{group.data()});
+        QVERIFY(act()->isSelectGroup());
+
+        const QRectF box = group->extentsRect();
+        act()->tanslateSelected(5, -3);
+        QVERIFY(!holds(group));
+        QCOMPARE(doc()->entityCount(), 2);
+        const KEntityList moved = doc()->selectedEntities();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(int(moved.first()->type()), int(GROUP));
+        QCOMPARE(static_cast<KEntityGroup *>(moved.first().data())->children().size(), 3);
+        QVERIFY(std::abs(moved.first()->minX - box.left() - 5) < 1e-9 && std::abs(moved.first()->minY - box.top() + 3) < 1e-9);
+
+        act()->eraseSelected();
+        QCOMPARE(doc()->entityCount(), 1);
+        QCOMPARE(int(doc()->entities().first()->type()), int(LINE));
+        act()->undo();
+        act()->undo();
+        QCOMPARE(doc()->entityCount(), 2);
+        QVERIFY(holds(group));
     }
 
     void mirrorOfAPoint()

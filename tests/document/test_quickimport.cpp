@@ -108,8 +108,11 @@ private slots:
     void records();
     void ellipseBounds_data();
     void ellipseBounds();
+    void tiltedPlanePolylines_data();
+    void tiltedPlanePolylines();
     void blockReferences_data();
     void blockReferences();
+    void blockMembersKeepTheirLayersInBlocks();
     void hostileBlocks();
     void extensions_data();
     void extensions();
@@ -266,7 +269,8 @@ void TestQuickImport::records()
     QCOMPARE(r.store.version, QStringLiteral("AC1015"));
     KEntityList list;
     for (const KDwgRecord &record : r.store.model.records)
-        r.reader.convertEntity(record, 0, 0, list);
+        if (const KEntityHandle e = r.reader.convertEntity(record, 0, 0))
+            list.append(e);
     if (type < 0) {
         QVERIFY(list.isEmpty());
         return;
@@ -322,40 +326,216 @@ void TestQuickImport::ellipseBounds()
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
 }
 
+namespace {
+
+// The plane of an extrusion direction seen from above, by the arbitrary-axis
+// rule: plane x axis = (0, 0, 1) x N (or (0, 1, 0) x N near the z axis),
+// plane y axis = N x that; the elevation moves along N.
+QTransform planeOf(double nx, double ny, double nz, double elevation)
+{
+    const double l = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double n[3] = {nx / l, ny / l, nz / l};
+    double ax[3];
+    if (std::abs(n[0]) < 1.0 / 64 && std::abs(n[1]) < 1.0 / 64) {
+        ax[0] = n[2]; ax[1] = 0; ax[2] = -n[0];
+    } else {
+        ax[0] = -n[1]; ax[1] = n[0]; ax[2] = 0;
+    }
+    const double la = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+    for (double &v : ax)
+        v /= la;
+    const double ay[3] = {n[1] * ax[2] - n[2] * ax[1], n[2] * ax[0] - n[0] * ax[2], n[0] * ax[1] - n[1] * ax[0]};
+    return QTransform(ax[0], ax[1], ay[0], ay[1], elevation * n[0], elevation * n[1]);
+}
+
+} // namespace
+
+void TestQuickImport::tiltedPlanePolylines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QTransform>("plane");
+    // A whole circle of radius 5 about (5, 0) in its plane, as two half
+    // circles of bulge 1, closed.
+    const auto circle = [](const QString &kind, double nx, double ny, double nz) {
+        Pairs p{{0, kind}, {8, "0"}};
+        if (kind == "LWPOLYLINE") {
+            p += {{90, "2"}, {70, "1"}, {38, "2"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "10"}, {20, "0"}, {42, "1"}};
+            p += {{210, QString::number(nx, 'g', 17)}, {220, QString::number(ny, 'g', 17)}, {230, QString::number(nz, 'g', 17)}};
+        } else {
+            // (the reader takes no elevation from a POLYLINE header)
+            p += {{66, "1"}, {70, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
+            p += {{210, QString::number(nx, 'g', 17)}, {220, QString::number(ny, 'g', 17)}, {230, QString::number(nz, 'g', 17)}};
+            p += {{0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {42, "1"}, {0, "VERTEX"}, {8, "0"}, {10, "10"}, {20, "0"}, {42, "1"}, {0, "SEQEND"}};
+        }
+        return drawing({}, p);
+    };
+    QTest::newRow("lwpolyline tilted about x, mirrored")
+        << circle("LWPOLYLINE", 0, 0.6, 0.8) << planeOf(0, 0.6, 0.8, 2);
+    QTest::newRow("lwpolyline tilted along the diagonal")
+        << circle("LWPOLYLINE", 1, 1, 1) << planeOf(1, 1, 1, 2);
+    QTest::newRow("polyline tilted, seen from below")
+        << circle("POLYLINE", 0.3, -0.2, -0.9) << planeOf(0.3, -0.2, -0.9, 0);
+}
+
+void TestQuickImport::tiltedPlanePolylines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QTransform, plane);
+    // The circle's image is the ellipse c + u cos t + v sin t with u, v the
+    // images of the radius vectors; its box follows from u and v.
+    const QPointF c = plane.map(QPointF(5, 0));
+    const QPointF u = plane.map(QPointF(10, 0)) - c, v = plane.map(QPointF(5, 5)) - c;
+    const double hx = std::hypot(u.x(), v.x()), hy = std::hypot(u.y(), v.y());
+    const QRectF box(c.x() - hx, c.y() - hy, 2 * hx, 2 * hy);
+    const QTransform back = plane.inverted();
+
+    Read r;
+    read(r, content);
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.store.model.records.size()), 1);
+    const QRectF bounds = r.reader.entityBounds(r.store.model.records.front());
+    const KEntityHandle quick = r.reader.convertEntity(r.store.model.records.front(), 0, 0);
+    const Imported normal = importContent(content);
+    QVERIFY(normal.ok);
+    QCOMPARE(normal.entities.size(), 1);
+
+    const auto sameBox = [](const QRectF &a, const QRectF &b) {
+        return std::abs(a.left() - b.left()) < 1e-9 && std::abs(a.right() - b.right()) < 1e-9
+               && std::abs(a.top() - b.top()) < 1e-9 && std::abs(a.bottom() - b.bottom()) < 1e-9;
+    };
+    // The record's box leaves the closing segment out, like that of every
+    // polyline: it is the box of the first half circle (t from pi to 2 pi).
+    QRectF half;
+    for (int i = 0; i <= 200000; ++i) {
+        const double t = kPi + kPi * i / 200000;
+        const QPointF p = c + u * std::cos(t) + v * std::sin(t);
+        half |= QRectF(p, QSizeF(1e-300, 1e-300));
+    }
+    const auto nearBox = [](const QRectF &a, const QRectF &b) {
+        return std::abs(a.left() - b.left()) < 1e-8 && std::abs(a.right() - b.right()) < 1e-8
+               && std::abs(a.top() - b.top()) < 1e-8 && std::abs(a.bottom() - b.bottom()) < 1e-8;
+    };
+    QVERIFY2(nearBox(bounds, half), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(bounds.left()).arg(bounds.top()).arg(bounds.width()).arg(bounds.height())));
+    for (const KEntityHandle &e : {quick, normal.entities.first()}) {
+        QVERIFY(e);
+        QCOMPARE(int(e->type()), int(SPLINE));
+        QVERIFY(e->isClosed());
+        QVERIFY(sameBox(e->extentsRect(), box));
+        // Every point of the contour, carried back into its plane, lies on
+        // the circle.
+        const QVector<QPointF> points = e->toPoints(1e-5);
+        QVERIFY(points.size() > 100);
+        for (const QPointF &q : points) {
+            const QPointF p = back.map(q);
+            QVERIFY2(std::abs(std::hypot(p.x() - 5, p.y()) - 5) < 1e-8, qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+        }
+        QVERIFY(near(points.first(), plane.map(QPointF(0, 0))));
+    }
+}
+
 void TestQuickImport::blockReferences_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QList<QPointF>>("points"); // the converted points, in order
+    // The converted model records as a tree: a group is G[...] with its
+    // members, a point P(x,y), a line L(x1,y1,x2,y2); every member's layer
+    // follows after a colon.
+    QTest::addColumn<QString>("tree");
 
     const Pairs pts = Pairs{{0, "POINT"}, {8, "0"}, {10, "10"}, {20, "0"}} + Pairs{{0, "POINT"}, {8, "0"}, {10, "11"}, {20, "0"}};
     QTest::newRow("base (10,0) scale 2")
-        << drawing(block("B", 10, 0, pts), insert("B", 0, 0, 2, 2)) << QList<QPointF>{{0, 0}, {2, 0}};
+        << drawing(block("B", 10, 0, pts), insert("B", 0, 0, 2, 2)) << "G[P(0,0):1 P(2,0):1]:1";
     const Pairs one{{0, "POINT"}, {8, "0"}, {10, "0"}, {20, "0"}};
-    QTest::newRow("3 columns 1 row") << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 3, 1, 50, 0))
-                                     << QList<QPointF>{{5, 5}, {55, 5}, {105, 5}};
-    QTest::newRow("2 columns 0 rows") << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 2, 0, 50, 0))
-                                      << QList<QPointF>{};
-    QTest::newRow("missing block") << drawing(block("B", 0, 0, one), insert("C", 5, 5)) << QList<QPointF>{};
-    QTest::newRow("nested") << drawing(block("B", 0, 0, one) + block("C", 0, 0, insert("B", 1, 1)), insert("C", 10, 0))
-                            << QList<QPointF>{{11, 1}};
+    QTest::newRow("3 columns 1 row spacing 50")
+        << drawing(block("B", 0, 0, one + line(0, 0, 0, 10, 7)), insert("B", 5, 5, 1, 1, 3, 1, 50, 0))
+        << "G[P(5,5):1 P(55,5):1 P(105,5):1 L(5,5,5,15):1 L(55,5,55,15):1 L(105,5,105,15):1]:1";
+    QTest::newRow("2 columns 2 rows")
+        << drawing(block("B", 0, 0, one), insert("B", 0, 0, 1, 1, 2, 2, 10, -20))
+        << "G[P(0,0):1 P(10,0):1 P(0,-20):1 P(10,-20):1]:1";
+    QTest::newRow("2 columns 0 rows") << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 2, 0, 50, 0)) << "";
+    QTest::newRow("0 columns 3 rows") << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 0, 3, 50, 50)) << "";
+    QTest::newRow("missing block") << drawing(block("B", 0, 0, one), insert("C", 5, 5)) << "";
+    QTest::newRow("empty block") << drawing(block("B", 0, 0, {}), insert("B", 5, 5)) << "";
+    QTest::newRow("block of skipped kinds")
+        << drawing(block("B", 0, 0, {{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "5"}, {1, "abc"}}), insert("B", 5, 5))
+        << "";
+    // A nested reference is a group of its own inside the outer one; the
+    // top-level reference puts everything on layer 1.
+    QTest::newRow("nested")
+        << drawing(block("B", 0, 0, one + line(0, 0, 1, 0, 7)) + block("C", 0, 0, insert("B", 1, 1) + line(0, 0, 0, 1, 2)),
+                   insert("C", 10, 0))
+        << "G[G[P(11,1):1 L(11,1,12,1):1]:1 L(10,0,10,1):1]:1";
+    QTest::newRow("nested grid of grids")
+        << drawing(block("B", 0, 0, one) + block("C", 0, 0, insert("B", 0, 0, 1, 1, 2, 1, 1, 0)),
+                   insert("C", 0, 0, 1, 1, 1, 2, 0, 100))
+        << "G[G[P(0,0):1 P(1,0):1]:1 G[P(0,100):1 P(1,100):1]:1]:1";
+    QTest::newRow("two references two groups")
+        << drawing(block("B", 0, 0, one), insert("B", 1, 0) + insert("B", 2, 0)) << "G[P(1,0):1]:1 G[P(2,0):1]:1";
 }
+
+namespace {
+
+QString describe(const KEntityHandle &e)
+{
+    QString s;
+    if (e->type() == GROUP) {
+        QStringList parts;
+        for (const KEntityHandle &m : static_cast<const KEntityGroup *>(e.data())->children())
+            parts << describe(m);
+        s = QStringLiteral("G[%1]").arg(parts.join(' '));
+    } else if (e->type() == POINT) {
+        s = QStringLiteral("P(%1,%2)").arg(e->startPoint().x()).arg(e->startPoint().y());
+    } else if (e->type() == LINE) {
+        s = QStringLiteral("L(%1,%2,%3,%4)")
+                .arg(e->startPoint().x())
+                .arg(e->startPoint().y())
+                .arg(e->endPoint().x())
+                .arg(e->endPoint().y());
+    } else {
+        s = QStringLiteral("T%1").arg(int(e->type()));
+    }
+    return s + QStringLiteral(":%1").arg(e->layer());
+}
+
+QString describe(const KEntityList &list)
+{
+    QStringList parts;
+    for (const KEntityHandle &e : list)
+        parts << describe(e);
+    return parts.join(' ');
+}
+
+} // namespace
 
 void TestQuickImport::blockReferences()
 {
     QFETCH(QByteArray, content);
-    QFETCH(QList<QPointF>, points);
+    QFETCH(QString, tree);
     Read r;
     read(r, content);
     QVERIFY(r.ok);
-    QCOMPARE(r.reader.entityBounds(r.store.model.records.back()).isNull(), true); // points widen no box
     KEntityList list;
     for (const KDwgRecord &record : r.store.model.records)
-        r.reader.convertEntity(record, 0, 0, list);
-    QCOMPARE(list.size(), points.size());
-    for (int i = 0; i < points.size(); ++i) {
-        QVERIFY2(near(centre(list[i]), points[i]), qPrintable(QStringLiteral("%1 %2").arg(centre(list[i]).x()).arg(centre(list[i]).y())));
-        QCOMPARE(list[i]->layer(), 1);
-    }
+        if (const KEntityHandle e = r.reader.convertEntity(record, 0, 0))
+            list.append(e);
+    QCOMPARE(describe(list), tree);
+}
+
+void TestQuickImport::blockMembersKeepTheirLayersInBlocks()
+{
+    // Inside a block definition every kind takes its colour layer, and a
+    // nested reference keeps its members' layers; only the top-level
+    // reference brings them to layer 1.
+    const Pairs inner = line(0, 0, 1, 0, 7) + Pairs{{0, "CIRCLE"}, {8, "0"}, {62, "2"}, {10, "0"}, {20, "0"}, {40, "1"}};
+    Read r;
+    read(r, drawing(block("B", 0, 0, inner) + block("C", 0, 0, insert("B", 0, 0)), insert("C", 0, 0)));
+    const dx_ifaceBlock &c = *r.store.blocks.at(1);
+    const KEntityHandle nested = r.reader.convertBlockEntity(c.records.front());
+    QVERIFY(nested && nested->type() == GROUP);
+    const KEntityList members = static_cast<const KEntityGroup *>(nested.data())->children();
+    QCOMPARE(members.size(), 2);
+    QCOMPARE(members[0]->layer(), 17);
+    QCOMPARE(members[1]->layer(), 7);
+    QCOMPARE(nested->layer(), 1);
 }
 
 void TestQuickImport::hostileBlocks()
@@ -369,14 +549,19 @@ void TestQuickImport::hostileBlocks()
     Read r;
     read(r, content);
     const KEntityList list = r.reader.toEntities(QPointF());
-    QCOMPARE(list.size(), 1 + 2);
+    QCOMPARE(list.size(), 2);
+    // S holds its line, its reference to itself gives nothing; X holds its
+    // line and Y's line, Y's reference back to X gives nothing.
+    QCOMPARE(flattenEntitys(list, true, false).size(), 1 + 2);
+    // (centred on the origin: moved by (-1, 0))
+    QCOMPARE(describe(list.at(1)), QStringLiteral("G[L(-1,0,0,0):1 G[L(0,0,1,0):1]:1]:1"));
 
     // A huge grid is capped instead of allocating billions of copies.
     Read g;
     read(g, drawing(block("B", 0, 0, body), insert("B", 0, 0, 1, 1, 100000, 100000, 2, 2)));
     const KEntityList many = g.reader.toEntities(QPointF());
-    QVERIFY(many.size() <= KDwgInteface::maxCopies);
-    QVERIFY(!many.isEmpty());
+    QCOMPARE(many.size(), 1);
+    QCOMPARE(flattenEntitys(many, true, false).size(), int(KDwgInteface::maxCopies));
 }
 
 void TestQuickImport::extensions_data()
@@ -515,13 +700,22 @@ void TestQuickImport::bothPathsAgree()
     QVERIFY(normal.open(path, true, false));
     quick.openDxfQuick(path, true);
     const KEntityList a = normal.entities();
-    // The normal import also drops polylines whose vertices all coincide; the
-    // quick one keeps every polyline of two or more vertices.
+    // The quick import gives one group per block reference where the normal
+    // one puts the reference's members straight into the drawing: compared
+    // are the members. The normal import also drops polylines whose vertices
+    // all coincide; the quick one keeps every polyline of two or more
+    // vertices.
     KEntityList b;
-    for (const KEntityHandle &e : quick.entities())
+    for (const KEntityHandle &e : flattenEntitys(quick.entities(), true, false))
         if (e->type() != POLYLINE || totalLength({e}) > 1e-9)
             b.append(e);
     QCOMPARE(b.size(), a.size());
+    if (name.contains("blocks")) {
+        int groupCount = 0;
+        for (const KEntityHandle &e : quick.entities())
+            groupCount += e->type() == GROUP ? 1 : 0;
+        QVERIFY(groupCount > 0);
+    }
     // The quick path centres the drawing on the cutting range: same size, moved box.
     const QRectF ea = extents(a), eb = extents(b);
     QVERIFY2(std::abs(ea.width() - eb.width()) < 1e-6 && std::abs(ea.height() - eb.height()) < 1e-6,

@@ -1,7 +1,10 @@
 // Curve sampling and curve geometry helpers: arc, ellipse, Bezier and bulge.
 
 #include "kcurvehelpers.h"
+#include "offset/kbulgepolyline.h"
 
+#include <QPainterPath>
+#include <QTransform>
 #include <QtTest>
 
 #include "geometry_test_support.h"
@@ -38,6 +41,10 @@ private slots:
     void ellipseProjection();
     void bulgeArc_data();
     void bulgeArc();
+    void mappedBulgePaths_data();
+    void mappedBulgePaths();
+    void mappedBulgePathsRefuse_data();
+    void mappedBulgePathsRefuse();
     void bezierPointAndProjection_data();
     void bezierPointAndProjection();
     void bezierPolygon();
@@ -373,6 +380,104 @@ void TestCurveHelpers::bezierPolygon()
         QCOMPARE(chord.size(), 2);
         QCOMPARE(chord.first(), pts[0]);
         QCOMPARE(chord.last(), pts[3]);
+    }
+}
+
+Q_DECLARE_METATYPE(KBulgeVertex)
+
+using Vertices = QList<KBulgeVertex>;
+
+void TestCurveHelpers::mappedBulgePaths_data()
+{
+    QTest::addColumn<QTransform>("map");
+    QTest::addColumn<Vertices>("vertices");
+    // A plane tilted about x and seen mirrored: circles of radius 5 become
+    // ellipses with half axes 5 and 4.
+    const QTransform tilted(-1, 0, 0, -0.8, 0, 1.2);
+    QTest::newRow("tilted full circle") << tilted << Vertices{{0, 0, 1}, {10, 0, 1}, {0, 0, 0}};
+    QTest::newRow("tilted half circle and chord") << tilted << Vertices{{0, 0, -1}, {10, 0, 0}, {0, 0, 0}};
+    QTest::newRow("shear quarter arc") << QTransform(1, 0, 0.5, 1, 0, 0)
+                                       << Vertices{{10, 0, std::tan(M_PI / 8)}, {0, 10, 0}};
+    QTest::newRow("uneven scale, clockwise arc then lines")
+        << QTransform(2, 0, 0, 0.5, 3, 4) << Vertices{{0, 0, -1}, {10, 0, 0}, {10, -3, 0.3}, {4, -6, 0}};
+    QTest::newRow("tilted, turned, large arc")
+        << QTransform(0.7, 0.2, -0.3, 0.9, -50, 20) << Vertices{{100, 0, 3}, {0, 100, 0}};
+    QTest::newRow("identity is the polyline") << QTransform() << Vertices{{0, 0, 1}, {2, 0, 0}};
+}
+
+void TestCurveHelpers::mappedBulgePaths()
+{
+    QFETCH(QTransform, map);
+    QFETCH(Vertices, vertices);
+    const QPainterPath path = mappedBulgePath(vertices, map);
+    QVERIFY(!path.isEmpty());
+    // Every vertex lands exactly on its image.
+    QCOMPARE(QPointF(path.elementAt(0)), map.map(QPointF(vertices.first().x, vertices.first().y)));
+    QCOMPARE(path.currentPosition(), map.map(QPointF(vertices.last().x, vertices.last().y)));
+    // Every point of the curve, carried back into the plane, lies on the arc
+    // or the straight segment it comes from.
+    const QTransform back = map.inverted();
+    double scale = 1.0;
+    for (const KBulgeVertex &v : vertices)
+        scale = std::max(scale, std::hypot(v.x, v.y));
+    const QList<QPolygonF> polygons = path.toSubpathPolygons(QTransform::fromScale(1e4, 1e4));
+    QCOMPARE(polygons.size(), 1);
+    int onArcs = 0;
+    for (const QPointF &q : polygons.first()) {
+        const QPointF p = back.map(q / 1e4);
+        double best = DBL_MAX;
+        bool arcBest = false;
+        for (int i = 1; i < vertices.size(); ++i) {
+            const KBulgeVertex &a = vertices.at(i - 1), &b = vertices.at(i);
+            double d;
+            if (a.bulge != 0.0) {
+                const KBulgeArc arc = bulgeToArc(a.x, a.y, b.x, b.y, a.bulge);
+                d = std::abs(std::hypot(p.x() - arc.cx, p.y() - arc.cy) - arc.r);
+            } else {
+                const QPointF ab(b.x - a.x, b.y - a.y), ap(p.x() - a.x, p.y() - a.y);
+                const double t = std::clamp((ap.x() * ab.x() + ap.y() * ab.y()) / (ab.x() * ab.x() + ab.y() * ab.y()), 0.0, 1.0);
+                d = std::hypot(ap.x() - t * ab.x(), ap.y() - t * ab.y());
+            }
+            if (d < best) {
+                best = d;
+                arcBest = a.bulge != 0.0;
+            }
+        }
+        QVERIFY2(best < 1e-9 * scale, qPrintable(QStringLiteral("%1 off by %2").arg(str(p)).arg(best)));
+        onArcs += arcBest ? 1 : 0;
+    }
+    QVERIFY(onArcs > 4);
+}
+
+void TestCurveHelpers::mappedBulgePathsRefuse_data()
+{
+    QTest::addColumn<Vertices>("vertices");
+    QTest::addColumn<int>("elements"); // -1: not empty, any count
+    QTest::newRow("empty") << Vertices{} << 0;
+    QTest::newRow("one vertex") << Vertices{{1, 1, 1}} << 0;
+    QTest::newRow("nan vertex") << Vertices{{0, 0, 1}, {qQNaN(), 0, 0}} << 0;
+    QTest::newRow("infinite vertex") << Vertices{{0, 0, 1}, {1, -qInf(), 0}} << 0;
+    QTest::newRow("nan bulge is straight") << Vertices{{0, 0, qQNaN()}, {1, 0, 0}} << 2;
+    QTest::newRow("infinite bulge is straight") << Vertices{{0, 0, qInf()}, {1, 0, 0}} << 2;
+    QTest::newRow("huge bulge is straight") << Vertices{{0, 0, 1e300}, {1, 0, 0}} << 2;
+    QTest::newRow("tiny bulge is straight") << Vertices{{0, 0, 1e-12}, {1, 0, 0}} << 2;
+    QTest::newRow("repeated vertex") << Vertices{{0, 0, 1}, {0, 0, 1}, {0, 0, 0}} << -1;
+}
+
+void TestCurveHelpers::mappedBulgePathsRefuse()
+{
+    QFETCH(Vertices, vertices);
+    QFETCH(int, elements);
+    // A shear, and a map that folds the plane onto one point (Qt's path
+    // keeps no straight piece of zero length).
+    for (const QTransform &map : {QTransform(1, 0, 0.5, 1, 0, 0), QTransform(0, 0, 0, 0, 0, 0)}) {
+        const QPainterPath path = mappedBulgePath(vertices, map);
+        if (elements >= 0 && !map.isAffine() == false && map.determinant() != 0.0)
+            QCOMPARE(path.elementCount(), elements);
+        if (map.determinant() == 0.0)
+            QVERIFY(path.elementCount() <= std::max(elements, 0) + 200);
+        for (int i = 0; i < path.elementCount(); ++i)
+            QVERIFY(std::isfinite(path.elementAt(i).x) && std::isfinite(path.elementAt(i).y));
     }
 }
 
