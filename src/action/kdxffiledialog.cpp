@@ -57,6 +57,11 @@ QString KDxfFileDialog::acceptedFile(const QString &folder, const QString &typed
     return QString();
 }
 
+QString KDxfFileDialog::localPath(const QUrl &url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 QString KDxfFileDialog::getOpenFileName(QWidget *parent, const QString &title, const QString &startPath,
                                         const QString &filter)
 {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -31,6 +32,9 @@ public:
     // else nothing.
     Q_INVOKABLE static QString acceptedFile(const QString &folder, const QString &typedName,
                                             const QString &selectedFile);
+    // The local path of a folder or file URL as the operator reads it
+    // (escapes decoded); empty for anything that is not a local file URL.
+    Q_INVOKABLE static QString localPath(const QUrl &url);
     // Registers KDxfPreView for QML (module "Varnex.Preview" 1.0).
     static void registerTypes();
 };

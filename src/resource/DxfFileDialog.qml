@@ -19,6 +19,8 @@ Window {
     flags: Qt.Dialog
     color: "#f0f0f0"
 
+    // The folder shown. The browser and the path line follow it; the folder
+    // model announces no change of its own folder, so nothing binds to that.
     property url folder
     property var nameFilters: []
     property string selectedFile: ""
@@ -31,8 +33,7 @@ Window {
     function accept() {
         var current = list.currentIndex >= 0 && !folders.isFolder(list.currentIndex)
                 ? folders.get(list.currentIndex, "filePath") : ""
-        var file = dxfFileDialog.acceptedFile(folders.folder.toString().replace(/^file:\/\//, ""),
-                                              nameEdit.text, current)
+        var file = dxfFileDialog.acceptedFile(dxfFileDialog.localPath(root.folder), nameEdit.text, current)
         if (file === "")
             return
         preview.showPreview(file)
@@ -61,16 +62,23 @@ Window {
             id: pathRow
             x: 8; y: 6; spacing: 6
             Button {
+                objectName: "upButton"
                 text: "↑"
                 width: 36
-                onClicked: folders.folder = folders.parentFolder
+                onClicked: {
+                    if (folders.parentFolder.toString() === "")
+                        return // the top of the file system
+                    root.folder = folders.parentFolder
+                    list.currentIndex = -1
+                }
             }
             Label {
+                objectName: "folderLabel"
                 width: 540
                 height: 36
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideLeft
-                text: folders.folder.toString().replace(/^file:\/\//, "")
+                text: dxfFileDialog.localPath(root.folder)
             }
         }
 
@@ -106,7 +114,7 @@ Window {
                         }
                         onDoubleClicked: {
                             if (fileIsDir) {
-                                folders.folder = fileURL
+                                root.folder = fileURL
                                 list.currentIndex = -1
                             } else {
                                 root.accept()

@@ -56,6 +56,9 @@ private slots:
     void typedNames();
     void startDirectory();
     void dialogAcceptsTypedName();
+    void folderLabelShowsTheFolder();
+    void localPaths_data();
+    void localPaths();
 };
 
 void TestDxfFileDialog::init()
@@ -257,6 +260,71 @@ void TestDxfFileDialog::dialogAcceptsTypedName()
                                                            "All files (*.vxc *.dxf);;DXF files (*.dxf)");
     QVERIFY(driven);
     QCOMPARE(chosen, QFileInfo(a).absoluteFilePath());
+}
+
+void TestDxfFileDialog::folderLabelShowsTheFolder()
+{
+    // A folder whose name needs escapes in a URL: the path line shows it as
+    // the operator reads it, follows the way up, and a typed name is found in
+    // it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("图纸 a#1")));
+    const QString folder = QFileInfo(dir.filePath(QStringLiteral("图纸 a#1"))).absoluteFilePath();
+    const QString a = folder + QStringLiteral("/a.dxf");
+    QVERIFY(writeFile(a, dxf({QRectF(0, 0, 10, 10)})));
+    QStringList shown;
+    QTimer timer;
+    timer.setInterval(50);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            auto *window = qobject_cast<QQuickWindow *>(w);
+            if (!window || !window->isVisible())
+                continue;
+            auto *label = window->findChild<QQuickItem *>("folderLabel");
+            auto *up = window->findChild<QQuickItem *>("upButton");
+            auto *edit = window->findChild<QQuickItem *>("fileNameEdit");
+            ++ticks;
+            if (!label || !up || !edit || ticks > 40) {
+                window->close();
+                continue;
+            }
+            if (ticks == 2) {
+                shown << label->property("text").toString();
+                QMetaObject::invokeMethod(up, "clicked");
+            } else if (ticks == 4) {
+                shown << label->property("text").toString();
+                window->setProperty("folder", QUrl::fromLocalFile(folder));
+            } else if (ticks == 6) {
+                shown << label->property("text").toString();
+                edit->setProperty("text", "a.dxf");
+                QMetaObject::invokeMethod(window, "accept");
+            }
+        }
+    });
+    timer.start();
+    const QString chosen = KDxfFileDialog::getOpenFileName(nullptr, "打开文件", a,
+                                                           "All files (*.vxc *.dxf);;DXF files (*.dxf)");
+    QCOMPARE(shown, (QStringList{folder, QFileInfo(dir.path()).absoluteFilePath(), folder}));
+    QCOMPARE(chosen, QFileInfo(a).absoluteFilePath());
+}
+
+void TestDxfFileDialog::localPaths_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("escaped") << QUrl(QStringLiteral("file:///tmp/%E5%9B%BE%20a%231")) << QStringLiteral("/tmp/图 a#1");
+    QTest::newRow("plain") << QUrl::fromLocalFile("/tmp") << QStringLiteral("/tmp");
+    QTest::newRow("empty") << QUrl() << QString();
+    QTest::newRow("not a local file") << QUrl(QStringLiteral("http://example.invalid/x")) << QString();
+    QTest::newRow("resource") << QUrl(QStringLiteral("qrc:/src/resource")) << QString();
+}
+
+void TestDxfFileDialog::localPaths()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, path);
+    QCOMPARE(KDxfFileDialog::localPath(url), path);
 }
 
 QTEST_MAIN(TestDxfFileDialog)
