@@ -261,11 +261,9 @@ private:
         const KDxfOcs o = ocs(cz);
         const QPointF c = o.map(cx, cy);
         const double det = o.a * o.d - o.b * o.c;
-        const double sign = det < 0.0 ? -1.0 : 1.0;
-        const bool similar = std::abs(o.a - sign * o.d) < 1e-12 && std::abs(o.b + sign * o.c) < 1e-12;
         if (std::abs(det) < 1e-12)
             return; // seen edge-on: no area to cut
-        if (o.identity || similar) {
+        if (o.keepsCircles()) {
             const double scale = std::sqrt(std::abs(det));
             const double turn = det < 0.0 ? std::atan2(-o.c, -o.a) : std::atan2(o.c, o.a);
             KDwgRecord r = base(full ? KDwgRecord::Circle : KDwgRecord::Arc);
