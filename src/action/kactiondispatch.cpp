@@ -74,6 +74,19 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
             Qt::BlockingQueuedConnection);
 
     connect(view, &KDrawingView::selectedCountChanged, this, &KActionDispatch::updateSelectInfo);
+    // A command, an undo or a redo can change the drawing while the number
+    // of selected entities stays (a rotation, a paste undone with the
+    // selection elsewhere): the summary follows every step of the stack and
+    // every change of the entity count. The refresh after a step runs once
+    // the step is done, so a burst of steps costs one recount.
+    connect(view, &KDrawingView::entitiesCountChanged, this, &KActionDispatch::updateSelectInfo);
+    m_selectInfoRefresh.setSingleShot(true);
+    m_selectInfoRefresh.setInterval(0);
+    connect(&m_selectInfoRefresh, &QTimer::timeout, this, [this] {
+        KDrawingView::instance()->recount();
+        updateSelectInfo();
+    });
+    connect(this, &QUndoStack::indexChanged, &m_selectInfoRefresh, qOverload<>(&QTimer::start));
 }
 
 KActionDispatch::~KActionDispatch()

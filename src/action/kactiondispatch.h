@@ -24,6 +24,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "entity/kentity.h"
@@ -667,6 +668,7 @@ private:
     bool m_hasDragCopy = false;
 
     QProcess m_displayProcess;
+    QTimer m_selectInfoRefresh; // the summary after a step of the stack
     QTranslator *m_appTranslator = nullptr;
     QTranslator *m_coreTranslator = nullptr;
     DocumentProvider m_documentProvider;

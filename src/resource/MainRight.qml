@@ -1,26 +1,91 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import Varnex 1.0
 
-// The right panel: the layers in use with their colours.
+// The right panel: the cut and no-cut buttons, the layers with their
+// colours (a click moves the selection onto the layer; each layer can be
+// shown or hidden, frozen or thawed) and the slider that marks how much of
+// the drawing counts as already cut.
 Rectangle {
     id: root
     objectName: "mainRight"
     color: "#F7F7F7"
     border.color: "#D0D0D0"
 
+    readonly property bool hasSelection: drawingView.selectedCount > 0
+    readonly property bool paused: cutter.cuttingMode === CuttingModeType.BreakPointPause
+
+    // Toggles one entry of a layer list of the dispatcher, then tells it.
+    function toggleLayer(listName, index, value) {
+        var list = actionDispatch[listName]
+        if (index < 0 || index >= list.length)
+            return
+        list[index] = value
+        actionDispatch[listName] = list
+        if (listName === "layerVisible")
+            actionDispatch.setLayerVisible(index, value)
+        else
+            actionDispatch.setLayerFrozen(index, value)
+    }
+
     Column {
         anchors.fill: parent
         anchors.margins: 6
         spacing: 4
+        Row {
+            spacing: 6
+            KButton { objectName: "cutOnButton"; text: qsTr("加工"); enabled: root.hasSelection; onClicked: actionDispatch.selectCut(true) }
+            KButton { objectName: "cutOffButton"; text: qsTr("不加工"); enabled: root.hasSelection; onClicked: actionDispatch.selectCut(false) }
+        }
         Text { text: qsTr("图层"); font.pixelSize: 13; font.bold: true }
         Repeater {
             model: actionDispatch.layerColor.length
             Row {
                 spacing: 6
                 visible: index > 0 && index < 17
-                Rectangle { width: 14; height: 14; color: actionDispatch.layerColor[index]; border.color: "#808080" }
-                Text { text: qsTr("图层") + " " + index; font.pixelSize: 12 }
+                KButton {
+                    objectName: "layerButton" + index
+                    width: 90
+                    height: 20
+                    text: qsTr("图层") + " " + index
+                    enabled: root.hasSelection && !root.paused
+                    onClicked: actionDispatch.setLayerIndex(index)
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 12
+                        height: 12
+                        color: actionDispatch.layerColor[index]
+                        border.color: "#808080"
+                    }
+                }
+                KCheckBox {
+                    objectName: "layerVisible" + index
+                    height: 20
+                    text: qsTr("显示")
+                    checked: actionDispatch.layerVisible[index] !== false
+                    onToggled: root.toggleLayer("layerVisible", index, checked)
+                }
+                KCheckBox {
+                    objectName: "layerFrozen" + index
+                    height: 20
+                    text: qsTr("冻结")
+                    checked: actionDispatch.layerFrozen[index] === true
+                    onToggled: root.toggleLayer("layerFrozen", index, checked)
+                }
             }
+        }
+        Text { text: qsTr("已加工") + " " + cutDone.value + " / " + cutDone.to; font.pixelSize: 12 }
+        Slider {
+            id: cutDone
+            objectName: "cutDoneSlider"
+            width: parent.width
+            from: 0
+            to: Math.max(0, drawingView.flattenCount)
+            stepSize: 1
+            snapMode: Slider.SnapAlways
+            onMoved: actionDispatch.setCutedBefore(value)
         }
     }
 }

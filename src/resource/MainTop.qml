@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Varnex 1.0
 
-// The top area: the file and edit commands.
+// The top area: the file, edit, selection and transform commands and the
+// canvas tools.
 Rectangle {
     id: root
     objectName: "mainTop"
@@ -15,6 +16,16 @@ Rectangle {
             actionDispatch.saveFile()
         else
             actionDispatch.saveFile(actionDispatch.currentfileName)
+    }
+
+    readonly property bool hasSelection: drawingView.selectedCount > 0
+
+    // Opens a dialog of the main window by its file name.
+    function openDialog(name) {
+        var d = mainWindow.dialog(name)
+        if (d)
+            d.openWindow()
+        return d
     }
 
     KMenu {
@@ -42,6 +53,119 @@ Rectangle {
         }
     }
 
+    // The edit menu: clipboard, delete and the turns of the selection about
+    // the centre of its box.
+    KMenu {
+        id: editMenu
+        objectName: "editMenu"
+        KMenuItem { objectName: "menuCopy"; text: qsTr("复制"); enabled: root.hasSelection; onTriggered: actionDispatch.copyEntity() }
+        KMenuItem { objectName: "menuCut"; text: qsTr("剪切"); enabled: root.hasSelection; onTriggered: actionDispatch.cutEntitys() }
+        KMenuItem { objectName: "menuPaste"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onTriggered: actionDispatch.toPasteEntitysState() }
+        KMenuItem { objectName: "menuDelete"; text: qsTr("删除"); enabled: root.hasSelection; onTriggered: actionDispatch.eraseSelected() }
+        MenuSeparator {}
+        Instantiator {
+            onObjectAdded: editMenu.insertItem(5 + index, object)
+            onObjectRemoved: editMenu.removeItem(object)
+            model: root.quickTurns
+            delegate: KMenuItem {
+                objectName: "menuTurn" + index
+                text: modelData.label
+                enabled: root.hasSelection
+                onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+            }
+        }
+    }
+    // The rotate button's menu: the dialog and the same turns.
+    KMenu {
+        id: rotateMenu
+        objectName: "rotateMenu"
+        KMenuItem { objectName: "menuRotateDialog"; text: qsTr("旋转"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRotationDialog") }
+        MenuSeparator {}
+        Instantiator {
+            onObjectAdded: rotateMenu.insertItem(2 + index, object)
+            onObjectRemoved: rotateMenu.removeItem(object)
+            model: root.quickTurns
+            delegate: KMenuItem {
+                text: modelData.label
+                enabled: root.hasSelection
+                onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+            }
+        }
+    }
+    readonly property var quickTurns: [
+        { label: qsTr("顺时针旋转45°"), angle: -45 },
+        { label: qsTr("逆时针旋转45°"), angle: 45 },
+        { label: qsTr("顺时针旋转90°"), angle: -90 },
+        { label: qsTr("逆时针旋转90°"), angle: 90 },
+        { label: qsTr("旋转180°"), angle: -180 }
+    ]
+
+    // The selection menu.
+    KMenu {
+        id: selectMenu
+        objectName: "selectMenu"
+        KMenuItem { objectName: "menuSelectAll"; text: qsTr("全选"); onTriggered: actionDispatch.selectAll() }
+        KMenuItem { objectName: "menuSelectInverted"; text: qsTr("反选"); onTriggered: actionDispatch.selectInverted() }
+        KMenuItem { text: qsTr("选择所有相似图形"); onTriggered: actionDispatch.selectSame() }
+        KMenuItem { text: qsTr("选择所有闭合图形"); onTriggered: actionDispatch.selectClosed() }
+        KMenuItem { text: qsTr("选择所有内模图形"); onTriggered: actionDispatch.selectNegative(true) }
+        KMenuItem { text: qsTr("选择所有外模图形"); onTriggered: actionDispatch.selectNegative(false) }
+        KMenuItem { text: qsTr("选择所有非闭合图形"); onTriggered: actionDispatch.selectOpened() }
+        KMenu {
+            id: typeMenu
+            objectName: "selectTypeMenu"
+            title: qsTr("按类型选择")
+            Instantiator {
+                onObjectAdded: typeMenu.insertItem(index, object)
+                onObjectRemoved: typeMenu.removeItem(object)
+                model: [qsTr("点"), qsTr("直线"), qsTr("多段线"), qsTr("样条线"), qsTr("圆弧"), qsTr("圆"), qsTr("椭圆")]
+                delegate: KMenuItem { text: modelData; onTriggered: actionDispatch.selectType(index) }
+            }
+        }
+        KMenu {
+            id: layerMenu
+            objectName: "selectLayerMenu"
+            title: qsTr("按图层选择")
+            Instantiator {
+                onObjectAdded: layerMenu.insertItem(index, object)
+                onObjectRemoved: layerMenu.removeItem(object)
+                model: 17
+                delegate: KMenuItem {
+                    text: index === 0 ? qsTr("mark层") : qsTr("工艺") + index
+                    onTriggered: actionDispatch.selectLayer(index)
+                }
+            }
+        }
+    }
+
+    // The cut-order buttons' menu.
+    KMenu {
+        id: orderMenu
+        objectName: "orderMenu"
+        KMenuItem { text: qsTr("最前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFirst() }
+        KMenuItem { text: qsTr("最后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToLast() }
+        KMenuItem { text: qsTr("向前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFront() }
+        KMenuItem { text: qsTr("向后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToBack() }
+    }
+
+    // The points of a star.
+    KMenu {
+        id: starMenu
+        objectName: "starMenu"
+        Instantiator {
+            onObjectAdded: starMenu.insertItem(index, object)
+            onObjectRemoved: starMenu.removeItem(object)
+            model: 6
+            delegate: KMenuItem {
+                text: (index + 3) + qsTr("角星")
+                onTriggered: {
+                    viewDispatch.starEdgeConunt = index + 3
+                    viewDispatch.currentOperation = "drawStar"
+                }
+            }
+        }
+    }
+
     Column {
         anchors.fill: parent
         anchors.margins: 4
@@ -51,6 +175,8 @@ Rectangle {
             spacing: 2
             height: 26
             KPopupButton { objectName: "fileButton"; text: qsTr("文件"); menu: fileMenu }
+            KPopupButton { objectName: "editButton"; text: qsTr("编辑"); menu: editMenu }
+            KPopupButton { objectName: "selectButton"; text: qsTr("选择"); menu: selectMenu }
             KButton {
                 objectName: "undoButton"
                 text: qsTr("撤销")
@@ -64,47 +190,123 @@ Rectangle {
                 onClicked: actionDispatch.redo()
             }
         }
-        KTopGourp {
+        // The sections scroll sideways when the window is narrower than they are.
+        Flickable {
+            objectName: "ribbon"
+            width: parent.width
             height: 100
-            KBasicArea {
-                caption: qsTr("文件")
-                KBasicButton { text: qsTr("新建"); onClicked: actionDispatch.newFile() }
-                KBasicButton { text: qsTr("打开"); onClicked: actionDispatch.openFile() }
-                KBasicButton { text: qsTr("保存"); onClicked: root.save() }
-                KBasicButton { text: qsTr("另存为"); onClicked: actionDispatch.saveFile() }
-                KBasicButton { text: qsTr("导入"); onClicked: actionDispatch.importFile() }
-            }
-            KSplitLine { height: 90 }
-            KBasicArea {
-                caption: qsTr("编辑")
-                KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
-                KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
-            }
-            KSplitLine { height: 90 }
-            // The canvas tools: each button switches the drawing view's
-            // operation; the right mouse button's "取消" returns to selection.
-            KBasicArea {
-                objectName: "drawArea"
-                caption: qsTr("绘图")
-                Repeater {
-                    model: [
-                        { label: qsTr("选择"), op: "select" },
-                        { label: qsTr("直线"), op: "drawLine" },
-                        { label: qsTr("矩形"), op: "drawRect" },
-                        { label: qsTr("圆"), op: "drawCircle" },
-                        { label: qsTr("圆弧"), op: "drawArc" },
-                        { label: qsTr("多段线"), op: "drawPolyline" },
-                        { label: qsTr("测量"), op: "measure" },
-                        { label: qsTr("修剪"), op: "trimCurse" },
-                        { label: qsTr("延伸"), op: "extendCurse" },
-                        { label: qsTr("打断"), op: "separateCurse" }
-                    ]
-                    delegate: KBasicButton {
-                        objectName: "tool_" + modelData.op
-                        text: modelData.label
+            contentWidth: sections.width
+            contentHeight: height
+            clip: true
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+            KTopGourp {
+                id: sections
+                height: 100
+                KBasicArea {
+                    caption: qsTr("文件")
+                    KBasicButton { text: qsTr("新建"); onClicked: actionDispatch.newFile() }
+                    KBasicButton { text: qsTr("打开"); onClicked: actionDispatch.openFile() }
+                    KBasicButton { text: qsTr("保存"); onClicked: root.save() }
+                    KBasicButton { text: qsTr("另存为"); onClicked: actionDispatch.saveFile() }
+                    KBasicButton { text: qsTr("导入"); onClicked: actionDispatch.importFile() }
+                }
+                KSplitLine { height: 90 }
+                KBasicArea {
+                    objectName: "editArea"
+                    caption: qsTr("编辑")
+                    KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
+                    KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
+                    KBasicButton { objectName: "copyButton"; text: qsTr("复制"); enabled: root.hasSelection; onClicked: actionDispatch.copyEntity() }
+                    KBasicButton { objectName: "cutButton"; text: qsTr("剪切"); enabled: root.hasSelection; onClicked: actionDispatch.cutEntitys() }
+                    KBasicButton { objectName: "pasteButton"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onClicked: actionDispatch.toPasteEntitysState() }
+                    KBasicButton { objectName: "deleteButton"; text: qsTr("删除"); enabled: root.hasSelection; onClicked: actionDispatch.eraseSelected() }
+                    // "群组" while the selection is not a single group, "打散" while it is.
+                    KBasicButton {
+                        objectName: "groupButton"
+                        text: actionDispatch.selectTypeA ? qsTr("群组") : qsTr("打散")
+                        enabled: root.hasSelection
+                        onClicked: actionDispatch.selectTypeA ? actionDispatch.groupSelected() : actionDispatch.breakupSelected()
+                    }
+                }
+                KSplitLine { height: 90 }
+                // The transforms of the selection and its running direction.
+                KBasicArea {
+                    objectName: "transformArea"
+                    caption: qsTr("变换")
+                    KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
+                    KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenu }
+                    KBasicButton { objectName: "mirrorButton"; text: qsTr("镜像"); enabled: root.hasSelection; onClicked: root.openDialog("EditMirrorDialog") }
+                    KBasicButton { objectName: "scaleButton"; text: qsTr("缩放"); enabled: root.hasSelection; onClicked: root.openDialog("EditScaleDialog") }
+                    KBasicButton { objectName: "shearButton"; text: qsTr("倾斜"); enabled: root.hasSelection; onClicked: root.openDialog("EditShearDialog") }
+                    KBasicButton { objectName: "reverseButton"; text: qsTr("反向"); enabled: root.hasSelection; onClicked: actionDispatch.reverseSelected() }
+                    KBasicButton { objectName: "ccwButton"; text: qsTr("逆时针"); enabled: root.hasSelection; onClicked: actionDispatch.ccwSelected() }
+                    KBasicButton { objectName: "cwButton"; text: qsTr("顺时针"); enabled: root.hasSelection; onClicked: actionDispatch.cwSelected() }
+                    KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
+                    KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
+                }
+                KSplitLine { height: 90 }
+                // The canvas tools: each button switches the drawing view's
+                // operation; the right mouse button's "取消" returns to selection.
+                KBasicArea {
+                    objectName: "drawArea"
+                    caption: qsTr("绘图")
+                    Repeater {
+                        model: [
+                            { label: qsTr("选择"), op: "select" },
+                            { label: qsTr("点"), op: "drawPoint" },
+                            { label: qsTr("直线"), op: "drawLine" },
+                            { label: qsTr("矩形"), op: "drawRect" },
+                            { label: qsTr("跑道"), op: "drawRunway" },
+                            { label: qsTr("圆"), op: "drawCircle" },
+                            { label: qsTr("圆弧"), op: "drawArc" },
+                            { label: qsTr("椭圆"), op: "drawEllipse" },
+                            { label: qsTr("多段线"), op: "drawPolyline" },
+                            { label: qsTr("测量"), op: "measure" }
+                        ]
+                        delegate: KBasicButton {
+                            objectName: "tool_" + modelData.op
+                            text: modelData.label
+                            checkable: true
+                            checked: viewDispatch.currentOperation === modelData.op
+                            onClicked: viewDispatch.currentOperation = modelData.op
+                        }
+                    }
+                    KPopBasicButton {
+                        objectName: "tool_drawStar"
+                        text: qsTr("星星")
                         checkable: true
-                        checked: viewDispatch.currentOperation === modelData.op
-                        onClicked: viewDispatch.currentOperation = modelData.op
+                        checked: viewDispatch.currentOperation === "drawStar"
+                        menu: starMenu
+                    }
+                    // Trim and extend first say so in the information line.
+                    KBasicButton {
+                        objectName: "tool_trimCurse"
+                        text: qsTr("裁剪")
+                        checkable: true
+                        checked: viewDispatch.currentOperation === "trimCurse"
+                        onClicked: {
+                            drawingView.notifyDrawInfo(qsTr("裁剪"))
+                            actionDispatch.entryTrimState()
+                        }
+                    }
+                    KBasicButton {
+                        objectName: "tool_extendCurse"
+                        text: qsTr("延伸")
+                        checkable: true
+                        checked: viewDispatch.currentOperation === "extendCurse"
+                        onClicked: {
+                            drawingView.notifyDrawInfo(qsTr("延伸"))
+                            actionDispatch.entryExtendState()
+                        }
+                    }
+                    KBasicButton {
+                        objectName: "tool_separateCurse"
+                        text: qsTr("曲线分割")
+                        checkable: true
+                        checked: viewDispatch.currentOperation === "separateCurse"
+                        onClicked: actionDispatch.enterSeparateCurseState()
                     }
                 }
             }

@@ -74,6 +74,101 @@ Rectangle {
         function onNotifyUpdate() { slaveDrawingView.update() }
     }
 
+    // A polyline ends on the dispatcher's reset (Esc): with enough points it
+    // becomes an entity, otherwise it is dropped. The cache empties in every
+    // operation.
+    Connections {
+        target: actionDispatch
+        function onNotifyReset() {
+            if (viewDispatch.currentOperation === "drawPolyline") {
+                if (viewDispatch.cachePointsCount() > 4)
+                    actionDispatch.drawEntity(viewDispatch.cachePoints)
+                else
+                    drawingView.notifyDrawInfo(qsTr("取消"))
+            }
+            viewDispatch.clearCachePoints()
+        }
+    }
+
+    // ---- the context menu ----
+    function contextMenuAllowed() {
+        return !viewDispatch.readOnlyView && !actionDispatch.isHandVisioning && !userSetting.isBreakPointLocating
+    }
+    readonly property bool selecting: viewDispatch.currentOperation === "select"
+    function openContextMenu(x, y) {
+        // "次序" only while exactly one entity is selected in the select operation.
+        var wantOrder = selecting && drawingView.selectedCount === 1
+        var hasOrder = false
+        for (var i = 0; i < contextMenu.count; ++i)
+            if (contextMenu.menuAt(i) === orderSubMenu)
+                hasOrder = true
+        if (wantOrder && !hasOrder)
+            contextMenu.addMenu(orderSubMenu)
+        else if (!wantOrder && hasOrder)
+            contextMenu.removeMenu(orderSubMenu)
+        contextMenu.popup(root, x, y)
+    }
+    KMenu {
+        id: contextMenu
+        objectName: "viewContextMenu"
+        KMenuItem {
+            objectName: "contextCancel"
+            text: qsTr("取消")
+            visible: !root.selecting
+            onTriggered: {
+                viewDispatch.currentOperation = "select"
+                viewDispatch.clearCachePoints()
+                drawingView.notifyUpdate()
+            }
+        }
+        KMenuItem {
+            objectName: "contextFinishPolyline"
+            text: qsTr("确定")
+            visible: viewDispatch.currentOperation === "drawPolyline"
+            onTriggered: {
+                actionDispatch.drawEntity(viewDispatch.cachePoints)
+                viewDispatch.clearCachePoints()
+            }
+        }
+        KMenuItem {
+            objectName: "contextCopy"
+            text: qsTr("复制")
+            visible: root.selecting
+            enabled: drawingView.selectedCount > 0
+            onTriggered: actionDispatch.copyEntity()
+        }
+        KMenuItem {
+            objectName: "contextCut"
+            text: qsTr("剪切")
+            visible: root.selecting
+            enabled: drawingView.selectedCount > 0
+            onTriggered: actionDispatch.cutEntitys()
+        }
+        KMenuItem {
+            objectName: "contextPaste"
+            text: qsTr("粘贴")
+            visible: root.selecting
+            enabled: actionDispatch.hasCopyData
+            onTriggered: actionDispatch.toPasteEntitysState()
+        }
+        KMenuItem {
+            objectName: "contextDelete"
+            text: qsTr("删除")
+            visible: root.selecting
+            enabled: drawingView.selectedCount > 0
+            onTriggered: actionDispatch.eraseSelected()
+        }
+    }
+    KMenu {
+        id: orderSubMenu
+        objectName: "contextOrderMenu"
+        title: qsTr("次序")
+        KMenuItem { text: qsTr("最前"); onTriggered: actionDispatch.orderToFirst() }
+        KMenuItem { text: qsTr("最后"); onTriggered: actionDispatch.orderToLast() }
+        KMenuItem { text: qsTr("向前"); onTriggered: actionDispatch.orderToFront() }
+        KMenuItem { text: qsTr("向后"); onTriggered: actionDispatch.orderToBack() }
+    }
+
     MouseArea {
         id: graphicsMouse
         objectName: "viewMouse"
@@ -86,6 +181,8 @@ Rectangle {
         onPressed: {
             root.userMoved = true
             viewDispatch.mousePress(Qt.point(mouse.x, mouse.y), mouse.button)
+            if (mouse.button === Qt.RightButton && root.contextMenuAllowed())
+                root.openContextMenu(mouse.x, mouse.y)
         }
         onReleased: viewDispatch.mouseRelease(Qt.point(mouse.x, mouse.y))
         onDoubleClicked: viewDispatch.mouseDoubleClick(Qt.point(mouse.x, mouse.y), mouse.button)

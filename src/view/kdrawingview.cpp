@@ -408,6 +408,14 @@ void KDrawingView::sendUpdate_slot()
 {
 }
 
+void KDrawingView::recount()
+{
+    if (KDocument *doc = document()) {
+        setEntitiesCount(doc->entityCount());
+        setSelectedCount(doc->selectedCount());
+    }
+}
+
 // ---- painting ---------------------------------------------------------------------
 
 QRectF KDrawingView::cutRangeFrame() const

@@ -89,6 +89,9 @@ public:
     static QRectF currentCutRange();
     // The cutting-range frame this view draws.
     QRectF cutRangeFrame() const;
+    // Takes the entity and selection counts from the document now, without
+    // waiting for the next paint (each signals only when it changes).
+    void recount();
 
 public slots:
     void fitAll();

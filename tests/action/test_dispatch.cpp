@@ -537,6 +537,60 @@ private slots:
         main->clear(false);
     }
 
+    // The summary follows the drawing through commands, undo and redo, also
+    // when the number of selected entities stays the same.
+    void selectionSummaryFollowsTheStack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("rotation of the selection") << "rotate"
+                                                   << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ")
+                                                   << QStringLiteral("尺寸:(40.00, 30.00) 选中:2 全部:3 长度:70.00mm ");
+        QTest::newRow("unselected entity added") << "add"
+                                                 << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ")
+                                                 << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:4 长度:70.00mm ");
+        QTest::newRow("unselected entity removed") << "remove"
+                                                   << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ")
+                                                   << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:2 长度:70.00mm ");
+    }
+    void selectionSummaryFollowsTheStack()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        KActionDispatch *d = KActionDispatch::instance();
+        KDocument *main = d->document();
+        main->clear(false);
+        d->clear();
+        KUserSetting::instance()->setLanguageType(0);
+        KEntityHandle a = makeEntity<KEntityLine>(0, 0, 30, 0);
+        KEntityHandle b = makeEntity<KEntityLine>(0, 0, 0, 40);
+        KEntityHandle c = makeEntity<KEntityLine>(100, 100, 200, 100);
+        for (const KEntityHandle &e : {a, b, c})
+            QVERIFY(main->addEntity(e, false));
+        a->setState(KEntity::SelectedState, true);
+        b->setState(KEntity::SelectedState, true);
+        KDrawingView::instance()->recount();
+        d->updateSelectInfo();
+        QCOMPARE(d->selectEntitysInfo(), before);
+
+        if (step == "rotate")
+            d->rotateCenterSelected(90);
+        else if (step == "add")
+            d->push(new KModifyEntityCommand({}, {makeEntity<KEntityLine>(0, 0, 5, 0)}, "add"));
+        else
+            d->push(new KModifyEntityCommand({c}, {}, "remove"));
+        QTRY_COMPARE(d->selectEntitysInfo(), after);
+        d->undo();
+        QTRY_COMPARE(d->selectEntitysInfo(), before);
+        d->redo();
+        QTRY_COMPARE(d->selectEntitysInfo(), after);
+        d->clear();
+        main->clear(false);
+        KDrawingView::instance()->recount();
+    }
+
     // Each document keeps its own history; the stack shows the current one's.
     void switchDocumentKeepsEachHistory()
     {

@@ -218,4 +218,197 @@ TestCase {
     function test_connectorStartsInputActions() {
         tryCompare(userSetting, "isEnableInputActions", true, 4000)
     }
+
+    // ---- editing from the window ----
+    function near(actual, expected, what) {
+        verify(Math.abs(actual - expected) < 1e-6, what + ": " + actual + " against " + expected)
+    }
+    function compareBox(r, box) {
+        near(r.x, box[0], "x")
+        near(r.y, box[1], "y")
+        near(r.width, box[2], "width")
+        near(r.height, box[3], "height")
+    }
+    // The small drawing (box (0, 0, 100, 70)), nothing selected, no history.
+    function openSmallDrawing() {
+        actionDispatch.openFile(appDir + "/drop.DXF")
+        actionDispatch.reset()
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+        tryCompare(drawingView, "selectedCount", 0)
+    }
+    function topItem(name) {
+        var item = findChild(findChild(win.contentItem, "mainTop"), name)
+        verify(item, name)
+        return item
+    }
+
+    function test_editEntries_data() {
+        return [
+            { tag: "edit menu", name: "editButton", text: "编辑" },
+            { tag: "selection menu", name: "selectButton", text: "选择" },
+            { tag: "copy", name: "copyButton", text: "复制" },
+            { tag: "cut", name: "cutButton", text: "剪切" },
+            { tag: "paste", name: "pasteButton", text: "粘贴" },
+            { tag: "delete", name: "deleteButton", text: "删除" },
+            { tag: "translate", name: "translateButton", text: "平移" },
+            { tag: "rotate", name: "rotateButton", text: "旋转" },
+            { tag: "mirror", name: "mirrorButton", text: "镜像" },
+            { tag: "scale", name: "scaleButton", text: "缩放" },
+            { tag: "shear", name: "shearButton", text: "倾斜" },
+            { tag: "reverse", name: "reverseButton", text: "反向" },
+            { tag: "counter-clockwise", name: "ccwButton", text: "逆时针" },
+            { tag: "clockwise", name: "cwButton", text: "顺时针" },
+            { tag: "order", name: "orderButton", text: "次序" },
+            { tag: "point tool", name: "tool_drawPoint", text: "点" },
+            { tag: "ellipse tool", name: "tool_drawEllipse", text: "椭圆" },
+            { tag: "runway tool", name: "tool_drawRunway", text: "跑道" },
+            { tag: "star tool", name: "tool_drawStar", text: "星星" },
+            { tag: "trim", name: "tool_trimCurse", text: "裁剪" },
+            { tag: "extend", name: "tool_extendCurse", text: "延伸" },
+            { tag: "separate", name: "tool_separateCurse", text: "曲线分割" },
+        ]
+    }
+    function test_editEntries(data) {
+        compare(topItem(data.name).text, data.text)
+    }
+
+    // The turns of the edit menu: enabled while something is selected, each
+    // about the centre of the selection's box, one undo step each.
+    function test_quickTurns_data() {
+        return [
+            { tag: "clockwise 45", index: 0, label: "顺时针旋转45°" },
+            { tag: "counter-clockwise 45", index: 1, label: "逆时针旋转45°" },
+            { tag: "clockwise 90", index: 2, label: "顺时针旋转90°", box: [15, -15, 70, 100] },
+            { tag: "counter-clockwise 90", index: 3, label: "逆时针旋转90°", box: [15, -15, 70, 100] },
+            { tag: "180", index: 4, label: "旋转180°", box: [0, 0, 100, 70] },
+        ]
+    }
+    function test_quickTurns(data) {
+        openSmallDrawing()
+        var menu = topItem("editMenu")
+        var item = menu.itemAt(5 + data.index)
+        verify(item)
+        compare(item.text, data.label)
+        verify(!item.enabled)
+        verify(!topItem("rotateButton").enabled)
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        verify(item.enabled)
+        verify(topItem("rotateButton").enabled)
+        item.triggered()
+        compare(actionDispatch.undoText, "旋转2")
+        if (data.box)
+            compareBox(actionDispatch.getSelectedBox(), data.box)
+        actionDispatch.undo()
+        compareBox(actionDispatch.getSelectedBox(), [0, 0, 100, 70])
+        verify(!actionDispatch.canUndo)
+    }
+
+    // The rotate button's menu opens the dialog first, then the same turns.
+    function test_rotateMenu() {
+        var menu = topItem("rotateMenu")
+        compare(menu.itemAt(0).text, "旋转")
+        compare(menu.itemAt(2).text, "顺时针旋转45°")
+        compare(menu.itemAt(6).text, "旋转180°")
+    }
+
+    function test_dialogButtonsOpenTheirDialogs_data() {
+        return [
+            { tag: "translate", button: "translateButton", dialog: "EditTranslateDialog", title: "平移" },
+            { tag: "mirror", button: "mirrorButton", dialog: "EditMirrorDialog", title: "镜像" },
+            { tag: "scale", button: "scaleButton", dialog: "EditScaleDialog", title: "缩放" },
+            { tag: "shear", button: "shearButton", dialog: "EditShearDialog", title: "倾斜" },
+            { tag: "layer", button: "layerButton", dialog: "EditLayerIndexDialog", title: "指定加工分层" },
+        ]
+    }
+    function test_dialogButtonsOpenTheirDialogs(data) {
+        openSmallDrawing()
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        var d = win.dialog(data.dialog)
+        verify(d)
+        verify(!d.visible)
+        topItem(data.button).clicked()
+        verify(d.visible)
+        compare(d.title, data.title)
+        d.closeWindow()
+        verify(!d.visible)
+    }
+
+    // The group button offers "打散" once the selection is one group.
+    function test_groupButton() {
+        openSmallDrawing()
+        var button = topItem("groupButton")
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        compare(button.text, "群组")
+        button.clicked()
+        compare(actionDispatch.undoText, "groupSelected")
+        compare(button.text, "打散")
+        actionDispatch.undo()
+        verify(!actionDispatch.canUndo)
+        actionDispatch.selectTypeA = true
+    }
+
+    // The status bar's summary follows the drawing through a turn and its
+    // undo, although the number of selected entities stays.
+    function test_statusFollowsUndo() {
+        openSmallDrawing()
+        var info = findChild(win.contentItem, "selectInfo")
+        verify(info)
+        actionDispatch.selectAll()
+        tryVerify(function() { return info.text.indexOf("尺寸:(100.00, 70.00) 选中:2 全部:2") === 0 }, 2000,
+                  info.text)
+        topItem("editMenu").itemAt(5 + 3).triggered()
+        tryVerify(function() { return info.text.indexOf("尺寸:(70.00, 100.00) 选中:2 全部:2") === 0 }, 2000,
+                  info.text)
+        actionDispatch.undo()
+        tryVerify(function() { return info.text.indexOf("尺寸:(100.00, 70.00) 选中:2 全部:2") === 0 }, 2000,
+                  info.text)
+        actionDispatch.redo()
+        tryVerify(function() { return info.text.indexOf("尺寸:(70.00, 100.00)") === 0 }, 2000, info.text)
+        actionDispatch.undo()
+    }
+
+    // The arrow keys move the selection by the macro step, only while macro
+    // moves are on and editing is allowed.
+    function test_arrowKeys_data() {
+        return [
+            { tag: "right", key: Qt.Key_Right, box: [5, 0] },
+            { tag: "left", key: Qt.Key_Left, box: [-5, 0] },
+            { tag: "up", key: Qt.Key_Up, box: [0, 5] },
+            { tag: "down", key: Qt.Key_Down, box: [0, -5] },
+            { tag: "macro moves off", key: Qt.Key_Right, macro: false, box: [0, 0] },
+            { tag: "read-only view", key: Qt.Key_Right, readOnly: true, box: [0, 0] },
+            { tag: "operator level", key: Qt.Key_Right, operator: true, box: [0, 0] },
+            { tag: "breakpoint locating", key: Qt.Key_Right, locating: true, box: [0, 0] },
+        ]
+    }
+    function test_arrowKeys(data) {
+        openSmallDrawing()
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        var saved = { step: userSetting.macroMoveValue, macro: userSetting.isMacroMove,
+                      admin: userSetting.isUseAdminMode, level: userSetting.currentAdminMode }
+        userSetting.macroMoveValue = 5
+        userSetting.isMacroMove = data.macro !== false
+        viewDispatch.readOnlyView = !!data.readOnly
+        if (data.operator) {
+            userSetting.isUseAdminMode = true
+            userSetting.currentAdminMode = 0
+        }
+        userSetting.isBreakPointLocating = !!data.locating
+        win.requestActivate()
+        keyClick(data.key)
+        compareBox(actionDispatch.getSelectedBox(), [data.box[0], data.box[1], 100, 70])
+        userSetting.isBreakPointLocating = false
+        viewDispatch.readOnlyView = false
+        userSetting.isUseAdminMode = saved.admin
+        userSetting.currentAdminMode = saved.level
+        userSetting.isMacroMove = saved.macro
+        userSetting.macroMoveValue = saved.step
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+    }
 }
