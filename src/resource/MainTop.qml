@@ -194,7 +194,7 @@ Rectangle {
         Flickable {
             objectName: "ribbon"
             width: parent.width
-            height: 100
+            height: root.height - 8 - 28
             contentWidth: sections.width
             contentHeight: height
             clip: true
@@ -203,8 +203,9 @@ Rectangle {
             ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
             KTopGourp {
                 id: sections
-                height: 100
+                height: parent.height
                 KBasicArea {
+                    height: sections.height
                     caption: qsTr("文件")
                     KBasicButton { text: qsTr("新建"); onClicked: actionDispatch.newFile() }
                     KBasicButton { text: qsTr("打开"); onClicked: actionDispatch.openFile() }
@@ -214,6 +215,7 @@ Rectangle {
                 }
                 KSplitLine { height: 90 }
                 KBasicArea {
+                    height: sections.height
                     objectName: "editArea"
                     caption: qsTr("编辑")
                     KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
@@ -233,6 +235,7 @@ Rectangle {
                 KSplitLine { height: 90 }
                 // The transforms of the selection and its running direction.
                 KBasicArea {
+                    height: sections.height
                     objectName: "transformArea"
                     caption: qsTr("变换")
                     KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
@@ -250,6 +253,7 @@ Rectangle {
                 // The canvas tools: each button switches the drawing view's
                 // operation; the right mouse button's "取消" returns to selection.
                 KBasicArea {
+                    height: sections.height
                     objectName: "drawArea"
                     caption: qsTr("绘图")
                     Repeater {

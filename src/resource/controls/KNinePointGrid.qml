@@ -17,15 +17,39 @@ Grid {
     Repeater {
         model: 9
         RadioButton {
+            id: button
             objectName: "point" + index
-            width: 56
+            width: 64
             height: 22
             text: root.names[index]
             font.pixelSize: 12
             focusPolicy: Qt.NoFocus
+            padding: 2
             ButtonGroup.group: group
             checked: root.type === index
             onToggled: if (checked) root.type = index
+            indicator: Rectangle {
+                x: button.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                border.color: button.checked ? "#0078D4" : "#808080"
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: "#0078D4"
+                    visible: button.checked
+                }
+            }
+            contentItem: Text {
+                leftPadding: 18
+                text: button.text
+                font: button.font
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
+import Varnex 1.0
 
 // The main window over the program's objects.
 TestCase {
@@ -410,5 +411,198 @@ TestCase {
         userSetting.macroMoveValue = saved.step
         while (actionDispatch.canUndo)
             actionDispatch.undo()
+    }
+
+    // ---- the view's context menu ----
+    function entry(menu, name) {
+        for (var i = 0; i < menu.count; ++i) {
+            var item = menu.itemAt(i)
+            if (item && item.objectName === name)
+                return item
+        }
+        return null
+    }
+    function hasOrderMenu(menu) {
+        for (var i = 0; i < menu.count; ++i)
+            if (menu.menuAt(i) && menu.menuAt(i).objectName === "contextOrderMenu")
+                return true
+        return false
+    }
+
+    function test_contextMenu_data() {
+        return [
+            { tag: "select, nothing selected", op: "select", select: 0, shown: ["contextCopy", "contextCut",
+              "contextPaste", "contextDelete"], hidden: ["contextCancel", "contextFinishPolyline"], order: false },
+            { tag: "select, one selected", op: "select", select: 1, shown: ["contextCopy", "contextDelete"],
+              hidden: ["contextCancel"], order: true },
+            { tag: "select, two selected", op: "select", select: 2, shown: ["contextCopy"], hidden: [],
+              order: false },
+            { tag: "polyline", op: "drawPolyline", select: 0, shown: ["contextCancel", "contextFinishPolyline"],
+              hidden: ["contextCopy", "contextDelete"], order: false },
+            { tag: "circle", op: "drawCircle", select: 1, shown: ["contextCancel"],
+              hidden: ["contextFinishPolyline", "contextCopy"], order: false },
+        ]
+    }
+    function test_contextMenu(data) {
+        openSmallDrawing()
+        if (data.select > 0) {
+            actionDispatch.selectAll()
+            tryCompare(drawingView, "selectedCount", 2)
+        }
+        if (data.select === 1) {
+            // A click on the line alone.
+            actionDispatch.reset()
+            actionDispatch.selectType(1)
+            tryCompare(drawingView, "selectedCount", 1)
+        }
+        viewDispatch.currentOperation = data.op
+        var view = findChild(win.contentItem, "mainView")
+        verify(view.contextMenuAllowed())
+        // Twice: the order entry comes and goes with the selection.
+        for (var round = 0; round < 2; ++round) {
+            view.openContextMenu(20, 20)
+            var menu = findChild(view, "viewContextMenu")
+            verify(menu.visible)
+            for (var i = 0; i < data.shown.length; ++i)
+                verify(entry(menu, data.shown[i]).visible, data.shown[i])
+            for (var j = 0; j < data.hidden.length; ++j)
+                verify(!entry(menu, data.hidden[j]).visible, data.hidden[j])
+            compare(hasOrderMenu(menu), data.order)
+            menu.close()
+        }
+        compare(entry(menu, "contextDelete").enabled, data.select > 0)
+        viewDispatch.currentOperation = "select"
+    }
+
+    function test_contextMenuRefused_data() {
+        return [
+            { tag: "read-only view", readOnly: true },
+            { tag: "breakpoint locating", locating: true },
+        ]
+    }
+    function test_contextMenuRefused(data) {
+        var view = findChild(win.contentItem, "mainView")
+        viewDispatch.readOnlyView = !!data.readOnly
+        userSetting.isBreakPointLocating = !!data.locating
+        verify(!view.contextMenuAllowed())
+        viewDispatch.readOnlyView = false
+        userSetting.isBreakPointLocating = false
+        verify(view.contextMenuAllowed())
+    }
+
+    // Esc (the dispatcher's reset) ends a polyline: two clicked vertices make
+    // an entity, one is dropped; the cache empties either way.
+    function test_polylineEndsOnReset_data() {
+        return [
+            { tag: "one vertex dropped", clicks: 1, made: false },
+            { tag: "two vertices drawn", clicks: 2, made: true },
+            { tag: "three vertices drawn", clicks: 3, made: true },
+        ]
+    }
+    function test_polylineEndsOnReset(data) {
+        openSmallDrawing()
+        viewDispatch.currentOperation = "drawPolyline"
+        for (var i = 0; i < data.clicks; ++i) {
+            var p = Qt.point(100 + 40 * i, 100 + 10 * i)
+            viewDispatch.mouseMove(p, false)
+            viewDispatch.mousePress(p, Qt.LeftButton)
+            viewDispatch.mouseRelease(p)
+        }
+        compare(viewDispatch.cachePointsCount(), 2 + 2 * data.clicks)
+        infos.clear()
+        actionDispatch.reset()
+        compare(viewDispatch.cachePointsCount(), 0)
+        compare(actionDispatch.canUndo, data.made)
+        if (data.made) {
+            compare(actionDispatch.undoText, "drawPolyline")
+            compare(viewDispatch.currentOperation, "select")
+            actionDispatch.undo()
+        } else {
+            compare(viewDispatch.currentOperation, "drawPolyline")
+            compare(infos.signalArguments[infos.count - 1][0], "取消")
+        }
+        viewDispatch.currentOperation = "select"
+    }
+    SignalSpy {
+        id: infos
+        target: drawingView
+        signalName: "notifyDrawInfo"
+    }
+
+    // ---- the right panel ----
+    function rightItem(name) {
+        var item = findChild(findChild(win.contentItem, "mainRight"), name)
+        verify(item, name)
+        return item
+    }
+
+    function test_layerButtons() {
+        openSmallDrawing()
+        var button = rightItem("layerButton4")
+        verify(!button.enabled)
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        verify(button.enabled)
+        // Not while the cutter is paused.
+        cutter.cuttingMode = CuttingModeType.BreakPointPause
+        verify(!button.enabled)
+        cutter.cuttingMode = CuttingModeType.Idle
+        verify(button.enabled)
+        button.clicked()
+        compare(actionDispatch.undoText, "setLayerIndex")
+        compare(actionDispatch.countByLayerIndex()[4], 2)
+        actionDispatch.undo()
+        verify(!actionDispatch.canUndo)
+    }
+
+    function test_cutButtons_data() {
+        return [
+            { tag: "no cut", name: "cutOffButton", cut: false },
+            { tag: "cut", name: "cutOnButton", cut: true },
+        ]
+    }
+    function test_cutButtons(data) {
+        openSmallDrawing()
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 2)
+        rightItem(data.name).clicked()
+        compare(actionDispatch.canUndo, true)
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+    }
+
+    function test_layerFlags_data() {
+        return [
+            { tag: "hide layer 3", list: "layerVisible", box: "layerVisible3", index: 3, value: false },
+            { tag: "freeze layer 5", list: "layerFrozen", box: "layerFrozen5", index: 5, value: true },
+        ]
+    }
+    function test_layerFlags(data) {
+        openSmallDrawing()
+        var box = rightItem(data.box)
+        compare(box.checked, !data.value)
+        box.toggle()
+        box.toggled()
+        compare(actionDispatch[data.list][data.index], data.value)
+        // Only the one entry changed.
+        compare(actionDispatch[data.list][data.index + 1], !data.value)
+        box.toggle()
+        box.toggled()
+        compare(actionDispatch[data.list][data.index], !data.value)
+    }
+
+    function test_cutDoneSlider() {
+        openSmallDrawing()
+        var slider = rightItem("cutDoneSlider")
+        tryCompare(slider, "to", 2)
+        slider.value = 1
+        slider.moved()
+        actionDispatch.selectCutted()
+        tryCompare(drawingView, "selectedCount", 1)
+        slider.value = 0
+        slider.moved()
+        actionDispatch.reset()
+        actionDispatch.selectCutted()
+        tryCompare(drawingView, "selectedCount", 0)
     }
 }
