@@ -148,14 +148,14 @@ Rectangle {
         KMenuItem { text: qsTr("向后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToBack() }
     }
 
-    // The points of a star.
+    // The points of a star, 3 to 10.
     KMenu {
         id: starMenu
         objectName: "starMenu"
         Instantiator {
             onObjectAdded: starMenu.insertItem(index, object)
             onObjectRemoved: starMenu.removeItem(object)
-            model: 6
+            model: 8
             delegate: KMenuItem {
                 text: (index + 3) + qsTr("角星")
                 onTriggered: {
