@@ -21,7 +21,10 @@ std::vector<QPointF> chainSamplePoints(const std::vector<KEdge> &edges, double t
 std::vector<QPointF> pathSamplePoints(const KCutPath &path, double tolerance);
 
 // Every loop the offset engine gives for the closed path offset by l (round
-// corners, arcs kept as arcs).
+// corners, arcs kept as arcs). A path that crosses or touches itself is
+// offset through the engine's slicing for such contours, and only the closed
+// loops of it are kept: every point of them keeps the distance |l| from the
+// path, and there may be none.
 QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l);
 // The loop of the largest area, or, when there is none, the path itself with
 // "补偿失败" logged and *failed set.

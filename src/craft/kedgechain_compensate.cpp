@@ -9,6 +9,7 @@
 
 #include "geometry/offset/koffsetengine.h"
 #include "geometry/offset/kparalleloffset.h"
+#include "geometry/offset/kselfcrossing.h"
 
 #include <QDebug>
 #include <QtMath>
@@ -146,7 +147,16 @@ QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
     // whichever way it runs.
     const bool clockwise = signedArea(chainSamplePoints(edges, 0.05)) < 0.0;
     const double d = clockwise ? l : -l;
-    for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d)) {
+    // Sliced at its own crossings only, the offset of a contour that crosses
+    // or touches itself can run inside the lobe of the crossing, closer to
+    // the contour than the kerf: such a contour goes through the slicing
+    // against the dual offset, which keeps every piece clear of it. Its
+    // pieces that end where the contour changes sides are no loop to cut;
+    // when no closed loop remains, the compensation fails.
+    const bool meetsItself = polyline.closed && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
+    for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
+        if (meetsItself && !loop.closed)
+            continue;
         const KCutPath p = loopPath(loop);
         if (p.isEmpty())
             continue;

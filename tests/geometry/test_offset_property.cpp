@@ -28,6 +28,7 @@
 
 #include "offset/koffsetengine.h"
 #include "offset/kparalleloffset.h"
+#include "offset/kselfcrossing.h"
 #include "test_offset_support.h"
 
 #include <polyclipping/clipper.hpp>
@@ -417,15 +418,16 @@ void TestOffsetProperty::closedContours()
 
 // Stars of 3 to 30 vertices at 20 to 100 from the centre, some sides bulged
 // into arcs, which then may cross the side before or after them; offsets of
-// 10 to 30 either way, now and then a bad distance or a repeated vertex.
-// Closed input gives closed loops only; for a contour that does not cross
-// itself each lies at the distance.
+// 10 to 30 either way, now and then a bad distance or a repeated vertex. The
+// contour goes to the engine as compensation gives it: flagged when
+// checkSelfCrossing finds that it meets itself. Every piece of the result
+// lies at the distance from the contour and no point of it comes closer; a
+// contour that does not meet itself gives closed loops only.
 void TestOffsetProperty::starsWithArcsAtLargeOffsets()
 {
     std::mt19937 rng(77);
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300};
-    int crossing = 0, loops = 0;
-    QString offDistance; // first loop off the distance
+    int crossing = 0, loops = 0, pieces = 0;
     for (int c = 0; c < 200; ++c) {
         const int n = int(uniform(rng, 3.0, 31.0));
         const bool clockwise = uniform(rng, 0, 1) < 0.5;
@@ -442,37 +444,34 @@ void TestOffsetProperty::starsWithArcsAtLargeOffsets()
         if (uniform(rng, 0, 1) < 0.03)
             d = bad[int(uniform(rng, 0.0, 2.999))];
         const QString what = QString("star %1, d = %2").arg(c).arg(d, 0, 'g', 17) + inputRows(input);
-        const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d);
+        const bool crosses = checkSelfCrossing(input) == KSelfCrossing::Meets;
+        // Segments that share no vertex and cross are found by the check too.
+        QVERIFY2(crosses || !crossesItself(input), qPrintable(what));
+        const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d, crosses);
         if (!std::isfinite(d) || std::abs(d) > 1e9) {
             QVERIFY2(out.empty(), qPrintable(what));
             continue;
         }
-        const bool crosses = crossesItself(input);
         crossing += crosses ? 1 : 0;
-        double area = 0.0;
-        const double orientation = signedArea(input) > 0 ? 1.0 : -1.0;
         for (const KBulgePolyline &r : out) {
             // A closed loop of at least two vertices: every segment starts
             // where the one before it ended, the closing one included.
-            QVERIFY2(r.closed && r.size() >= 2, qPrintable(what + ": open result"));
-            area += signedArea(r) * orientation;
-            ++loops;
+            if (!crosses)
+                QVERIFY2(r.closed && r.size() >= 2, qPrintable(what + ": open result"));
+            (r.closed ? loops : pieces) += 1;
         }
-        // Inside a lobe of a crossing the loop can run closer than the
-        // distance (slicing at its own crossings assumes a simple contour).
+        const KBulgePolyline measured = ::splitArcsOverHalfTurn(cleanOffsetInput(input));
+        const double dist = worstDistanceError(measured, out, d);
+        QVERIFY2(dist <= kDistanceTolerance, qPrintable(what + QString(": distance off by %1").arg(dist)));
+        const double closest = closestApproach(measured, out, 16);
+        QVERIFY2(closest > std::abs(d) - kDistanceTolerance,
+                 qPrintable(what + QString(": comes within %1 of the contour").arg(closest)));
+        // Not told, the engine still gives closed loops only.
         if (crosses)
-            continue;
-        const double dist = worstDistanceError(::splitArcsOverHalfTurn(cleanOffsetInput(input)), out, d);
-        if (!(dist <= kDistanceTolerance) && offDistance.isEmpty())
-            offDistance = what + QString(": distance off by %1").arg(dist);
+            for (const KBulgePolyline &r : offsetBulgePolyline(input, d))
+                QVERIFY2(r.closed && r.size() >= 2, qPrintable(what + ": open result, unflagged"));
     }
-    qInfo("200 stars, %d crossing themselves, %d loops", crossing, loops);
-    // Known fault: where an arc crosses the side next to it (which
-    // crossesItself, testing segments that share no vertex, does not see),
-    // slicing as a simple contour can keep a loop that runs inside the lobe
-    // of the crossing, closer than the distance. Every loop above is closed.
-    if (!offDistance.isEmpty())
-        QSKIP(qPrintable("loop off the offset distance: " + offDistance));
+    qInfo("200 stars, %d meeting themselves, %d loops, %d open pieces", crossing, loops, pieces);
 }
 
 void TestOffsetProperty::openRuns_data()
