@@ -6,6 +6,7 @@
 #include "crafttestsupport.h"
 
 #include "craft/kcompensation.h"
+#include "geometry/offset/kparalleloffset.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -112,6 +113,32 @@ std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d,
     return best;
 }
 
+// Smallest distance from a point of a to the closed polyline b.
+double closestApproach(const std::vector<QPointF> &a, const std::vector<QPointF> &b)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const QPointF &p : a) {
+        for (size_t i = 0; i < b.size(); ++i) {
+            const QPointF s = b[i], t = b[(i + 1) % b.size()];
+            const QPointF d = t - s;
+            const double len2 = d.x() * d.x() + d.y() * d.y();
+            const double u = len2 > 0 ? std::clamp(((p.x() - s.x()) * d.x() + (p.y() - s.y()) * d.y()) / len2, 0.0, 1.0) : 0;
+            const QPointF q = s + u * d;
+            best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+    }
+    return best;
+}
+
+// A closed chain of lines and arcs from rows of (x, y, bulge).
+KEdgeChain bulgeChain(const QVector<QVector<double>> &rows)
+{
+    KBulgePolyline p(true);
+    for (const QVector<double> &r : rows)
+        p.addVertex(r[0], r[1], r[2]);
+    return chainOf(bulgePolylineToEdges(p), KEdgeChain::Closed);
+}
+
 double ringArea(const std::vector<QPointF> &pts)
 {
     double sum = 0;
@@ -141,6 +168,8 @@ private slots:
     void splitOffsetKeepsLargestLoop();
     void badOffsetRefused();
     void cutPathReportsFailure();
+    void selfCrossingContourKeepsTheKerf_data();
+    void selfCrossingContourKeepsTheKerf();
     void longArcsReachTheEngineHalved();
     void agreesWithClipper_data();
     void agreesWithClipper();
@@ -331,6 +360,69 @@ void TestCompensation::cutPathReportsFailure()
     const KCutPath grown = chain.craftCutPath(craft, &failed);
     QVERIFY(!failed);
     QCOMPARE(grown.first().radius(), 11.0);
+}
+
+void TestCompensation::selfCrossingContourKeepsTheKerf_data()
+{
+    QTest::addColumn<QVector<QVector<double>>>("contour");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<bool>("loop"); // false: no sound loop, compensation fails
+
+    // Stars whose arcs bulge back across the side next to them. Sliced as a
+    // simple contour, the growth of the first by 0.2 came back as a loop that
+    // passes 0.14 um from the contour, the second's by 10.34 one that passes
+    // 1.7 um from it: the beam would have cut across the lobe of the
+    // crossing. Round the outside of such a contour no loop keeps the kerf
+    // from every part of it (the offset would have to change sides at the
+    // crossing); inside, the loops do.
+    const QVector<QVector<double>> star{{31.739, -15.2604, 0.3331}, {33.9095, -88.1595, 0},
+                                        {-2.9957, -38.5088, -0.4897}, {-23.8599, -19.7847, 0},
+                                        {-74.9404, 7.4224, 0.1642},   {-20.843, 13.7476, 0.2987},
+                                        {-23.1564, 49.1217, 0},       {42.4892, 76.2973, 0},
+                                        {89.9035, 20.5014, 0}};
+    const QVector<QVector<double>> star2{
+        {98.7316, 3.7288, 0},      {25.1854, 14.7118, 0},     {26.4332, 28.5312, 0},      {29.9533, 60.9211, 0},
+        {35.1052, 84.5273, 0},     {-3.6406, 94.6109, -0.4244}, {-15, 40.8268, 0},        {-24.6596, 41.6609, 0},
+        {-22.0368, 15.1372, 0},    {-72.2225, 28.2839, -0.0082}, {-24.03, 6.2977, -0.2997}, {-55.5571, -5.0445, -0.0338},
+        {-20.4864, -9.6738, 0},    {-19.4202, -19.6146, 0},   {-17.7896, -29.5047, 0},    {-32.1559, -88.2982, 0.224},
+        {2.3814, -85.1389, 0},     {34.6925, -83.935, 0.1934}, {35.6614, -71.342, 0},     {39.4711, -37.3037, 0},
+        {46.6837, -21.9642, -0.0375}, {55.0598, -13.3713, 0}};
+    const QVector<QVector<double>> eight{{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}};
+    QTest::newRow("star, large shrink") << star << -21.1104 << true;
+    QTest::newRow("star, kerf shrink") << star << -0.2 << true;
+    QTest::newRow("star, kerf growth") << star << 0.2 << false;
+    QTest::newRow("second star, large growth") << star2 << 10.3351 << false;
+    QTest::newRow("second star, kerf shrink") << star2 << -0.2 << true;
+    QTest::newRow("figure-eight, kerf") << eight << 0.2 << true;
+    QTest::newRow("figure-eight, other side") << eight << -0.2 << true;
+}
+
+void TestCompensation::selfCrossingContourKeepsTheKerf()
+{
+    QFETCH(QVector<QVector<double>>, contour);
+    QFETCH(double, l);
+    QFETCH(bool, loop);
+    const KEdgeChain chain = bulgeChain(contour);
+    if (!loop)
+        QTest::ignoreMessage(QtInfoMsg, "补偿失败");
+    const std::vector<KEdge> e = chain.compensated(cs(l, true), 0.001);
+    QCOMPARE(!e.empty(), loop);
+    if (!loop) {
+        // The cut path falls back to the contour and says so.
+        KCraftMap craft;
+        setCraftCompensate(craft, cs(l, true));
+        bool failed = false;
+        QTest::ignoreMessage(QtInfoMsg, "补偿失败");
+        QCOMPARE(chain.craftCutPath(craft, &failed), chain.toCutPath());
+        QVERIFY(failed);
+        return;
+    }
+    QCOMPARE(firstBreak(KCutPath(e), 1e-6), -1);
+    QVERIFY(allFlagged(e, KEdge::Offset));
+    std::vector<QPointF> drawn = pathSamplePoints(chain.toCutPath(), 1e-4);
+    drawn.pop_back();
+    const double closest = closestApproach(densified(pathSamplePoints(KCutPath(e), 1e-4), 0.05), drawn);
+    QVERIFY2(closest > std::abs(l) - 1e-3, qPrintable(QString::number(closest)));
 }
 
 void TestCompensation::longArcsReachTheEngineHalved()
