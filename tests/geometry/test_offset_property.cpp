@@ -330,6 +330,8 @@ private slots:
     void openRuns_data();
     void openRuns();
     void starsWithArcsAtLargeOffsets();
+    void selfCrossingAgainstClipper_data();
+    void selfCrossingAgainstClipper();
 };
 
 void TestOffsetProperty::closedContours_data()
@@ -472,6 +474,120 @@ void TestOffsetProperty::starsWithArcsAtLargeOffsets()
                 QVERIFY2(r.closed && r.size() >= 2, qPrintable(what + ": open result, unflagged"));
     }
     qInfo("200 stars, %d meeting themselves, %d loops, %d open pieces", crossing, loops, pieces);
+}
+
+void TestOffsetProperty::selfCrossingAgainstClipper_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("scatter"); // vertices anywhere in a box, else a star with strong arcs
+    QTest::newRow("stars with arcs across their neighbours") << 41u << false;
+    QTest::newRow("scattered polygons") << 42u << true;
+}
+
+// Closed contours that mostly cross themselves: stars of 3 to 12 vertices
+// whose arcs bulge up to beyond half a turn, or polygons of 3 to 8 vertices
+// scattered in a box; now and then a repeated vertex, a zero-length arc, or
+// a NaN, infinite or huge number. Each goes to the engine as compensation
+// gives it (flagged when checkSelfCrossing finds that it meets itself) and
+// is offset by 0.5 to 5 either way. A refused contour gives nothing. Every
+// point of every piece lies at the distance from the contour, so on the
+// boundary of the band of that half-width round the contour: within the
+// discretisation tolerances of Clipper's closed-line round offset of the
+// contour (chord error and arc tolerance 1e-3), away from the corners of
+// the pieces.
+void TestOffsetProperty::selfCrossingAgainstClipper()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(bool, scatter);
+    std::mt19937 rng(seed);
+    constexpr double chord = 1e-3, arcTolerance = 1e-3, scale = 1e5;
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300};
+    int meets = 0, refused = 0, pieces = 0;
+    double worstBoundary = 0.0;
+    for (int c = 0; c < 80; ++c) {
+        const int n = int(scatter ? uniform(rng, 3.0, 8.999) : uniform(rng, 3.0, 12.999));
+        KBulgePolyline input(true);
+        bool nonFinite = false;
+        for (int i = 0; i < n; ++i) {
+            double x, y, b = 0.0;
+            if (scatter) {
+                x = uniform(rng, -40, 40);
+                y = uniform(rng, -40, 40);
+                b = uniform(rng, 0, 1) < 0.3 ? uniform(rng, -0.6, 0.6) : 0.0;
+            } else {
+                const double phi = 2 * kPi * (i + uniform(rng, 0.1, 0.9)) / n;
+                const double r = uniform(rng, 15, 45);
+                x = r * std::cos(phi);
+                y = r * std::sin(phi);
+                b = uniform(rng, 0, 1) < 0.5 ? uniform(rng, -1.6, 1.6) : 0.0;
+            }
+            input.addVertex(x, y, b);
+            const double u = uniform(rng, 0, 1);
+            if (u < 0.04) {
+                input.addVertex(x, y, b); // repeated
+            } else if (u < 0.07) {
+                input.last().bulge = uniform(rng, -0.9, 0.9); // zero-length arc
+                input.addVertex(x, y, b);
+            } else if (u < 0.08) {
+                const int k = int(uniform(rng, 0, 2.999));
+                (uniform(rng, 0, 1) < 0.5 ? input.last().x : input.last().bulge) = bad[k];
+                nonFinite = true;
+            }
+        }
+        const double d = (uniform(rng, 0, 1) < 0.5 ? -1.0 : 1.0) * uniform(rng, 0.5, 5.0);
+        const QString what = QString("case %1, d = %2").arg(c).arg(d, 0, 'g', 17) + inputRows(input);
+        const KSelfCrossing check = checkSelfCrossing(input);
+        const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d, check == KSelfCrossing::Meets);
+        if (check == KSelfCrossing::Refused || nonFinite) {
+            QVERIFY2(check == KSelfCrossing::Refused && out.empty(), qPrintable(what));
+            ++refused;
+            continue;
+        }
+        meets += check == KSelfCrossing::Meets ? 1 : 0;
+        pieces += int(out.size());
+        const KBulgePolyline measured = ::splitArcsOverHalfTurn(cleanOffsetInput(input));
+        const double dist = worstDistanceError(measured, out, d, 8);
+        QVERIFY2(dist <= kDistanceTolerance, qPrintable(what + QString(": distance off by %1").arg(dist)));
+
+        ClipperLib::ClipperOffset offset;
+        offset.ArcTolerance = arcTolerance * scale;
+        ClipperLib::Path path;
+        for (const KBulgePoint &q : discretize(measured, chord))
+            path.emplace_back(ClipperLib::cInt(std::llround(q.x * scale)), ClipperLib::cInt(std::llround(q.y * scale)));
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedLine);
+        ClipperLib::Paths band;
+        offset.Execute(band, std::abs(d) * scale);
+        auto toBoundary = [&](const KBulgePoint &q) {
+            double best = std::numeric_limits<double>::infinity();
+            for (const ClipperLib::Path &ring : band) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    const ClipperLib::IntPoint &a = ring[i], &b = ring[(i + 1) % ring.size()];
+                    const double ax = a.X / scale, ay = a.Y / scale, dx = b.X / scale - ax, dy = b.Y / scale - ay;
+                    const double l2 = dx * dx + dy * dy;
+                    const double t = l2 > 0 ? std::clamp(((q.x - ax) * dx + (q.y - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+                    best = std::min(best, std::hypot(q.x - ax - t * dx, q.y - ay - t * dy));
+                }
+            }
+            return best;
+        };
+        const double allowed = chord + arcTolerance + 2.0 / scale + kDistanceTolerance;
+        // Where two offset curves meet at a sharp corner, a shift of each by
+        // the discretisation moves the corner along the bisector by more than
+        // the shift: the points are taken inside the segments.
+        for (const KBulgePolyline &r : out) {
+            for (std::size_t i = 0; i < r.segmentCount(); ++i) {
+                if (segmentLength(r[i], r[r.nextIndex(i)]) < 0.2)
+                    continue;
+                for (int k = 1; k < 4; ++k) {
+                    const double e = toBoundary(segmentPoint(r[i], r[r.nextIndex(i)], k / 4.0));
+                    worstBoundary = std::max(worstBoundary, e);
+                    QVERIFY2(e <= allowed, qPrintable(what + QString(": %1 off Clipper's band").arg(e)));
+                }
+            }
+        }
+    }
+    qInfo("80 contours, %d meeting themselves, %d refused, %d pieces, worst distance from Clipper's band %.3g", meets,
+          refused, pieces, worstBoundary);
 }
 
 void TestOffsetProperty::openRuns_data()
