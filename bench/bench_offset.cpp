@@ -15,8 +15,15 @@
 //
 // Engine benchmarks report "vertices" (of their input), Clipper benchmarks
 // "points" (of the discretised input); both report the result count.
+//
+// The self-crossing check that compensation runs before the offset of a
+// closed contour, on the same closed outlines (which do not cross
+// themselves, so that every pair near each other is tested): through the box
+// index, and pair by pair over every segment pair of the prepared contour as
+// the reference, up to 10^4 vertices.
 
 #include "offset/koffsetengine.h"
+#include "offset/kselfcrossing.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -149,6 +156,50 @@ void clipper(benchmark::State &state, bool closed, Shape shape, double delta)
     state.counters["results"] = double(results);
 }
 
+void selfCrossingCheck(benchmark::State &state, Shape shape)
+{
+    const KBulgePolyline &p = input(true, shape, int(state.range(0)));
+    KSelfCrossing result = KSelfCrossing::Refused;
+    for (auto _ : state) {
+        result = checkSelfCrossing(p);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["vertices"] = double(p.size());
+    state.counters["meets"] = result == KSelfCrossing::Meets ? 1.0 : 0.0;
+}
+
+void selfCrossingPairByPair(benchmark::State &state, Shape shape)
+{
+    const KBulgePolyline &p = input(true, shape, int(state.range(0)));
+    bool meets = false;
+    for (auto _ : state) {
+        const KSelfCrossingInput in = prepareSelfCrossingCheck(p);
+        const KBulgePolyline &q = in.polyline;
+        const std::size_t m = q.segmentCount();
+        meets = false;
+        for (std::size_t i = 0; i < m && !meets; ++i)
+            for (std::size_t h = i + 1; h < m && !meets; ++h)
+                meets = segmentsMeetAwayFromJoints(q, i, h);
+        benchmark::DoNotOptimize(meets);
+    }
+    state.counters["vertices"] = double(p.size());
+    state.counters["meets"] = meets ? 1.0 : 0.0;
+}
+
+void checkSizes(benchmark::internal::Benchmark *b)
+{
+    for (int n : {10, 100, 1000, 10000, 100000})
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+void pairSizes(benchmark::internal::Benchmark *b)
+{
+    for (int n : {10, 100, 1000, 10000})
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (int n : {100, 1000, 10000, 100000})
@@ -170,5 +221,10 @@ BENCHMARK_CAPTURE(engine, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
+
+BENCHMARK_CAPTURE(selfCrossingCheck, ClosedLines, Lines)->Apply(checkSizes);
+BENCHMARK_CAPTURE(selfCrossingPairByPair, ClosedLines, Lines)->Apply(pairSizes);
+BENCHMARK_CAPTURE(selfCrossingCheck, ClosedArcs, Arcs)->Apply(checkSizes);
+BENCHMARK_CAPTURE(selfCrossingPairByPair, ClosedArcs, Arcs)->Apply(pairSizes);
 
 BENCHMARK_MAIN();
