@@ -24,8 +24,10 @@
 // within 0.01 of path length are cut out of it. A closed input sliced at its
 // own crossings (hasSelfIntersections false) gives closed loops only: the
 // open pieces that a contour crossing itself leaves there are dropped, and
-// such a contour may give an empty list. Set hasSelfIntersections to get
-// its dual-slicing pieces, open ones included.
+// such a contour may give an empty list, and loops of it may come closer to
+// the contour than the distance inside the lobe of a crossing. Set
+// hasSelfIntersections for it (checkSelfCrossing tells) to get its
+// dual-slicing pieces, open ones included, each at the distance.
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections = false);
 
