@@ -116,33 +116,29 @@ KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline)
     }
     // Round the closing vertex: the two triples that wrap are the only ones
     // a fold there changes.
-    bool changed = clean.closed;
-    while (changed && v.size() >= 3) {
-        changed = false;
+    while (clean.closed && v.size() >= 3) {
         const std::size_t n = v.size();
         Fold f = retrace(v[n - 2], v[n - 1], v[0]);
-        if (f.folds) {
-            v.pop_back();
-            if (f.backToStart) {
-                v.back().bulge = v.front().bulge;
-                v.pop_front();
-            } else {
-                v.back().bulge = f.bulge;
-            }
-        } else {
+        const bool lastInMiddle = f.folds;
+        if (!f.folds) {
             f = retrace(v[n - 1], v[0], v[1]);
             if (!f.folds)
                 break;
+        }
+        if (lastInMiddle)
+            v.pop_back();
+        else
             v.pop_front();
-            if (f.backToStart) {
-                v.back().bulge = v.front().bulge;
-                v.pop_front();
-            } else {
-                v.back().bulge = f.bulge;
-            }
+        // The vertex before the fold, now the last one, shapes the folded
+        // segment; when the two segments cancel, it takes the shape of the
+        // segment after them and the vertex they returned to goes.
+        if (f.backToStart) {
+            v.back().bulge = v.front().bulge;
+            v.pop_front();
+        } else {
+            v.back().bulge = f.bulge;
         }
         out.folded.push_back(f.piece);
-        changed = true;
     }
     out.polyline.vertices.assign(v.begin(), v.end());
     if (!out.polyline.closed && !out.polyline.isEmpty())
