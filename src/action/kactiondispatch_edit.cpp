@@ -454,21 +454,30 @@ bool KActionDispatch::transformSelected(const char *command, const QString &text
     const KEntityList selected = document()->selectedEntities();
     if (stopWhenEmpty && selected.isEmpty())
         return false;
+    // The old list is the selection itself (shared) unless an entity stays.
     KEntityList oldList, newList;
-    oldList.reserve(selected.size());
     newList.reserve(selected.size());
-    for (const KEntityHandle &e : selected) {
-        const KEntityHandle made = op(e);
-        if (!made || made == e)
-            continue;
-        if (!withinDrawingRange(*made)) {
+    bool allMade = true;
+    for (int i = 0; i < selected.size(); ++i) {
+        const KEntityHandle &e = selected.at(i);
+        KEntityHandle made = op(e);
+        bool keep = made && made != e;
+        if (keep && !withinDrawingRange(*made)) {
             qWarning("%s: a result outside the drawing range is refused; the entity stays as it was", command);
+            keep = false;
+        }
+        if (!keep) {
+            if (allMade) {
+                allMade = false;
+                oldList = selected.mid(0, i);
+            }
             continue;
         }
-        oldList.append(e);
-        newList.append(made);
+        if (!allMade)
+            oldList.append(e);
+        newList.append(std::move(made));
     }
-    push(new KModifyEntityCommand(oldList, newList, text));
+    push(new KModifyEntityCommand(allMade ? selected : oldList, newList, text));
     return true;
 }
 

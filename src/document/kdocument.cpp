@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <mutex>
 
@@ -305,11 +306,9 @@ int KDocument::addEntities(const KEntityList &entities, bool markChanged)
         return 0;
     if (markChanged)
         markChangedBefore(false);
-    if (entityIndex.empty())
-        entityIndex = KEntityIndex(entries.begin(), entries.end());   // packed build
-    else
-        entityIndex.insert(entries.begin(), entries.end());
-    return int(entries.size());
+    const int added = int(entries.size());
+    replaceEntries({}, entries);
+    return added;
 }
 
 bool KDocument::removeEntity(const KEntityHandle &entity, bool markChanged)
@@ -343,6 +342,109 @@ void KDocument::removeFromPathIndex(const KEntityHandle &entity)
             pathIndex.remove(KEntityIndexEntry(box, member));
         m_pathBoxes.remove(member.data());
     }
+}
+
+namespace {
+
+// Below this many changed entries the index is always updated in place.
+constexpr std::size_t kBulkMinimumChanges = 256;
+// A packed rebuild walks and re-packs the whole index; it is taken once the
+// changed entries reach this fraction (1/n) of the index. Measured on mixed
+// part outlines: one R*-tree insertion or removal costs about as much as
+// re-packing eight entries.
+constexpr std::size_t kBulkFraction = 8;
+
+// The removals asked for one entity: the entry to match and how many of
+// its copies may still go.
+struct PendingRemoval
+{
+    const KEntity *entity;
+    const KEntityIndexEntry *entry;
+    int count;
+};
+
+} // namespace
+
+bool KDocument::bulkRebuildAt(std::size_t changes, std::size_t size)
+{
+    return changes >= kBulkMinimumChanges && changes * kBulkFraction >= size;
+}
+
+int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged)
+{
+    bool anyRemoval = false;
+    std::vector<KEntityIndexEntry> removals;
+    removals.reserve(std::size_t(removed.size()));
+    for (const KEntityHandle &entity : removed) {
+        if (!entity)
+            continue;
+        anyRemoval = true;
+        const KEntityBox box = entityExtentsBox(*entity);
+        if (isFiniteBox(box))
+            removals.emplace_back(box, entity);
+    }
+    std::vector<KEntityIndexEntry> additions;
+    additions.reserve(std::size_t(added.size()));
+    for (const KEntityHandle &entity : added)
+        if (entity && indexable(entity, "replaceEntities"))
+            additions.emplace_back(entityExtentsBox(*entity), entity);
+    if (markChanged && (anyRemoval || !additions.empty()))
+        markChangedBefore(anyRemoval);
+    return replaceEntries(removals, additions);
+}
+
+int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
+                              std::vector<KEntityIndexEntry> &additions)
+{
+    int removedCount = 0;
+    if (entityIndex.empty()) {
+        if (!additions.empty())   // nothing to remove: packed from the additions alone
+            entityIndex = KEntityIndex(std::make_move_iterator(additions.begin()),
+                                       std::make_move_iterator(additions.end()));
+        return 0;
+    }
+    if (!bulkRebuildAt(removals.size() + additions.size(), entityIndex.size())) {
+        for (const KEntityIndexEntry &entry : removals)
+            removedCount += int(entityIndex.remove(entry));
+        entityIndex.insert(additions.begin(), additions.end());
+        return removedCount;
+    }
+
+    // One removal request per listed handle, matched against the stored
+    // entries as remove() would match them: the same entity with a box equal
+    // to its current extents.
+    std::vector<PendingRemoval> pending;
+    pending.reserve(removals.size());
+    for (const KEntityIndexEntry &entry : removals)
+        pending.push_back({entry.second.data(), &entry, 1});
+    std::sort(pending.begin(), pending.end(),
+              [](const PendingRemoval &a, const PendingRemoval &b) { return std::less<const KEntity *>()(a.entity, b.entity); });
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (unique > 0 && pending[unique - 1].entity == pending[i].entity)
+            ++pending[unique - 1].count;
+        else
+            pending[unique++] = pending[i];
+    }
+    pending.resize(unique);
+
+    const auto equal = entityIndex.value_eq();
+    std::vector<KEntityIndexEntry> kept;
+    kept.reserve(entityIndex.size() + additions.size());
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        const KEntity *entity = entry.second.data();
+        const auto it = std::lower_bound(pending.begin(), pending.end(), entity,
+                                         [](const PendingRemoval &p, const KEntity *e) { return std::less<const KEntity *>()(p.entity, e); });
+        if (it != pending.end() && it->entity == entity && it->count > 0 && equal(entry, *it->entry)) {
+            --it->count;
+            ++removedCount;
+            continue;
+        }
+        kept.push_back(entry);
+    }
+    std::move(additions.begin(), additions.end(), std::back_inserter(kept));
+    entityIndex = KEntityIndex(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    return removedCount;
 }
 
 void KDocument::clear(bool markChanged)

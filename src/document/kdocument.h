@@ -84,8 +84,9 @@ public:
     // entity whose geometry its constructor refused or one with non-finite
     // extents is refused (false, a warning logged, nothing marked).
     bool addEntity(const KEntityHandle &entity, bool markChanged);
-    // Adds a list in one step (one change marking; an empty index is packed
-    // in bulk). Refused entries are skipped; returns how many were added.
+    // Adds a list in one step (one change marking; an empty index, or one
+    // small against the list, is packed in bulk). Refused entries are
+    // skipped; returns how many were added.
     int addEntities(const KEntityList &entities, bool markChanged);
     // Removes the entry equal to (current extents, entity). False when there
     // is none (not in this document, or its extents changed since it was added).
@@ -95,6 +96,16 @@ public:
     // Drops every entry of entityIndex. pathIndex, the copy buffer, layerNames
     // and loadedEntities stay.
     void clear(bool markChanged);
+    // removeEntity for every handle of `removed`, in order, then addEntity for
+    // every handle of `added` (the same refusals; null handles skipped), with
+    // one change marking when anything is asked of the index. A change large
+    // against the index (bulkRebuildAt) rebuilds it packed from the surviving
+    // and added entries rather than updating it entry by entry; what the index
+    // holds afterwards is the same either way. Returns how many were removed.
+    int replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged);
+    // Whether a replacement of `changes` entries in an index of `size`
+    // entries is made by a packed rebuild.
+    static bool bulkRebuildAt(std::size_t changes, std::size_t size);
 
     // ---- lists and counts (walk order of entityIndex, which carries no meaning) ----
     KEntityList entities() const;
@@ -267,6 +278,9 @@ private:
     QPointF snapPointAmong(const QPointF &screen, bool selectedOnly) const;
 
     void markChangedBefore(bool queueFirst) const;
+    // The index side of replaceEntities: removals matched by entity and box,
+    // then the additions (taken from the vector).
+    int replaceEntries(const std::vector<KEntityIndexEntry> &removals, std::vector<KEntityIndexEntry> &additions);
     bool orderCacheMatches() const;
 
     // The boxes under which each entity of pathIndex was inserted.

@@ -95,6 +95,24 @@ KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list, DeferredChainTag)
     setState(ClockwiseState, s > 0.0 || !closed);
 }
 
+KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx,
+                                 double dy)
+    : vertexList(std::move(movedVertices))
+{
+    for (const KBulgeVertex &v : vertexList) {
+        if (!usableGeometry({v.x, v.y})) {
+            vertexList.clear();
+            refuseGeometry();
+            return;
+        }
+    }
+    if (vertexList.size() < 2)
+        return;
+    setState(ClosedState, source.testState(ClosedState));
+    setState(ClockwiseState, source.testState(ClockwiseState));
+    setExtents(source.minX + dx, source.minY + dy, source.maxX + dx, source.maxY + dy);
+}
+
 KEntityPolyline::~KEntityPolyline() = default;
 
 KEntityHandle KEntityPolyline::withVertices(const QList<KBulgeVertex> &list) const
@@ -113,7 +131,7 @@ KEntityHandle KEntityPolyline::translated(double dx, double dy) const
         v.x += dx;
         v.y += dy;
     }
-    KEntityHandle moved = makeEntity<KEntityPolyline>(list, DeferredChain);
+    KEntityHandle moved = makeEntity<KEntityPolyline>(std::move(list), *this, dx, dy);
     copyPropertiesTranslated(moved, dx, dy);
     return moved;
 }

@@ -22,6 +22,11 @@ public:
     // beyond 1e12) becomes 0.
     explicit KEntityPolyline(QList<KBulgeVertex> vertexList);
     KEntityPolyline(QList<KBulgeVertex> vertexList, DeferredChainTag);
+    // The copy of source moved by (dx, dy) (the deferred-chain form of
+    // translated): the moved vertices are checked as above, the closed and
+    // clockwise bits are the source's and the extents its moved extents, so
+    // nothing of the outline is flattened again.
+    KEntityPolyline(QList<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx, double dy);
     ~KEntityPolyline() override;
 
     // A copy of the vertex list (implicitly shared).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,15 @@ void pairUp(KEntityList &entities, QList<A> &first, QList<B> &second, const QStr
 // keeps no duplicate check): each entity is kept once, at its first place.
 KEntityList onceEach(const KEntityList &entities)
 {
+    // The usual list names each entity once: it is kept as it is (shared,
+    // not copied).
+    std::vector<const KEntity *> sorted;
+    sorted.reserve(std::size_t(entities.size()));
+    for (const KEntityHandle &e : entities)
+        sorted.push_back(e.data());
+    std::sort(sorted.begin(), sorted.end(), std::less<const KEntity *>());
+    if ((sorted.empty() || sorted.front()) && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return entities;
     QSet<KEntity *> seen;
     seen.reserve(entities.size());
     KEntityList out;
@@ -52,19 +62,6 @@ KEntityList onceEach(const KEntityList &entities)
     return out;
 }
 
-void addAll(KDocument *doc, const KEntityList &entities)
-{
-    for (const KEntityHandle &e : entities)
-        if (e)
-            doc->addEntity(e, true);
-}
-
-void removeAll(KDocument *doc, const KEntityList &entities)
-{
-    for (const KEntityHandle &e : entities)
-        if (e)
-            doc->removeEntity(e, true);
-}
 
 } // namespace
 
@@ -105,9 +102,8 @@ void KModifyEntityCommand::redo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
-    removeAll(doc, oldEntities);
-    addAll(doc, newEntities);
+    // Every old entity out, then every new one in, as one change of the index.
+    KDocument::currentDocument()->replaceEntities(oldEntities, newEntities, true);
     repaint();
 }
 
@@ -115,9 +111,7 @@ void KModifyEntityCommand::undo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
-    removeAll(doc, newEntities);
-    addAll(doc, oldEntities);
+    KDocument::currentDocument()->replaceEntities(newEntities, oldEntities, true);
     // A relative-zero translation cannot be redone: the stack drops it.
     if (text() == QLatin1String("translate"))
         setObsolete(true);
@@ -185,13 +179,10 @@ void KEntityDeleteCommand::redo()
     KDocument *doc = KDocument::currentDocument();
     for (const KEntityHandle &e : doc->entities())
         orderNumbers.insert(e, e->order);
-    for (const KEntityHandle &e : entities) {
-        if (!e)
-            continue;
-        if (e->type() == GROUP)
+    for (const KEntityHandle &e : entities)
+        if (e && e->type() == GROUP)
             groupRemoved();
-        doc->removeEntity(e, true);
-    }
+    doc->replaceEntities(entities, KEntityList(), true);
     repaint();
 }
 
@@ -200,7 +191,7 @@ void KEntityDeleteCommand::undo()
     if (!active)
         return;
     KDocument *doc = KDocument::currentDocument();
-    addAll(doc, entities);
+    doc->replaceEntities(KEntityList(), entities, true);
     for (const KEntityHandle &e : doc->entities()) {
         auto it = orderNumbers.find(e);
         if (it == orderNumbers.end())
@@ -245,11 +236,7 @@ void KEntityNormalSortCommand::redo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
-    for (const KEntityHandle &e : removedEntities)
-        doc->removeEntity(e, true);
-    for (const KEntityHandle &e : addedEntities)
-        doc->addEntity(e, true);
+    KDocument::currentDocument()->replaceEntities(removedEntities.values(), addedEntities.values(), true);
     applyOrder(newOrder);
     repaint();
 }
@@ -258,11 +245,7 @@ void KEntityNormalSortCommand::undo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
-    for (const KEntityHandle &e : addedEntities)
-        doc->removeEntity(e, true);
-    for (const KEntityHandle &e : removedEntities)
-        doc->addEntity(e, true);
+    KDocument::currentDocument()->replaceEntities(addedEntities.values(), removedEntities.values(), true);
     applyOrder(oldOrder);
     repaint();
 }

@@ -718,6 +718,56 @@ private slots:
         QVERIFY(holds(group));
     }
 
+    // A move of thousands of entities, some of which would leave the drawing
+    // range: those stay as they are (the same objects), all others are
+    // replaced by moved copies with their order, layer and craft, and one
+    // undo restores the document exactly.
+    void translateOfManyKeepsTheRefusedInPlace()
+    {
+        KEntityList all, refused;
+        for (int i = 0; i < 3000; ++i) {
+            const bool atTheEdge = i % 997 == 500;
+            const double x = atTheEdge ? 1e9 - 1 : (i % 60) * 20.0;
+            const KEntityHandle e = add(line(x - 5, (i / 60) * 20.0, x, (i / 60) * 20.0 + 5), i + 1, 1 + i % 4, true);
+            if (i % 3 == 0) {
+                KCraftMap craft;
+                craft.insert(QStringLiteral("sp"), 0.5);
+                e->setCraftMap(craft);
+            }
+            all << e;
+            if (atTheEdge)
+                refused << e;
+        }
+        QCOMPARE(refused.size(), 3);
+        const Snapshot before = snapshot();
+        act()->tanslateSelected(10, 0);
+        QCOMPARE(doc()->entityCount(), all.size());
+        QCOMPARE(act()->count(), 1);
+        int kept = 0;
+        for (const KEntityHandle &e : doc()->entities())
+            if (before.items.contains(e.data()))
+                ++kept;
+        QCOMPARE(kept, refused.size());
+        for (const KEntityHandle &e : refused)
+            QVERIFY(holds(e));
+        QMap<int, KEntityHandle> byOrder;
+        for (const KEntityHandle &e : doc()->entities())
+            byOrder.insert(e->order, e);
+        QCOMPARE(byOrder.size(), all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            const KEntityHandle &now = byOrder.value(i + 1);
+            QCOMPARE(now->layer(), 1 + i % 4);
+            QCOMPARE(now->craft, all[i]->craft);
+            const double shift = refused.contains(all[i]) ? 0.0 : 10.0;
+            QCOMPARE(now->minX, all[i]->minX + shift);
+        }
+        act()->undo();
+        QVERIFY(snapshot() == before);
+        act()->redo();
+        act()->undo();
+        QVERIFY(snapshot() == before);
+    }
+
     void mirrorOfAPoint()
     {
         add(makeEntity<KEntityPoint>(15, 7), 1, 1, true);

@@ -74,6 +74,8 @@ private slots:
     void segmentQuery();
     void pathIndexes();
     void bulkAddMatchesSingleAdds();
+    void replaceMatchesSingleSteps_data();
+    void replaceMatchesSingleSteps();
     void randomOperationsAgainstBruteForce();
 
     void copyBuffer();
@@ -208,10 +210,10 @@ void TestDocument::longLivedDocuments()
 
 void TestDocument::changeMarking_data()
 {
-    QTest::addColumn<int>("operation"); // 0 add, 1 remove, 2 clear
+    QTest::addColumn<int>("operation"); // 0 add, 1 remove, 2 clear, 3 replace, 4 replace adding only
     QTest::addColumn<bool>("mark");
-    for (int op = 0; op < 3; ++op) {
-        const char *name[] = {"add", "remove", "clear"};
+    for (int op = 0; op < 5; ++op) {
+        const char *name[] = {"add", "remove", "clear", "replace", "replace adding"};
         QTest::addRow("%s marked", name[op]) << op << true;
         QTest::addRow("%s unmarked", name[op]) << op << false;
     }
@@ -235,9 +237,12 @@ void TestDocument::changeMarking()
     switch (operation) {
     case 0: doc->addEntity(line(2, 2, 3, 3), mark); break;
     case 1: doc->removeEntity(e, mark); break;
-    default: doc->clear(mark); break;
+    case 2: doc->clear(mark); break;
+    case 3: doc->replaceEntities({e}, {line(2, 2, 3, 3)}, mark); break;
+    default: doc->replaceEntities({}, {line(2, 2, 3, 3), line(4, 4, 5, 5)}, mark); break;
     }
 
+    // One marking, however many entities a replacement touches.
     QCOMPARE(resets, mark ? 1 : 0);
     QCOMPARE(s->isChangeEntitys(), mark);
     QCOMPARE(changed.count(), mark ? 1 : 0);
@@ -269,7 +274,23 @@ void TestDocument::markingOrder()
     doc->removeEntity(e, true);
     setFlags(true, false, false, false);
     doc->clear(true);
-    QCOMPARE(seen, QStringList({"reset, flag clear", "reset, flag set", "reset, flag set"}));
+    // A replacement that removes anything marks as a removal, one that only
+    // adds as an addition.
+    setFlags(true, false, false, false);
+    doc->replaceEntities({e}, {line(5, 5, 6, 6)}, true);
+    setFlags(true, false, false, false);
+    doc->replaceEntities({}, {e}, true);
+    QCOMPARE(seen, QStringList({"reset, flag clear", "reset, flag set", "reset, flag set", "reset, flag set",
+                                "reset, flag clear"}));
+
+    // Nothing asked of the index (empty lists, nulls, refused entities): no marking.
+    seen.clear();
+    setFlags(true, false, false, false);
+    doc->replaceEntities({}, {}, true);
+    doc->replaceEntities({KEntityHandle()}, {KEntityHandle(), line(kNaN, 0, 1, 1)}, true);
+    QVERIFY(seen.isEmpty());
+    QVERIFY(KUserSetting::instance()->isAlreadyDoVision());
+    QVERIFY(!KUserSetting::instance()->isChangeEntitys());
 }
 
 void TestDocument::scratchDocumentNeverMarks()
@@ -474,6 +495,119 @@ void TestDocument::bulkAddMatchesSingleAdds()
         QVERIFY(bulk.removeEntity(e, false));
     QCOMPARE(bulk.entityCount(), 1);
     QCOMPARE(bulk.addEntities({}, false), 0);
+}
+
+void TestDocument::replaceMatchesSingleSteps_data()
+{
+    QTest::addColumn<int>("held");      // entities in the document before
+    QTest::addColumn<int>("removing");  // of them, how many are asked out
+    QTest::addColumn<int>("adding");    // new entities asked in
+    QTest::addColumn<bool>("packed");   // the replacement is large enough to rebuild the index
+    QTest::addRow("few in a large index") << 3000 << 12 << 9 << false;
+    QTest::addRow("every entity replaced") << 3000 << 3000 << 3000 << true;
+    QTest::addRow("many removed, nothing added") << 2500 << 1800 << 0 << true;
+    QTest::addRow("many added to a small index") << 300 << 0 << 2500 << true;
+    QTest::addRow("into an empty index") << 0 << 0 << 700 << true;
+    QTest::addRow("everything removed") << 600 << 600 << 0 << true;
+}
+
+void TestDocument::replaceMatchesSingleSteps()
+{
+    // A replacement gives what removing the one list and then adding the
+    // other entry by entry gives, on either path: the same entries, the same
+    // count of removals, the same query answers (checked against a scan).
+    // The lists carry what callers may hand over: repeats, nulls, entities
+    // the document does not hold, held twice, moved since they were added,
+    // with non-finite extents, and entities in both lists.
+    QFETCH(int, held);
+    QFETCH(int, removing);
+    QFETCH(int, adding);
+    QFETCH(bool, packed);
+    QCOMPARE(KDocument::bulkRebuildAt(std::size_t(removing + adding), std::size_t(held)), packed);
+
+    QRandomGenerator rng(quint32(held * 31 + removing * 7 + adding));
+    auto randomLine = [&rng] {
+        const double x = rng.bounded(400.0) - 200.0, y = rng.bounded(400.0) - 200.0;
+        return line(x, y, x + rng.bounded(20.0), y + rng.bounded(20.0));
+    };
+    KEntityList before;
+    for (int i = 0; i < held; ++i)
+        before << randomLine();
+    if (held > 0)
+        before << before.first() << before.at(held - 1); // both held twice
+    KDocument bulk, single;
+    bulk.addEntities(before, false);
+    for (const KEntityHandle &e : before)
+        single.addEntity(e, false);
+
+    KEntityList removed = before.mid(0, removing);
+    KEntityList added;
+    for (int i = 0; i < adding; ++i)
+        added << randomLine();
+    removed << KEntityHandle() << randomLine(); // a null and an entity not held
+    if (held > 0) {
+        removed << before.first() << before.first() << before.first(); // more than held
+        if (removing < held)
+            removed << before.at(held - 1); // asked out once: one of its two entries stays
+    }
+    if (removing > 2) {
+        removed << removed.at(1); // asked out twice, held once
+        added << removed.at(2);   // out, then in again
+    }
+    KEntityHandle moved;
+    if (held > removing + 2) {
+        moved = before.at(held - 2); // its extents changed after it was added: stays
+        removed << moved;
+    }
+    KEntityHandle bad = line(0, 0, 1, 1);
+    bad->maxY = kNaN;
+    removed << bad;
+    added << KEntityHandle() << bad;
+    if (adding > 0)
+        added << added.first(); // added twice: two entries
+
+    const double movedMaxX = moved ? moved->maxX : 0.0;
+    if (moved)
+        moved->maxX += 5;
+    int removedSingly = 0;
+    for (const KEntityHandle &e : removed)
+        if (e)
+            removedSingly += single.removeEntity(e, false) ? 1 : 0;
+    for (const KEntityHandle &e : added)
+        if (e)
+            single.addEntity(e, false);
+    QCOMPARE(bulk.replaceEntities(removed, added, false), removedSingly);
+    if (moved)
+        moved->maxX = movedMaxX;
+
+    std::multiset<KEntity *> inBulk, inSingle;
+    for (const KEntityHandle &e : bulk.entities())
+        inBulk.insert(e.data());
+    for (const KEntityHandle &e : single.entities())
+        inSingle.insert(e.data());
+    QVERIFY(inBulk == inSingle);
+    QCOMPARE(bulk.entityCount(), int(inSingle.size()));
+    if (moved)
+        QCOMPARE(int(inBulk.count(moved.data())), 1);
+    if (held > 0)
+        QCOMPARE(int(inBulk.count(before.at(held - 1).data())), 1);
+
+    const KEntityList model = single.entities();
+    for (int q = 0; q < 40; ++q) {
+        const QRectF box(rng.bounded(500.0) - 250.0, rng.bounded(500.0) - 250.0, rng.bounded(120.0),
+                         rng.bounded(120.0));
+        std::multiset<KEntity *> expected, got;
+        for (const KEntityHandle &e : model)
+            if (boost::geometry::intersects(entityExtentsBox(*e), entityBox(box)))
+                expected.insert(e.data());
+        for (const KEntityIndexEntry &entry : bulk.queryEntities(box))
+            got.insert(entry.second.data());
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("query %1").arg(q)));
+    }
+    // Every entry left can be removed again by its own extents.
+    for (const KEntityHandle &e : model)
+        QVERIFY(bulk.removeEntity(e, false));
+    QCOMPARE(bulk.entityCount(), 0);
 }
 
 void TestDocument::randomOperationsAgainstBruteForce()

@@ -183,6 +183,12 @@ void TestPointLinePolyline::polylineClosedAndDirection()
     QCOMPARE(p->isClockwise(), clockwise);
     QCOMPARE(p->edgeChain.isClosed(), closed);
     QCOMPARE(p->edgeChain.isClockwise(), clockwise);
+    // A moved copy keeps both, its chain too.
+    const KEntityHandle m = p->translated(-250.5, 1e6);
+    QCOMPARE(m->isClosed(), closed);
+    QCOMPARE(m->isClockwise(), clockwise);
+    QCOMPARE(m->edgeChain.isClosed(), closed);
+    QCOMPARE(m->edgeChain.isClockwise(), clockwise);
 }
 
 void TestPointLinePolyline::polylineOfTwoEqualVertices()
@@ -246,6 +252,28 @@ void TestPointLinePolyline::polylineExtents()
     QVERIFY(fuzzyEqual(p->minY, extents.top(), 1e-9));
     QVERIFY(fuzzyEqual(p->maxX, extents.right(), 1e-9));
     QVERIFY(fuzzyEqual(p->maxY, extents.bottom(), 1e-9));
+    // A moved copy has the moved extents, the ones a polyline built from the
+    // moved vertices has.
+    const KEntityHandle m = p->translated(-250.5, 1000);
+    QList<KBulgeVertex> movedVertices = vertices;
+    for (KBulgeVertex &v : movedVertices) {
+        v.x -= 250.5;
+        v.y += 1000;
+    }
+    const KEntityHandle built = makeEntity<KEntityPolyline>(movedVertices);
+    for (const KEntityHandle &q : {m, built}) {
+        QVERIFY(fuzzyEqual(q->minX, extents.left() - 250.5, 1e-9));
+        QVERIFY(fuzzyEqual(q->minY, extents.top() + 1000, 1e-9));
+        QVERIFY(fuzzyEqual(q->maxX, extents.right() - 250.5, 1e-9));
+        QVERIFY(fuzzyEqual(q->maxY, extents.bottom() + 1000, 1e-9));
+    }
+    QCOMPARE(asPolyline(m)->vertices().size(), asPolyline(built)->vertices().size());
+
+    // Moved past the finite plane the copy is refused: empty, as a polyline
+    // built there is.
+    const KEntityHandle far = p->translated(1e12, 0);
+    QVERIFY(far->hasRefusedGeometry());
+    QCOMPARE(asPolyline(far)->vertexCount(), 0);
 }
 
 void TestPointLinePolyline::lastBulgeForcedToZero()

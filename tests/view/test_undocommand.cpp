@@ -14,8 +14,11 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <limits>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -78,6 +81,58 @@ KEntityList fixture()
     for (const KEntityHandle &e : list)
         doc()->addEntity(e, false);
     return list;
+}
+
+// A drawing of n mixed entities (lines, circles, polylines with arcs) on
+// five layers and layer 0, numbered 1..n, every seventh selected, every
+// fifth with craft.
+KEntityList largeFixture(int n)
+{
+    KEntityList list;
+    list.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const double x = (i % 71) * 25.0, y = (i / 71) * 25.0;
+        KEntityHandle e;
+        switch (i % 3) {
+        case 0: e = makeEntity<KEntityLine>(x, y, x + 12, y + 7); break;
+        case 1: e = makeEntity<KEntityCircle>(x + 8, y + 8, 3 + i % 4, 0.0, i % 2 == 0); break;
+        default:
+            e = makeEntity<KEntityPolyline>(
+                QList<KBulgeVertex>{{x, y, 0}, {x + 10, y, 0.5}, {x + 10, y + 9, 0}, {x, y + 9, -0.2}, {x, y, 0}});
+            break;
+        }
+        e->setLayer(i % 6, false);
+        e->order = i + 1;
+        e->setState(KEntity::SelectedState, i % 7 == 0);
+        if (i % 5 == 0) {
+            KCraftMap craft;
+            craft.insert(QStringLiteral("sp"), 0.1 * (i % 10));
+            e->setCraftMap(craft);
+        }
+        list << e;
+    }
+    doc()->addEntities(list, false);
+    return list;
+}
+
+// The entity index answers box queries as a scan of its entities does.
+bool indexAgreesWithScan(quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    const KEntityList all = doc()->entities();
+    for (int q = 0; q < 30; ++q) {
+        const QRectF box(rng.bounded(2000.0) - 100.0, rng.bounded(2000.0) - 100.0, rng.bounded(150.0),
+                         rng.bounded(150.0));
+        std::multiset<KEntity *> expected, got;
+        for (const KEntityHandle &e : all)
+            if (boost::geometry::intersects(entityExtentsBox(*e), entityBox(box)))
+                expected.insert(e.data());
+        for (const KEntityIndexEntry &entry : doc()->queryEntities(box))
+            got.insert(entry.second.data());
+        if (got != expected)
+            return false;
+    }
+    return true;
 }
 
 bool holds(const KEntityHandle &e)
@@ -208,6 +263,92 @@ private slots:
             break;
         case 6:
             QVERIFY(after == before);
+            break;
+        }
+    }
+
+    // Edits of thousands of entities at once (the document rebuilds its index
+    // in one step for them) restore the document exactly, and the index
+    // still answers queries as a scan does.
+    void largeEditsRoundTrip_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("touched"); // entities the edit replaces or deletes
+        QTest::newRow("modify: every entity moved") << 0 << 5000;
+        QTest::newRow("modify: a third moved") << 0 << 1700;
+        QTest::newRow("modify: a few moved") << 0 << 20;
+        QTest::newRow("modify: moved entities given twice") << 1 << 3000;
+        QTest::newRow("delete most") << 2 << 4000;
+        QTest::newRow("normal sort adding and removing thousands") << 3 << 2500;
+    }
+
+    void largeEditsRoundTrip()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, touched);
+        const int n = 5000;
+        const KEntityList e = largeFixture(n);
+        const KEntityList part = e.mid(0, touched);
+        QUndoStack stack;
+        const Snapshot before = snapshot();
+        KUndoCommand *cmd = nullptr;
+        switch (kind) {
+        case 0:
+        case 1: {
+            KEntityList moved;
+            for (const KEntityHandle &x : part)
+                moved << x->translated(0.5, -2.0);
+            cmd = new KModifyEntityCommand(kind == 1 ? part + part : part, kind == 1 ? moved + moved : moved,
+                                           QStringLiteral("translateSelected"));
+            break;
+        }
+        case 2:
+            cmd = new KEntityDeleteCommand(part, QStringLiteral("delete"));
+            break;
+        default: {
+            QMap<KEntityHandle, int> oldOrder, newOrder;
+            for (const KEntityHandle &x : e)
+                oldOrder.insert(x, x->order);
+            for (int i = touched; i < n; ++i)
+                newOrder.insert(e[i], n - i);
+            for (int i = 0; i < touched; ++i) {
+                const KEntityHandle fresh = makeEntity<KEntityLine>(-100.0 - i, 0, -90.0 - i, 5);
+                fresh->setLayer(1 + i % 3, false);
+                newOrder.insert(fresh, n + i);
+            }
+            cmd = new KEntityNormalSortCommand(oldOrder, newOrder, QStringLiteral("sort"));
+            break;
+        }
+        }
+        stack.push(cmd);
+        const Snapshot after = snapshot();
+        QVERIFY(indexAgreesWithScan(1));
+        stack.undo();
+        QVERIFY(snapshot() == before);
+        QVERIFY(indexAgreesWithScan(2));
+        stack.redo();
+        QVERIFY(snapshot() == after);
+        stack.undo();
+        QVERIFY(snapshot() == before);
+        QVERIFY(indexAgreesWithScan(3));
+        // The old objects are back, each once.
+        QCOMPARE(doc()->entityCount(), n);
+        for (const KEntityHandle &x : part)
+            QVERIFY(before.items.contains(x.data()));
+
+        switch (kind) {
+        case 0:
+        case 1:
+            QCOMPARE(after.count, n); // twice-given entities are moved once
+            for (const KEntityHandle &x : part)
+                QVERIFY(!after.items.contains(x.data()));
+            break;
+        case 2:
+            QCOMPARE(after.count, n - touched);
+            break;
+        default:
+            QCOMPARE(after.count, n);
+            QCOMPARE(after.items.value(e[n - 1].data()).order, 1);
             break;
         }
     }
