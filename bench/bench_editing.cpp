@@ -9,6 +9,8 @@
 // the document made directly, without the dispatcher and its undo command:
 // setting the selected bit on every entity for select all; building the
 // moved copies and swapping them into the document for translate and undo.
+// BM_ReplaceSome measures where the document's one-step replacement turns
+// from updating its index in place to rebuilding it.
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
@@ -147,11 +149,57 @@ void BM_UndoTranslate(benchmark::State &state)
     state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
 }
 
+// Replacing k of the 10^5 entities by moved copies through the document's
+// one-step replacement (which rebuilds the index packed once k reaches an
+// eighth of it) against removing and adding them entry by entry
+// ("vsSingle" is the one-step time divided by the entry-by-entry time).
+void BM_ReplaceSome(benchmark::State &state)
+{
+    fill();
+    const int k = int(state.range(0));
+    double total = 0.0, reference = 0.0;
+    for (auto _ : state) {
+        const KEntityList part = doc()->entities().mid(0, k);
+        KEntityList moved, back;
+        moved.reserve(k);
+        for (const KEntityHandle &e : part)
+            moved.append(e->translated(1.0, 0));
+        auto start = Clock::now();
+        doc()->replaceEntities(part, moved, true);
+        const double ms = msSince(start);
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+
+        back.reserve(k);
+        for (const KEntityHandle &e : moved)
+            back.append(e->translated(-1.0, 0));
+        start = Clock::now();
+        for (const KEntityHandle &e : moved)
+            doc()->removeEntity(e, true);
+        for (const KEntityHandle &e : back)
+            doc()->addEntity(e, true);
+        reference += msSince(start);
+    }
+    if (doc()->entityCount() != kCount)
+        state.SkipWithError("entities lost");
+    state.counters["packed"] = KDocument::bulkRebuildAt(std::size_t(2 * k), std::size_t(kCount)) ? 1 : 0;
+    state.counters["vsSingle"] = total / reference;
+}
+
 } // namespace
 
 BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TranslateSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoTranslate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReplaceSome)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Arg(12500)
+    ->Arg(25000);
 
 int main(int argc, char **argv)
 {

@@ -349,9 +349,9 @@ namespace {
 // Below this many changed entries the index is always updated in place.
 constexpr std::size_t kBulkMinimumChanges = 256;
 // A packed rebuild walks and re-packs the whole index; it is taken once the
-// changed entries reach this fraction (1/n) of the index. Measured on mixed
-// part outlines: one R*-tree insertion or removal costs about as much as
-// re-packing eight entries.
+// changed entries reach this fraction (1/n) of the index. Measured on 10^5
+// mixed part outlines (bench_editing): one R*-tree insertion or removal
+// costs about as much as re-packing six to eight entries.
 constexpr std::size_t kBulkFraction = 8;
 
 // The removals asked for one entity: the entry to match and how many of
