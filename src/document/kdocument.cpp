@@ -66,7 +66,7 @@ bool indexable(const KEntityHandle &entity, const char *what)
         qWarning("KDocument::%s: null entity refused", what);
         return false;
     }
-    if (entity->hasRefusedGeometry() || !isFiniteBox(entityExtentsBox(*entity))) {
+    if (!KDocument::canHold(entity)) {
         qWarning("KDocument::%s: entity of kind %d with non-finite geometry refused", what, int(entity->type()));
         return false;
     }
@@ -364,6 +364,11 @@ struct PendingRemoval
 };
 
 } // namespace
+
+bool KDocument::canHold(const KEntityHandle &entity)
+{
+    return entity && !entity->hasRefusedGeometry() && isFiniteBox(entityExtentsBox(*entity));
+}
 
 bool KDocument::bulkRebuildAt(std::size_t changes, std::size_t size)
 {

@@ -103,6 +103,9 @@ public:
     // and added entries rather than updating it entry by entry; what the index
     // holds afterwards is the same either way. Returns how many were removed.
     int replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged);
+    // Whether addEntity takes the entity: not null, its geometry not refused
+    // and its extents finite. Nothing is logged.
+    static bool canHold(const KEntityHandle &entity);
     // Whether a replacement of `changes` entries in an index of `size`
     // entries is made by a packed rebuild.
     static bool bulkRebuildAt(std::size_t changes, std::size_t size);

@@ -281,16 +281,24 @@ void KEntitySetCoordChangedCommand::moveAll(const QPointF &by, const QPointF &re
     }
     KDocument *doc = KDocument::currentDocument();
     const KEntityList all = doc->entities();
-    KEntityList moved;
+    KEntityList moved, copies;
     moved.reserve(all.size());
+    copies.reserve(all.size());
+    int kept = 0;
     for (const KEntityHandle &e : all) {
         const KEntityHandle copy = e->translated(by.x(), by.y());
         // An entity whose copy cannot be held stays as it was.
-        if (copy && doc->addEntity(copy, true))
-            moved.append(e);
+        if (!KDocument::canHold(copy)) {
+            ++kept;
+            continue;
+        }
+        moved.append(e);
+        copies.append(copy);
     }
-    for (const KEntityHandle &e : moved)
-        doc->removeEntity(e, true);
+    if (kept > 0)
+        qWarning("relative zero move: moved copies that cannot be held: %d (those entities stay where they were)", kept);
+    // The whole drawing changes: one replacement (a packed rebuild of the index).
+    doc->replaceEntities(moved, copies, true);
 }
 
 void KEntitySetCoordChangedCommand::redo()

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -505,6 +506,51 @@ private slots:
             back |= x->extentsRect();
         QCOMPARE(back, QRectF(0, 0, 35, 35));
         QCOMPARE(again.count, 4);
+    }
+
+    // The whole-drawing move of thousands of entities (one replacement of
+    // the index): every entity moves with its order, layer and craft, except
+    // one whose copy would leave the finite plane, which stays as it was.
+    void setCoordinateOfALargeDrawing()
+    {
+        const int n = 4000;
+        largeFixture(n);
+        const KEntityHandle edge = makeEntity<KEntityLine>(1e12 - 30, 0, 1e12 - 25, 5);
+        edge->order = n + 1;
+        doc()->addEntity(edge, false);
+        // Per order number: extents, layer and craft.
+        auto byOrder = [] {
+            QMap<int, std::tuple<QRectF, int, KCraftMap>> out;
+            for (const KEntityHandle &x : doc()->entities())
+                out.insert(x->order, std::make_tuple(x->extentsRect(), x->layer(), x->craft));
+            return out;
+        };
+        const auto before = byOrder();
+        QCOMPARE(before.size(), n + 1);
+        QUndoStack stack;
+        stack.push(new KEntitySetCoordChangedCommand(QPointF(-40, 15), QPointF(0, 0), QPointF(-40, 15),
+                                                     QStringLiteral("modifyOffset")));
+        QVERIFY(byOrder() == before);
+        stack.undo();
+        const auto undone = byOrder();
+        QCOMPARE(undone.size(), n + 1);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const auto &was = it.value();
+            const auto &now = undone.value(it.key());
+            const QPointF shift = it.key() == n + 1 ? QPointF(0, 0) : QPointF(40, -15);
+            QVERIFY2(std::get<0>(now) == std::get<0>(was).translated(shift), qPrintable(QString::number(it.key())));
+            QCOMPARE(std::get<1>(now), std::get<1>(was));
+            QCOMPARE(std::get<2>(now), std::get<2>(was));
+        }
+        QVERIFY(holds(edge));
+        QVERIFY(indexAgreesWithScan(4));
+        // Moved back, the one that stayed moves on by the same step.
+        stack.redo();
+        auto expected = before;
+        std::get<0>(expected[n + 1]).translate(-40, 15);
+        QVERIFY(byOrder() == expected);
+        QVERIFY(!holds(edge));
+        QVERIFY(indexAgreesWithScan(5));
     }
 
     void setCoordinateHostileDelta_data()
