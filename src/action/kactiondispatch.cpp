@@ -6,6 +6,7 @@
 
 #include "document/kdocument.h"
 #include "entity/kentity.h"
+#include "entity/kentitycomposite.h"
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
@@ -233,8 +234,10 @@ void KActionDispatch::updateSelectInfo()
         const KEntityList selected = main->document()->selectedEntities();
         QRectF box;
         double length = 0;
-        for (const KEntityHandle &entity : selected) {
+        for (const KEntityHandle &entity : selected)
             box = box.isNull() ? entity->extentsRect() : box.united(entity->extentsRect());
+        // A group has no contour of its own: its members are measured.
+        for (const KEntityHandle &entity : flattenEntitys(selected, false, false)) {
             entity->buildEdgeChain();
             for (const KEdge &edge : entity->edgeChain.edges)
                 length += edge.length();

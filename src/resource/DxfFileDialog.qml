@@ -98,10 +98,24 @@ Window {
                     width: list.width
                     height: 24
                     color: ListView.isCurrentItem ? "#cce4f7" : "transparent"
+                    // A drawn folder mark: no font on the machine is needed for it.
+                    Rectangle {
+                        visible: fileIsDir
+                        x: 6; y: 8; width: 16; height: 11
+                        radius: 1
+                        color: "#e8c15a"
+                        border.color: "#b08a30"
+                        Rectangle {
+                            x: 0; y: -3; width: 7; height: 4
+                            radius: 1
+                            color: "#e8c15a"
+                            border.color: "#b08a30"
+                        }
+                    }
                     Text {
-                        x: 6
+                        x: fileIsDir ? 28 : 6
                         anchors.verticalCenter: parent.verticalCenter
-                        text: (fileIsDir ? "📁 " : "") + fileName
+                        text: fileName
                     }
                     MouseArea {
                         anchors.fill: parent

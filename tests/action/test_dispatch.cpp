@@ -503,32 +503,42 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<bool>("select");
+        QTest::addColumn<bool>("grouped");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing selected") << 0 << false << QString();
-        QTest::newRow("chinese") << 0 << true << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ");
-        QTest::newRow("english") << 1 << true << QStringLiteral("size:(30.00, 40.00) selects:2 all:3 length:70.00mm ");
-        QTest::newRow("russian uses english") << 2 << true
+        QTest::newRow("nothing selected") << 0 << false << false << QString();
+        QTest::newRow("chinese") << 0 << true << false << QStringLiteral("尺寸:(30.00, 40.00) 选中:2 全部:3 长度:70.00mm ");
+        QTest::newRow("english") << 1 << true << false << QStringLiteral("size:(30.00, 40.00) selects:2 all:3 length:70.00mm ");
+        QTest::newRow("russian uses english") << 2 << true << false
                                               << QStringLiteral("size:(30.00, 40.00) selects:2 all:3 length:70.00mm ");
+        // A group is as long as its members.
+        QTest::newRow("one group of both") << 0 << true << true
+                                           << QStringLiteral("尺寸:(30.00, 40.00) 选中:1 全部:2 长度:70.00mm ");
     }
     void selectionSummary()
     {
         QFETCH(int, language);
         QFETCH(bool, select);
+        QFETCH(bool, grouped);
         QFETCH(QString, text);
         KDocument *main = KActionDispatch::instance()->document();
         main->clear(false);
         KEntityHandle a = makeEntity<KEntityLine>(0, 0, 30, 0);
         KEntityHandle b = makeEntity<KEntityLine>(0, 0, 0, 40);
         KEntityHandle c = makeEntity<KEntityLine>(100, 100, 200, 100);
+        if (grouped) {
+            a = makeEntity<KEntityGroup>(KEntityList{a, b}, KEntityList());
+            b.clear();
+        }
         for (const KEntityHandle &e : {a, b, c})
-            QVERIFY(main->addEntity(e, false));
+            QVERIFY(!e || main->addEntity(e, false));
         if (select) {
             a->setState(KEntity::SelectedState, true);
-            b->setState(KEntity::SelectedState, true);
+            if (b)
+                b->setState(KEntity::SelectedState, true);
         }
         KUserSetting::instance()->setLanguageType(language);
-        KDrawingView::instance()->setEntitiesCount(3);
-        KDrawingView::instance()->setSelectedCount(select ? 2 : 0);
+        KDrawingView::instance()->setEntitiesCount(grouped ? 2 : 3);
+        KDrawingView::instance()->setSelectedCount(select ? (grouped ? 1 : 2) : 0);
         KActionDispatch::instance()->setSelectEntitysInfo("old");
         // Whichever dispatcher runs it, the main one's summary is written.
         KActionDispatch::slaveInstance()->updateSelectInfo();
