@@ -122,6 +122,7 @@ private slots:
     void bothPathsAgree_data();
     void bothPathsAgree();
     void shortPiecesDroppedOnBothPaths();
+    void groupsSurviveTheJobFile();
 };
 
 void TestQuickImport::init()
@@ -736,6 +737,29 @@ void TestQuickImport::shortPiecesDroppedOnBothPaths()
     viaPreview.openDxfQuick(a, true);
     QCOMPARE(direct.entityCount(), 1);
     QCOMPARE(viaPreview.entityCount(), 1);
+}
+
+void TestQuickImport::groupsSurviveTheJobFile()
+{
+    // A block grid with a nested reference, quick-opened, saved as a job file
+    // and read back: the same groups with the same members.
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath("grid.dxf"), job = dir.filePath("grid.vxc");
+    const Pairs one{{0, "POINT"}, {8, "0"}, {10, "0"}, {20, "0"}};
+    QVERIFY(writeFile(dxf, drawing(block("B", 0, 0, line(0, 0, 10, 0) + one) + block("C", 0, 0, insert("B", 0, 5) + line(0, 0, 0, 3)),
+                                   insert("C", 0, 0, 1, 1, 3, 1, 50, 0) + line(0, -10, 110, -10))));
+    KDocument quick, back;
+    quick.openDxfQuick(dxf, true);
+    QCOMPARE(quick.entityCount(), 2);
+    QVERIFY(KDocument::save(&quick, job));
+    QVERIFY(back.open(job, true, false));
+    const auto byOrder = [](KEntityList list) {
+        std::sort(list.begin(), list.end(), [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+        return list;
+    };
+    const QString expected = describe(byOrder(quick.entities()));
+    QVERIFY(expected.startsWith(QStringLiteral("G[G[")));
+    QCOMPARE(describe(byOrder(back.entities())), expected);
 }
 
 QTEST_GUILESS_MAIN(TestQuickImport)
