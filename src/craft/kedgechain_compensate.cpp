@@ -8,6 +8,8 @@
 #include "kcraftgeometry_p.h"
 
 #include "geometry/offset/koffsetengine.h"
+#include "geometry/offset/kbulgegeometry.h"
+#include "geometry/offset/kboxindex.h"
 #include "geometry/offset/kparalleloffset.h"
 #include "geometry/offset/kselfcrossing.h"
 
@@ -106,6 +108,52 @@ std::vector<KEdge> halvedLongArcs(const KCutPath &path)
         }
     }
     return out;
+}
+
+// Smallest distance between the straight segments a1-a2 and b1-b2.
+double segmentDistance(const KBulgeVertex &a1, const KBulgeVertex &a2, const KBulgeVertex &b1,
+                       const KBulgeVertex &b2)
+{
+    using KBulgeMath::distSq;
+    const KLineIntersection::Kind meet = intersectLineLine(a1, a2, b1, b2).kind;
+    if (meet == KLineIntersection::True || meet == KLineIntersection::Coincident)
+        return 0.0;
+    // Apart, two segments are closest at an end of one of them.
+    const double d = std::min(std::min(distSq(a1, nearestPointOnBulgeSegment(b1, b2, a1)),
+                                       distSq(a2, nearestPointOnBulgeSegment(b1, b2, a2))),
+                              std::min(distSq(b1, nearestPointOnBulgeSegment(a1, a2, b1)),
+                                       distSq(b2, nearestPointOnBulgeSegment(a1, a2, b2))));
+    return std::sqrt(d);
+}
+
+// True when no point of the ring comes closer than clearance to the closed
+// polygon through points. Both are straight segments; the polygon's are
+// found through a box index.
+bool ringKeepsClear(const Ring &ring, const KGeoLinestring &points, double clearance)
+{
+    KBulgePolyline contour(true);
+    for (const KGeoPoint &p : points)
+        contour.pushVertexMerged(KBulgeVertex(p.get<0>(), p.get<1>()), KOffsetTolerance::Geometric);
+    while (contour.size() > 1 && KBulgeMath::fuzzyEqual(contour.last(), contour[0], KOffsetTolerance::Geometric))
+        contour.vertices.pop_back();
+    if (contour.size() < 2 || ring.size() < 2)
+        return true;
+    const KBoxIndex index = buildSegmentBoxIndex(contour);
+    std::vector<std::uint64_t> stack;
+    stack.reserve(8);
+    bool clear = true;
+    for (std::size_t i = 1; i < ring.size() && clear; ++i) {
+        const KBulgeVertex a1(ring[i - 1].get<0>(), ring[i - 1].get<1>());
+        const KBulgeVertex a2(ring[i].get<0>(), ring[i].get<1>());
+        index.visit(std::min(a1.x, a2.x) - clearance, std::min(a1.y, a2.y) - clearance,
+                    std::max(a1.x, a2.x) + clearance, std::max(a1.y, a2.y) + clearance,
+                    [&](std::uint64_t h) {
+                        clear = segmentDistance(a1, a2, contour[h], contour[contour.nextIndex(h)]) >= clearance;
+                        return clear;
+                    },
+                    stack);
+    }
+    return clear;
 }
 
 } // namespace
@@ -232,6 +280,21 @@ std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool cloc
     }
     for (const Polygon &p : result)
         candidates.insert(candidates.begin(), p.outer());
+    // The buffer takes a contour that crosses or touches itself for a
+    // polygon it is not, and its rings can run across the lobe of the
+    // crossing, over the contour itself: only rings that keep the kerf from
+    // every point of the contour are cut (within the buffer's rounding and
+    // the simplification below).
+    if (!candidates.empty()) {
+        KBulgePolyline contour = edgesToBulgePolyline(halvedLongArcs(KCutPath(edges)));
+        contour.closed = true;
+        if (checkSelfCrossing(contour) == KSelfCrossing::Meets) {
+            const double clearance = std::abs(l) - KOffsetTolerance::Offset;
+            candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                            [&](const Ring &r) { return !ringKeepsClear(r, points, clearance); }),
+                             candidates.end());
+        }
+    }
     // 5. Nothing to choose from.
     if (candidates.empty())
         return {};

@@ -367,6 +367,7 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
     QTest::addColumn<QVector<QVector<double>>>("contour");
     QTest::addColumn<double>("l");
     QTest::addColumn<bool>("loop"); // false: no sound loop, compensation fails
+    QTest::addColumn<bool>("squareLoop"); // the same with square corners
 
     // Stars whose arcs bulge back across the side next to them. Sliced as a
     // simple contour, the growth of the first by 0.2 came back as a loop that
@@ -374,7 +375,9 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
     // 1.7 um from it: the beam would have cut across the lobe of the
     // crossing. Round the outside of such a contour no loop keeps the kerf
     // from every part of it (the offset would have to change sides at the
-    // crossing); inside, the loops do.
+    // crossing); inside, the loops do. The mitred buffer of square corners
+    // ran over the contour there too, and its ring for the large shrink
+    // came 20 um inside the kerf.
     const QVector<QVector<double>> star{{31.739, -15.2604, 0.3331}, {33.9095, -88.1595, 0},
                                         {-2.9957, -38.5088, -0.4897}, {-23.8599, -19.7847, 0},
                                         {-74.9404, 7.4224, 0.1642},   {-20.843, 13.7476, 0.2987},
@@ -388,13 +391,13 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
         {2.3814, -85.1389, 0},     {34.6925, -83.935, 0.1934}, {35.6614, -71.342, 0},     {39.4711, -37.3037, 0},
         {46.6837, -21.9642, -0.0375}, {55.0598, -13.3713, 0}};
     const QVector<QVector<double>> eight{{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}};
-    QTest::newRow("star, large shrink") << star << -21.1104 << true;
-    QTest::newRow("star, kerf shrink") << star << -0.2 << true;
-    QTest::newRow("star, kerf growth") << star << 0.2 << false;
-    QTest::newRow("second star, large growth") << star2 << 10.3351 << false;
-    QTest::newRow("second star, kerf shrink") << star2 << -0.2 << true;
-    QTest::newRow("figure-eight, kerf") << eight << 0.2 << true;
-    QTest::newRow("figure-eight, other side") << eight << -0.2 << true;
+    QTest::newRow("star, large shrink") << star << -21.1104 << true << false;
+    QTest::newRow("star, kerf shrink") << star << -0.2 << true << true;
+    QTest::newRow("star, kerf growth") << star << 0.2 << false << false;
+    QTest::newRow("second star, large growth") << star2 << 10.3351 << false << false;
+    QTest::newRow("second star, kerf shrink") << star2 << -0.2 << true << true;
+    QTest::newRow("figure-eight, kerf") << eight << 0.2 << true << false;
+    QTest::newRow("figure-eight, other side") << eight << -0.2 << true << true;
 }
 
 void TestCompensation::selfCrossingContourKeepsTheKerf()
@@ -402,7 +405,20 @@ void TestCompensation::selfCrossingContourKeepsTheKerf()
     QFETCH(QVector<QVector<double>>, contour);
     QFETCH(double, l);
     QFETCH(bool, loop);
+    QFETCH(bool, squareLoop);
     const KEdgeChain chain = bulgeChain(contour);
+    std::vector<QPointF> drawn = pathSamplePoints(chain.toCutPath(), 1e-4);
+    drawn.pop_back();
+    // Square corners: the mitred buffer's ring, when one keeps the kerf (the
+    // buffer works on the contour's points at the chord tolerance).
+    const std::vector<KEdge> square = chain.compensated(cs(l, false), 0.001);
+    QCOMPARE(!square.empty(), squareLoop);
+    if (squareLoop) {
+        QCOMPARE(firstBreak(KCutPath(square), 1e-6), -1);
+        const double closest = closestApproach(densified(pathSamplePoints(KCutPath(square), 1e-4), 0.1), drawn);
+        QVERIFY2(closest > std::abs(l) - 2e-3, qPrintable(QString::number(closest)));
+    }
+
     if (!loop)
         QTest::ignoreMessage(QtInfoMsg, "补偿失败");
     const std::vector<KEdge> e = chain.compensated(cs(l, true), 0.001);
@@ -419,8 +435,6 @@ void TestCompensation::selfCrossingContourKeepsTheKerf()
     }
     QCOMPARE(firstBreak(KCutPath(e), 1e-6), -1);
     QVERIFY(allFlagged(e, KEdge::Offset));
-    std::vector<QPointF> drawn = pathSamplePoints(chain.toCutPath(), 1e-4);
-    drawn.pop_back();
     const double closest = closestApproach(densified(pathSamplePoints(KCutPath(e), 1e-4), 0.05), drawn);
     QVERIFY2(closest > std::abs(l) - 1e-3, qPrintable(QString::number(closest)));
 }
