@@ -170,6 +170,7 @@ private slots:
     void cutPathReportsFailure();
     void selfCrossingContourKeepsTheKerf_data();
     void selfCrossingContourKeepsTheKerf();
+    void randomSelfCrossingNeverCutsIn();
     void longArcsReachTheEngineHalved();
     void agreesWithClipper_data();
     void agreesWithClipper();
@@ -437,6 +438,64 @@ void TestCompensation::selfCrossingContourKeepsTheKerf()
     QVERIFY(allFlagged(e, KEdge::Offset));
     const double closest = closestApproach(densified(pathSamplePoints(KCutPath(e), 1e-4), 0.05), drawn);
     QVERIFY2(closest > std::abs(l) - 1e-3, qPrintable(QString::number(closest)));
+}
+
+// Random polygons of 3 to 8 vertices scattered in a box (most of them cross
+// themselves), some sides arcs, now and then a repeated vertex, a zero-length
+// arc or a kerf that is no number; kerfs of 0.1 to 3 either way, with both
+// corner types. A compensated contour keeps the kerf from every point of
+// the drawn one; otherwise there is none.
+void TestCompensation::randomSelfCrossingNeverCutsIn()
+{
+    std::mt19937 gen(21);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    const double bad[] = {qnan, std::numeric_limits<double>::infinity(), 1e300};
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    int kept = 0, failed = 0;
+    for (int c = 0; c < 60; ++c) {
+        QVector<QVector<double>> rows;
+        const int n = std::uniform_int_distribution<int>(3, 8)(gen);
+        for (int i = 0; i < n; ++i) {
+            const double x = uniform(-30, 30), y = uniform(-30, 30);
+            const double b = uniform(0, 1) < 0.3 ? uniform(-0.6, 0.6) : 0.0;
+            rows.push_back({x, y, b});
+            const double u = uniform(0, 1);
+            if (u < 0.05)
+                rows.push_back({x, y, 0.0}); // repeated
+            else if (u < 0.1)
+                rows.push_back({x, y, uniform(-0.9, 0.9)}); // zero-length arc
+        }
+        const KEdgeChain chain = bulgeChain(rows);
+        double l = (uniform(0, 1) < 0.5 ? -1 : 1) * uniform(0.1, 3.0);
+        const bool badKerf = uniform(0, 1) < 0.05;
+        if (badKerf)
+            l = bad[std::uniform_int_distribution<int>(0, 2)(gen)];
+        std::vector<QPointF> drawn = pathSamplePoints(chain.toCutPath(), 1e-3);
+        drawn.pop_back();
+        for (const bool round : {true, false}) {
+            const std::vector<KEdge> e = chain.compensated(cs(l, round), 0.001);
+            if (badKerf) {
+                QVERIFY(e.empty());
+                continue;
+            }
+            if (e.empty()) {
+                ++failed;
+                continue;
+            }
+            ++kept;
+            const double closest = closestApproach(densified(pathSamplePoints(KCutPath(e), 1e-3), 0.2), drawn);
+            if (!(closest > std::abs(l) - 2e-3)) {
+                qInstallMessageHandler(nullptr);
+                QFAIL(qPrintable(QStringLiteral("case %1 (%2 corners), l %3: comes within %4 of the contour")
+                                     .arg(c)
+                                     .arg(round ? "round" : "square")
+                                     .arg(l)
+                                     .arg(closest)));
+            }
+        }
+    }
+    qInstallMessageHandler(nullptr);
+    qInfo("%d compensated, %d refused", kept, failed);
 }
 
 void TestCompensation::longArcsReachTheEngineHalved()
