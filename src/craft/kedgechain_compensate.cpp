@@ -62,14 +62,42 @@ double signedArea(const std::vector<QPointF> &points)
     return sum / 2.0;
 }
 
+// The edge from the point of start to end, shaped by start's bulge.
+KEdge bulgeEdge(const KBulgeVertex &start, const KBulgeVertex &end)
+{
+    KBulgePolyline two(false);
+    two.appendVertex(start);
+    two.addVertex(end.x, end.y, 0.0);
+    return bulgePolylineToEdges(two).front();
+}
+
 // Edges of a loop of the offset engine, with the polyline rule of the edge
-// chain (edges of 1e-4 or less dropped).
+// chain: an edge of 1e-4 or less is dropped and the next one starts where
+// the last kept edge ended, so that the loop stays joined (a fine contour's
+// round joins are arcs of a few hundredths of a micrometre). A closed loop
+// whose last edges are dropped has its last kept edge end on its start.
 KCutPath loopPath(const KBulgePolyline &loop)
 {
     KCutPath path;
-    for (const KEdge &e : bulgePolylineToEdges(loop))
-        if (e.length() > 1e-4)
-            path.append(e);
+    std::vector<KBulgeVertex> v = loop.vertices;
+    if (v.size() < 2)
+        return path;
+    if (loop.closed)
+        v.push_back(KBulgeVertex(v.front().x, v.front().y));
+    KBulgeVertex start = v.front();
+    KBulgeVertex lastStart;
+    for (std::size_t k = 1; k < v.size(); ++k) {
+        const KBulgeVertex from(start.x, start.y, v[k - 1].bulge);
+        const KEdge e = bulgeEdge(from, v[k]);
+        if (!(e.length() > 1e-4))
+            continue;
+        path.append(e);
+        lastStart = from;
+        start = v[k];
+    }
+    if (loop.closed && !path.isEmpty() && (start.x != v.back().x || start.y != v.back().y)) {
+        path.last() = bulgeEdge(lastStart, v.back());
+    }
     return path;
 }
 

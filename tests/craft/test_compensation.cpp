@@ -171,6 +171,8 @@ private slots:
     void selfCrossingContourKeepsTheKerf_data();
     void selfCrossingContourKeepsTheKerf();
     void randomSelfCrossingNeverCutsIn();
+    void fineContourStaysJoined_data();
+    void fineContourStaysJoined();
     void longArcsReachTheEngineHalved();
     void agreesWithClipper_data();
     void agreesWithClipper();
@@ -496,6 +498,39 @@ void TestCompensation::randomSelfCrossingNeverCutsIn()
     }
     qInstallMessageHandler(nullptr);
     qInfo("%d compensated, %d refused", kept, failed);
+}
+
+void TestCompensation::fineContourStaysJoined_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<double>("l");
+    // Grown, a regular polygon of n sides gets a round join of l * 2pi/n at
+    // every vertex: 63 nm for 1000 sides and 0.01, below the shortest edge
+    // the contour keeps. Dropped with a gap, the loop was refused.
+    QTest::newRow("1000 sides, grown by 0.01") << 1000 << 0.01;
+    QTest::newRow("10000 sides, grown by 0.1") << 10000 << 0.1;
+    QTest::newRow("1000 sides, shrunk by 0.01") << 1000 << -0.01;
+}
+
+void TestCompensation::fineContourStaysJoined()
+{
+    QFETCH(int, n);
+    QFETCH(double, l);
+    std::vector<QPointF> pts;
+    for (int i = 0; i < n; ++i)
+        pts.emplace_back(50 * std::cos(2 * M_PI * i / n), 50 * std::sin(2 * M_PI * i / n));
+    const KEdgeChain chain = polygon(pts, false, false);
+    const std::vector<KEdge> e = chain.compensated(cs(l, true), 0.001);
+    QVERIFY(!e.empty());
+    QCOMPARE(firstBreak(KCutPath(e), 1e-9), -1);
+    QVERIFY(near(e.back().endPoint(), e.front().startPoint(), 1e-9));
+    // The area of the polygon grown or shrunk by |l|: A + l P + pi l^2 for
+    // round joins (the joins add up to one circle).
+    const double side = 2 * 50 * std::sin(M_PI / n);
+    const double area = n * 50 * 50 * std::sin(2 * M_PI / n) / 2;
+    const double expected = area + l * n * side + (l > 0 ? M_PI * l * l : 0.0);
+    QVERIFY2(std::abs(KCutPath(e).area() - expected) < 1e-3,
+             qPrintable(QStringLiteral("%1 against %2").arg(KCutPath(e).area(), 0, 'g', 12).arg(expected, 0, 'g', 12)));
 }
 
 void TestCompensation::longArcsReachTheEngineHalved()
