@@ -3,7 +3,8 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Varnex 1.0
 
-// The bottom panel: the program's messages and the interface warnings.
+// The bottom panel: the program's messages, the operator warnings and the
+// interface warnings.
 Rectangle {
     id: root
     objectName: "mainBottom"
@@ -27,9 +28,14 @@ Rectangle {
                 root.append(messages, text)
             }
         }
+        function onNotifyWarning(text, level) {
+            // Every warning is shown, whatever the message settings say.
+            tabs.currentIndex = 1
+            root.append(warnings, text)
+        }
         function onNotifyQmlWarning(text) {
             if (userSetting.qmlWarning) {
-                tabs.currentIndex = 1
+                tabs.currentIndex = 2
                 root.append(qmlWarnings, text)
             }
         }
@@ -37,11 +43,12 @@ Rectangle {
 
     TabBar {
         id: tabs
+        objectName: "bottomTabs"
         anchors.top: parent.top
         anchors.left: parent.left
         height: 24
         Repeater {
-            model: [qsTr("消息"), qsTr("QML警告")]
+            model: [qsTr("消息"), qsTr("警告"), qsTr("QML警告")]
             TabButton {
                 text: modelData
                 width: 90
@@ -59,6 +66,9 @@ Rectangle {
         currentIndex: tabs.currentIndex
         ScrollView {
             TextArea { id: messages; objectName: "messagePane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
+        }
+        ScrollView {
+            TextArea { id: warnings; objectName: "warningPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap; color: "#C00000" }
         }
         ScrollView {
             TextArea { id: qmlWarnings; objectName: "qmlWarningPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }

@@ -42,6 +42,26 @@ TestCase {
         signalName: "beInOpenFileChanged"
     }
 
+    // Operator warnings (a failed compensation, a refused close) land on the
+    // bottom panel's warning page with a time stamp, and the page comes to the
+    // front, whatever the message settings.
+    function test_warningPage() {
+        var tabs = findChild(win.contentItem, "bottomTabs")
+        var pane = findChild(win.contentItem, "warningPane")
+        verify(tabs !== null && pane !== null)
+        var keep = userSetting.systemWarning
+        userSetting.systemWarning = false
+        tabs.currentIndex = 0
+        drawingView.notifyWarning("补偿失败", 1)
+        compare(tabs.currentIndex, 1)
+        verify(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d >> 补偿失败$/m.test(pane.text), pane.text)
+        drawingView.notifyWarning("", 0)
+        drawingView.notifyWarning("正在切割中，禁止退出！", 1)
+        var lines = pane.text.split("\n")
+        compare(lines[lines.length - 1].split(" >> ")[1], "正在切割中，禁止退出！")
+        userSetting.systemWarning = keep
+    }
+
     function test_title() {
         actionDispatch.currentfileName = ""
         compare(win.title, userSetting.softwareName)
