@@ -808,6 +808,9 @@ void KActionDispatch::drawEntity(QList<QPointF> pts)
             v.append(KBulgeVertex{pts.at(2 * i + 1).x(), pts.at(2 * i + 1).y(), pts.at(2 * i).x()});
         if (v.size() >= 2)
             made = makeEntity<KEntityPolyline>(v);
+    } else if (operation == QLatin1String("drawText") && needs(1)) {
+        // "宋体" is taken from the font the platform substitutes for it.
+        made = makeEntity<KEntityText>(tr("文字"), QStringLiteral("宋体"), 3, at(0).x(), at(0).y(), 10.0, 1.0, 1.0);
     }
 
     if (made && !withinDrawingRange(*made)) {

@@ -89,20 +89,6 @@ void KActionDispatch::alignToCenter()
     notAvailable("alignToCenter");
 }
 
-void KActionDispatch::getCurrentTextInfo()
-{
-    notAvailable("getCurrentTextInfo");
-}
-
-void KActionDispatch::setCurrentTextInfo(QString text, QString fontName, double charHeight, double charWidthScale)
-{
-    Q_UNUSED(text)
-    Q_UNUSED(fontName)
-    Q_UNUSED(charHeight)
-    Q_UNUSED(charWidthScale)
-    notAvailable("setCurrentTextInfo");
-}
-
 void KActionDispatch::polylineToGraph()
 {
     notAvailable("polylineToGraph");

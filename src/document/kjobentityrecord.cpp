@@ -1,6 +1,7 @@
 #include "kjobentityrecord.h"
 
 #include "entity/kentities.h"
+#include "entity/kentitycomposite.h"
 #include "entity/kentityimage.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -119,6 +121,138 @@ KEntityHandle imageFrom(const QJsonArray &d, const QString &jobFolder)
     return entity;
 }
 
+
+// ---- texts, hatches and barcodes ------------------------------------------------------------
+
+const QString keyEnableContour = QStringLiteral("enableContour");
+const QString keyContourFirst = QStringLiteral("contourFirst");
+const QString keySetParams = QStringLiteral("setParams");
+const QString keyTextEnableContour = QStringLiteral("hatchEnableContour");
+const QString keyTextContourFirst = QStringLiteral("hatchContourFirst");
+const QString keyTextSetParams = QStringLiteral("hatchSetParams");
+
+QJsonArray paramArray(const QList<KHatchParam> &params)
+{
+    QJsonArray out;
+    for (const KHatchParam &p : params)
+        out.append(p.toJson());
+    return out;
+}
+
+// The stored fill sets applied in order; sets past the entity's eight are
+// ignored (and not even read), an element that is no object gives the
+// default set.
+template <typename Entity>
+void applyParams(Entity &entity, const QJsonArray &stored)
+{
+    const int n = std::min(int(stored.size()), kHatchParamCount);
+    for (int i = 0; i < n; ++i)
+        entity.setHatchParam(i, KHatchParam::fromJson(stored.at(i).toObject()));
+}
+
+// A number of a text object: missing reads as 0; a value that is not a
+// finite number (a null is what a NaN becomes in JSON) makes the record
+// unusable.
+bool readFinite(const QJsonObject &object, const QString &key, double *value)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isNull())
+        return false;
+    *value = v.isDouble() ? v.toDouble() : 0.0;
+    return std::isfinite(*value);
+}
+
+// A whole number in the int range, else the fallback.
+int wholeNumber(const QJsonValue &v, int fallback)
+{
+    const double d = v.toDouble();
+    return v.isDouble() && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0 ? int(d) : fallback;
+}
+
+QJsonArray textData(KEntityText &text)
+{
+    QJsonObject fill;
+    fill.insert(keyTextEnableContour, text.hatchEnableContour);
+    fill.insert(keyTextContourFirst, text.hatchContourFirst);
+    fill.insert(keyTextSetParams, paramArray(text.hatchParams()));
+    return QJsonArray{text.extraJson(), fill};
+}
+
+KEntityHandle textFrom(const QJsonArray &d)
+{
+    if (d.isEmpty() || !d.at(0).isObject()) {
+        qWarning("job file: a text record without its text object skipped");
+        return KEntityHandle();
+    }
+    const QJsonObject t = d.at(0).toObject();
+    double x, y, height, widthScale, space;
+    if (!readFinite(t, QStringLiteral("x"), &x) || !readFinite(t, QStringLiteral("y"), &y)
+        || !readFinite(t, QStringLiteral("charHeight"), &height)
+        || !readFinite(t, QStringLiteral("charWidthScale"), &widthScale)
+        || !readFinite(t, QStringLiteral("charSpace"), &space)) {
+        qWarning("job file: a text record with a value that is not a finite number skipped");
+        return KEntityHandle();
+    }
+    const QSharedPointer<KEntityText> text = QSharedPointer<KEntityText>::create(
+        t.value(QStringLiteral("text")).toString(), t.value(QStringLiteral("fontName")).toString(),
+        wholeNumber(t.value(QStringLiteral("alignment")), 0), x, y, height, widthScale, space);
+    // A missing flag keeps the text's default (on): a stored text without
+    // its fill object still cuts its outlines.
+    const QJsonObject fill = d.at(1).toObject();
+    text->hatchEnableContour = fill.value(keyTextEnableContour).toBool(true);
+    text->hatchContourFirst = fill.value(keyTextContourFirst).toBool(true);
+    applyParams(*text, fill.value(keyTextSetParams).toArray());
+    return text;
+}
+
+
+thread_local int nestingDepth = 0;
+
+// The parts of a group or hatch. An element that is no object is no record
+// (read as one, it would make up a point at the origin); a part that yields
+// no entity is left out.
+KEntityList partsFrom(const QJsonArray &records, const QString &jobFolder)
+{
+    KEntityList out;
+    for (const QJsonValue &v : records)
+        if (v.isObject())
+            if (const KEntityHandle part = entityFromJson(v.toObject(), jobFolder))
+                out.append(part);
+    return out;
+}
+
+KEntityHandle groupFrom(const QJsonArray &data, const QString &jobFolder)
+{
+    KEntityList children;
+    KEntityList originals;
+    if (data.size() == 1 && data.at(0).isObject() && data.at(0).toObject().contains(QStringLiteral("shadows"))) {
+        const QJsonObject both = data.at(0).toObject();
+        children = partsFrom(both.value(QStringLiteral("ents")).toArray(), jobFolder);
+        originals = partsFrom(both.value(QStringLiteral("shadows")).toArray(), jobFolder);
+    } else {
+        children = partsFrom(data, jobFolder);
+    }
+    return makeEntity<KEntityGroup>(children, originals);
+}
+
+// Only a "d" of exactly one object is a hatch.
+KEntityHandle hatchFrom(const QJsonArray &data, const QString &jobFolder)
+{
+    if (data.size() != 1 || !data.at(0).isObject()) {
+        qWarning("job file: a hatch record whose data is not one object skipped");
+        return KEntityHandle();
+    }
+    const QJsonObject h = data.at(0).toObject();
+    const QSharedPointer<KEntityHatch> hatch =
+        QSharedPointer<KEntityHatch>::create(partsFrom(h.value(QStringLiteral("bounds")).toArray(), jobFolder));
+    // A missing flag keeps the default (on): a hatch without fill lines cuts
+    // its boundaries only while its contour is enabled.
+    hatch->enableContour = h.value(keyEnableContour).toBool(true);
+    hatch->contourFirst = h.value(keyContourFirst).toBool(true);
+    applyParams(*hatch, h.value(keySetParams).toArray());
+    return hatch;
+}
+
 } // namespace
 
 QJsonObject entityToJson(const KEntityHandle &entity)
@@ -141,7 +275,35 @@ QJsonObject entityToJson(const KEntityHandle &entity)
     case IMAGE:
         record.insert(keyData, imageData(static_cast<const KEntityImage &>(*entity)));
         break;
-    case BARCODE:
+    case TEXT:
+        record.insert(keyData, textData(static_cast<KEntityText &>(*entity)));
+        break;
+    case HATCH: {
+        const auto &hatch = static_cast<const KEntityHatch &>(*entity);
+        QJsonArray bounds;
+        for (const KEntityHandle &b : hatch.bounds())
+            bounds.append(entityToJson(b));
+        QJsonObject data;
+        data.insert(QStringLiteral("bounds"), bounds);
+        data.insert(keyEnableContour, hatch.enableContour);
+        data.insert(keyContourFirst, hatch.contourFirst);
+        data.insert(keySetParams, paramArray(hatch.hatchParams()));
+        record.insert(keyData, QJsonArray{data});
+        break;
+    }
+    case BARCODE: {
+        // A barcode record holds no data and reads back as nothing, so the
+        // barcode is kept as what it cuts: a plain group of its outlines,
+        // with the barcode's layer, cut flag and craft.
+        auto &barcode = static_cast<KEntityBarcode &>(*entity);
+        QJsonArray outlines;
+        for (const KEntityHandle &o : barcode.outlines())
+            outlines.append(entityToJson(o));
+        qWarning("job file: a barcode is stored as a group of its %d outlines", int(outlines.size()));
+        record.insert(keyType, int(GROUP));
+        record.insert(keyData, outlines);
+        break;
+    }
     case COMPONMENT:
         record.insert(keyData, QJsonArray());
         break;
@@ -215,41 +377,28 @@ KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder
         }
         break;
     }
-    case GROUP: {
-        // Nesting is followed only so deep: a hostile file cannot recurse
-        // without end.
-        static thread_local int depth = 0;
-        if (depth >= KEntityGroup::maxDepth) {
-            qWarning("group record nested deeper than %d levels skipped", KEntityGroup::maxDepth);
+    case GROUP:
+    case HATCH: {
+        // Nesting of groups and hatches is followed only so deep: a hostile
+        // file cannot recurse without end.
+        if (nestingDepth >= KEntityGroup::maxDepth) {
+            qWarning("group or hatch record nested deeper than %d levels skipped", KEntityGroup::maxDepth);
             return KEntityHandle();
         }
-        ++depth;
-        const auto readAll = [&jobFolder](const QJsonArray &records) {
-            KEntityList out;
-            // An element that is no object is no record (read as one, it
-            // would make up a point at the origin).
-            for (const QJsonValue &v : records)
-                if (v.isObject())
-                    if (const KEntityHandle part = entityFromJson(v.toObject(), jobFolder))
-                        out.append(part);
-            return out;
-        };
-        KEntityList children;
-        KEntityList originals;
-        if (data.size() == 1 && data.at(0).isObject()
-            && data.at(0).toObject().contains(QStringLiteral("shadows"))) {
-            const QJsonObject both = data.at(0).toObject();
-            children = readAll(both.value(QStringLiteral("ents")).toArray());
-            originals = readAll(both.value(QStringLiteral("shadows")).toArray());
-        } else {
-            children = readAll(data);
-        }
-        --depth;
-        entity = makeEntity<KEntityGroup>(children, originals);
+        ++nestingDepth;
+        entity = kind == GROUP ? groupFrom(data, jobFolder) : hatchFrom(data, jobFolder);
+        --nestingDepth;
+        if (!entity)
+            return KEntityHandle();
         break;
     }
     case IMAGE:
         entity = imageFrom(data, jobFolder);
+        break;
+    case TEXT:
+        entity = textFrom(data);
+        if (!entity)
+            return KEntityHandle();
         break;
     case BARCODE:
         return KEntityHandle();

@@ -341,13 +341,37 @@ void KEntityText::buildOutlines()
         qWarning("KEntityText: no font for family %s", qPrintable(m_fontName));
         return;
     }
+    // A character the family lacks (a Chinese character in a Latin font that
+    // stands in for "宋体") is taken from the font the platform falls back to
+    // for its script, as text layout would do, instead of the family's
+    // missing-glyph box.
+    QList<QRawFont> fallbacks;
+    bool fallbacksMade = false;
+    const auto fontFor = [&](QChar ch) -> const QRawFont & {
+        if (raw.supportsCharacter(ch) || ch.isSpace() || ch.isSurrogate())
+            return raw;
+        if (!fallbacksMade) {
+            fallbacksMade = true;
+            for (QFontDatabase::WritingSystem ws : {QFontDatabase::SimplifiedChinese, QFontDatabase::TraditionalChinese,
+                                                    QFontDatabase::Japanese, QFontDatabase::Korean}) {
+                const QRawFont other = QRawFont::fromFont(font, ws);
+                if (other.isValid())
+                    fallbacks.append(other);
+            }
+        }
+        for (const QRawFont &other : fallbacks)
+            if (other.supportsCharacter(ch))
+                return other;
+        return raw;
+    };
     KEntityList working;
     double a = 0.0;
     for (const QChar ch : m_text) {
-        const QVector<quint32> glyphs = raw.glyphIndexesForString(QString(ch));
+        const QRawFont &glyphFont = fontFor(ch);
+        const QVector<quint32> glyphs = glyphFont.glyphIndexesForString(QString(ch));
         QPainterPath outline;
         if (!glyphs.isEmpty())
-            outline = raw.pathForGlyph(glyphs.first());
+            outline = glyphFont.pathForGlyph(glyphs.first());
         outline = QTransform::fromScale(m_charWidthScale, -1.0).map(outline);
         const QRectF r = outline.boundingRect();
         outline.translate(-r.left(), 0.0);

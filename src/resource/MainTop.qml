@@ -166,6 +166,43 @@ Rectangle {
         }
     }
 
+    // The text fields show the single selected text and write every change
+    // back into it (as a new text in its place, one undo step).
+    property bool textSelected: false
+
+    function refreshText() {
+        textSelected = drawingView.selectedCount === 1 && actionDispatch.getSelectEntityType() === 9
+        if (textSelected)
+            actionDispatch.getCurrentTextInfo()
+        syncTextFields()
+    }
+
+    function syncTextFields() {
+        textString.text = userSetting.currentTextString
+        textFont.text = userSetting.currentTextFont
+        textHeight.text = String(userSetting.currentTextHeight)
+        textWidth.text = String(Math.round(userSetting.currentTextWidthScale * 100000) / 1000)
+    }
+
+    function applyText() {
+        if (!textSelected)
+            return
+        userSetting.currentTextString = textString.text
+        userSetting.currentTextFont = textFont.text
+        userSetting.currentTextHeight = Number(textHeight.text)
+        userSetting.currentTextWidthScale = Number(textWidth.text) / 100
+        actionDispatch.setCurrentTextInfo(userSetting.currentTextString, userSetting.currentTextFont,
+                                          userSetting.currentTextHeight, userSetting.currentTextWidthScale)
+        // A refused value shows the text's own again.
+        refreshText()
+    }
+
+    Connections {
+        target: drawingView
+        function onSelectedCountChanged() { root.refreshText() }
+        function onNotifyUpdate() { root.refreshText() }
+    }
+
     Column {
         anchors.fill: parent
         anchors.margins: 4
@@ -267,6 +304,7 @@ Rectangle {
                             { label: qsTr("圆弧"), op: "drawArc" },
                             { label: qsTr("椭圆"), op: "drawEllipse" },
                             { label: qsTr("多段线"), op: "drawPolyline" },
+                            { label: qsTr("文字"), op: "drawText" },
                             { label: qsTr("测量"), op: "measure" }
                         ]
                         delegate: KBasicButton {
@@ -311,6 +349,59 @@ Rectangle {
                         checkable: true
                         checked: viewDispatch.currentOperation === "separateCurse"
                         onClicked: actionDispatch.enterSeparateCurseState()
+                    }
+                }
+                KSplitLine { height: 90 }
+                KBasicArea {
+                    height: sections.height
+                    objectName: "textArea"
+                    caption: qsTr("文字")
+                    enabled: root.textSelected
+                    Column {
+                        spacing: 3
+                        Row {
+                            spacing: 4
+                            Text { width: 40; text: qsTr("文字："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                            TextField {
+                                id: textString
+                                objectName: "textString"
+                                width: 120; height: 20; padding: 2
+                                font.pixelSize: 12
+                                selectByMouse: true
+                                maximumLength: 10000
+                                onEditingFinished: root.applyText()
+                                background: Rectangle { border.color: "#C9C9C9" }
+                            }
+                        }
+                        Row {
+                            spacing: 4
+                            Text { width: 40; text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                            TextField {
+                                id: textFont
+                                objectName: "textFont"
+                                width: 120; height: 20; padding: 2
+                                font.pixelSize: 12
+                                selectByMouse: true
+                                onEditingFinished: root.applyText()
+                                background: Rectangle { border.color: "#C9C9C9" }
+                            }
+                        }
+                        KTextEdit {
+                            id: textHeight
+                            objectName: "textHeight"
+                            caption: qsTr("高度：")
+                            unit: "mm"
+                            fieldWidth: 80
+                            onAccepted: root.applyText()
+                        }
+                        KTextEdit {
+                            id: textWidth
+                            objectName: "textWidth"
+                            caption: qsTr("宽度：")
+                            unit: "%"
+                            fieldWidth: 80
+                            onAccepted: root.applyText()
+                        }
                     }
                 }
             }

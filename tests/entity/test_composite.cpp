@@ -67,6 +67,7 @@ private slots:
     void textAlignment();
     void textSpacing();
     void textOutlines();
+    void textFallbackForMissingCharacters();
     void textTransforms();
     void textJsonAndLayer();
     void textBadInput_data();
@@ -198,6 +199,35 @@ void TestComposite::textOutlines()
     QCOMPARE(o->cutEntities(), o->outlines());
     QCOMPARE(o->startPoint(), QPointF(0, 0));
     QCOMPARE(o->nearestPoint(QPointF()), QPointF(DBL_MAX, DBL_MAX));
+}
+
+// A Chinese character in a Latin family is drawn from the font the platform
+// falls back to for Chinese (WenQuanYi Micro Hei here), not as the family's
+// missing-glyph box; the Latin characters stay the family's own.
+void TestComposite::textFallbackForMissingCharacters()
+{
+    const QString hei = QStringLiteral("WenQuanYi Micro Hei");
+    const KEntityHandle mixed = makeEntity<KEntityText>(QString::fromUtf8("文A"), pinnedSans(), 0, 0, 0, 10, 1, 0);
+    const KEntityHandle chinese = makeEntity<KEntityText>(QString::fromUtf8("文"), hei, 0, 0, 0, 10, 1, 0);
+    const KEntityHandle latin = text("A", 0, 0, 0);
+    const KEntityList m = asText(mixed)->outlines();
+    const KEntityList c = asText(chinese)->outlines();
+    const KEntityList a = asText(latin)->outlines();
+    QVERIFY(!c.isEmpty());
+    QCOMPARE(m.size(), c.size() + a.size());
+    const auto box = [](const KEntityList &list) {
+        QRectF r;
+        for (const KEntityHandle &e : list)
+            r |= QRectF(QPointF(e->minX, e->minY), QPointF(e->maxX, e->maxY));
+        return r;
+    };
+    const QRectF character = box(m.mid(0, c.size())), letter = box(m.mid(c.size()));
+    QVERIFY(std::fabs(character.width() - inkBox(chinese).width()) < 1e-6);
+    QVERIFY(std::fabs(character.height() - inkBox(chinese).height()) < 1e-6);
+    QVERIFY(std::fabs(letter.width() - inkBox(latin).width()) < 1e-6);
+    QVERIFY(std::fabs(letter.height() - inkBox(latin).height()) < 1e-6);
+    // the A starts where the character's ink ends (no spacing)
+    QVERIFY(std::fabs(letter.left() - character.right()) < 1e-6);
 }
 
 void TestComposite::textTransforms()
