@@ -3,6 +3,7 @@
 // are answered by the message service's scripted mode, and the program's
 // files go to a temporary folder.
 
+#include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "settings/kmessageservice.h"
 
@@ -44,6 +45,9 @@ public slots:
     {
         registerQmlTypes();
         publishContextObjects(engine->rootContext(), QDir::currentPath());
+        // The canvas tools hand their results to the editing dispatcher, as
+        // in the program.
+        KActionDispatch::connectCanvasEditing();
     }
 
 private:

@@ -235,6 +235,52 @@ TestCase {
         compare(win.dialog("noSuchDialog"), null)
     }
 
+    // The text tool places a text; the text group shows it and writes an
+    // edited height back as one undo step; a refused height shows the text's
+    // own again.
+    function test_textToolAndFields() {
+        var top = findChild(win.contentItem, "mainTop")
+        var area = findChild(top, "textArea")
+        var tool = findChild(top, "tool_drawText")
+        verify(area && tool)
+        // nothing else selected
+        viewDispatch.currentOperation = "select"
+        actionDispatch.reset()
+        tryCompare(drawingView, "selectedCount", 0)
+        var before = drawingView.entitiesCount
+        tool.clicked()
+        compare(viewDispatch.currentOperation, "drawText")
+        var viewMouse = findChild(win.contentItem, "viewMouse")
+        tryVerify(function() { return viewMouse.width > 100 && viewMouse.height > 100 }, 5000)
+        mouseMove(viewMouse, viewMouse.width / 2, viewMouse.height / 2)
+        mouseClick(viewMouse, viewMouse.width / 2, viewMouse.height / 2)
+        compare(viewDispatch.currentOperation, "select")
+        tryCompare(drawingView, "selectedCount", 1)
+        tryCompare(area, "enabled", true)
+        compare(findChild(top, "textString").text, "文字")
+        compare(findChild(top, "textFont").text, "宋体")
+        compare(Number(findChild(top, "textHeight").text), 10)
+        compare(Number(findChild(top, "textWidth").text), 100)
+
+        var height = findChild(top, "textHeight")
+        compare(actionDispatch.undoText, "drawText")
+        height.text = "20"
+        height.accepted()
+        compare(actionDispatch.undoText, "setCurrentTextInfo")
+        compare(userSetting.currentTextHeight, 20)
+        compare(actionDispatch.getSelectEntityType(), 9)
+        height.text = "0"
+        height.accepted()
+        compare(userSetting.currentTextHeight, 20)
+        compare(Number(height.text), 20)
+
+        actionDispatch.undo()
+        compare(actionDispatch.undoText, "drawText")
+        actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", before)
+        tryCompare(area, "enabled", false)
+    }
+
     // 2 s after loading the start-up hook has run and the input actions are on.
     function test_connectorStartsInputActions() {
         tryCompare(userSetting, "isEnableInputActions", true, 4000)
