@@ -7,12 +7,12 @@
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
+#include "pinnedfont.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
-#include <QFontDatabase>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -28,16 +28,6 @@ KActionDispatch *act() { return KActionDispatch::instance(); }
 KDocument *doc() { return KDocument::currentDocument(); }
 KViewDispatch *canvas() { return KViewDispatch::instance(); }
 KUserSetting *settings() { return KUserSetting::instance(); }
-
-QString pinnedSans()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QString() : f.first();
-    }();
-    return family;
-}
 
 KEntityText *asText(const KEntityHandle &e) { return e && e->type() == TEXT ? static_cast<KEntityText *>(e.data()) : nullptr; }
 

@@ -3,6 +3,7 @@
 // splines per text.
 
 #include "document/kdxfimport.h"
+#include "pinnedfont.h"
 #include "dxftestsupport.h"
 
 #include "entity/kentities.h"
@@ -79,16 +80,6 @@ QByteArray entities(const QByteArray &body)
     return DxfTest::groups({{0, "SECTION"}, {2, "ENTITIES"}}) + body + DxfTest::groups({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
-QString sansFamily()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QString() : f.first();
-    }();
-    return family;
-}
-
 } // namespace
 
 class TestDxfTextImport : public QObject
@@ -109,7 +100,7 @@ private slots:
 void TestDxfTextImport::gbkText()
 {
     const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8("中文A"));
-    const QByteArray content = styleTable("STANDARD", sansFamily()) + entities(textEntity(gbk, 10, 20, 5.0, 0, 0, 0, 0, "STANDARD"));
+    const QByteArray content = styleTable("STANDARD", pinnedSans()) + entities(textEntity(gbk, 10, 20, 5.0, 0, 0, 0, 0, "STANDARD"));
     const TextImport imported = importWith(content, "GBK");
     QVERIFY(imported.ok);
     QVERIFY(oneText(imported));

@@ -7,11 +7,11 @@
 #include "document/kdocument.h"
 #include "document/kjobentityrecord.h"
 #include "entity/kentities.h"
+#include "pinnedfont.h"
 
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
-#include <QFontDatabase>
 #include <QJsonArray>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -27,16 +27,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-QString pinnedSans()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QString() : f.first();
-    }();
-    return family;
-}
 
 KEntityText *asText(const KEntityHandle &e) { return e && e->type() == TEXT ? static_cast<KEntityText *>(e.data()) : nullptr; }
 KEntityHatch *asHatch(const KEntityHandle &e)

@@ -1,6 +1,7 @@
 // Hatch, text and barcode entities and the flattening of composites.
 
 #include "entitytesthelpers.h"
+#include "pinnedfont.h"
 
 #include <QFontDatabase>
 #include <QJsonObject>
@@ -12,16 +13,6 @@
 using EntityTest::square;
 
 namespace {
-
-QString pinnedSans()
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        const QStringList f = QFontDatabase::applicationFontFamilies(id);
-        return f.isEmpty() ? QString() : f.first();
-    }();
-    return family;
-}
 
 KEntityText *asText(const KEntityHandle &e)
 {
