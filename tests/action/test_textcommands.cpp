@@ -14,6 +14,7 @@
 #include "view/kviewdispatch.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -314,6 +315,67 @@ private slots:
         QCOMPARE(act()->count(), steps);
         QVERIFY(snapshot() == before);
         settings()->setIsUseAdminMode(false);
+    }
+
+    // Random runs of the text tool and the text commands with hostile
+    // values: nothing crashes, every text stays within the drawing range
+    // with its layer, and undoing every step gives back the start.
+    void randomRunsUndoToTheStart()
+    {
+        QRandomGenerator rng(1915);
+        const QList<double> sizes{10, 0.5, 0, -1, 1e-9, 1e6, 1e200, kNaN, kInf, -kInf, 3.25};
+        const QList<QString> texts{"", "A", QString::fromUtf8("文字"), " ", QString(11000, QLatin1Char('x')),
+                                   QString(QChar(0xD800)), "A\nB", QString::fromUtf8("\u0000")};
+        const QList<QString> fonts{pinnedSans(), "", QString::fromUtf8("宋体"), "no such family", QString(5000, 'f')};
+        for (int round = 0; round < 4; ++round) {
+            init();
+            add(makeEntity<KEntityText>("Start", pinnedSans(), 4, 10, 10, 10, 1, 1), 1, 6, true);
+            add(makeEntity<KEntityLine>(0, 0, 5, 5), 2, 2, false);
+            KDrawingView::instance()->setSelectedCount(1);
+            const auto before = snapshot();
+            const int start = act()->index();
+            for (int step = 0; step < 40; ++step) {
+                switch (rng.bounded(4)) {
+                case 0: {
+                    canvas()->setCurrentOperation(QStringLiteral("drawText"));
+                    const double x = sizes.at(rng.bounded(sizes.size())), y = sizes.at(rng.bounded(sizes.size()));
+                    act()->drawEntity({QPointF(x, y)});
+                    break;
+                }
+                case 1: {
+                    // select one entity at random, or two
+                    const KEntityList all = doc()->entities();
+                    KEntityList chosen{all.at(rng.bounded(all.size()))};
+                    if (rng.bounded(4) == 0)
+                        chosen << all.at(rng.bounded(all.size()));
+                    selectOnly(chosen);
+                    break;
+                }
+                case 2:
+                    act()->getCurrentTextInfo();
+                    break;
+                default:
+                    act()->setCurrentTextInfo(texts.at(rng.bounded(texts.size())), fonts.at(rng.bounded(fonts.size())),
+                                              sizes.at(rng.bounded(sizes.size())), sizes.at(rng.bounded(sizes.size())));
+                    break;
+                }
+                for (const KEntityHandle &e : doc()->entities()) {
+                    for (double v : {e->minX, e->minY, e->maxX, e->maxY})
+                        QVERIFY(std::fabs(v) <= 1e9);
+                    if (KEntityText *t = asText(e)) {
+                        QVERIFY(t->charHeight() > 0 && std::isfinite(t->charHeight()));
+                        QVERIFY(t->charWidthScale() > 0 && std::isfinite(t->charWidthScale()));
+                        QVERIFY(!t->fontName().isEmpty());
+                    }
+                }
+            }
+            while (act()->index() > start)
+                act()->undo();
+            // the selection is no undo step: compare without it
+            for (const KEntityHandle &e : doc()->entities())
+                e->setState(KEntity::SelectedState, e->order == 1);
+            QVERIFY(snapshot() == before);
+        }
     }
 };
 
