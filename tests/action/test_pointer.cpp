@@ -51,6 +51,31 @@ private slots:
         QVERIFY(!line->isSelected());
         KDocument::currentDocument()->clear(false);
     }
+
+    // Clicking from one entity to another keeps one selected; the summary
+    // still has to describe the entity now selected.
+    void summaryFollowsASwappedSelection()
+    {
+        KActionDispatch *actions = KActionDispatch::instance();
+        KUserSetting::instance()->setLanguageType(0);
+        KDocument *doc = KDocument::currentDocument();
+        KEntityHandle shortLine = makeEntity<KEntityLine>(100, 100, 130, 100);
+        KEntityHandle longLine = makeEntity<KEntityLine>(100, 200, 300, 200);
+        for (const KEntityHandle &e : {shortLine, longLine}) {
+            e->setLayer(1, false);
+            QVERIFY(doc->addEntity(e, false));
+        }
+        KDrawingView *view = KDrawingView::instance();
+        view->recount();
+        const QPointF onShort = view->worldToScreen(QPointF(115, 100));
+        const QPointF onLong = view->worldToScreen(QPointF(200, 200));
+        actions->select(onShort, onShort);
+        QTRY_COMPARE(actions->selectEntitysInfo(), QStringLiteral("尺寸:(30.00, 0.00) 选中:1 全部:2 长度:30.00mm "));
+        actions->select(onLong, onLong);
+        QVERIFY(longLine->isSelected() && !shortLine->isSelected());
+        QTRY_COMPARE(actions->selectEntitysInfo(), QStringLiteral("尺寸:(200.00, 0.00) 选中:1 全部:2 长度:200.00mm "));
+        doc->clear(false);
+    }
 };
 
 QTEST_MAIN(TestPointer)
