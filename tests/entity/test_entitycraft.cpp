@@ -60,6 +60,8 @@ private slots:
     void breakUpGridRefusesBadSteps_data();
     void breakUpGridRefusesBadSteps();
     void failedCompensationIsMarked();
+    void selfCrossingContourCompensation_data();
+    void selfCrossingContourCompensation();
     void squareness_data();
     void squareness();
 };
@@ -389,6 +391,45 @@ void TestEntityCraft::failedCompensationIsMarked()
     QVERIFY(!circle->compensationFailed);
     circle->computeCutPath(0.05, &failed);
     QVERIFY(!failed);
+}
+
+void TestEntityCraft::selfCrossingContourCompensation_data()
+{
+    QTest::addColumn<double>("l");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<bool>("fails");
+    // A star whose arc bulges back across the side before it: no loop round
+    // its outside keeps the kerf from every part of it.
+    QTest::newRow("grown, round corners") << 0.2 << true << true;
+    QTest::newRow("grown, square corners") << 0.2 << false << true;
+    QTest::newRow("shrunk, round corners") << -0.2 << true << false;
+    QTest::newRow("shrunk, square corners") << -0.2 << false << false;
+}
+
+void TestEntityCraft::selfCrossingContourCompensation()
+{
+    QFETCH(double, l);
+    QFETCH(bool, round);
+    QFETCH(bool, fails);
+    const KEntityHandle star = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+        {31.739, -15.2604, 0.3331}, {33.9095, -88.1595, 0}, {-2.9957, -38.5088, -0.4897}, {-23.8599, -19.7847, 0},
+        {-74.9404, 7.4224, 0.1642}, {-20.843, 13.7476, 0.2987}, {-23.1564, 49.1217, 0}, {42.4892, 76.2973, 0},
+        {89.9035, 20.5014, 0}, {31.739, -15.2604, 0}});
+    const KCutPath plain = star->cutPath();
+    CompensateCraftInfo cs;
+    cs.l = l;
+    cs.r = round;
+    star->setCompensate(true, cs);
+    if (fails)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("补偿失败.*")));
+    const KCutPath path = star->cutPath();
+    QCOMPARE(star->compensationFailed, fails);
+    if (fails) {
+        QCOMPARE(path.size(), plain.size()); // the contour as drawn
+        QCOMPARE(std::abs(path.area()), std::abs(plain.area()));
+    } else {
+        QVERIFY(std::abs(path.area()) < std::abs(plain.area()));
+    }
 }
 
 void TestEntityCraft::squareness_data()
