@@ -4,6 +4,7 @@
 #include "koffsetslice.h"
 #include "koffsetstitch.h"
 #include "krawoffset.h"
+#include "kselfcrossing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,71 @@ void dropOpenPieces(std::vector<KBulgePolyline> &pieces)
                  pieces.end());
 }
 
+// Even-odd test of q against the closed polyline: the chords' polygon, with
+// the circular segment between each arc and its chord added or cut away
+// (every arc at most half a turn).
+bool insideClosedPolyline(const KBulgePolyline &p, const KBulgePoint &q)
+{
+    bool inside = false;
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const KBulgeVertex &a = p[i];
+        const KBulgeVertex &b = p[p.nextIndex(i)];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = !inside;
+        if (KBulgeMath::isStraight(a))
+            continue;
+        const KBulgeCircle arc = bulgeArcCircle(a, b);
+        // A positive bulge turns left: its arc lies right of the chord.
+        const double side = KBulgeMath::cross(KBulgeMath::sub(b, a), KBulgeMath::sub(q, a));
+        const bool arcSide = a.bulge > 0.0 ? side < 0.0 : side > 0.0;
+        if (arcSide && KBulgeMath::distSq(q, arc.centre) < arc.radius * arc.radius)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Most spikes a contour may carry for the test below; beyond, it is offset
+// as it stands.
+constexpr std::size_t kMostFoldedSpikes = 64;
+
+// The closed contour without its spikes when every one of them lies on the
+// side away from the offset (right of travel for a positive distance): such
+// a spike lies in the region the contour bounds on that side, so no point of
+// it comes nearer the offset than the contour does, and the offset of the
+// contour without it is the offset with it. The raw offset round such a
+// spike doubles back over itself at its base, where the slicing could lose
+// the whole loop. A spike on the offset side must be gone round: then the
+// contour is kept.
+KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double distance)
+{
+    const KSelfCrossingInput folded = prepareSelfCrossingCheck(input);
+    if (!folded.usable || folded.folded.empty() || folded.folded.size() > kMostFoldedSpikes
+        || folded.polyline.size() < 3)
+        return input;
+    const KBulgePolyline &p = folded.polyline;
+    double twiceArea = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const KBulgeVertex &a = p[i];
+        const KBulgeVertex &b = p[p.nextIndex(i)];
+        twiceArea += a.x * b.y - b.x * a.y;
+        if (!KBulgeMath::isStraight(a)) {
+            // The circular segment between the arc and its chord.
+            const KBulgeCircle arc = bulgeArcCircle(a, b);
+            const double sweep = 4.0 * std::atan(a.bulge);
+            twiceArea += arc.radius * arc.radius * (sweep - std::sin(sweep));
+        }
+    }
+    const bool counterClockwise = twiceArea > 0.0;
+    for (const KFoldedPiece &f : folded.folded) {
+        const KBulgePoint middle = bulgeSegmentMidpoint(f.start, f.end);
+        const bool left = insideClosedPolyline(p, middle) == counterClockwise;
+        if (left == (distance > 0.0))
+            return input;
+    }
+    return p;
+}
+
 } // namespace
 
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
@@ -169,6 +235,9 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     // input's own: such an offset is the input.
     if (std::abs(distance) < KOffsetTolerance::Geometric)
         return {input};
+
+    if (input.closed && !hasSelfIntersections)
+        input = withoutSpikesAwayFromOffset(input, distance);
 
     std::vector<char> nonOffsetStarts;
     const KBulgePolyline raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
