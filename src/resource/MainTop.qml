@@ -21,6 +21,14 @@ Rectangle {
     readonly property bool hasSelection: drawingView.selectedCount > 0
 
     // Opens a dialog of the main window by its file name.
+    // A drawing tool starts from no points: the points another tool left
+    // behind (a cut-off polyline, the curve-split tool's two) would otherwise
+    // become the first points of the new shape.
+    function enterTool(op) {
+        viewDispatch.clearCachePoints()
+        viewDispatch.currentOperation = op
+    }
+
     function openDialog(name) {
         var d = mainWindow.dialog(name)
         if (d)
@@ -160,7 +168,7 @@ Rectangle {
                 text: (index + 3) + qsTr("角星")
                 onTriggered: {
                     viewDispatch.starEdgeConunt = index + 3
-                    viewDispatch.currentOperation = "drawStar"
+                    root.enterTool("drawStar")
                 }
             }
         }
@@ -312,7 +320,7 @@ Rectangle {
                             text: modelData.label
                             checkable: true
                             checked: viewDispatch.currentOperation === modelData.op
-                            onClicked: viewDispatch.currentOperation = modelData.op
+                            onClicked: root.enterTool(modelData.op)
                         }
                     }
                     KPopBasicButton {

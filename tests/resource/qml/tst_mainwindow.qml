@@ -281,6 +281,22 @@ TestCase {
         tryCompare(area, "enabled", false)
     }
 
+    // A tool chosen from the ribbon starts without the points another tool
+    // left behind: the curve-split tool's two, or a polyline given up midway.
+    function test_toolStartsWithoutLeftoverPoints() {
+        var top = findChild(win.contentItem, "mainTop")
+        var tools = ["tool_drawText", "tool_drawLine", "tool_drawPolyline"]
+        for (var i = 0; i < tools.length; ++i) {
+            actionDispatch.enterSeparateCurseState()
+            compare(viewDispatch.cachePointsCount(), 2)
+            findChild(top, tools[i]).clicked()
+            compare(viewDispatch.currentOperation, tools[i].substring(5))
+            compare(viewDispatch.cachePointsCount(), 0, tools[i])
+        }
+        viewDispatch.currentOperation = "select"
+        actionDispatch.reset()
+    }
+
     // 2 s after loading the start-up hook has run and the input actions are on.
     function test_connectorStartsInputActions() {
         tryCompare(userSetting, "isEnableInputActions", true, 4000)
