@@ -195,6 +195,19 @@ void TestOffsetInput::spikes_data()
     for (double d : {2.5658419712714413, 0.5})
         QTest::newRow("clockwise contour with spikes into it, grown by " + QByteArray::number(d))
             << inwardSpikes << true << d << 0.0 << 0.0 << false;
+    // One spike into the contour, one out of it, grown: the one out of it is
+    // gone round, the one into it no longer takes the loop with it.
+    const Vertices bothSides{{-29.956384351805049, -18.948659576004179, 0},
+                             {-64.629539964287844, 0.84977723093327029, 0},
+                             {-65.217691387287843, 0.16105899433436943, 0},
+                             {-64.629539964287844, 0.84977723093327029, 0.36018158891369367},
+                             {-79.628655245115198, -23.942649001151313, -0.1731293220053417},
+                             {-84.217642586700066, -39.047266928388453, 0},
+                             {-84.448121238742573, -40.143382686324408, 0},
+                             {-84.217642586700066, -39.047266928388453, 0.55179555754828846}};
+    for (double d : {-3.5994028344934321, -0.3})
+        QTest::newRow("spikes into and out of a contour, grown by " + QByteArray::number(-d))
+            << bothSides << true << d << 0.0 << 0.0 << false;
 }
 
 void TestOffsetInput::spikes()
@@ -213,6 +226,10 @@ void TestOffsetInput::spikes()
     QVERIFY2(closest > std::abs(distance) - 1e-4,
              qPrintable(QString("comes within %1: %2").arg(closest).arg(describe(out))));
     QVERIFY2(worstDistanceError(p, out, distance, 16) < 1e-4, qPrintable(describe(out)));
+    // A closed contour's offset is closed loops, each of them round a region
+    // (not a sliver left between the sides of a spike).
+    for (const KBulgePolyline &r : out)
+        QVERIFY2(!closed || std::abs(signedArea(r)) > 1.0, qPrintable(describe(out)));
     // Some result goes round the tip: it passes the point beyond it.
     double nearest = std::numeric_limits<double>::infinity();
     const KBulgePoint beyond(tipX + std::abs(distance), tipY);

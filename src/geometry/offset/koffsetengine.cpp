@@ -178,21 +178,20 @@ bool insideClosedPolyline(const KBulgePolyline &p, const KBulgePoint &q)
 // as it stands.
 constexpr std::size_t kMostFoldedSpikes = 64;
 
-// The closed contour without its spikes when every one of them lies on the
-// side away from the offset (right of travel for a positive distance): such
-// a spike lies in the region the contour bounds on that side, so no point of
-// it comes nearer the offset than the contour does, and the offset of the
-// contour without it is the offset with it. The raw offset round such a
-// spike doubles back over itself at its base, where the slicing could lose
-// the whole loop. A spike on the offset side must be gone round: then the
-// contour is kept.
+// The closed contour without the spikes that lie on the side away from the
+// offset (right of travel for a positive distance): such a spike lies in the
+// region the contour bounds on that side, so no point of it comes nearer the
+// offset than the contour does, and the offset without it is the offset with
+// it. The raw offset round such a spike doubles back over itself at its
+// base, where the slicing could lose the whole loop. A spike on the offset
+// side must be gone round and stays. The side of each spike is told against
+// the contour with every spike folded away, which bounds the same region.
 KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double distance)
 {
-    const KSelfCrossingInput folded = prepareSelfCrossingCheck(input);
-    if (!folded.usable || folded.folded.empty() || folded.folded.size() > kMostFoldedSpikes
-        || folded.polyline.size() < 3)
+    const KSelfCrossingInput all = prepareSelfCrossingCheck(input);
+    if (!all.usable || all.folded.empty() || all.folded.size() > kMostFoldedSpikes || all.polyline.size() < 3)
         return input;
-    const KBulgePolyline &p = folded.polyline;
+    const KBulgePolyline &p = all.polyline;
     double twiceArea = 0.0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const KBulgeVertex &a = p[i];
@@ -206,13 +205,18 @@ KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double d
         }
     }
     const bool counterClockwise = twiceArea > 0.0;
-    for (const KFoldedPiece &f : folded.folded) {
-        const KBulgePoint middle = bulgeSegmentMidpoint(f.start, f.end);
-        const bool left = insideClosedPolyline(p, middle) == counterClockwise;
-        if (left == (distance > 0.0))
-            return input;
-    }
-    return p;
+    auto away = [&](const KFoldedPiece &f) {
+        const bool left = insideClosedPolyline(p, bulgeSegmentMidpoint(f.start, f.end)) == counterClockwise;
+        return left != (distance > 0.0);
+    };
+    std::size_t awayCount = 0;
+    for (const KFoldedPiece &f : all.folded)
+        awayCount += away(f) ? 1 : 0;
+    if (awayCount == 0)
+        return input;
+    if (awayCount == all.folded.size())
+        return p;
+    return foldRetraces(input, away);
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 // crossings for a closed polyline, against the dual offset otherwise or when
 // hasSelfIntersections is set) and stitched. The input is cleaned first
 // (cleanOffsetInput) and segments of more than half a turn (|bulge| > 1) are
-// split into halves; a closed input sliced at its own crossings loses its
-// spikes first when all of them lie on the side away from the offset (they
-// cannot come nearer the offset than the contour does). Offset 0 (|distance| below the geometric zero) gives the
+// split into halves; a closed input sliced at its own crossings loses the
+// spikes that lie on the side away from the offset first (they cannot come
+// nearer the offset than the contour does). Offset 0 (|distance| below the geometric zero) gives the
 // cleaned input. Fewer than 2 vertices
 // after cleaning, and input that isOffsetInputUsable refuses, give an empty
 // list. Open pieces shorter than 1e-3 are dropped from the result: all of

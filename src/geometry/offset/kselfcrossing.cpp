@@ -91,18 +91,26 @@ KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline)
             return out;
     }
     out.usable = true;
+    out.polyline = foldRetraces(clean, [](const KFoldedPiece &) { return true; }, &out.folded);
+    return out;
+}
 
-    // One pass keeps the vertices taken so far free of retraces: a fold at
-    // the newest vertex can only open one at the vertex before it.
+KBulgePolyline foldRetraces(const KBulgePolyline &polyline, const std::function<bool(const KFoldedPiece &)> &fold,
+                            std::vector<KFoldedPiece> *folded)
+{
+    // One pass keeps the vertices taken so far free of retraces (but those
+    // left standing): a fold at the newest vertex can only open one at the
+    // vertex before it.
     std::deque<KBulgeVertex> v;
-    for (const KBulgeVertex &x : clean.vertices) {
+    for (const KBulgeVertex &x : polyline.vertices) {
         v.push_back(x);
         while (v.size() >= 3) {
             const std::size_t n = v.size();
             const Fold f = retrace(v[n - 3], v[n - 2], v[n - 1]);
-            if (!f.folds)
+            if (!f.folds || !fold(f.piece))
                 break;
-            out.folded.push_back(f.piece);
+            if (folded)
+                folded->push_back(f.piece);
             const KBulgeVertex c = v[n - 1];
             v.pop_back();
             v.pop_back();
@@ -116,13 +124,13 @@ KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline)
     }
     // Round the closing vertex: the two triples that wrap are the only ones
     // a fold there changes.
-    while (clean.closed && v.size() >= 3) {
+    while (polyline.closed && v.size() >= 3) {
         const std::size_t n = v.size();
         Fold f = retrace(v[n - 2], v[n - 1], v[0]);
-        const bool lastInMiddle = f.folds;
-        if (!f.folds) {
+        bool lastInMiddle = f.folds && fold(f.piece);
+        if (!lastInMiddle) {
             f = retrace(v[n - 1], v[0], v[1]);
-            if (!f.folds)
+            if (!f.folds || !fold(f.piece))
                 break;
         }
         if (lastInMiddle)
@@ -138,11 +146,13 @@ KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline)
         } else {
             v.back().bulge = f.bulge;
         }
-        out.folded.push_back(f.piece);
+        if (folded)
+            folded->push_back(f.piece);
     }
-    out.polyline.vertices.assign(v.begin(), v.end());
-    if (!out.polyline.closed && !out.polyline.isEmpty())
-        out.polyline.last().bulge = 0.0;
+    KBulgePolyline out(polyline.closed);
+    out.vertices.assign(v.begin(), v.end());
+    if (!out.closed && !out.isEmpty())
+        out.last().bulge = 0.0;
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "kbulgepolyline.h"
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 enum class KSelfCrossing {
@@ -47,6 +48,13 @@ struct KSelfCrossingInput
     std::vector<KFoldedPiece> folded;
 };
 KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline);
+
+// The folding of prepareSelfCrossingCheck on a polyline already cleaned and
+// split, folding only the stretches for which fold(piece) is true (the
+// others are left standing as they are); the folded ones are appended to
+// folded when given.
+KBulgePolyline foldRetraces(const KBulgePolyline &polyline, const std::function<bool(const KFoldedPiece &)> &fold,
+                            std::vector<KFoldedPiece> *folded = nullptr);
 
 // True when segment i and segment h of p (named by their start vertices) meet
 // anywhere except at a vertex they share as neighbours (both shared vertices
