@@ -337,4 +337,11 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
     drawCubeBadge(painter, view, extents, testState(CubeThroughState));
     if (!isClosed() && vs.notClosedRectVisible)
         drawRectOutline(painter, full.boundingRect());
+    // A contour whose compensation failed is cut as drawn, not by the kerf:
+    // framed in red, like a lead that runs into a neighbour, until the
+    // operator changes it.
+    if (compensationFailed) {
+        painter->setPen(pens().redSolid);
+        drawRectOutline(painter, extents);
+    }
 }

@@ -111,6 +111,8 @@ private slots:
     void multiCircleBadge();
     void cubeBadgeNeedsSetting();
     void compensatedContourAndCache();
+    void failedCompensationFramedRed_data();
+    void failedCompensationFramedRed();
     void frozenSelectedDrawsSolid();
     void mergeShortEdges_data();
     void mergeShortEdges();
@@ -295,6 +297,32 @@ void TestEntityDraw::compensatedContourAndCache()
     Canvas c(1.0, QPointF(0, kSize));
     c.draw(box);
     QCOMPARE(c.image, b.image);
+}
+
+void TestEntityDraw::failedCompensationFramedRed_data()
+{
+    QTest::addColumn<double>("kerf");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("grown") << 1.0 << false;
+    QTest::newRow("shrunk") << -5.0 << false;
+    QTest::newRow("shrunk past its middle") << -30.0 << true;
+}
+
+void TestEntityDraw::failedCompensationFramedRed()
+{
+    QFETCH(double, kerf);
+    QFETCH(bool, framed);
+    SettingsGuard guard;
+    KEntityHandle box = square(50, false, QPointF(50, 50));
+    KCraftMap craft;
+    CompensateCraftInfo info;
+    info.l = kerf;
+    setCraftCompensate(craft, info);
+    box->setCraftMap(craft);
+    Canvas canvas(1.0, QPointF(0, kSize));
+    canvas.draw(box);
+    QCOMPARE(box->compensationFailed, framed);
+    QCOMPARE(canvas.count(Qt::red) > 100, framed);
 }
 
 void TestEntityDraw::frozenSelectedDrawsSolid()
