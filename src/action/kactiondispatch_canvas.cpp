@@ -51,4 +51,6 @@ void KActionDispatch::connectCanvasEditing()
     // Selections by the tools go through the dispatcher, which reads Shift
     // itself and keeps its selection properties up to date.
     canvas->hooks().select = [](const QPointF &a, const QPointF &b, bool) { instance()->select(a, b); };
+    // The start-point tool shows the lead-in the contour under the cursor would get.
+    canvas->hooks().virtualLeadLine = [](const QPointF &p) { return instance()->genVirtualLeadLine(p); };
 }

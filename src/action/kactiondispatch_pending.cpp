@@ -177,29 +177,6 @@ void KActionDispatch::likeCircleToCircle()
     notAvailable("likeCircleToCircle");
 }
 
-void KActionDispatch::leadSelected(bool addOrClear)
-{
-    Q_UNUSED(addOrClear)
-    notAvailable("leadSelected");
-}
-
-void KActionDispatch::checkLeadwire()
-{
-    notAvailable("checkLeadwire");
-}
-
-void KActionDispatch::buildCompensateCutPathTree()
-{
-    notAvailable("buildCompensateCutPathTree");
-}
-
-QLineF KActionDispatch::genVirtualLeadLine(QPointF position)
-{
-    Q_UNUSED(position)
-    notAvailable("genVirtualLeadLine");
-    return QLineF();
-}
-
 void KActionDispatch::ringCutSelected(bool addOrClear)
 {
     Q_UNUSED(addOrClear)

@@ -412,6 +412,16 @@ Rectangle {
                         }
                     }
                 }
+                KSplitLine { height: 90 }
+                // Leads: the lead dialog, taking them off, and the lead check.
+                KBasicArea {
+                    height: sections.height
+                    objectName: "leadArea"
+                    caption: qsTr("引线")
+                    KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
+                    KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
+                    KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
+                }
             }
         }
     }

@@ -426,8 +426,10 @@ void KViewDispatch::paint(QPainter *painter)
         painter->drawRect(int(s.x() - 5.0), int(s.y() - 5.0), 10, 10);
         if (m_currentOperation == QLatin1String("appointStartPoint")) {
             const QLineF lead = m_hooks.virtualLeadLine(m_snapPt.first());
-            painter->setPen(Qt::white);
-            painter->drawLine(QLineF(toScreen(lead.p1()), toScreen(lead.p2())));
+            if (!lead.isNull()) { // a null line: no contour with a lead-in there
+                painter->setPen(Qt::white);
+                painter->drawLine(QLineF(toScreen(lead.p1()), toScreen(lead.p2())));
+            }
         }
     }
     if (m_cachePoints.size() < 2)
