@@ -297,6 +297,55 @@ TestCase {
         actionDispatch.reset()
     }
 
+    SignalSpy {
+        id: undoSteps
+        target: actionDispatch
+        signalName: "indexChanged"
+    }
+    SignalSpy {
+        id: drawInfo
+        target: drawingView
+        signalName: "notifyDrawInfo"
+    }
+
+    // The lead buttons of the top area open the lead dialogs; the lead check's
+    // options are the repair settings, and "确定" announces and runs the check.
+    function test_leadDialogs() {
+        var top = findChild(win.contentItem, "mainTop")
+        var check = win.dialog("CraftCheckLeadDialog")
+        var lead = win.dialog("CraftLeadDialog")
+        verify(top && check && lead)
+        undoSteps.clear()
+        findChild(top, "checkLeadButton").clicked()
+        verify(check.visible)
+        var pos = findChild(check.contentItem, "changePosBox")
+        var before = userSetting.leadwireChangePos
+        pos.toggle()
+        pos.toggled()
+        compare(userSetting.leadwireChangePos, !before)
+        pos.toggle()
+        pos.toggled()
+        compare(userSetting.leadwireChangePos, before)
+        drawInfo.clear()
+        findChild(check.contentItem, "checkLeadOk").clicked()
+        verify(!check.visible)
+        compare(drawInfo.count, 1)
+        compare(drawInfo.signalArguments[0][0], "命令：引线检查")
+        compare(undoSteps.count, 0) // a drawing without leads passes: nothing recorded
+
+        findChild(top, "leadDialogButton").clicked()
+        verify(lead.visible)
+        userSetting.preLeadCheck = true
+        findChild(lead.contentItem, "leadApply").clicked()
+        compare(undoSteps.count, 1) // one "lead" step, even for an empty selection
+        compare(actionDispatch.undoText, "lead")
+        verify(check.visible) // the check follows when it is set to
+        check.closeWindow()
+        lead.closeWindow()
+        findChild(top, "clearLeadButton").clicked()
+        compare(undoSteps.count, 2)
+    }
+
     // 2 s after loading the start-up hook has run and the input actions are on.
     function test_connectorStartsInputActions() {
         tryCompare(userSetting, "isEnableInputActions", true, 4000)
