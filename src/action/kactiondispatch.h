@@ -11,8 +11,9 @@
 // The commands are spread over several source files: the object itself
 // (kactiondispatch.cpp), progress, message boxes and language
 // (kactiondispatch_progress.cpp), the file commands (kactiondispatch_file.cpp),
-// the platform setup (kactiondispatch_setup.cpp) and the commands that are not
-// offered yet (kactiondispatch_pending.cpp).
+// the platform setup (kactiondispatch_setup.cpp), the lead commands
+// (kactiondispatch_leads.cpp) and the commands that are not offered yet
+// (kactiondispatch_pending.cpp).
 
 #include <QColor>
 #include <QJsonObject>

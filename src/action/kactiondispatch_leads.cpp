@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 const QString kCompensateCutPathKey = QStringLiteral("compensateCutPath");
 
@@ -113,11 +114,12 @@ void pushCraftChange(KActionDispatch *dispatch, const KCraftChangeLists &changes
 
 KCompensatedPaths::~KCompensatedPaths()
 {
+    std::unordered_set<const KCutPath *> ours;
+    for (const std::unique_ptr<KCutPath> &p : m_paths)
+        ours.insert(p.get());
     for (const KEntityHandle &e : m_marked) {
         const KCutPath *path = storedPath(*e);
-        const bool ours = std::any_of(m_paths.begin(), m_paths.end(),
-                                      [path](const std::unique_ptr<KCutPath> &p) { return p.get() == path; });
-        if (path && ours) {
+        if (path && ours.count(path)) {
             e->craft.remove(kCompensateCutPathKey);
             e->setState(KEntity::CutPathDirtyState, true);
         }
