@@ -41,7 +41,12 @@ bool g_leadCommandRunning = false;
 class RunningGuard
 {
 public:
-    RunningGuard() : m_taken(!g_leadCommandRunning) { g_leadCommandRunning = true; }
+    explicit RunningGuard(const char *command) : m_taken(!g_leadCommandRunning)
+    {
+        g_leadCommandRunning = true;
+        if (!m_taken)
+            qWarning("%s: a lead command is running; refused", command);
+    }
     ~RunningGuard()
     {
         if (m_taken)
@@ -361,11 +366,9 @@ void KActionDispatch::leadSelected(bool addOrClear)
 {
     if (editRefused("leadSelected"))
         return;
-    RunningGuard guard;
-    if (!guard.taken()) {
-        qWarning("leadSelected: a lead command is running; refused");
+    RunningGuard guard("leadSelected");
+    if (!guard.taken())
         return;
-    }
     KDocument *doc = document();
     KUserSetting *s = KUserSetting::instance();
     const KEntityList selected = onceEach(flattenEntitys(doc->selectedEntities(), false, false));
@@ -400,11 +403,9 @@ void KActionDispatch::checkLeadwire()
 {
     if (editRefused("checkLeadwire"))
         return;
-    RunningGuard guard;
-    if (!guard.taken()) {
-        qWarning("checkLeadwire: a lead command is running; refused");
+    RunningGuard guard("checkLeadwire");
+    if (!guard.taken())
         return;
-    }
     KDocument *doc = document();
     KUserSetting *s = KUserSetting::instance();
     const QString title = QStringLiteral("引线检查 ");

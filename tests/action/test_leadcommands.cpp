@@ -411,6 +411,29 @@ private slots:
         QCOMPARE(askedTexts(), (QStringList{kRepairAsk, kRepairFailed}));
     }
 
+    void secondCommandWhileCheckingIsRefused()
+    {
+        // The check pumps events; a lead command started from there is refused.
+        KEntityList all;
+        for (int i = 0; i < 4; ++i)
+            all << add(square(30.0 * i, 0, 10, i + 1));
+        leadOn(all);
+        int calls = 0;
+        QMetaObject::Connection nested = connect(act(), &KActionDispatch::progressDialogRatioChanged, this, [&] {
+            ++calls;
+            act()->leadSelected(false);
+            act()->checkLeadwire();
+        });
+        act()->checkLeadwire();
+        disconnect(nested);
+        QVERIFY(calls > 0);
+        QCOMPARE(act()->count(), 0);
+        QCOMPARE(askedTexts(), QStringList{kPassed});
+        for (const KEntityHandle &e : all)
+            QVERIFY(e->craft.contains(KCraftKey::leadIn));
+        verifyNoCompensatedPaths(all);
+    }
+
     void refusals()
     {
         const KEntityHandle a = add(square(0, 0, 10, 1));
