@@ -602,6 +602,67 @@ private slots:
             QVERIFY(!e->craft.contains(KCraftKey::leadIn));
     }
 
+    void blockOfLikeShapes()
+    {
+        // Two columns of three like squares, rows 6 mm apart, 8 mm leads
+        // hanging down: the bottom row takes the lead fitted on the first
+        // column's bottom square (nothing below it: full length); the upper
+        // rows of each column take the lead fitted on a second-row square,
+        // shortened to clear the square below.
+        settings()->setPreLeadCheck(true);
+        QList<KEntityList> cols;
+        int order = 1;
+        for (int c = 0; c < 2; ++c) {
+            KEntityList col;
+            for (int r = 0; r < 3; ++r)
+                col << add(square(40.0 * c, 16.0 * r, 10, order++));
+            cols << col;
+        }
+        act()->leadSelected(true);
+        QCOMPARE(craftCommand(0)->entities.size(), 6);
+        for (const KEntityList &col : cols) {
+            QCOMPARE(craftLeadIn(col[0]->craft).ll, 8.0);
+            for (int r = 1; r < 3; ++r) {
+                const double ll = craftLeadIn(col[r]->craft).ll;
+                QVERIFY2(ll > 0 && ll < 6.0, qPrintable(QString::number(ll)));
+            }
+            QVERIFY(!col[1]->craft.contains(KCraftKey::innerArcLimit)); // a representative's lead, not its own
+        }
+        // Every lead now clears its neighbours.
+        KMessageService::setScripted({});
+        act()->checkLeadwire();
+        QCOMPARE(askedTexts(), QStringList{kPassed});
+    }
+
+    void shapeKeys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("key");
+        // round(length x 10) / 10 x round(area x 10) / 10 x edges
+        QTest::newRow("square 10") << 0 << 40.0 * 100.0 * 4;
+        QTest::newRow("square 10, elsewhere") << 1 << 40.0 * 100.0 * 4;
+        QTest::newRow("rectangle 10 x 10.04: rounded apart") << 2 << 40.1 * 100.4 * 4;
+        QTest::newRow("open line: no area") << 3 << 0.0;
+        QTest::newRow("point") << 4 << 0.0;
+    }
+
+    void shapeKeys()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, key);
+        KEntityHandle e;
+        switch (kind) {
+        case 0: e = square(0, 0, 10, 1); break;
+        case 1: e = square(-500, 300, 10, 1); break;
+        case 2:
+            e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0}, {10, 0}, {10, 10.04}, {0, 10.04}, {0, 0}});
+            break;
+        case 3: e = makeEntity<KEntityLine>(0.0, 0.0, 10.0, 0.0); break;
+        default: e = makeEntity<KEntityPoint>(1.0, 1.0); break;
+        }
+        QVERIFY(std::abs(leadShapeKey(*e) - key) < 1e-6 * std::max(1.0, key));
+    }
+
     void groupMembersAreSeparate()
     {
         const KEntityHandle a = square(0, 0, 10, 1, false);
