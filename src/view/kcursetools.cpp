@@ -252,8 +252,10 @@ KEntityHandle extendedEntity(const KDocument *doc, const KEntityHandle &picked, 
     else
         contour.append(b.extension);
     KEntityHandle made = toPolylineEntity(contour);
-    if (made)
+    if (made) {
         made->setLayer(picked->layer(), true);
+        made->setCutEnabled(picked->isCutEnabled());
+    }
     return made;
 }
 
@@ -384,6 +386,8 @@ KEntityHandle trimAt(const KDocument *doc, const QPointF &world, KEntityHandle *
     KEntityHandle result = trimClosedEntity(e, pos, world);
     if (!result || result == e)
         return result == e ? KEntityHandle() : result;
+    // What is left of the shape is cut, or not, as the shape was.
+    result->setCutEnabled(e->isCutEnabled());
     if (e->craft.contains(KCraftKey::leadIn)) {
         KCraftMap map = e->craft;
         setCraftLeadIn(map, craftLeadIn(e->craft));

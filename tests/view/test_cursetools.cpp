@@ -219,6 +219,7 @@ private slots:
     {
         const KEntityHandle a = makeEntity<KEntityArc>(0, 0, 10, 0, M_PI / 2);
         a->setLayer(2, true);
+        a->setCutEnabled(false);
         // Its circle meets a line at angle pi and another at 3pi/2.
         const KEntityHandle atPi = line(-15, 0, -5, 0);
         const KEntityHandle atThreeHalves = line(0, -15, 0, -5);
@@ -231,6 +232,7 @@ private slots:
         const QList<QPointF> v = verticesOf(made);
         QVERIFY(near(v.last(), QPointF(-10, 0), 1e-3));
         QCOMPARE(made->layer(), 2);
+        QVERIFY(!made->isCutEnabled()); // a shape not to be cut stays so
         // At the start the arc goes on clockwise and meets the other line first.
         KCurseTools::extendedEntity(doc(), a, QPointF(9.9, 1), &b);
         QVERIFY(b.found);
@@ -384,6 +386,7 @@ private slots:
         const KEntityHandle e = makeEntity<KEntityEllipse>(0, 0, a * std::cos(phi), a * std::sin(phi), b / a, 0.0,
                                                           clockwise ? -2 * M_PI : 2 * M_PI);
         e->setLayer(5, true);
+        e->setCutEnabled(false);
         QVERIFY(e->isClosed());
         QCOMPARE(e->isClockwise(), clockwise);
         doc()->addEntity(e, false);
@@ -412,6 +415,7 @@ private slots:
         QVERIFY(qAbs(el->startParam() - start) < 1e-12);
         QVERIFY(qAbs(el->endParam() - end) < 1e-12);
         QCOMPARE(made->layer(), 5);
+        QVERIFY(!made->isCutEnabled());
         stack()->undo();
         QCOMPARE(doc()->entities(), KEntityList({e}));
     }
