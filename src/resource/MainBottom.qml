@@ -3,8 +3,8 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Varnex 1.0
 
-// The bottom panel: the program's messages, the operator warnings and the
-// interface warnings.
+// The bottom panel: the drawing information (tool prompts, command results),
+// the program's messages, the operator warnings and the interface warnings.
 Rectangle {
     id: root
     objectName: "mainBottom"
@@ -20,22 +20,35 @@ Rectangle {
         area.text = body === "" ? line : body + "\n" + line
     }
 
+    // The pages, in their tab order.
+    readonly property int drawInfoPage: 0
+    readonly property int messagePage: 1
+    readonly property int warningPage: 2
+    readonly property int qmlWarningPage: 3
+
     Connections {
         target: drawingView
+        function onNotifyDrawInfo(text) {
+            // A prompt is for now: its page comes forward unless a warning is
+            // being shown.
+            if (tabs.currentIndex !== root.warningPage)
+                tabs.currentIndex = root.drawInfoPage
+            root.append(drawInfo, text)
+        }
         function onNotifyMessage(text) {
             if (userSetting.systemWarning) {
-                tabs.currentIndex = 0
+                tabs.currentIndex = root.messagePage
                 root.append(messages, text)
             }
         }
         function onNotifyWarning(text, level) {
             // Every warning is shown, whatever the message settings say.
-            tabs.currentIndex = 1
+            tabs.currentIndex = root.warningPage
             root.append(warnings, text)
         }
         function onNotifyQmlWarning(text) {
             if (userSetting.qmlWarning) {
-                tabs.currentIndex = 2
+                tabs.currentIndex = root.qmlWarningPage
                 root.append(qmlWarnings, text)
             }
         }
@@ -48,7 +61,7 @@ Rectangle {
         anchors.left: parent.left
         height: 24
         Repeater {
-            model: [qsTr("消息"), qsTr("警告"), qsTr("QML警告")]
+            model: [qsTr("绘图信息"), qsTr("消息"), qsTr("警告"), qsTr("QML警告")]
             TabButton {
                 text: modelData
                 width: 90
@@ -64,6 +77,9 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         currentIndex: tabs.currentIndex
+        ScrollView {
+            TextArea { id: drawInfo; objectName: "drawInfoPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
+        }
         ScrollView {
             TextArea { id: messages; objectName: "messagePane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
         }

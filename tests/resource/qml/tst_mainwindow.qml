@@ -44,17 +44,29 @@ TestCase {
 
     // Operator warnings (a failed compensation, a refused close) land on the
     // bottom panel's warning page with a time stamp, and the page comes to the
-    // front, whatever the message settings.
-    function test_warningPage() {
+    // front, whatever the message settings. Tool prompts and command results
+    // go to the drawing-information page, which comes forward unless a
+    // warning is on show.
+    function test_bottomPages() {
+        var bottom = findChild(win.contentItem, "mainBottom")
         var tabs = findChild(win.contentItem, "bottomTabs")
         var pane = findChild(win.contentItem, "warningPane")
-        verify(tabs !== null && pane !== null)
+        var info = findChild(win.contentItem, "drawInfoPane")
+        verify(tabs !== null && pane !== null && info !== null)
         var keep = userSetting.systemWarning
         userSetting.systemWarning = false
-        tabs.currentIndex = 0
+        tabs.currentIndex = bottom.messagePage
+        drawingView.notifyDrawInfo("请指定终点")
+        compare(tabs.currentIndex, bottom.drawInfoPage)
+        verify(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d >> 请指定终点$/m.test(info.text), info.text)
         drawingView.notifyWarning("补偿失败", 1)
-        compare(tabs.currentIndex, 1)
+        compare(tabs.currentIndex, bottom.warningPage)
         verify(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d >> 补偿失败$/m.test(pane.text), pane.text)
+        verify(info.text.indexOf("补偿失败") < 0)
+        // a prompt after it does not hide the warning
+        drawingView.notifyDrawInfo("命令：引线检查")
+        compare(tabs.currentIndex, bottom.warningPage)
+        verify(/ >> 命令：引线检查$/.test(info.text), info.text)
         drawingView.notifyWarning("", 0)
         drawingView.notifyWarning("正在切割中，禁止退出！", 1)
         var lines = pane.text.split("\n")
