@@ -17,6 +17,8 @@
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
 
+#include "bench_parts.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -58,31 +60,18 @@ struct Grid
 
 KEntityList makeSheet(bool withCraft)
 {
-    KEntityList sheet;
-    int order = 0;
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            const double x = c * 42.0, y = r * 22.0;
-            KEntityHandle plate = makeEntity<KEntityPolyline>(
-                QList<KBulgeVertex>{{x, y}, {x + 40, y}, {x + 40, y + 20}, {x, y + 20}, {x, y}});
-            KEntityHandle hole = makeEntity<KEntityCircle>(x + 20, y + 10, 5.0, 0.0, true);
-            hole->setState(KEntity::NegativeState, true);
-            hole->edgeChain.setFlag(KEdgeChain::Negative, true);
-            for (const KEntityHandle &e : {plate, hole}) {
-                e->order = ++order;
-                if (withCraft) {
-                    CompensateCraftInfo cs;
-                    cs.l = e == hole ? -0.1 : 0.1;
-                    e->setCompensate(true, cs);
-                    LeadCraftInfo lead;
-                    lead.t = 1;
-                    lead.a = M_PI_2;
-                    lead.ll = 1.5;
-                    e->setLead(true, lead, lead, false);
-                }
-                sheet.append(e);
-            }
-        }
+    KEntityList sheet = makeBenchPlatesAndHoles(kColumns, kRows);
+    if (!withCraft)
+        return sheet;
+    for (const KEntityHandle &e : sheet) {
+        CompensateCraftInfo cs;
+        cs.l = e->testState(KEntity::NegativeState) ? -0.1 : 0.1;
+        e->setCompensate(true, cs);
+        LeadCraftInfo lead;
+        lead.t = 1;
+        lead.a = M_PI_2;
+        lead.ll = 1.5;
+        e->setLead(true, lead, lead, false);
     }
     return sheet;
 }

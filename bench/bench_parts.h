@@ -34,3 +34,27 @@ inline KEntityHandle makeBenchPart(int i, int columns)
     e->order = i + 1;
     return e;
 }
+
+// A nested sheet of columns x rows parts: 40 x 20 mm plates, 2 mm apart,
+// each with a 10 mm hole in its middle, numbered plate then hole. The lead
+// benchmarks put their own craft on it.
+inline KEntityList makeBenchPlatesAndHoles(int columns, int rows)
+{
+    KEntityList sheet;
+    int order = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const double x = c * 42.0, y = r * 22.0;
+            KEntityHandle plate = makeEntity<KEntityPolyline>(
+                QList<KBulgeVertex>{{x, y}, {x + 40, y}, {x + 40, y + 20}, {x, y + 20}, {x, y}});
+            KEntityHandle hole = makeEntity<KEntityCircle>(x + 20, y + 10, 5.0, 0.0, true);
+            hole->setState(KEntity::NegativeState, true);
+            hole->edgeChain.setFlag(KEdgeChain::Negative, true);
+            for (const KEntityHandle &e : {plate, hole}) {
+                e->order = ++order;
+                sheet.append(e);
+            }
+        }
+    }
+    return sheet;
+}
