@@ -5,6 +5,7 @@
 // the other document; hostile values; and a random run of commands with
 // hostile arguments that one full undo takes back.
 
+#include "actiontesthelpers.h"
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
@@ -23,14 +24,9 @@
 
 #include <limits>
 
+using namespace ActionTest;
+
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-KActionDispatch *act() { return KActionDispatch::instance(); }
-KDocument *doc() { return KDocument::currentDocument(); }
-KViewDispatch *canvas() { return KViewDispatch::instance(); }
 
 constexpr quint32 volatileBits = KEntity::CutPathDirtyState | KEntity::BoundsDirtyState;
 
@@ -100,12 +96,7 @@ class TestEditCommands : public QObject
 private slots:
     void initTestCase()
     {
-        KMessageService::setScripted({});
-        KDrawingView *view = KDrawingView::instance();
-        view->setWidth(400);
-        view->setHeight(400);
-        view->setOffset(QPointF(0, 400));
-        view->setFactor(1.0);
+        prepareTestView();
     }
 
     void init()

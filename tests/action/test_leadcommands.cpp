@@ -5,6 +5,7 @@
 // boxes, cancelling, undo, and the temporary compensated contours, which
 // neither survive a command nor enter an undo step.
 
+#include "actiontesthelpers.h"
 #include "action/kactiondispatch.h"
 #include "action/kleadcommands.h"
 #include "craft/kcraftmap.h"
@@ -24,18 +25,15 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using namespace ActionTest;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+namespace {
 
 const QString kTitle = QStringLiteral("引线检查 ");
 const QString kPassed = QStringLiteral("引线检查通过！ ");
 const QString kRepairAsk = QStringLiteral("存在不合法的引线，是否自动修复？ ");
 const QString kRepairFailed = QStringLiteral("存在修复失败引线，请手动更改！ ");
 
-KActionDispatch *act() { return KActionDispatch::instance(); }
-KDocument *doc() { return KDocument::currentDocument(); }
 KUserSetting *settings() { return KUserSetting::instance(); }
 
 KEntityHandle square(double x, double y, double side, int order, bool selected = true)
@@ -156,12 +154,7 @@ class TestLeadCommands : public QObject
 private slots:
     void initTestCase()
     {
-        KMessageService::setScripted({});
-        KDrawingView *view = KDrawingView::instance();
-        view->setWidth(400);
-        view->setHeight(400);
-        view->setOffset(QPointF(0, 400));
-        view->setFactor(1.0);
+        prepareTestView();
     }
 
     void init()

@@ -4,6 +4,7 @@
 // sets kept) with undo restoring the document exactly; values that are
 // refused (empty font, sizes not above 0, NaN, infinite, huge) change nothing.
 
+#include "actiontesthelpers.h"
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
@@ -20,14 +21,10 @@
 
 #include <limits>
 
+using namespace ActionTest;
+
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-KActionDispatch *act() { return KActionDispatch::instance(); }
-KDocument *doc() { return KDocument::currentDocument(); }
-KViewDispatch *canvas() { return KViewDispatch::instance(); }
 KUserSetting *settings() { return KUserSetting::instance(); }
 
 KEntityText *asText(const KEntityHandle &e) { return e && e->type() == TEXT ? static_cast<KEntityText *>(e.data()) : nullptr; }
