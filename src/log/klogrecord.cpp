@@ -451,11 +451,14 @@ void KLogRecord::writerLoop()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(m_dbPath);
-        QSqlQuery insert;
+        // Every query of this thread is bound to this thread's connection: a
+        // query made without one looks up Qt's default connection, which
+        // belongs to another thread (the settings database of the GUI thread).
+        QSqlQuery insert(db);
         StoreCheck check = prepareStore(db, insert, m_dbPath);
         QString aside;
         if (check == StoreCheck::Damaged) {
-            insert = QSqlQuery();
+            insert = QSqlQuery(db);
             db.close();
             aside = moveDamagedAside(m_dbPath);
             check = aside.isEmpty() ? StoreCheck::Failed : prepareStore(db, insert, m_dbPath);

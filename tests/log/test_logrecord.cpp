@@ -127,6 +127,8 @@ private slots:
     void damagedDatabase_data();
     void damagedDatabase();
     void failingWriteReportedOnce();
+    void connectionsStayOnTheirThreads_data();
+    void connectionsStayOnTheirThreads();
 
     void queryProgress();
     void queryEmptyRun();
@@ -175,6 +177,10 @@ void TestLogRecord::cleanup()
 {
     KLogRecord::instance()->close();
     qInstallMessageHandler(m_testHandler);
+    if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection))) {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+    }
     QDir::setCurrent(QDir::tempPath());
     m_dir.reset();
 }
@@ -545,6 +551,94 @@ void TestLogRecord::damagedDatabase()
     if (damaged)
         QVERIFY2(stored.join('|').contains(QStringLiteral("已移到 ") + m_dir->filePath(aside.first())),
                  qPrintable(stored.join('|')));
+}
+
+// The program opens its settings database on Qt's default connection in the
+// GUI thread before the log. A connection may only be used on the thread that
+// made it: the writer and the queries must never reach for that default one
+// (Qt refuses it with "requested database does not belong to the calling
+// thread"), whatever state the log file is in, and the rows logged by worker
+// threads all arrive.
+void TestLogRecord::connectionsStayOnTheirThreads_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("keepFile");
+    QTest::newRow("existing log") << QByteArray() << true;
+    QTest::newRow("no log file yet") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray("") << false;
+    QTest::newRow("damaged file") << QByteArray(8192, 'Z') << false;
+}
+
+void TestLogRecord::connectionsStayOnTheirThreads()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, keepFile);
+    KLogRecord *log = KLogRecord::instance();
+    log->close();
+    if (!keepFile) {
+        QVERIFY(QFile::remove(dbPath()));
+        for (const char *suffix : {"-wal", "-shm"})
+            QFile::remove(dbPath() + QLatin1String(suffix));
+        if (!content.isNull()) {
+            QFile f(dbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+    }
+    {
+        QSqlDatabase settings = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        settings.setDatabaseName(m_dir->filePath(QStringLiteral("Varnex.db")));
+        QVERIFY(settings.open());
+    }
+
+    const QString foreign = QStringLiteral("does not belong to the calling thread");
+    {
+        MessageCapture capture;
+        log->open();
+        QVERIFY(log->isOpen());
+        for (const QString &text : capture.texts())
+            QVERIFY2(!text.contains(foreign), qPrintable(text));
+    }
+
+    // Worker threads of both kinds log while the GUI thread flushes and queries.
+    const int threads = 4;
+    const int perThread = 300;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t] {
+            for (int n = 0; n < perThread; ++n)
+                qWarning("w%d %d", t, n);
+        });
+    QScopedPointer<QThread> qtWorker(QThread::create([] {
+        for (int n = 0; n < perThread; ++n)
+            qInfo("w%d %d", threads, n);
+    }));
+    qtWorker->start();
+    for (int k = 0; k < 5; ++k) {
+        log->sync();
+        QVERIFY(log->queryRun(1000));
+    }
+    for (auto &w : workers)
+        w.join();
+    QVERIFY(qtWorker->wait(10000));
+    log->sync();
+    QVERIFY(log->queryRun(1000));
+
+    std::vector<int> next(threads + 1, 0);
+    for (const DbRow &row : readRows(dbPath())) {
+        QVERIFY2(!row.message.contains(foreign), qPrintable(row.message));
+        if (!row.message.startsWith(QLatin1Char('w')))
+            continue;
+        const QStringList parts = row.message.mid(1).split(' ');
+        if (parts.size() != 2)
+            continue;
+        const int t = parts.at(0).toInt();
+        QVERIFY(t >= 0 && t <= threads);
+        QCOMPARE(parts.at(1).toInt(), next[t]); // in order per thread, none lost
+        ++next[t];
+    }
+    for (int t = 0; t <= threads; ++t)
+        QCOMPARE(next[t], perThread);
 }
 
 // A write that fails after a good start (the table gone under the writer):
