@@ -139,6 +139,10 @@ void TestStartup::plainRunInOrder()
     const ChildResult r = box.run();
     QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
     QCOMPARE(VarnexSandbox::stepNames(box.trace()), kPlainRun);
+    // Every database connection is used only on the thread that made it.
+    const QString foreign = QStringLiteral("does not belong to the calling thread");
+    QVERIFY2(!r.err.contains(foreign), qPrintable(describe(r)));
+    QVERIFY2(!box.logMessages().join('\n').contains(foreign), qPrintable(box.logMessages().join('\n')));
 
     // The folders beside the program, the data folder as working directory.
     QVERIFY(QFileInfo(box.dataDir()).isDir());
