@@ -16,6 +16,7 @@
 // (kactiondispatch_pending.cpp).
 
 #include <QColor>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLineF>
@@ -624,7 +625,8 @@ private:
     SetupLoad loadStoredSetup(const QString &filename);
     bool readLegacySetup(const QString &filename, QJsonObject *doc);
     void handToOwners(const QJsonObject &doc);
-    bool handToOwner(const QString &member, const QJsonValue &value);
+    enum class OwnerTake { NoOwner, Taken, Refused };
+    OwnerTake handToOwner(const QString &member, const QJsonValue &value);
     QJsonValue ownerValue(const QString &member) const;
     QString keepDamagedDocument(const QString &text) const;
     bool storeDocument(const QString &text);
@@ -676,6 +678,9 @@ private:
 
     bool m_connected = false; // init made its connections
     QJsonObject m_storedSetup; // last document read or written
+    // Members their owner refused at the last load, with what the owner held
+    // right after: while it still holds that, the stored value is written back.
+    QHash<QString, QJsonValue> m_refusedSetup;
     bool m_saveAllowed = false;
     SetupLoad m_lastLoad = SetupLoad::None;
 };

@@ -5,6 +5,8 @@
 
 #include "cutting/kcutter.h"
 #include "motion/kmotionmanager.h"
+#include "process/klayersortmodel.h"
+#include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/ksavefile.h"
@@ -102,20 +104,37 @@ void KActionDispatch::init()
 void KActionDispatch::deInit() { saveSetup(); }
 
 // ---- owners of the setup members ---------------------------------------------
-// One line per owner in each of the two functions below. A member that has no
+// One entry per owner in each of the two functions below. A member that has no
 // owner yet is kept as it was read and written back unchanged.
+//
+// Refused: the owner took nothing of the member (a value of the wrong JSON
+// type, or one the owner refuses as a whole). Values an owner refuses one by
+// one are reported by the owner, and the rest is taken.
 
-bool KActionDispatch::handToOwner(const QString &member, const QJsonValue &value)
+KActionDispatch::OwnerTake KActionDispatch::handToOwner(const QString &member, const QJsonValue &value)
 {
     if (member == QLatin1String("userSetting")) {
+        if (!value.isObject())
+            return OwnerTake::Refused;
         KUserSetting::instance()->fromJson(value.toObject());
-        return true;
+        return OwnerTake::Taken;
     }
     if (member == QLatin1String("deviceConfig")) {
+        if (!value.isObject())
+            return OwnerTake::Refused;
         KDeviceConfig::instance()->fromJson(value.toObject());
-        return true;
+        return OwnerTake::Taken;
     }
-    return false;
+    if (member == QLatin1String("processParameter")) {
+        if (!value.isObject())
+            return OwnerTake::Refused;
+        KProcessParameter::instance()->fromJson(value.toObject());
+        return OwnerTake::Taken;
+    }
+    if (member == QLatin1String("layerSortModel"))
+        return value.isArray() && KLayerSortModel::instance()->fromJson(value.toArray()) ? OwnerTake::Taken
+                                                                                          : OwnerTake::Refused;
+    return OwnerTake::NoOwner;
 }
 
 QJsonValue KActionDispatch::ownerValue(const QString &member) const
@@ -124,6 +143,10 @@ QJsonValue KActionDispatch::ownerValue(const QString &member) const
         return KUserSetting::instance()->toJson();
     if (member == QLatin1String("deviceConfig"))
         return KDeviceConfig::instance()->toJson();
+    if (member == QLatin1String("processParameter"))
+        return KProcessParameter::instance()->toJson();
+    if (member == QLatin1String("layerSortModel"))
+        return KLayerSortModel::instance()->toJson();
     return QJsonValue(QJsonValue::Undefined);
 }
 
@@ -131,8 +154,13 @@ void KActionDispatch::handToOwners(const QJsonObject &doc)
 {
     for (const QString &member : setupMembers()) {
         const auto it = doc.constFind(member);
-        if (it != doc.constEnd())
-            handToOwner(member, it.value());
+        if (it == doc.constEnd() || handToOwner(member, it.value()) != OwnerTake::Refused)
+            continue;
+        // The stored value stays in the document until the operator changes
+        // what the owner holds now.
+        qWarning().noquote() << "platform setup: member" << member
+                             << "not taken; the stored value is kept until it is changed";
+        m_refusedSetup.insert(member, ownerValue(member));
     }
 }
 
@@ -141,7 +169,8 @@ QJsonObject KActionDispatch::composeSetupDocument() const
     QJsonObject doc;
     for (const QString &member : setupMembers()) {
         QJsonValue v = ownerValue(member);
-        if (v.isUndefined())
+        const auto refused = m_refusedSetup.constFind(member);
+        if (v.isUndefined() || (refused != m_refusedSetup.constEnd() && refused.value() == v))
             v = m_storedSetup.value(member);
         if (!v.isUndefined())
             doc.insert(member, v);
@@ -186,6 +215,7 @@ bool KActionDispatch::loadSetup(const QString &filename)
 
 KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filename)
 {
+    m_refusedSetup.clear();
     VxFile *db = VxFile::instance();
     if (db->openFailed()) {
         // The operator has been told that Varnex.db could not be opened; run on
@@ -318,6 +348,14 @@ bool KActionDispatch::saveSetup(const QString &filename)
         return false;
     }
     m_storedSetup = doc;
+    // A refused member the operator has changed since was written from its
+    // owner; from now on it is the owner's like any other.
+    for (auto it = m_refusedSetup.begin(); it != m_refusedSetup.end();) {
+        if (ownerValue(it.key()) != it.value())
+            it = m_refusedSetup.erase(it);
+        else
+            ++it;
+    }
     return true;
 }
 

@@ -1,11 +1,16 @@
 // The platform setup document: first start, a damaged stored document (kept,
 // reported, replaced only by the operator's choice), database failures,
-// members without an owner, and the recent-file bookkeeping of the open command.
+// members without an owner, the process parameters and layer cut order kept
+// across a restart, member values their owner refuses, and the recent-file
+// bookkeeping of the open command.
 // The operator's answers come from the message service's scripted mode; the
 // process end that the loader asks for is recorded instead.
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
+#include "process/klayersortmodel.h"
+#include "process/kprocessparameter.h"
+#include "process/kprocessparameterkinds.h"
 #include "settings/kmessageservice.h"
 #include "settings/kpasswordhash.h"
 #include "settings/kusersetting.h"
@@ -32,6 +37,38 @@ namespace {
 
 const QString kNoDatabase = QStringLiteral("配置文件无法打开，是否重新创建配置文件");
 const QString kNoOlderFile = QStringLiteral("配置文件不存在，可能损坏或第一次打开，是否需要创建");
+
+// The owners as a fresh process starts them.
+void resetOwners()
+{
+    KProcessParameter::instance()->fromJson(KProcessParameter().toJson());
+    KLayerSortModel::instance()->fromJson(KLayerSortModel().toJson());
+    KLayerSortModel::instance()->setCurrentIndex(1);
+}
+
+QJsonArray orderOf(const QList<int> &layers)
+{
+    QJsonArray a;
+    for (int layer : layers)
+        a.append(QJsonObject{{"layerIndex", layer}, {"sortType", 0}});
+    return a;
+}
+
+QList<int> layersInOrder()
+{
+    QList<int> layers;
+    for (const LayerSortNode &row : KLayerSortModel::instance()->rows())
+        layers << row.layerIndex;
+    return layers;
+}
+
+QList<int> defaultOrder()
+{
+    QList<int> layers;
+    for (int i = 0; i < KLayerSortModel::rowCountFixed; ++i)
+        layers << i;
+    return layers;
+}
 
 } // namespace
 
@@ -124,6 +161,7 @@ private slots:
         KUserSetting::instance()->setIsCheckReturnHome(true);
         KUserSetting::instance()->setIsReturnHome(true);
         S::setScripted({});
+        resetOwners();
     }
 
     void firstStart_data()
@@ -139,7 +177,7 @@ private slots:
         QTest::newRow("older file missing, decline")
             << "<none>" << QList<int>{S::Ok, S::Cancel} << Load::Quit << QStringList{kNoDatabase, kNoOlderFile};
         QTest::newRow("older file seeds the database")
-            << "{\"userSetting\": {\"autoOpenLastFile\": true}, \"processParameter\": {\"k\": [1, 2]}}"
+            << "{\"userSetting\": {\"autoOpenLastFile\": true}, \"alarmList\": {\"k\": [1, 2]}}"
             << QList<int>{S::Ok} << Load::Created << QStringList{kNoDatabase};
         QTest::newRow("older file damaged")
             << "{\"userSetting\": " << QList<int>{S::Ok} << Load::Quit
@@ -186,7 +224,8 @@ private slots:
         const QJsonObject saved = storedObject();
         QVERIFY(saved.value("userSetting").toObject().contains("cutNumb"));
         QCOMPARE(saved.value("userSetting").toObject().value("autoOpenLastFile").toBool(), seed.contains("userSetting"));
-        QCOMPARE(saved.value("processParameter"), seed.value("processParameter"));
+        QCOMPARE(saved.value("alarmList"), seed.value("alarmList"));
+        QCOMPARE(saved.value("processParameter").toObject(), KProcessParameter::instance()->toJson());
     }
 
     void damagedDocument_data()
@@ -253,9 +292,9 @@ private slots:
     {
         const QJsonObject stored{
             {"userSetting", QJsonObject{{"autoOpenLastFile", false}, {"cutNumb", QJsonArray{3}}}},
-            {"processParameter", QJsonObject{{"speed", QJsonArray{1, 2, 3}}, {"名称", "层1"}}},
+            {"alarmList", QJsonObject{{"speed", QJsonArray{1, 2, 3}}, {"名称", "层1"}}},
             {"ioManager", QJsonArray{1, "two"}},
-            {"layerSortModel", QJsonObject{}},
+            {"laserDevice", QJsonObject{}},
             {"notAMember", 1},
         };
         store(QString::fromUtf8(QJsonDocument(stored).toJson()));
@@ -268,9 +307,9 @@ private slots:
         KUserSetting::instance()->setAutoOpenLastFile(true);
         QVERIFY(d->saveSetup());
         const QJsonObject saved = storedObject();
-        QCOMPARE(saved.value("processParameter"), stored.value("processParameter"));
+        QCOMPARE(saved.value("alarmList"), stored.value("alarmList"));
         QCOMPARE(saved.value("ioManager"), stored.value("ioManager"));
-        QCOMPARE(saved.value("layerSortModel"), stored.value("layerSortModel"));
+        QCOMPARE(saved.value("laserDevice"), stored.value("laserDevice"));
         QVERIFY(!saved.contains("notAMember"));
         QVERIFY(!saved.contains("ioConfiger"));
         QVERIFY(saved.value("userSetting").toObject().value("autoOpenLastFile").toBool());
@@ -283,6 +322,209 @@ private slots:
         QVERIFY(d->saveSetup());
         QCOMPARE(storedText(), first);
         QCOMPARE(rowCount(), 1);
+    }
+
+    // What the operator changed in the process parameters and the layer cut
+    // order is in the database after the save and back after a restart.
+    void parametersAndLayerOrderSurviveRestart()
+    {
+        store("{}");
+        KActionDispatch *d = KActionDispatch::instance();
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        KProcessParameter *pp = KProcessParameter::instance();
+        KLayerSortModel *order = KLayerSortModel::instance();
+        pp->lineSpeedSetAt(3, 123.5);
+        pp->laserPowerSetAt(19, 42.0);
+        order->setCurrentIndex(5);
+        order->toUp(); // layer 5 is now cut before layer 4
+        order->setSortType(4, 7);
+        const QJsonObject parameters = pp->toJson();
+        const QJsonArray layers = order->toJson();
+        d->deInit();
+        const QJsonObject saved = storedObject();
+        QCOMPARE(saved.value("processParameter").toObject(), parameters);
+        QCOMPARE(saved.value("layerSortModel").toArray(), layers);
+
+        // The next start: fresh owners, then the load.
+        resetOwners();
+        QCOMPARE(pp->lineSpeed().at(3), 200.0);
+        QSignalSpy speed(pp, &KProcessParameter::lineSpeedChanged);
+        QSignalSpy refused(pp, &KProcessParameter::valuesRefused);
+        QSignalSpy reset(order, &QAbstractItemModel::modelReset);
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        QVERIFY(S::asked().isEmpty());
+        QCOMPARE(pp->lineSpeed().at(3), 123.5);
+        QCOMPARE(pp->laserPower().at(19), 42.0);
+        QCOMPARE(pp->toJson(), parameters);
+        QCOMPARE(order->toJson(), layers);
+        QCOMPARE(layersInOrder().mid(3, 3), (QList<int>{3, 5, 4}));
+        QCOMPARE(order->sortTypes().at(4), 7);
+        // One change signal per list element, one reset of the order.
+        QCOMPARE(speed.count(), KProcessKinds::layerCount);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(refused.count(), 0);
+        // init's save wrote back the same.
+        QCOMPARE(storedObject(), saved);
+    }
+
+    // A member of the wrong JSON type, or one its owner refuses as a whole, is
+    // written back as it was stored until the operator changes what the owner
+    // holds; the owner itself is left as the refusal left it.
+    void refusedMemberKeepsStoredValue_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("value");
+        QJsonArray noMark = orderOf(defaultOrder());
+        noMark.removeFirst();
+        noMark.append(QJsonObject{{"layerIndex", 0}, {"sortType", 0}});
+        QList<int> repeated = defaultOrder();
+        repeated[7] = 8;
+        QList<int> missing = defaultOrder().mid(0, 16);
+        missing.removeAt(15);
+        missing.insert(1, 16); // 16 rows without layer 15; the 17th row keeps 16
+        QJsonArray huge = orderOf(defaultOrder());
+        huge[5] = QJsonObject{{"layerIndex", 1e300}, {"sortType", 0}};
+        QJsonArray notRows = orderOf(defaultOrder());
+        notRows[3] = QJsonValue("three");
+
+        QTest::newRow("parameters as an array") << "processParameter" << QJsonValue(QJsonArray{1, 2});
+        QTest::newRow("parameters as text") << "processParameter" << QJsonValue("lineSpeed");
+        QTest::newRow("parameters as null") << "processParameter" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("parameters as a number") << "processParameter" << QJsonValue(1e300);
+        QTest::newRow("order as an object") << "layerSortModel" << QJsonValue(QJsonObject{{"layerIndex", 0}});
+        QTest::newRow("order as text") << "layerSortModel" << QJsonValue("0,1,2");
+        QTest::newRow("order misses a layer") << "layerSortModel" << QJsonValue(orderOf(missing));
+        QTest::newRow("order repeats a layer") << "layerSortModel" << QJsonValue(orderOf(repeated));
+        QTest::newRow("order moves the mark layer") << "layerSortModel" << QJsonValue(noMark);
+        QTest::newRow("order with a huge layer") << "layerSortModel" << QJsonValue(huge);
+        QTest::newRow("order with a row that is text") << "layerSortModel" << QJsonValue(notRows);
+        QTest::newRow("user settings as an array") << "userSetting" << QJsonValue(QJsonArray{"cutNumb"});
+        QTest::newRow("device config as text") << "deviceConfig" << QJsonValue("maxPower");
+    }
+    void refusedMemberKeepsStoredValue()
+    {
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, value);
+
+        const QJsonObject other{{"lineSpeed", QJsonArray{150}}};
+        QJsonObject stored{{member, value}};
+        if (member != "processParameter")
+            stored.insert("processParameter", other);
+        store(QString::fromUtf8(QJsonDocument(stored).toJson()));
+        KActionDispatch *d = KActionDispatch::instance();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("member " + member + " not taken"));
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        // The other members are taken as usual.
+        if (member != "processParameter")
+            QCOMPARE(KProcessParameter::instance()->lineSpeed().at(0), 150.0);
+        QCOMPARE(layersInOrder(), defaultOrder());
+
+        // init's save and every later one keep the stored value.
+        QCOMPARE(storedObject().value(member), value);
+        QVERIFY(d->saveSetup());
+        QCOMPARE(storedObject().value(member), value);
+        for (const QString &key : storedObject().keys())
+            QVERIFY2(KActionDispatch::setupMembers().contains(key), qPrintable(key));
+
+        // Once the operator changes it, the owner's value is written, and it
+        // stays the owner's even when changed back.
+        const auto ownerJson = [&member]() -> QJsonValue {
+            if (member == "processParameter")
+                return KProcessParameter::instance()->toJson();
+            if (member == "layerSortModel")
+                return KLayerSortModel::instance()->toJson();
+            return KUserSetting::instance()->toJson();
+        };
+        const QJsonValue held = ownerJson();
+        if (member == "processParameter") {
+            KProcessParameter::instance()->lineSpeedSetAt(3, 321.0);
+        } else if (member == "layerSortModel") {
+            KLayerSortModel::instance()->setCurrentIndex(2);
+            KLayerSortModel::instance()->toDown();
+        } else if (member == "userSetting") {
+            KUserSetting::instance()->setAutoOpenLastFile(true);
+        } else {
+            return; // no setting of the device configuration is changed here
+        }
+        QVERIFY(ownerJson() != held);
+        QVERIFY(d->saveSetup());
+        QCOMPARE(storedObject().value(member), ownerJson());
+        if (member == "processParameter")
+            KProcessParameter::instance()->lineSpeedSetAt(3, 200.0);
+        else if (member == "layerSortModel")
+            KLayerSortModel::instance()->toUp();
+        else
+            KUserSetting::instance()->setAutoOpenLastFile(false);
+        QCOMPARE(ownerJson(), held);
+        QVERIFY(d->saveSetup());
+        QCOMPARE(storedObject().value(member), held);
+    }
+
+    // Values the process parameters refuse one by one are reported; the rest
+    // of the member is taken and kept, and a refused element keeps its value.
+    void refusedParameterValues_data()
+    {
+        QTest::addColumn<QJsonValue>("lineSpeed");
+        QTest::addColumn<QList<double>>("expected");
+        QTest::addColumn<QStringList>("refused");
+
+        const QList<double> d = KProcessKinds::filled(200.0);
+        QList<double> mixed = d;
+        mixed[0] = 100;
+        mixed[5] = 150;
+        // NaN and infinity are written as null in JSON text.
+        QTest::newRow("null, huge, negative, text")
+            << QJsonValue(QJsonArray{100, qQNaN(), 1e300, -5, "150", 150}) << mixed
+            << QStringList{"lineSpeed[1]", "lineSpeed[2]", "lineSpeed[3]", "lineSpeed[4]"};
+        QList<double> shortList = d;
+        shortList[0] = 111;
+        QTest::newRow("too short: the other layers keep theirs") << QJsonValue(QJsonArray{111}) << shortList
+                                                                 << QStringList{};
+        QJsonArray tooLong;
+        for (int i = 0; i < 25; ++i)
+            tooLong.append(50);
+        QTest::newRow("too long") << QJsonValue(tooLong) << KProcessKinds::filled(50.0)
+                                  << QStringList{"lineSpeed[20..]"};
+        QTest::newRow("empty list") << QJsonValue(QJsonArray{}) << d << QStringList{};
+        QTest::newRow("not a list") << QJsonValue("fast") << d << QStringList{};
+        QJsonArray repeatedHuge;
+        for (int i = 0; i < 20; ++i)
+            repeatedHuge.append(-1e308);
+        QTest::newRow("every layer refused") << QJsonValue(repeatedHuge) << d
+                                             << QStringList{"lineSpeed[0]", "lineSpeed[1]", "lineSpeed[2]",
+                                                            "lineSpeed[3]", "lineSpeed[4]", "lineSpeed[5]",
+                                                            "lineSpeed[6]", "lineSpeed[7]", "lineSpeed[8]",
+                                                            "lineSpeed[9]", "lineSpeed[10]", "lineSpeed[11]",
+                                                            "lineSpeed[12]", "lineSpeed[13]", "lineSpeed[14]",
+                                                            "lineSpeed[15]", "lineSpeed[16]", "lineSpeed[17]",
+                                                            "lineSpeed[18]", "lineSpeed[19]"};
+    }
+    void refusedParameterValues()
+    {
+        QFETCH(QJsonValue, lineSpeed);
+        QFETCH(QList<double>, expected);
+        QFETCH(QStringList, refused);
+
+        const QJsonObject member{{"lineSpeed", lineSpeed}, {"laserPower", QJsonArray{10, 20, 30}}};
+        store(QString::fromUtf8(QJsonDocument(QJsonObject{{"processParameter", member}}).toJson()));
+        KProcessParameter *pp = KProcessParameter::instance();
+        QSignalSpy reported(pp, &KProcessParameter::valuesRefused);
+        KActionDispatch *d = KActionDispatch::instance();
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        QCOMPARE(pp->lineSpeed(), expected);
+        QCOMPARE(pp->laserPower().mid(0, 4), (QList<double>{10, 20, 30, 100}));
+        QStringList got;
+        for (const QList<QVariant> &signal : reported)
+            got += signal.at(0).toStringList();
+        QCOMPARE(got, refused);
+        // Saved as the owner holds it: every layer, every property.
+        const QJsonObject saved = storedObject().value("processParameter").toObject();
+        QCOMPARE(saved, pp->toJson());
+        QCOMPARE(saved.value("laserPower").toArray().at(2).toDouble(), 30.0);
     }
 
     // A password stored in clear text is taken, told once, and the save that
