@@ -158,6 +158,10 @@ public:
             save;
     };
     static void setFileDialogs(const FileDialogs &dialogs);
+    // The all-layers curve file: "data/cursePoints.vcps" beside the program
+    // unless a path was set (an empty path restores that).
+    static QString allLayerCurseFile();
+    static void setAllLayerCurseFile(const QString &path);
     // A name the save dialog returned without a suffix gets the suffix of the
     // chosen filter's first pattern, as the operating system's own dialog
     // gives it ("Varnex files (*.vxc)": ".vxc"; "All files (*.*)": none).

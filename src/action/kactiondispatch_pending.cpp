@@ -15,28 +15,6 @@ void KActionDispatch::exportPlatformConfig()
     notAvailable("exportPlatformConfig");
 }
 
-void KActionDispatch::saveAllLayerCurse()
-{
-    notAvailable("saveAllLayerCurse");
-}
-
-void KActionDispatch::loadAllLayerCurse()
-{
-    notAvailable("loadAllLayerCurse");
-}
-
-void KActionDispatch::saveOneLayerCurse(int layerIndex)
-{
-    Q_UNUSED(layerIndex)
-    notAvailable("saveOneLayerCurse");
-}
-
-void KActionDispatch::loadOneLayerCurse(int layerIndex)
-{
-    Q_UNUSED(layerIndex)
-    notAvailable("loadOneLayerCurse");
-}
-
 void KActionDispatch::regularArray(int cols, int rows, double colSpan, double rowSpan, int spanType, int colDir, int rowDir)
 {
     Q_UNUSED(cols)

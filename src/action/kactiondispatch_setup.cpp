@@ -62,6 +62,7 @@ void KActionDispatch::requestExit(int code)
 
 void KActionDispatch::init()
 {
+    loadAllLayerCurse();
     if (loadSetup(QCoreApplication::applicationName() + QStringLiteral(".json")))
         saveSetup();
     if (m_connected) {
@@ -101,7 +102,11 @@ void KActionDispatch::init()
     changeLanguage();
 }
 
-void KActionDispatch::deInit() { saveSetup(); }
+void KActionDispatch::deInit()
+{
+    saveAllLayerCurse();
+    saveSetup();
+}
 
 // ---- owners of the setup members ---------------------------------------------
 // One entry per owner in each of the two functions below. A member that has no
