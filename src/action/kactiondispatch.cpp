@@ -225,6 +225,8 @@ void KActionDispatch::reset()
     emit notifyReset();
 }
 
+void KActionDispatch::selectionChanged() { instance()->m_selectInfoRefresh.start(); }
+
 void KActionDispatch::updateSelectInfo()
 {
     KActionDispatch *main = instance();

@@ -254,6 +254,10 @@ public:
 
     bool event(QEvent *e) override;
 
+    // The selection changed: the summary is rebuilt once the current command
+    // is done (a swap that keeps the selected count included).
+    static void selectionChanged();
+
 public slots:
     // ---- the object itself ----
     // Cancels the canvas operation, or clears the selection in the select state.

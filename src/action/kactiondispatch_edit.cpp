@@ -27,6 +27,13 @@ KDrawingView *mainView() { return KDrawingView::instance(); }
 
 void repaint() { emit mainView()->notifyUpdate(); }
 
+// After a selection command: the drawing and the selection summary.
+void reselected()
+{
+    repaint();
+    KActionDispatch::selectionChanged();
+}
+
 // Sets the bit of every entity for which pick says so; true when the list
 // was not empty (the caller repaints then).
 template <typename Pick>
@@ -135,25 +142,25 @@ void KActionDispatch::redo()
 void KActionDispatch::selectAll()
 {
     if (markWhere(document()->entities(), [](const KEntity &) { return true; }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectAllGroup()
 {
     if (markWhere(document()->entities(), [](const KEntity &e) { return e.type() == GROUP; }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectLayer(int index)
 {
     if (markWhere(document()->entities(), [index](const KEntity &e) { return e.layer() == index; }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectType(int type)
 {
     if (markWhere(document()->entities(), [type](const KEntity &e) { return int(e.type()) == type; }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectSmallerThan(double value)
@@ -163,31 +170,31 @@ void KActionDispatch::selectSmallerThan(double value)
     if (markWhere(document()->entities(), [value](const KEntity &e) {
             return e.maxX - e.minX < value && e.maxY - e.minY < value;
         }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectClosed()
 {
     if (selectExactly(document()->entities(), [](const KEntity &e) { return e.isClosed(); }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectOpened()
 {
     if (selectExactly(document()->entities(), [](const KEntity &e) { return !e.isClosed(); }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectCutted()
 {
     if (selectExactly(document()->entities(), [](const KEntity &e) { return e.testState(KEntity::CutDoneState); }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectNoCutted()
 {
     if (selectExactly(document()->entities(), [](const KEntity &e) { return !e.testState(KEntity::CutDoneState); }))
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectInverted()
@@ -198,7 +205,7 @@ void KActionDispatch::selectInverted()
         if (!VxStatic::layerFrozen.value(KEntity::boundedLayer(e->layer()), false))
             e->setState(KEntity::SelectedState, !e->isSelected());
     if (!all.isEmpty())
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectNegative(bool selValue)
@@ -211,7 +218,7 @@ void KActionDispatch::selectNegative(bool selValue)
         if (e->type() != GROUP && e->isNegative() == selValue)
             e->setState(KEntity::SelectedState, true);
     if (!all.isEmpty())
-        repaint();
+        reselected();
 }
 
 void KActionDispatch::selectSame()
@@ -230,7 +237,7 @@ void KActionDispatch::selectSame()
             if (e->type() == ref.type() && similarSize(e->maxX - e->minX, w) && similarSize(e->maxY - e->minY, h))
                 e->setState(KEntity::SelectedState, true);
     }
-    repaint();
+    reselected();
 }
 
 void KActionDispatch::selectCut(bool isCut)

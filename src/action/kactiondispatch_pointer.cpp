@@ -13,9 +13,7 @@ void KActionDispatch::select(QPointF p1, QPointF p2)
     if (!doc)
         return;
     doc->select(p1, p2, QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
-    // A click that swaps one selected entity for another keeps the count, so
-    // the count's signal alone would leave the summary on the old entity.
-    instance()->m_selectInfoRefresh.start();
+    selectionChanged();
     // QML offers grouping unless the selection is one group.
     setSelectTypeA(!isSelectGroup());
 }

@@ -52,8 +52,8 @@ private slots:
         KDocument::currentDocument()->clear(false);
     }
 
-    // Clicking from one entity to another keeps one selected; the summary
-    // still has to describe the entity now selected.
+    // Clicking from one entity to another, or inverting the selection, keeps
+    // one selected; the summary still has to describe the entity now selected.
     void summaryFollowsASwappedSelection()
     {
         KActionDispatch *actions = KActionDispatch::instance();
@@ -74,6 +74,12 @@ private slots:
         actions->select(onLong, onLong);
         QVERIFY(longLine->isSelected() && !shortLine->isSelected());
         QTRY_COMPARE(actions->selectEntitysInfo(), QStringLiteral("尺寸:(200.00, 0.00) 选中:1 全部:2 长度:200.00mm "));
+        // The selection commands swap it too: one selected before and after.
+        actions->selectInverted();
+        QVERIFY(shortLine->isSelected() && !longLine->isSelected());
+        QTRY_COMPARE(actions->selectEntitysInfo(), QStringLiteral("尺寸:(30.00, 0.00) 选中:1 全部:2 长度:30.00mm "));
+        actions->selectOpened();
+        QTRY_COMPARE(actions->selectEntitysInfo(), QStringLiteral("尺寸:(200.00, 100.00) 选中:2 全部:2 长度:230.00mm "));
         doc->clear(false);
     }
 };
