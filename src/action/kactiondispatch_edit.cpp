@@ -839,23 +839,27 @@ void KActionDispatch::drawEntity(QList<QPointF> pts)
     emit mainView()->notifyDrawInfo(tr("完成"));
 }
 
-void KActionDispatch::entryTrimState()
+// The operation first: leaving the trim or extend tool empties the working
+// points, so points set before the switch would be lost and the new tool
+// would answer no mouse move.
+static void enterCurveTool(const QString &operation)
 {
     KViewDispatch *canvas = KViewDispatch::instance();
+    canvas->setCurrentOperation(operation);
     canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
-    canvas->setCurrentOperation(QStringLiteral("trimCurse"));
+}
+
+void KActionDispatch::entryTrimState()
+{
+    enterCurveTool(QStringLiteral("trimCurse"));
 }
 
 void KActionDispatch::entryExtendState()
 {
-    KViewDispatch *canvas = KViewDispatch::instance();
-    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
-    canvas->setCurrentOperation(QStringLiteral("extendCurse"));
+    enterCurveTool(QStringLiteral("extendCurse"));
 }
 
 void KActionDispatch::enterSeparateCurseState()
 {
-    KViewDispatch *canvas = KViewDispatch::instance();
-    canvas->setCachePoints({QPointF(0, 0), QPointF(0, 0)});
-    canvas->setCurrentOperation(QStringLiteral("separateCurse"));
+    enterCurveTool(QStringLiteral("separateCurse"));
 }

@@ -255,6 +255,69 @@ private slots:
         QVERIFY(doc()->entities().contains(l));
     }
 
+    // Each curve tool entered straight after another (or after itself) starts
+    // with its two working points and does its edit: the entries must not
+    // leave the tool with the points emptied by the switch.
+    void curveToolAfterAnother_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QStringList tools = {QStringLiteral("trimCurse"), QStringLiteral("extendCurse"),
+                                   QStringLiteral("separateCurse")};
+        for (const QString &a : tools)
+            for (const QString &b : tools)
+                QTest::newRow(qPrintable(a + " then " + b)) << a << b;
+    }
+
+    void curveToolAfterAnother()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const auto enter = [](const QString &tool) {
+            if (tool == QLatin1String("trimCurse"))
+                edit()->entryTrimState();
+            else if (tool == QLatin1String("extendCurse"))
+                edit()->entryExtendState();
+            else
+                edit()->enterSeparateCurseState();
+        };
+        // an open line with a wall beyond its end, and a closed square
+        const KEntityHandle line = makeEntity<KEntityLine>(0, 0, 10, 0);
+        const KEntityHandle wall = makeEntity<KEntityLine>(30, -10, 30, 10);
+        const KEntityHandle square = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+            {-60, -60, 0}, {-40, -60, 0}, {-40, -40, 0}, {-60, -40, 0}, {-60, -60, 0}});
+        doc()->addEntities({line, wall, square}, false);
+
+        enter(first);
+        QCOMPARE(canvas()->currentOperation(), first);
+        QCOMPARE(canvas()->cachePoints().size(), 2);
+        enter(second);
+        QCOMPARE(canvas()->currentOperation(), second);
+        QCOMPARE(canvas()->cachePoints().size(), 2);
+
+        // the tool answers the mouse: its live points follow and a click edits
+        if (second == QLatin1String("separateCurse")) {
+            clickAt({5, 0});
+            QVERIFY(!doc()->entities().contains(line));
+        } else if (second == QLatin1String("extendCurse")) {
+            moveTo({9, 0});
+            QCOMPARE(canvas()->cachePoints().size(), 2);
+            QCOMPARE(canvas()->cachePoints().first(), scr({9, 0}));
+            canvas()->mousePress(scr({9, 0}), Qt::LeftButton);
+            QVERIFY(!doc()->entities().contains(line));
+        } else {
+            moveTo({-50, -60});
+            QCOMPARE(canvas()->cachePoints().first(), scr({-50, -60}));
+            canvas()->mousePress(scr({-50, -60}), Qt::LeftButton);
+            QVERIFY(!doc()->entities().contains(square));
+        }
+        QCOMPARE(edit()->count(), 1);
+        // the separation is recorded under the trim tool's name
+        QCOMPARE(edit()->undoText(), second == QLatin1String("separateCurse") ? QStringLiteral("trimCurse") : second);
+        edit()->undo();
+        QCOMPARE(doc()->entityCount(), 3);
+    }
+
     // While a job runs, presses pan and draw nothing.
     void readOnlyDrawsNothing()
     {
