@@ -201,6 +201,11 @@ bool KActionDispatch::loadSetup(const QString &filename)
                                          QStringLiteral("配置中的密码以明文保存，已改为加密保存。"),
                                          KMessageService::Ok, KMessageService::Ok);
         }
+        if (setting->takePasswordsRefused()) {
+            KMessageService::warning(kTitle,
+                                     QStringLiteral("配置中的密码无法识别，未被采用，请重新设置密码。"),
+                                     KMessageService::Ok, KMessageService::Ok);
+        }
     }
     switch (m_lastLoad) {
     case SetupLoad::Loaded:

@@ -35,8 +35,17 @@ void KUserSetting::fromJson(const QJsonObject &obj)
     QJsonObject hashes = obj;
     for (const char *key : {"password", "lowPassword"}) {
         const auto it = obj.constFind(QLatin1String(key));
-        if (it == obj.constEnd() || !isClearTextPassword(it.value()))
+        if (it == obj.constEnd())
             continue;
+        if (!isClearTextPassword(it.value())) {
+            // Neither a hash this program accepts nor clear text (a damaged
+            // hash, one naming a cost outside the accepted range, a value that
+            // is no text): refused below, and the operator is to be told.
+            const QString s = it.value().toString();
+            if (!it.value().isString() || (!s.isEmpty() && !KPasswordHash::isHash(s)))
+                m_passwordsRefused = true;
+            continue;
+        }
         hashes.insert(QLatin1String(key), KPasswordHash::hash(it.value().toString()));
         m_clearTextPasswordsHashed = true;
         qWarning("设置项 \"%s\" 以明文保存，已改为散列保存", key);
@@ -87,6 +96,13 @@ bool KUserSetting::takeClearTextPasswordsHashed()
 {
     const bool met = m_clearTextPasswordsHashed;
     m_clearTextPasswordsHashed = false;
+    return met;
+}
+
+bool KUserSetting::takePasswordsRefused()
+{
+    const bool met = m_passwordsRefused;
+    m_passwordsRefused = false;
     return met;
 }
 

@@ -36,6 +36,11 @@ public:
     // True once after a load met a clear-text password: the caller tells the
     // operator and saves, so that the clear text leaves the stored document.
     bool takeClearTextPasswordsHashed();
+    // True once after a load refused a stored password value (a damaged hash,
+    // a hash naming an iteration count outside the accepted range, a value
+    // that is no text): that password keeps its previous value, and the caller
+    // tells the operator.
+    bool takePasswordsRefused();
     // Applies the platform and split keys present in obj and derives
     // isReturnHome = !isCheckReturnHome. Password keys are not taken from here:
     // a platform configuration never carries them.
@@ -67,4 +72,5 @@ private:
     const QString *storedHash(int level) const;
 
     bool m_clearTextPasswordsHashed = false;
+    bool m_passwordsRefused = false;
 };

@@ -556,6 +556,40 @@ private slots:
         KUserSetting::instance()->setIsCheckReturnHome(true);
     }
 
+    // A stored hash the program does not accept (its iteration count outside
+    // the accepted range, or damaged) leaves that password unset: the operator
+    // is told once, not only the log.
+    void refusedPasswordHashIsTold_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("too many iterations")
+            << "pbkdf2-sha256$999999999$AAAAAAAAAAAAAAAAAAAAAA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+        QTest::newRow("too few iterations")
+            << "pbkdf2-sha256$10$AAAAAAAAAAAAAAAAAAAAAA==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+        QTest::newRow("damaged hash") << "pbkdf2-sha256$1000$!!!!$@@@@";
+    }
+    void refusedPasswordHashIsTold()
+    {
+        QFETCH(QString, stored);
+        store(QString::fromUtf8(QJsonDocument(QJsonObject{
+            {"userSetting", QJsonObject{{"lowPassword", stored}, {"isCheckReturnHome", false}}}}).toJson()));
+        KActionDispatch *d = KActionDispatch::instance();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\"lowPassword\".*不是密码散列形式"));
+        S::clearAsked();
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        QCOMPARE(boxTexts(), QStringList{"配置中的密码无法识别，未被采用，请重新设置密码。"});
+        QCOMPARE(S::asked().first().kind, S::Warning);
+        QVERIFY(!KUserSetting::instance()->checkPassword(KUserSetting::AdministratorPassword, stored));
+        // The save after the load no longer holds the refused text, so the
+        // next start has nothing to tell.
+        QVERIFY(!storedText().contains(stored));
+        S::clearAsked();
+        d->init();
+        QVERIFY(S::asked().isEmpty());
+        KUserSetting::instance()->setIsCheckReturnHome(true);
+    }
+
     void missingRowIsCreatedOnSave()
     {
         store("{}");

@@ -258,6 +258,9 @@ void TestPasswords::storedValueOnLoad()
         }
         QCOMPARE(s.takeClearTextPasswordsHashed(), becomesPassword);
         QVERIFY(!s.takeClearTextPasswordsHashed()); // told once
+        // A refused value is to be told as well, once.
+        QCOMPARE(s.takePasswordsRefused(), !viaImport && !becomesPassword);
+        QVERIFY(!s.takePasswordsRefused());
         if (becomesPassword) {
             // Taken as the password, held and written only as its hash.
             for (int level : {Root, Admin}) {
