@@ -88,10 +88,16 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
         updateSelectInfo();
     });
     connect(this, &QUndoStack::indexChanged, &m_selectInfoRefresh, qOverload<>(&QTimer::start));
+    // An undo or a redo brings back the selection of its step (a group, or
+    // the entities a group replaced): the group button follows it at once.
+    connect(this, &QUndoStack::indexChanged, this, [this] { setSelectTypeA(!isSelectGroup()); });
 }
 
 KActionDispatch::~KActionDispatch()
 {
+    // The stack empties itself once this part of the object is gone: its
+    // last index change must not ask the document provider any more.
+    disconnect(this, &QUndoStack::indexChanged, this, nullptr);
     // The display program ends with the dispatcher rather than outliving it
     // unowned.
     if (m_displayProcess.state() != QProcess::NotRunning) {

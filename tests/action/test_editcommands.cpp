@@ -1204,6 +1204,33 @@ private slots:
         QVERIFY(act()->selectTypeA());
     }
 
+    // Every undo and redo offers what the selection it leaves calls for:
+    // grouping unless exactly one group is selected.
+    void undoAndRedoFollowTheSelection()
+    {
+        add(rect(0, 0, 1, 1), 1, 1, true);
+        add(rect(5, 0, 1, 1), 2, 1, true);
+        act()->groupSelected();
+        act()->eraseSelected();
+        QVERIFY(act()->selectTypeA());
+        const struct { bool undo; bool offersGrouping; } steps[] = {
+            {true, false},  // the group is back, selected
+            {true, true},   // the two rectangles are back, selected
+            {false, false}, // grouped again
+            {false, true},  // deleted again
+            {true, false},
+            {true, true},
+        };
+        for (const auto &step : steps) {
+            if (step.undo)
+                act()->undo();
+            else
+                act()->redo();
+            QCOMPARE(act()->selectTypeA(), step.offersGrouping);
+            QCOMPARE(act()->selectTypeA(), !act()->isSelectGroup());
+        }
+    }
+
     // ---- random runs with hostile arguments ----
 
     // Random commands with random and hostile arguments never crash, never
@@ -1271,8 +1298,11 @@ private slots:
                     QVERIFY(std::isfinite(e->minX) && std::isfinite(e->minY) && std::isfinite(e->maxX)
                             && std::isfinite(e->maxY));
             }
-            while (act()->canUndo())
+            while (act()->canUndo()) {
                 act()->undo();
+                QVERIFY2(act()->selectTypeA() == !act()->isSelectGroup(),
+                         qPrintable(QStringLiteral("run %1").arg(run)));
+            }
             const KEntityList now = doc()->entities();
             QCOMPARE(now.size(), start.size());
             for (const KEntityHandle &e : start) {

@@ -480,7 +480,8 @@ TestCase {
         verify(!d.visible)
     }
 
-    // The group button offers "打散" once the selection is one group.
+    // The group button offers "打散" once the selection is one group, and
+    // follows the selection that undo and redo bring back.
     function test_groupButton() {
         openSmallDrawing()
         var button = topItem("groupButton")
@@ -490,9 +491,15 @@ TestCase {
         button.clicked()
         compare(actionDispatch.undoText, "groupSelected")
         compare(button.text, "打散")
+        topItem("undoButton").clicked()
+        compare(button.text, "群组")
+        tryCompare(drawingView, "selectedCount", 2)
+        topItem("redoButton").clicked()
+        compare(button.text, "打散")
+        tryCompare(drawingView, "selectedCount", 1)
         actionDispatch.undo()
+        compare(button.text, "群组")
         verify(!actionDispatch.canUndo)
-        actionDispatch.selectTypeA = true
     }
 
     // The status bar's summary follows the drawing through a turn and its
