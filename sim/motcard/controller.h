@@ -1,82 +1,20 @@
-// The model behind the simulated card: command parser, variables, motors,
-// inputs and outputs, the two program buffers and a lazily advanced clock.
-// Not thread-safe by itself; the exported entry points serialise every call.
+// The simulated card as a whole: its link (cards 1 and 2, scripted answers,
+// link faults, command log), its clock, its variables and IO words, and the
+// command parser that hands each text to the motors (motors.h), the program
+// buffers (buffers.h) or the IO. Not thread-safe by itself; the exported entry
+// points serialise every call.
 #pragma once
 
+#include "buffers.h"
+#include "faults.h"
+#include "motors.h"
+
 #include <chrono>
-#include <deque>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace motcard {
-
-enum StatusBit : int {
-    PosLimitBit = 1 << 0,
-    NegLimitBit = 1 << 1,
-    HomedBit = 1 << 2,
-    ClosedLoopBit = 1 << 3,
-    InPositionBit = 1 << 4,
-    EnabledBit = 1 << 5,
-    DoubleDriveAlarmBit = 1 << 8,
-    AlarmBit = 1 << 10,
-    OriginBit = 1 << 12,
-};
-
-constexpr int kMotors = 12;
-
-struct Motor {
-    enum class Mode { Idle, Target, Continuous, Stopping };
-
-    // configuration
-    double countsPerMm = 1000.0;
-    bool hasPosLimit = false;
-    bool hasNegLimit = false;
-    double posLimit = 0.0; // counts
-    double negLimit = 0.0; // counts
-    bool hasOrigin = false;
-    double origin = 0.0;   // counts
-    double originWindow = 50.0;
-    double indexPitch = 10000.0; // counts between two index pulses
-
-    // drive state
-    bool activated = false;
-    bool enabled = false;
-    bool homed = false;
-    bool homing = false;
-    int forcedBits = 0;
-
-    // motion (counts, counts/s, counts/s^2)
-    Mode mode = Mode::Idle;
-    double pos = 0.0;
-    double cmd = 0.0;
-    double vel = 0.0;
-    double target = 0.0;
-    int direction = 1;
-    double vmax = 0.0;
-    double acc = 0.0;
-    double dec = 0.0;
-    int pltc = 0;
-    int nltc = 0;
-    double analog = 0.0;
-
-    int status() const;
-    bool inPosition() const { return mode == Mode::Idle && vel == 0.0; }
-    // The current position becomes zero (origin and limits move with it) and
-    // the motor counts as homed.
-    void zeroHere();
-};
-
-struct Buffer {
-    enum class State { Closed, Open, Running };
-    State state = State::Closed;
-    std::deque<std::string> queued;
-    std::vector<std::string> executed;
-    int motor[3] = {0, 0, 0};    // X, Y, Z motors of the coordinate system
-    double scale[3] = {1, 1, 1}; // counts per unit of each
-    bool laser = false;
-};
 
 class Controller {
 public:
@@ -106,7 +44,7 @@ public:
     int fileDownload(int card, const char *path);
     int fileUpload(int card, const char *path, int selector);
     void countCall(const char *entry);
-    int latencyMs() const { return m_latencyMs; }
+    int latencyMs() const { return m_faults.latencyMs; }
 
     // test side
     void setReachable(int card, bool reachable);
@@ -115,13 +53,17 @@ public:
     double timeMs();
     void scriptAnswer(const std::string &command, const char *answer);
     void clearScripts() { m_scripts.clear(); }
-    void failExchanges(int count) { m_failCount = count; }
+    void failExchanges(int count) { m_faults.failCount = count; }
     void failCommand(const std::string &command, int count);
     int setFault(const std::string &name, int value);
+    int motorFault(int motor, const std::string &name, double value);
+    int armMotorFault(int buffer, int line, int motor, const std::string &name, double value);
     int setInput(const std::string &word, int value);
     std::string query(const std::string &command);
     std::string commandLog() const { return join(m_log); }
     std::string unknownCommands() const { return join(m_unknown); }
+    std::string trace(int buffer, const std::string &kind);
+    void clearTraces();
     int calls(const std::string &entry) const;
     void clearLog();
 
@@ -138,30 +80,33 @@ private:
     double wallMs() const;
     void catchUp();
     void step(double dtMs);
-    void stepMotor(Motor &m, double dt);
+    bool active() const;
+    void fireArmedFaults();
 
     // returns the answer; understood = false for a text the card does not know
     std::string execute(const std::string &raw, bool *understood);
     std::string executeBody(const std::string &text, int buffer, bool *ok);
+    std::string packet(const std::string &text, int buffer, bool *ok);
+    std::string programLines(const std::vector<std::string> &lines, int buffer, bool *ok);
+    std::string tableText(const std::string &text, int buffer, bool *ok);
     std::string axisCommand(const std::string &text, bool *ok);
     std::string variableCommand(const std::string &text, bool *ok);
     std::string ioCommand(const std::string &text, bool *ok);
     std::string mCommand(const std::string &text, int buffer, bool *ok);
     std::string keyword(const std::string &text, int buffer, bool *ok);
-    bool programLine(const std::string &line);
-    void queueLine(int buffer, const std::string &line);
-    void runBuffer(int buffer);
-    void abortBuffer(int buffer);
+    std::string coordinateDefinition(const std::string &text, bool *ok);
+    std::string moveTime(const std::string &text, bool *ok);
     std::string motorInfo(int n) const;
     bool applyMachineEntry(const std::string &entry);
-    double variable(int n) const;
-    void startMove(Motor &m, Motor::Mode mode, double target, int direction, double accMm, double speedMm);
-    void stopMotor(Motor &m, double decel);
+    double variable(long n) const { return m_machine.var(n); }
+    double jogSpeed(int n) const;
+    double jogAccel(int n, double accMm) const;
+    double homeSpeed(int n) const;
 
     Card m_cards[3];
-    Motor m_motors[kMotors + 1];
-    Buffer m_buffers[3];
-    std::map<long, double> m_vars;
+    Machine m_machine;
+    Motor *m_motors = m_machine.motors;
+    ProgramBuffer m_buffers[3] = {ProgramBuffer(0), ProgramBuffer(1), ProgramBuffer(2)};
     std::map<long, std::string> m_varTexts;
     std::map<int, std::string> m_mVars;
     std::map<std::string, int> m_words;
@@ -169,15 +114,14 @@ private:
     std::map<std::string, int> m_calls;
     std::vector<std::string> m_log;
     std::vector<std::string> m_unknown;
+    std::vector<TimedText> m_analogTrace;
+    std::vector<TimedText> m_pulseTrace; // SPWM texts
     std::string m_samples;
     bool m_gathering = false;
     std::string m_uploadData;
-    bool m_laser[2] = {false, false};
-
-    int m_failCount = 0;
-    std::map<std::string, int> m_failCommands;
-    int m_latencyMs = 0;
-    bool m_badFile = false;
+    LinkFaults m_faults;
+    std::vector<ArmedFault> m_armed;
+    size_t m_capacity = 40000;
 
     std::string m_commandLogFile;
     std::string m_unknownLogFile;

@@ -3,12 +3,16 @@
 // the mccsim_ controls and the plain entry points.
 #pragma once
 
+#include "tracecompare.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 class MccSimClient
 {
@@ -34,6 +38,9 @@ public:
                    && resolve(m_input, "mccsim_set_input") && resolve(m_query, "mccsim_query")
                    && resolve(m_log, "mccsim_command_log") && resolve(m_unknown, "mccsim_unknown_commands")
                    && resolve(m_calls, "mccsim_calls") && resolve(m_clearLog, "mccsim_clear_log")
+                   && resolve(m_motorFault, "mccsim_motor_fault")
+                   && resolve(m_armMotorFault, "mccsim_arm_motor_fault") && resolve(m_trace, "mccsim_trace")
+                   && resolve(m_clearTraces, "mccsim_clear_traces")
                    && resolve(m_config, "mcc_config") && resolve(m_open, "mcc_open")
                    && resolve(m_close, "mcc_close") && resolve(m_response, "mcc_get_response")
                    && resolve(m_sendLine, "mcc_send_line") && resolve(m_upload, "mcc_data_upload")
@@ -70,6 +77,31 @@ public:
     QStringList unknownCommands() { return lines(text(m_unknown)); }
     int calls(const QByteArray &entry) { return m_calls(entry.constData()); }
     void clearLog() { m_clearLog(); }
+    int motorFault(int motor, const QByteArray &name, double value = 1)
+    {
+        return m_motorFault(motor, name.constData(), value);
+    }
+    int armMotorFault(int buffer, int line, int motor, const QByteArray &name, double value = 1)
+    {
+        return m_armMotorFault(buffer, line, motor, name.constData(), value);
+    }
+    // kinds: laser1, laser2, motion, lines, dwells, settings, truncated, analog, pulse
+    QString trace(int buffer, const QByteArray &kind)
+    {
+        return text([&](char *b, int c) { return std::max(0, m_trace(buffer, kind.constData(), b, c)); });
+    }
+    QStringList traceLines(int buffer, const QByteArray &kind) { return lines(trace(buffer, kind)); }
+    // the polylines travelled with head (1 or 2) on, in mm
+    std::vector<mccsim::Path> laserTrace(int buffer, int head)
+    {
+        return mccsim::parsePolylines(trace(buffer, head == 2 ? "laser2" : "laser1").toStdString());
+    }
+    mccsim::Path motionTrace(int buffer)
+    {
+        const auto all = mccsim::parsePolylines(trace(buffer, "motion").toStdString());
+        return all.empty() ? mccsim::Path() : all.front();
+    }
+    void clearTraces() { m_clearTraces(); }
 
     // plain entry points, as the program calls them
     int config(int card, int timeoutMs, const QByteArray &address)
@@ -137,6 +169,10 @@ private:
     int (*m_unknown)(char *, int) = nullptr;
     int (*m_calls)(const char *) = nullptr;
     void (*m_clearLog)() = nullptr;
+    int (*m_motorFault)(int, const char *, double) = nullptr;
+    int (*m_armMotorFault)(int, int, int, const char *, double) = nullptr;
+    int (*m_trace)(int, const char *, char *, int) = nullptr;
+    void (*m_clearTraces)() = nullptr;
     int (*m_config)(int, int, int, const char *) = nullptr;
     int (*m_open)(int) = nullptr;
     int (*m_close)(int) = nullptr;

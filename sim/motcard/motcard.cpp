@@ -206,6 +206,43 @@ int mccsim_set_fault(const char *name, int value)
     return motcard::controller().setFault(name, value);
 }
 
+int mccsim_motor_fault(int motor, const char *name, double value)
+{
+    if (!name)
+        return -1;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    return motcard::controller().motorFault(motor, name, value);
+}
+
+int mccsim_arm_motor_fault(int buffer, int line, int motor, const char *name, double value)
+{
+    if (!name)
+        return -1;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    return motcard::controller().armMotorFault(buffer, line, motor, name, value);
+}
+
+int mccsim_trace(int buffer, const char *kind, char *text, int capacity)
+{
+    static const char *const kinds[] = {"laser1", "laser2", "motion", "lines", "dwells",
+                                        "settings", "truncated", "analog", "pulse"};
+    bool known = false;
+    for (const char *k : kinds)
+        known = known || (kind && std::strcmp(kind, k) == 0);
+    if (!known) {
+        copyOut(std::string(), text, capacity);
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(cardMutex());
+    return copyOut(motcard::controller().trace(buffer, kind), text, capacity);
+}
+
+void mccsim_clear_traces(void)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().clearTraces();
+}
+
 int mccsim_set_input(const char *word, int value)
 {
     if (!word)

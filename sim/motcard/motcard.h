@@ -57,6 +57,13 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *   motor<n>.poslimit=<mm>    positive limit switch position
  *   motor<n>.neglimit=<mm>    negative limit switch position
  *   motor<n>.origin=<mm>      origin switch position (default 0)
+ *   motor<n>.originwindow=<mm> half width of the origin switch (default 0.05)
+ *   motor<n>.index=<mm>       distance between index pulses (default 10)
+ *   motor<n>.indexoffset=<mm> position of one index pulse (default 0)
+ *   motor<n>.bushome=<0|1>    "#<n>hm" runs the drive's own homing to the origin
+ *   motor<n>.position=<mm>    position at power-on
+ *   motor<n>.enabled=<0|1>    the drive is on at power-on
+ *   buffer.capacity=<lines>   lines each program buffer holds (default 40000)
  *   card2=<0|1>               the height-controller card is reachable
  * Returns 0, or -1 when an entry is not understood (the rest still applies). */
 MOTCARD_API int mccsim_reset(const char *machine);
@@ -85,9 +92,47 @@ MOTCARD_API void mccsim_fail_exchanges(int count);
  * exchanges fail (count < 0: all of them, 0: none any more). */
 MOTCARD_API void mccsim_fail_command(const char *command, int count);
 
-/* Further faults by name: "latency" (ms each exchange takes), "bad_file"
- * (non-zero: mcc_file_download fails). Returns -1 for an unknown name. */
+/* Further faults by name. Returns -1 for an unknown name.
+ *   "latency"          ms each exchange takes (at most 60000)
+ *   "bad_file"         non-zero: mcc_file_download fails
+ *   "silent"           the next value exchanges succeed with an empty answer
+ *                      (< 0: all of them, 0: none any more)
+ *   "disconnect_after" after value more exchanges card 1 drops off the link
+ *                      (as mccsim_set_reachable(1, 0)); < 0 cancels
+ *   "table_err"        the next value table texts ("G20...") are answered
+ *                      "table err" (< 0: all of them)
+ *   "buffer_capacity"  lines each program buffer holds (< 0: the machine's);
+ *                      a packet that does not fit is answered "ERR" */
 MOTCARD_API int mccsim_set_fault(const char *name, int value);
+
+/* Motor faults, now: "disable", "loop_open", "alarm" (value: the alarm bits,
+ * 0 clears), "drive_status" (i<n>02; 6 is a drive fault: the drive is off
+ * until "#<n>k" and a new enable), "never_in_position" (non-zero),
+ * "following_error" (counts), "limit_touch" (value > 0 positive, < 0 negative:
+ * the motor stops and its limit counter counts). A fault of a motor that a
+ * running buffer moves stops that buffer and marks its run abnormal ("PR"
+ * look-ahead 2). Returns -1 for a bad motor, name or value. */
+MOTCARD_API int mccsim_motor_fault(int motor, const char *name, double value);
+/* The same fault, fired once buffer (1 or 2) has executed line lines since it
+ * was opened. Returns -1 for bad arguments. Cleared by a reset. */
+MOTCARD_API int mccsim_arm_motor_fault(int buffer, int line, int motor, const char *name, double value);
+
+/* Traces of what the card executed (kept across buffer opens and closes until
+ * mccsim_clear_traces or a reset), as text, NUL-terminated within capacity;
+ * returns the full length, -1 for an unknown kind.
+ *   "laser1", "laser2"  the polylines buffer travelled with head 1 / head 2 on,
+ *                       one a line, points "x,y" (mm) separated by blanks; arcs
+ *                       sampled within 1e-4 mm
+ *   "motion"            the whole path of the buffer, one polyline
+ *   "lines"             the executed program lines, one a line
+ *   "dwells"            "<card ms> <dwell ms>" a line
+ *   "settings"          "<card ms> <line>" of every G06/G07/G08/G12-G15/G21/
+ *                       G22/G26 line executed
+ *   "truncated"         "1" when the buffer's trace grew past its size limit
+ *   "analog"            (any buffer) "<card ms> <motor> <value>" of "#<n>D<v>"
+ *   "pulse"             (any buffer) "<card ms> <SPWM text>" */
+MOTCARD_API int mccsim_trace(int buffer, const char *kind, char *text, int capacity);
+MOTCARD_API void mccsim_clear_traces(void);
 
 /* Input words as the card reads them: "GPRIN1", "L32EXRIN<b>", "H24EXRIN<b>". */
 MOTCARD_API int mccsim_set_input(const char *word, int value);

@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("buffer 2 state") << QByteArray("@M2<PR") << QStringLiteral("0,I,0,0");
         QTest::newRow("run a closed buffer") << QByteArray("RS") << QStringLiteral("OK");
         QTest::newRow("coordinate position") << QByteArray("CSP1") << QStringLiteral("\\[CS1\\]X:0 Y:0 Z:0");
-        QTest::newRow("coordinate position 2") << QByteArray("CSP2") << QStringLiteral("\\[CS1\\]X:0 Y:0 Z:0");
+        QTest::newRow("coordinate position 2") << QByteArray("CSP2") << QStringLiteral("\\[CS2\\]X:0 Y:0 Z:0");
         QTest::newRow("coordinate definition") << QByteArray("CSD1X1000#1Y2000/3#2Z500#3") << QStringLiteral("OK");
         QTest::newRow("coordinate definition 3") << QByteArray("CSD3X1000#1") << QStringLiteral("ERR");
         QTest::newRow("coordinate definition no motor") << QByteArray("CSD1X1000") << QStringLiteral("ERR");
@@ -195,8 +195,10 @@ private slots:
                                        << QByteArray("2,S,0,0");
         QTest::newRow("buffer 2 apart") << QList<QByteArray>{"open buffer2", "@M2<$G01X1|", "PR"}
                                         << QByteArray("0,I,0,0");
-        QTest::newRow("buffer run takes lines") << QList<QByteArray>{"open buffer", "$G01X1|M1|G01X2|", "RS", "PR"}
-                                                << QByteArray("0,I,3,0");
+        QTest::newRow("buffer runs its lines") << QList<QByteArray>{"open buffer", "$G01X1|M1|G01X2|", "RS", "PR"}
+                                               << QByteArray("3,R,0,1");
+        QTest::newRow("buffer ran its lines")
+            << QList<QByteArray>{"open buffer", "$G01X1|M1|G01X2|", "RS", "@advance 1000", "PR"} << QByteArray("0,I,3,0");
         QTest::newRow("laser on by program") << QList<QByteArray>{"open buffer", "M1", "RS", "laser"}
                                              << QByteArray("1,0");
         QTest::newRow("head 2 laser") << QList<QByteArray>{"open buffer2", "@M2<M3", "@M2<RS", "laser"}
