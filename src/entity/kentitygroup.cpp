@@ -1,6 +1,7 @@
 #include "kentitygroup.h"
 
 #include "kentitylist.h"
+#include "kflycut.h"
 
 #include <cfloat>
 
@@ -44,6 +45,13 @@ KEntityGroup::~KEntityGroup()
 {
     m_originals.clear();
     m_children.clear();
+}
+
+KCutPath KEntityGroup::chainFlyCutPath(int flyCutKind, double tolerance) const
+{
+    // The joins read the chain tolerance of the settings themselves.
+    Q_UNUSED(tolerance)
+    return flyCutPathForKind(flyCutKind, cloneEntityList(m_children));
 }
 
 void KEntityGroup::setOriginalEntities(const KEntityList &originals)

@@ -39,6 +39,9 @@ public:
     void setCutEnabled(bool enabled) override;
     QPointF startPoint() const override;
     QPointF endPoint() const override;
+    // A fly-cut group's members (copies, in their order) joined into the one
+    // path of its fly-cut kind.
+    KCutPath chainFlyCutPath(int flyCutKind, double tolerance) const override;
 
 private:
     template <typename Op>

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QtTest>
+#include <QtMath>
 
 namespace {
 
@@ -49,6 +50,34 @@ private slots:
         QCOMPARE(asGroup(back)->children().at(0)->params(), QList<double>({0, 0, 10, 0}));
         // a second round gives the same record
         QCOMPARE(entityToJson(entityFromJson(entityToJson(back))), entityToJson(back));
+    }
+
+    void flyCutGroupReadBackCuts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("circle run") << 1;
+        QTest::newRow("quick circles") << 4;
+    }
+
+    void flyCutGroupReadBackCuts()
+    {
+        QFETCH(int, kind);
+        const KEntityHandle g = makeEntity<KEntityGroup>(
+            KEntityList{makeEntity<KEntityCircle>(0, 0, 5, 0, false), makeEntity<KEntityCircle>(20, 0, 5, 0, false)},
+            KEntityList());
+        g->setState(KEntity::FlyCutGroupState, true);
+        g->state = (g->state & ~quint32(KEntity::FlyCutKindMask)) | (quint32(kind) << KEntity::FlyCutKindShift);
+        const KEntityHandle back = entityFromJson(entityToJson(g));
+        QVERIFY(back);
+        QCOMPARE(back->flyCutKind(), kind);
+        const KCutPath path = back->cutPath();
+        QVERIFY2(!path.isEmpty(), "a fly-cut group read from a job file cuts its members");
+        QCOMPARE(path.size(), g->cutPath().size());
+        double laserOn = 0.0;
+        for (const KEdge &e : path)
+            if (!e.hasFlag(KEdge::Link))
+                laserOn += e.length();
+        QVERIFY(qAbs(laserOn - 2 * 2 * M_PI * 5) < 1e-6);
     }
 
     void partsThatYieldNothingAreLeftOut()

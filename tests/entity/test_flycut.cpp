@@ -74,6 +74,8 @@ private slots:
     void quickTwoCircles_data();
     void quickTwoCircles();
     void quickSingleAndFailures();
+    void flyCutGroupCutsItsMembers_data();
+    void flyCutGroupCutsItsMembers();
     void joinGaps_data();
     void joinGaps();
     void mergeLines_data();
@@ -170,6 +172,56 @@ void TestFlyCut::joinGaps_data()
     QTest::newRow("gap 5e-7") << 5e-7 << true << 0.0 << 1;
     QTest::newRow("gap 3, line links") << 3.0 << true << 1.0 << -1;
     QTest::newRow("gap 3, Bezier links") << 3.0 << false << 1.5 << -1;
+}
+
+void TestFlyCut::flyCutGroupCutsItsMembers_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("lines");
+    QTest::newRow("circles, Bezier links") << 1 << false;
+    QTest::newRow("lines, line or Bezier links") << 2 << true;
+    QTest::newRow("runways, Bezier links") << 3 << false;
+    QTest::newRow("circles, quick path") << 4 << false;
+    QTest::newRow("plain fly-cut group") << 0 << false;
+    QTest::newRow("kind never made") << 6 << false;
+}
+
+void TestFlyCut::flyCutGroupCutsItsMembers()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, lines);
+    const KEntityList members = lines ? KEntityList{makeEntity<KEntityLine>(0, 0, 10, 0),
+                                                    makeEntity<KEntityLine>(14, 0, 30, 0)}
+                                      : twoCircles();
+    const KEntityHandle g = makeEntity<KEntityGroup>(members, KEntityList());
+    g->setState(KEntity::FlyCutGroupState, true);
+    g->state = (g->state & ~quint32(KEntity::FlyCutKindMask)) | (quint32(kind) << KEntity::FlyCutKindShift);
+    g->setState(KEntity::CutPathDirtyState, true);
+    const KCutPath path = g->cutPath();
+    if (kind < 1 || kind > 4) {
+        QVERIFY(path.isEmpty());
+        return;
+    }
+    QVERIFY2(!path.isEmpty(), "a fly-cut group cuts its members");
+    QVERIFY(!g->edgeChain.isClosed());
+    double membersLength = 0.0;
+    for (const KEntityHandle &m : members)
+        membersLength += m->cutPath().length();
+    double laserOn = 0.0;
+    for (const KEdge &e : path)
+        if (!e.hasFlag(KEdge::Link))
+            laserOn += e.length();
+    QVERIFY2(std::abs(laserOn - membersLength) < 1e-6, qPrintable(describe(path)));
+    // One motion: every edge starts where the one before ended.
+    QPointF at = path.first().startPoint();
+    for (const KEdge &e : path) {
+        QVERIFY2(QLineF(at, e.startPoint()).length() < 1e-6, qPrintable(describe(path)));
+        at = e.endPoint();
+    }
+    // The group's own members are left as they were.
+    QCOMPARE(static_cast<KEntityGroup *>(g.data())->children().size(), 2);
+    for (int i = 0; i < members.size(); ++i)
+        QCOMPARE(static_cast<KEntityGroup *>(g.data())->children().at(i), members.at(i));
 }
 
 void TestFlyCut::joinGaps()
