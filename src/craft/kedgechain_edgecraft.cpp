@@ -312,6 +312,17 @@ void KEdgeChain::applyMicroJointGaps(KCutPath &path, MicroJointSpanMap &spans, d
         spans.clear();
 }
 
+namespace {
+
+// A micro-joint gap: moved along with the laser off, and no lead. A lead that
+// runs with the laser off carries the gap bit too, and is no gap.
+bool isGapEdge(const KEdge &e)
+{
+    return e.hasFlag(KEdge::Link) && !e.hasFlag(KEdge::Lead);
+}
+
+} // namespace
+
 void KEdgeChain::applyMicroJointLeads(KCutPath &path, const MicroJointSpanMap &spans) const
 {
     if (path.isEmpty() || spans.isEmpty())
@@ -324,13 +335,13 @@ void KEdgeChain::applyMicroJointLeads(KCutPath &path, const MicroJointSpanMap &s
     for (auto it = edges.begin(); it != edges.end(); ++it) {
         if (it->hasFlag(KEdge::BezierControl))
             continue;
-        if (afterGap && !it->hasFlag(KEdge::Link)) {
+        if (afterGap && !isGapEdge(*it)) {
             const MicroJointSpan &span = current.value();
             if (span.leadType() != 0) {
                 // The kept part before this edge ends with the gap run; take
                 // the gap edges back off it (control polygons stay).
                 auto back = it;
-                while (back != edges.begin() && std::prev(back)->hasFlag(KEdge::Link)
+                while (back != edges.begin() && isGapEdge(*std::prev(back))
                        && !std::prev(back)->hasFlag(KEdge::BezierControl))
                     back = edges.erase(std::prev(back));
                 LeadCraftInfo lead;
@@ -351,7 +362,7 @@ void KEdgeChain::applyMicroJointLeads(KCutPath &path, const MicroJointSpanMap &s
             }
             ++current;
         }
-        afterGap = it->hasFlag(KEdge::Link);
+        afterGap = isGapEdge(*it);
         if (current == spans.cend())
             current = spans.cbegin();
     }

@@ -77,6 +77,7 @@ private slots:
     void badLeadNumbersGiveNoLead();
     void squareJointSplit();
     void jointWithLeadReplacesGap();
+    void noLaserLeadInIsNoGap();
     void overlappingJointsMerge();
     void badEdgeIndexSkipsOnlyThatEntry();
     void avoidRule_data();
@@ -459,6 +460,47 @@ void TestCutPathCraft::jointWithLeadReplacesGap()
     QVERIFY(near(e[3].startPoint(), QPointF(103, 52)));
     QVERIFY(near(e[3].endPoint(), QPointF(100, 52)));
     QCOMPARE(firstBreak(path), -1);
+}
+
+void TestCutPathCraft::noLaserLeadInIsNoGap()
+{
+    // A lead-in moved along with the laser off carries the gap bit as well as
+    // the lead bit; the joints' re-entries must neither take it for a gap nor
+    // take each other's place.
+    const KEdgeChain chain = polygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, false, false);
+    KCraftMap craft;
+    setCraftMicroJoint(craft, MicroJointCraftInfo());
+    setCraftLeadIn(craft, lead(1, M_PI_2, 5, 0, true));
+    addCraftMicroJoint(craft, 0, 0.5, joint(1.0, lead(1, M_PI_2, 2, 0)));
+    addCraftMicroJoint(craft, 2, 0.5, joint(1.0, lead(1, M_PI_2, 2, 0)));
+    const KCutPath path = chain.craftCutPath(craft);
+    const std::vector<KEdge> e = edgesOf(path);
+    QVERIFY(!e.empty());
+    // The lead-in: 5 mm, laser off, square to the first edge, ending at the start.
+    QVERIFY(e[0].hasFlag(KEdge::Lead) && e[0].hasFlag(KEdge::Link));
+    QVERIFY(qAbs(e[0].length() - 5.0) < 1e-9);
+    QVERIFY(near(e[0].endPoint(), QPointF(0, 0)));
+    QVERIFY2(!e[1].hasFlag(KEdge::Lead), qPrintable(dump(path).join('\n')));
+    // Each joint: its joining move from the gap's start, then its own 2 mm
+    // lead ending 1 mm further along, where cutting resumes.
+    struct Reentry { QPointF gapStart, resume; };
+    const QList<Reentry> expected = {{{50, 0}, {51, 0}}, {{50, 50}, {49, 50}}};
+    QList<Reentry> found;
+    for (size_t i = 1; i + 1 < e.size(); ++i) {
+        if (!e[i].hasFlag(KEdge::Lead))
+            continue;
+        QVERIFY2(!e[i].hasFlag(KEdge::Link), "a re-entry cuts with the laser on");
+        QVERIFY(qAbs(e[i].length() - 2.0) < 1e-9);
+        QVERIFY(e[i - 1].hasFlag(KEdge::Link) && !e[i - 1].hasFlag(KEdge::Lead));
+        found.append({e[i - 1].startPoint(), e[i].endPoint()});
+    }
+    QCOMPARE(found.size(), expected.size());
+    for (int k = 0; k < found.size(); ++k) {
+        QVERIFY2(near(found[k].gapStart, expected[k].gapStart, 1e-6), qPrintable(str(found[k].gapStart)));
+        QVERIFY2(near(found[k].resume, expected[k].resume, 1e-6), qPrintable(str(found[k].resume)));
+    }
+    QCOMPARE(firstBreak(path), -1);
+    QVERIFY(qAbs(laserOnLength(path) - (300.0 - 2.0 + 4.0)) < 1e-6);
 }
 
 void TestCutPathCraft::overlappingJointsMerge()
