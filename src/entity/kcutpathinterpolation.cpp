@@ -1,0 +1,150 @@
+#include "kcutpathinterpolation.h"
+
+#include "geometry/kcurvehelpers.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kArcTolerance = 0.001; // chord tolerance of the arc points
+constexpr double kTimeStep = 0.001;     // one point per millisecond
+constexpr double kMaxPoints = 5e7;      // refused beyond this many points
+
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load();
+}
+
+// The points of one run: a zero-length edge gives its start point, an arc the
+// points of arcToPolygon, a line its start and end point.
+QVector<QPointF> runPoints(const QVector<KEdge> &run)
+{
+    QVector<QPointF> pts;
+    for (const KEdge &e : run) {
+        if (e.length() == 0.0) {
+            pts.append(e.startPoint());
+        } else if (e.isArc()) {
+            const QPolygonF arc = arcToPolygon(e.centre().x(), e.centre().y(), e.radius(), e.startAngle(),
+                                               e.startAngle() + e.sweep(), kArcTolerance);
+            for (const QPointF &p : arc)
+                pts.append(p);
+        } else {
+            pts.append(e.startPoint());
+            pts.append(e.endPoint());
+        }
+    }
+    return pts;
+}
+
+// Points along a polyline every `step` of its length, first and last point
+// exact, repeated points dropped.
+QVector<QPointF> sampleEvenly(const QVector<QPointF> &pts, double step)
+{
+    QVector<QPointF> out;
+    if (pts.isEmpty())
+        return out;
+    out.append(pts.first());
+    double carried = 0.0; // length travelled since the last emitted point
+    for (int i = 1; i < pts.size(); ++i) {
+        const QPointF a = pts[i - 1];
+        const QPointF b = pts[i];
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len == 0.0)
+            continue;
+        double s = step - carried;
+        while (s < len) {
+            const double t = s / len;
+            out.append(QPointF(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y())));
+            s += step;
+        }
+        carried = len - (s - step);
+    }
+    if (out.last() != pts.last())
+        out.append(pts.last());
+    return out;
+}
+
+double polylineLength(const QVector<QPointF> &pts)
+{
+    double sum = 0.0;
+    for (int i = 1; i < pts.size(); ++i)
+        sum += std::hypot(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
+    return sum;
+}
+
+} // namespace
+
+KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::atomic<bool> *stop, double speed, double acc,
+                                bool quick, double lowFreq)
+{
+    Q_UNUSED(quick)
+    KInterpCurse result;
+    if (path.size() == 1 && path.first().length() == 0.0) {
+        result.laserOff.append(false);
+        return result;
+    }
+    if (!std::isfinite(speed) || speed <= 0.0 || !std::isfinite(acc) || !std::isfinite(lowFreq)) {
+        qWarning().noquote() << QStringLiteral("插补参数无效，不插补: 速度 %1 加速度 %2 系数 %3")
+                                    .arg(speed)
+                                    .arg(acc)
+                                    .arg(lowFreq);
+        return result;
+    }
+
+    // Runs where the laser state changes, a cooling point a run of its own.
+    QVector<QVector<KEdge>> runs;
+    QVector<KEdge> run;
+    bool off = path.isEmpty() ? false : path.first().hasFlag(KEdge::Link);
+    auto close = [&](bool flag) {
+        runs.append(run);
+        result.laserOff.append(flag);
+        run.clear();
+    };
+    for (const KEdge &e : path) {
+        if (stopped(stop))
+            break;
+        if (e.hasFlag(KEdge::CoolPoint)) {
+            if (!run.isEmpty())
+                close(isCut ? off : true);
+            run.append(e);
+            run.append(e);
+            close(true);
+            off = true;
+            continue;
+        }
+        const bool link = e.hasFlag(KEdge::Link);
+        if (link != off && !run.isEmpty())
+            close(isCut ? off : true);
+        run.append(e);
+        off = link;
+    }
+    if (!run.isEmpty())
+        close(isCut ? off : true);
+
+    QVector<QVector<QPointF>> discretised;
+    for (const QVector<KEdge> &r : runs) {
+        if (stopped(stop))
+            break;
+        discretised.append(runPoints(r));
+    }
+    for (int i = 1; i < discretised.size(); ++i) {
+        if (!discretised[i].isEmpty())
+            result.laserSwitchPoints.append(discretised[i].first());
+    }
+
+    const double step = speed * kTimeStep;
+    double total = 0.0;
+    for (const QVector<QPointF> &pts : discretised)
+        total += polylineLength(pts);
+    if (total / step > kMaxPoints) {
+        qWarning().noquote() << QStringLiteral("插补点数过多，不插补: 长度 %1 速度 %2").arg(total).arg(speed);
+        return KInterpCurse();
+    }
+    for (const QVector<QPointF> &pts : discretised) {
+        const bool pause = pts.size() == 2 && pts[0] == pts[1];
+        result.curves.append(pause ? pts : sampleEvenly(pts, step));
+    }
+    return result;
+}
