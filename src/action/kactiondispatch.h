@@ -12,8 +12,8 @@
 // (kactiondispatch.cpp), progress, message boxes and language
 // (kactiondispatch_progress.cpp), the file commands (kactiondispatch_file.cpp),
 // the platform setup (kactiondispatch_setup.cpp), the lead commands
-// (kactiondispatch_leads.cpp) and the commands that are not offered yet
-// (kactiondispatch_pending.cpp).
+// (kactiondispatch_leads.cpp), the sorts (kactiondispatch_sort.cpp) and the
+// commands that are not offered yet (kactiondispatch_pending.cpp).
 
 #include <QColor>
 #include <QHash>
@@ -21,6 +21,7 @@
 #include <QJsonValue>
 #include <QLineF>
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QProcess>
 #include <QRectF>
@@ -121,6 +122,14 @@ public:
     // The entity of the document's cut order whose order number is number
     // (the first such), or a null handle. Renumbers the cut order 1..n.
     static KEntityHandle entityWithOrder(KDocument *doc, int number);
+
+    // Orders the list by a sort type of the sort menu (0 to 9; any other
+    // type leaves it as it is), with sortNoReverse.
+    static void orderBySortType(KEntityList &list, int type);
+    // Moves the entity numbered from (in the document's cut order, 1..n) to
+    // the number to; the entities between shift by one. Numbers that no
+    // entity carries change nothing.
+    static void moveEntityOrder(KDocument *doc, int from, int to);
 
     // The 20 default layer colours, by layer index.
     static const QList<QColor> &defaultLayerColors();
@@ -610,7 +619,19 @@ private:
     // True (with the reason shown and logged) when the drawing may not be
     // edited now: a job is cutting, the operator level locks editing, or
     // this dispatcher's document is not the current one.
-    bool editRefused(const char *command) const;
+    // ownDocument: the command's undo step works on this dispatcher's own
+    // document, so it may run on a document that is not the current one.
+    bool editRefused(const char *command, bool ownDocument = false) const;
+    // The refusals of the sorts (kactiondispatch_sort.cpp): those of the
+    // edits, except that each dispatcher sorts its own document.
+    bool sortRefused(const char *command) const;
+    // Numbers nothing: pushes the cut-order step from the old numbers to the
+    // numbers the ordered entities carry, on this dispatcher's document.
+    void pushSortStep(const QMap<KEntityHandle, int> &oldOrder, const KEntityList &ordered, const QString &text);
+    // One directional sort: the cut order through the order, the marker
+    // entities last when markersLast (then isModifyEntitys is set too).
+    void sortWith(const char *command, const QString &text, bool markersLast,
+                  const std::function<void(KEntityList &, bool)> &order);
     template <typename Op>
     bool transformSelected(const char *command, const QString &text, bool stopWhenEmpty, Op op);
     void swapWithNeighbour(const char *command, int step);

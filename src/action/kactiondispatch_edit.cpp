@@ -105,14 +105,14 @@ void setReSort(bool value) { KUserSetting::instance()->setIsChangeEntitysReSort(
 
 // ---- refusals ---------------------------------------------------------------------------
 
-bool KActionDispatch::editRefused(const char *command) const
+bool KActionDispatch::editRefused(const char *command, bool ownDocument) const
 {
     QString reason;
     if (KViewDispatch::instance()->readOnlyView())
         reason = tr("加工中，不能编辑图形");
     else if (KUserSetting::instance()->isUseAdminMode() && KUserSetting::instance()->currentAdminMode() == 0)
         reason = tr("操作员模式下不能编辑图形");
-    else if (document() != KDocument::currentDocument())
+    else if (!ownDocument && document() != KDocument::currentDocument())
         reason = tr("只能编辑当前图纸");
     else if (!document())
         reason = tr("没有图纸");
@@ -123,16 +123,27 @@ bool KActionDispatch::editRefused(const char *command) const
     return true;
 }
 
+namespace {
+
+// Whether the step works on the given document whichever is current.
+bool stepWorksOn(const QUndoCommand *step, const KDocument *doc)
+{
+    const auto *c = dynamic_cast<const KUndoCommand *>(step);
+    return c && doc && c->document == doc;
+}
+
+} // namespace
+
 void KActionDispatch::undo()
 {
-    if (editRefused("undo"))
+    if (editRefused("undo", stepWorksOn(command(index() - 1), document())))
         return;
     QUndoStack::undo();
 }
 
 void KActionDispatch::redo()
 {
-    if (editRefused("redo"))
+    if (editRefused("redo", stepWorksOn(command(index()), document())))
         return;
     QUndoStack::redo();
 }

@@ -2,8 +2,8 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Varnex 1.0
 
-// The top area: the file, edit, selection and transform commands and the
-// canvas tools.
+// The top area: the file, edit, selection and transform commands, the
+// canvas tools and the sorts.
 Rectangle {
     id: root
     objectName: "mainTop"
@@ -154,6 +154,78 @@ Rectangle {
         KMenuItem { text: qsTr("最后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToLast() }
         KMenuItem { text: qsTr("向前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFront() }
         KMenuItem { text: qsTr("向后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToBack() }
+    }
+
+    // The sort types, in the numbering of userSetting.currentSortType, with
+    // the command each one runs.
+    readonly property var sortTypes: [
+        { label: qsTr("从左到右"), run: function() { actionDispatch.sortLeftToRight() } },
+        { label: qsTr("从右到左"), run: function() { actionDispatch.sortRightToLeft() } },
+        { label: qsTr("从小到大"), run: function() { actionDispatch.sortSmallToBig() } },
+        { label: qsTr("从上到下"), run: function() { actionDispatch.sortTopToBottom() } },
+        { label: qsTr("从下到上"), run: function() { actionDispatch.sortBottomToTop() } },
+        { label: qsTr("从大到小"), run: function() { actionDispatch.sortBigToSmall() } },
+        { label: qsTr("从内到外"), run: function() { actionDispatch.sortInToOut() } },
+        { label: qsTr("从外到内"), run: function() { actionDispatch.sortOutToIn() } },
+        { label: qsTr("局部最近"), run: function() { actionDispatch.sortNearest() } },
+        { label: qsTr("网格排序"), run: function() { actionDispatch.sortByGrid() } }
+    ]
+    // An entry stores its type as the current one, then sorts by it.
+    function sortBy(type) {
+        userSetting.currentSortType = type
+        sortTypes[type].run()
+    }
+
+    // The sort button's menu: the sort types and the options of the sorts.
+    KMenu {
+        id: sortMenu
+        objectName: "sortMenu"
+        Instantiator {
+            onObjectAdded: sortMenu.insertItem(index, object)
+            onObjectRemoved: sortMenu.removeItem(object)
+            model: root.sortTypes
+            delegate: KMenuItem {
+                objectName: "menuSort" + index
+                text: modelData.label
+                checkable: true
+                checked: userSetting.currentSortType === index
+                onTriggered: {
+                    root.sortBy(index)
+                    checked = Qt.binding(function() { return userSetting.currentSortType === index })
+                }
+            }
+        }
+        MenuSeparator {}
+        KMenuItem {
+            objectName: "menuSortByLayer"
+            text: qsTr("工艺顺序")
+            checkable: true
+            checked: userSetting.sortByLayer
+            onTriggered: {
+                userSetting.sortByLayer = checked
+                checked = Qt.binding(function() { return userSetting.sortByLayer })
+            }
+        }
+        KMenuItem {
+            objectName: "menuSortNoReverse"
+            text: qsTr("不改方向")
+            checkable: true
+            checked: userSetting.sortNoReverse
+            onTriggered: {
+                userSetting.sortNoReverse = checked
+                checked = Qt.binding(function() { return userSetting.sortNoReverse })
+            }
+        }
+        KMenuItem {
+            objectName: "menuSortUnidirectional"
+            text: qsTr("单向优化")
+            checkable: true
+            checked: userSetting.enableUnidirectionalOptimization
+            onTriggered: {
+                userSetting.enableUnidirectionalOptimization = checked
+                checked = Qt.binding(function() { return userSetting.enableUnidirectionalOptimization })
+            }
+        }
     }
 
     // The points of a star, 3 to 10.
@@ -410,6 +482,44 @@ Rectangle {
                             fieldWidth: 80
                             onAccepted: root.applyText()
                         }
+                    }
+                }
+                KSplitLine { height: 90 }
+                // The cut order: sort by the current type (the menu beside
+                // it chooses the type and sorts), the advanced and layer
+                // sorts, manual numbering and the order overlays.
+                KBasicArea {
+                    height: sections.height
+                    objectName: "sortArea"
+                    caption: qsTr("排序")
+                    KBasicButton {
+                        objectName: "sortButton"
+                        text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
+                        onClicked: actionDispatch.sortCurrentSortType()
+                    }
+                    KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenu }
+                    KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
+                    KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
+                    KBasicButton {
+                        objectName: "manualSortButton"
+                        text: qsTr("手动排序")
+                        checkable: true
+                        checked: viewDispatch.currentOperation === "setEntityOrder"
+                        onClicked: actionDispatch.setAllEntityUnManualSort(true)
+                    }
+                    KBasicButton {
+                        objectName: "orderVisibleButton"
+                        text: qsTr("显示序号")
+                        checkable: true
+                        checked: drawingView.orderVisible
+                        onClicked: drawingView.orderVisible = !drawingView.orderVisible
+                    }
+                    KBasicButton {
+                        objectName: "jumplineVisibleButton"
+                        text: qsTr("显示空移")
+                        checkable: true
+                        checked: drawingView.jumplineVisible
+                        onClicked: drawingView.jumplineVisible = !drawingView.jumplineVisible
                     }
                 }
                 KSplitLine { height: 90 }

@@ -74,6 +74,8 @@ KUndoCommand::KUndoCommand(const QString &text, QUndoCommand *parent)
 
 KUndoCommand::~KUndoCommand() = default;
 
+KDocument *KUndoCommand::targetDocument() const { return document ? document : KDocument::currentDocument(); }
+
 void KUndoCommand::setGroupRemovedHook(std::function<void()> hook) { groupHook() = std::move(hook); }
 
 void KUndoCommand::repaint()
@@ -103,7 +105,7 @@ void KModifyEntityCommand::redo()
     if (!active)
         return;
     // Every old entity out, then every new one in, as one change of the index.
-    KDocument::currentDocument()->replaceEntities(oldEntities, newEntities, true);
+    targetDocument()->replaceEntities(oldEntities, newEntities, true);
     repaint();
 }
 
@@ -111,14 +113,19 @@ void KModifyEntityCommand::undo()
 {
     if (!active)
         return;
-    KDocument::currentDocument()->replaceEntities(newEntities, oldEntities, true);
+    targetDocument()->replaceEntities(newEntities, oldEntities, true);
     // A relative-zero translation cannot be redone: the stack drops it.
     if (text() == QLatin1String("translate"))
         setObsolete(true);
     repaint();
 }
 
-KUndoCommand *KModifyEntityCommand::clone() const { return new KModifyEntityCommand(oldEntities, newEntities, text()); }
+KUndoCommand *KModifyEntityCommand::clone() const
+{
+    auto *copy = new KModifyEntityCommand(oldEntities, newEntities, text());
+    copy->document = document;
+    return copy;
+}
 
 // ---- craft ------------------------------------------------------------------------
 
@@ -236,7 +243,7 @@ void KEntityNormalSortCommand::redo()
 {
     if (!active)
         return;
-    KDocument::currentDocument()->replaceEntities(removedEntities.values(), addedEntities.values(), true);
+    targetDocument()->replaceEntities(removedEntities.values(), addedEntities.values(), true);
     applyOrder(newOrder);
     repaint();
 }
@@ -245,12 +252,17 @@ void KEntityNormalSortCommand::undo()
 {
     if (!active)
         return;
-    KDocument::currentDocument()->replaceEntities(addedEntities.values(), removedEntities.values(), true);
+    targetDocument()->replaceEntities(addedEntities.values(), removedEntities.values(), true);
     applyOrder(oldOrder);
     repaint();
 }
 
-KUndoCommand *KEntityNormalSortCommand::clone() const { return new KEntityNormalSortCommand(oldOrder, newOrder, text()); }
+KUndoCommand *KEntityNormalSortCommand::clone() const
+{
+    auto *copy = new KEntityNormalSortCommand(oldOrder, newOrder, text());
+    copy->document = document;
+    return copy;
+}
 
 // ---- whole-drawing move with the relative zero -------------------------------------------------
 

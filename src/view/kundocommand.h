@@ -6,8 +6,9 @@
 // The commands never copy entities: they hold the same shared handles as the
 // document, so an entity removed from the document lives on in the commands
 // that still refer to it. Each undo and redo works on the document that is
-// current at the time of the call and ends with a repaint of the main drawing
-// view (notifyUpdate), except when it returns at once.
+// current at the time of the call (or on the document the command names, for
+// the replacement and cut-order steps) and ends with a repaint of the main
+// drawing view (notifyUpdate), except when it returns at once.
 //
 // While `active` is false undo and redo change nothing; the dispatcher uses
 // that to rebuild a document's history on the stack without touching the
@@ -16,6 +17,8 @@
 // All commands live on the GUI thread.
 
 #include "entity/kentity.h"
+
+class KDocument;
 
 #include <QList>
 #include <QMap>
@@ -38,6 +41,12 @@ public:
 
     // Set by the constructor; a history rebuild pushes with it false.
     bool active = true;
+
+    // The document the step works on; none: the current document. The
+    // commands that set it (the sorts) undo and redo on their own document
+    // whichever is current. Copied by clone.
+    KDocument *document = nullptr;
+    KDocument *targetDocument() const;
 
     // Run when a delete command removes a group: the editing dispatcher sets
     // its selectTypeA there. An empty function puts back the default (nothing).

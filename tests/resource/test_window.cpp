@@ -48,6 +48,9 @@ public slots:
         // The canvas tools hand their results to the editing dispatcher, as
         // in the program.
         KActionDispatch::connectCanvasEditing();
+        // Where the window tests leave pictures of the window to look at
+        // (nowhere when empty).
+        engine->rootContext()->setContextProperty(QStringLiteral("shotDir"), qEnvironmentVariable("VARNEX_SHOT_DIR"));
     }
 
 private:
