@@ -162,7 +162,24 @@ void ProgramBuffer::close(Machine &m)
 
 void ProgramBuffer::halt(Machine &m)
 {
+    // the interrupted move goes on from where it stopped at the next run
+    bool resume = false;
+    Instruction rest;
+    if (m_segment.active) {
+        rest = m_segment.ins;
+        double p[3];
+        pointAt(m_segment, m_segment.prof.distance(m_segment.t), p);
+        if (rest.kind == Instruction::ArcCw || rest.kind == Instruction::ArcCcw) {
+            rest.i = m_segment.c[0] - p[0];
+            rest.j = m_segment.c[1] - p[1];
+        }
+        if (rest.laser.atPoint && m_segment.switched)
+            rest.laser = LaserSwitch();
+        resume = true;
+    }
     stopRun(m, false);
+    if (resume)
+        m_queue.push_front(std::move(rest));
 }
 
 void ProgramBuffer::stopRun(Machine &m, bool abnormalRun)
@@ -412,6 +429,7 @@ void ProgramBuffer::startMove(Instruction &&ins, Machine &m)
     }
     sg.ins = std::move(ins);
     sg.active = true;
+    m_moved = true;
     m_exitDir[0] = g.out[0];
     m_exitDir[1] = g.out[1];
 }
@@ -572,6 +590,7 @@ void ProgramBuffer::advance(double ms, Machine &m)
             continue;
         }
         if (m_segment.active) {
+            m_moved = true;
             Segment &sg = m_segment;
             const double remaining = sg.prof.total - sg.t;
             const double now = left >= remaining ? sg.prof.total : sg.t + left;
@@ -648,7 +667,7 @@ void ProgramBuffer::syncMotors(Machine &m, double dtMs)
         }
         if (running && !mo.canMove())
             fault = true;
-        if (m_segment.active && !fault) {
+        if ((m_segment.active || m_moved) && !fault) {
             const double target = m_pos[k] * scale[k];
             if (mo.hasPosLimit && target >= mo.posLimit && target > mo.pos) {
                 mo.pos = mo.posLimit;
@@ -662,14 +681,15 @@ void ProgramBuffer::syncMotors(Machine &m, double dtMs)
                 fault = true;
             } else {
                 mo.pos = target;
-                mo.mode = Motor::Mode::Program;
-                mo.vel = m_vel[k] * scale[k];
+                mo.mode = m_segment.active ? Motor::Mode::Program : Motor::Mode::Idle;
+                mo.vel = m_segment.active ? m_vel[k] * scale[k] : 0.0;
             }
         } else if (mo.mode == Motor::Mode::Program) {
             mo.mode = Motor::Mode::Idle;
             mo.vel = 0;
         }
     }
+    m_moved = false;
     if (fault)
         stopRun(m, true);
 }

@@ -126,6 +126,7 @@ private:
     bool m_started = false;
     bool m_abnormal = false;
     bool m_synced = false;
+    bool m_moved = false; // moved since the motors were last given their positions
     int m_executed = 0;
     std::deque<Instruction> m_queue;
     Segment m_segment;

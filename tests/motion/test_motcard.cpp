@@ -2,6 +2,7 @@
 // motor model, link faults and test controls.
 #include "mccsimclient.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -266,6 +268,33 @@ private slots:
                                                 << QList<QByteArray>{"#5j/", "#5j=2000", "@advance 2000", "#5hm"}
                                                 << 5 << 2000.0 << 0 << 0x14 << 0
                                                 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("bus homing runs to the origin switch")
+            << QByteArray("motor5.bushome=1;motor5.origin=3") << QList<QByteArray>{"#5j/", "#5hm"} << 5 << 2000.0 << 0
+            << (0x04 | 0x08 | 0x10 | 0x1000) << 0 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("bus homing opens the loop meanwhile")
+            << QByteArray("motor5.bushome=1;motor5.origin=3") << QList<QByteArray>{"#5j/", "#5hm"} << 5 << 20.0
+            << INT_MIN << 0x20 << (0x04 | 0x08 | 0x10) << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("index homing from an offset index")
+            << QByteArray("motor6.index=4;motor6.indexoffset=1")
+            << QList<QByteArray>{"#6j/", "#6j=2000", "@advance 1000", "#6hm", "@advance 1000", "#6j=-5000"} << 6
+            << 1000.0 << -5000 << (0x04 | 0x10) << 0 << QByteArray("PLTC:0 NLTC:0");
+        // 10 mm at 50 mm/s with 100 ms ramps (500 mm/s^2): 300 ms; the card's
+        // default ramp would have ended it after 250 ms
+        QTest::newRow("jog ramp from its ramp times")
+            << QByteArray("i124=50;i121=100;i122=0") << QList<QByteArray>{"#1j/", "#1j:10000"} << 1 << 260.0
+            << INT_MIN << 0x20 << 0x10 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("jog ramp done") << QByteArray("i124=50;i121=100;i122=0") << QList<QByteArray>{"#1j/", "#1j:10000"}
+                                       << 1 << 310.0 << 10000 << 0x30 << 0 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("origin switch at zero") << QByteArray("motor1.origin=0") << QList<QByteArray>{"#1j/"} << 1
+                                               << 10.0 << 0 << 0x1000 << 0 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("origin switch left behind")
+            << QByteArray("motor1.origin=0;motor1.originwindow=0.05") << QList<QByteArray>{"#1j/", "#1j=100"} << 1
+            << 1000.0 << 100 << 0 << 0x1000 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("signed relative jog") << QByteArray() << QList<QByteArray>{"#2j/", "#2j:-700", "#2j:+200"} << 2
+                                             << 1000.0 << 200 << 0x10 << 0 << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("jog at a speed into a limit")
+            << QByteArray("motor7.neglimit=-1") << QList<QByteArray>{"#7j/", "#7F=-20"} << 7 << 1000.0 << -1000
+            << 0x12 << 0 << QByteArray("PLTC:0 NLTC:1");
         QTest::newRow("abort all stops jogs") << QByteArray()
                                               << QList<QByteArray>{"#6j/", "#6j-A1000.0FF1.0", "@advance 100", "a"}
                                               << 6 << 500.0 << -10000 << 0x10 << 0 << QByteArray("PLTC:0 NLTC:0");
@@ -297,6 +326,125 @@ private slots:
             QCOMPARE(pact(motor), position);
         }
         QVERIFY(m_sim.query("#" + QByteArray::number(motor) + "MI").endsWith(QString::fromLatin1(counters)));
+    }
+
+    // Motor faults and their recovery, and the motor queries.
+    void motorFaults()
+    {
+        openCard("motor3.neglimit=-1");
+        QCOMPARE(ask("#1j/"), QByteArray("OK"));
+        // alarm bits stay until a fault clear
+        QCOMPARE(m_sim.motorFault(1, "alarm", 1024), 0);
+        QVERIFY(ask("#1MS").toInt() & 0x400);
+        QCOMPARE(ask("#1j/"), QByteArray("OK"));
+        QVERIFY(ask("#1MS").toInt() & 0x400);
+        QCOMPARE(ask("#1JC"), QByteArray("OK"));
+        QCOMPARE(ask("#1MS").toInt() & 0x400, 0);
+        // following error: actual lags command while moving, bit 8
+        QCOMPARE(m_sim.motorFault(1, "following_error", 50), 0);
+        QCOMPARE(ask("#1j:10000A1000.0FF1.0"), QByteArray("OK"));
+        m_sim.advance(50);
+        QRegularExpression re(QStringLiteral("PCMD:(-?\\d+) PACT:(-?\\d+)"));
+        auto mi = re.match(m_sim.query("#1MI"));
+        QVERIFY(mi.hasMatch());
+        QCOMPARE(mi.captured(1).toInt() - mi.captured(2).toInt(), 50);
+        QVERIFY(ask("#1MS").toInt() & 0x100);
+        m_sim.advance(1000);
+        QCOMPARE(pact(1), 10000);
+        QCOMPARE(ask("#1JC"), QByteArray("OK"));
+        QCOMPARE(ask("#1MS").toInt() & 0x100, 0);
+        // an axis that never comes into position
+        QCOMPARE(m_sim.motorFault(1, "never_in_position", 1), 0);
+        QCOMPARE(ask("M105"), QByteArray("0"));
+        QCOMPARE(ask("#1MS").toInt() & 0x10, 0);
+        QCOMPARE(m_sim.motorFault(1, "never_in_position", 0), 0);
+        QCOMPARE(ask("M105"), QByteArray("1"));
+        // a drive fault: "6.0000" until a kill and a new enable
+        QCOMPARE(ask("#2ja"), QByteArray("OK"));
+        QCOMPARE(m_sim.motorFault(2, "drive_status", 6), 0);
+        QCOMPARE(ask("i202"), QByteArray("6.0000"));
+        QCOMPARE(ask("#2MS").toInt() & 0x28, 0);
+        QCOMPARE(ask("#2j/"), QByteArray("OK"));
+        QCOMPARE(ask("#2MS").toInt() & 0x28, 0);
+        for (const QByteArray c : {"#2k", "#2ja", "#2JC"})
+            QCOMPARE(ask(c), QByteArray("OK"));
+        QCOMPARE(ask("#2MS").toInt() & 0x28, 0x28);
+        QCOMPARE(ask("i202"), QByteArray("0.0000"));
+        // jogging, homed and negative-limit queries
+        QCOMPARE(ask("#3j/"), QByteArray("OK"));
+        QCOMPARE(ask("M306"), QByteArray("0"));
+        QCOMPARE(ask("#3j-A1000.0FF1.0"), QByteArray("OK"));
+        m_sim.advance(10);
+        QCOMPARE(ask("M306"), QByteArray("1"));
+        QCOMPARE(ask("M315"), QByteArray("0"));
+        m_sim.advance(2000);
+        QCOMPARE(ask("M306"), QByteArray("0"));
+        QCOMPARE(ask("M315"), QByteArray("1"));
+        QCOMPARE(ask("M313"), QByteArray("0"));
+        QCOMPARE(ask("#3hmz"), QByteArray("OK"));
+        QCOMPARE(ask("M313"), QByteArray("1"));
+        // refused faults
+        QCOMPARE(m_sim.motorFault(0, "disable"), -1);
+        QCOMPARE(m_sim.motorFault(13, "disable"), -1);
+        QCOMPARE(m_sim.motorFault(1, "melt"), -1);
+        QCOMPARE(m_sim.motorFault(1, "alarm", std::nan("")), -1);
+        QCOMPARE(m_sim.motorFault(1, "limit_touch", 0), -1);
+        QCOMPARE(m_sim.armMotorFault(3, 1, 1, "disable"), -1);
+        QCOMPARE(m_sim.armMotorFault(1, -1, 1, "disable"), -1);
+        QCOMPARE(m_sim.armMotorFault(1, 1, 1, "melt"), -1);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
+    // The recovery sequences of a bus drive and of a plain drive bring a
+    // faulted drive back; its status reads "6.0000" until then.
+    void driveRecovery_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("sequence");
+        QTest::addColumn<bool>("recovers");
+        QTest::newRow("bus drive: kill, activate, clear") << QList<QByteArray>{"#1k", "#1ja", "#1JC"} << true;
+        QTest::newRow("plain drive: kill, enable") << QList<QByteArray>{"#1k", "#1j/"} << true;
+        QTest::newRow("enable without a kill") << QList<QByteArray>{"#1ja", "#1j/", "#1JC"} << false;
+    }
+    void driveRecovery()
+    {
+        QFETCH(QList<QByteArray>, sequence);
+        QFETCH(bool, recovers);
+        openCard();
+        QCOMPARE(ask("#1j/"), QByteArray("OK"));
+        QCOMPARE(m_sim.motorFault(1, "drive_status", 6), 0);
+        for (const QByteArray &c : sequence) {
+            QCOMPARE(ask(c), QByteArray("OK"));
+            m_sim.advance(500);
+        }
+        QCOMPARE(ask("i102") == "6.0000", !recovers);
+        QCOMPARE((ask("#1MS").toInt() & 0x20) != 0, recovers);
+    }
+
+    // Link faults beyond failures: silence, a card that drops off after some
+    // exchanges, latency.
+    void moreLinkFaults()
+    {
+        openCard();
+        QCOMPARE(m_sim.setFault("silent", 2), 0);
+        QByteArray answer = "x";
+        QCOMPARE(m_sim.getResponse(1, "ver", &answer), 0);
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(m_sim.getResponse(1, "#1MI", &answer), 0);
+        QCOMPARE(answer, QByteArray());
+        QVERIFY(ask("ver").startsWith("ROM:"));
+        QCOMPARE(m_sim.setFault("disconnect_after", 2), 0);
+        QVERIFY(ask("ver").startsWith("ROM:"));
+        QVERIFY(ask("ver").startsWith("ROM:"));
+        QCOMPARE(ask("ver"), QByteArray("<failed>"));
+        QCOMPARE(ask("ver"), QByteArray("<failed>"));
+        m_sim.setReachable(1, true);
+        QVERIFY(ask("ver").startsWith("ROM:"));
+        QCOMPARE(m_sim.setFault("latency", 20), 0);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(ask("ver").startsWith("ROM:"));
+        QVERIFY(t.elapsed() >= 19);
+        QCOMPARE(m_sim.setFault("latency", 0), 0);
     }
 
     void linkFaults()
