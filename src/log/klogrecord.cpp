@@ -232,6 +232,7 @@ void KLogRecord::open()
     // Nothing can be stored: every message goes to standard error instead.
     m_storeFailed.store(!opened);
     m_writeFailureReported.store(false);
+    m_unstored.store(0);
     if (!opened) {
         std::fprintf(stderr, "[log] %s cannot be opened for writing; messages go to standard error\n",
                      qPrintable(QDir::toNativeSeparators(m_dbPath)));
@@ -315,9 +316,21 @@ void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context
         if (!m_open.load())
             return;
         typeChanged = m_infoType.exchange(newType) != newType;
-        if (store && m_storeFailed.load())
+        if (store && m_storeFailed.load()) {
             echoRow(row.dateTime, row.infoType, row.message);
-        else if (store) {
+            ++m_unstored;
+        } else if (store && (int(m_pending.size()) >= m_boundRows
+                             || m_pendingChars + row.message.size() > m_boundChars)) {
+            // The writer does not keep up (or one message alone is beyond
+            // the bound): the row is counted, and the log says how many went
+            // missing once it stores again.
+            if (m_droppedSinceNote++ == 0) {
+                std::fprintf(stderr, "[log] the pending queue is full; messages are not stored\n");
+                std::fflush(stderr);
+            }
+            ++m_unstored;
+        } else if (store) {
+            m_pendingChars += row.message.size();
             m_pending.push_back(std::move(row));
             if (int(m_pending.size()) > m_pendingLimit && !m_limitReached) {
                 m_limitReached = true;
@@ -374,6 +387,20 @@ namespace {
 
 enum class StoreCheck { Ready, Damaged, Failed };
 
+// SQLite's own verdict that the file is damaged (SQLITE_CORRUPT) or is no
+// database (SQLITE_NOTADB). Everything else (a full disk, no right to write,
+// an I/O error, a lock) says the file cannot be written now, not that it is
+// damaged: such a log is never moved aside.
+bool isDamage(const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric && code != 0)
+        return (code & 0xff) == 11 || (code & 0xff) == 26;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database"));
+}
+
 // Opens the log database and makes sure rows can be stored in it: the file
 // reads as a database, the table exists or can be created, the insert
 // prepares and a trial transaction that writes commits. SQLite opens files
@@ -385,7 +412,7 @@ StoreCheck prepareStore(QSqlDatabase &db, QSqlQuery &insert, const QString &path
     {
         QSqlQuery read(db);
         if (!read.exec(QStringLiteral("select count(*) from sqlite_master")) || !read.next())
-            return QFileInfo(path).isFile() ? StoreCheck::Damaged : StoreCheck::Failed;
+            return QFileInfo(path).isFile() && isDamage(read.lastError()) ? StoreCheck::Damaged : StoreCheck::Failed;
     }
     QSqlQuery pragma(db);
     // Readers (the log dialog) never block the writer and the other way round.
@@ -408,9 +435,11 @@ StoreCheck prepareStore(QSqlDatabase &db, QSqlQuery &insert, const QString &path
     const bool wrote = trial.exec(QStringLiteral("create table VxLogTrial (x int)"))
                        && trial.exec(QStringLiteral("drop table VxLogTrial"));
     trial.finish();
+    const bool damaged = !wrote && isDamage(trial.lastError());
     if (!wrote || !db.commit()) {
+        const bool commitDamaged = wrote && isDamage(db.lastError());
         db.rollback();
-        return StoreCheck::Failed;
+        return damaged || commitDamaged ? StoreCheck::Damaged : StoreCheck::Failed;
     }
     return StoreCheck::Ready;
 }
@@ -485,6 +514,7 @@ void KLogRecord::writerLoop()
             }
             std::deque<Row> batch;
             batch.swap(m_pending);
+            m_pendingChars = 0;
             m_limitReached = false;
             const quint64 ticket = m_flushTickets;
             const bool stop = m_stopWriter;
@@ -512,29 +542,106 @@ void KLogRecord::writerLoop()
     QSqlDatabase::removeDatabase(connection);
 }
 
+KLogRecord::Row KLogRecord::noticeRow(const QString &message) const
+{
+    Row row;
+    row.timeStamp = m_currentTimeStamp.load();
+    row.infoType = Warning;
+    row.dateTime = nowText();
+    row.level = int(QtWarningMsg);
+    row.category = QStringLiteral("default");
+    row.message = message;
+    return row;
+}
+
+// One transaction for the batch; the rows whose insert failed are listed.
+// False when nothing was committed. *damaged tells that SQLite found the file
+// damaged on the way.
+bool KLogRecord::storeBatch(const std::deque<Row> &batch, std::vector<const Row *> &failed, bool *damaged)
+{
+    QSqlDatabase &db = *t_writerDb;
+    QSqlQuery &insert = *t_writerInsert;
+    failed.clear();
+    *damaged = false;
+    if (!db.isOpen() || !db.transaction())
+        return false;
+    for (const Row &row : batch) {
+        insert.bindValue(0, row.timeStamp);
+        insert.bindValue(1, labelOf(row.infoType));
+        insert.bindValue(2, row.dateTime);
+        insert.bindValue(3, row.level);
+        insert.bindValue(4, row.category);
+        insert.bindValue(5, row.message);
+        if (!insert.exec()) {
+            failed.push_back(&row);
+            if (isDamage(insert.lastError())) {
+                *damaged = true;
+                break;
+            }
+        }
+    }
+    if (*damaged) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    *damaged = isDamage(db.lastError());
+    db.rollback();
+    return false;
+}
+
+// The file turned out damaged while writing (a page the open check does not
+// read): it is moved aside and a new log is started in its place. Returns
+// where the old file went (empty when it could not be moved); *started tells
+// whether the new log takes rows.
+QString KLogRecord::restartDamagedStore(bool *started)
+{
+    QSqlDatabase &db = *t_writerDb;
+    QSqlQuery &insert = *t_writerInsert;
+    *started = false;
+    insert = QSqlQuery(db);
+    db.close();
+    const QString aside = moveDamagedAside(m_dbPath);
+    if (!aside.isEmpty())
+        *started = prepareStore(db, insert, m_dbPath) == StoreCheck::Ready;
+    return aside;
+}
+
 void KLogRecord::writeBatch(std::deque<Row> &batch)
 {
+    quint64 dropped;
+    {
+        QMutexLocker lock(&m_lock);
+        dropped = m_droppedSinceNote;
+        m_droppedSinceNote = 0;
+    }
+    if (dropped > 0)
+        batch.push_back(noticeRow(QStringLiteral("日志队列已满，%1 条日志未能保存").arg(dropped)));
     if (batch.empty() || !t_writerDb || !t_writerInsert)
         return;
     QSqlDatabase &db = *t_writerDb;
     QSqlQuery &insert = *t_writerInsert;
     t_inFlush = true;
-    bool committed = false;
     std::vector<const Row *> failed;
-    if (db.isOpen() && db.transaction()) {
-        for (const Row &row : batch) {
-            insert.bindValue(0, row.timeStamp);
-            insert.bindValue(1, labelOf(row.infoType));
-            insert.bindValue(2, row.dateTime);
-            insert.bindValue(3, row.level);
-            insert.bindValue(4, row.category);
-            insert.bindValue(5, row.message);
-            if (!insert.exec())
-                failed.push_back(&row);
+    bool damaged = false;
+    bool committed = storeBatch(batch, failed, &damaged);
+    QString movedTo;
+    if (damaged) {
+        bool started = false;
+        movedTo = restartDamagedStore(&started);
+        if (!movedTo.isEmpty()) {
+            const QString where = QDir::toNativeSeparators(movedTo);
+            const QString text = started ? QStringLiteral("日志数据库已损坏，已移到 %1 并新建").arg(where)
+                                         : QStringLiteral("日志数据库已损坏，已移到 %1").arg(where);
+            QMetaObject::invokeMethod(
+                this, [text] { VxLogServices::warningBox(QString(), text + QStringLiteral("。")); },
+                Qt::QueuedConnection);
+            batch.push_back(noticeRow(text));
         }
-        committed = db.commit();
-        if (!committed)
-            db.rollback();
+        // Written again, into the new log; without one the rows go to
+        // standard error below.
+        committed = started && storeBatch(batch, failed, &damaged);
     }
     t_inFlush = false;
     if (!committed || !failed.empty()) {
@@ -546,6 +653,7 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
         }
         for (const Row *row : failed)
             echoRow(row->dateTime, row->infoType, row->message);
+        m_unstored += quint64(failed.size());
         if (!m_writeFailureReported.exchange(true)) {
             const QString why = committed ? insert.lastError().text() : db.lastError().text();
             std::fprintf(stderr, "[log] %s cannot be written (%s); messages go to standard error\n",
@@ -575,6 +683,7 @@ bool KLogRecord::requestFlush(int timeoutMs)
         {
             QMutexLocker lock(&m_lock);
             batch.swap(m_pending);
+            m_pendingChars = 0;
             m_limitReached = false;
         }
         writeBatch(batch);
@@ -614,6 +723,13 @@ void KLogRecord::setFlushInterval(int ms)
     m_flushInterval.store(ms);
     QMutexLocker lock(&m_lock);
     m_wake.wakeAll();
+}
+
+void KLogRecord::setPendingBound(int rows, qint64 characters)
+{
+    QMutexLocker lock(&m_lock);
+    m_boundRows = qMax(1, rows);
+    m_boundChars = qMax<qint64>(1, characters);
 }
 
 KLogRecord::FlushStats KLogRecord::flushStats() const

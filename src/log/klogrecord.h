@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <vector>
 
 class KLogRecord;
 class QWidget;
@@ -103,6 +104,14 @@ public:
     int flushInterval() const { return m_flushInterval.load(); }
     void setFlushInterval(int ms); // default 2000
     FlushStats flushStats() const;
+    // The pending queue holds at most this many rows and message characters;
+    // a message beyond either bound is not stored. Defaults 100000 rows and
+    // 32 Mi characters.
+    void setPendingBound(int rows, qint64 characters);
+    // Messages of this run that could not be stored in the log database
+    // (dropped at the queue's bound, or written to standard error because the
+    // database could not take them).
+    quint64 unstoredCount() const { return m_unstored.load(); }
 
     int currentTimeStamp() const { return m_currentTimeStamp.load(); }
     int selectTimeStamp() const { return m_selectTimeStamp; }
@@ -179,6 +188,9 @@ private:
     void deliver(QtMsgType type, const QString &message, bool typeChanged);
     void writerLoop();
     void writeBatch(std::deque<Row> &batch);
+    bool storeBatch(const std::deque<Row> &batch, std::vector<const Row *> &failed, bool *damaged);
+    QString restartDamagedStore(bool *started);
+    Row noticeRow(const QString &message) const;
     bool requestFlush(int timeoutMs);
     void flushBeforeAbort();
     bool runRowQuery(const QString &where, const QVariantList &values);
@@ -191,6 +203,10 @@ private:
     QWaitCondition m_wake;     // writer waits here
     QWaitCondition m_served;   // flush requesters wait here
     std::deque<Row> m_pending; // a deque: appending never moves the queued rows
+    qint64 m_pendingChars = 0;      // message characters in m_pending
+    int m_boundRows = 100000;
+    qint64 m_boundChars = 32 * 1024 * 1024;
+    quint64 m_droppedSinceNote = 0; // dropped at the bound, not yet noted in the log
     bool m_limitReached = false;
     bool m_stopWriter = false;
     bool m_writerStarted = false;
@@ -207,6 +223,7 @@ private:
     std::atomic<bool> m_autoSync{false};
     std::atomic<bool> m_storeFailed{false};          // nothing can be stored: messages go to stderr
     std::atomic<bool> m_writeFailureReported{false}; // a failed write has been reported
+    std::atomic<quint64> m_unstored{0};
     const int m_pendingLimit = 1000;
 
     AutoSyncThread *m_syncThread = nullptr;

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTest, "vx.test")
@@ -127,6 +129,9 @@ private slots:
     void damagedDatabase_data();
     void damagedDatabase();
     void failingWriteReportedOnce();
+    void damagedAfterFirstPage();
+    void fullDiskAtStartKeepsTheLog();
+    void pendingQueueIsBounded();
     void connectionsStayOnTheirThreads_data();
     void connectionsStayOnTheirThreads();
 
@@ -680,6 +685,173 @@ void TestLogRecord::failingWriteReportedOnce()
     text = err.text();
     QVERIFY2(text.contains(QStringLiteral("报警 third lost row")), qPrintable(text));
     QCOMPARE(text.count(QStringLiteral("cannot be written")), 1);
+}
+
+namespace {
+
+// A file-size limit of this process while it lives (SIGXFSZ ignored, so a
+// write beyond the limit fails with an error instead of ending the process):
+// the log's files cannot grow, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &lim) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+QStringList storedMessages(const QString &path)
+{
+    QStringList out;
+    for (const DbRow &r : readRows(path))
+        out << r.message;
+    return out;
+}
+
+} // namespace
+
+// A log whose first page is whole but whose table pages are damaged passes
+// the open check; the first insert finds the damage: the file is moved aside,
+// a new log is started, and the rows of that flush are stored in it with a
+// row saying where the old file went. The operator is told once.
+void TestLogRecord::damagedAfterFirstPage()
+{
+    KLogRecord *log = KLogRecord::instance();
+    log->close();
+    QVERIFY(QFile::remove(dbPath()));
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(dbPath() + QLatin1String(suffix));
+    QList<DbRow> old;
+    for (int i = 0; i < 3000; ++i)
+        old.append(DbRow{900, QStringLiteral("报警"), QStringLiteral("2026-01-01  00:00:00.000"), 1,
+                         QStringLiteral("default"), QStringLiteral("old row %1").arg(i)});
+    QVERIFY(insertRows(dbPath(), old));
+    QByteArray bytes = fileBytes(dbPath());
+    QVERIFY(bytes.size() > 8 * 4096);
+    for (int i = 4096; i < bytes.size(); ++i)
+        bytes[i] = 'Z';
+    {
+        QFile f(dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+
+    KMessageService::clearAsked();
+    log->open();
+    QVERIFY(log->isOpen());
+    qWarning("after the damage");
+    qInfo("second after the damage");
+    log->sync();
+    const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QStringList stored = storedMessages(dbPath());
+    QVERIFY2(stored.contains(QStringLiteral("after the damage")), qPrintable(stored.join('|')));
+    QVERIFY2(stored.contains(QStringLiteral("second after the damage")), qPrintable(stored.join('|')));
+    QVERIFY2(stored.join('|').contains(QStringLiteral("已移到 ") + m_dir->filePath(aside.first())),
+             qPrintable(stored.join('|')));
+    QCOMPARE(log->unstoredCount(), quint64(0));
+    QTRY_COMPARE(boxes().size(), 1);
+    QVERIFY2(boxes().first().second.contains(QStringLiteral("损坏")) || boxes().first().second
+                 == QStringLiteral("日志数据库打开失败."),
+             qPrintable(boxes().first().second));
+
+    // The next run finds a sound log: nothing moved, nothing to tell.
+    log->close();
+    KMessageService::clearAsked();
+    log->open();
+    qWarning("next run");
+    log->sync();
+    QTest::qWait(20);
+    QVERIFY(boxes().isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files).size(), 1);
+    QVERIFY(storedMessages(dbPath()).contains(QStringLiteral("next run")));
+}
+
+// A log that cannot be written at start (no room for its journal files, as on
+// a full disk) is intact: it is not renamed as damaged, the operator is told
+// the log cannot be opened, messages are counted as not stored, and once
+// there is room the same log takes rows again, its old rows kept.
+void TestLogRecord::fullDiskAtStartKeepsTheLog()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qWarning("kept row");
+    log->sync();
+    log->close();
+    const QByteArray before = fileBytes(dbPath());
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!QFileInfo::exists(dbPath() + QStringLiteral("-shm")));
+
+    KMessageService::clearAsked();
+    quint64 unstored = 0;
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.ok());
+        log->open();
+        QVERIFY(log->isOpen());
+        qWarning("while there is no room");
+        log->sync();
+        unstored = log->unstoredCount();
+        log->close();
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files), QStringList());
+    QCOMPARE(fileBytes(dbPath()), before);
+    QCOMPARE(boxes(), (QList<QPair<QString, QString>>{{QString(), QStringLiteral("日志数据库打开失败.")}}));
+    QVERIFY(unstored >= 1);
+
+    KMessageService::clearAsked();
+    log->open();
+    qWarning("room again");
+    log->sync();
+    const QStringList stored = storedMessages(dbPath());
+    QVERIFY2(stored.contains(QStringLiteral("kept row")), qPrintable(stored.join('|')));
+    QVERIFY2(stored.contains(QStringLiteral("room again")), qPrintable(stored.join('|')));
+    QVERIFY(boxes().isEmpty());
+}
+
+// The pending queue has a bound in rows and in characters: what does not fit
+// is counted, and the log says how many rows went missing once it stores
+// again. A single message beyond the character bound is counted the same way.
+void TestLogRecord::pendingQueueIsBounded()
+{
+    KLogRecord *log = KLogRecord::instance();
+    log->setPendingBound(300, 1 << 20);
+    for (int i = 0; i < 1000; ++i)
+        qWarning("b%d", i);
+    QCOMPARE(log->pendingCount(), 300);
+    QCOMPARE(log->unstoredCount(), quint64(700));
+    log->sync();
+    QStringList stored = storedMessages(dbPath());
+    QCOMPARE(stored.size(), 301);
+    QCOMPARE(stored.at(0), QStringLiteral("b0"));
+    QCOMPARE(stored.at(299), QStringLiteral("b299"));
+    QCOMPARE(stored.at(300), QStringLiteral("日志队列已满，700 条日志未能保存"));
+
+    const QString huge(2 << 20, QLatin1Char('x'));
+    qWarning().noquote() << huge;
+    qWarning("small after the huge one");
+    QCOMPARE(log->pendingCount(), 1);
+    QCOMPARE(log->unstoredCount(), quint64(701));
+    log->sync();
+    stored = storedMessages(dbPath());
+    QCOMPARE(stored.mid(301), (QStringList{QStringLiteral("small after the huge one"),
+                                           QStringLiteral("日志队列已满，1 条日志未能保存")}));
+    log->setPendingBound(100000, 32 * 1024 * 1024);
 }
 
 void TestLogRecord::queryProgress()
