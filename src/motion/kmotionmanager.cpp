@@ -299,7 +299,9 @@ void KMotionManager::run()
 
 void KMotionManager::sendStartupResets()
 {
-    m_resetsPending = false;
+    // Once, whoever gets here first (the polling thread or shutdown).
+    if (!m_resetsPending.exchange(false))
+        return;
     getResponse(QStringLiteral("i1=0"));
     getResponse(QStringLiteral("close buffer"));
     QMutexLocker lock(&VxStatic::outputWriteMutex);
@@ -366,6 +368,10 @@ void KMotionManager::shutdown()
     // let a start-up in progress finish its current command and give up
     while (m_inStartup && isRunning())
         QThread::msleep(1);
+
+    // A stop before the drives had settled left the start-up's output resets
+    // unsent: outputs an earlier run left switched on go off now.
+    sendStartupResets();
 
     getResponse(QStringLiteral("close buffer"));
     getResponse(QStringLiteral("SPWM CLOSE"));

@@ -36,6 +36,13 @@ private slots:
         for (int i = 1; i <= 12; ++i)
             QVERIFY(log.indexOf(QStringLiteral("#%1k").arg(i)) >= firstKill);
         QVERIFY(log.indexOf(QStringLiteral("M40 = 0C")) > log.indexOf(QStringLiteral("#12k")));
+        // The stop came before the drives settled, so the start-up had not
+        // sent its output resets yet: shutdown sends them once, before the
+        // exit sequence.
+        for (const char *reset : {"i1=0", "*GPOUT1=0", "*L32EXOUT1=0"}) {
+            QCOMPARE(log.count(QString::fromLatin1(reset)), 1);
+            QVERIFY2(log.indexOf(QString::fromLatin1(reset)) < firstKill, reset);
+        }
         QCOMPARE(log.last(), QStringLiteral("M36 = 0C"));
         QCOMPARE(sim.unknownCommands(), QStringList());
     }
