@@ -8,6 +8,7 @@
 #include "entity/kentity.h"
 #include "entity/kentitycomposite.h"
 #include "process/kprocessparameter.h"
+#include "settings/klongcommand.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kundocommand.h"
@@ -112,6 +113,9 @@ KActionDispatch *KActionDispatch::instance()
     // Deleting a group brings the interface back to selecting whole groups.
     static const bool hooked = [] {
         KUndoCommand::setGroupRemovedHook([] { dispatch.setSelectTypeA(true); });
+        // A command refused while a long command runs says so in the
+        // drawing's information line.
+        KLongCommand::setReporter([](const QString &reason) { emit KDrawingView::instance()->notifyDrawInfo(reason); });
         return true;
     }();
     Q_UNUSED(hooked)

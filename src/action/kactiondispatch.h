@@ -679,6 +679,7 @@ private:
     QList<double> m_drawCurseYPoints;
     bool m_isProcessDialogShow = false;
     double m_progressDialogRatio = 0;
+    bool m_longCommandMarked = false; // between startProgress and endProgress
     QString m_progressDialogTitle;
     bool m_isHandVisioning = false;
     double m_mainWindowHeight = 0;

@@ -4,6 +4,8 @@
 
 #include "kactiondispatch.h"
 
+#include "settings/klongcommand.h"
+
 #include "process/kcursedatamodel.h"
 #include "process/kcursemanager.h"
 #include "process/kcurseview.h"
@@ -68,6 +70,8 @@ void KActionDispatch::setAllLayerCurseFile(const QString &path) { curseFileOverr
 
 void KActionDispatch::loadAllLayerCurse()
 {
+    if (KLongCommand::refused("loadAllLayerCurse"))
+        return;
     const QString path = allLayerCurseFile();
     QByteArray data;
     if (!readSmallFile(path, &data))
@@ -83,6 +87,8 @@ void KActionDispatch::loadAllLayerCurse()
 
 void KActionDispatch::saveAllLayerCurse()
 {
+    if (KLongCommand::refused("saveAllLayerCurse"))
+        return;
     QJsonArray all;
     KCurseManager::instance()->encode(all);
     if (all.isEmpty())
@@ -97,6 +103,8 @@ void KActionDispatch::saveAllLayerCurse()
 
 void KActionDispatch::loadOneLayerCurse(int layerIndex)
 {
+    if (KLongCommand::refused("loadOneLayerCurse"))
+        return;
     if (!validLayer(layerIndex)) {
         qWarning().noquote() << QStringLiteral("loadOneLayerCurse: 图层%1不存在").arg(layerIndex);
         return;
@@ -118,6 +126,8 @@ void KActionDispatch::loadOneLayerCurse(int layerIndex)
 
 void KActionDispatch::saveOneLayerCurse(int layerIndex)
 {
+    if (KLongCommand::refused("saveOneLayerCurse"))
+        return;
     if (!validLayer(layerIndex)) {
         qWarning().noquote() << QStringLiteral("saveOneLayerCurse: 图层%1不存在").arg(layerIndex);
         return;

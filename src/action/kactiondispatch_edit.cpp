@@ -9,6 +9,7 @@
 #include "entity/kentities.h"
 #include "entity/kentitycomposite.h"
 #include "log/kstatictables.h"
+#include "settings/klongcommand.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kundocommand.h"
@@ -107,6 +108,8 @@ void setReSort(bool value) { KUserSetting::instance()->setIsChangeEntitysReSort(
 
 bool KActionDispatch::editRefused(const char *command, bool ownDocument) const
 {
+    if (KLongCommand::refused(command))
+        return true;
     QString reason;
     if (KViewDispatch::instance()->readOnlyView())
         reason = tr("加工中，不能编辑图形");

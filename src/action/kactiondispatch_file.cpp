@@ -14,6 +14,7 @@
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
+#include "settings/klongcommand.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
@@ -153,6 +154,8 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter)
 
 bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool importParam)
 {
+    if (KLongCommand::refused("openFile"))
+        return false;
     Q_UNUSED(autoFitCenter) // the opened drawing is always fitted into the view
     setBeInOpenFile(true);
     KUserSetting *setting = KUserSetting::instance();
@@ -249,6 +252,8 @@ void KActionDispatch::openFile() { openFile(true); }
 
 void KActionDispatch::openFile(bool autoFitCenter)
 {
+    if (KLongCommand::refused("openFile"))
+        return;
     Q_UNUSED(autoFitCenter)
     KUserSetting *s = KUserSetting::instance();
     const QString start = m_currentfileName.isEmpty()
@@ -299,6 +304,8 @@ void KActionDispatch::openFile(bool autoFitCenter)
 
 bool KActionDispatch::saveFile(const QString &filename)
 {
+    if (KLongCommand::refused("saveFile"))
+        return false;
     if (filename.isEmpty())
         return false;
     if (!KDocument::save(document(), filename)) {
@@ -315,7 +322,12 @@ bool KActionDispatch::saveFile(const QString &filename)
     return true;
 }
 
-void KActionDispatch::saveFile() { saveAs(); }
+void KActionDispatch::saveFile()
+{
+    if (KLongCommand::refused("saveFile"))
+        return;
+    saveAs();
+}
 
 bool KActionDispatch::saveAs()
 {
@@ -329,6 +341,8 @@ bool KActionDispatch::saveAs()
 
 void KActionDispatch::newFile()
 {
+    if (KLongCommand::refused("newFile"))
+        return;
     if (m_currentfileName.isEmpty())
         return;
     const int answer = S::question(QString(), tr("要保存当前文档吗 "), S::Yes | S::No | S::Cancel, S::Cancel);
@@ -346,6 +360,9 @@ void KActionDispatch::newFile()
 
 bool KActionDispatch::ensureToClose()
 {
+    // The window stays open while a long command runs.
+    if (KLongCommand::refused("ensureToClose"))
+        return false;
     if (!KUserSetting::instance()->isChangeEntitys())
         return S::information(QStringLiteral("Varnex"), tr("Do you want to close it "), S::Yes | S::No, S::Yes)
                == S::Yes;
@@ -364,6 +381,8 @@ bool KActionDispatch::ensureToClose()
 
 void KActionDispatch::importFile()
 {
+    if (KLongCommand::refused("importFile"))
+        return;
     const QString start = m_currentfileName.isEmpty()
                               ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
                               : m_currentfileName;
@@ -374,6 +393,8 @@ void KActionDispatch::importFile()
 
 void KActionDispatch::importFile(const QString &filename)
 {
+    if (KLongCommand::refused("importFile"))
+        return;
     if (filename.isEmpty() || !QFileInfo(filename).isFile())
         return;
     KDocument scratch;

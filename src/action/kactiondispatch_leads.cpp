@@ -4,6 +4,8 @@
 // of the start-point tool.
 
 #include "kactiondispatch.h"
+
+#include "settings/klongcommand.h"
 #include "kleadcommands.h"
 
 #include "craft/kcraftmap.h"
@@ -406,6 +408,8 @@ void KActionDispatch::checkLeadwire()
     RunningGuard guard("checkLeadwire");
     if (!guard.taken())
         return;
+    // The check and the repair let the event loop run at every entity.
+    KLongCommand::Scope longCommand;
     KDocument *doc = document();
     KUserSetting *s = KUserSetting::instance();
     const QString title = QStringLiteral("引线检查 ");
@@ -429,7 +433,7 @@ void KActionDispatch::checkLeadwire()
             e->setInvalidLeads({});
         else
             failures.append({e, colliding});
-        QCoreApplication::processEvents();
+        KLongCommand::processEvents();
         setProgressDialogRatio(double(i) / double(n));
         if (!isProcessDialogShow()) {
             checkCancelled = i + 1 < n;
@@ -477,7 +481,7 @@ void KActionDispatch::checkLeadwire()
                 stillFailed.append({f.first, remaining});
             repaired.newCrafts.append(craftItems(f.first->craft));
             visited = j + 1;
-            QCoreApplication::processEvents();
+            KLongCommand::processEvents();
             setProgressDialogRatio(double(j) / double(m));
             if (!isProcessDialogShow())
                 break;

@@ -3,6 +3,7 @@
 
 #include "kactiondispatch.h"
 
+#include "settings/klongcommand.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
@@ -42,6 +43,12 @@ double KActionDispatch::processClockMs() { return double(processTimer().elapsed(
 
 void KActionDispatch::startProgress(double allCount)
 {
+    // From here to endProgress a long command runs: what the event processing
+    // below starts may not edit, open or save (see KLongCommand).
+    if (!m_longCommandMarked) {
+        m_longCommandMarked = true;
+        KLongCommand::begin();
+    }
     setIsEnableActionProgress(true);
     setAllProgress(allCount);
     setCurrentProgress(0);
@@ -52,7 +59,7 @@ void KActionDispatch::startProgress(double allCount)
     setIsProcessDialogShow(true);
     setProgressDialogRatio(0);
     setProgressDialogTitle(QStringLiteral("正在进行中，请稍等 "));
-    QCoreApplication::processEvents();
+    KLongCommand::processEvents();
 }
 
 void KActionDispatch::updateProgress(double curCount)
@@ -72,13 +79,13 @@ void KActionDispatch::updateProgress(double curCount)
         // The mark moves by one step; counted in whole steps so that the
         // twentieth lands on 1.0 and not beside it.
         setProgressUpdateRatio((std::llround(m_progressUpdateRatio / kPumpStep) + 1) * kPumpStep);
-        QCoreApplication::processEvents();
+        KLongCommand::processEvents();
     }
 }
 
 void KActionDispatch::endProgress()
 {
-    QCoreApplication::processEvents();
+    KLongCommand::processEvents();
     setCurrentProgress(0);
     setProgressDialogRatio(0);
     setProgressUpdateRatio(0);
@@ -87,6 +94,10 @@ void KActionDispatch::endProgress()
     setProgressCurTime(now);
     setIsEnableActionProgress(false);
     setIsProcessDialogShow(false);
+    if (m_longCommandMarked) {
+        m_longCommandMarked = false;
+        KLongCommand::end();
+    }
 }
 
 // ---- message boxes -------------------------------------------------------------------

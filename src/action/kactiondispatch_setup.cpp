@@ -3,6 +3,8 @@
 
 #include "kactiondispatch.h"
 
+#include "settings/klongcommand.h"
+
 #include "cutting/kcutter.h"
 #include "motion/kmotionmanager.h"
 #include "process/klayersortmodel.h"
@@ -343,6 +345,8 @@ bool KActionDispatch::saveSetup() { return saveSetup(QCoreApplication::applicati
 
 bool KActionDispatch::saveSetup(const QString &filename)
 {
+    if (KLongCommand::refused("saveSetup"))
+        return false;
     Q_UNUSED(filename)
     if (!m_saveAllowed) {
         qWarning("平台配置未保存: 配置未成功加载");

@@ -1,5 +1,7 @@
 #include "kdeinit.h"
 
+#include "settings/klongcommand.h"
+
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
@@ -27,7 +29,14 @@ bool g_ran = false;
 
 bool KDeInit::hasRun() { return g_ran; }
 
-void KDeInit::deInit() { runOnce(); }
+void KDeInit::deInit()
+{
+    // Not in the middle of a long command: the close is refused and saving
+    // waits for the next close.
+    if (KLongCommand::refused("deInit"))
+        return;
+    runOnce();
+}
 
 void KDeInit::runOnce()
 {

@@ -11,6 +11,7 @@
 #include "document/kdocument.h"
 #include "entity/kentitydraw.h"
 #include "entity/kentitypoint.h"
+#include "settings/klongcommand.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
@@ -198,7 +199,8 @@ void KViewDispatch::mouseMove(QPointF pt, bool isPress)
     bool repaint = false;
     setCurrentMousePos(pt);
     KAbstactInputStatus *active = state(m_currentOperation);
-    if (m_currentOperation == QLatin1String("drag") && active)
+    // A drag does not move entities while a long command runs.
+    if (m_currentOperation == QLatin1String("drag") && active && !KLongCommand::isBusy())
         active->move(pt, isPress);
 
     const QPointF w = toWorld(m_currentMousePos);
@@ -296,7 +298,8 @@ void KViewDispatch::mousePress(QPointF pt, int btn)
         QList<QPointF> anchor = m_oldForMovewindow;
         anchor.append(pt);
         setOldForMovewindow(anchor);
-    } else if (btn == Qt::LeftButton) {
+    } else if (btn == Qt::LeftButton && !KLongCommand::refused("mousePress")) {
+        // The tools edit the drawing: not while a long command runs.
         const QPointF p = m_snapPt.isEmpty() ? toWorld(m_currentMousePos) : m_snapPt.first();
         if (KAbstactInputStatus *s = state(m_currentOperation))
             s->press(p);
@@ -309,7 +312,7 @@ void KViewDispatch::mouseRelease(QPointF pt)
     // A release always ends panning, also in a tool without a state.
     setOldForMovewindow({});
     KAbstactInputStatus *s = state(m_currentOperation);
-    if (!s)
+    if (!s || KLongCommand::isBusy())
         return;
     setCursorShape(Qt::CrossCursor);
     s->release(pt);
