@@ -8,6 +8,15 @@
 
 #include "geometry/kcutpath.h"
 #include "geometry/kedge.h"
+#include "geometry/kgeometrytypes.h"
+
+#include <QRectF>
+#include <QVector>
+
+#include <boost/geometry/geometries/polygon.hpp>
+
+// A polygon of Boost.Geometry: an outer ring and inner rings.
+using KGeoPolygon = boost::geometry::model::polygon<KGeoPoint>;
 
 // An arc entity (centre, radius, start angle, start angle + sweep) for an arc
 // edge, a line entity for a line edge.
@@ -27,5 +36,33 @@ KEntityHandle cutPathToFlatEntity(const KCutPath &path);
 // polyline's constructor decides whether it is closed. An empty path gives a
 // polyline without vertices.
 KEntityHandle toPolylineEntity(const KCutPath &path);
+
+// ---- point sequences, cut paths, polylines and polygons ------------------------------
+
+// Union (as QRectF unites rectangles) of the cut-path rectangles of the basic
+// entities of the list: every entity flattened with fly-cut groups kept
+// whole. An empty list gives a null rectangle. Refreshes the entities' cached
+// cut paths, so it runs on the thread that owns them.
+QRectF entitysCraftBoundingRect(const KEntityList &entities);
+
+// A polyline with one straight vertex (bulge 0) per point, in order (in
+// reverse order when forward is false). A point that is not finite makes the
+// polyline refuse its vertices (see KEntityPolyline).
+KEntityHandle polylineFromPoints(const QVector<QPointF> &points);
+KEntityHandle orientedPolylineFromPoints(const QVector<QPointF> &points, bool forward);
+
+// A polyline of straight segments following the path: the sample points of
+// every arc edge (as its arc entity samples them at tolerance, from start to
+// end) and the start point of every line edge, then the end point of the last
+// edge. A point shared by an arc's end and the next edge's start is listed
+// twice. An empty path gives a polyline without vertices.
+KEntityHandle flatPolylineFromCutPath(const KCutPath &path, double tolerance);
+
+// The path discretised at a step of at most 0.05, as the outer ring of a
+// polygon (no inner ring, the ring not closed explicitly): the start point of
+// every piece, then the end point of the last one; backward the same points
+// in the opposite order. The tolerance is not used. An empty path gives an
+// empty ring.
+KGeoPolygon cutPathToPoints(const KCutPath &path, double tolerance, bool forward);
 
 #endif // KENTITYCONVERT_H
