@@ -23,7 +23,9 @@ double junctionSpeed(const double out[2], const double in[2], double acc)
         return std::numeric_limits<double>::infinity();
     if (cosT <= -0.999999)
         return 0.0;
-    const double sinHalf = std::sqrt(std::max(0.0, (1.0 - cosT) * 0.5));
+    // the junction deviation rule: half the angle between the reversed
+    // incoming and the outgoing direction
+    const double sinHalf = std::sqrt(std::max(0.0, (1.0 + cosT) * 0.5));
     return std::sqrt(acc * kJunctionDeviation * sinHalf / (1.0 - sinHalf));
 }
 
