@@ -28,6 +28,7 @@ KMccBoard::~KMccBoard()
 
 bool KMccBoard::open(const QString &address, int timeoutMs)
 {
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     if (!use.ready()) {
         m_connected = false;
@@ -46,6 +47,7 @@ bool KMccBoard::open(const QString &address, int timeoutMs)
 
 void KMccBoard::close()
 {
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     if (use.ready())
         use.entries().mcc_close(kCard);
@@ -59,7 +61,7 @@ QString KMccBoard::getResponse(const QString &cmd, int &errorCode)
     const QByteArray command = cmd.toLocal8Bit();
     char buffer[AnswerCapacity];
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&mccCardLock(kCard));
         KMccLibraryUse use;
         if (!use.ready())
             return QString();
@@ -75,7 +77,7 @@ void KMccBoard::sendLine(const QString &cmd)
     if (!m_connected || cmd.isEmpty())
         return;
     const QByteArray command = cmd.toLocal8Bit();
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     if (use.ready())
         use.entries().mcc_send_line(kCard, command.constData());
@@ -83,6 +85,7 @@ void KMccBoard::sendLine(const QString &cmd)
 
 bool KMccBoard::dataUpload(QByteArray &data, int block)
 {
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     if (!use.ready())
         return false;
@@ -98,6 +101,7 @@ bool KMccBoard::dataUpload(QByteArray &data, int block)
 bool KMccBoard::fileDownload(const QString &path)
 {
     const QByteArray p = gb18030(path);
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     return use.ready() && use.entries().mcc_file_download(kCard, p.constData(), 0, 0) == 0;
 }
@@ -105,6 +109,7 @@ bool KMccBoard::fileDownload(const QString &path)
 void KMccBoard::fileUpload(const QString &path, int selector)
 {
     const QByteArray p = gb18030(path);
+    QMutexLocker lock(&mccCardLock(kCard));
     KMccLibraryUse use;
     if (use.ready())
         use.entries().mcc_file_upload(kCard, p.constData(), selector, 0, 0);

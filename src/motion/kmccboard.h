@@ -1,7 +1,8 @@
 #pragma once
 
 // The wrapper of motion card 1: opens it at a network address and performs one
-// locked request/response exchange per call. Owned by the motion manager.
+// request/response exchange per call under the card's lock (mccCardLock(1)),
+// the lock every caller of card 1 shares. Owned by the motion manager.
 
 #include <QByteArray>
 #include <QMutex>
@@ -34,15 +35,15 @@ public:
     void sendLine(const QString &cmd);
     // Reads data block `block` into data; false (data unchanged) on failure.
     bool dataUpload(QByteArray &data, int block);
-    // File transfers; the path reaches the library in GB18030. These do not
-    // take the exchange mutex. fileDownload returns whether the library
-    // reported success (the motion manager's slot does not report it).
+    // File transfers; the path reaches the library in GB18030. Each holds the
+    // card lock for its call, like an exchange. fileDownload returns whether
+    // the library reported success (the motion manager's slot does not report
+    // it).
     bool fileDownload(const QString &path);
     void fileUpload(const QString &path, int selector);
 
     static constexpr int AnswerCapacity = 256;
 
 private:
-    QMutex m_mutex;
     std::atomic<bool> m_connected{false};
 };

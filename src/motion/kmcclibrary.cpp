@@ -178,3 +178,9 @@ QString mccLibraryLoadError()
     QMutexLocker lock(&g_loadMutex);
     return g_loadError;
 }
+
+QMutex &mccCardLock(int card)
+{
+    static QMutex locks[3];
+    return locks[card == 1 ? 0 : card == 2 ? 1 : 2];
+}

@@ -5,6 +5,7 @@
 // the motion card wrapper (KMccBoard) and the height controller share them.
 // Cards are addressed by index: 1 is the motion card, 2 the height controller.
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -90,3 +91,12 @@ private:
 };
 // The text of the last load failure (empty when the last load did not fail).
 QString mccLibraryLoadError();
+
+// The lock of one card index: 1 the motion card, 2 the height controller (any
+// other index shares one more lock). Every caller of the library takes it for
+// each call on that card (exchanges, file and data transfers, the firmware
+// download), so two exchanges on one card never interleave; the height
+// controller reached through the motion card takes the lock of card 1. Not
+// recursive: take it for the library call only, never around other work that
+// could take it again.
+QMutex &mccCardLock(int card);

@@ -56,9 +56,13 @@ KMotionManager::KMotionManager()
         m_posLimitUnexpectCount << 0;
         m_negLimitUnexpectCount << 0;
     }
+    m_laserOut << false << false;
     for (auto &a : m_axisMap)
         a = 0;
     setIsDisconnectNet(false);
+    setXAxisCurrentCount(0);
+    setRingCounts(0);
+    setDegree(0);
 
     setAxisReflect();
     KUserSetting *s = KUserSetting::instance();
@@ -72,6 +76,17 @@ KMotionManager::KMotionManager()
                         &KUserSetting::yPlatformAxisSlaveMoterNumChanged,
                         &KUserSetting::yPlatformAxisIsTwoDriveChanged})
         connect(s, signal, this, &KMotionManager::setAxisReflect);
+
+    // A worker thread that emits one of these has the output written on the
+    // manager's own thread.
+    connect(this, &KMotionManager::notifySetOutputStateInner, this,
+            [this](int state) { setOutputStateInner(state); });
+    connect(this, &KMotionManager::notifySetOutputPinState, this,
+            [this](int pin, bool isOn) { setOutputPinState(pin, isOn); });
+    connect(this, &KMotionManager::notifySetAllOutputPinStateByName, this,
+            [this](const QString &name, int isOn) { setAllOutputPinStateByName(name, isOn); });
+    connect(this, &KMotionManager::notifySetAllOutputPinStateByInt, this,
+            [this](int outNum, int isOn) { setAllOutputPinStateByInt(outNum, isOn); });
 }
 
 KMotionManager::~KMotionManager()
@@ -114,6 +129,39 @@ KMotionManager::WarningHook KMotionManager::warningHook()
 {
     QMutexLocker lock(&g_warningHookMutex);
     return storedWarningHook();
+}
+
+namespace {
+QMutex g_machineHooksMutex;
+KMotionManager::MachineHooks &storedMachineHooks()
+{
+    static KMotionManager::MachineHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void KMotionManager::setMachineHooks(const MachineHooks &hooks)
+{
+    QMutexLocker lock(&g_machineHooksMutex);
+    storedMachineHooks() = hooks;
+}
+
+KMotionManager::MachineHooks KMotionManager::machineHooks()
+{
+    QMutexLocker lock(&g_machineHooksMutex);
+    return storedMachineHooks();
+}
+
+int KMotionManager::extensionBoardCount() const
+{
+    std::function<int()> count;
+    {
+        QMutexLocker lock(&g_machineHooksMutex);
+        count = storedMachineHooks().extensionBoardCount;
+    }
+    // the all-pins texts hold 64 pins a board; more boards than the card can
+    // carry are not asked for
+    return count ? qBound(0, count(), 16) : 0;
 }
 
 void KMotionManager::raiseWarning(const QString &text, int level)
@@ -289,7 +337,13 @@ void KMotionManager::run()
         QThread::msleep(kPollIntervalMs);
         if (m_stop)
             break;
+        if (m_pollPaused)
+            continue; // a firmware download holds the card
+        ++m_pollPassesRunning;
         pollMotors();
+        if (!m_stop)
+            pollStates();
+        --m_pollPassesRunning;
         // A card that did not answer at start gets its resets once it does.
         if (m_resetsPending && m_connectState && !m_stop)
             sendStartupResets();
@@ -358,6 +412,93 @@ void KMotionManager::pollMotors()
     setAxisEncoderPos(encoderPos);
     setPosLimitUnexpectCount(posLimit);
     setNegLimitUnexpectCount(negLimit);
+    updateHeadPosition();
+}
+
+void KMotionManager::updateHeadPosition()
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const QList<double> pos = axisPos();
+    auto assign = [&pos](int motor, void (KMotionManager::*setter)(double), KMotionManager *self) {
+        if (motor > 0 && motor < pos.size())
+            (self->*setter)(pos.at(motor));
+    };
+    if (s->enableDoubleInterp()) {
+        // head 1 on the axes chosen by the first indexes, head 2 on those of
+        // the second
+        const int x1 = mainOf(m_axisMap[s->currentXAxisIndex() != 0 ? AxisXPlatform : AxisX]);
+        const int y1 = mainOf(m_axisMap[s->currentPlatformIndex() != 0 ? AxisYPlatform : AxisY]);
+        const int x2 = mainOf(m_axisMap[s->p2CurrentXAxisIndex() != 0 ? AxisXPlatform : AxisX]);
+        const int y2 = mainOf(m_axisMap[s->p2CurrentPlatformIndex() != 0 ? AxisYPlatform : AxisY]);
+        assign(x1, &KMotionManager::setCurrentX, this);
+        assign(y1, &KMotionManager::setCurrentY, this);
+        assign(x2, &KMotionManager::setCurrentX2, this);
+        assign(y2, &KMotionManager::setCurrentY2, this);
+    } else {
+        assign(getXAxisNum(), &KMotionManager::setCurrentX, this);
+        assign(getYAxisNum(), &KMotionManager::setCurrentY, this);
+    }
+    if (s->enableGlobleFocus())
+        assign(getZAxisNum(), &KMotionManager::setCurrentZ, this);
+    assign(getWAxisNum(), &KMotionManager::setCurrentW, this);
+
+    const QPointF head(m_currentX, m_currentY);
+    if (m_headPositionSent && head == m_lastHeadPosition)
+        return;
+    std::function<bool()> simulating;
+    {
+        QMutexLocker lock(&g_machineHooksMutex);
+        simulating = storedMachineHooks().isSimulating;
+    }
+    if (simulating && simulating())
+        return;
+    m_lastHeadPosition = head;
+    m_headPositionSent = true;
+    emit notifyLaserHeadPosition(head);
+}
+
+void KMotionManager::pollStates()
+{
+    setLastInputState(m_inputState);
+    setLastOutputState(m_outputState);
+    setLastAllInputState(inputAllState());
+    setLastAllOutputState(outputAllState());
+
+    int word = 0;
+    setInputState(readWord(QStringLiteral("*GPRIN1"), &word) ? word : 0);
+    setOutputStateValue(readWord(QStringLiteral("*GPOUT1"), &word) ? word : 0);
+    setExOutputStateValue(readWord(QStringLiteral("*L32EXOUT1"), &word) ? word : 0);
+    if (m_stop)
+        return;
+    setInputAllState(getAllInputState());
+    setOutputAllState(getAllOutputState());
+    if (m_stop)
+        return;
+
+    // laser outputs: "<head 1>,<head 2>"
+    const QStringList parts = getResponse(QStringLiteral("laser")).split(QLatin1Char(','));
+    if (parts.size() == 2 && !parts.at(0).isEmpty()) {
+        const bool first = parts.at(0).endsWith(QLatin1Char('1'));
+        const bool second = parts.at(1).startsWith(QLatin1Char('1'));
+        const MachineHooks hooks = machineHooks();
+        if (hooks.setLaserOn)
+            hooks.setLaserOn(first && hooks.laserGate && hooks.laserGate());
+        setLaserOut({first, second});
+    }
+
+    // rotary count of the current X axis
+    const int xMotor = getXAxisNum();
+    int count = 0;
+    if (xMotor >= 1 && xMotor <= 12 && readWord(QString::asprintf("#%dP", xMotor), &count)) {
+        setXAxisCurrentCount(count);
+        const double circle = KDeviceConfig::instance()->wAxisCircleCount();
+        const double turns = count / circle;
+        // a circle count the configuration should have refused gives no turns
+        if (std::isfinite(turns) && std::fabs(turns) < double(std::numeric_limits<int>::max())) {
+            setRingCounts(int(turns));
+            setDegree((turns - std::trunc(turns)) * 360.0);
+        }
+    }
 }
 
 void KMotionManager::shutdown()
@@ -539,25 +680,6 @@ bool KMotionManager::moveToXY(QPointF xy, bool useLowFreq)
 
 // ---------------------------------------------------------------- outputs, conversions
 
-void KMotionManager::flashOutputPinState(int pin, double higtMs, double lowMs, bool isOn)
-{
-    if (pin == -1)
-        return;
-    int variable;
-    if (pin >= 0 && pin <= 7) {
-        variable = 40 + pin;
-    } else if (pin >= 8 && pin <= 14) {
-        variable = 30 + (pin - 8);
-    } else {
-        qInfo().noquote() << QStringLiteral("io翻转不支持该pin");
-        return;
-    }
-    if (isOn)
-        getResponse(QString::asprintf("M%d = 1T%d,%d,0", variable, int(higtMs), int(lowMs)));
-    else
-        getResponse(QString::asprintf("M%d = 0C", variable));
-}
-
 double KMotionManager::convertCircleCountToCountUnit(double circleCount)
 {
     const KUserSetting *s = KUserSetting::instance();
@@ -639,13 +761,100 @@ void KMotionManager::setCurrentYPlatform(double value)
         emit currentYPlatformChanged();
 }
 
+void KMotionManager::setLastInputState(int value)
+{
+    if (m_lastInputState.exchange(value) != value)
+        emit lastInputStateChanged();
+}
+
+void KMotionManager::setLastOutputState(int value)
+{
+    if (m_lastOutputState.exchange(value) != value)
+        emit lastOutputStateChanged();
+}
+
+void KMotionManager::setExInputStateValue(int value)
+{
+    if (m_exInputState.exchange(value) != value)
+        emit exInputStateChanged();
+}
+
+void KMotionManager::setExOutputStateValue(int value)
+{
+    if (m_exOutputState.exchange(value) != value)
+        emit exOutputStateChanged();
+}
+
+void KMotionManager::setXAxisCurrentCount(double value)
+{
+    if (m_xAxisCurrentCount.exchange(value) != value)
+        emit xAxisCurrentCountChanged();
+}
+
+void KMotionManager::setRingCounts(int value)
+{
+    if (m_ringCounts.exchange(value) != value)
+        emit ringCountsChanged();
+}
+
+void KMotionManager::setDegree(double value)
+{
+    if (m_degree.exchange(value) != value)
+        emit degreeChanged();
+}
+
+QString KMotionManager::lastAllInputState() const
+{
+    QMutexLocker lock(&m_lastInputAllMutex);
+    return m_lastAllInputState;
+}
+
+QString KMotionManager::lastAllOutputState() const
+{
+    QMutexLocker lock(&m_lastOutputAllMutex);
+    return m_lastAllOutputState;
+}
+
+void KMotionManager::setLastAllInputState(const QString &value)
+{
+    {
+        QMutexLocker lock(&m_lastInputAllMutex);
+        if (m_lastAllInputState == value)
+            return;
+        m_lastAllInputState = value;
+    }
+    emit lastAllInputStateChanged();
+}
+
+void KMotionManager::setLastAllOutputState(const QString &value)
+{
+    {
+        QMutexLocker lock(&m_lastOutputAllMutex);
+        if (m_lastAllOutputState == value)
+            return;
+        m_lastAllOutputState = value;
+    }
+    emit lastAllOutputStateChanged();
+}
+
+QList<bool> KMotionManager::laserOut() const
+{
+    return readList(m_laserOutMutex, m_laserOut);
+}
+
+void KMotionManager::setLaserOut(const QList<bool> &value)
+{
+    if (storeList(m_laserOutMutex, m_laserOut, value))
+        emit laserOutChanged();
+}
+
 void KMotionManager::setInputState(int value)
 {
     if (m_inputState.exchange(value) != value)
         emit inputStateChanged();
 }
 
-void KMotionManager::setOutputState(int value)
+void KMotionManager::setOutputStateValue(int value)
 {
     if (m_outputState.exchange(value) != value)
         emit outputStateChanged();
@@ -733,4 +942,77 @@ void KMotionManager::setNegLimitUnexpectCount(const QList<int> &value)
 {
     if (storeList(m_negLimitMutex, m_negLimitUnexpectCount, value))
         emit negLimitUnexpectCountChanged();
+}
+
+// ---------------------------------------------------------------- list elements
+
+namespace {
+template <typename T>
+T elementAt(QMutex &mutex, const QList<T> &list, int idx)
+{
+    QMutexLocker lock(&mutex);
+    return idx >= 0 && idx < list.size() ? list.at(idx) : T();
+}
+
+template <typename T>
+bool storeElement(QMutex &mutex, QList<T> &list, int idx, const T &value)
+{
+    QMutexLocker lock(&mutex);
+    if (idx < 0 || idx >= list.size())
+        return false;
+    list[idx] = value;
+    return true;
+}
+} // namespace
+
+int KMotionManager::motorStateGetAt(int idx) { return elementAt(m_motorStateMutex, m_motorState, idx); }
+int KMotionManager::axisEncoderPosGetAt(int idx) { return elementAt(m_axisEncoderPosMutex, m_axisEncoderPos, idx); }
+double KMotionManager::axisPosGetAt(int idx) { return elementAt(m_axisPosMutex, m_axisPos, idx); }
+double KMotionManager::axisRealSpeedGetAt(int idx) { return elementAt(m_axisRealSpeedMutex, m_axisRealSpeed, idx); }
+double KMotionManager::axisThoerySpeedGetAt(int idx)
+{
+    return elementAt(m_axisThoerySpeedMutex, m_axisThoerySpeed, idx);
+}
+bool KMotionManager::laserOutGetAt(int idx) { return elementAt(m_laserOutMutex, m_laserOut, idx); }
+
+bool KMotionManager::motorStateSetAt(int idx, int value)
+{
+    if (storeElement(m_motorStateMutex, m_motorState, idx, value))
+        emit motorStateChanged();
+    return false;
+}
+
+bool KMotionManager::axisEncoderPosSetAt(int idx, int value)
+{
+    if (storeElement(m_axisEncoderPosMutex, m_axisEncoderPos, idx, value))
+        emit axisEncoderPosChanged();
+    return false;
+}
+
+bool KMotionManager::axisPosSetAt(int idx, double value)
+{
+    if (storeElement(m_axisPosMutex, m_axisPos, idx, value))
+        emit axisPosChanged();
+    return false;
+}
+
+bool KMotionManager::axisRealSpeedSetAt(int idx, double value)
+{
+    if (storeElement(m_axisRealSpeedMutex, m_axisRealSpeed, idx, value))
+        emit axisRealSpeedChanged();
+    return false;
+}
+
+bool KMotionManager::axisThoerySpeedSetAt(int idx, double value)
+{
+    if (storeElement(m_axisThoerySpeedMutex, m_axisThoerySpeed, idx, value))
+        emit axisThoerySpeedChanged();
+    return false;
+}
+
+bool KMotionManager::laserOutSetAt(int idx, bool value)
+{
+    if (storeElement(m_laserOutMutex, m_laserOut, idx, value))
+        emit laserOutChanged();
+    return false;
 }

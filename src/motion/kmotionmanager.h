@@ -37,7 +37,16 @@ class KMotionManager : public QThread
     Q_PROPERTY(double currentW2 READ currentW2 WRITE setCurrentW2 NOTIFY currentW2Changed)
     Q_PROPERTY(double currentYPlatform READ currentYPlatform WRITE setCurrentYPlatform NOTIFY currentYPlatformChanged)
     Q_PROPERTY(int inputState READ inputState WRITE setInputState NOTIFY inputStateChanged)
-    Q_PROPERTY(int outputState READ outputState WRITE setOutputState NOTIFY outputStateChanged)
+    Q_PROPERTY(int outputState READ outputState WRITE setOutputStateValue NOTIFY outputStateChanged)
+    Q_PROPERTY(int lastInputState READ lastInputState WRITE setLastInputState NOTIFY lastInputStateChanged)
+    Q_PROPERTY(int lastOutputState READ lastOutputState WRITE setLastOutputState NOTIFY lastOutputStateChanged)
+    Q_PROPERTY(int exInputState READ exInputState WRITE setExInputStateValue NOTIFY exInputStateChanged)
+    Q_PROPERTY(int exOutputState READ exOutputState WRITE setExOutputStateValue NOTIFY exOutputStateChanged)
+    Q_PROPERTY(double xAxisCurrentCount READ xAxisCurrentCount WRITE setXAxisCurrentCount NOTIFY xAxisCurrentCountChanged)
+    Q_PROPERTY(int ringCounts READ ringCounts WRITE setRingCounts NOTIFY ringCountsChanged)
+    Q_PROPERTY(double degree READ degree WRITE setDegree NOTIFY degreeChanged)
+    Q_PROPERTY(QString lastAllInputState READ lastAllInputState WRITE setLastAllInputState NOTIFY lastAllInputStateChanged)
+    Q_PROPERTY(QString lastAllOutputState READ lastAllOutputState WRITE setLastAllOutputState NOTIFY lastAllOutputStateChanged)
     Q_PROPERTY(QString inputAllState READ inputAllState WRITE setInputAllState NOTIFY inputAllStateChanged)
     Q_PROPERTY(QString outputAllState READ outputAllState WRITE setOutputAllState NOTIFY outputAllStateChanged)
     Q_PROPERTY(QList<int> motorState READ motorState WRITE setMotorState NOTIFY motorStateChanged)
@@ -47,6 +56,7 @@ class KMotionManager : public QThread
     Q_PROPERTY(QList<double> axisThoerySpeed READ axisThoerySpeed WRITE setAxisThoerySpeed NOTIFY axisThoerySpeedChanged)
     Q_PROPERTY(QList<int> posLimitUnexpectCount READ posLimitUnexpectCount WRITE setPosLimitUnexpectCount NOTIFY posLimitUnexpectCountChanged)
     Q_PROPERTY(QList<int> negLimitUnexpectCount READ negLimitUnexpectCount WRITE setNegLimitUnexpectCount NOTIFY negLimitUnexpectCountChanged)
+    Q_PROPERTY(QList<bool> laserOut READ laserOut WRITE setLaserOut NOTIFY laserOutChanged)
 
 public:
     // Motor lists have one entry per motor number 0..12 (entry 0 unused).
@@ -63,6 +73,30 @@ public:
     using WarningHook = std::function<void(const QString &text, int level)>;
     static void setWarningHook(WarningHook hook);
     static WarningHook warningHook();
+
+    // What the manager needs of the objects above it (devices, cutter, the
+    // window). The application fills them in at start; each may stay empty:
+    // no extension boards, laser state not forwarded, warnings only logged,
+    // not simulating, no firmware file chosen.
+    struct MachineHooks
+    {
+        std::function<int()> extensionBoardCount;            // configured extension IO boards
+        std::function<bool()> laserGate;                      // the laser device's gate is open
+        std::function<void(bool)> setLaserOn;                 // the laser device's isLaserOn
+        std::function<void(const QString &, bool)> setWarning; // set or clear a warning by its id
+        std::function<bool()> isSimulating;                   // the cutter runs a simulation
+        std::function<QString()> chooseFirmwareFile;          // open-file dialog; empty: cancelled
+    };
+    static void setMachineHooks(const MachineHooks &hooks);
+    static MachineHooks machineHooks();
+
+    // Time-outs of the waits when the caller gives none (ms).
+    static constexpr int DefaultAxisWaitMs = 600000;
+    static constexpr int DefaultMoveWaitMs = 120000;
+    // A wait also ends when the card has not answered for this long.
+    static constexpr int CardSilenceMs = 2000;
+    static constexpr int ReconnectChecks = 52;
+    static constexpr int ReconnectCheckPauseMs = 200;
 
     // Starts the polling thread at time-critical priority (once).
     void init();
@@ -89,6 +123,16 @@ public:
     double currentYPlatform() const { return m_currentYPlatform; }
     int inputState() const { return m_inputState; }
     int outputState() const { return m_outputState; }
+    int lastInputState() const { return m_lastInputState; }
+    int lastOutputState() const { return m_lastOutputState; }
+    int exInputState() const { return m_exInputState; }
+    int exOutputState() const { return m_exOutputState; }
+    double xAxisCurrentCount() const { return m_xAxisCurrentCount; }
+    int ringCounts() const { return m_ringCounts; }
+    double degree() const { return m_degree; }
+    QString lastAllInputState() const;
+    QString lastAllOutputState() const;
+    QList<bool> laserOut() const;
     QString inputAllState() const;
     QString outputAllState() const;
     QList<int> motorState() const;
@@ -112,7 +156,19 @@ public:
     void setCurrentW2(double value);
     void setCurrentYPlatform(double value);
     void setInputState(int value);
-    void setOutputState(int value);
+    // The published output word (the card's word is written by the slot
+    // setOutputState).
+    void setOutputStateValue(int value);
+    void setLastInputState(int value);
+    void setLastOutputState(int value);
+    void setExInputStateValue(int value);
+    void setExOutputStateValue(int value);
+    void setXAxisCurrentCount(double value);
+    void setRingCounts(int value);
+    void setDegree(double value);
+    void setLastAllInputState(const QString &value);
+    void setLastAllOutputState(const QString &value);
+    void setLaserOut(const QList<bool> &value);
     void setInputAllState(const QString &value);
     void setOutputAllState(const QString &value);
     void setMotorState(const QList<int> &value);
@@ -164,6 +220,21 @@ public slots:
     // Sends the counts ratio of every motor to the card's jog encoder.
     void updateJogEncoder();
 
+    // ---- list elements: the entry, or 0/false outside the list; SetAt
+    // stores inside the list (with the change signal) and returns false ----
+    int motorStateGetAt(int idx);
+    bool motorStateSetAt(int idx, int value);
+    int axisEncoderPosGetAt(int idx);
+    bool axisEncoderPosSetAt(int idx, int value);
+    double axisPosGetAt(int idx);
+    bool axisPosSetAt(int idx, double value);
+    double axisRealSpeedGetAt(int idx);
+    bool axisRealSpeedSetAt(int idx, double value);
+    double axisThoerySpeedGetAt(int idx);
+    bool axisThoerySpeedSetAt(int idx, double value);
+    bool laserOutGetAt(int idx);
+    bool laserOutSetAt(int idx, bool value);
+
     // ---- moves ----
     // Absolute jog of one motor to a position in machine units:
     // "#<axis>j=<counts>A<jogAcc>FF<jogLowFreq>", the counts being the
@@ -177,13 +248,157 @@ public slots:
     // xy.y. Both targets are checked first: a point that either axis refuses
     // moves neither. useLowFreq changes nothing.
     bool moveToXY(QPointF xy, bool useLowFreq = true);
-
-    // ---- outputs and conversions ----
-    // Outputs 0..7 flash through M40..M47, 8..14 through M30..M36.
-    void flashOutputPinState(int pin, double higtMs, double lowMs, bool isOn);
+    bool moveToXY(double x, double y, bool useLowFreq = true);
+    // Absolute move clamped into the soft range when the motor is the current
+    // X, Y or Z axis. A position that is not finite moves nothing.
+    bool moveSoftLimitTo(int axis, double position, bool useLowFreq = true);
+    // Relative jog: "#<axis>j:<counts>A..FF..", counts = trunc(|ratio| x step),
+    // negated when the motor's jog is reversed.
+    bool moveStep(int axis, double step, bool useLowFreq = true);
+    // Relative jog that keeps the current X, Y and Z axes inside their soft
+    // range (X and Y drop a step that would leave it, Z is shortened to the
+    // limit). Nothing is sent when the position cannot be read.
+    bool moveSoftLimitStep(int axis, double step, bool useLowFreq = true);
+    bool moveToPositiveSoftlimit(int axis, bool useLowFreq = true);
+    bool moveToNegativeSoftlimit(int axis, bool useLowFreq = true);
+    // Continuous jog toward a limit switch ("#<axis>j+" / "j-", swapped when
+    // reversed), or at a speed ("#<axis>F=<speed>").
+    bool moveToPositivelimit(int axis, bool useLowFreq = true);
+    bool moveToNegativelimit(int axis, bool useLowFreq = true);
+    bool moveToPositivelimit(int axis, int speed, bool useLowFreq = true);
+    bool moveToNegativelimit(int axis, int speed, bool useLowFreq = true);
+    // Stop with a temporary stop deceleration: "i<axis>15" is read, set to
+    // speed, "#<axis>jS<mode>" sent and the old value restored. When the old
+    // value cannot be read (or speed is not finite) only the stop is sent.
+    void safeStopMoving(int axis, int mode = 1, double speed = 10);
+    void stopMoving(int axis);
+    // Waits until the motor reports bit 0x10 of "#<axis>MS": true then; false
+    // for axis 0, on the time-out, when the card has not answered for
+    // CardSilenceMs, or when the manager shuts down.
+    bool waitAxis(int axisNum, int timeoutMs = DefaultAxisWaitMs);
+    // "I<axis>24=<speed>" for motors 1..13.
+    bool setAxisJogSpeed(int axis, double speed);
+    void setJogSpeed(int x, int y1, int y2, int z);
+    // "I<axis>21" and "I<axis>22" from the jog speed and acceleration; an
+    // acceleration that is not above 0 or not finite is refused.
+    bool setAxisJogAcc(int axis, double speed, double acc);
+    // The card's time estimate of a move ("SCPT ...") in ms; 0 when the card
+    // gives no number or a value is not finite.
+    double computeMoveTime(double moveLen, double moveSpeed, double moveAcc, double moveVa, double moveVb);
     double convertCircleCountToCountUnit(double circleCount);
 
+    // ---- positions ----
+    QPointF realCurrentXY();
+    double realCurrentX();
+    double realCurrentY();
+    double realCurrentZ();
+    double realCurrentW();
+    // "#<axis>P" into xAxisCurrentCount; motors 1..12 only.
+    void getCurrentAxisCount(int axis);
+    void resetWAxisEncodeData();
+    QString getMotorInfo(int axis);
+
+    // ---- inputs and outputs ----
+    // Reads give the card's word, 0 when it did not answer with a number.
+    int getInputState();
+    int getOutputState();
+    // "*GPOUT1=<state>" under the general-output write lock; true when the
+    // card took it.
+    bool setOutputState(int state);
+    bool setOutputStateInner(int state);
+    int getExInputState();
+    int getExOutputState();
+    int getExInputStateLow(int board);
+    int getExOutputStateLow(int board);
+    int getExInputStateHigh(int board);
+    int getExOutputStateHigh(int board);
+    bool setExOutputStateLow(int board, int state);
+    bool setExOutputStateHigh(int board, int state);
+    bool setExOutputState(int state);
+    // All inputs / outputs as '0'/'1' text: 32 general pins, then per
+    // configured extension board its low and its high word.
+    QString getAllInputState();
+    QString getAllOutputState();
+    // Read-modify-write of one bit. A word whose read fails is never written:
+    // a warning is logged and false returned.
+    bool setOutputPinState(int pin, bool isOn);
+    bool setExOutputPinState(int pin, bool isOn);
+    // Global output number: 0..31 general, then 64 per extension board (low
+    // word, high word); a board that is not configured is left alone (false).
+    bool setAllOutputPinStateByInt(int outNum, int isOn);
+    // The name is the decimal number of a general output (0..31).
+    bool setAllOutputPinStateByName(QString outName, int isOn);
+    // Bits of the polled words; no card exchange.
+    bool getOutputPinState(int pin);
+    bool getInputPinState(int pin);
+    // Outputs 0..7 flash through M40..M47, 8..14 through M30..M36.
+    void flashOutputPinState(int pin, double higtMs, double lowMs, bool isOn);
+
+    // ---- card variables and the motion buffer ----
+    bool setIVar(int number, int value);
+    bool setIVar(int number, double value);
+    double getIVar(int number);
+    int getBufferCount();
+    bool isBufferIdle();
+    bool isBufferLookForword();
+
+    // ---- drives and card maintenance ----
+    // "#<n>ja" for every motor but the height controller's.
+    void activation();
+    // Motors whose drive status "i<n>02" reads "6.0000" are switched off and
+    // back on (motors 1 and 2 with a fault clear).
+    void recoverBusDriverActivation();
+    // Reopens the card, recovers the drives, clears the broken-link latch and
+    // watches for the link for about 10 s on a pool task ("板卡重接成功!" or
+    // "板卡重连超时!" in the log). Always true.
+    bool boradReConnect();
+    // Asks the operator, then downloads a chosen firmware file with the
+    // polling paused and the card lock held; true when the card took it.
+    bool updateFirmware();
+    // Jogs the motor by step on a pool task and logs whether its encoder
+    // counts up ("编码器检测为正向") or not ("编码器检测为负向").
+    void testAxisEncoderDir(int axis, int step);
+
+public:
+    // Waits with the caller's stop flag: false when it is set, on the
+    // time-out or when the card goes silent; true once bit 0x10 is set.
+    // dbgInfo, when not empty, is logged at every round.
+    bool waitAxis(int axisNum, const std::atomic<bool> &stoped, const QString &dbgInfo = QString(),
+                  int timeoutMs = DefaultAxisWaitMs);
+    // moveToXY, then waits until the head (currentX, currentY) is within 10
+    // of desPt. Throws the text "jog运动停止" when the stop flag is set, the
+    // move was refused, the card goes silent or the time-out passes.
+    void moveToXYAndWait(QPointF desPt, const std::atomic<bool> &stoped, bool useLowFreq = true,
+                         int timeoutMs = DefaultMoveWaitMs);
+    // While paused the polling loop sends nothing (the firmware download;
+    // maintenance that wants the card's log to itself). Pausing returns once
+    // a polling pass in progress has ended (at most about 5 s).
+    void pausePolling(bool paused);
+    bool isPollingPaused() const { return m_pollPaused; }
+
 signals:
+    void notifyLaserHeadPosition(QPointF value);
+    void notifyCutterPosition(QPointF value);
+    void notifyClearCutterPosition();
+    void notifyMoterStateSet(QList<int> value);
+    void notifyAxisPosSet(QList<double> value);
+    void notifyAxisRealSpeedSet(QList<double> value);
+    void notifyAxisThoerySpeedSet(QList<double> value);
+    void notifySetOutputStateInner(int state);
+    void notifySetOutputPinState(int pin, bool isOn);
+    void notifySetAllOutputPinStateByName(QString outName, int isOn);
+    void notifySetAllOutputPinStateByInt(int outNum, int isOn);
+
+    void lastInputStateChanged();
+    void lastOutputStateChanged();
+    void exInputStateChanged();
+    void exOutputStateChanged();
+    void xAxisCurrentCountChanged();
+    void ringCountsChanged();
+    void degreeChanged();
+    void lastAllInputStateChanged();
+    void lastAllOutputStateChanged();
+    void laserOutChanged();
     void connectStateChanged();
     void isDisconnectNetChanged();
     void homingChanged();
@@ -235,6 +450,24 @@ private:
     static bool jogTargetCount(int axis, double position, int *count);
     bool sendJogTo(int axis, int count);
     void pollMotors();
+    // the rest of a polling cycle: IO words, all-pins texts, laser, rotary count
+    void pollStates();
+    void updateHeadPosition();
+
+    // helpers of the command slots
+    static bool countsPerUnit(int motor, double *ratio);
+    static bool toCount(double value, int *count);
+    bool sendJog(const QString &command);
+    // one integer word; false when the card gave no integer
+    bool readWord(const QString &command, int *value);
+    bool readMotorCount(int motor, int *count);
+    double realCurrent(int motor);
+    bool softRange(int axis, double *minimum, double *maximum);
+    bool setBit(const QString &readCommand, const QString &writePrefix, int bit, bool isOn, const char *what);
+    QString pinsText(bool inputs);
+    int extensionBoardCount() const;
+    // sleeps up to ms, in short steps; false when the manager is stopping
+    bool sleepUnlessStopped(int ms, const std::atomic<bool> *stoped);
 
     KMccBoard m_board;
 
@@ -246,9 +479,19 @@ private:
     std::atomic<double> m_currentYPlatform{0};
     std::atomic<int> m_inputState{0};
     std::atomic<int> m_outputState{0};
+    std::atomic<int> m_lastInputState{0}, m_lastOutputState{0};
+    std::atomic<int> m_exInputState{0}, m_exOutputState{0};
+    std::atomic<double> m_xAxisCurrentCount{0};
+    std::atomic<int> m_ringCounts{0};
+    std::atomic<double> m_degree{0};
 
-    mutable QMutex m_inputAllMutex, m_outputAllMutex;
-    QString m_inputAllState, m_outputAllState;
+    mutable QMutex m_inputAllMutex, m_outputAllMutex, m_lastInputAllMutex, m_lastOutputAllMutex, m_laserOutMutex;
+    QString m_inputAllState, m_outputAllState, m_lastAllInputState, m_lastAllOutputState;
+    QList<bool> m_laserOut;
+    QPointF m_lastHeadPosition;
+    std::atomic<bool> m_headPositionSent{false};
+    std::atomic<bool> m_pollPaused{false};
+    std::atomic<int> m_pollPassesRunning{0};
 
     mutable QMutex m_motorStateMutex, m_axisEncoderPosMutex, m_axisPosMutex, m_axisRealSpeedMutex,
         m_axisThoerySpeedMutex, m_posLimitMutex, m_negLimitMutex;

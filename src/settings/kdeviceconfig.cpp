@@ -130,8 +130,24 @@ void KDeviceConfig::setMoterVirtualEncoderReverse(const QList<bool> &value)
         emit signal();                                 \
     }
 
-VX_SCALAR_SETTER(setWAxisCircleCount, m_wAxisCircleCount, wAxisCircleCountChanged, double)
-VX_SCALAR_SETTER(setWPlatformAxisCircleCount, m_wPlatformAxisCircleCount, wPlatformAxisCircleCountChanged, double)
+// A rotary axis divides its counts by the circle count: 0 or a value that is
+// not finite is refused and the old value kept.
+#define VX_CIRCLE_SETTER(Setter, member, signal)                                                   \
+    void KDeviceConfig::Setter(double value)                                                     \
+    {                                                                                            \
+        if (!std::isfinite(value) || value == 0) {                                               \
+            qWarning() << "deviceConfig: a circle count of" << value << "is refused, the old value" \
+                       << member << "is kept";                                                   \
+            return;                                                                              \
+        }                                                                                        \
+        if (member == value)                                                                     \
+            return;                                                                              \
+        member = value;                                                                          \
+        emit signal();                                                                           \
+    }
+
+VX_CIRCLE_SETTER(setWAxisCircleCount, m_wAxisCircleCount, wAxisCircleCountChanged)
+VX_CIRCLE_SETTER(setWPlatformAxisCircleCount, m_wPlatformAxisCircleCount, wPlatformAxisCircleCountChanged)
 VX_SCALAR_SETTER(setCutRangeLeft, m_cutRangeLeft, cutRangeLeftChanged, double)
 VX_SCALAR_SETTER(setCutRangeTop, m_cutRangeTop, cutRangeTopChanged, double)
 VX_SCALAR_SETTER(setCutRangeRight, m_cutRangeRight, cutRangeRightChanged, double)

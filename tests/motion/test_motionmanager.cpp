@@ -78,10 +78,12 @@ private:
     MccSimClient m_sim;
     KMotionManager *m_mgr = nullptr;
 
-    // The card's command log without the 20 ms status polls.
+    // The card's command log without the 20 ms polls (motor status, IO words,
+    // laser outputs, rotary count).
     QStringList commands()
     {
-        static const QRegularExpression poll(QStringLiteral("^#\\d+MI$"));
+        static const QRegularExpression poll(
+            QStringLiteral("^(#\\d+MI|#\\d+P|\\*GPRIN1|\\*GPOUT1|\\*(L32|H24)EX(R?IN|OUT)\\d+|laser)$"));
         QStringList out;
         for (const QString &c : m_sim.commandLog()) {
             if (!poll.match(c).hasMatch())
@@ -273,7 +275,7 @@ private slots:
         QTest::newRow("motor status") << QStringLiteral("#3MS") << true;
         QTest::newRow("axis enable") << QStringLiteral("#1j/") << true;
         QTest::newRow("abort") << QStringLiteral("a") << true;
-        QTest::newRow("laser query") << QStringLiteral("laser") << true;
+        QTest::newRow("text with an a") << QStringLiteral("endgat") << true;
         QTest::newRow("close buffer") << QStringLiteral("close buffer") << false;
         QTest::newRow("variable write") << QStringLiteral("i1=0") << false;
         QTest::newRow("output reset") << QStringLiteral("*GPOUT1=0") << false;
