@@ -1,5 +1,6 @@
 #include "kcontextobjects.h"
 
+#include <QFileDialog>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QUrl>
@@ -235,4 +236,11 @@ void routeOperatorMessages()
     KMotionManager::setWarningHook([](const QString &text, int level) {
         emit KDrawingView::instance()->notifyWarning(text, level);
     });
+
+    KMotionManager::MachineHooks hooks;
+    // the IO configuration keeps its board count readable from the poll
+    hooks.extensionBoardCount = [] { return KIOConfiger::instance()->rowCount(); };
+    hooks.isSimulating = [] { return KCutter::instance()->cuttingMode() == CuttingModeType::Simulate; };
+    hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
+    KMotionManager::setMachineHooks(hooks);
 }

@@ -30,26 +30,6 @@ Item {
             if (motionManager.connectState)
                 actionDispatch.setMccConfig()
         }
-        function onAxisPosChanged() {
-            var pos = motionManager.axisPos
-            function at(n) {
-                return n >= 0 && n < pos.length ? pos[n] : undefined
-            }
-            var x = at(motionManager.getXAxisNum())
-            var y = at(motionManager.getYAxisNum())
-            var w = at(motionManager.getWAxisNum())
-            if (x !== undefined)
-                motionManager.currentX = x
-            if (y !== undefined)
-                motionManager.currentY = y
-            if (w !== undefined)
-                motionManager.currentW = w
-            if (userSetting.enableGlobleFocus) {
-                var z = at(motionManager.getZAxisNum())
-                if (z !== undefined)
-                    motionManager.currentZ = z
-            }
-        }
     }
 
     // Leaving the manual order ends it for every entity and repaints.
