@@ -237,10 +237,14 @@ void routeOperatorMessages()
         emit KDrawingView::instance()->notifyWarning(text, level);
     });
 
+    // The hooks run on the polling thread: the objects they read are made
+    // here, on the GUI thread, never there.
+    KIOConfiger *io = KIOConfiger::instance();
+    KCutter *cutter = KCutter::instance();
     KMotionManager::MachineHooks hooks;
     // the IO configuration keeps its board count readable from the poll
-    hooks.extensionBoardCount = [] { return KIOConfiger::instance()->rowCount(); };
-    hooks.isSimulating = [] { return KCutter::instance()->cuttingMode() == CuttingModeType::Simulate; };
+    hooks.extensionBoardCount = [io] { return io->rowCount(); };
+    hooks.isSimulating = [cutter] { return cutter->cuttingMode() == CuttingModeType::Simulate; };
     hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
     KMotionManager::setMachineHooks(hooks);
 }

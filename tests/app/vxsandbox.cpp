@@ -1,5 +1,7 @@
 #include "vxsandbox.h"
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -230,9 +232,12 @@ QStringList VarnexSandbox::stepNames(const QStringList &trace)
 
 QStringList VarnexSandbox::withoutPolls(const QStringList &cardLog)
 {
+    // motor status, IO words, laser outputs and the rotary count
+    static const QRegularExpression poll(
+        QStringLiteral("^(#\\d+MI|#\\d+P|\\*GPRIN1|\\*GPOUT1|\\*(L32|H24)EX(R?IN|OUT)\\d+|laser)$"));
     QStringList commands;
     for (const QString &c : cardLog) {
-        if (!(c.startsWith(QLatin1Char('#')) && c.endsWith(QLatin1String("MI"), Qt::CaseInsensitive)))
+        if (!poll.match(c).hasMatch())
             commands.append(c);
     }
     return commands;

@@ -66,7 +66,8 @@ public:
 
     // Trace steps without the detail after a tab.
     static QStringList stepNames(const QStringList &trace);
-    // A card log without the polling loop's status queries ("#<n>MI").
+    // A card log without the polling loop's queries (motor status "#<n>MI",
+    // IO words, laser outputs, rotary count).
     static QStringList withoutPolls(const QStringList &cardLog);
     // Where the shutdown begins in such commands (closing the buffer, then
     // the PWM output), or -1.
