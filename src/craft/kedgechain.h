@@ -130,6 +130,16 @@ public:
     KCraftMap remapCraft(const std::vector<KEdge> &newEdges, const KCraftMap &craft, bool startPoint,
                          bool microJoints, bool coolPoints) const;
 
+    // ---- corner treatments (kedgechain_release.cpp) -------------------------------
+    // The chain's edges as a path in which every corner between two straight
+    // edges whose angle on the material side lies strictly between the
+    // minimum and the maximum (degrees) gets a release loop, resp. a fillet,
+    // of radius r; the closing corner of a closed chain too unless skipStart.
+    // Shortened edges keep their flags; the new arcs carry the arc bit only.
+    // A corner that cannot take the radius stays sharp.
+    KCutPath withReleaseAngles(double r, double minAngle, double maxAngle, bool skipStart) const;
+    KCutPath withReverseAngles(double r, double minAngle, double maxAngle, bool skipStart) const;
+
     // ---- lead repair -------------------------------------------------------------
     // For each candidate start point in order (closed chains only): the
     // lead-in and lead-out built on the compensated contour with its

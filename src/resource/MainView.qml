@@ -106,8 +106,11 @@ Rectangle {
             contextMenu.addMenu(orderSubMenu)
         else if (!wantOrder && hasOrder)
             contextMenu.removeMenu(orderSubMenu)
+        root.contextWorldPoint = drawingView.screenToWorld(Qt.point(x, y))
         contextMenu.popup(root, x, y)
     }
+    // Where the context menu was opened, in drawing coordinates.
+    property point contextWorldPoint: Qt.point(0, 0)
     KMenu {
         id: contextMenu
         objectName: "viewContextMenu"
@@ -157,6 +160,28 @@ Rectangle {
             visible: root.selecting
             enabled: drawingView.selectedCount > 0
             onTriggered: actionDispatch.eraseSelected()
+        }
+        // The members of the one selected group in a sort order (sort
+        // types 0 to 8).
+        Instantiator {
+            model: [qsTr("从左到右"), qsTr("从右到左"), qsTr("从小到大"), qsTr("从上到下"), qsTr("从下到上"),
+                    qsTr("从大到小"), qsTr("从内到外"), qsTr("从外到内"), qsTr("局部最近")]
+            onObjectAdded: contextMenu.addItem(object)
+            onObjectRemoved: contextMenu.removeItem(object)
+            delegate: KMenuItem {
+                objectName: "contextSortGroup" + index
+                text: modelData
+                visible: root.selecting
+                enabled: drawingView.selectedCount > 0
+                onTriggered: actionDispatch.sortGroup(index)
+            }
+        }
+        // Manual numbering goes on after the entity under the pointer.
+        KMenuItem {
+            objectName: "contextSortHere"
+            text: qsTr("从此位置排序")
+            visible: viewDispatch.currentOperation === "setEntityOrder"
+            onTriggered: actionDispatch.sortAtThisPosition(root.contextWorldPoint)
         }
     }
     KMenu {

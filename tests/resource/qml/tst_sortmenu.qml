@@ -129,6 +129,30 @@ TestCase {
         compare(item.checked, was)
     }
 
+    // The canvas context menu sorts the members of the selected group.
+    function test_contextSortsTheGroup() {
+        openSheet()
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 24)
+        actionDispatch.groupSelected()
+        compare(actionDispatch.undoText, "groupSelected")
+        var menu = findChild(findChild(win.contentItem, "mainView"), "viewContextMenu")
+        verify(menu)
+        var item = null
+        for (var i = 0; i < menu.count; ++i)
+            if (menu.itemAt(i) && menu.itemAt(i).objectName === "contextSortGroup1")
+                item = menu.itemAt(i)
+        verify(item)
+        compare(item.text, "从右到左")
+        verify(item.enabled)
+        item.triggered()
+        compare(actionDispatch.undoText, "编辑")
+        actionDispatch.undo()
+        actionDispatch.undo()
+        verify(!actionDispatch.canUndo)
+        actionDispatch.selectTypeA = true
+    }
+
     function test_orderVisibleButton() {
         drawingView.orderVisible = false
         topItem("orderVisibleButton").clicked()
