@@ -1,5 +1,9 @@
 #include "kcraftmap.h"
 
+#include <QDebug>
+
+#include <cmath>
+
 #include "log/kstatictables.h"
 
 #include <QJsonValue>
@@ -157,6 +161,12 @@ void setCraftBreakUp(KCraftMap &map, const BreakUpInfo &r) { writeRecord(map, ke
 
 void addCraftCoolPoint(KCraftMap &map, int edgeIndex, double position)
 {
+    // A position that is no number would break the order of the edge's
+    // points and take the place of another one.
+    if (!std::isfinite(position)) {
+        qWarning().noquote() << QStringLiteral("冷却点位置无效, 已忽略:") << position;
+        return;
+    }
     CraftEdges edges = craftEdges(map);
     edges.edges[edgeIndex].cpts.insert(position);
     setCraftEdges(map, edges);
@@ -164,6 +174,10 @@ void addCraftCoolPoint(KCraftMap &map, int edgeIndex, double position)
 
 void addCraftMicroJoint(KCraftMap &map, int edgeIndex, double position, const EdgeMicroJoint &joint)
 {
+    if (!std::isfinite(position)) {
+        qWarning().noquote() << QStringLiteral("微连位置无效, 已忽略:") << position;
+        return;
+    }
     CraftEdges edges = craftEdges(map);
     edges.edges[edgeIndex].mjs.insert(position, joint);
     setCraftEdges(map, edges);

@@ -97,6 +97,7 @@ private slots:
     void coolPointFlagForms();
     void addCoolPoint();
     void addMicroJointKeepsLastAtPosition();
+    void positionThatIsNoNumberIsRefused();
     void addInvalidLead();
     void clearCoolPoints_data();
     void clearCoolPoints();
@@ -243,6 +244,26 @@ void TestCraftMap::addMicroJointKeepsLastAtPosition()
     QCOMPARE(edges.edges[2].mjs.value(0.75).l, 2.0);
     QVERIFY(!map.contains("mj"));
     QVERIFY(!map.contains("invLead"));
+}
+
+void TestCraftMap::positionThatIsNoNumberIsRefused()
+{
+    // Ordered by position, a NaN would compare equal to every other place and
+    // take the next joint's or cooling point's entry for its own.
+    KCraftMap map;
+    for (double bad : {qQNaN(), qInf(), -qInf()}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("微连位置无效")));
+        addCraftMicroJoint(map, 1, bad, joint(1.0));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("冷却点位置无效")));
+        addCraftCoolPoint(map, 1, bad);
+    }
+    addCraftMicroJoint(map, 1, 0.25, joint(2.0));
+    addCraftCoolPoint(map, 1, 0.75);
+    const CraftEdges edges = craftEdges(map);
+    QCOMPARE(edges.edges[1].mjs.keys(), (QList<double>{0.25}));
+    QCOMPARE(edges.edges[1].mjs.value(0.25).l, 2.0);
+    QCOMPARE(int(edges.edges[1].cpts.size()), 1);
+    QCOMPARE(*edges.edges[1].cpts.begin(), 0.75);
 }
 
 void TestCraftMap::addInvalidLead()
