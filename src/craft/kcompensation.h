@@ -33,5 +33,9 @@ KCutPath compensateClosedPath(const KCutPath &path, double l, bool *failed = nul
 // polygon buffer, in the contour's direction; empty when the buffer leaves no
 // contour (a shrink past half the width of the shape).
 std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance);
+// Every loop of the square-corner offset that keeps the kerf, in the
+// contour's direction; empty when there is none.
+std::vector<std::vector<KEdge>> squareCornerLoops(const std::vector<KEdge> &edges, bool clockwise, double l,
+                                                  double tolerance);
 
 #endif // KCOMPENSATION_H

@@ -102,7 +102,14 @@ public:
     // compensationFailed (when given) is set when the map asks for
     // compensation that gives no contour: the path is then made from the
     // plain contour.
-    KCutPath craftCutPath(KCraftMap &craft, bool *compensationFailed = nullptr) const;
+    // A shrink that parts the contour (a neck narrower than the kerf, a hole
+    // that touches itself) cuts every part: each loop with the joints and
+    // cooling points nearest to it, its own start point (the place nearest
+    // the one asked), leads and end craft, the loop holding the start first
+    // and the others after laser-off moves. contours (when given) receives
+    // the contour loops the path was cut from.
+    KCutPath craftCutPath(KCraftMap &craft, bool *compensationFailed = nullptr,
+                          QList<KCutPath> *contours = nullptr) const;
     // The closed path rotated to begin at ratio x; with "mj" in the map and
     // ends that do not meet, a laser-off closing line is added first.
     void rotateToStart(KCutPath &path, double x, const KCraftMap &craft) const;
@@ -114,6 +121,10 @@ public:
     // shape cannot take, an offset engine that gives no loop, an l that is
     // not a number or beyond a metre either way.
     std::vector<KEdge> compensated(const CompensateCraftInfo &info, double tolerance) const;
+    // Every loop of the compensation that keeps the kerf: more than one only
+    // where a shrink parts the contour; one for every other compensation;
+    // none where it fails. compensated() is the largest of them.
+    std::vector<std::vector<KEdge>> compensatedLoops(const CompensateCraftInfo &info, double tolerance) const;
     // The compensated contour for the map's "cs", or the plain contour.
     KCutPath compensatedPath(const KCraftMap &craft, double tolerance) const;
     // A place on this chain's edges found again on new edges: the nearest
@@ -172,6 +183,15 @@ public:
     void applyEndGap(KCutPath &path, double length) const;
     void applyRingCut(KCutPath &path, bool noLaser, double size, double greatestOpening) const;
 
+private:
+    // Steps after the compensation for one contour loop and its craft:
+    // micro-joint gaps, start point, end craft, cooling points, ring cut and
+    // leads (no invalid-lead marks). The applied leads are stored back into
+    // store when it is given.
+    KCutPath loopCutPath(const std::vector<KEdge> &contour, const KCraftMap &work, bool innerArcLimit,
+                         KCraftMap *store) const;
+
+public:
     bool operator==(const KEdgeChain &o) const
     {
         return edges == o.edges && length == o.length && area == o.area && flags == o.flags;

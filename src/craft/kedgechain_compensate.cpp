@@ -270,7 +270,12 @@ KCutPath compensateClosedPath(const KCutPath &path, double l, bool *failed)
     return loops[best];
 }
 
-std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance)
+namespace {
+
+// The candidate rings of the square-corner offset (the buffer's rings that
+// keep the kerf), and the index of the largest of them (the first of equals).
+std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance,
+                                    size_t *largest)
 {
     // 1-3. The contour as a clockwise ring of simplified points.
     KGeoLinestring points;
@@ -337,15 +342,22 @@ std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool cloc
             bestArea = a;
         }
     }
-    // 7. Simplified, unless that leaves nothing.
+    if (largest)
+        *largest = best;
+    return candidates;
+}
+
+// Steps 7 to 9 for one ring: simplified, in the chain's direction, one line
+// edge per pair of points.
+std::vector<KEdge> ringEdges(const Ring &ring, bool clockwise)
+{
     Ring chosen;
-    bg::simplify(candidates[best], chosen, 1e-5);
+    bg::simplify(ring, chosen, 1e-5);
     if (chosen.empty())
-        chosen = candidates[best];
-    // 8. Back to the chain's direction (the buffer's rings run clockwise).
+        chosen = ring;
+    // The buffer's rings run clockwise.
     if (!clockwise)
         std::reverse(chosen.begin(), chosen.end());
-    // 9. One line edge per pair of points.
     std::vector<KEdge> out;
     for (size_t i = 1; i < chosen.size(); ++i) {
         KEdge e = KEdge::makeLine(QPointF(chosen[i - 1].get<0>(), chosen[i - 1].get<1>()),
@@ -354,6 +366,38 @@ std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool cloc
         out.push_back(e);
     }
     return out;
+}
+
+// A loop too small to be a contour: what rounding leaves where a neck was.
+bool isSliver(const std::vector<KEdge> &loop)
+{
+    double length = 0.0;
+    for (const KEdge &e : loop)
+        length += e.length();
+    return !(length >= 1e-3);
+}
+
+} // namespace
+
+std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance)
+{
+    size_t best = 0;
+    const std::vector<Ring> rings = squareCornerRings(edges, clockwise, l, tolerance, &best);
+    if (rings.empty())
+        return {};
+    return ringEdges(rings[best], clockwise);
+}
+
+std::vector<std::vector<KEdge>> squareCornerLoops(const std::vector<KEdge> &edges, bool clockwise, double l,
+                                                  double tolerance)
+{
+    std::vector<std::vector<KEdge>> loops;
+    for (const Ring &r : squareCornerRings(edges, clockwise, l, tolerance, nullptr)) {
+        std::vector<KEdge> loop = ringEdges(r, clockwise);
+        if (!isSliver(loop))
+            loops.push_back(std::move(loop));
+    }
+    return loops;
 }
 
 std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, double tolerance) const
@@ -408,4 +452,30 @@ KCutPath KEdgeChain::compensatedPath(const KCraftMap &craft, double tolerance) c
         return toCutPath();
     const std::vector<KEdge> result = compensated(craftCompensate(craft), tolerance);
     return result.empty() ? toCutPath() : KCutPath(result);
+}
+
+std::vector<std::vector<KEdge>> KEdgeChain::compensatedLoops(const CompensateCraftInfo &info, double tolerance) const
+{
+    // Only a shrink of a closed contour parts it: a neck narrower than the
+    // kerf closes, and each lobe beyond it is a contour of its own. Growing
+    // merges and never parts; its one outline is the contour.
+    const bool parts = isClosed() && std::isfinite(info.l) && info.l <= -1e-8 && std::abs(info.l) <= 1000.0
+                       && !(edges.size() == 1 && edges.front().isArc());
+    if (!parts || edges.empty()) {
+        std::vector<KEdge> one = compensated(info, tolerance);
+        if (one.empty())
+            return {};
+        return {std::move(one)};
+    }
+    if (!info.r)
+        return squareCornerLoops(edges, isClockwise(), info.l, tolerance);
+    std::vector<std::vector<KEdge>> loops;
+    for (const KCutPath &p : offsetClosedPathLoops(toCutPath(), info.l)) {
+        std::vector<KEdge> loop = withOffsetFlag(p.toEdgeVector());
+        if (!isSliver(loop))
+            loops.push_back(std::move(loop));
+    }
+    if (loops.empty())
+        qInfo().noquote() << QStringLiteral("补偿失败");
+    return loops;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -166,38 +167,149 @@ bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges)
 
 // ---- the cut path ------------------------------------------------------------------
 
-KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed) const
+namespace {
+
+// The point at fraction p of an edge.
+QPointF pointOnEdge(const KEdge &edge, double p)
+{
+    return edge.headToRatio(std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : 0.0).endPoint();
+}
+
+double distanceToLoop(const std::vector<KEdge> &loop, const QPointF &point)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const KEdge &e : loop) {
+        const QPointF q = e.nearestPoint(point);
+        best = std::min(best, std::hypot(q.x() - point.x(), q.y() - point.y()));
+    }
+    return best;
+}
+
+// Index of the loop nearest to the point; the first of equals.
+size_t nearestLoop(const std::vector<std::vector<KEdge>> &loops, const QPointF &point)
+{
+    size_t best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < loops.size(); ++k) {
+        const double d = distanceToLoop(loops[k], point);
+        if (d < bestDistance) {
+            best = k;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The joints and cooling points of "edgeInfo" that lie nearest to loop k.
+CraftEdges edgeCraftShare(const CraftEdges &info, const std::vector<KEdge> &edges,
+                          const std::vector<std::vector<KEdge>> &loops, size_t k)
+{
+    CraftEdges share;
+    for (auto it = info.edges.cbegin(); it != info.edges.cend(); ++it) {
+        if (it.key() < 0 || size_t(it.key()) >= edges.size())
+            continue;
+        const KEdge &edge = edges[size_t(it.key())];
+        EdgeCraftInfo entry;
+        entry.idx = it.value().idx;
+        for (auto j = it.value().mjs.cbegin(); j != it.value().mjs.cend(); ++j)
+            if (nearestLoop(loops, pointOnEdge(edge, j.key())) == k)
+                entry.mjs.insert(j.key(), j.value());
+        for (double p : it.value().cpts)
+            if (nearestLoop(loops, pointOnEdge(edge, p)) == k)
+                entry.cpts.insert(p);
+        if (!entry.mjs.isEmpty() || !entry.cpts.empty())
+            share.edges.insert(it.key(), entry);
+    }
+    return share;
+}
+
+} // namespace
+
+KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed, QList<KCutPath> *contours) const
 {
     if (compensationFailed)
         *compensationFailed = false;
+    if (contours)
+        contours->clear();
     // Craft read from a file may name edges this contour does not have.
     KCraftMap given = craft;
     dropUnplaceableCraft(given, edges);
 
     // 1. Edges.
-    std::vector<KEdge> contour;
+    std::vector<std::vector<KEdge>> loops;
     const bool compensate = hasCraftCompensate(given);
     if (compensate) {
-        contour = compensated(craftCompensate(given), 0.001);
+        loops = compensatedLoops(craftCompensate(given), 0.001);
         // The plain contour is cut instead; the caller is told, so that the
         // operator does not take it for the compensated one.
-        if (contour.empty() && !edges.empty() && compensationFailed)
+        if (loops.empty() && !edges.empty() && compensationFailed)
             *compensationFailed = true;
     }
-    if (contour.empty())
-        contour = edges;
-    const double length = edgesLength(contour);
-    // Ratios need a contour of some length.
-    const bool alongContour = std::isfinite(length) && length > 0.0;
-
-    // 2. Working map, its edge indices following the edges actually used.
-    KCraftMap work = compensate ? remapCraft(contour, given, true, true, true) : given;
-    if (compensate)
-        dropUnplaceableCraft(work, contour);
+    if (loops.empty())
+        loops.push_back(edges);
 
     const bool innerArcLimit = craft.contains(keyInnerArcLimit) && isNegative();
     if (craft.contains(keyInnerArcLimit))
         craft.remove(keyInnerArcLimit);
+
+    KCutPath path;
+    if (loops.size() == 1) {
+        // 2. Working map, its edge indices following the edges actually used.
+        KCraftMap work = compensate ? remapCraft(loops.front(), given, true, true, true) : given;
+        if (compensate)
+            dropUnplaceableCraft(work, loops.front());
+        path = loopCutPath(loops.front(), work, innerArcLimit, &craft);
+        if (contours && !loops.front().empty())
+            contours->append(KCutPath(loops.front()));
+    } else {
+        // The parts of a parted contour, the one nearest the start point
+        // first; each takes the edge craft nearest to it.
+        const StartPointCraftInfo sp = craftStartPoint(given);
+        const QPointF startAt = sp.idx >= 0 && size_t(sp.idx) < edges.size()
+                                    ? pointOnEdge(edges[size_t(sp.idx)], sp.p)
+                                    : edges.front().startPoint();
+        const size_t first = nearestLoop(loops, startAt);
+        std::vector<size_t> order{first};
+        for (size_t k = 0; k < loops.size(); ++k)
+            if (k != first)
+                order.push_back(k);
+        const CraftEdges info = craftEdges(given);
+        for (size_t k : order) {
+            KCraftMap share = given;
+            if (given.contains(keyEdges))
+                setCraftEdges(share, edgeCraftShare(info, edges, loops, k));
+            KCraftMap work = remapCraft(loops[k], share, true, true, true);
+            dropUnplaceableCraft(work, loops[k]);
+            const KCutPath piece = loopCutPath(loops[k], work, innerArcLimit, k == first ? &craft : nullptr);
+            if (piece.isEmpty())
+                continue;
+            if (!path.isEmpty()) {
+                const QPointF from = path.last().endPoint(), to = piece.first().startPoint();
+                if (std::hypot(to.x() - from.x(), to.y() - from.y()) >= 1e-9) {
+                    KEdge move = KEdge::makeLine(from, to);
+                    move.setFlag(KEdge::Link);
+                    path.append(move);
+                }
+            }
+            for (const KEdge &e : piece)
+                path.append(e);
+            if (contours)
+                contours->append(KCutPath(loops[k]));
+        }
+    }
+
+    // 15. Invalid leads, counted over the whole path.
+    if (given.contains(keyInvalidLead) && !path.isEmpty())
+        markInvalidLeads(path, craftInvalidLeads(given));
+    return path;
+}
+
+KCutPath KEdgeChain::loopCutPath(const std::vector<KEdge> &contour, const KCraftMap &work, bool innerArcLimit,
+                                 KCraftMap *store) const
+{
+    const double length = edgesLength(contour);
+    // Ratios need a contour of some length.
+    const bool alongContour = std::isfinite(length) && length > 0.0;
 
     KCutPath path(contour);
     if (path.isEmpty())
@@ -227,7 +339,7 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed) co
     double start = 0.0;
     if (isClosed() && alongContour) {
         start = startPointRatio(craftStartPoint(work), contour);
-        rotateToStart(path, start, craft);
+        rotateToStart(path, start, work);
     }
 
     // 8. Over-cut, multi-turn or end gap.
@@ -271,8 +383,8 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed) co
         LeadCraftInfo li = craftLeadIn(work);
         applyLeadIn(path, li, innerArcLimit);
         // Stored back only when it differs, so that a shared map is not copied.
-        if (!craft.contains(keyLeadIn) || craftLeadIn(craft) != li)
-            setCraftLeadIn(craft, li);
+        if (store && (!store->contains(keyLeadIn) || craftLeadIn(*store) != li))
+            setCraftLeadIn(*store, li);
     }
 
     // 13. Re-entry leads after the micro-joint gaps.
@@ -289,13 +401,9 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed) co
     if (work.contains(keyLeadOut)) {
         LeadCraftInfo lo = craftLeadOut(work);
         applyLeadOut(path, lo, innerArcLimit);
-        if (!craft.contains(keyLeadOut) || craftLeadOut(craft) != lo)
-            setCraftLeadOut(craft, lo);
+        if (store && (!store->contains(keyLeadOut) || craftLeadOut(*store) != lo))
+            setCraftLeadOut(*store, lo);
     }
-
-    // 15. Invalid leads.
-    if (work.contains(keyInvalidLead))
-        markInvalidLeads(path, craftInvalidLeads(work));
     return path;
 }
 

@@ -170,6 +170,15 @@ QList<int> KEdgeChain::cutPathNodes(KCraftMap &craft, const QList<KLeadRepairPie
     const std::vector<KEdge> contour = repairContour(*this, checked, 0.05, cs);
     const double length = edgesLength(contour);
     const bool carry = hasCraftCompensate(checked);
+    // A contour the compensation parts is cut as several loops, each with a
+    // lead run of its own besides the joints' re-entries: which inner run
+    // belongs to which joint is not known here, so none is shortened.
+    if (carry && compensatedLoops(cs, 0.05).size() > 1) {
+        for (int index = 0; index < pieces.size(); ++index)
+            if (pieces[index] && pieces[index]->pieceKind() >= 0)
+                stayInvalid.append(index);
+        return stayInvalid;
+    }
     CraftEdges working = craftEdges(checked);
 
     // Joints on the contour, their spans, and the groups of joints per span.

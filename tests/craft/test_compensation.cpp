@@ -164,8 +164,8 @@ private slots:
     void narrowShapeCannotShrink_data();
     void narrowShapeCannotShrink();
     void openLine();
-    void splitOffsetKeepsLargestLoop_data();
-    void splitOffsetKeepsLargestLoop();
+    void splitOffsetGivesEveryLoop_data();
+    void splitOffsetGivesEveryLoop();
     void badOffsetRefused();
     void cutPathReportsFailure();
     void selfCrossingContourKeepsTheKerf_data();
@@ -309,14 +309,14 @@ void TestCompensation::openLine()
     QVERIFY(near(right[0].startPoint(), QPointF(0, -1)));
 }
 
-void TestCompensation::splitOffsetKeepsLargestLoop_data()
+void TestCompensation::splitOffsetGivesEveryLoop_data()
 {
     QTest::addColumn<bool>("round");
     QTest::newRow("round corners") << true;
     QTest::newRow("square corners") << false;
 }
 
-void TestCompensation::splitOffsetKeepsLargestLoop()
+void TestCompensation::splitOffsetGivesEveryLoop()
 {
     QFETCH(bool, round);
     // Two boxes, 20 and 10 wide, joined by a neck 1 high: shrinking by 1
@@ -331,10 +331,26 @@ void TestCompensation::splitOffsetKeepsLargestLoop()
     const std::vector<KEdge> e = dumbbell.compensated(cs(-1.5, round), 0.001);
     QVERIFY(!e.empty());
     const QRectF box = KCutPath(e).boundingRect();
-    // The wider box, shrunk; with round corners the concave corners at the
-    // neck become arcs that reach a little further right.
+    // The single contour is the wider box, shrunk; with round corners the
+    // concave corners at the neck become arcs that reach a little further
+    // right.
     QVERIFY2(std::abs(box.left() - 1.5) < 1e-3 && box.right() > 18.5 - 1e-3 && box.right() < 19.0,
              qPrintable(QStringLiteral("%1 %2").arg(box.left()).arg(box.right())));
+    // Every loop: the smaller box is a contour to cut as well, in the
+    // direction of the chain.
+    const std::vector<std::vector<KEdge>> loops = dumbbell.compensatedLoops(cs(-1.5, round), 0.001);
+    QCOMPARE(int(loops.size()), 2);
+    QList<QRectF> boxes;
+    for (const std::vector<KEdge> &loop : loops) {
+        QVERIFY(KCutPath(loop).area() > 10.0);
+        QVERIFY(signedArea(KCutPath(loop)) > 0.0); // counter-clockwise, as the chain
+        boxes.append(KCutPath(loop).boundingRect());
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    QVERIFY(std::abs(boxes[0].left() - 1.5) < 1e-3);
+    QVERIFY2(std::abs(boxes[1].right() - 33.5) < 1e-3 && std::abs(boxes[1].top() - 5.5) < 1e-3
+                 && std::abs(boxes[1].bottom() - 14.5) < 1e-3 && boxes[1].left() > 26.0 && boxes[1].left() < 26.5 + 1e-3,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(boxes[1].left()).arg(boxes[1].top()).arg(boxes[1].right()).arg(boxes[1].bottom())));
 }
 
 void TestCompensation::badOffsetRefused()

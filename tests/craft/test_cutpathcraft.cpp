@@ -53,6 +53,25 @@ double angleGap(double a, double b)
     return std::abs(std::remainder(a - b, 2 * M_PI));
 }
 
+// Edge index and position of a point on the edges of a chain.
+QPair<int, double> placeOn(const KEdgeChain &chain, const QPointF &p)
+{
+    for (size_t i = 0; i < chain.edges.size(); ++i) {
+        const KEdge &e = chain.edges[i];
+        if (QLineF(e.nearestPoint(p), p).length() < 1e-6)
+            return {int(i), QLineF(e.startPoint(), p).length() / e.length()};
+    }
+    return {-1, 0.0};
+}
+
+double distanceToEdges(const std::vector<KEdge> &edges, const QPointF &p)
+{
+    double best = inf;
+    for (const KEdge &e : edges)
+        best = std::min(best, QLineF(e.nearestPoint(p), p).length());
+    return best;
+}
+
 } // namespace
 
 class TestCutPathCraft : public QObject
@@ -78,6 +97,8 @@ private slots:
     void squareJointSplit();
     void jointWithLeadReplacesGap();
     void noLaserLeadInIsNoGap();
+    void partedHoleCutsEveryLobe_data();
+    void partedHoleCutsEveryLobe();
     void overlappingJointsMerge();
     void badEdgeIndexSkipsOnlyThatEntry();
     void avoidRule_data();
@@ -501,6 +522,100 @@ void TestCutPathCraft::noLaserLeadInIsNoGap()
     }
     QCOMPARE(firstBreak(path), -1);
     QVERIFY(qAbs(laserOnLength(path) - (300.0 - 2.0 + 4.0)) < 1e-6);
+}
+
+void TestCutPathCraft::partedHoleCutsEveryLobe_data()
+{
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<bool>("clockwise");
+    QTest::newRow("round corners, counter-clockwise") << true << false;
+    QTest::newRow("round corners, clockwise") << true << true;
+    QTest::newRow("square corners, counter-clockwise") << false << false;
+    QTest::newRow("square corners, clockwise") << false << true;
+}
+
+void TestCutPathCraft::partedHoleCutsEveryLobe()
+{
+    QFETCH(bool, round);
+    QFETCH(bool, clockwise);
+    // A dumbbell hole: two 20 x 20 squares and a neck 0.6 wide between them.
+    // Shrunk by 0.4 the neck closes: both lobes are still holes to cut.
+    std::vector<QPointF> outline = {{0, 0},  {20, 0},  {20, 9.7},  {30, 9.7},  {30, 0},    {50, 0},
+                                    {50, 20}, {30, 20}, {30, 10.3}, {20, 10.3}, {20, 20}, {0, 20}};
+    if (clockwise)
+        std::reverse(outline.begin(), outline.end());
+    const KEdgeChain chain = polygon(outline, clockwise, true);
+    KCraftMap craft;
+    CompensateCraftInfo cs;
+    cs.l = -0.4;
+    cs.r = round;
+    setCraftCompensate(craft, cs);
+    setCraftLeadIn(craft, lead(1, M_PI_2, 2, 0));
+    setCraftMicroJoint(craft, MicroJointCraftInfo());
+    setCraftCoolPoint(craft, false);
+    // A joint on the far side of the right lobe, a cooling point on the left lobe.
+    const QPointF jointAt(50, 12), coolAt(0, 5);
+    const QPair<int, double> j = placeOn(chain, jointAt), c = placeOn(chain, coolAt);
+    QVERIFY(j.first >= 0 && c.first >= 0);
+    addCraftMicroJoint(craft, j.first, j.second, joint(1.0, lead(1, M_PI_2, 1, 0)));
+    addCraftCoolPoint(craft, c.first, c.second);
+
+    bool failed = true;
+    QList<KCutPath> contours;
+    const KCutPath path = chain.craftCutPath(craft, &failed, &contours);
+    QVERIFY(!failed);
+    QCOMPARE(contours.size(), 2);
+    QCOMPARE(firstBreak(path), -1);
+
+    // The cut edges of each lobe: the left one inside x < 25, the right one beyond.
+    QRectF left, right;
+    int leadIns = path.first().hasFlag(KEdge::Lead) ? 1 : 0;
+    const std::vector<KEdge> all = edgesOf(path);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const KEdge &e = all[i];
+        // The move from one lobe to the other, and the next lobe's lead-in.
+        if (e.hasFlag(KEdge::Link) && !e.hasFlag(KEdge::Lead) && e.length() > 10 && i + 1 < all.size()
+            && all[i + 1].hasFlag(KEdge::Lead))
+            ++leadIns;
+        if (e.hasFlag(KEdge::Link) || e.hasFlag(KEdge::Lead) || e.hasFlag(KEdge::CoolPoint))
+            continue;
+        QRectF &box = e.boundingRect().center().x() < 25 ? left : right;
+        box = box.isNull() ? e.boundingRect() : box.united(e.boundingRect());
+    }
+    const QString text = dump(path).join('\n');
+    QVERIFY2(!left.isNull() && !right.isNull(), qPrintable(text));
+    // Shrunk by 0.4; at the closed neck each lobe keeps a small bump.
+    QVERIFY2(std::abs(left.left() - 0.4) < 1e-3 && std::abs(left.top() - 0.4) < 1e-3
+                 && std::abs(left.bottom() - 19.6) < 1e-3 && left.right() > 19.6 - 1e-3 && left.right() < 19.8,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(left.left()).arg(left.top()).arg(left.right()).arg(left.bottom())));
+    QVERIFY2(std::abs(right.right() - 49.6) < 1e-3 && std::abs(right.top() - 0.4) < 1e-3
+                 && std::abs(right.bottom() - 19.6) < 1e-3 && right.left() < 30.4 + 1e-3 && right.left() > 30.2,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(right.left()).arg(right.top()).arg(right.right()).arg(right.bottom())));
+    // Each lobe is entered through its own lead-in.
+    QVERIFY(path.first().hasFlag(KEdge::Lead));
+    QCOMPARE(leadIns, 2);
+    for (const KCutPath &loop : contours)
+        QVERIFY(qAbs(loop.first().startPoint().x() - loop.last().endPoint().x()) < 1e-9);
+
+    // The joint's gap and the cooling point stay on their own lobes, moved
+    // only by the compensation.
+    const std::vector<KEdge> rightLoop = edgesOf(contours.at(0).boundingRect().center().x() > 25 ? contours.at(0)
+                                                                                               : contours.at(1));
+    const std::vector<KEdge> leftLoop = edgesOf(contours.at(0).boundingRect().center().x() > 25 ? contours.at(1)
+                                                                                              : contours.at(0));
+    bool gapFound = false, coolFound = false;
+    for (const KEdge &e : path) {
+        if (e.hasFlag(KEdge::Link) && !e.hasFlag(KEdge::Lead) && e.length() < 10) {
+            QVERIFY2(distanceToEdges(rightLoop, e.startPoint()) < 1e-4, qPrintable(str(e.startPoint())));
+            gapFound = gapFound || QLineF(e.startPoint(), jointAt).length() < 0.4 + 1e-6;
+        }
+        if (e.hasFlag(KEdge::CoolPoint)) {
+            QVERIFY2(distanceToEdges(leftLoop, e.startPoint()) < 1e-4, qPrintable(str(e.startPoint()) + "\n" + text));
+            coolFound = coolFound || QLineF(e.startPoint(), coolAt).length() < 0.4 + 1e-6;
+        }
+    }
+    QVERIFY2(gapFound, qPrintable(text));
+    QVERIFY2(coolFound, qPrintable(text));
 }
 
 void TestCutPathCraft::overlappingJointsMerge()
