@@ -4,6 +4,7 @@
 
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,7 +32,38 @@ const KCutPath *compensatedPathOf(const KEntity &entity)
     return static_cast<const KCutPath *>(it->value<void *>());
 }
 
+double distanceToPath(const KCutPath &path, const QPointF &p)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const KEdge &e : path)
+        best = std::min(best, distance(e.nearestPoint(p), p));
+    return best;
+}
+
 } // namespace
+
+KCutPath KCutPathNode::ownContour(const KCutPath &path) const
+{
+    // A closed owner's lead is judged against the contour it was cut from,
+    // micro-joint gaps included: the path without its leads lacks the gaps
+    // that re-entry leads replace, and its ring would close each of them
+    // with a chord. A parted contour gives the loop the lead joins.
+    if (owner && owner->isClosed() && !edges.isEmpty()) {
+        const KCutPath *nearest = nullptr;
+        double best = std::numeric_limits<double>::infinity();
+        for (const KCutPath &loop : owner->cutContourCache) {
+            const double d = distanceToPath(loop, joint);
+            if (d < best) {
+                best = d;
+                nearest = &loop;
+            }
+        }
+        // A contour the joint does not lie on belongs to another path.
+        if (nearest && best < 1e-5)
+            return *nearest;
+    }
+    return path.withoutLeadEdges();
+}
 
 KCutPathNode::NeighbourQuery KCutPathNode::setNeighbourQuery(NeighbourQuery query)
 {
@@ -185,7 +217,7 @@ bool KCutPathNode::compensate(const KCutPath &path, bool pruneNearby)
             nearby.remove(h);
     // 4. The owner's own contour.
     if (result && owner && !edges.isEmpty()) {
-        const KCutPath own = path.withoutLeadEdges();
+        const KCutPath own = ownContour(path);
         if (owner->isClosed()) {
             const double total = edges.length();
             const double d = std::min(total / 10.0, 0.001);
@@ -288,7 +320,7 @@ bool KCutPathNode::shrink()
 
 bool KCutPathNode::shrinkUntilValid(const KCutPath &path, LeadCraftInfo &record)
 {
-    const KCutPath own = path.withoutLeadEdges();
+    const KCutPath own = ownContour(path);
     contour = &own;
     // The lead as it was, to go back to when no shortening helps.
     const KCutPath asItWas = edges;

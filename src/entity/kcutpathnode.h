@@ -61,6 +61,8 @@ public:
     double nearestObstacleDistance() const;
 
     int pieceKind() const override { return kind; }
+    // The contour the lead is checked against (see compensate).
+    KCutPath ownContour(const KCutPath &path) const;
 
 private:
     bool isLeadOut() const { return kind == -2; }

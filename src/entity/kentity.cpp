@@ -186,6 +186,9 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
     copySharedProperties(*this, *target);
 
     target->cutPathCache = cutPath().translated(dx, dy);
+    target->cutContourCache.clear();
+    for (const KCutPath &c : cutContourCache)
+        target->cutContourCache.append(c.translated(dx, dy));
     target->setState(CutPathDirtyState, testState(CutPathDirtyState));
 
     boundingRect();

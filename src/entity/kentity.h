@@ -247,6 +247,9 @@ public:
     qint32 order = 0;
     QVariantMap attributes;
     mutable KCutPath cutPathCache;
+    // The contour loops cutPathCache was cut from (compensated when the craft
+    // asks for it), kept with it for the lead check.
+    mutable QList<KCutPath> cutContourCache;
     mutable KCutPath breakUpPath;
     mutable QRectF boundsCache;
     KCraftMap craft;

@@ -78,7 +78,7 @@ void KEntity::refreshCutPathCache() const
     // where the craft is first used; what does not fit is dropped for good.
     dropUnplaceableCraft(own, edgeChain.edges);
     bool failed = false;
-    cutPathCache = edgeChain.craftCutPath(own, &failed);
+    cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.
         qWarning().noquote() << QStringLiteral("补偿失败, 按原轮廓生成路径");

@@ -94,6 +94,8 @@ private slots:
     void microJointNodesWithoutEdgeCraft();
     void microJointLeadShortened_data();
     void microJointLeadShortened();
+    void jointLeadOnHoleArcPasses_data();
+    void jointLeadOnHoleArcPasses();
 };
 
 void TestLeadCheck::leadNodes()
@@ -524,6 +526,66 @@ void TestLeadCheck::microJointLeadShortened()
     QCOMPARE(info.edges[3].mjs.first().ld.ll, 6.0);
     part->setState(KEntity::CutPathDirtyState, true);
     QVERIFY(part->invalidLeadPaths(false).isEmpty());
+}
+
+void TestLeadCheck::jointLeadOnHoleArcPasses_data()
+{
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<double>("at");
+    QTest::newRow("counter-clockwise, a quarter round") << false << 0.25;
+    QTest::newRow("counter-clockwise, near the start") << false << 0.05;
+    QTest::newRow("clockwise, a quarter round") << true << 0.25;
+}
+
+void TestLeadCheck::jointLeadOnHoleArcPasses()
+{
+    QFETCH(bool, reversed);
+    QFETCH(double, at);
+    // A round hole with one 2 mm joint re-entered through a line and an arc:
+    // the lead runs inside the hole and meets the contour only where cutting
+    // resumes. Judged against the path without its leads, whose ring closes
+    // the gap with a chord, the arc of the lead lay outside that ring.
+    Sheet sheet;
+    const KEntityHandle hole = makeEntity<KEntityCircle>(0.0, 0.0, 10.0, 0.0, reversed);
+    hole->setState(KEntity::NegativeState, true);
+    hole->edgeChain.setFlag(KEdgeChain::Negative, true);
+    hole->order = 1;
+    sheet.entities = {hole};
+    sheet.install();
+    KCraftMap craft;
+    setCraftMicroJoint(craft, MicroJointCraftInfo());
+    EdgeMicroJoint j;
+    j.l = 2.0;
+    j.ld.t = 3;
+    j.ld.a = M_PI_2;
+    j.ld.ll = 2.0;
+    j.ld.al = 1.0;
+    addCraftMicroJoint(craft, 0, at, j);
+    hole->setCraftMap(craft);
+    hole->setState(KEntity::CutPathDirtyState, true);
+
+    const KCutPath &path = hole->cutPath();
+    int leadEdges = 0;
+    for (const KEdge &e : path)
+        leadEdges += e.hasFlag(KEdge::Lead) ? 1 : 0;
+    QCOMPARE(leadEdges, 2);
+    const QList<KCutPathNode> failing = hole->invalidLeadPaths(false);
+    QVERIFY2(failing.isEmpty(), "a lead inside the hole passes");
+    hole->setInvalidLeads(failing);
+    QVERIFY(!hole->craft.contains(KCraftKey::invalidLead));
+
+    // The same lead turned to the part's side still fails.
+    KCraftMap outward = craft;
+    EdgeMicroJoint wrong = j;
+    wrong.ld.t = 1;
+    wrong.ld.a = -M_PI_2;
+    wrong.ld.ll = 3.0;
+    clearCraftMicroJoints(outward);
+    setCraftMicroJoint(outward, MicroJointCraftInfo());
+    addCraftMicroJoint(outward, 0, at, wrong);
+    hole->setCraftMap(outward);
+    hole->setState(KEntity::CutPathDirtyState, true);
+    QCOMPARE(hole->invalidLeadPaths(false).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLeadCheck)
