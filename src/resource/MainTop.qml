@@ -20,15 +20,48 @@ Rectangle {
 
     readonly property bool hasSelection: drawingView.selectedCount > 0
 
-    // Opens a dialog of the main window by its file name.
-    // A drawing tool starts from no points: the points another tool left
-    // behind (a cut-off polyline, the curve-split tool's two) would otherwise
-    // become the first points of the new shape.
+    // The prompt each tool starts with.
+    readonly property var toolHints: ({
+        "drawPoint": qsTr("画点：请指定点"),
+        "drawLine": qsTr("画直线：请指定起点"),
+        "drawRect": qsTr("画矩形：请指定起点"),
+        "drawRunway": qsTr("画跑道：请指定起点"),
+        "drawCircle": qsTr("画圆：请指定圆心，右键可以更多设置"),
+        "drawArc": qsTr("画圆弧：请指定圆心，右键可以更多设置"),
+        "drawEllipse": qsTr("画椭圆：请指定中心，右键可以更多设置"),
+        "drawPolyline": qsTr("画多段线：请指定起点，右键可以更多设置"),
+        "drawStar": qsTr("画星星：请指定中心，右键可以更多设置"),
+        "drawText": qsTr("文字：请指定插入点"),
+        "measure": qsTr("测量：请指定起点"),
+        "trimCurse": qsTr("裁剪"),
+        "extendCurse": qsTr("延伸"),
+        "separateCurse": qsTr("曲线分割")
+    })
+
+    // Every tool starts afresh: the dispatcher's reset ends what the previous
+    // tool had under way (a polyline is finished or dropped, the working
+    // points are emptied through the reset signal) and, once back in
+    // selection, a second reset clears the selection, so the next command
+    // acts only on what the operator picks from now on. Then the tool's
+    // prompt, then the tool.
     function enterTool(op) {
-        viewDispatch.clearCachePoints()
-        viewDispatch.currentOperation = op
+        actionDispatch.reset()
+        viewDispatch.currentOperation = "select"
+        actionDispatch.reset()
+        var hint = toolHints[op]
+        if (hint !== undefined)
+            drawingView.notifyDrawInfo(hint)
+        if (op === "trimCurse")
+            actionDispatch.entryTrimState()
+        else if (op === "extendCurse")
+            actionDispatch.entryExtendState()
+        else if (op === "separateCurse")
+            actionDispatch.enterSeparateCurseState()
+        else
+            viewDispatch.currentOperation = op
     }
 
+    // Opens a dialog of the main window by its file name.
     function openDialog(name) {
         var d = mainWindow.dialog(name)
         if (d)
@@ -390,7 +423,6 @@ Rectangle {
                         delegate: KBasicButton {
                             objectName: "tool_" + modelData.op
                             text: modelData.label
-                            checkable: true
                             checked: viewDispatch.currentOperation === modelData.op
                             onClicked: root.enterTool(modelData.op)
                         }
@@ -398,37 +430,22 @@ Rectangle {
                     KPopBasicButton {
                         objectName: "tool_drawStar"
                         text: qsTr("星星")
-                        checkable: true
                         checked: viewDispatch.currentOperation === "drawStar"
                         menu: starMenu
                     }
-                    // Trim and extend first say so in the information line.
-                    KBasicButton {
-                        objectName: "tool_trimCurse"
-                        text: qsTr("裁剪")
-                        checkable: true
-                        checked: viewDispatch.currentOperation === "trimCurse"
-                        onClicked: {
-                            drawingView.notifyDrawInfo(qsTr("裁剪"))
-                            actionDispatch.entryTrimState()
+                    // The curve tools say their name in the information line.
+                    Repeater {
+                        model: [
+                            { label: qsTr("裁剪"), op: "trimCurse" },
+                            { label: qsTr("延伸"), op: "extendCurse" },
+                            { label: qsTr("曲线分割"), op: "separateCurse" }
+                        ]
+                        delegate: KBasicButton {
+                            objectName: "tool_" + modelData.op
+                            text: modelData.label
+                            checked: viewDispatch.currentOperation === modelData.op
+                            onClicked: root.enterTool(modelData.op)
                         }
-                    }
-                    KBasicButton {
-                        objectName: "tool_extendCurse"
-                        text: qsTr("延伸")
-                        checkable: true
-                        checked: viewDispatch.currentOperation === "extendCurse"
-                        onClicked: {
-                            drawingView.notifyDrawInfo(qsTr("延伸"))
-                            actionDispatch.entryExtendState()
-                        }
-                    }
-                    KBasicButton {
-                        objectName: "tool_separateCurse"
-                        text: qsTr("曲线分割")
-                        checkable: true
-                        checked: viewDispatch.currentOperation === "separateCurse"
-                        onClicked: actionDispatch.enterSeparateCurseState()
                     }
                 }
                 KSplitLine { height: 90 }

@@ -29,7 +29,8 @@ Button {
     }
     background: Rectangle {
         radius: 3
-        color: control.down ? "#C5D9EA" : (control.hovered ? "#D8E6F1" : "transparent")
-        border.color: control.hovered ? "#0078D4" : "transparent"
+        // A tool button shows the active tool as held down.
+        color: control.down || control.checked ? "#C5D9EA" : (control.hovered ? "#D8E6F1" : "transparent")
+        border.color: control.hovered || control.checked ? "#0078D4" : "transparent"
     }
 }

@@ -563,6 +563,134 @@ TestCase {
             actionDispatch.undo()
     }
 
+    // ---- the tools, one after another ----
+    readonly property var toolWalk: [
+        { op: "select", hint: "" },
+        { op: "drawPoint", hint: "画点：请指定点" },
+        { op: "drawLine", hint: "画直线：请指定起点" },
+        { op: "drawRect", hint: "画矩形：请指定起点" },
+        { op: "drawRunway", hint: "画跑道：请指定起点" },
+        { op: "drawCircle", hint: "画圆：请指定圆心，右键可以更多设置" },
+        { op: "drawArc", hint: "画圆弧：请指定圆心，右键可以更多设置" },
+        { op: "drawEllipse", hint: "画椭圆：请指定中心，右键可以更多设置" },
+        { op: "drawPolyline", hint: "画多段线：请指定起点，右键可以更多设置" },
+        { op: "drawStar", hint: "画星星：请指定中心，右键可以更多设置" },
+        { op: "drawText", hint: "文字：请指定插入点" },
+        { op: "measure", hint: "测量：请指定起点" },
+        { op: "trimCurse", hint: "裁剪" },
+        { op: "extendCurse", hint: "延伸" },
+        { op: "separateCurse", hint: "曲线分割" },
+    ]
+    function test_toolAfterTool_data() {
+        var rows = []
+        for (var i = 0; i < toolWalk.length; ++i)
+            for (var j = 0; j < toolWalk.length; ++j)
+                rows.push({ tag: toolWalk[i].op + " then " + toolWalk[j].op, from: toolWalk[i], to: toolWalk[j] })
+        return rows
+    }
+    function chooseTool(op) {
+        if (op === "drawStar")
+            topItem("starMenu").itemAt(2).triggered() // five points
+        else
+            topItem("tool_" + op).clicked()
+    }
+    // World point to the view's mouse area.
+    function at(x, y) {
+        return drawingView.worldToScreen(Qt.point(x, y))
+    }
+    // Something of a preview within 4 pixels of a point of the canvas.
+    function previewNear(p) {
+        return windowProbe.paintsNear(viewDispatch, p, 4)
+    }
+    // Every tool chosen after any other starts with its prompt, from an empty
+    // selection, and answers the mouse: a preview follows it, or a click
+    // makes its shape or its cut.
+    function test_toolAfterTool(data) {
+        var mouse = findChild(win.contentItem, "viewMouse")
+        openSmallDrawing()
+        // a closed rectangle beyond the line's end, for the curve tools
+        viewDispatch.currentOperation = "drawRect"
+        viewDispatch.mouseMove(at(120, -10), false)
+        viewDispatch.mousePress(at(120, -10), Qt.LeftButton)
+        viewDispatch.mouseRelease(at(120, -10))
+        viewDispatch.mouseMove(at(140, 10), false)
+        viewDispatch.mousePress(at(140, 10), Qt.LeftButton)
+        viewDispatch.mouseRelease(at(140, 10))
+        compare(actionDispatch.undoText, "drawRect")
+        // and a line above it to extend down to it
+        viewDispatch.currentOperation = "drawLine"
+        viewDispatch.mouseMove(at(130, 20), false)
+        viewDispatch.mousePress(at(130, 20), Qt.LeftButton)
+        viewDispatch.mouseRelease(at(130, 20))
+        viewDispatch.mouseMove(at(130, 40), false)
+        viewDispatch.mousePress(at(130, 40), Qt.LeftButton)
+        viewDispatch.mouseRelease(at(130, 40))
+        compare(actionDispatch.undoText, "drawLine")
+        drawingView.fitAll()
+        var base = 4
+        tryCompare(drawingView, "entitiesCount", base)
+
+        // the first tool, a click of it under way, then everything selected
+        chooseTool(data.from.op)
+        var p1 = at(10, 20)
+        mouseMove(mouse, p1.x, p1.y)
+        mouseClick(mouse, p1.x, p1.y)
+        actionDispatch.selectAll()
+        tryVerify(function() { return drawingView.selectedCount > 0 }, 2000)
+
+        infos.clear()
+        chooseTool(data.to.op)
+        compare(viewDispatch.currentOperation, data.to.op)
+        var last = infos.count > 0 ? infos.signalArguments[infos.count - 1][0] : ""
+        if (data.to.hint !== "")
+            compare(last, data.to.hint)
+        else
+            verify(last === "" || last === "取消", last)
+        tryCompare(drawingView, "selectedCount", 0)
+        compare(actionDispatch.selectTypeA, true)
+
+        var op = data.to.op
+        if (op === "drawPoint" || op === "drawText") {
+            mouseMove(mouse, p1.x, p1.y)
+            mouseClick(mouse, p1.x, p1.y)
+            compare(actionDispatch.undoText, op)
+            tryCompare(drawingView, "entitiesCount", base + 1)
+        } else if (op === "separateCurse") {
+            compare(viewDispatch.cachePointsCount(), 2)
+            var on = at(30, 0)
+            mouseMove(mouse, on.x, on.y)
+            mouseClick(mouse, on.x, on.y)
+            compare(actionDispatch.undoText, "trimCurse")
+            tryCompare(drawingView, "entitiesCount", base + 1)
+        } else if (op === "trimCurse" || op === "extendCurse") {
+            compare(viewDispatch.cachePointsCount(), 2)
+            var near = op === "trimCurse" ? at(125, -10) : at(130, 24)
+            mouseMove(mouse, near.x, near.y)
+            compare(viewDispatch.cachePointsCount(), 2)
+            tryVerify(function() { return previewNear(near) }, 2000, "no highlight under the mouse")
+        } else {
+            // the first point, then the live one under the mouse
+            mouseMove(mouse, p1.x, p1.y)
+            mousePress(mouse, p1.x, p1.y)
+            if (op !== "select")
+                mouseRelease(mouse, p1.x, p1.y)
+            verify(viewDispatch.cachePointsCount() >= 2)
+            var p2 = at(25, 32)
+            mouseMove(mouse, p2.x, p2.y)
+            tryVerify(function() { return previewNear(p2) }, 2000, "no preview at the mouse")
+            if (op === "select")
+                mouseRelease(mouse, p2.x, p2.y)
+        }
+
+        // back to the drawing with the rectangle
+        actionDispatch.reset()
+        viewDispatch.currentOperation = "select"
+        actionDispatch.reset()
+        viewDispatch.clearCachePoints()
+        actionDispatch.setIndex(2)
+        tryCompare(drawingView, "entitiesCount", base)
+    }
+
     // ---- the view's context menu ----
     function entry(menu, name) {
         for (var i = 0; i < menu.count; ++i) {
