@@ -1,9 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import Varnex 1.0
 import "qrc:/src/resource/MainLogic.js" as MainLogic
 
 // The status bar: the mouse position and the selection summary, or the
-// progress of a running command.
+// progress of a running command; on the right the head's machine position,
+// the card's command line and the system reconnect.
 Rectangle {
     id: root
     objectName: "mainStatusBar"
@@ -28,6 +30,61 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             font.pixelSize: 12
             text: actionDispatch.selectEntitysInfo
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        Text {
+            objectName: "headPosition"
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 12
+            text: qsTr("机床坐标") + "  X: " + motionManager.currentX.toFixed(3) + "  Y: " + motionManager.currentY.toFixed(3)
+        }
+        // The card's command line: a command and its answer, both logged.
+        ComboBox {
+            id: cardCommand
+            objectName: "cardCommand"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 160
+            height: 24
+            editable: true
+            font.pixelSize: 12
+            model: ["ver"]
+            onAccepted: cardSend.send()
+        }
+        KButton {
+            id: cardSend
+            objectName: "cardSend"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("发送")
+            function send() {
+                var command = cardCommand.editText.trim()
+                if (command.length > 0)
+                    cardAnswer.text = motionManager.getMccResponse(command)
+            }
+            onClicked: send()
+        }
+        Text {
+            id: cardAnswer
+            objectName: "cardAnswer"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 180
+            elide: Text.ElideRight
+            font.pixelSize: 12
+        }
+        KButton {
+            objectName: "systemReconnect"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("系统重连")
+            enabled: !motionManager.connectState && !(cutter && cutter.isRunning)
+            onClicked: {
+                motionManager.boradReConnect()
+                motionManager.activation()
+            }
         }
     }
     Row {

@@ -107,6 +107,8 @@ private slots:
     void wholeListWrites_data();
     void wholeListWrites();
     void scalarSetterEmitsOnlyOnChange();
+    void circleCountRefusesZero_data();
+    void circleCountRefusesZero();
     void instanceIsOne();
 };
 
@@ -526,6 +528,46 @@ void TestDeviceConfig::scalarSetterEmitsOnlyOnChange()
     c.setMaxPower(2500);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(c.maxPower(), 2500.0);
+}
+
+void TestDeviceConfig::circleCountRefusesZero_data()
+{
+    QTest::addColumn<QString>("how"); // "setter" or "json"
+    QTest::addColumn<QString>("json"); // the value as JSON text
+    QTest::addColumn<double>("expected");
+    QTest::newRow("setter zero") << "setter" << "0" << 200000.0;
+    QTest::newRow("setter NaN") << "setter" << "nan" << 200000.0;
+    QTest::newRow("setter infinite") << "setter" << "inf" << 200000.0;
+    QTest::newRow("setter negative is a direction") << "setter" << "-4096" << -4096.0;
+    QTest::newRow("setter usable") << "setter" << "131072" << 131072.0;
+    QTest::newRow("json zero") << "json" << "0" << 200000.0;
+    QTest::newRow("json text") << "json" << "\"a\"" << 200000.0;
+    QTest::newRow("json null") << "json" << "null" << 200000.0;
+    QTest::newRow("json usable") << "json" << "65536" << 65536.0;
+}
+
+void TestDeviceConfig::circleCountRefusesZero()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, json);
+    QFETCH(double, expected);
+    KDeviceConfig c;
+    QSignalSpy w(&c, &KDeviceConfig::wAxisCircleCountChanged);
+    QSignalSpy wp(&c, &KDeviceConfig::wPlatformAxisCircleCountChanged);
+    if (how == QLatin1String("setter")) {
+        const double v = json == QLatin1String("nan")   ? std::nan("")
+                         : json == QLatin1String("inf") ? std::numeric_limits<double>::infinity()
+                                                        : json.toDouble();
+        c.setWAxisCircleCount(v);
+        c.setWPlatformAxisCircleCount(v);
+    } else {
+        const QByteArray text = QStringLiteral("{\"wAxisCircleCount\": %1, \"wPlatformAxisCircleCount\": %1}").arg(json).toUtf8();
+        c.fromJson(QJsonDocument::fromJson(text).object());
+    }
+    QCOMPARE(c.wAxisCircleCount(), expected);
+    QCOMPARE(c.wPlatformAxisCircleCount(), expected);
+    QCOMPARE(w.count(), expected == 200000.0 ? 0 : 1);
+    QCOMPARE(wp.count(), expected == 200000.0 ? 0 : 1);
 }
 
 void TestDeviceConfig::instanceIsOne()
