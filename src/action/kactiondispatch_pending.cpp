@@ -213,20 +213,10 @@ void KActionDispatch::setReleaseAngle(QPointF point)
     notAvailable("setReleaseAngle");
 }
 
-void KActionDispatch::selectReleaseAngle()
-{
-    notAvailable("selectReleaseAngle");
-}
-
 void KActionDispatch::setReverseAngle(QPointF point)
 {
     Q_UNUSED(point)
     notAvailable("setReverseAngle");
-}
-
-void KActionDispatch::selectReverseAngle()
-{
-    notAvailable("selectReverseAngle");
 }
 
 bool KActionDispatch::setStartPoint(QList<QPointF> pts)

@@ -456,7 +456,14 @@ void orderAnyAngle(KEntityList &list, QLineF direction, bool noReverse)
     if (list.isEmpty())
         return;
 
-    const QRectF r = entitysBoundingRect(list);
+    // The sweep rectangle of the entities that have one (extents that are
+    // numbers): the others cannot be met and follow at the end.
+    KEntityList measurable;
+    measurable.reserve(list.size());
+    for (const KEntityHandle &e : list)
+        if (e && finiteExtents(*e))
+            measurable.append(e);
+    const QRectF r = entitysBoundingRect(measurable);
     const double minX = r.left(), minY = r.top(), maxX = r.right(), maxY = r.bottom();
     const QPointF start = direction.y1() > direction.y2() ? QPointF(minX, maxY) : QPointF(maxX, minY);
     const double length = direction.length();

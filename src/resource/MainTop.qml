@@ -549,6 +549,15 @@ Rectangle {
                     KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
                     KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
                 }
+                KSplitLine { height: 90 }
+                // Corner treatments of the selected polylines.
+                KBasicArea {
+                    height: sections.height
+                    objectName: "cornerArea"
+                    caption: qsTr("拐角")
+                    KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
+                    KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
+                }
             }
         }
     }

@@ -614,6 +614,14 @@ private slots:
         KEntityList down = l;
         orderAnyAngle(down, QLineF(0, 100, 0, 0), false);
         QCOMPARE(ids(down), QList<int>({0, 2, 1}));
+        // An entity whose extents are no numbers does not spoil the sweep
+        // of the others; it comes last.
+        KEntityList broken = l;
+        const KEntityHandle odd = tagged(point(0, 0), 9);
+        odd->minX = kNaN;
+        broken.insert(1, odd);
+        orderAnyAngle(broken, QLineF(0, 0, 0, 100), false);
+        QCOMPARE(ids(broken), QList<int>({1, 2, 0, 9}));
         // A tall, narrow drawing swept at 45 degrees: the sweep stops after
         // twice the width, and what it left behind is still cut.
         KEntityList tall;

@@ -153,6 +153,35 @@ TestCase {
         actionDispatch.selectTypeA = true
     }
 
+    // The corner dialogs write their fields into the settings and treat the
+    // selected polylines, one undo step.
+    function test_cornerDialogs_data() {
+        return [
+            { tag: "释放角", button: "releaseAngleButton", dialog: "CraftReleaseAngleDialog", undo: "selectReleaseAngle" },
+            { tag: "倒圆角", button: "reverseAngleButton", dialog: "CraftReverseAngleDialog", undo: "selectReverseAngle" },
+        ]
+    }
+    function test_cornerDialogs(data) {
+        openSheet()
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 24)
+        topItem(data.button).clicked()
+        var d = win.dialog(data.dialog)
+        verify(d && d.visible)
+        compare(d.title, data.tag)
+        findChild(d.contentItem, "radius").text = "3"
+        findChild(d.contentItem, "minAngle").text = "80"
+        findChild(d.contentItem, "maxAngle").text = "100"
+        findChild(d.contentItem, "runButton").clicked()
+        verify(!d.visible)
+        compare(userSetting.releaseOrReverseAngle, 3)
+        compare(actionDispatch.undoText, data.undo)
+        tryCompare(drawingView, "entitiesCount", 24)
+        shot("corner_" + data.undo)
+        actionDispatch.undo()
+        verify(!actionDispatch.canUndo)
+    }
+
     function test_orderVisibleButton() {
         drawingView.orderVisible = false
         topItem("orderVisibleButton").clicked()
