@@ -35,6 +35,7 @@
 #include "log/kloginformationmodel.h"
 #include "log/klogrecord.h"
 #include "motion/kaxismodel.h"
+#include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "nest/knestdispatch.h"
 #include "nest/knestmanager.h"
@@ -247,4 +248,6 @@ void routeOperatorMessages()
     hooks.isSimulating = [cutter] { return cutter->cuttingMode() == CuttingModeType::Simulate; };
     hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
     KMotionManager::setMachineHooks(hooks);
+    // cut units never outlive an edit of the drawing
+    KDocument::setCutPathQueueReset([] { KCutPathQuene::instance()->reset(); });
 }
