@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -38,31 +39,27 @@ QVector<QPointF> runPoints(const QVector<KEdge> &run)
     return pts;
 }
 
-// Points along a polyline every `step` of its length, first and last point
-// exact, repeated points dropped.
+// Every point of the polyline, each piece between two of them divided into
+// equal steps of at most `step`; repeated points dropped.
 QVector<QPointF> sampleEvenly(const QVector<QPointF> &pts, double step)
 {
     QVector<QPointF> out;
     if (pts.isEmpty())
         return out;
     out.append(pts.first());
-    double carried = 0.0; // length travelled since the last emitted point
     for (int i = 1; i < pts.size(); ++i) {
-        const QPointF a = pts[i - 1];
+        const QPointF a = out.last();
         const QPointF b = pts[i];
         const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
         if (len == 0.0)
             continue;
-        double s = step - carried;
-        while (s < len) {
-            const double t = s / len;
+        const int n = std::max(1, int(std::ceil(len / step)));
+        for (int k = 1; k < n; ++k) {
+            const double t = double(k) / n;
             out.append(QPointF(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y())));
-            s += step;
         }
-        carried = len - (s - step);
+        out.append(b);
     }
-    if (out.last() != pts.last())
-        out.append(pts.last());
     return out;
 }
 
