@@ -144,6 +144,13 @@ public:
     static void connectCanvasEditing();
 
     SetupLoad lastSetupLoad() const { return m_lastLoad; }
+    // What the owners reported of the setup they refused at the last load
+    // and the operator has not been told yet.
+    QStringList pendingSetupReports() const { return m_setupReports; }
+    // Once the run log is open: writes the refusals of the last load into it
+    // (when they came before it opened) and tells the operator once. Does
+    // nothing before the log opens; start-up calls it right after opening it.
+    void reportSetupRefusals();
     // Whether saveSetup may write: only after a load that left a document the
     // operator may overwrite.
     bool canSaveSetup() const { return m_saveAllowed; }
@@ -711,6 +718,8 @@ private:
     // Members their owner refused at the last load, with what the owner held
     // right after: while it still holds that, the stored value is written back.
     QHash<QString, QJsonValue> m_refusedSetup;
+    QStringList m_setupReports;       // refusals of the last load, not told yet
+    bool m_setupReportsLogged = false; // they reached the run log as they came
     bool m_saveAllowed = false;
     SetupLoad m_lastLoad = SetupLoad::None;
 };

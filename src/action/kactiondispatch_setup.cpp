@@ -6,6 +6,7 @@
 #include "settings/klongcommand.h"
 
 #include "cutting/kcutter.h"
+#include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
 #include "process/klayersortmodel.h"
 #include "process/kprocessparameter.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QThread>
 
 #include <cstdlib>
 
@@ -157,8 +159,52 @@ QJsonValue KActionDispatch::ownerValue(const QString &member) const
     return QJsonValue(QJsonValue::Undefined);
 }
 
+namespace {
+
+// While the owners take a setup: what they report on this thread is kept as
+// well as passed on as usual.
+class SetupReportCapture
+{
+public:
+    explicit SetupReportCapture(QStringList *into)
+    {
+        s_into = into;
+        s_thread = QThread::currentThread();
+        s_previous = qInstallMessageHandler(capture);
+    }
+    ~SetupReportCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_into = nullptr;
+    }
+    SetupReportCapture(const SetupReportCapture &) = delete;
+    SetupReportCapture &operator=(const SetupReportCapture &) = delete;
+
+private:
+    static void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_into && (type == QtWarningMsg || type == QtCriticalMsg) && QThread::currentThread() == s_thread)
+            s_into->append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static QStringList *s_into;
+    static QThread *s_thread;
+    static QtMessageHandler s_previous;
+};
+
+QStringList *SetupReportCapture::s_into = nullptr;
+QThread *SetupReportCapture::s_thread = nullptr;
+QtMessageHandler SetupReportCapture::s_previous = nullptr;
+
+} // namespace
+
 void KActionDispatch::handToOwners(const QJsonObject &doc)
 {
+    // Before start-up opens the run log these reports reach standard error
+    // only; they are kept to be written there and told once it is open.
+    m_setupReportsLogged = KLogRecord::instance()->isOpen();
+    SetupReportCapture capture(&m_setupReports);
     for (const QString &member : setupMembers()) {
         const auto it = doc.constFind(member);
         if (it == doc.constEnd() || handToOwner(member, it.value()) != OwnerTake::Refused)
@@ -209,6 +255,7 @@ bool KActionDispatch::loadSetup(const QString &filename)
                                      KMessageService::Ok, KMessageService::Ok);
         }
     }
+    reportSetupRefusals();
     switch (m_lastLoad) {
     case SetupLoad::Loaded:
     case SetupLoad::Created:
@@ -228,6 +275,7 @@ bool KActionDispatch::loadSetup(const QString &filename)
 KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filename)
 {
     m_refusedSetup.clear();
+    m_setupReports.clear();
     VxFile *db = VxFile::instance();
     if (db->openFailed()) {
         // The operator has been told that Varnex.db could not be opened; run on
@@ -287,6 +335,23 @@ KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filen
         KMessageService::warning(kTitle, QStringLiteral("配置文件创建失败，Varnex.db无法写入!"), KMessageService::Ok,
                                  KMessageService::Ok);
     return SetupLoad::Created;
+}
+
+void KActionDispatch::reportSetupRefusals()
+{
+    if (m_setupReports.isEmpty() || !KLogRecord::instance()->isOpen())
+        return;
+    const QStringList reports = m_setupReports;
+    m_setupReports.clear();
+    if (!m_setupReportsLogged) {
+        for (const QString &r : reports)
+            qWarning().noquote() << QStringLiteral("平台配置加载时:") << r;
+    }
+    m_setupReportsLogged = true;
+    KMessageService::warning(kTitle,
+                             QStringLiteral("平台配置中有%1处内容未被采用，相应设置保持原值，详情见运行日志。")
+                                 .arg(reports.size()),
+                             KMessageService::Ok, KMessageService::Ok);
 }
 
 // The older settings file seeds an empty database. False: the process is to end.

@@ -241,6 +241,9 @@ int main(int argc, char *argv[])
     KLogContentModel::instance()->init();
     step(QStringLiteral("KLogRecord::open"));
     KLogRecord::instance()->open();
+    // What the setup load refused went to standard error only: now into the
+    // run log, and told once.
+    KActionDispatch::instance()->reportSetupRefusals();
     step(QStringLiteral("KDocument::init"));
     KDocument::currentDocument()->init();
     step(QStringLiteral("KMotionManager::init"));
