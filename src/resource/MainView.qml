@@ -95,6 +95,21 @@ Rectangle {
         return !viewDispatch.readOnlyView && !actionDispatch.isHandVisioning && !userSetting.isBreakPointLocating
     }
     readonly property bool selecting: viewDispatch.currentOperation === "select"
+    readonly property string operation: viewDispatch.currentOperation
+    // The operation that "取消" ends, by its label.
+    readonly property var cancelLabels: ({
+        "drawLine": qsTr("画线"), "drawText": qsTr("文字"), "drawCircle": qsTr("画圆"), "drawPoint": qsTr("画点"),
+        "drawArc": qsTr("画圆弧"), "drawEllipse": qsTr("画椭圆"), "drawPolyline": qsTr("画多段线"),
+        "drawRect": qsTr("画矩形"), "drawRunway": qsTr("画跑道"), "measure": qsTr("测量"),
+        "releaseAngle": qsTr("释放角"), "reverseAngle": qsTr("倒圆角"), "appointStartPoint": qsTr("加起点工艺"),
+        "setEntityOrder": qsTr("设置图形顺序"), "manualMicojoint": qsTr("加微联工艺"),
+        "appointCoolPoint": qsTr("加冷却点工艺"), "bridgeLink": qsTr("桥接"), "pasteEntitys": qsTr("粘贴图形"),
+        "extendCurse": qsTr("延申曲线"), "trimCurse": qsTr("修剪曲线"), "drawStar": qsTr("画星星"),
+        "separateCurse": qsTr("分割曲线")
+    })
+    readonly property string cancelText: qsTr("取消") + (cancelLabels[operation] !== undefined ? cancelLabels[operation] : "")
+    // Circles, arcs and ellipses are drawn either way round.
+    readonly property bool turning: operation === "drawCircle" || operation === "drawArc" || operation === "drawEllipse"
     function openContextMenu(x, y) {
         // "次序" only while exactly one entity is selected in the select operation.
         var wantOrder = selecting && drawingView.selectedCount === 1
@@ -116,7 +131,7 @@ Rectangle {
         objectName: "viewContextMenu"
         KMenuItem {
             objectName: "contextCancel"
-            text: qsTr("取消")
+            text: root.cancelText
             visible: !root.selecting
             onTriggered: {
                 viewDispatch.currentOperation = "select"
@@ -124,10 +139,61 @@ Rectangle {
                 drawingView.notifyUpdate()
             }
         }
+        // Sends the head to the point under the mouse (not the snap marker's).
+        KMenuItem {
+            objectName: "contextMoveHere"
+            text: qsTr("定位到此位置")
+            visible: actionDispatch.canMoveToThis
+            onTriggered: viewDispatch.moveXY_ToCurrentPos()
+        }
+        KMenuItem {
+            objectName: "contextClockwise"
+            text: qsTr("顺时针")
+            visible: root.turning
+            checkable: true
+            checked: viewDispatch.cw
+            onTriggered: {
+                viewDispatch.cw = true
+                checked = Qt.binding(function() { return viewDispatch.cw })
+            }
+        }
+        KMenuItem {
+            objectName: "contextCounterClockwise"
+            text: qsTr("逆时针")
+            visible: root.turning
+            checkable: true
+            checked: !viewDispatch.cw
+            onTriggered: {
+                viewDispatch.cw = false
+                checked = Qt.binding(function() { return !viewDispatch.cw })
+            }
+        }
+        KMenuItem {
+            objectName: "contextStraight"
+            text: qsTr("直线")
+            visible: root.operation === "drawPolyline"
+            checkable: true
+            checked: !viewDispatch.arc
+            onTriggered: {
+                viewDispatch.arc = false
+                checked = Qt.binding(function() { return !viewDispatch.arc })
+            }
+        }
+        KMenuItem {
+            objectName: "contextArcSegment"
+            text: qsTr("圆弧")
+            visible: root.operation === "drawPolyline"
+            checkable: true
+            checked: viewDispatch.arc
+            onTriggered: {
+                viewDispatch.arc = true
+                checked = Qt.binding(function() { return viewDispatch.arc })
+            }
+        }
         KMenuItem {
             objectName: "contextFinishPolyline"
             text: qsTr("确定")
-            visible: viewDispatch.currentOperation === "drawPolyline"
+            visible: root.operation === "drawPolyline"
             onTriggered: {
                 actionDispatch.drawEntity(viewDispatch.cachePoints)
                 viewDispatch.clearCachePoints()
@@ -182,6 +248,24 @@ Rectangle {
             text: qsTr("从此位置排序")
             visible: viewDispatch.currentOperation === "setEntityOrder"
             onTriggered: actionDispatch.sortAtThisPosition(root.contextWorldPoint)
+        }
+        // The star's number of points.
+        Instantiator {
+            model: 8
+            delegate: KMenuItem {
+                readonly property int points: index + 3
+                objectName: "contextStar" + points
+                text: points + qsTr("角星")
+                visible: root.operation === "drawStar"
+                checkable: true
+                checked: viewDispatch.starEdgeConunt === points
+                onTriggered: {
+                    viewDispatch.starEdgeConunt = points
+                    checked = Qt.binding(function() { return viewDispatch.starEdgeConunt === points })
+                }
+            }
+            onObjectAdded: contextMenu.addItem(object)
+            onObjectRemoved: contextMenu.removeItem(object)
         }
     }
     KMenu {

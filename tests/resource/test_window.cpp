@@ -111,6 +111,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("shotDir"), qEnvironmentVariable("VARNEX_SHOT_DIR"));
         engine->rootContext()->setContextProperty(QStringLiteral("windowProbe"), &m_probe);
         KViewDispatch::Hooks &hooks = KViewDispatch::instance()->hooks();
+        hooks.setCanMoveToThis = [](bool on) { KActionDispatch::instance()->setCanMoveToThis(on); };
         hooks.axesHomed = [] { return true; };
         hooks.confirm = [](const QString &, const QString &) { return true; };
         hooks.moveHead = [this](const QPointF &p) {

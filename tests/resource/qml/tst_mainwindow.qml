@@ -752,6 +752,174 @@ TestCase {
         viewDispatch.currentOperation = "select"
     }
 
+    // Each tool's own entries, and "取消" named after the operation it ends.
+    function test_contextMenuOfTool_data() {
+        var all = ["contextClockwise", "contextCounterClockwise", "contextStraight", "contextArcSegment",
+                   "contextFinishPolyline", "contextStar3", "contextStar10"]
+        function row(tag, op, cancel, shown) {
+            var hidden = []
+            for (var i = 0; i < all.length; ++i)
+                if (shown.indexOf(all[i]) < 0)
+                    hidden.push(all[i])
+            return { tag: tag, op: op, cancel: cancel, shown: shown, hidden: hidden }
+        }
+        var turns = ["contextClockwise", "contextCounterClockwise"]
+        return [
+            row("circle", "drawCircle", "取消画圆", turns),
+            row("arc", "drawArc", "取消画圆弧", turns),
+            row("ellipse", "drawEllipse", "取消画椭圆", turns),
+            row("polyline", "drawPolyline", "取消画多段线", ["contextStraight", "contextArcSegment",
+                                                         "contextFinishPolyline"]),
+            row("star", "drawStar", "取消画星星", ["contextStar3", "contextStar10"]),
+            row("line", "drawLine", "取消画线", []),
+            row("rectangle", "drawRect", "取消画矩形", []),
+            row("measure", "measure", "取消测量", []),
+            row("trim", "trimCurse", "取消修剪曲线", []),
+            row("extend", "extendCurse", "取消延申曲线", []),
+            row("split", "separateCurse", "取消分割曲线", []),
+            row("paste", "pasteEntitys", "取消粘贴图形", []),
+            row("drag", "drag", "取消", []),
+        ]
+    }
+    function test_contextMenuOfTool(data) {
+        var view = findChild(win.contentItem, "mainView")
+        var menu = findChild(view, "viewContextMenu")
+        viewDispatch.currentOperation = data.op
+        view.openContextMenu(20, 20)
+        verify(menu.visible)
+        var cancel = entry(menu, "contextCancel")
+        verify(cancel.visible)
+        compare(cancel.text, data.cancel)
+        for (var i = 0; i < data.shown.length; ++i)
+            verify(entry(menu, data.shown[i]).visible, data.shown[i])
+        for (var j = 0; j < data.hidden.length; ++j)
+            verify(!entry(menu, data.hidden[j]).visible, data.hidden[j])
+        // "取消" ends the tool and its points
+        viewDispatch.mouseMove(Qt.point(100, 100), false)
+        cancel.triggered()
+        menu.close()
+        compare(viewDispatch.currentOperation, "select")
+        compare(viewDispatch.cachePointsCount(), 0)
+    }
+
+    // Draws with the view dispatcher's mouse slots, at world points.
+    function clickWorld(x, y) {
+        var p = drawingView.worldToScreen(Qt.point(x, y))
+        viewDispatch.mouseMove(p, false)
+        viewDispatch.mousePress(p, Qt.LeftButton)
+        viewDispatch.mouseRelease(p)
+    }
+    function chooseFromMenu(name) {
+        var view = findChild(win.contentItem, "mainView")
+        var menu = findChild(view, "viewContextMenu")
+        view.openContextMenu(20, 20)
+        var item = entry(menu, name)
+        verify(item && item.visible, name)
+        item.triggered()
+        menu.close()
+        return item
+    }
+
+    // The sense chosen in the menu is the sense of the shape drawn: a quarter
+    // arc counter-clockwise, three quarters clockwise.
+    function test_contextMenuTurns_data() {
+        return [
+            { tag: "clockwise", entry: "contextClockwise", cw: true, box: [0, -40, 20, 20] },
+            { tag: "counter-clockwise", entry: "contextCounterClockwise", cw: false, box: [10, -30, 10, 10] },
+        ]
+    }
+    function test_contextMenuTurns(data) {
+        openSmallDrawing()
+        viewDispatch.cw = !data.cw
+        topItem("tool_drawArc").clicked()
+        var item = chooseFromMenu(data.entry)
+        compare(viewDispatch.cw, data.cw)
+        verify(item.checked)
+        // chosen again, it stays chosen
+        chooseFromMenu(data.entry)
+        compare(viewDispatch.cw, data.cw)
+        verify(item.checked)
+        clickWorld(10, -30)
+        clickWorld(20, -30)
+        clickWorld(10, -20)
+        compare(actionDispatch.undoText, "drawArc")
+        compareBox(actionDispatch.getSelectedBox(), data.box)
+        actionDispatch.undo()
+        viewDispatch.cw = false
+    }
+
+    // A polyline segment drawn after "圆弧" bends, after "直线" it stays straight.
+    function test_contextMenuSegments_data() {
+        return [
+            { tag: "arc", entry: "contextArcSegment", arc: true, height: 10 },
+            { tag: "straight", entry: "contextStraight", arc: false, height: 0 },
+        ]
+    }
+    function test_contextMenuSegments(data) {
+        openSmallDrawing()
+        viewDispatch.arc = !data.arc
+        topItem("tool_drawPolyline").clicked()
+        chooseFromMenu(data.entry)
+        compare(viewDispatch.arc, data.arc)
+        clickWorld(10, -30)
+        clickWorld(30, -30)
+        // the frame the window draws, which shapes the arc segment
+        windowProbe.paintsNear(viewDispatch, Qt.point(0, 0), 0)
+        chooseFromMenu("contextFinishPolyline")
+        compare(actionDispatch.undoText, "drawPolyline")
+        var box = actionDispatch.getSelectedBox()
+        near(box.width, 20, "width")
+        near(box.height, data.height, "height")
+        actionDispatch.undo()
+        viewDispatch.arc = false
+    }
+
+    // The star's number of points from the menu.
+    function test_contextMenuStarPoints() {
+        topItem("tool_drawStar").clicked()
+        viewDispatch.currentOperation = "drawStar"
+        chooseFromMenu("contextStar3")
+        compare(viewDispatch.starEdgeConunt, 3)
+        chooseFromMenu("contextStar10")
+        compare(viewDispatch.starEdgeConunt, 10)
+        viewDispatch.starEdgeConunt = 5
+        actionDispatch.reset()
+    }
+
+    // "定位到此位置" is offered while the snap marker shows and sends the head
+    // to the mouse itself, not to the marked point.
+    function test_contextMenuMoveHere() {
+        openSmallDrawing()
+        var view = findChild(win.contentItem, "mainView")
+        var menu = findChild(view, "viewContextMenu")
+        windowProbe.clearHeadMoves()
+        // 2 pixels beside the circle's centre: the centre is marked
+        var c = drawingView.worldToScreen(Qt.point(50, 50))
+        var mouseAt = Qt.point(c.x + 2, c.y + 1)
+        viewDispatch.mouseMove(mouseAt, false)
+        windowProbe.paintsNear(viewDispatch, mouseAt, 0)
+        verify(actionDispatch.canMoveToThis)
+        view.openContextMenu(mouseAt.x, mouseAt.y)
+        var item = entry(menu, "contextMoveHere")
+        verify(item.visible)
+        item.triggered()
+        menu.close()
+        compare(windowProbe.headMoves.length, 1)
+        var w = drawingView.screenToWorld(mouseAt)
+        near(windowProbe.headMoves[0].x, w.x, "x")
+        near(windowProbe.headMoves[0].y, w.y, "y")
+        verify(Math.abs(w.x - 50) > 1e-3)
+        // away from every snap point it is not offered
+        var away = drawingView.worldToScreen(Qt.point(10, 20))
+        viewDispatch.mouseMove(away, false)
+        windowProbe.paintsNear(viewDispatch, away, 0)
+        verify(!actionDispatch.canMoveToThis)
+        view.openContextMenu(away.x, away.y)
+        verify(!entry(menu, "contextMoveHere").visible)
+        menu.close()
+        windowProbe.clearHeadMoves()
+    }
+
     function test_contextMenuRefused_data() {
         return [
             { tag: "read-only view", readOnly: true },
