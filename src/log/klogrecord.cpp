@@ -638,6 +638,8 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
                 this, [text] { VxLogServices::warningBox(QString(), text + QStringLiteral("。")); },
                 Qt::QueuedConnection);
             batch.push_back(noticeRow(text));
+            if (started)
+                m_queryReopen.store(true);
         }
         // Written again, into the new log; without one the rows go to
         // standard error below.
@@ -741,9 +743,21 @@ KLogRecord::FlushStats KLogRecord::flushStats() const
 // ---------------------------------------------------------------------------
 // Queries
 
-bool KLogRecord::runRowQuery(const QString &where, const QVariantList &values)
+// The query connection; after the writer moved a damaged file aside it still
+// reads the old file, so it is opened again on the new one first.
+QSqlDatabase KLogRecord::queryDatabase()
 {
     QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    if (db.isValid() && m_queryReopen.exchange(false)) {
+        db.close();
+        db.open();
+    }
+    return db;
+}
+
+bool KLogRecord::runRowQuery(const QString &where, const QVariantList &values)
+{
+    QSqlDatabase db = queryDatabase();
     if (!db.isValid())
         return false;
     if (!db.isOpen() && !db.open())
@@ -849,7 +863,7 @@ bool KLogRecord::queryFiltered()
 
 bool KLogRecord::filteredQuery()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_queryConnection, false);
+    QSqlDatabase db = queryDatabase();
     {
         QSqlQuery probe(db);
         if (!db.isOpen()
@@ -938,7 +952,7 @@ void KLogRecord::showLog()
     auto *view = new QTableView;
     view->setAttribute(Qt::WA_DeleteOnClose);
     auto *model = new QSqlQueryModel(view);
-    model->setQuery(QStringLiteral("select * from VarnexLog"), QSqlDatabase::database(m_queryConnection, false));
+    model->setQuery(QStringLiteral("select * from VarnexLog"), queryDatabase());
     view->setModel(model);
     view->setWindowTitle(QStringLiteral("VarnexLog"));
     view->horizontalHeader()->setStretchLastSection(true);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class KLogRecord;
+class QSqlDatabase;
 class QWidget;
 
 // The log's writer thread. It owns the database connection that stores the
@@ -194,6 +195,7 @@ private:
     bool requestFlush(int timeoutMs);
     void flushBeforeAbort();
     bool runRowQuery(const QString &where, const QVariantList &values);
+    QSqlDatabase queryDatabase();
     bool queryAllowed();
     bool filteredQuery();
     void closeLogWindows();
@@ -224,6 +226,7 @@ private:
     std::atomic<bool> m_storeFailed{false};          // nothing can be stored: messages go to stderr
     std::atomic<bool> m_writeFailureReported{false}; // a failed write has been reported
     std::atomic<quint64> m_unstored{0};
+    std::atomic<bool> m_queryReopen{false}; // the writer started a new file: queries reopen it
     const int m_pendingLimit = 1000;
 
     AutoSyncThread *m_syncThread = nullptr;

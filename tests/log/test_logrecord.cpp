@@ -716,6 +716,18 @@ private:
     bool m_ok = false;
 };
 
+// Log files moved aside (their journal companions left out).
+QStringList movedAside(const QString &dir)
+{
+    QStringList out;
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files)) {
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))
+            && !name.endsWith(QLatin1String("-journal")))
+            out << name;
+    }
+    return out;
+}
+
 QStringList storedMessages(const QString &path)
 {
     QStringList out;
@@ -755,10 +767,11 @@ void TestLogRecord::damagedAfterFirstPage()
     KMessageService::clearAsked();
     log->open();
     QVERIFY(log->isOpen());
+    log->queryRun(1000); // the log dialog has read the old file
     qWarning("after the damage");
     qInfo("second after the damage");
     log->sync();
-    const QStringList aside = QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files);
+    const QStringList aside = movedAside(m_dir->path());
     QCOMPARE(aside.size(), 1);
     const QStringList stored = storedMessages(dbPath());
     QVERIFY2(stored.contains(QStringLiteral("after the damage")), qPrintable(stored.join('|')));
@@ -766,10 +779,15 @@ void TestLogRecord::damagedAfterFirstPage()
     QVERIFY2(stored.join('|').contains(QStringLiteral("已移到 ") + m_dir->filePath(aside.first())),
              qPrintable(stored.join('|')));
     QCOMPARE(log->unstoredCount(), quint64(0));
+    // The log dialog reads the new file, not the one moved aside.
+    QVERIFY(log->queryRun(1000));
+    QStringList listed;
+    for (int i = 0; i < KLogInformationModel::instance()->rowCount(); ++i)
+        listed << KLogInformationModel::instance()->data(KLogInformationModel::instance()->index(i, 0),
+                                                         KLogInformationModel::MsgDataRole).toString();
+    QVERIFY2(listed.contains(QStringLiteral("after the damage")), qPrintable(listed.join('|')));
     QTRY_COMPARE(boxes().size(), 1);
-    QVERIFY2(boxes().first().second.contains(QStringLiteral("损坏")) || boxes().first().second
-                 == QStringLiteral("日志数据库打开失败."),
-             qPrintable(boxes().first().second));
+    QCOMPARE(boxes().first().second, QStringLiteral("日志数据库已损坏，已移到 %1 并新建。").arg(m_dir->filePath(aside.first())));
 
     // The next run finds a sound log: nothing moved, nothing to tell.
     log->close();
@@ -779,7 +797,7 @@ void TestLogRecord::damagedAfterFirstPage()
     log->sync();
     QTest::qWait(20);
     QVERIFY(boxes().isEmpty());
-    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files).size(), 1);
+    QCOMPARE(movedAside(m_dir->path()).size(), 1);
     QVERIFY(storedMessages(dbPath()).contains(QStringLiteral("next run")));
 }
 
@@ -809,7 +827,7 @@ void TestLogRecord::fullDiskAtStartKeepsTheLog()
         unstored = log->unstoredCount();
         log->close();
     }
-    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files), QStringList());
+    QCOMPARE(movedAside(m_dir->path()), QStringList());
     QCOMPARE(fileBytes(dbPath()), before);
     QCOMPARE(boxes(), (QList<QPair<QString, QString>>{{QString(), QStringLiteral("日志数据库打开失败.")}}));
     QVERIFY(unstored >= 1);
