@@ -96,6 +96,9 @@ KActionDispatch::KActionDispatch(DocumentProvider provider, QObject *parent)
 
 KActionDispatch::~KActionDispatch()
 {
+    // A progress this dispatcher started ends with it.
+    if (m_longCommandMarked)
+        KLongCommand::end();
     // The stack empties itself once this part of the object is gone: its
     // last index change must not ask the document provider any more.
     disconnect(this, &QUndoStack::indexChanged, this, nullptr);
@@ -202,8 +205,13 @@ void KActionDispatch::slotAddEntity(void *pEntity, bool isStateChanged)
         return;
     }
     // The emitter built the entity with new; the document owns it from here.
+    // One that arrives while a long command runs (an open filling the
+    // drawing) waits until the command has ended.
     const KEntityHandle entity(static_cast<KEntity *>(pEntity));
-    document()->addEntity(entity, isStateChanged);
+    KLongCommand::whenFree(this, [this, entity, isStateChanged] {
+        if (KDocument *doc = document())
+            doc->addEntity(entity, isStateChanged);
+    });
 }
 
 void KActionDispatch::reset()

@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("edit") << "edit";
         QTest::newRow("undo") << "undo";
         QTest::newRow("drawing on the canvas") << "canvas";
+        QTest::newRow("entity from another thread") << "arrives";
     }
     void commandsDuringAnOpen()
     {
@@ -115,6 +116,12 @@ private slots:
             } else if (command == "edit") {
                 d->selectAll();
                 d->eraseSelected();
+            } else if (command == "arrives") {
+                // As a worker thread hands it over: a queued call.
+                if (tries == 1)
+                    QMetaObject::invokeMethod(
+                        d, [this] { d->slotAddEntity(new KEntityLine(-5, -5, -1, -1), false); },
+                        Qt::QueuedConnection);
             } else if (command == "undo") {
                 d->undo();
             } else {
@@ -140,6 +147,15 @@ private slots:
         QCOMPARE(fileBytes(mine), saved); // nothing written over the operator's file
         QCOMPARE(doc->entityCount(), big);
         QCOMPARE(d->currentfileName(), bigJob);
+        if (command == "arrives") {
+            // Held while the open ran, added once it had ended.
+            QTRY_COMPARE(doc->entityCount(), big + 1);
+            int arrived = 0;
+            for (const KEntityHandle &e : doc->entities())
+                arrived += e->params().mid(0, 4) == QList<double>{-5, -5, -1, -1};
+            QCOMPARE(arrived, 1);
+            return;
+        }
         bool told = false;
         for (const QList<QVariant> &signal : info)
             told = told || signal.at(0).toString().contains(QStringLiteral("正在执行其他操作"));
