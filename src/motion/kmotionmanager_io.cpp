@@ -223,7 +223,7 @@ void KMotionManager::flashOutputPinState(int pin, double higtMs, double lowMs, b
         return;
     }
     int high = 0, low = 0;
-    if (!toCount(higtMs, &high) || !toCount(lowMs, &low)) {
+    if (!toCount(higtMs, &high) || !toCount(lowMs, &low) || high < 0 || low < 0) {
         qWarning("flashOutputPinState refused: pin %d, times %g and %g ms", pin, higtMs, lowMs);
         return;
     }

@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QPointF>
+#include <QRandomGenerator>
 #include <QVariant>
 
 #include <cmath>
@@ -407,6 +408,8 @@ private slots:
         row("look-ahead short", "isBufferLookForword", {}, {"s:PR=>5,R,3"}, {"PR"}, false);
         row("flash huge time", "flashOutputPinState", {0, 1e300, 10.0, 1}, {}, {});
         row("flash NaN time", "flashOutputPinState", {0, kNan, 10.0, 1}, {}, {});
+        row("flash negative time", "flashOutputPinState", {2, 100.0, -1.0, 1}, {}, {});
+        row("flash times truncated", "flashOutputPinState", {9, 99.9, 0.5, 1}, {}, {"M31 = 1T99,0,0"});
         row("flash off ignores the times", "flashOutputPinState", {0, kNan, 10.0, 0}, {}, {"M40 = 0C"});
     }
     void inputsAndOutputs() { runRow(); }
@@ -422,6 +425,48 @@ private slots:
         for (const QString &w : warnings())
             warned = warned || w.contains(QLatin1String("output word could not be read"));
         QVERIFY(warned);
+    }
+
+    // Random calls of every slot with hostile arguments (NaN, infinities,
+    // huge and negative values, motors and pins out of range): nothing
+    // crashes, every text that reaches the card is one it understands, and
+    // no text carries a number that is not finite.
+    void randomHostileCalls()
+    {
+        QRandomGenerator rng(20261219);
+        const QList<double> values = {kNan, kInf, -kInf, 1e300, -1e300, 3e9, -3e9, 0.0, -0.0, 1e-320,
+                                      0.5, -12.75, 1500.0, 100.0};
+        const QList<int> ints = {0, -1, 1, 2, 4, 6, 12, 13, 14, 31, 32, 63, 64, 95, 96, 159, 160, 1000,
+                                 std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+        const QStringList names = calls().keys();
+        m_sim.clearLog();
+        m_mgr->pausePolling(true);
+        for (int round = 0; round < 1500; ++round) {
+            const QString name = names.at(rng.bounded(names.size()));
+            QVariantList args;
+            for (int k = 0; k < 5; ++k) {
+                if (rng.bounded(2))
+                    args << ints.at(rng.bounded(ints.size()));
+                else
+                    args << values.at(rng.bounded(values.size()));
+            }
+            if (name == QLatin1String("setAllOutputPinStateByName"))
+                args[0] = QStringList({"", "7", "-3", "40", "abc", "1e3", " 5 ", "99999999999"}).at(rng.bounded(8));
+            // nothing is to move far: stop the motors the call may have started
+            calls().value(name)(m_mgr, args);
+            if (round % 50 == 0) {
+                for (int n = 1; n <= 6; ++n)
+                    m_sim.query("#" + QByteArray::number(n) + "j/");
+            }
+        }
+        m_mgr->pausePolling(false);
+        const QStringList log = m_sim.commandLog();
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(m_sim.unknownCommands().isEmpty(), qPrintable(m_sim.unknownCommands().join(QLatin1Char('\n')).left(400)));
+        for (const QString &c : log)
+            QVERIFY2(!c.contains(QLatin1String("nan"), Qt::CaseInsensitive) && !c.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                     qPrintable(c));
+        restore();
     }
 
     void cleanupTestCase()
