@@ -9,7 +9,6 @@
 #include <QMutexLocker>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -380,15 +379,36 @@ void KMotionManager::pollMotors()
     for (int i = 1; i <= 12; ++i) {
         const QString answer = getResponse(QString::asprintf("#%dMI", i));
         if (answer.startsWith(QLatin1String("MSTS"))) {
-            const QByteArray text = answer.toLatin1();
-            int msts = states.value(i), pcmd = 0, pact = encoderPos.value(i), pltc = 0, nltc = 0;
+            // "MSTS:%d PCMD:%d PACT:%d VCMD:%lf VACT:%lf[ PLTC:%d NLTC:%d]"; a
+            // field that is missing, out of range or not finite keeps its value
+            int msts = states.value(i), pact = encoderPos.value(i), pltc = 0, nltc = 0;
             double vcmd = thoerySpeed.value(i), vact = realSpeed.value(i);
-            if (answer.contains(QLatin1String("PLTC")))
-                std::sscanf(text.constData(), "MSTS:%d PCMD:%d PACT:%d VCMD:%lf VACT:%lf PLTC:%d NLTC:%d", &msts,
-                            &pcmd, &pact, &vcmd, &vact, &pltc, &nltc);
-            else
-                std::sscanf(text.constData(), "MSTS:%d PCMD:%d PACT:%d VCMD:%lf VACT:%lf", &msts, &pcmd, &pact,
-                            &vcmd, &vact);
+            const bool counters = answer.contains(QLatin1String("PLTC"));
+            for (const QStringRef &field : answer.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const int colon = field.indexOf(QLatin1Char(':'));
+                if (colon < 0)
+                    continue;
+                const QStringRef key = field.left(colon);
+                const QStringRef value = field.mid(colon + 1);
+                bool ok = false;
+                if (key == QLatin1String("VCMD") || key == QLatin1String("VACT")) {
+                    const double v = value.toDouble(&ok);
+                    if (ok && std::isfinite(v))
+                        (key == QLatin1String("VCMD") ? vcmd : vact) = v;
+                    continue;
+                }
+                const int v = value.toInt(&ok);
+                if (!ok)
+                    continue;
+                if (key == QLatin1String("MSTS"))
+                    msts = v;
+                else if (key == QLatin1String("PACT"))
+                    pact = v;
+                else if (key == QLatin1String("PLTC") && counters)
+                    pltc = v;
+                else if (key == QLatin1String("NLTC") && counters)
+                    nltc = v;
+            }
             const double num = numerators.value(i, 1);
             const double den = denominators.value(i, 1);
             const double countsPerUnit = den != 0 ? num / den : 0.0;

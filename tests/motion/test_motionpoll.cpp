@@ -190,6 +190,50 @@ private slots:
         m_mgr->pausePolling(false);
     }
 
+    // A status answer with fields the card cannot mean (out of range, not a
+    // number, not finite) changes only the fields that parse; nothing that
+    // is not finite reaches the lists.
+    void hostileStatusAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("encoder");
+        QTest::addColumn<double>("realSpeed");
+        QTest::addColumn<double>("theorySpeed");
+        QTest::addColumn<int>("posLimits");
+        QTest::addColumn<int>("negLimits");
+        QTest::newRow("out of range and not finite")
+            << QByteArray("MSTS:99999999999 PCMD:0 PACT:12 VCMD:nan VACT:inf PLTC:1 NLTC:x") << 16 << 12 << 2.5 << 1.5 << 1 << 0;
+        QTest::newRow("fields missing") << QByteArray("MSTS:48") << 48 << 2000 << 2.5 << 1.5 << 0 << 0;
+        QTest::newRow("no values") << QByteArray("MSTS: PCMD: PACT: VCMD: VACT:") << 16 << 2000 << 2.5 << 1.5 << 0 << 0;
+        QTest::newRow("extra blanks") << QByteArray("MSTS:20   PCMD:0 PACT:-7  VCMD:-1e3 VACT:2") << 20 << -7 << 2.0 << -1000.0 << 0 << 0;
+    }
+    void hostileStatusAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, state);
+        QFETCH(int, encoder);
+        QFETCH(double, realSpeed);
+        QFETCH(double, theorySpeed);
+        QFETCH(int, posLimits);
+        QFETCH(int, negLimits);
+        m_sim.scriptAnswer("#9MI", "MSTS:16 PCMD:0 PACT:2000 VCMD:1.5000 VACT:2.5000 PLTC:3 NLTC:4");
+        QVERIFY(waitFor([&] { return m_mgr->axisEncoderPos().value(9) == 2000 && m_mgr->negLimitUnexpectCount().value(9) == 4; }));
+        m_sim.scriptAnswer("#9MI", answer);
+        const int before = m_sim.commandLog().count(QStringLiteral("#9MI"));
+        QVERIFY(waitFor([&] { return m_sim.commandLog().count(QStringLiteral("#9MI")) >= before + 3; }));
+        QSignalSpy speeds(m_mgr, &KMotionManager::axisRealSpeedChanged);
+        QTest::qWait(100);
+        m_sim.removeScript("#9MI");
+        QCOMPARE(m_mgr->motorState().value(9), state);
+        QCOMPARE(m_mgr->axisEncoderPos().value(9), encoder);
+        QCOMPARE(m_mgr->axisRealSpeed().value(9), realSpeed);
+        QCOMPARE(m_mgr->axisThoerySpeed().value(9), theorySpeed);
+        QCOMPARE(m_mgr->posLimitUnexpectCount().value(9), posLimits);
+        QCOMPARE(m_mgr->negLimitUnexpectCount().value(9), negLimits);
+        QCOMPARE(speeds.count(), 0); // an unchanged answer emits nothing, not even with a NaN in it
+    }
+
     // A card at rest: cycle after cycle, no change signal at all.
     void nothingChangedNoSignals()
     {
