@@ -22,6 +22,8 @@
 #include <vector>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,8 +33,12 @@ namespace {
 
 // The child modes of this program, run through QProcess: each opens the log
 // in the folder named by VX_LOG_CHILD_DIR, logs, and ends in its own way.
+int runFullFileSystemChild(int argc, char **argv);
+
 int runChild(const QByteArray &mode, int argc, char **argv)
 {
+    if (mode == "fullfs")
+        return runFullFileSystemChild(argc, argv);
     QCoreApplication app(argc, argv);
     QDir::setCurrent(qEnvironmentVariable("VX_LOG_CHILD_DIR"));
     KLogRecord *log = KLogRecord::instance();
@@ -131,6 +137,7 @@ private slots:
     void failingWriteReportedOnce();
     void damagedAfterFirstPage();
     void fullDiskAtStartKeepsTheLog();
+    void fullFileSystemAtStart();
     void pendingQueueIsBounded();
     void connectionsStayOnTheirThreads_data();
     void connectionsStayOnTheirThreads();
@@ -842,6 +849,32 @@ void TestLogRecord::fullDiskAtStartKeepsTheLog()
     QVERIFY(boxes().isEmpty());
 }
 
+// The same on a real full file system (a small tmpfs, where this process
+// may mount one): the intact log is left as it is and the operator is told
+// that it cannot be opened.
+void TestLogRecord::fullFileSystemAtStart()
+{
+    KLogRecord *log = KLogRecord::instance();
+    qWarning("kept row");
+    log->sync();
+    log->close();
+    QTemporaryDir childDir;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_LOG_CHILD", "fullfs");
+    env.insert("VX_LOG_CHILD_DIR", childDir.path());
+    env.insert("VX_LOG_SOURCE", dbPath());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    if (child.exitCode() == 77)
+        QSKIP("no right to mount a file system here");
+    QCOMPARE(child.exitCode(), 0);
+    const QString result = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(result, QStringLiteral("aside=0 same=1 unstored=1 told=日志数据库打开失败."));
+}
+
 // The pending queue has a bound in rows and in characters: what does not fit
 // is counted, and the log says how many rows went missing once it stores
 // again. A single message beyond the character bound is counted the same way.
@@ -1039,6 +1072,56 @@ void TestLogRecord::showLogWindow()
     log->close(); // closing the log closes its windows
     QVERIFY(guard.isNull());
 }
+
+namespace {
+
+// A full file system: a small tmpfs mounted over VX_LOG_CHILD_DIR in a mount
+// namespace of this process alone, holding the intact log VX_LOG_SOURCE and a
+// file that takes the rest of the room. The log is opened, written to and
+// closed; what became of the file is printed (the tmpfs goes with the
+// process). Exit code 77: no right to mount here.
+int runFullFileSystemChild(int argc, char **argv)
+{
+    const QByteArray dir = qgetenv("VX_LOG_CHILD_DIR");
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount("tmpfs", dir.constData(), "tmpfs", 0, "size=512k") != 0)
+        return 77;
+    QCoreApplication app(argc, argv);
+    QDir::setCurrent(QString::fromLocal8Bit(dir));
+    const QByteArray before = fileBytes(qEnvironmentVariable("VX_LOG_SOURCE"));
+    {
+        QFile f(KLogRecord::databaseName());
+        if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size())
+            return 2;
+    }
+    {
+        QFile filler(QStringLiteral("filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 3;
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    KMessageService::setScripted({});
+    KLogRecord *log = KLogRecord::instance();
+    log->setCurrentTimeStamp(5);
+    log->open();
+    qWarning("while the disk is full");
+    log->sync();
+    const quint64 unstored = log->unstoredCount();
+    log->close();
+    QStringList told;
+    for (const KMessageService::Request &r : KMessageService::asked())
+        told << r.text;
+    const QStringList aside = QDir().entryList({QStringLiteral("VxLogRecord.db.bad-*")}, QDir::Files);
+    std::printf("aside=%d same=%d unstored=%d told=%s\n", int(aside.size()),
+                int(fileBytes(KLogRecord::databaseName()) == before), int(unstored > 0),
+                told.join(QLatin1Char('|')).toUtf8().constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
