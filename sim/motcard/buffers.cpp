@@ -667,7 +667,8 @@ void ProgramBuffer::syncMotors(Machine &m, double dtMs)
             if (running)
                 fault = true;
         }
-        if (running && !mo.canMove())
+        // a closed buffer runs immediate commands: only its moves need the drives
+        if (running && !mo.canMove() && (m_open || m_segment.active))
             fault = true;
         if ((m_segment.active || m_moved) && !fault) {
             const double target = m_pos[k] * scale[k];

@@ -122,6 +122,7 @@ int Controller::reset(const char *machine)
     for (Card &c : m_cards)
         c = Card();
     m_cards[1].reachable = true;
+    m_height.reset();
     m_machine = Machine();
     m_motors = m_machine.motors;
     for (int b = 0; b < 3; ++b)
@@ -185,6 +186,7 @@ bool Controller::applyMachineEntry(const std::string &entry)
     }
     if (key == "card2") {
         m_cards[2].reachable = value != 0;
+        m_height.setPresent(value != 0);
         return true;
     }
     if (key == "buffer.capacity") {
@@ -295,6 +297,7 @@ void Controller::step(double dtMs)
     double left = std::min(dtMs, kLongestSpanMs);
     while (left > 0) {
         if (!active()) {
+            m_height.step(left);
             m_simMs += left;
             break;
         }
@@ -308,6 +311,7 @@ void Controller::step(double dtMs)
         }
         if (!m_armed.empty())
             fireArmedFaults();
+        m_height.step(h);
         if (m_gathering && m_samples.size() < 8 * 1024 * 1024) {
             const ProgramBuffer &cs = m_buffers[1];
             const Motor &x = m_motors[cs.motor[0] ? cs.motor[0] : 1];
@@ -393,10 +397,13 @@ int Controller::exchange(int card, const std::string &command, std::string *answ
         --m_faults.disconnectAfter;
     catchUp();
     if (card == 2) {
-        // The height-controller card has no model yet: it is absent unless a
-        // machine description switches it on, and then only records.
         m_log.push_back("2:" + command);
-        *answer = "OK";
+        bool understood = true;
+        *answer = m_height.exchange(command, &understood);
+        if (!understood) {
+            m_unknown.push_back("2:" + command);
+            *answer = "ERR";
+        }
         return 0;
     }
     m_log.push_back(command);

@@ -7,6 +7,7 @@
 
 #include "buffers.h"
 #include "faults.h"
+#include "heightcard.h"
 #include "motors.h"
 
 #include <chrono>
@@ -104,6 +105,7 @@ private:
     double homeSpeed(int n) const;
 
     Card m_cards[3];
+    HeightCard m_height;
     Machine m_machine;
     Motor *m_motors = m_machine.motors;
     ProgramBuffer m_buffers[3] = {ProgramBuffer(0), ProgramBuffer(1), ProgramBuffer(2)};

@@ -158,6 +158,32 @@ private slots:
         QTest::newRow("pulse unknown") << QByteArray("SPWM FAST") << QStringLiteral("ERR");
         QTest::newRow("gather start") << QByteArray("gatgat") << QStringLiteral("OK");
         QTest::newRow("gather end") << QByteArray("endgat") << QStringLiteral("OK");
+        QTest::newRow("coordinate definition zero ratio") << QByteArray("CSD1X0#1") << QStringLiteral("ERR");
+        QTest::newRow("coordinate definition repeated axis") << QByteArray("CSD1X1000#1X1000#2")
+                                                             << QStringLiteral("ERR");
+        QTest::newRow("coordinate definition without axis") << QByteArray("CSD2X1000#0Y1000#0Z1#0")
+                                                            << QStringLiteral("OK");
+        QTest::newRow("move time not a number") << QByteArray("SCPT 10,nan,1000,0,0") << QStringLiteral("ERR");
+        QTest::newRow("move time of nothing") << QByteArray("SCPT 0,100,1000,0,0") << QStringLiteral("0\\.000ms");
+        QTest::newRow("pulse mode and duty") << QByteArray("SPWM 1,50.00") << QStringLiteral("OK");
+        QTest::newRow("pulse 2 mode and duty") << QByteArray("SPWM2 0,12.50") << QStringLiteral("OK");
+        QTest::newRow("pulse duty not a number") << QByteArray("SPWM 1,abc") << QStringLiteral("ERR");
+        QTest::newRow("analog output not a number") << QByteArray("#2Dnan") << QStringLiteral("ERR");
+        QTest::newRow("motor jogging") << QByteArray("M106") << QStringLiteral("0");
+        QTest::newRow("motor homed") << QByteArray("M1213") << QStringLiteral("0");
+        QTest::newRow("motor on negative limit") << QByteArray("M315") << QStringLiteral("0");
+        QTest::newRow("motor query of motor 13") << QByteArray("M1305") << QStringLiteral("ERR");
+        QTest::newRow("drive status") << QByteArray("i502") << QStringLiteral("0\\.0000");
+        QTest::newRow("power table") << QByteArray("G20T3F5000.00N1D0V0.00P10.00>") << QStringLiteral("OK");
+        QTest::newRow("frequency table prefixed") << QByteArray("@M2<G20T3FVARN1D0V0.00F2500.00>")
+                                                  << QStringLiteral("OK");
+        QTest::newRow("table without end mark") << QByteArray("G20T3FVARN1D0V0.00F2500.00") << QStringLiteral("ERR");
+        QTest::newRow("immediate laser on") << QByteArray("M1D0") << QStringLiteral("OK");
+        QTest::newRow("immediate laser off") << QByteArray("M2") << QStringLiteral("OK");
+        QTest::newRow("Z move packet") << QByteArray("$G00Z1.500000|G04D0|") << QStringLiteral("OK");
+        QTest::newRow("pulse output with angles")
+            << QByteArray("G26X1.000000Y2.000000Z3.000000U4.000000V5.000000W6.000000A7.000000B8.000000C9.000000")
+            << QStringLiteral("OK");
         QTest::newRow("keyword case matters") << QByteArray("VER") << QStringLiteral("ERR");
         QTest::newRow("nonsense") << QByteArray("hello") << QStringLiteral("ERR");
         QTest::newRow("bare prefix") << QByteArray("@M1<") << QStringLiteral("ERR");
