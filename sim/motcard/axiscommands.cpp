@@ -6,6 +6,7 @@
 
 #include "textparse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,12 +16,14 @@ namespace {
 
 constexpr double kDefaultJogSpeedMm = 100.0; // mm/s when the card has no jog speed
 constexpr double kDefaultAccMm = 1000.0;     // mm/s^2 when nothing gives one
+constexpr double kMaxSpeedMm = 1e6;          // beyond: taken as this
+constexpr double kMaxAccMm = 1e9;
 
 } // namespace
 
 double Controller::jogSpeed(int n) const
 {
-    const double v = variable(n * 100L + 24);
+    const double v = std::min(variable(n * 100L + 24), kMaxSpeedMm);
     return (v > 0 ? v : kDefaultJogSpeedMm) * std::fabs(m_motors[n].countsPerMm);
 }
 
@@ -28,7 +31,7 @@ double Controller::jogAccel(int n, double accMm) const
 {
     const double cpm = std::fabs(m_motors[n].countsPerMm);
     if (accMm > 0)
-        return accMm * cpm;
+        return std::min(accMm, kMaxAccMm) * cpm;
     const double ms = variable(n * 100L + 21) + variable(n * 100L + 22);
     if (ms > 0)
         return jogSpeed(n) / (ms / 1000.0);
@@ -37,15 +40,15 @@ double Controller::jogAccel(int n, double accMm) const
 
 double Controller::homeSpeed(int n) const
 {
-    const double v = variable(n * 100L + 25);
+    const double v = std::min(variable(n * 100L + 25), kMaxSpeedMm);
     return v > 0 ? v * std::fabs(m_motors[n].countsPerMm) : jogSpeed(n);
 }
 
 std::string Controller::motorInfo(int n) const
 {
     const Motor &m = m_motors[n];
-    return format("MSTS:%d PCMD:%ld PACT:%ld VCMD:%.4f VACT:%.4f PLTC:%d NLTC:%d", m.status(), std::lround(m.pos),
-                  std::lround(m.actual()), m.vel, m.vel, m.pltc, m.nltc);
+    return format("MSTS:%d PCMD:%ld PACT:%ld VCMD:%.4f VACT:%.4f PLTC:%d NLTC:%d", m.status(), reportedCounts(m.pos),
+                  reportedCounts(m.actual()), reportedSpeed(m.vel), reportedSpeed(m.vel), m.pltc, m.nltc);
 }
 
 // "#<n><tail>", letters of the tail in either case.
@@ -100,7 +103,7 @@ std::string Controller::axisCommand(const std::string &text, bool *ok)
     if (tail == "ms")
         return format("%d", m.status());
     if (tail == "p")
-        return format("%ld", std::lround(m.actual()));
+        return format("%ld", reportedCounts(m.actual()));
     if (tail == "k") {
         m.kill();
         return "OK";
@@ -125,7 +128,7 @@ std::string Controller::axisCommand(const std::string &text, bool *ok)
             if (!readInt(tail, p, &den) || den == 0)
                 return *ok = false, std::string();
         }
-        if (p + 1 != tail.size() || tail[p] != 'j' || num == 0)
+        if (p + 1 != tail.size() || tail[p] != 'j' || num == 0 || std::labs(num) > 1000000000L)
             return *ok = false, std::string();
         m.countsPerMm = double(num) / double(den);
         return "OK";
@@ -140,7 +143,7 @@ std::string Controller::axisCommand(const std::string &text, bool *ok)
         if (speed == 0)
             m.stop(stopDecel);
         else
-            m.startContinuous(speed > 0 ? 1 : -1, double(std::labs(speed)) * std::fabs(m.countsPerMm),
+            m.startContinuous(speed > 0 ? 1 : -1, std::min(double(std::labs(speed)), kMaxSpeedMm) * std::fabs(m.countsPerMm),
                               jogAccel(motor, 0));
         return "OK";
     }

@@ -174,7 +174,7 @@ bool Controller::applyMachineEntry(const std::string &entry)
         return false;
     std::string key = trim(entry.substr(0, eq));
     double value = 0;
-    if (!parseNumber(entry.substr(eq + 1), &value))
+    if (!parseNumber(entry.substr(eq + 1), &value) || std::fabs(value) > 1e9)
         return false;
     if (key.size() > 1 && (key[0] == 'i' || key[0] == 'I')) {
         size_t pos = 1;
@@ -316,8 +316,8 @@ void Controller::step(double dtMs)
             const ProgramBuffer &cs = m_buffers[1];
             const Motor &x = m_motors[cs.motor[0] ? cs.motor[0] : 1];
             const Motor &y = m_motors[cs.motor[1] ? cs.motor[1] : 2];
-            m_samples += format("XC%ld,XA%ld,YC%ld,YA%ld\n", std::lround(x.pos), std::lround(x.actual()),
-                                std::lround(y.pos), std::lround(y.actual()));
+            m_samples += format("XC%ld,XA%ld,YC%ld,YA%ld\n", reportedCounts(x.pos), reportedCounts(x.actual()),
+                                reportedCounts(y.pos), reportedCounts(y.actual()));
         }
         left -= h;
         m_simMs += h;
@@ -740,7 +740,7 @@ std::string Controller::keyword(const std::string &text, int buffer, bool *ok)
         long v[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k) {
             if (cs.motor[k] >= 1 && cs.motor[k] <= kMotors)
-                v[k] = std::lround(m_motors[cs.motor[k]].actual());
+                v[k] = reportedCounts(m_motors[cs.motor[k]].actual());
         }
         return format("[CS%d]X:%ld Y:%ld Z:%ld", k, v[0], v[1], v[2]);
     }

@@ -115,6 +115,11 @@ bool parseProgramLine(const std::string &line, Instruction *out, std::string *wh
     std::vector<Word> words;
     if (!readWords(line, pos, &words, why))
         return false;
+    for (const Word &w : words) {
+        // beyond any table and any dwell the card takes
+        if (std::fabs(w.value) > 1e9)
+            return fail(why, "number out of range");
+    }
 
     if (line[0] == 'M') {
         if (code < 1 || code > 4)

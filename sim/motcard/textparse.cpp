@@ -1,5 +1,6 @@
 #include "textparse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -104,6 +105,24 @@ bool parseNumber(const std::string &s, double *value)
     size_t pos = 0;
     const std::string t = trim(s);
     return readNumber(t, pos, value) && pos == t.size();
+}
+
+long reportedCounts(double counts)
+{
+    if (!(counts == counts))
+        return 0;
+    if (counts >= 2147483647.0)
+        return 2147483647L;
+    if (counts <= -2147483648.0)
+        return -2147483648L;
+    return std::lround(counts);
+}
+
+double reportedSpeed(double speed)
+{
+    if (!(speed == speed))
+        return 0;
+    return std::max(-1e12, std::min(1e12, speed));
 }
 
 std::string format(const char *fmt, ...)

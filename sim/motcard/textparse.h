@@ -21,6 +21,11 @@ bool parseNumber(const std::string &s, double *value);
 // Skips blanks at s[pos].
 void skipBlanks(const std::string &s, size_t &pos);
 
+// A position or speed as the card reports it: counts within the card's 32-bit
+// counters (NaN as 0), speeds within +-1e12.
+long reportedCounts(double counts);
+double reportedSpeed(double speed);
+
 std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The program hands file paths over in GB18030; the file system here is UTF-8.

@@ -321,6 +321,9 @@ private slots:
         QTest::newRow("jog at a speed into a limit")
             << QByteArray("motor7.neglimit=-1") << QList<QByteArray>{"#7j/", "#7F=-20"} << 7 << 1000.0 << -1000
             << 0x12 << 0 << QByteArray("PLTC:0 NLTC:1");
+        QTest::newRow("huge jog speed stays within the counters")
+            << QByteArray("motor8.counts=1e6;i824=1e9") << QList<QByteArray>{"#8j/", "#8j+A1e300FF1.0"} << 8 << 1000.0 << 2147483647
+            << 0x20 << 0x10 << QByteArray("PLTC:0 NLTC:0");
         QTest::newRow("abort all stops jogs") << QByteArray()
                                               << QList<QByteArray>{"#6j/", "#6j-A1000.0FF1.0", "@advance 100", "a"}
                                               << 6 << 500.0 << -10000 << 0x10 << 0 << QByteArray("PLTC:0 NLTC:0");

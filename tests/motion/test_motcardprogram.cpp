@@ -498,6 +498,8 @@ private slots:
         QTest::newRow("lone dollar") << QByteArray("$");
         QTest::newRow("lone bar") << QByteArray("$|");
         QTest::newRow("suffix on a setting") << QByteArray("G06D100M1");
+        QTest::newRow("coordinate out of range") << QByteArray("G01X1e12Y0");
+        QTest::newRow("dwell out of range") << QByteArray("G04D1e10");
         QTest::newRow("huge line") << QByteArray("G01X" + QByteArray(100000, '9'));
     }
     void refusedLines()
