@@ -280,7 +280,7 @@ void ProgramBuffer::geometry(const Instruction &ins, const double start[3], Geom
         }
     }
     const double dx = g->end[0] - start[0], dy = g->end[1] - start[1], dz = g->end[2] - start[2];
-    g->length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    g->length = std::hypot(std::hypot(dx, dy), dz);
     const double xy = std::hypot(dx, dy);
     if (xy > 0) {
         g->in[0] = g->out[0] = dx / xy;

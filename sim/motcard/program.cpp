@@ -116,8 +116,8 @@ bool parseProgramLine(const std::string &line, Instruction *out, std::string *wh
     if (!readWords(line, pos, &words, why))
         return false;
     for (const Word &w : words) {
-        // beyond any table and any dwell the card takes
-        if (std::fabs(w.value) > 1e9)
+        // squares and products of the motion stay finite below this
+        if (std::fabs(w.value) > 1e100)
             return fail(why, "number out of range");
     }
 

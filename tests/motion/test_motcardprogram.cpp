@@ -498,8 +498,8 @@ private slots:
         QTest::newRow("lone dollar") << QByteArray("$");
         QTest::newRow("lone bar") << QByteArray("$|");
         QTest::newRow("suffix on a setting") << QByteArray("G06D100M1");
-        QTest::newRow("coordinate out of range") << QByteArray("G01X1e12Y0");
-        QTest::newRow("dwell out of range") << QByteArray("G04D1e10");
+        QTest::newRow("coordinate out of range") << QByteArray("G01X1e101Y0");
+        QTest::newRow("dwell out of range") << QByteArray("G04D-1e200");
         QTest::newRow("huge line") << QByteArray("G01X" + QByteArray(100000, '9'));
     }
     void refusedLines()
@@ -511,6 +511,26 @@ private slots:
         QCOMPARE(ask(text), QByteArray("ERR"));
         QCOMPARE(m_sim.unknownCommands(), QStringList{QString::fromLatin1(text)});
         QCOMPARE(ask("PR"), QByteArray("0,I,0,0"));
+    }
+
+    // A move far beyond any machine (as "%f" prints 1e50) is taken; the
+    // counts the card reports stay within its counters.
+    void farMove()
+    {
+        openCard();
+        QCOMPARE(ask("open buffer"), QByteArray("OK"));
+        const QByteArray far = QString::asprintf("G01X%fY%f", 1.234e50, 5e29).toLatin1();
+        QCOMPARE(ask("$" + far + "|" + far + "|"), QByteArray("OK"));
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        m_sim.advance(1000);
+        QCOMPARE(pr(1).value(1), QStringLiteral("R"));
+        m_sim.advance(3600000.0 * 5);
+        QVERIFY(counts(1) > 0);
+        QCOMPARE(ask("close buffer"), QByteArray("OK"));
+        m_sim.advance(1000);
+        QVERIFY(m_sim.query("#1MI").startsWith(QLatin1String("MSTS:")));
+        QVERIFY(m_sim.query("#1MI").size() < 200);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
     // Random texts and mutated program lines: every answer is "OK" or an
