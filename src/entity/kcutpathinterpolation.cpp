@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kArcTolerance = 0.001; // chord tolerance of the arc points
 constexpr double kTimeStep = 0.001;     // one point per millisecond
-constexpr double kMaxPoints = 5e7;      // refused beyond this many points
+constexpr double kMaxPoints = 2e6;      // refused beyond this many points (over half an hour of steps)
 
 bool stopped(const std::atomic<bool> *stop)
 {
@@ -88,6 +88,15 @@ KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::ato
                                     .arg(acc)
                                     .arg(lowFreq);
         return result;
+    }
+
+    for (const KEdge &e : path) {
+        const QPointF a = e.startPoint(), b = e.endPoint();
+        if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())
+            || !std::isfinite(e.length()) || (e.isArc() && !std::isfinite(e.radius()))) {
+            qWarning().noquote() << QStringLiteral("插补路径含无效数值，不插补");
+            return result;
+        }
     }
 
     // Runs where the laser state changes, a cooling point a run of its own.

@@ -72,6 +72,21 @@ void appendEdgePoints(QVector<QPointF> &group, const KEdge &e)
     }
 }
 
+// Every number of every edge is finite (else the path is refused before
+// anything is sampled or written).
+void requireFinitePath(const KCutPath &path)
+{
+    for (const KEdge &e : path) {
+        const QPointF a = e.startPoint(), b = e.endPoint();
+        bool ok = std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y())
+                  && std::isfinite(e.length());
+        if (e.isArc())
+            ok = ok && std::isfinite(e.radius()) && std::isfinite(e.startAngle()) && std::isfinite(e.sweep());
+        if (!ok)
+            throw QStringLiteral("电机缓冲区：无效数值");
+    }
+}
+
 } // namespace
 
 void KMotorBuffer::appendEdge(const KEdge &e, bool nextNoLaser)
@@ -89,6 +104,7 @@ void KMotorBuffer::appendEdge(const KEdge &e, bool nextNoLaser)
 
 void KMotorBuffer::buildCutPathProgram(const KCutPath &path, bool isCut, const CutUnit &unit)
 {
+    requireFinitePath(path);
     if (hasState(unit.sourceEntity, KEntity::FlyCutGroupState)) {
         buildFlyCutGroupProgram(path, isCut, unit);
         return;
@@ -104,6 +120,7 @@ void KMotorBuffer::buildCutPathProgram(const KCutPath &path, bool isCut, const C
 void KMotorBuffer::buildCutPathProgramParall(const KCutPath &path, bool isCut,
                                              const KCutPathComputerHandle &cutComputor, const CutUnit &unit)
 {
+    requireFinitePath(path);
     if (!m_circleUseUpperInterp && unit.isWholeCircle && !hasState(unit.sourceEntity, KEntity::CubeThroughState)) {
         buildWholeCircleProgram(path, isCut, unit);
         return;
@@ -123,6 +140,7 @@ void KMotorBuffer::buildCutPathProgramParall(const KCutPath &path, bool isCut,
 
 void KMotorBuffer::buildFlyCutGroupProgram(const KCutPath &path, bool isCut, const CutUnit &unit)
 {
+    requireFinitePath(path);
     if (isCut) {
         appendLaserOn();
         appendSetDelayTime(unit.stopTime);
@@ -146,6 +164,7 @@ void KMotorBuffer::buildFlyCutGroupProgram(const KCutPath &path, bool isCut, con
 
 void KMotorBuffer::buildWholeCircleProgram(const KCutPath &path, bool isCut, const CutUnit &unit)
 {
+    requireFinitePath(path);
     if (isCut) {
         appendLaserOn();
         appendSetDelayTime(unit.stopTime);
@@ -160,6 +179,7 @@ void KMotorBuffer::buildWholeCircleProgram(const KCutPath &path, bool isCut, con
 
 void KMotorBuffer::buildCutPathProgram_downner(const KCutPath &path, bool isCut, const CutUnit &unit)
 {
+    requireFinitePath(path);
     // Runs of edges with the same gap flag.
     QVector<QVector<KEdge>> runs;
     QList<bool> flags;
@@ -292,6 +312,7 @@ void KMotorBuffer::writeInterpolatedSegments(const QVector<QVector<QPointF>> &fr
 
 void KMotorBuffer::buildCutPathProgram_upper(const KCutPath &path, bool isCut, const CutUnit &unit)
 {
+    requireFinitePath(path);
     requireOpen();
     const bool quick = hasState(unit.sourceEntity, KEntity::FlyCutGroupState) && unit.sourceEntity->flyCutKind() == 4;
     KInterpCurse curse = interpolateCutPath(isCut, path, nullptr, m_lastSpeed, m_lastLineAcc, quick,

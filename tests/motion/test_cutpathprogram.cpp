@@ -9,9 +9,11 @@
 #include "kusersetting.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -308,6 +310,57 @@ private slots:
             expected << ending;
         expected << "G04D0";
         QCOMPARE(b->program(), expected);
+    }
+
+    // Random paths with bad numbers: a builder either refuses with its text
+    // or writes only finite numbers; PC interpolation refuses bad speeds.
+    void randomPaths()
+    {
+        QRandomGenerator rng(4711);
+        BufferPtr b = openBuffer();
+        const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(), -1e300, 1e13, 0.0};
+        for (int round = 0; round < 200; ++round) {
+            KUserSetting::instance()->setUpperInterpolartion(round % 2 == 1);
+            auto v = [&]() { return rng.bounded(10) == 0 ? bad[rng.bounded(5)] : rng.bounded(100.0) - 50; };
+            KCutPath path;
+            const int n = int(rng.bounded(8));
+            QPointF at(v(), v());
+            for (int i = 0; i < n; ++i) {
+                const int kind = int(rng.bounded(5));
+                KEdge e;
+                if (kind == 0)
+                    e = KEdge::makeArc(QPointF(v(), v()), std::fabs(v()), v(), rng.bounded(12.0) - 6);
+                else if (kind == 1)
+                    e = coolPoint(at.x(), at.y());
+                else if (kind == 2)
+                    e = line(at.x(), at.y(), at.x(), at.y()); // zero length
+                else
+                    e = line(at.x(), at.y(), v(), v(), rng.bounded(3) == 0 ? KEdge::Link : 0);
+                path.append(e);
+                at = e.endPoint();
+                if (rng.bounded(6) == 0)
+                    path.append(e); // repeated
+            }
+            b->resetUnitState();
+            QString thrown;
+            try {
+                if (round % 4 == 3)
+                    b->setSpeed(v());
+                b->buildCutPathProgram(path, rng.bounded(2) == 0, unitOf(path, 0.5, 0.2));
+            } catch (const QString &t) {
+                thrown = t;
+            }
+            QVERIFY2(thrown.isEmpty() || thrown == QStringLiteral("电机缓冲区：无效数值"), qPrintable(thrown));
+            for (const QString &l : b->program())
+                QVERIFY2(!l.contains(QLatin1String("nan")) && !l.contains(QLatin1String("inf")), qPrintable(l));
+            b->commitProgram(); // the next round starts with an empty program
+        }
+        const KCutPath path{line(0, 0, 3, 0)};
+        for (double speed : {std::nan(""), -1.0, 0.0, std::numeric_limits<double>::infinity()}) {
+            const KInterpCurse c = interpolateCutPath(true, path, nullptr, speed, 1000, false, 100);
+            QVERIFY(c.curves.isEmpty());
+            QVERIFY(c.laserOff.isEmpty());
+        }
     }
 
     // A fly-cut group goes as native moves with the laser switched at the gaps.

@@ -509,6 +509,27 @@ private slots:
         QCOMPARE(b->acknowledgedLineCount(), qint64(2));
     }
 
+    // A packet that does not fit in the card's buffer is refused by the card:
+    // the commit throws instead of reporting the lines as sent.
+    void cardBufferFull()
+    {
+        m_link.unscript(QStringLiteral("PR"));
+        QCOMPARE(m_sim.setFault("buffer_capacity", 10), 0);
+        BufferPtr b = openBuffer();
+        for (int i = 0; i < 20; ++i)
+            b->appendLineTo(i, 1);
+        QString thrown;
+        try {
+            b->commitProgram();
+        } catch (const QString &t) {
+            thrown = t;
+        }
+        m_sim.setFault("buffer_capacity", -1);
+        QVERIFY2(thrown.startsWith(QStringLiteral("电机缓冲区：板卡拒绝程序")), qPrintable(thrown));
+        QCOMPARE(b->acknowledgedLineCount(), qint64(0));
+        b->closeBuffer();
+    }
+
     // Which texts carry which prefix, for both buffers and the double-interpolation switches.
     void prefixes_data()
     {
