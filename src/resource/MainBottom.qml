@@ -12,12 +12,64 @@ Rectangle {
     border.color: "#D0D0D0"
 
     // Keeps a pane below 10000 characters by dropping its oldest 1000.
-    function append(area, text) {
+    function append(page, text) {
         var line = new Date().toLocaleString(Qt.locale(), "yyyy-MM-dd hh:mm:ss") + " >> " + text
-        var body = area.text
+        var body = page.area.text
         if (body.length > 10000)
             body = body.substring(1000)
-        area.text = body === "" ? line : body + "\n" + line
+        page.show(body === "" ? line : body + "\n" + line)
+    }
+
+    // A page of lines that keeps its newest line in sight, unless the
+    // operator has scrolled up to read older ones; scrolled back to the end,
+    // it follows again.
+    component LogPage: Flickable {
+        id: page
+        property alias area: pageText
+        property alias textColor: pageText.color
+        // Whether the end of the text is in sight.
+        property bool following: true
+        property bool scrolling: false
+        function toEnd() {
+            scrolling = true
+            contentY = Math.max(0, contentHeight - height)
+            scrolling = false
+        }
+        // New text: the text area keeps its cursor in sight, so the cursor
+        // goes to the end while the page follows, and otherwise the page is
+        // put back where the operator left it.
+        function show(text) {
+            var follow = following
+            var y = contentY
+            scrolling = true
+            pageText.text = text
+            if (follow)
+                pageText.cursorPosition = pageText.length
+            scrolling = false
+            if (follow) {
+                toEnd()
+            } else {
+                scrolling = true
+                contentY = Math.min(y, Math.max(0, contentHeight - height))
+                scrolling = false
+            }
+        }
+        clip: true
+        contentWidth: width
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        onContentYChanged: {
+            if (!scrolling)
+                following = contentY >= contentHeight - height - 2
+        }
+        onContentHeightChanged: if (following) toEnd()
+        onHeightChanged: if (following) toEnd()
+        TextArea.flickable: TextArea {
+            id: pageText
+            readOnly: true
+            font.pixelSize: 12
+            wrapMode: TextEdit.Wrap
+        }
     }
 
     // The pages, in their tab order.
@@ -33,23 +85,23 @@ Rectangle {
             // being shown.
             if (tabs.currentIndex !== root.warningPage)
                 tabs.currentIndex = root.drawInfoPage
-            root.append(drawInfo, text)
+            root.append(drawInfoLog, text)
         }
         function onNotifyMessage(text) {
             if (userSetting.systemWarning) {
                 tabs.currentIndex = root.messagePage
-                root.append(messages, text)
+                root.append(messageLog, text)
             }
         }
         function onNotifyWarning(text, level) {
             // Every warning is shown, whatever the message settings say.
             tabs.currentIndex = root.warningPage
-            root.append(warnings, text)
+            root.append(warningLog, text)
         }
         function onNotifyQmlWarning(text) {
             if (userSetting.qmlWarning) {
                 tabs.currentIndex = root.qmlWarningPage
-                root.append(qmlWarnings, text)
+                root.append(qmlWarningLog, text)
             }
         }
     }
@@ -77,17 +129,9 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         currentIndex: tabs.currentIndex
-        ScrollView {
-            TextArea { id: drawInfo; objectName: "drawInfoPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
-        }
-        ScrollView {
-            TextArea { id: messages; objectName: "messagePane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
-        }
-        ScrollView {
-            TextArea { id: warnings; objectName: "warningPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap; color: "#C00000" }
-        }
-        ScrollView {
-            TextArea { id: qmlWarnings; objectName: "qmlWarningPane"; readOnly: true; font.pixelSize: 12; wrapMode: TextEdit.Wrap }
-        }
+        LogPage { objectName: "drawInfoPage"; area.objectName: "drawInfoPane"; id: drawInfoLog }
+        LogPage { objectName: "messagePage"; area.objectName: "messagePane"; id: messageLog }
+        LogPage { objectName: "warningPage"; area.objectName: "warningPane"; id: warningLog; textColor: "#C00000" }
+        LogPage { objectName: "qmlWarningPage"; area.objectName: "qmlWarningPane"; id: qmlWarningLog }
     }
 }

@@ -74,6 +74,45 @@ TestCase {
         userSetting.systemWarning = keep
     }
 
+    // Each page keeps its newest line in sight, unless the operator has
+    // scrolled up; scrolled back down, it follows again.
+    function test_bottomPagesFollow_data() {
+        return [
+            { tag: "drawing information", page: "drawInfoPage", index: 0, say: function(t) { drawingView.notifyDrawInfo(t) } },
+            { tag: "warnings", page: "warningPage", index: 2, say: function(t) { drawingView.notifyWarning(t, 0) } },
+            { tag: "messages", page: "messagePage", index: 1, say: function(t) { drawingView.notifyMessage(t) },
+              setting: "systemWarning" },
+            { tag: "interface warnings", page: "qmlWarningPage", index: 3, say: function(t) { drawingView.notifyQmlWarning(t) },
+              setting: "qmlWarning" },
+        ]
+    }
+    function test_bottomPagesFollow(data) {
+        var keep = data.setting ? userSetting[data.setting] : false
+        if (data.setting)
+            userSetting[data.setting] = true
+        var page = findChild(win.contentItem, data.page)
+        verify(page)
+        findChild(win.contentItem, "bottomTabs").currentIndex = data.index
+        for (var i = 0; i < 40; ++i)
+            data.say("第" + i + "行")
+        tryVerify(function() { return page.visible && page.height > 20 }, 2000)
+        verify(page.contentHeight > page.height)
+        tryVerify(function() { return page.atYEnd }, 2000, "newest line out of sight")
+        // the operator scrolls up with the wheel: the page stays there
+        mouseWheel(page, page.width / 2, page.height / 2, 0, 480)
+        tryVerify(function() { return !page.atYEnd }, 2000)
+        var y = page.contentY
+        data.say("新的一行")
+        wait(20)
+        compare(page.contentY, y)
+        // back at the end, it follows again
+        page.contentY = page.contentHeight - page.height
+        data.say("再一行")
+        tryVerify(function() { return page.atYEnd && page.contentY > y }, 2000)
+        if (data.setting)
+            userSetting[data.setting] = keep
+    }
+
     function test_title() {
         actionDispatch.currentfileName = ""
         compare(win.title, userSetting.softwareName)
