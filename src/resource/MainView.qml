@@ -66,6 +66,7 @@ Rectangle {
             drawingView.update()
             viewDispatch.update()
             root.updateRuler()
+            root.repaintRulers()
         }
     }
     Connections {
@@ -276,6 +277,114 @@ Rectangle {
         KMenuItem { text: qsTr("最后"); onTriggered: actionDispatch.orderToLast() }
         KMenuItem { text: qsTr("向前"); onTriggered: actionDispatch.orderToFront() }
         KMenuItem { text: qsTr("向后"); onTriggered: actionDispatch.orderToBack() }
+    }
+
+    // ---- the rulers ----
+    // The ticks of a ruler of the given pixel length: a major tick every ten
+    // minor steps, labelled with its world coordinate, a half tick at five.
+    // The top ruler counts x to the right, the left one y upwards.
+    function rulerTicks(length, horizontal) {
+        var step = drawingView.step
+        var t = 10 * step
+        var ticks = []
+        if (!(step > 0) || !isFinite(t) || !(length > 0))
+            return ticks
+        var start = horizontal ? drawingView.startX : drawingView.startY
+        var first = horizontal ? drawingView.offsetX : drawingView.offsetY
+        // At most one tick per pixel, whatever the values say.
+        for (var k = 0; start + k * t <= length + t && k <= length / 4 + 2; ++k) {
+            var base = start + k * t
+            var value = drawingView.scaleStep * (horizontal ? k + first : -k - first) / 100
+            ticks.push({ pos: base, size: 1, label: rulerLabel(value) })
+            for (var m = 1; m < 10; ++m)
+                ticks.push({ pos: base + m * step, size: m === 5 ? 0.5 : 0.25, label: "" })
+        }
+        return ticks
+    }
+    function rulerLabel(value) {
+        var text = String(Number(value.toFixed(3)))
+        return text === "-0" ? "0" : text
+    }
+    function paintRuler(canvas, horizontal) {
+        var ctx = canvas.getContext("2d")
+        var w = canvas.width
+        var h = canvas.height
+        var band = horizontal ? h : w
+        ctx.reset()
+        ctx.fillStyle = "#2A2A2A"
+        ctx.fillRect(0, 0, w, h)
+        ctx.strokeStyle = "#B0B0B0"
+        ctx.fillStyle = "#D0D0D0"
+        ctx.lineWidth = 1
+        ctx.font = "10px sans-serif"
+        var ticks = rulerTicks(horizontal ? w : h, horizontal)
+        ctx.beginPath()
+        for (var i = 0; i < ticks.length; ++i) {
+            var p = Math.round(ticks[i].pos) + 0.5
+            var len = band * ticks[i].size
+            if (horizontal) {
+                ctx.moveTo(p, h)
+                ctx.lineTo(p, h - len)
+            } else {
+                ctx.moveTo(w, p)
+                ctx.lineTo(w - len, p)
+            }
+        }
+        ctx.stroke()
+        for (var j = 0; j < ticks.length; ++j) {
+            if (ticks[j].label === "")
+                continue
+            if (horizontal) {
+                ctx.fillText(ticks[j].label, ticks[j].pos + 2, 10)
+            } else {
+                ctx.save()
+                ctx.translate(10, ticks[j].pos - 2)
+                ctx.rotate(-Math.PI / 2)
+                ctx.fillText(ticks[j].label, 0, 0)
+                ctx.restore()
+            }
+        }
+        // the edge towards the drawing
+        ctx.strokeStyle = "#606060"
+        ctx.beginPath()
+        if (horizontal) {
+            ctx.moveTo(0, h - 0.5)
+            ctx.lineTo(w, h - 0.5)
+        } else {
+            ctx.moveTo(w - 0.5, 0)
+            ctx.lineTo(w - 0.5, h)
+        }
+        ctx.stroke()
+    }
+    function repaintRulers() {
+        topRuler.requestPaint()
+        leftRuler.requestPaint()
+    }
+    // Both rulers are laid out in the area's own pixels; the top one lies
+    // over the left one's end in the corner.
+    Canvas {
+        id: leftRuler
+        objectName: "leftRuler"
+        visible: drawingView.showRuler
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        width: drawingView.rulerWidth
+        z: 3
+        onPaint: root.paintRuler(leftRuler, false)
+        onHeightChanged: requestPaint()
+    }
+    Canvas {
+        id: topRuler
+        objectName: "topRuler"
+        visible: drawingView.showRuler
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: drawingView.rulerWidth
+        z: 3
+        onPaint: root.paintRuler(topRuler, true)
+        onWidthChanged: requestPaint()
     }
 
     MouseArea {

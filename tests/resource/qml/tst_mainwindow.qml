@@ -730,6 +730,64 @@ TestCase {
         tryCompare(drawingView, "entitiesCount", base)
     }
 
+    // ---- the rulers ----
+    // Every major tick of the top ruler is labelled with the world x under
+    // it, every one of the left ruler with the world y beside it, along the
+    // whole length of each ruler, at every zoom and pan.
+    function test_rulers_data() {
+        return [
+            { tag: "drawing fitted", zoom: 0, pan: [0, 0] },
+            { tag: "zoomed in", zoom: 6, pan: [0, 0] },
+            { tag: "zoomed far out", zoom: -9, pan: [0, 0] },
+            { tag: "origin off to the right and down", zoom: 2, pan: [900, 700] },
+            { tag: "origin off to the left and up", zoom: 2, pan: [-5000, -3000] },
+        ]
+    }
+    function test_rulers(data) {
+        openSmallDrawing()
+        drawingView.fitAll()
+        var view = findChild(win.contentItem, "mainView")
+        var top = findChild(view, "topRuler")
+        var left = findChild(view, "leftRuler")
+        verify(top && left)
+        var centre = Qt.point(view.width / 2, view.height / 2)
+        for (var z = 0; z < Math.abs(data.zoom); ++z) {
+            if (data.zoom > 0)
+                drawingView.zoomIn(centre)
+            else
+                drawingView.zoomOut(centre)
+        }
+        drawingView.move(Qt.point(data.pan[0], data.pan[1]))
+        verify(top.visible && left.visible)
+        compare(top.height, drawingView.rulerWidth)
+        compare(left.width, drawingView.rulerWidth)
+        var t = 10 * drawingView.step
+        verify(drawingView.step >= 4 && drawingView.step <= 40, drawingView.step)
+        var rulers = [{ ticks: view.rulerTicks(top.width, true), length: top.width, axis: "x" },
+                      { ticks: view.rulerTicks(left.height, false), length: left.height, axis: "y" }]
+        for (var r = 0; r < rulers.length; ++r) {
+            var major = rulers[r].ticks.filter(function(k) { return k.label !== "" })
+            verify(major.length >= 2, rulers[r].axis)
+            verify(major[0].pos <= 0, rulers[r].axis + " starts at " + major[0].pos)
+            verify(major[major.length - 1].pos + t >= rulers[r].length, rulers[r].axis + " ends early")
+            for (var i = 0; i < major.length; ++i) {
+                var p = rulers[r].axis === "x" ? Qt.point(major[i].pos, 0) : Qt.point(0, major[i].pos)
+                var w = drawingView.screenToWorld(p)
+                var expected = rulers[r].axis === "x" ? w.x : w.y
+                var label = Number(major[i].label)
+                verify(Math.abs(label - expected) <= 1e-6 * Math.max(1, Math.abs(expected)),
+                       rulers[r].axis + " tick at " + major[i].pos + " reads " + major[i].label + ", is " + expected)
+                if (i > 0)
+                    near(major[i].pos - major[i - 1].pos, t, "major spacing")
+            }
+        }
+        // switched off, both go
+        drawingView.showRuler = false
+        verify(!top.visible && !left.visible)
+        drawingView.showRuler = true
+        drawingView.fitAll()
+    }
+
     // ---- the view's context menu ----
     function entry(menu, name) {
         for (var i = 0; i < menu.count; ++i) {
