@@ -340,223 +340,270 @@ Rectangle {
                 onClicked: actionDispatch.redo()
             }
         }
-        // The sections scroll sideways when the window is narrower than they are.
-        Flickable {
-            objectName: "ribbon"
+        // When the window is narrower than the sections, they scroll sideways
+        // with the arrow buttons at either end or with the mouse wheel, never
+        // by dragging: a click always lands on the tool under it.
+        Item {
+            id: ribbonBox
             width: parent.width
             height: root.height - 8 - 28
-            contentWidth: sections.width
-            contentHeight: height
-            clip: true
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
-            KTopGourp {
-                id: sections
+            readonly property bool overflow: sections.width > width
+            KButton {
+                id: ribbonLeft
+                objectName: "ribbonLeft"
+                visible: ribbonBox.overflow
+                anchors.left: parent.left
+                width: 18
                 height: parent.height
-                KBasicArea {
-                    height: sections.height
-                    caption: qsTr("文件")
-                    KBasicButton { text: qsTr("新建"); onClicked: actionDispatch.newFile() }
-                    KBasicButton { text: qsTr("打开"); onClicked: actionDispatch.openFile() }
-                    KBasicButton { text: qsTr("保存"); onClicked: root.save() }
-                    KBasicButton { text: qsTr("另存为"); onClicked: actionDispatch.saveFile() }
-                    KBasicButton { text: qsTr("导入"); onClicked: actionDispatch.importFile() }
+                text: "◀"
+                enabled: ribbon.contentX > 0
+                onClicked: ribbon.scrollBy(-ribbon.width * 0.6)
+            }
+            KButton {
+                id: ribbonRight
+                objectName: "ribbonRight"
+                visible: ribbonBox.overflow
+                anchors.right: parent.right
+                width: 18
+                height: parent.height
+                text: "▶"
+                enabled: ribbon.contentX < ribbon.contentWidth - ribbon.width
+                onClicked: ribbon.scrollBy(ribbon.width * 0.6)
+            }
+            Flickable {
+                id: ribbon
+                objectName: "ribbon"
+                anchors.left: ribbonBox.overflow ? ribbonLeft.right : parent.left
+                anchors.right: ribbonBox.overflow ? ribbonRight.left : parent.right
+                anchors.leftMargin: ribbonBox.overflow ? 2 : 0
+                anchors.rightMargin: ribbonBox.overflow ? 2 : 0
+                height: parent.height
+                contentWidth: sections.width
+                contentHeight: height
+                clip: true
+                interactive: false
+                function scrollBy(dx) {
+                    contentX = Math.max(0, Math.min(contentWidth - width, contentX + dx))
                 }
-                KSplitLine { height: 90 }
-                KBasicArea {
-                    height: sections.height
-                    objectName: "editArea"
-                    caption: qsTr("编辑")
-                    KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
-                    KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
-                    KBasicButton { objectName: "copyButton"; text: qsTr("复制"); enabled: root.hasSelection; onClicked: actionDispatch.copyEntity() }
-                    KBasicButton { objectName: "cutButton"; text: qsTr("剪切"); enabled: root.hasSelection; onClicked: actionDispatch.cutEntitys() }
-                    KBasicButton { objectName: "pasteButton"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onClicked: actionDispatch.toPasteEntitysState() }
-                    KBasicButton { objectName: "deleteButton"; text: qsTr("删除"); enabled: root.hasSelection; onClicked: actionDispatch.eraseSelected() }
-                    // "群组" while the selection is not a single group, "打散" while it is.
-                    KBasicButton {
-                        objectName: "groupButton"
-                        text: actionDispatch.selectTypeA ? qsTr("群组") : qsTr("打散")
-                        enabled: root.hasSelection
-                        onClicked: actionDispatch.selectTypeA ? actionDispatch.groupSelected() : actionDispatch.breakupSelected()
+                onWidthChanged: scrollBy(0)
+                // The wheel scrolls the sections; it presses nothing.
+                MouseArea {
+                    parent: ribbon
+                    anchors.fill: parent
+                    z: 10
+                    acceptedButtons: Qt.NoButton
+                    onWheel: {
+                        var d = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+                        ribbon.scrollBy(d < 0 ? 120 : -120)
                     }
                 }
-                KSplitLine { height: 90 }
-                // The transforms of the selection and its running direction.
-                KBasicArea {
-                    height: sections.height
-                    objectName: "transformArea"
-                    caption: qsTr("变换")
-                    KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
-                    KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenu }
-                    KBasicButton { objectName: "mirrorButton"; text: qsTr("镜像"); enabled: root.hasSelection; onClicked: root.openDialog("EditMirrorDialog") }
-                    KBasicButton { objectName: "scaleButton"; text: qsTr("缩放"); enabled: root.hasSelection; onClicked: root.openDialog("EditScaleDialog") }
-                    KBasicButton { objectName: "shearButton"; text: qsTr("倾斜"); enabled: root.hasSelection; onClicked: root.openDialog("EditShearDialog") }
-                    KBasicButton { objectName: "reverseButton"; text: qsTr("反向"); enabled: root.hasSelection; onClicked: actionDispatch.reverseSelected() }
-                    KBasicButton { objectName: "ccwButton"; text: qsTr("逆时针"); enabled: root.hasSelection; onClicked: actionDispatch.ccwSelected() }
-                    KBasicButton { objectName: "cwButton"; text: qsTr("顺时针"); enabled: root.hasSelection; onClicked: actionDispatch.cwSelected() }
-                    KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
-                    KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
-                }
-                KSplitLine { height: 90 }
-                // The canvas tools: each button switches the drawing view's
-                // operation; the right mouse button's "取消" returns to selection.
-                KBasicArea {
-                    height: sections.height
-                    objectName: "drawArea"
-                    caption: qsTr("绘图")
-                    Repeater {
-                        model: [
-                            { label: qsTr("选择"), op: "select" },
-                            { label: qsTr("点"), op: "drawPoint" },
-                            { label: qsTr("直线"), op: "drawLine" },
-                            { label: qsTr("矩形"), op: "drawRect" },
-                            { label: qsTr("跑道"), op: "drawRunway" },
-                            { label: qsTr("圆"), op: "drawCircle" },
-                            { label: qsTr("圆弧"), op: "drawArc" },
-                            { label: qsTr("椭圆"), op: "drawEllipse" },
-                            { label: qsTr("多段线"), op: "drawPolyline" },
-                            { label: qsTr("文字"), op: "drawText" },
-                            { label: qsTr("测量"), op: "measure" }
-                        ]
-                        delegate: KBasicButton {
-                            objectName: "tool_" + modelData.op
-                            text: modelData.label
-                            checked: viewDispatch.currentOperation === modelData.op
-                            onClicked: root.enterTool(modelData.op)
+                KTopGourp {
+                    id: sections
+                    height: parent.height
+                    KBasicArea {
+                        height: sections.height
+                        caption: qsTr("文件")
+                        KBasicButton { text: qsTr("新建"); onClicked: actionDispatch.newFile() }
+                        KBasicButton { text: qsTr("打开"); onClicked: actionDispatch.openFile() }
+                        KBasicButton { text: qsTr("保存"); onClicked: root.save() }
+                        KBasicButton { text: qsTr("另存为"); onClicked: actionDispatch.saveFile() }
+                        KBasicButton { text: qsTr("导入"); onClicked: actionDispatch.importFile() }
+                    }
+                    KSplitLine { height: 90 }
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "editArea"
+                        caption: qsTr("编辑")
+                        KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
+                        KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
+                        KBasicButton { objectName: "copyButton"; text: qsTr("复制"); enabled: root.hasSelection; onClicked: actionDispatch.copyEntity() }
+                        KBasicButton { objectName: "cutButton"; text: qsTr("剪切"); enabled: root.hasSelection; onClicked: actionDispatch.cutEntitys() }
+                        KBasicButton { objectName: "pasteButton"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onClicked: actionDispatch.toPasteEntitysState() }
+                        KBasicButton { objectName: "deleteButton"; text: qsTr("删除"); enabled: root.hasSelection; onClicked: actionDispatch.eraseSelected() }
+                        // "群组" while the selection is not a single group, "打散" while it is.
+                        KBasicButton {
+                            objectName: "groupButton"
+                            text: actionDispatch.selectTypeA ? qsTr("群组") : qsTr("打散")
+                            enabled: root.hasSelection
+                            onClicked: actionDispatch.selectTypeA ? actionDispatch.groupSelected() : actionDispatch.breakupSelected()
                         }
                     }
-                    KPopBasicButton {
-                        objectName: "tool_drawStar"
-                        text: qsTr("星星")
-                        checked: viewDispatch.currentOperation === "drawStar"
-                        menu: starMenu
+                    KSplitLine { height: 90 }
+                    // The transforms of the selection and its running direction.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "transformArea"
+                        caption: qsTr("变换")
+                        KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
+                        KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenu }
+                        KBasicButton { objectName: "mirrorButton"; text: qsTr("镜像"); enabled: root.hasSelection; onClicked: root.openDialog("EditMirrorDialog") }
+                        KBasicButton { objectName: "scaleButton"; text: qsTr("缩放"); enabled: root.hasSelection; onClicked: root.openDialog("EditScaleDialog") }
+                        KBasicButton { objectName: "shearButton"; text: qsTr("倾斜"); enabled: root.hasSelection; onClicked: root.openDialog("EditShearDialog") }
+                        KBasicButton { objectName: "reverseButton"; text: qsTr("反向"); enabled: root.hasSelection; onClicked: actionDispatch.reverseSelected() }
+                        KBasicButton { objectName: "ccwButton"; text: qsTr("逆时针"); enabled: root.hasSelection; onClicked: actionDispatch.ccwSelected() }
+                        KBasicButton { objectName: "cwButton"; text: qsTr("顺时针"); enabled: root.hasSelection; onClicked: actionDispatch.cwSelected() }
+                        KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
+                        KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
                     }
-                    // The curve tools say their name in the information line.
-                    Repeater {
-                        model: [
-                            { label: qsTr("裁剪"), op: "trimCurse" },
-                            { label: qsTr("延伸"), op: "extendCurse" },
-                            { label: qsTr("曲线分割"), op: "separateCurse" }
-                        ]
-                        delegate: KBasicButton {
-                            objectName: "tool_" + modelData.op
-                            text: modelData.label
-                            checked: viewDispatch.currentOperation === modelData.op
-                            onClicked: root.enterTool(modelData.op)
-                        }
-                    }
-                }
-                KSplitLine { height: 90 }
-                KBasicArea {
-                    height: sections.height
-                    objectName: "textArea"
-                    caption: qsTr("文字")
-                    enabled: root.textSelected
-                    Column {
-                        spacing: 3
-                        Row {
-                            spacing: 4
-                            Text { width: 40; text: qsTr("文字："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
-                            TextField {
-                                id: textString
-                                objectName: "textString"
-                                width: 120; height: 20; padding: 2
-                                font.pixelSize: 12
-                                selectByMouse: true
-                                maximumLength: 10000
-                                onEditingFinished: root.applyText()
-                                background: Rectangle { border.color: "#C9C9C9" }
+                    KSplitLine { height: 90 }
+                    // The canvas tools: each button switches the drawing view's
+                    // operation; the right mouse button's "取消" returns to selection.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "drawArea"
+                        caption: qsTr("绘图")
+                        Repeater {
+                            model: [
+                                { label: qsTr("选择"), op: "select" },
+                                { label: qsTr("点"), op: "drawPoint" },
+                                { label: qsTr("直线"), op: "drawLine" },
+                                { label: qsTr("矩形"), op: "drawRect" },
+                                { label: qsTr("跑道"), op: "drawRunway" },
+                                { label: qsTr("圆"), op: "drawCircle" },
+                                { label: qsTr("圆弧"), op: "drawArc" },
+                                { label: qsTr("椭圆"), op: "drawEllipse" },
+                                { label: qsTr("多段线"), op: "drawPolyline" },
+                                { label: qsTr("文字"), op: "drawText" },
+                                { label: qsTr("测量"), op: "measure" }
+                            ]
+                            delegate: KBasicButton {
+                                objectName: "tool_" + modelData.op
+                                text: modelData.label
+                                checked: viewDispatch.currentOperation === modelData.op
+                                onClicked: root.enterTool(modelData.op)
                             }
                         }
-                        Row {
-                            spacing: 4
-                            Text { width: 40; text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
-                            TextField {
-                                id: textFont
-                                objectName: "textFont"
-                                width: 120; height: 20; padding: 2
-                                font.pixelSize: 12
-                                selectByMouse: true
-                                onEditingFinished: root.applyText()
-                                background: Rectangle { border.color: "#C9C9C9" }
+                        KPopBasicButton {
+                            objectName: "tool_drawStar"
+                            text: qsTr("星星")
+                            checked: viewDispatch.currentOperation === "drawStar"
+                            menu: starMenu
+                        }
+                        // The curve tools say their name in the information line.
+                        Repeater {
+                            model: [
+                                { label: qsTr("裁剪"), op: "trimCurse" },
+                                { label: qsTr("延伸"), op: "extendCurse" },
+                                { label: qsTr("曲线分割"), op: "separateCurse" }
+                            ]
+                            delegate: KBasicButton {
+                                objectName: "tool_" + modelData.op
+                                text: modelData.label
+                                checked: viewDispatch.currentOperation === modelData.op
+                                onClicked: root.enterTool(modelData.op)
                             }
                         }
-                        KTextEdit {
-                            id: textHeight
-                            objectName: "textHeight"
-                            caption: qsTr("高度：")
-                            unit: "mm"
-                            fieldWidth: 80
-                            onAccepted: root.applyText()
+                    }
+                    KSplitLine { height: 90 }
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "textArea"
+                        caption: qsTr("文字")
+                        enabled: root.textSelected
+                        Column {
+                            spacing: 3
+                            Row {
+                                spacing: 4
+                                Text { width: 40; text: qsTr("文字："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                                TextField {
+                                    id: textString
+                                    objectName: "textString"
+                                    width: 120; height: 20; padding: 2
+                                    font.pixelSize: 12
+                                    selectByMouse: true
+                                    maximumLength: 10000
+                                    onEditingFinished: root.applyText()
+                                    background: Rectangle { border.color: "#C9C9C9" }
+                                }
+                            }
+                            Row {
+                                spacing: 4
+                                Text { width: 40; text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                                TextField {
+                                    id: textFont
+                                    objectName: "textFont"
+                                    width: 120; height: 20; padding: 2
+                                    font.pixelSize: 12
+                                    selectByMouse: true
+                                    onEditingFinished: root.applyText()
+                                    background: Rectangle { border.color: "#C9C9C9" }
+                                }
+                            }
+                            KTextEdit {
+                                id: textHeight
+                                objectName: "textHeight"
+                                caption: qsTr("高度：")
+                                unit: "mm"
+                                fieldWidth: 80
+                                onAccepted: root.applyText()
+                            }
+                            KTextEdit {
+                                id: textWidth
+                                objectName: "textWidth"
+                                caption: qsTr("宽度：")
+                                unit: "%"
+                                fieldWidth: 80
+                                onAccepted: root.applyText()
+                            }
                         }
-                        KTextEdit {
-                            id: textWidth
-                            objectName: "textWidth"
-                            caption: qsTr("宽度：")
-                            unit: "%"
-                            fieldWidth: 80
-                            onAccepted: root.applyText()
+                    }
+                    KSplitLine { height: 90 }
+                    // The cut order: sort by the current type (the menu beside
+                    // it chooses the type and sorts), the advanced and layer
+                    // sorts, manual numbering and the order overlays.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "sortArea"
+                        caption: qsTr("排序")
+                        KBasicButton {
+                            objectName: "sortButton"
+                            text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
+                            onClicked: actionDispatch.sortCurrentSortType()
+                        }
+                        KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenu }
+                        KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
+                        KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
+                        KBasicButton {
+                            objectName: "manualSortButton"
+                            text: qsTr("手动排序")
+                            checkable: true
+                            checked: viewDispatch.currentOperation === "setEntityOrder"
+                            onClicked: actionDispatch.setAllEntityUnManualSort(true)
+                        }
+                        KBasicButton {
+                            objectName: "orderVisibleButton"
+                            text: qsTr("显示序号")
+                            checkable: true
+                            checked: drawingView.orderVisible
+                            onClicked: drawingView.orderVisible = !drawingView.orderVisible
+                        }
+                        KBasicButton {
+                            objectName: "jumplineVisibleButton"
+                            text: qsTr("显示空移")
+                            checkable: true
+                            checked: drawingView.jumplineVisible
+                            onClicked: drawingView.jumplineVisible = !drawingView.jumplineVisible
                         }
                     }
-                }
-                KSplitLine { height: 90 }
-                // The cut order: sort by the current type (the menu beside
-                // it chooses the type and sorts), the advanced and layer
-                // sorts, manual numbering and the order overlays.
-                KBasicArea {
-                    height: sections.height
-                    objectName: "sortArea"
-                    caption: qsTr("排序")
-                    KBasicButton {
-                        objectName: "sortButton"
-                        text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
-                        onClicked: actionDispatch.sortCurrentSortType()
+                    KSplitLine { height: 90 }
+                    // Leads: the lead dialog, taking them off, and the lead check.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "leadArea"
+                        caption: qsTr("引线")
+                        KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
+                        KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
+                        KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
                     }
-                    KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenu }
-                    KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
-                    KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
-                    KBasicButton {
-                        objectName: "manualSortButton"
-                        text: qsTr("手动排序")
-                        checkable: true
-                        checked: viewDispatch.currentOperation === "setEntityOrder"
-                        onClicked: actionDispatch.setAllEntityUnManualSort(true)
+                    KSplitLine { height: 90 }
+                    // Corner treatments of the selected polylines.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "cornerArea"
+                        caption: qsTr("拐角")
+                        KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
+                        KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
                     }
-                    KBasicButton {
-                        objectName: "orderVisibleButton"
-                        text: qsTr("显示序号")
-                        checkable: true
-                        checked: drawingView.orderVisible
-                        onClicked: drawingView.orderVisible = !drawingView.orderVisible
-                    }
-                    KBasicButton {
-                        objectName: "jumplineVisibleButton"
-                        text: qsTr("显示空移")
-                        checkable: true
-                        checked: drawingView.jumplineVisible
-                        onClicked: drawingView.jumplineVisible = !drawingView.jumplineVisible
-                    }
-                }
-                KSplitLine { height: 90 }
-                // Leads: the lead dialog, taking them off, and the lead check.
-                KBasicArea {
-                    height: sections.height
-                    objectName: "leadArea"
-                    caption: qsTr("引线")
-                    KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
-                    KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
-                    KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
-                }
-                KSplitLine { height: 90 }
-                // Corner treatments of the selected polylines.
-                KBasicArea {
-                    height: sections.height
-                    objectName: "cornerArea"
-                    caption: qsTr("拐角")
-                    KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
-                    KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
                 }
             }
         }

@@ -387,6 +387,81 @@ Rectangle {
         onWidthChanged: requestPaint()
     }
 
+    // ---- the second drawing view ----
+    // On a machine with a second gantry or platform the other document shows
+    // in an inset: a left click makes it the current one (and the other X
+    // axis the current axis), the middle button pans it, the wheel zooms it.
+    readonly property bool hasSecondView: userSetting.isEnableDoubleX || userSetting.isEnableDoublePlace
+                                          || userSetting.enableDoubleInterp
+    function switchToSecondView() {
+        // Not while a job runs on the current document.
+        if (viewDispatch.readOnlyView)
+            return false
+        actionDispatch.switchDocument()
+        userSetting.currentXAxisIndex = userSetting.currentXAxisIndex === 0 ? 1 : 0
+        return true
+    }
+    Rectangle {
+        id: secondView
+        objectName: "secondView"
+        visible: root.hasSecondView
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 6
+        width: Math.max(120, Math.round(root.width / 4))
+        height: Math.max(90, Math.round(root.height / 4))
+        z: 4
+        color: "black"
+        border.color: "#909090"
+        clip: true
+
+        Item {
+            id: secondViewArea
+            anchors.fill: parent
+            anchors.margins: 1
+        }
+        Component.onCompleted: {
+            slaveDrawingView.parent = secondViewArea
+            slaveDrawingView.anchors.fill = secondViewArea
+            slaveDrawingView.fillColor = "transparent"
+            slaveDrawingView.visible = true
+            fit()
+        }
+        function fit() {
+            if (visible && secondViewArea.width > 0 && secondViewArea.height > 0)
+                slaveDrawingView.fitCutRange()
+        }
+        onVisibleChanged: fit()
+        onWidthChanged: fit()
+        onHeightChanged: fit()
+
+        MouseArea {
+            id: secondViewMouse
+            objectName: "secondViewMouse"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.MiddleButton
+            property point last: Qt.point(0, 0)
+            onPressed: last = Qt.point(mouse.x, mouse.y)
+            onPositionChanged: {
+                if (mouse.buttons & Qt.MiddleButton) {
+                    slaveDrawingView.move(Qt.point(mouse.x - last.x, mouse.y - last.y))
+                    last = Qt.point(mouse.x, mouse.y)
+                }
+            }
+            onClicked: {
+                if (mouse.button === Qt.LeftButton)
+                    root.switchToSecondView()
+            }
+            onWheel: {
+                var at = Qt.point(wheel.x, wheel.y)
+                if (wheel.angleDelta.y < 0)
+                    slaveDrawingView.zoomOut(at)
+                else
+                    slaveDrawingView.zoomIn(at)
+            }
+        }
+    }
+
     MouseArea {
         id: graphicsMouse
         objectName: "viewMouse"

@@ -788,6 +788,169 @@ TestCase {
         drawingView.fitAll()
     }
 
+    // ---- the ribbon ----
+    // The item of the window that a press at a point of the window reaches:
+    // the topmost button or mouse area there that takes a button, looking
+    // through the items that take none (overlays, rows, the wheel's area).
+    function itemAtPoint(x, y) {
+        return pressTarget(win.contentItem, x, y)
+    }
+    function pressTarget(item, x, y) {
+        var kids = []
+        for (var i = 0; i < item.children.length; ++i)
+            kids.push({ item: item.children[i], order: i })
+        kids.sort(function(a, b) { return b.item.z - a.item.z || b.order - a.order })
+        for (var k = 0; k < kids.length; ++k) {
+            var c = kids[k].item
+            if (!c.visible)
+                continue
+            var p = item.mapToItem(c, x, y)
+            if (p.x < 0 || p.y < 0 || p.x >= c.width || p.y >= c.height)
+                continue
+            var hit = pressTarget(c, p.x, p.y)
+            if (hit)
+                return hit
+        }
+        var takesButtons = item.hasOwnProperty("acceptedButtons") ? item.acceptedButtons !== Qt.NoButton
+                                                                 : item.hasOwnProperty("pressed")
+        return takesButtons ? item : null
+    }
+    function isWithin(item, ancestor) {
+        for (var i = item; i; i = i.parent)
+            if (i === ancestor)
+                return true
+        return false
+    }
+    // Every button of the ribbon's sections.
+    function ribbonButtons(item, found) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var c = item.children[i]
+            if (c.hasOwnProperty("checkable") && c.hasOwnProperty("text") && c.visible)
+                found.push(c)
+            else
+                ribbonButtons(c, found)
+        }
+        return found
+    }
+    // At each window width every tool can be brought into sight with the
+    // arrow buttons alone, and a click on it lands on that tool and on no
+    // other; the wheel scrolls the sections too, and they never drag.
+    function test_ribbonReachable_data() {
+        return [
+            { tag: "1366 x 768", width: 1366, height: 768 },
+            { tag: "1100 x 700", width: 1100, height: 700 },
+            { tag: "1920 x 1080", width: 1920, height: 1080 },
+        ]
+    }
+    function test_ribbonReachable(data) {
+        win.showNormal()
+        win.width = data.width
+        win.height = data.height
+        tryCompare(win, "width", data.width)
+        var ribbon = topItem("ribbon")
+        var left = topItem("ribbonLeft")
+        var right = topItem("ribbonRight")
+        verify(!ribbon.interactive)
+        tryVerify(function() { return ribbon.width > 0 })
+        ribbon.contentX = 0
+        var buttons = ribbonButtons(ribbon.contentItem, [])
+        verify(buttons.length > 30, buttons.length)
+        var overflow = ribbon.contentWidth > ribbon.width
+        compare(left.visible, overflow)
+        compare(right.visible, overflow)
+        if (overflow) {
+            // the wheel moves the sections one way and back
+            var x0 = ribbon.contentX
+            mouseWheel(ribbon, ribbon.width / 2, ribbon.height / 2, 0, -120)
+            verify(ribbon.contentX > x0)
+            mouseWheel(ribbon, ribbon.width / 2, ribbon.height / 2, 0, 120)
+            compare(ribbon.contentX, x0)
+        }
+        for (var i = 0; i < buttons.length; ++i) {
+            var b = buttons[i]
+            var tries = 0
+            for (;;) {
+                var r = b.mapToItem(ribbon, 0, 0)
+                if (r.x >= 0 && r.x + b.width <= ribbon.width)
+                    break
+                verify(++tries < 40, b.text + " out of reach")
+                mouseClick(r.x < 0 ? left : right)
+            }
+            var c = b.mapToItem(win.contentItem, b.width / 2, b.height / 2)
+            var hit = itemAtPoint(c.x, c.y)
+            verify(isWithin(hit, b), b.text + " is covered by " + hit)
+        }
+        win.showMaximized()
+    }
+
+    // ---- the second drawing view ----
+    function test_secondViewShown_data() {
+        return [
+            { tag: "single machine", set: [], shown: false },
+            { tag: "second X gantry", set: ["isEnableDoubleX"], shown: true },
+            { tag: "second platform", set: ["isEnableDoublePlace"], shown: true },
+            { tag: "double interpolation", set: ["enableDoubleInterp"], shown: true },
+        ]
+    }
+    function test_secondViewShown(data) {
+        var names = ["isEnableDoubleX", "isEnableDoublePlace", "enableDoubleInterp"]
+        for (var i = 0; i < names.length; ++i)
+            userSetting[names[i]] = data.set.indexOf(names[i]) >= 0
+        var inset = findChild(win.contentItem, "secondView")
+        verify(inset)
+        compare(inset.visible, data.shown)
+        if (data.shown) {
+            verify(inset.width > 100 && inset.height > 60)
+            compare(slaveDrawingView.parent.parent, inset)
+            verify(slaveDrawingView.width > 0 && slaveDrawingView.height > 0)
+        }
+        for (var j = 0; j < names.length; ++j)
+            userSetting[names[j]] = false
+    }
+
+    // A left click on the inset makes its document the current one and the
+    // other X axis the current axis; a second click brings both back. The
+    // middle button pans the inset, the wheel zooms it.
+    function test_secondViewSwitchAndPan() {
+        openSmallDrawing()
+        userSetting.isEnableDoubleX = true
+        var inset = findChild(win.contentItem, "secondView")
+        var mouse = findChild(inset, "secondViewMouse")
+        tryVerify(function() { return inset.visible && mouse.width > 100 })
+        var axis = userSetting.currentXAxisIndex
+        var index = actionDispatch.documentIndex
+        tryCompare(drawingView, "entitiesCount", 2)
+        mouseClick(mouse, mouse.width / 2, mouse.height / 2, Qt.LeftButton)
+        compare(actionDispatch.documentIndex, 1 - index)
+        compare(userSetting.currentXAxisIndex, axis === 0 ? 1 : 0)
+        tryCompare(drawingView, "entitiesCount", 0)
+        tryCompare(slaveDrawingView, "entitiesCount", 2)
+        // while a job runs, no switch
+        viewDispatch.readOnlyView = true
+        mouseClick(mouse, mouse.width / 2, mouse.height / 2, Qt.LeftButton)
+        compare(actionDispatch.documentIndex, 1 - index)
+        viewDispatch.readOnlyView = false
+        mouseClick(mouse, mouse.width / 2, mouse.height / 2, Qt.LeftButton)
+        compare(actionDispatch.documentIndex, index)
+        compare(userSetting.currentXAxisIndex, axis)
+        tryCompare(drawingView, "entitiesCount", 2)
+
+        var o = Qt.point(slaveDrawingView.offset.x, slaveDrawingView.offset.y)
+        mousePress(mouse, 20, 20, Qt.MiddleButton)
+        mouseMove(mouse, 30, 25, -1, Qt.MiddleButton)
+        mouseMove(mouse, 45, 35, -1, Qt.MiddleButton)
+        mouseRelease(mouse, 45, 35, Qt.MiddleButton)
+        near(slaveDrawingView.offset.x - o.x, 25, "pan x")
+        near(slaveDrawingView.offset.y - o.y, 15, "pan y")
+        compare(actionDispatch.documentIndex, index)
+        var f = slaveDrawingView.factor
+        mouseWheel(mouse, 40, 40, 0, 120)
+        verify(slaveDrawingView.factor > f)
+        mouseWheel(mouse, 40, 40, 0, -120)
+        near(slaveDrawingView.factor, f, "zoom back")
+        userSetting.isEnableDoubleX = false
+    }
+
     // ---- the view's context menu ----
     function entry(menu, name) {
         for (var i = 0; i < menu.count; ++i) {
