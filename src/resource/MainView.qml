@@ -432,8 +432,12 @@ Rectangle {
                 slaveDrawingView.fitCutRange()
         }
         onVisibleChanged: fit()
-        onWidthChanged: fit()
-        onHeightChanged: fit()
+        // Fitted once the view itself has its new size.
+        Connections {
+            target: slaveDrawingView
+            function onWidthChanged() { secondView.fit() }
+            function onHeightChanged() { secondView.fit() }
+        }
 
         MouseArea {
             id: secondViewMouse

@@ -903,6 +903,20 @@ TestCase {
             verify(inset.width > 100 && inset.height > 60)
             compare(slaveDrawingView.parent.parent, inset)
             verify(slaveDrawingView.width > 0 && slaveDrawingView.height > 0)
+            // fitted to the cutting range, also after the window changed size
+            win.showNormal()
+            win.width = 1500
+            win.height = 950
+            tryCompare(win, "width", 1500)
+            tryCompare(slaveDrawingView, "width", inset.width - 2)
+            tryCompare(slaveDrawingView, "height", inset.height - 2)
+            var f = slaveDrawingView.factor
+            var o = Qt.point(slaveDrawingView.offset.x, slaveDrawingView.offset.y)
+            slaveDrawingView.fitCutRange()
+            near(slaveDrawingView.factor, f, "factor")
+            near(slaveDrawingView.offset.x, o.x, "offset x")
+            near(slaveDrawingView.offset.y, o.y, "offset y")
+            win.showMaximized()
         }
         for (var j = 0; j < names.length; ++j)
             userSetting[names[j]] = false
