@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,6 +115,34 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString())); }
+
+    // The comparison the trace tests rest on tells these faults apart.
+    void traceComparison_data()
+    {
+        QTest::addColumn<QList<QPolygonF>>("traced");
+        QTest::addColumn<bool>("matches");
+        const QPolygonF square = poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+        const QPolygonF line = poly({{20, 0}, {30, 0}});
+        QTest::newRow("the same, with extra points on the edges")
+            << QList<QPolygonF>{poly({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 3}, {0, 0}}), line} << true;
+        QTest::newRow("travelled backwards")
+            << QList<QPolygonF>{poly({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}), line} << false;
+        QTest::newRow("pieces in the other order") << QList<QPolygonF>{line, square} << false;
+        QTest::newRow("a piece missing") << QList<QPolygonF>{square} << false;
+        QTest::newRow("off by 2e-6") << QList<QPolygonF>{square.translated(0, 2e-6), line} << false;
+        QTest::newRow("a corner cut") << QList<QPolygonF>{poly({{0, 0}, {10, 0}, {10, 9}, {9, 10}, {0, 10}, {0, 0}}), line}
+                                      << false;
+        QTest::newRow("line drawn the other way") << QList<QPolygonF>{square, poly({{30, 0}, {20, 0}})} << false;
+    }
+    void traceComparison()
+    {
+        QFETCH(QList<QPolygonF>, traced);
+        QFETCH(bool, matches);
+        const QList<QPolygonF> expected{poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), poly({{20, 0}, {30, 0}})};
+        const mccsim::TraceMatch m = mccsim::comparePaths(toPaths(traced), toPaths(expected), 1e-6);
+        QVERIFY2(m.ok == matches, m.why.c_str());
+        QVERIFY(!mccsim::comparePaths(toPaths(traced), toPaths(expected), std::nan("")).ok);
+    }
 
     // A program runs in its buffer; its laser-on trace is the programmed cut.
     void laserTrace_data()
@@ -511,6 +542,46 @@ private slots:
         QCOMPARE(ask(text), QByteArray("ERR"));
         QCOMPARE(m_sim.unknownCommands(), QStringList{QString::fromLatin1(text)});
         QCOMPARE(ask("PR"), QByteArray("0,I,0,0"));
+    }
+
+    // On the running clock, with other threads polling the motors and reading
+    // the traces while the program runs, the answers stay whole and the cut
+    // is the program's.
+    void runningClockWithPollers()
+    {
+        openCard();
+        QCOMPARE(ask("open buffer"), QByteArray("OK"));
+        m_sim.setClock(20);
+        std::atomic<bool> done{false};
+        std::atomic<int> bad{0};
+        std::vector<std::thread> pollers;
+        for (int t = 0; t < 3; ++t) {
+            pollers.emplace_back([&, t] {
+                while (!done) {
+                    QByteArray a;
+                    if (t == 0 && (m_sim.getResponse(1, "#1MI", &a) != 0 || !a.startsWith("MSTS:")))
+                        ++bad;
+                    if (t == 1 && (m_sim.getResponse(1, "PR", &a) != 0 || a.count(',') != 3))
+                        ++bad;
+                    if (t == 2) {
+                        for (const mccsim::Path &p : m_sim.laserTrace(1, 1))
+                            bad += p.empty() ? 1 : 0;
+                    }
+                }
+            });
+        }
+        send(1, {"G06D100.000000", "M1", "G01X10.000000Y0.000000", "G01X10.000000Y10.000000", "G01X0.000000Y10.000000",
+                 "G01X0.000000Y0.000000", "M2", "G04D0"});
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(pr(1).value(1), QStringLiteral("I"), 10000);
+        done = true;
+        for (std::thread &th : pollers)
+            th.join();
+        QCOMPARE(bad.load(), 0);
+        const mccsim::TraceMatch match = mccsim::comparePaths(
+            m_sim.laserTrace(1, 1), {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}, 1e-6);
+        QVERIFY2(match.ok, match.why.c_str());
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
     // A move far beyond any machine (as "%f" prints 1e50) is taken; the
