@@ -105,6 +105,25 @@ private slots:
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
+    // On the card's drive model: a drive in fault state 6 does not come back
+    // by an enable alone; after the recovery both kinds of drive are enabled
+    // and report a good state.
+    void faultedDrivesComeBack()
+    {
+        auto enabled = [&](int motor) { return m_sim.query("#" + QByteArray::number(motor) + "MS").toInt() & 0x20; };
+        QCOMPARE(m_sim.motorFault(1, "drive_status", 6), 0);
+        QCOMPARE(m_sim.motorFault(5, "drive_status", 6), 0);
+        QVERIFY(!enabled(1) && !enabled(5));
+        m_mgr->activation();
+        QVERIFY(!enabled(1) && !enabled(5));
+        m_mgr->recoverBusDriverActivation();
+        QVERIFY(enabled(1));
+        QVERIFY(enabled(5));
+        QCOMPARE(m_sim.query("i102"), QStringLiteral("0.0000"));
+        QCOMPARE(m_sim.query("i502"), QStringLiteral("0.0000"));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
     // A drive whose state cannot be read gets nothing more.
     void recoveryWithoutAnswers()
     {
