@@ -99,6 +99,19 @@ bool refuseNonFinite(const char *command, std::initializer_list<double> values)
     return false;
 }
 
+// The undo text of a draw-order command: its menu label.
+QString drawOrderText(const char *command)
+{
+    const QByteArray c(command);
+    if (c == "orderToFirst")
+        return KActionDispatch::tr("最前");
+    if (c == "orderToLast")
+        return KActionDispatch::tr("最后");
+    if (c == "orderToFront")
+        return KActionDispatch::tr("向前");
+    return KActionDispatch::tr("向后");
+}
+
 // Set a setting only when it differs (the setters signal on change).
 void setReSort(bool value) { KUserSetting::instance()->setIsChangeEntitysReSort(value); }
 
@@ -693,7 +706,7 @@ void KActionDispatch::swapWithNeighbour(const char *command, int step)
     }
     e->order = a + step;
     other->order = a;
-    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), tr("删除")));
+    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), drawOrderText(command)));
 }
 
 void KActionDispatch::orderToFront() { swapWithNeighbour("orderToFront", -1); }
@@ -725,7 +738,7 @@ void KActionDispatch::moveSelectedInOrder(const char *command, bool toFront)
     int number = 0;
     for (const KEntityHandle &e : order)
         e->order = ++number;
-    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), tr("删除")));
+    push(new KEntityNormalSortCommand(oldMap, orderMapOf(all), drawOrderText(command)));
 }
 
 void KActionDispatch::orderToFirst() { moveSelectedInOrder("orderToFirst", true); }

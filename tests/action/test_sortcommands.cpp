@@ -188,6 +188,32 @@ private slots:
         QCOMPARE(numbers(doc()), before);
     }
 
+    // The draw-order commands name their own undo steps too.
+    void drawOrderTexts_data()
+    {
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << Command([](KActionDispatch *d) { d->orderToFirst(); }) << "最前";
+        QTest::newRow("last") << Command([](KActionDispatch *d) { d->orderToLast(); }) << "最后";
+        QTest::newRow("front") << Command([](KActionDispatch *d) { d->orderToFront(); }) << "向前";
+        QTest::newRow("back") << Command([](KActionDispatch *d) { d->orderToBack(); }) << "向后";
+    }
+
+    void drawOrderTexts()
+    {
+        QFETCH(Command, command);
+        fillDrawing(doc());
+        for (const KEntityHandle &e : doc()->entities())
+            if (tid(e) == 2)
+                e->setState(KEntity::SelectedState, true);
+        const QMap<KEntity *, int> before = numbers(doc());
+        command(act());
+        QCOMPARE(act()->count(), 1);
+        QTEST(act()->text(0), "text");
+        act()->undo();
+        QCOMPARE(numbers(doc()), before);
+    }
+
     void markersGoLast()
     {
         fillDrawing(doc());
