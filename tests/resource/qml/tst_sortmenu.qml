@@ -182,6 +182,23 @@ TestCase {
         verify(!actionDispatch.canUndo)
     }
 
+    // "手动排序" switches the canvas to manual numbering with the numbers and
+    // rapid moves shown; leaving the operation gives the view back its flags.
+    function test_manualSortButton() {
+        openSheet()
+        drawingView.orderVisible = false
+        drawingView.jumplineVisible = false
+        topItem("manualSortButton").clicked()
+        compare(viewDispatch.currentOperation, "setEntityOrder")
+        verify(drawingView.orderVisible)
+        verify(drawingView.jumplineVisible)
+        compare(userSetting.manualOrderIndex, 1)
+        viewDispatch.currentOperation = "select"
+        tryCompare(drawingView, "orderVisible", false)
+        verify(!drawingView.jumplineVisible)
+        verify(!actionDispatch.canUndo)
+    }
+
     function test_orderVisibleButton() {
         drawingView.orderVisible = false
         topItem("orderVisibleButton").clicked()
