@@ -255,9 +255,11 @@ public:
     // Opens a DXF file through the quick reader (the preload when it was read
     // from this file). Every path ends in the same post-processing: lines and
     // arcs shorter than 1e-5 dropped, the rest added with order numbers 1..n,
-    // a successful read clears isChangeEntitys (long-lived documents), a failed
-    // one logs "打开文件失败" and keeps what was read. Other files empty the
-    // document and load nothing. True when the file was read whole.
+    // a successful read clears isChangeEntitys (long-lived documents). The
+    // file is read aside: a file that was not read whole (damaged, cut short,
+    // refused by a work bound) or is not a DXF file logs "打开文件失败" and
+    // leaves the document, its layer names and its change state as they
+    // were. True when the file was read whole.
     bool openDxfQuick(const QString &path, bool silent);
     // Reads a DXF file for a preview into loadedEntities (the index stays
     // empty, nothing is marked changed) and keeps it as the preload.

@@ -37,7 +37,12 @@ KEntityList readQuick(const QString &path, bool *ok)
     dx_ifaceData store;
     KDwgInteface reader;
     *ok = reader.readDrawing(path.toLocal8Bit(), &store, 0);
-    return reader.toEntities(KDocument::quickCentringTarget());
+    if (!*ok)
+        return KEntityList(); // a file that was not read whole is refused
+    KEntityList entities = reader.toEntities(KDocument::quickCentringTarget());
+    if (reader.refused())
+        *ok = false;
+    return entities;
 }
 
 // Lines and arcs this short have no cut and are dropped on every quick open.
@@ -94,26 +99,36 @@ QPointF KDocument::quickCentringTarget()
 
 bool KDocument::openDxfQuick(const QString &path, bool silent)
 {
-    if (!silent) {
+    if (!silent)
         qInfo().noquote() << tr("打开文件") + path;
-        layerNames.clear();
-    }
-    clear(false);
-    if (!isDxfPath(path))
+    if (!isDxfPath(path)) {
+        qWarning().noquote() << tr("打开文件失败");
         return false;
+    }
 
+    // The file is read aside; the drawing is replaced only by one that was read.
     KEntityList list;
     bool ok = false;
     const QuickPreloadIdentity identity = QuickPreloadIdentity::of(path);
-    if (!quickPreloadList.isEmpty() && !identity.canonicalPath.isEmpty() && identity == quickPreloadIdentity) {
+    const bool preloaded =
+        !quickPreloadList.isEmpty() && !identity.canonicalPath.isEmpty() && identity == quickPreloadIdentity;
+    if (preloaded) {
         list = quickPreloadList;
         ok = quickPreloadIdentity.readOk;
     } else {
         list = readQuick(path, &ok);
-        loadedEntities = list;
     }
     dropQuickPreload();
+    if (!ok) {
+        qWarning().noquote() << tr("打开文件失败");
+        return false;
+    }
 
+    if (!silent)
+        layerNames.clear();
+    clear(false);
+    if (!preloaded)
+        loadedEntities = list;
     // Numbered 1..n in list order, then added in one step (the index is
     // empty, so it is packed in bulk).
     KEntityList kept;
@@ -126,12 +141,8 @@ bool KDocument::openDxfQuick(const QString &path, bool silent)
         kept.append(entity);
     }
     addEntities(kept, true);
-    if (ok) {
-        if (isLongLived())
-            KUserSetting::instance()->setIsChangeEntitys(false);
-    } else {
-        qWarning().noquote() << tr("打开文件失败");
-    }
+    if (isLongLived())
+        KUserSetting::instance()->setIsChangeEntitys(false);
     return ok;
 }
 

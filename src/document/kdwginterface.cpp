@@ -13,6 +13,8 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QTextCodec>
 
@@ -156,8 +158,10 @@ public:
             return;
         if (!sane({d.x, d.y}))
             m_polyBroken = true;
-        else
+        else {
             m_spline.spline.controlPoints.append(QPointF(d.x, d.y));
+            m_spline.spline.weights.append(d.w);
+        }
     }
     void addFitPoint(const DL_FitPointData &d) override
     {
@@ -481,7 +485,58 @@ bool KDwgInteface::readContent(const QByteArray &content, dx_ifaceData *target)
         m_error = ReaderFailed;
     }
     recorder.abandonOpen();
+    // A file cut short is refused: its end is missing from the drawing.
+    if (m_error == NoError && !screen.complete())
+        m_error = Truncated;
     return m_error == NoError;
+}
+
+bool KDwgInteface::spendWork(qint64 steps)
+{
+    if (m_workExceeded)
+        return false;
+    m_work += steps;
+    if (m_work <= workCap)
+        return true;
+    m_workExceeded = true;
+    qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "块引用展开的工作量超过上限 %1 步，图纸未打开")
+                                .arg(workCap);
+    return false;
+}
+
+bool KDwgInteface::spendSplineWork(const KSplineRecord &spline)
+{
+    m_splineWork += splineWork(spline);
+    if (m_splineWork <= maxImportSplineWork)
+        return true;
+    if (!m_splineWorkWarned) {
+        m_splineWorkWarned = true;
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "样条曲线的计算量超过上限 %1 步，其余样条曲线未导入")
+                                    .arg(maxImportSplineWork);
+    }
+    return false;
+}
+
+void KDwgInteface::warnSpline(const QString &error)
+{
+    if (m_splineWarnings.contains(error) || m_splineWarnings.size() >= 8)
+        return;
+    m_splineWarnings.append(error);
+    qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "样条曲线无法转换，已跳过：%1").arg(error);
+}
+
+bool KDwgInteface::takeCopies(qint64 count)
+{
+    if (m_copies + count > maxCopies) {
+        if (!m_copiesCapped) {
+            m_copiesCapped = true;
+            qWarning().noquote()
+                << QCoreApplication::translate("KDwgInteface", "块引用的副本数量超过上限 %1，其余副本未导入").arg(maxCopies);
+        }
+        return false;
+    }
+    m_copies += count;
+    return true;
 }
 
 const dx_ifaceBlock *KDwgInteface::findBlock(const QString &name) const
@@ -498,21 +553,29 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
 {
     layerNumbers.clear();
     m_copies = 0;
+    m_copiesCapped = false;
+    m_work = 0;
+    m_workExceeded = false;
+    m_splineWork = 0;
+    m_splineWorkWarned = false;
+    m_splineWarnings.clear();
     m_expanding.clear();
     KEntityList out;
     if (!store)
         return out;
     QRectF box;
     for (const KDwgRecord &record : store->model.records)
-        if (!record.paperSpace)
+        if (!record.paperSpace && spendWork())
             box |= entityBounds(record);
     QPointF offset = target - box.center();
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         offset = QPointF();
     for (const KDwgRecord &record : store->model.records)
-        if (!record.paperSpace)
+        if (!record.paperSpace && spendWork())
             if (const KEntityHandle entity = convertEntity(record, offset.x(), offset.y()))
                 out.append(entity);
+    if (m_workExceeded)
+        out.clear(); // the drawing is refused as a whole
     return out;
 }
 
@@ -584,7 +647,12 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
             p += QPointF(dx, dy);
         for (QPointF &p : spline.fitPoints)
             p += QPointF(dx, dy);
-        entity = (spline.knots.isEmpty() ? splineFromFitPoints(spline) : splineFromControlPoints(spline)).entity;
+        if (!spendSplineWork(spline))
+            return KEntityHandle();
+        const KSplineResult result = spline.knots.isEmpty() ? splineFromFitPoints(spline) : splineFromControlPoints(spline);
+        if (!result.error.isEmpty())
+            warnSpline(result.error);
+        entity = result.entity;
         break;
     }
     default:
@@ -598,6 +666,23 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
     return entity;
 }
 
+namespace {
+
+// The basic entities an entity stands for (a group counts its members).
+qint64 basicCount(const KEntityHandle &entity)
+{
+    if (!entity)
+        return 0;
+    if (entity->type() != GROUP)
+        return 1;
+    qint64 count = 0;
+    for (const KEntityHandle &member : static_cast<const KEntityGroup *>(entity.data())->children())
+        count += basicCount(member);
+    return std::max<qint64>(count, 1);
+}
+
+} // namespace
+
 KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, double dy, bool topLevel)
 {
     const dx_ifaceBlock *block = findBlock(record.blockName);
@@ -607,9 +692,11 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
     if (grid && (record.rows < 1 || record.columns < 1))
         return KEntityHandle();
     m_expanding.append(record.blockName);
+    // The grid runs along the reference's own axes, turned with it.
+    const double c = std::cos(record.angle), s = std::sin(record.angle);
     KEntityList members;
     for (const KDwgRecord &childRecord : block->records) {
-        if (m_copies >= maxCopies)
+        if (m_copiesCapped || !spendWork())
             break;
         KEntityHandle child = convertBlockEntity(childRecord);
         if (!child)
@@ -624,20 +711,21 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
         child = child->translated(record.p1.x() + dx, record.p1.y() + dy);
         if (!child)
             continue;
+        const qint64 basics = basicCount(child);
         if (!grid) {
-            ++m_copies;
-            members.append(child);
+            if (takeCopies(basics))
+                members.append(child);
             continue;
         }
-        // The grid runs along the drawing's axes, rows outside, columns inside.
-        for (int i = 0; i < record.rows && m_copies < maxCopies; ++i)
-            for (int j = 0; j < record.columns && m_copies < maxCopies; ++j) {
-                ++m_copies;
-                members.append(child->translated(j * record.columnSpacing, i * record.rowSpacing));
+        // Rows outside, columns inside; each copy costs what it holds.
+        for (int i = 0; i < record.rows && !m_copiesCapped; ++i)
+            for (int j = 0; j < record.columns && spendWork(basics) && takeCopies(basics); ++j) {
+                const double gx = j * record.columnSpacing, gy = i * record.rowSpacing;
+                members.append(child->translated(gx * c - gy * s, gx * s + gy * c));
             }
     }
     m_expanding.removeLast();
-    if (members.isEmpty())
+    if (members.isEmpty() || m_workExceeded)
         return KEntityHandle();
     const KEntityHandle group = makeEntity<KEntityGroup>(members, KEntityList());
     return sane({group->minX, group->minY, group->maxX, group->maxY}) ? group : KEntityHandle();
@@ -678,7 +766,7 @@ QRectF KDwgInteface::entityBounds(const KDwgRecord &record)
         return box;
     }
     case KDwgRecord::Spline: {
-        if (record.spline.knots.size() > maxSplineKnots)
+        if (record.spline.knots.size() > maxSplineKnots || !spendSplineWork(record.spline))
             return QRectF();
         const QRectF box = record.spline.knots.isEmpty() ? fitSplineBounds(record.spline)
                                                          : controlSplineBounds(record.spline);
@@ -700,6 +788,8 @@ QRectF KDwgInteface::insertBounds(const KDwgRecord &record)
     QRectF result;
     const double c = std::cos(record.angle), s = std::sin(record.angle);
     for (const KDwgRecord &child : block->records) {
+        if (!spendWork())
+            break;
         const QRectF b = entityBounds(child);
         if (b.isNull())
             continue;
@@ -715,9 +805,13 @@ QRectF KDwgInteface::insertBounds(const KDwgRecord &record)
         if (record.columns > 1 || record.rows > 1) {
             if (record.columns < 1 || record.rows < 1)
                 continue;
-            const QRectF last = mapped.translated((record.columns - 1) * record.columnSpacing,
-                                                  (record.rows - 1) * record.rowSpacing);
-            mapped |= last;
+            // The corners of the grid, along the reference's turned axes.
+            const double gx = (record.columns - 1) * record.columnSpacing;
+            const double gy = (record.rows - 1) * record.rowSpacing;
+            const QRectF cell = mapped;
+            mapped |= cell.translated(gx * c, gx * s);
+            mapped |= cell.translated(-gy * s, gy * c);
+            mapped |= cell.translated(gx * c - gy * s, gx * s + gy * c);
         }
         result |= mapped;
     }

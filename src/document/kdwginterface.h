@@ -84,12 +84,27 @@ class KDwgInteface
 public:
     // Caps for untrusted files.
     static constexpr int maxBlockDepth = 32;
-    static constexpr qint64 maxCopies = 1000000;
+    // Basic entities that block references may place (a copied group
+    // counts its members); each costs about a kilobyte once built.
+    static constexpr qint64 maxCopies = 250000;
     static constexpr int maxSplineKnots = 100000;
     static constexpr double maxCoordinate = 1e12;
+    // Steps of the walk through block references (every block member visited
+    // and every copy placed, in the conversion and in the box that centres
+    // it): past this the drawing is refused.
+    static constexpr qint64 maxExpansionWork = 4000000;
 
     // Error codes of the failure line.
-    enum Error { NoError = 0, FileError = 1, BadFormat = 2, ReaderFailed = 3, Unsupported = 4, TooLarge = 5 };
+    enum Error {
+        NoError = 0,
+        FileError = 1,
+        BadFormat = 2,
+        ReaderFailed = 3,
+        Unsupported = 4,
+        TooLarge = 5,
+        Truncated = 6,
+        TooMuchWork = 7
+    };
 
     // Reads one file (path in the local 8-bit encoding) into the store. A
     // ".dxf" (any case) goes through dxflib; on failure one line goes to the
@@ -103,8 +118,13 @@ public:
     int lastError() const { return m_error; }
 
     // The whole conversion: the model block's records moved so that the centre
-    // of their box lands on target, block references expanded.
+    // of their box lands on target, block references expanded. A drawing
+    // whose references need more than workCap steps gives nothing, with a
+    // warning, and refused() tells so. Copies past maxCopies basic entities
+    // (a copied group counts its members) are left out with a warning.
     KEntityList toEntities(const QPointF &target);
+    bool refused() const { return m_workExceeded; }
+    qint64 workCap = maxExpansionWork;
     // One model record moved by (dx, dy); null when it yields nothing. A block
     // reference gives one group holding every copy of its grid, its members
     // on layer 1, the group on the default layer.
@@ -135,8 +155,23 @@ private:
     QRectF insertBounds(const KDwgRecord &record);
     const dx_ifaceBlock *findBlock(const QString &name) const;
 
+    bool spendWork(qint64 steps = 1);
+    // Counts what the drawing's splines cost; false (with one warning) past
+    // maxImportSplineWork.
+    bool spendSplineWork(const KSplineRecord &spline);
+    // A spline refused with a reason, told once per reason.
+    void warnSpline(const QString &error);
+    // Counts copies of basic entities; false (with one warning) past maxCopies.
+    bool takeCopies(qint64 count);
+
     QStringList m_expanding; // blocks being expanded or measured (cycle guard)
     qint64 m_copies = 0;
+    bool m_copiesCapped = false;
+    qint64 m_work = 0;
+    bool m_workExceeded = false;
+    qint64 m_splineWork = 0;
+    bool m_splineWorkWarned = false;
+    QStringList m_splineWarnings;
     int m_error = NoError;
 };
 

@@ -136,6 +136,7 @@ KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
         return true;
     };
     Line codeLine, valueLine;
+    bool inSection = false;
     while (nextLine(&codeLine)) {
         if (!nextLine(&valueLine))
             break;
@@ -144,9 +145,15 @@ KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
             closeEntity();
             kind = trimmed(valueLine);
             entityPairs = 0;
-            if (kind == "SECTION")
+            if (kind == "SECTION") {
                 result.hasSection = true;
-            else if (isEntityKind(kind))
+                inSection = true;
+            } else if (kind == "ENDSEC") {
+                inSection = false;
+            } else if (kind == "EOF" && !result.hasEof) {
+                result.hasEof = true;
+                result.sectionOpenAtEof = inSection;
+            } else if (isEntityKind(kind))
                 result.hasEntity = true;
         } else {
             const int counted = countedGroup(kind, code);

@@ -19,8 +19,14 @@ struct KDxfGroupScreen
 
     bool hasSection = false; // a "0 / SECTION" pair was seen
     bool hasEntity = false;  // a "0 / <entity kind>" pair of a kind dxflib reads
+    bool hasEof = false;     // a "0 / EOF" pair ends the stream
+    bool sectionOpenAtEof = false; // a SECTION was still open at that pair
     bool changed = false;    // content differs from the input
     std::string content;     // the screened stream when changed
+
+    // Whether the stream was written to its end: it reaches "0 / EOF" with
+    // every section closed. A file cut short anywhere fails this.
+    bool complete() const { return hasEof && !sectionOpenAtEof; }
 
     static KDxfGroupScreen screen(const QByteArray &input);
 };

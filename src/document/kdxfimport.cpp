@@ -160,6 +160,14 @@ void KDxfImport::setCodec(const std::string &name)
     if (!codec)
         codec = QTextCodec::codecForName("UTF-8");
     m_decoder.reset(codec->makeDecoder());
+    m_codec = codec;
+}
+
+QString KDxfImport::layerName(const std::string &bytes) const
+{
+    // Layer names are text of the file's code page, like every other text.
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    return m_codec ? m_codec->toUnicode(raw) : QString::fromUtf8(raw);
 }
 
 QTextDecoder *KDxfImport::decoder()
@@ -205,6 +213,7 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
     // Open accumulators of a truncated file are dropped.
     vertices.clear();
     controlPoints.clear();
+    weights.clear();
     fitPoints.clear();
     knots.clear();
     mtextBuffer.clear();
@@ -214,9 +223,37 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
         if (error)
             *error = QStringLiteral("no DXF section or entity");
     }
+    if (ok && !screen.complete()) {
+        // A file cut short would open as a drawing with its end missing.
+        ok = false;
+        warnOnce(QStringLiteral("truncated"), tr("文件不完整（在文件结束标记之前中断），未打开"));
+        if (error)
+            *error = screen.hasEof ? QStringLiteral("the file ends inside a section")
+                                   : QStringLiteral("the file ends before its end-of-file mark");
+    }
     if (m_droppedBroken > 0)
         warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
+    if (ok) {
+        expandAll();
+        if (m_workExceeded) {
+            ok = false;
+            if (error)
+                *error = QStringLiteral("the block references need more than %1 steps").arg(workCap);
+        }
+    }
     return ok;
+}
+
+bool KDxfImport::spendWork(qint64 steps)
+{
+    if (m_workExceeded)
+        return false;
+    m_work += steps;
+    if (m_work <= workCap)
+        return true;
+    m_workExceeded = true;
+    warnOnce(QStringLiteral("work"), tr("块引用展开的工作量超过上限 %1 步，图纸未打开").arg(workCap));
+    return false;
 }
 
 KDxfOcs KDxfImport::currentOcs(double elevation)
@@ -429,6 +466,7 @@ void KDxfImport::addSpline(const DL_SplineData &data)
     degree = data.degree;
     closed = (data.flags & 1) != 0;
     controlPoints.clear();
+    weights.clear();
     fitPoints.clear();
     knots.clear();
     m_inSpline = true;
@@ -436,8 +474,10 @@ void KDxfImport::addSpline(const DL_SplineData &data)
 
 void KDxfImport::addControlPoint(const DL_ControlPointData &data)
 {
-    if (m_inSpline)
+    if (m_inSpline) {
         controlPoints.append(QPointF(data.x, data.y));
+        weights.append(data.w);
+    }
 }
 
 void KDxfImport::addFitPoint(const DL_FitPointData &data)
@@ -461,13 +501,21 @@ void KDxfImport::finishSpline()
     record.knots = knots;
     record.controlPoints = controlPoints;
     record.fitPoints = fitPoints;
+    record.weights = weights;
     knots.clear();
     controlPoints.clear();
+    weights.clear();
     fitPoints.clear();
     if (n > maxSplineKnots) {
         const QString text = QStringLiteral("knots over size ") + QString::number(n);
         m_warnings.append(text);
         qWarning().noquote() << text;
+        return;
+    }
+    m_splineWork += splineWork(record);
+    if (m_splineWork > maxImportSplineWork) {
+        warnOnce(QStringLiteral("spline work"),
+                 tr("样条曲线的计算量超过上限 %1 步，其余样条曲线未导入").arg(maxImportSplineWork));
         return;
     }
     KSplineResult result;
@@ -551,7 +599,9 @@ KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) cons
 
 void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
 {
-    if (!countEntity())
+    // Placing an entity builds it anew at every step, which costs far more
+    // than visiting a member.
+    if (!spendWork(placementWork * (qint64(steps.size()) + 1)) || !countEntity())
         return;
     KEntityHandle e = entity;
     for (auto step = steps.rbegin(); step != steps.rend(); ++step)
@@ -584,8 +634,8 @@ void KDxfImport::expandReference(const Reference &reference, std::vector<Expansi
         return;
     m_expanding.append(data.name);
     const double turn = data.angle * kPi / 180.0;
-    for (qint64 i = 0; i < rows && !m_entityCapHit; ++i) {
-        for (qint64 j = 0; j < cols && !m_entityCapHit; ++j) {
+    for (qint64 i = 0; i < rows && !m_entityCapHit && !m_workExceeded; ++i) {
+        for (qint64 j = 0; j < cols && !m_entityCapHit && spendWork(); ++j) {
             // The array runs along the rotated axes of the reference.
             const double gx = double(j) * data.colSp, gy = double(i) * data.rowSp;
             ExpansionStep step;
@@ -605,7 +655,7 @@ void KDxfImport::expandItems(const QList<KDxfItem> &items, std::vector<Expansion
                              const QPointF &basePoint)
 {
     for (const KDxfItem &item : items) {
-        if (m_entityCapHit)
+        if (m_entityCapHit || !spendWork())
             return;
         if (item.entity) {
             emitEntity(item.entity, steps, out);
@@ -625,12 +675,16 @@ void KDxfImport::expandAll()
     // the cap counts what the drawing receives.
     m_entityCount = 0;
     m_entityCapHit = false;
-    for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd(); ++it) {
+    m_work = 0;
+    m_workExceeded = false;
+    for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd() && !m_workExceeded; ++it) {
         KEntityList list;
         std::vector<ExpansionStep> steps;
         expandItems(it.value(), steps, &list, QPointF());
         m_layerResult.insert(it.key(), list);
     }
+    if (m_workExceeded)
+        m_layerResult.clear(); // the drawing is refused as a whole
 }
 
 int KDxfImport::collectedCount()
@@ -652,7 +706,7 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
     int position = 0;
     int onLayerZero = 0;
     for (auto it = m_layerResult.constBegin(); it != m_layerResult.constEnd(); ++it, ++position) {
-        const int index = layerIndex(QString::fromUtf8(it.key().c_str()));
+        const int index = layerIndex(layerName(it.key()));
         const KEntityList &list = it.value();
         if (index == 0)
             onLayerZero += list.size();

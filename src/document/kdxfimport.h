@@ -39,6 +39,7 @@
 #include <vector>
 
 class KDocument;
+class QTextCodec;
 
 // The linear part (2x2, column-major a c / b d) and the shift that take the
 // object coordinates of a 2-D DXF entity to drawing (world x, y) coordinates.
@@ -86,13 +87,23 @@ public:
     // Caps for untrusted files.
     static constexpr int maxBlockDepth = 32;
     static constexpr qint64 maxArrayCopies = 100000;
-    static constexpr qint64 maxEntities = 1000000;
+    // Each entity costs about a kilobyte once built.
+    static constexpr qint64 maxEntities = 500000;
     static constexpr int maxSplineKnots = 100000;
     // Coordinates, radii and spacings beyond this magnitude drop their entity.
     static constexpr double maxCoordinate = 1e12;
+    // Steps of the walk through block references (every block member and
+    // array cell visited, every placement of an entity): a drawing whose
+    // references need more is refused, whatever they import in the end.
+    static constexpr qint64 maxExpansionWork = 4000000;
+    // Work of one placement step of an entity (a visit is 1): the walk
+    // places at most maxExpansionWork / placementWork entities.
+    static constexpr qint64 placementWork = 2;
 
     // The entity cap of this import (maxEntities unless lowered).
     qint64 entityCap = maxEntities;
+    // The work bound of the reference walk (maxExpansionWork unless lowered).
+    qint64 workCap = maxExpansionWork;
 
     KDxfImport();
     ~KDxfImport() override;
@@ -105,10 +116,15 @@ public:
     // two imports never mix their codecs.
     void setCodec(const std::string &name);
     QTextDecoder *decoder();
+    // A layer name of the file as text, decoded with the file's codec.
+    QString layerName(const std::string &bytes) const;
 
-    // Reads a whole DXF file given as bytes. False (with the reason in
-    // *error) when dxflib failed or threw, or the content holds no DXF section
-    // or entity. What was collected before a failure stays collected.
+    // Reads a whole DXF file given as bytes and expands its block
+    // references. False (with the reason in *error) when dxflib failed or
+    // threw, the content holds no DXF section or entity, the file ends
+    // before its last section is closed or before "0 / EOF", or the
+    // references need more work than workCap. What was collected before a
+    // failure stays collected.
     bool readContent(const QByteArray &content, QString *error = nullptr);
 
     // Hands the collected entities over, in byte order of the layer names and
@@ -156,6 +172,7 @@ public:
     QList<KBulgeVertex> vertices;
     int degree = 0;
     QVector<QPointF> controlPoints;
+    QVector<double> weights;
     QVector<QPointF> fitPoints;
     QVector<double> knots;
     QByteArray mtextBuffer;
@@ -184,6 +201,7 @@ private:
     DL_StyleData textStyle(const std::string &name) const;
 
     std::unique_ptr<QTextDecoder> m_decoder;
+    QTextCodec *m_codec = nullptr;
 
     // Expansion of references after reading: one step per reference on the
     // way from an entity of a block to the drawing.
@@ -195,6 +213,8 @@ private:
         KEntityHandle apply(const KEntityHandle &entity) const;
     };
     void expandAll();
+    // One step of the reference walk; false once the work bound is passed.
+    bool spendWork(qint64 steps = 1);
     void expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
                      const QPointF &basePoint);
     void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
@@ -208,6 +228,9 @@ private:
     bool m_expandedDone = false;
     qint64 m_entityCount = 0;
     bool m_entityCapHit = false;
+    qint64 m_work = 0;
+    bool m_workExceeded = false;
+    qint64 m_splineWork = 0;
     bool m_inPolyline = false;
     KDxfOcs m_polylineOcs;
     bool m_polylineIsSequence = false;

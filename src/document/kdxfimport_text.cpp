@@ -78,6 +78,15 @@ KEntityList splinesOf(const QList<KPainterPath> &paths)
     return splines;
 }
 
+// Positions and sizes a text can be laid out at; anything else is a broken record.
+bool usable(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v) || std::abs(v) > KDxfImport::maxCoordinate)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void KDxfImport::addTextStyle(const DL_StyleData &data)
@@ -105,6 +114,11 @@ void KDxfImport::addMTextChunk(const std::string &text)
 void KDxfImport::addMText(const DL_MTextData &data)
 {
     ++m_recognised;
+    if (!usable({data.ipx, data.ipy, data.height})) {
+        mtextBuffer.clear();
+        ++m_droppedBroken;
+        return;
+    }
     mtextBuffer += decoder()->toUnicode(data.text.data(), int(data.text.size())).toUtf8();
     mtextBuffer.replace("^ ", "^");
     const QString text = QString::fromUtf8(mtextBuffer);
@@ -132,6 +146,12 @@ void KDxfImport::addMText(const DL_MTextData &data)
 void KDxfImport::addText(const DL_TextData &data)
 {
     ++m_recognised;
+    const bool alignmentGiven = !std::isnan(data.apx) && !std::isnan(data.apy);
+    if (!usable({data.ipx, data.ipy, data.height, data.xScaleFactor})
+        || (alignmentGiven && !usable({data.apx, data.apy}))) {
+        ++m_droppedBroken;
+        return;
+    }
     const DL_StyleData style = textStyle(data.style);
     const QString font = QString::fromUtf8(style.primaryFontFile.c_str());
     const int horizontal = textHorizontal(data.hJustification);
@@ -140,7 +160,6 @@ void KDxfImport::addText(const DL_TextData &data)
                          style.bold, style.italic, data.angle, true);
     record.firstPoint = QPointF(data.ipx, data.ipy);
     const bool leftBaseline = horizontal == 0 && vertical == 2;
-    const bool alignmentGiven = !std::isnan(data.apx) && !std::isnan(data.apy);
     const bool txtAtOrigin = font == QLatin1String("txt") && std::fabs(data.apx) < 1e-9 && std::fabs(data.apy) < 1e-9;
     record.position = (!leftBaseline && alignmentGiven && !txtAtOrigin) ? QPointF(data.apx, data.apy)
                                                                          : QPointF(data.ipx, data.ipy);
@@ -150,9 +169,20 @@ void KDxfImport::addText(const DL_TextData &data)
 
 void KDxfImport::addTextOutlines(const QList<KPainterPath> &paths)
 {
-    const KEntityList splines = splinesOf(paths);
+    KEntityList splines;
+    for (const KEntityHandle &spline : splinesOf(paths)) {
+        if (spline->hasRefusedGeometry() || !usable({spline->minX, spline->minY, spline->maxX, spline->maxY})) {
+            ++m_droppedBroken; // an outline the layout could not place
+            return;
+        }
+        splines.append(spline);
+    }
     if (splines.isEmpty())
         return;
     const KEntityHandle group(new KEntityGroup(splines, KEntityList()));
+    if (!usable({group->minX, group->minY, group->maxX, group->maxY})) {
+        ++m_droppedBroken;
+        return;
+    }
     addItem(group->clone());
 }

@@ -7,6 +7,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Bezier pieces of degree d (d + 1 points each, joints repeated) as a path.
@@ -53,12 +56,92 @@ QRectF outlineBounds(const KSplineOutline &outline)
     return pointsBounds(outline.points);
 }
 
+qint64 defaultSamples(const KSplineRecord &record)
+{
+    return std::max<qint64>(qint64(record.controlPoints.size()) - record.degree, 0) * 30;
+}
+
+// The rational curve sum(N_i w_i P_i) / sum(N_i w_i) at the default count of
+// points: the weighted points and the weights are two splines on one knot
+// vector, evaluated at the same parameters.
+bool sampleRational(const KBSpline &spline, const QVector<double> &weights, QVector<QPointF> *points,
+                    QString *error)
+{
+    const QVector<QPointF> &control = spline.controlPoints();
+    QVector<QPointF> weighted(control.size()), denominators(control.size());
+    for (int i = 0; i < control.size(); ++i) {
+        weighted[i] = weights[i] * control[i];
+        denominators[i] = QPointF(weights[i], 0.0);
+    }
+    KBSpline numerator = spline, denominator = spline;
+    if (!numerator.setControlPoints(weighted, error) || !denominator.setControlPoints(denominators, error))
+        return false;
+    QVector<QPointF> top, bottom;
+    if (!numerator.sample(0, &top, error) || !denominator.sample(0, &bottom, error))
+        return false;
+    QVector<QPointF> result;
+    result.reserve(top.size());
+    for (int i = 0; i < top.size(); ++i) {
+        const double w = bottom[i].x();
+        const QPointF p = top[i] / w;
+        if (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())) {
+            if (error)
+                *error = QStringLiteral("rational point %1 is not finite").arg(i);
+            return false;
+        }
+        result.append(p);
+    }
+    *points = std::move(result);
+    return true;
+}
+
 } // namespace
+
+bool isRational(const KSplineRecord &record)
+{
+    for (double w : record.weights)
+        if (w != record.weights.first())
+            return true;
+    return false;
+}
+
+qint64 splineWork(const KSplineRecord &record)
+{
+    const qint64 order = qint64(std::max(record.degree, 0)) + 1;
+    if (record.knots.isEmpty())
+        return qint64(record.fitPoints.size()) * 16;
+    if (record.degree >= 4 || isRational(record))
+        return defaultSamples(record) * order * order * (isRational(record) ? 2 : 1);
+    return qint64(record.controlPoints.size()) * order * order * order;
+}
 
 KSplineOutline controlSplineOutline(const KSplineRecord &record)
 {
     KSplineOutline outline;
     const int d = record.degree;
+    if (d > maxSplineDegree) {
+        outline.error = QStringLiteral("degree (%1) > max(degree) (%2)").arg(d).arg(maxSplineDegree);
+        return outline;
+    }
+    const bool rational = isRational(record);
+    if (!record.weights.isEmpty()) {
+        if (record.weights.size() != record.controlPoints.size()) {
+            outline.error = QStringLiteral("num(weights) (%1) != num(control_points) (%2)")
+                                .arg(record.weights.size())
+                                .arg(record.controlPoints.size());
+            return outline;
+        }
+        for (double w : record.weights) {
+            if (!(w > 0.0) || !std::isfinite(w)) {
+                outline.error = QStringLiteral("weight (%1) is not a positive number").arg(w);
+                return outline;
+            }
+        }
+    }
+    if (splineWork(record) > maxSplineWork) {
+        outline.error = QStringLiteral("outline needs %1 steps > max (%2)").arg(splineWork(record)).arg(maxSplineWork);
+        return outline;
+    }
     KBSpline spline;
     if (!KBSpline::create(record.controlPoints.size(), d, KBSpline::knotTypeFor(d, record.knots), &spline,
                           &outline.error))
@@ -77,6 +160,10 @@ KSplineOutline controlSplineOutline(const KSplineRecord &record)
         return outline;
     if (d < 1)
         return outline;
+    if (rational) {
+        sampleRational(spline, record.weights, &outline.points, &outline.error);
+        return outline;
+    }
     if (d <= 3) {
         KBSpline beziers;
         if (!spline.toBeziers(&beziers, &outline.error))
@@ -91,6 +178,10 @@ KSplineOutline controlSplineOutline(const KSplineRecord &record)
 KSplineOutline fitSplineOutline(const KSplineRecord &record)
 {
     KSplineOutline outline;
+    if (splineWork(record) > maxSplineWork) {
+        outline.error = QStringLiteral("outline needs %1 steps > max (%2)").arg(splineWork(record)).arg(maxSplineWork);
+        return outline;
+    }
     KBSpline spline;
     if (!KBSpline::interpolateCubicNatural(record.fitPoints, &spline, &outline.error)) {
         qDebug().noquote() << "error:" << -1;

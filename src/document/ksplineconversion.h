@@ -13,15 +13,30 @@
 #include <QString>
 #include <QVector>
 
-// What the converters read of a DXF spline record (weights, flags and
-// tangents are not used: a rational spline is drawn as a non-rational one).
+// What the converters read of a DXF spline record (flags and tangents are
+// not used). weights, when given, holds one weight per control point: a
+// rational spline (weights not all equal) is drawn as the rational curve
+// they describe, sampled like a spline of high degree.
 struct KSplineRecord
 {
     int degree = 0;
     QVector<double> knots;
     QVector<QPointF> controlPoints;
     QVector<QPointF> fitPoints;
+    QVector<double> weights;
 };
+
+// Bounds of one conversion: a degree above maxSplineDegree (what CAD
+// programs give is far below) or an outline that would cost more than
+// maxSplineWork steps is refused with a reason.
+constexpr int maxSplineDegree = 25;
+constexpr qint64 maxSplineWork = 20000000;
+// What the splines of one drawing may cost together; later ones are refused.
+constexpr qint64 maxImportSplineWork = 100000000;
+// What converting the record costs, in the steps maxSplineWork counts.
+qint64 splineWork(const KSplineRecord &record);
+// True when the weights make the spline rational.
+bool isRational(const KSplineRecord &record);
 
 // Result of one conversion. entity is null when nothing was built; error then
 // tells why when the record is broken (degree not below the control-point

@@ -25,7 +25,8 @@ KEntityEllipse::KEntityEllipse(double cx, double cy, double majorX, double major
     : m_cx(cx), m_cy(cy), m_majorX(majorX), m_majorY(majorY), m_ratio(ratio), m_startParam(startParam),
       m_endParam(endParam)
 {
-    if (!usableGeometry({cx, cy, majorX, majorY, ratio, startParam, endParam})) {
+    // A range of more than one turn (a damaged file) is cut to one turn.
+    if (!usableGeometry({cx, cy, majorX, majorY, ratio}) || !reduceToOneTurn(m_startParam, m_endParam)) {
         m_cx = m_cy = m_majorX = m_majorY = m_ratio = m_startParam = m_endParam = 0.0;
         refuseGeometry();
     }

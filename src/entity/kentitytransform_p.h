@@ -47,6 +47,25 @@ inline bool usableGeometry(std::initializer_list<double> values)
     return true;
 }
 
+// A parameter range of a circular or elliptic arc brought to at most one
+// turn: a longer sweep runs over the same outline again, so it is cut to a
+// whole turn in its direction, and a start beyond a turn is taken modulo one
+// (the end moving with it). False when the range is not a pair of finite
+// numbers within kMaxGeometryValue.
+inline bool reduceToOneTurn(double &start, double &end)
+{
+    constexpr double turn = 6.283185307179586;
+    if (!usableGeometry({start, end}))
+        return false;
+    double sweep = end - start;
+    if (std::abs(sweep) > turn)
+        sweep = sweep > 0.0 ? turn : -turn;
+    if (std::abs(start) > turn)
+        start = std::fmod(start, turn);
+    end = start + sweep;
+    return true;
+}
+
 // A scale that flattens a curve to a segment or a point: a factor of 0 (or
 // one so small against the other that their ratio is 0 or infinite). A
 // circle, arc or ellipse then becomes the spline of its mapped outline.

@@ -1,5 +1,6 @@
 #include "dxftestsupport.h"
 
+#include "document/kdwginterface.h"
 #include "document/kdxfimport.h"
 
 #include <QFile>
@@ -86,6 +87,55 @@ Imported importContent(const QByteArray &content, qint64 entityCap)
         },
         true);
     result.warnings = importer.warnings();
+    return result;
+}
+
+QByteArray nestedReferences(int levels, int fanOut, int cols, int rows, const QList<QPair<int, QString>> &leaf)
+{
+    QList<QPair<int, QString>> p{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "L0"}, {70, "0"},
+                                 {10, "0"}, {20, "0"}};
+    p += leaf;
+    p += {{0, "ENDBLK"}};
+    for (int level = 1; level <= levels; ++level) {
+        p += {{0, "BLOCK"}, {8, "0"}, {2, QStringLiteral("L%1").arg(level)}, {70, "0"}, {10, "0"}, {20, "0"}};
+        for (int i = 0; i < fanOut; ++i)
+            p += {{0, "INSERT"}, {8, "0"}, {2, QStringLiteral("L%1").arg(level - 1)}, {10, QString::number(i)},
+                  {20, "0"}, {70, QString::number(cols)}, {71, QString::number(rows)}, {44, "1"}, {45, "1"}};
+        p += {{0, "ENDBLK"}};
+    }
+    p += {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"},
+          {2, QStringLiteral("L%1").arg(levels)}, {10, "0"}, {20, "0"}, {0, "ENDSEC"}, {0, "EOF"}};
+    return groups(p);
+}
+
+QList<QPair<int, QString>> splinePairs(int degree, int controlPoints, const QVector<double> &weights)
+{
+    QList<QPair<int, QString>> p{{0, "SPLINE"}, {8, "0"}, {70, weights.isEmpty() ? "8" : "12"},
+                                 {71, QString::number(degree)}, {72, QString::number(controlPoints + degree + 1)},
+                                 {73, QString::number(controlPoints)}, {74, "0"}};
+    const int spans = std::max(1, controlPoints - degree);
+    for (int i = 0; i < controlPoints + degree + 1; ++i) {
+        const int k = std::min(std::max(i - degree, 0), spans);
+        p += {40, QString::number(double(k) / spans, 'g', 17)};
+    }
+    for (int i = 0; i < controlPoints; ++i) {
+        p += {10, QString::number(i)};
+        p += {20, QString::number(i % 2)};
+        p += {30, "0"};
+        if (i < weights.size())
+            p += {41, QString::number(weights[i], 'g', 17)};
+    }
+    return p;
+}
+
+QuickImported quickImport(const QByteArray &content)
+{
+    QuickImported result;
+    dx_ifaceData store;
+    KDwgInteface reader;
+    result.ok = reader.readContent(content, &store);
+    result.entities = reader.toEntities(QPointF());
+    result.refused = reader.refused();
     return result;
 }
 

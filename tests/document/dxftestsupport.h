@@ -38,6 +38,24 @@ QByteArray groups(const QList<QPair<int, QString>> &pairs);
 // An ENTITIES section holding the given pairs, then EOF.
 QByteArray entitiesSection(const QList<QPair<int, QString>> &pairs);
 
+// Small drawings that cost much: each is a few kilobytes.
+// Blocks L0 .. L<levels>: L0 holds `leaf` (DXF pairs, may be empty), every
+// further level `fanOut` references to the one below, each an array of
+// cols x rows; the drawing holds one reference to the top level.
+QByteArray nestedReferences(int levels, int fanOut, int cols, int rows, const QList<QPair<int, QString>> &leaf);
+// One SPLINE of the degree with `controlPoints` control points on a clamped
+// uniform knot vector (weights given when not empty).
+QList<QPair<int, QString>> splinePairs(int degree, int controlPoints, const QVector<double> &weights = {});
+
+// What the quick path made of content: read, converted and refused.
+struct QuickImported
+{
+    bool ok = false;
+    bool refused = false;
+    KEntityList entities;
+};
+QuickImported quickImport(const QByteArray &content);
+
 // Sum of the cut-path lengths and the union of the extents.
 double totalLength(const KEntityList &entities);
 QRectF extents(const KEntityList &entities);

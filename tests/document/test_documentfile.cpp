@@ -106,6 +106,7 @@ private slots:
     void openByExtension_data();
     void openByExtension();
     void layerNamesAcrossOpens();
+    void layerNamesInTheFilesCodePage();
     void openRefusesHugeFile();
     void detectCodec_data();
     void detectCodec();
@@ -163,6 +164,10 @@ void TestDocumentFile::openByExtension_data()
     QTest::newRow("text named dxf") << "letter.dxf" << QByteArray("hello\nworld\n") << false << 0;
     QTest::newRow("empty dxf") << "empty.dxf" << QByteArray() << false << 0;
     QTest::newRow("missing file") << "missing.dxf" << QByteArray() << false << 0;
+    // A file cut short opens as nothing, not as the part before the cut.
+    QTest::newRow("cut inside a section") << "cut.dxf" << blocks.left(blocks.size() * 2 / 3) << false << 0;
+    QTest::newRow("cut before the end-of-file mark")
+        << "noeof.dxf" << blocks.left(blocks.lastIndexOf("EOF")) << false << 0;
     QTest::newRow("job file that is not one") << "fake.vxc" << blocks << false << 0;
 }
 
@@ -219,6 +224,23 @@ void TestDocumentFile::layerNamesAcrossOpens()
     QList<int> layers = layersOf();
     QCOMPARE(layers.count(0), 25 - (19 - 5));
     QCOMPARE(layers.mid(0, 14), (QList<int>{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+void TestDocumentFile::layerNamesInTheFilesCodePage()
+{
+    // Two GBK layer names that are not UTF-8: each keeps its own layer.
+    const QString path = m_dir.filePath(QStringLiteral("gbk.dxf"));
+    QVERIFY(writeFile(path, DxfTest::fixtureBytes(QStringLiteral("layers_gbk.dxf"))));
+    KDocument *document = KDocument::document(0);
+    QVERIFY(document->open(path, false, false));
+    QCOMPARE(document->layerNames.size(), 2);
+    const int first = document->layerNames.value(QString::fromUtf8("图层一"));
+    const int second = document->layerNames.value(QString::fromUtf8("图层二"));
+    QVERIFY(first > 0 && second > 0 && first != second);
+    QSet<int> layers;
+    for (const KEntityHandle &e : document->entities())
+        layers.insert(e->layer());
+    QCOMPARE(layers, (QSet<int>{first, second}));
 }
 
 void TestDocumentFile::openRefusesHugeFile()

@@ -20,6 +20,7 @@ struct TextImport
 {
     bool ok = false;
     KEntityList entities;
+    QStringList warnings;
 };
 
 TextImport importWith(const QByteArray &content, const std::string &codec)
@@ -30,6 +31,7 @@ TextImport importWith(const QByteArray &content, const std::string &codec)
     result.ok = importer.readContent(content);
     importer.addEntities([](const QString &) { return 1; },
                          [&](const KEntityHandle &e) { result.entities.append(e); }, true);
+    result.warnings = importer.warnings();
     return result;
 }
 
@@ -192,26 +194,51 @@ void TestDxfTextImport::decoderPerImport()
 
 void TestDxfTextImport::hostileTexts_data()
 {
+    // broken: the record is dropped and counted with the other broken records.
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("nan height") << textEntity("AB", 0, 0, std::nan(""), 0, 0, 0, 0);
-    QTest::newRow("zero height") << textEntity("AB", 0, 0, 0.0, 0, 0, 0, 0);
-    QTest::newRow("huge position") << textEntity("AB", 1e308, 0, 2.5, 0, 0, 0, 0);
-    QTest::newRow("empty text") << textEntity("", 0, 0, 2.5, 0, 0, 0, 0);
-    QTest::newRow("only spaces") << textEntity("   ", 0, 0, 2.5, 0, 0, 0, 0);
+    QTest::addColumn<bool>("broken");
+    // (the reader takes "nan" as 0: a text of no height, which draws nothing)
+    QTest::newRow("nan height") << textEntity("AB", 0, 0, std::nan(""), 0, 0, 0, 0) << false;
+    QTest::newRow("zero height") << textEntity("AB", 0, 0, 0.0, 0, 0, 0, 0) << false;
+    QTest::newRow("huge position") << textEntity("AB", 1e308, 0, 2.5, 0, 0, 0, 0) << true;
+    QTest::newRow("position 1e300") << textEntity("AB", 0, 1e300, 2.5, 0, 0, 0, 0) << true;
+    QTest::newRow("position -1e300") << textEntity("AB", -1e300, -1e300, 2.5, 0, 0, 0, 0) << true;
+    QTest::newRow("height 1e300") << textEntity("AB", 0, 0, 1e300, 0, 0, 0, 0) << true;
+    QTest::newRow("centred at 1e300") << textEntity("AB", 0, 0, 2.5, 1, 0, 1e300, 0) << true;
+    QTest::newRow("empty text") << textEntity("", 0, 0, 2.5, 0, 0, 0, 0) << false;
+    QTest::newRow("only spaces") << textEntity("   ", 0, 0, 2.5, 0, 0, 0, 0) << false;
     QTest::newRow("mtext digits") << DxfTest::groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2.5"},
-                                                      {1, "\\H" + QString(240, '9') + "\\pt" + QString(200, '1')}});
+                                                      {1, "\\H" + QString(240, '9') + "\\pt" + QString(200, '1')}})
+                                  << false;
     QTest::newRow("mtext inf width") << DxfTest::groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2.5"},
-                                                         {41, "inf"}, {1, "A B C"}});
+                                                         {41, "inf"}, {1, "A B C"}})
+                                     << false;
+    QTest::newRow("mtext at 1e300") << DxfTest::groups({{0, "MTEXT"}, {8, "0"}, {10, "1e300"}, {20, "0"},
+                                                        {40, "2.5"}, {1, "A B C"}})
+                                    << true;
+    QTest::newRow("mtext height 1e300") << DxfTest::groups({{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                                            {40, "1e300"}, {1, "A B C"}})
+                                        << true;
 }
 
 void TestDxfTextImport::hostileTexts()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, broken);
     const TextImport imported = importWith(entities(body), "UTF-8");
-    if (!imported.entities.isEmpty()) {
+    QVERIFY(imported.ok);
+    for (const KEntityHandle &group : imported.entities) {
+        // Whatever comes is a group of outlines somewhere within the drawing.
+        QCOMPARE(group->type(), GROUP);
+        QVERIFY(!static_cast<const KEntityGroup *>(group.data())->children().isEmpty());
         const QRectF box = boxOf(textSplines(imported));
         QVERIFY(std::isfinite(box.left()) && std::isfinite(box.right()));
         QVERIFY(std::isfinite(box.top()) && std::isfinite(box.bottom()));
+    }
+    if (broken) {
+        QVERIFY(imported.entities.isEmpty());
+        const QString warnings = imported.warnings.join(QLatin1Char('\n'));
+        QVERIFY2(warnings.contains(QStringLiteral("1 个图元的数值无效")), qPrintable(warnings));
     }
 }
 

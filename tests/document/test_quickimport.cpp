@@ -119,8 +119,13 @@ private slots:
     void fuzz();
 
     void previewThenOpen();
+    void failedOpenKeepsTheDrawing_data();
+    void failedOpenKeepsTheDrawing();
     void bothPathsAgree_data();
     void bothPathsAgree();
+    void turnedArrayOnBothPaths();
+    void rationalSplinesOnBothPaths_data();
+    void rationalSplinesOnBothPaths();
     void shortPiecesDroppedOnBothPaths();
     void groupsSurviveTheJobFile();
 };
@@ -469,6 +474,13 @@ void TestQuickImport::blockReferences_data()
         << drawing(block("B", 0, 0, one) + block("C", 0, 0, insert("B", 0, 0, 1, 1, 2, 1, 1, 0)),
                    insert("C", 0, 0, 1, 1, 1, 2, 0, 100))
         << "G[G[P(0,0):1 P(1,0):1]:1 G[P(0,100):1 P(1,100):1]:1]:1";
+    // The array runs along the reference's own axes, turned with it.
+    QTest::newRow("turned grid, 2 columns")
+        << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 2, 1, 10, 0) + Pairs{{50, "90"}})
+        << "G[P(5,5):1 P(5,15):1]:1";
+    QTest::newRow("turned grid, 2 rows")
+        << drawing(block("B", 0, 0, one), insert("B", 5, 5, 1, 1, 1, 2, 0, 10) + Pairs{{50, "90"}})
+        << "G[P(5,5):1 P(-5,5):1]:1";
     QTest::newRow("two references two groups")
         << drawing(block("B", 0, 0, one), insert("B", 1, 0) + insert("B", 2, 0)) << "G[P(1,0):1]:1 G[P(2,0):1]:1";
 }
@@ -677,11 +689,143 @@ void TestQuickImport::previewThenOpen()
     KDocument::dropQuickPreload(b);
     QVERIFY(!KDocument::quickPreloadList.isEmpty());
 
-    // Other files empty the document and load nothing.
-    doc.openDxfQuick(dir.filePath("x.dwg"), true);
-    QCOMPARE(doc.entityCount(), 0);
-    doc.openDxfQuick(QString(), true);
-    QCOMPARE(doc.entityCount(), 0);
+    // Other files are refused and leave the drawing as it was.
+    QVERIFY(!doc.openDxfQuick(dir.filePath("x.dwg"), true));
+    QCOMPARE(doc.entityCount(), 3);
+    QVERIFY(!doc.openDxfQuick(QString(), true));
+    QCOMPARE(doc.entityCount(), 3);
+}
+
+void TestQuickImport::failedOpenKeepsTheDrawing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray whole = drawing({}, line(0, 0, 5, 5) + line(5, 5, 9, 0));
+    const int lastLine = whole.lastIndexOf("LINE");
+    QTest::newRow("cut inside the entities section") << whole.left(lastLine + 20);
+    QTest::newRow("cut before the end-of-file mark") << whole.left(whole.lastIndexOf("EOF") - 2);
+    QTest::newRow("cut after the end-of-file code") << whole.left(whole.lastIndexOf("EOF"));
+    QTest::newRow("no section at all") << QByteArray("hello\nworld\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestQuickImport::failedOpenKeepsTheDrawing()
+{
+    // A file that was not read whole is refused: the drawing on screen, its
+    // layer names and its unchanged state stay as they were.
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.dxf"), bad = dir.filePath("bad.dxf");
+    QVERIFY(writeFile(good, drawing({}, line(0, 0, 10, 0) + line(10, 0, 10, 10) + line(0, 0, 3, 3))));
+    QVERIFY(writeFile(bad, content));
+    KDocument *doc = KDocument::document(0);
+    QVERIFY(doc->openDxfQuick(good, false));
+    const KEntityList before = doc->entities();
+    QCOMPARE(before.size(), 3);
+    doc->layerNames.insert(QStringLiteral("kept"), 1);
+    KUserSetting::instance()->setIsChangeEntitys(false);
+
+    QVERIFY(!doc->openDxfQuick(bad, false));
+    QCOMPARE(doc->entityCount(), 3);
+    for (const KEntityHandle &e : doc->entities())
+        QVERIFY(before.contains(e));
+    QCOMPARE(doc->layerNames.value(QStringLiteral("kept")), 1);
+    QVERIFY(!KUserSetting::instance()->isChangeEntitys());
+
+    // The preview of such a file does not become a preload either.
+    KDocument preview;
+    preview.previewDxfQuick(bad, true);
+    QVERIFY(!doc->openDxfQuick(bad, false));
+    QCOMPARE(doc->entityCount(), 3);
+    doc->clear(false);
+    doc->layerNames.clear();
+}
+
+void TestQuickImport::turnedArrayOnBothPaths()
+{
+    // A 3 x 2 array of a line turned by 30 degrees: both paths place the
+    // copies along the turned axes, and the box that centres the quick
+    // drawing covers the turned grid.
+    const Pairs body = line(0, 0, 4, 0);
+    Pairs reference = insert("B", 0, 0, 1, 1, 3, 2, 10, 20);
+    reference += {50, "30"};
+    const QByteArray content = drawing(block("B", 0, 0, body), reference);
+    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    QList<QPointF> expected;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            expected << QPointF(j * 10 * c - i * 20 * s, j * 10 * s + i * 20 * c);
+
+    const Imported normal = importContent(content);
+    QVERIFY(normal.ok);
+    QCOMPARE(normal.entities.size(), 6);
+    for (int k = 0; k < 6; ++k)
+        QVERIFY2(near(normal.entities[k]->startPoint(), expected[k]), qPrintable(QString::number(k)));
+
+    const QuickImported quick = quickImport(content);
+    const KEntityList lines = flattenEntitys(quick.entities, true, false);
+    QCOMPARE(lines.size(), 6);
+    QRectF box;
+    for (const QPointF &p : expected)
+        box |= QRectF(p, p + QPointF(4 * c, 4 * s)).normalized();
+    const QPointF shift = -box.center(); // centred on the origin
+    for (int k = 0; k < 6; ++k) {
+        const QPointF got = lines[k]->startPoint(), want = expected[k] + shift;
+        QVERIFY2(std::abs(got.x() - want.x()) < 1e-6 && std::abs(got.y() - want.y()) < 1e-6,
+                 qPrintable(QStringLiteral("%1: %2,%3").arg(k).arg(got.x()).arg(got.y())));
+    }
+}
+
+void TestQuickImport::rationalSplinesOnBothPaths_data()
+{
+    // A circle and an ellipse as CAD programs save them: rational quadratic
+    // splines of nine control points on the corners and edge middles of
+    // their box, the corners weighted 1/sqrt(2).
+    QTest::addColumn<double>("rx");
+    QTest::addColumn<double>("ry");
+    QTest::newRow("circle") << 10.0 << 10.0;
+    QTest::newRow("ellipse") << 10.0 << 4.0;
+}
+
+void TestQuickImport::rationalSplinesOnBothPaths()
+{
+    QFETCH(double, rx);
+    QFETCH(double, ry);
+    const double w = std::sqrt(0.5);
+    const QList<QPointF> corners{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    Pairs p{{0, "SPLINE"}, {8, "0"}, {70, "12"}, {71, "2"}, {72, "12"}, {73, "9"}, {74, "0"}};
+    for (double k : {0.0, 0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0, 1.0})
+        p += {40, QString::number(k)};
+    for (int i = 0; i < corners.size(); ++i) {
+        p += {10, QString::number(corners[i].x() * rx, 'g', 17)};
+        p += {20, QString::number(corners[i].y() * ry, 'g', 17)};
+        p += {30, "0"};
+        p += {41, QString::number(i % 2 ? w : 1.0, 'g', 17)};
+    }
+    const QByteArray content = drawing({}, p);
+    // Every point of the outline lies on the ellipse (the quick path
+    // centres the drawing, which is centred on the origin already).
+    auto onEllipse = [rx, ry](const KEntityList &entities, const char *path) {
+        QCOMPARE(entities.size(), 1);
+        const QVector<QPointF> points = entities.first()->toPoints(0.001);
+        QVERIFY(points.size() > 16);
+        double worst = 0;
+        for (const QPointF &q : points)
+            worst = std::max(worst, std::abs(std::hypot(q.x() / rx, q.y() / ry) - 1.0));
+        QVERIFY2(worst < 1e-3, qPrintable(QStringLiteral("%1: %2").arg(path).arg(worst)));
+    };
+    const Imported normal = importContent(content);
+    QVERIFY(normal.ok);
+    onEllipse(normal.entities, "normal");
+    const QuickImported quick = quickImport(content);
+    QVERIFY(quick.ok);
+    onEllipse(quick.entities, "quick");
+
+    // A weight that is no positive number refuses the spline.
+    QByteArray broken = content;
+    broken.replace(QByteArray("41\n") + QByteArray::number(w, 'g', 17).constData(), "41\n-1");
+    QVERIFY(broken != content);
+    QVERIFY(importContent(broken).entities.isEmpty());
+    QVERIFY(quickImport(broken).entities.isEmpty());
 }
 
 void TestQuickImport::bothPathsAgree_data()

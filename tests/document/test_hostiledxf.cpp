@@ -1,0 +1,221 @@
+// Small drawings that cost much to import: nested block references whose
+// fan-out multiplies the walk, arrays of arrays, splines of absurd degree,
+// parameter spans of billions of turns, texts far out of range. Each one ends
+// quickly on both import paths, refused with a warning or bounded, and a
+// refused file leaves the drawing on screen alone.
+
+#include "dxftestsupport.h"
+
+#include "document/kdocument.h"
+#include "document/kdwginterface.h"
+#include "document/kdxfimport.h"
+#include "document/kjobentityrecord.h"
+
+#include "craft/kentitytype.h"
+#include "entity/kentities.h"
+#include "settings/kusersetting.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace DxfTest;
+using Pairs = QList<QPair<int, QString>>;
+
+namespace {
+
+// A hang guard, not a speed goal: each of these ends in well under a second.
+constexpr qint64 kGuardMs = 1000;
+
+const Pairs kLine{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
+// A LINE of no length: dropped by both paths, so its block imports nothing.
+const Pairs kNothing{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "0"}};
+
+enum Outcome { Refused, Bounded, Opens };
+
+qint64 basicCount(const KEntityList &entities)
+{
+    return flattenEntitys(entities, true, false).size();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestHostileDxf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bothPaths_data();
+    void bothPaths();
+    void ellipseSpans_data();
+    void ellipseSpans();
+    void refusedFileKeepsTheDrawing_data();
+    void refusedFileKeepsTheDrawing();
+};
+
+void TestHostileDxf::bothPaths_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("normal");
+    QTest::addColumn<int>("quick");
+    // At most this many basic entities when bounded (-1: no check).
+    QTest::addColumn<qint64>("atMost");
+
+    // Ten references per level, nine levels, to a block that imports nothing:
+    // a billion visits for no entity at all.
+    QTest::newRow("fan-out of empty blocks") << nestedReferences(9, 10, 1, 1, kNothing) << int(Refused)
+                                            << int(Refused) << qint64(0);
+    QTest::newRow("fan-out of an empty block definition")
+        << nestedReferences(9, 10, 1, 1, {}) << int(Refused) << int(Refused) << qint64(0);
+    // Arrays of 300 x 300 of arrays of arrays of nothing.
+    QTest::newRow("grid of grids of nothing")
+        << nestedReferences(3, 1, 300, 300, {}) << int(Refused) << int(Opens) << qint64(0);
+    // The quick path keeps lines of no length until the open drops them.
+    QTest::newRow("grid of grids of points of no length")
+        << nestedReferences(3, 1, 300, 300, kNothing) << int(Refused) << int(Bounded)
+        << qint64(KDwgInteface::maxCopies);
+    QTest::newRow("spline of degree 2000")
+        << entitiesSection(splinePairs(2000, 2010)) << int(Opens) << int(Opens) << qint64(0);
+    QTest::newRow("spline of degree 60 with many control points")
+        << entitiesSection(splinePairs(60, 3000)) << int(Opens) << int(Opens) << qint64(0);
+}
+
+void TestHostileDxf::bothPaths()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, normal);
+    QFETCH(int, quick);
+    QFETCH(qint64, atMost);
+
+    QElapsedTimer timer;
+    timer.start();
+    const Imported imported = importContent(content);
+    QVERIFY2(timer.elapsed() < kGuardMs, qPrintable(QStringLiteral("normal path: %1 ms").arg(timer.elapsed())));
+    const QString warnings = imported.warnings.join(QLatin1Char('\n'));
+    if (normal == Refused) {
+        QVERIFY(!imported.ok);
+        QVERIFY(imported.entities.isEmpty());
+        QVERIFY2(!warnings.isEmpty(), qPrintable(imported.error));
+    } else {
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+        if (atMost >= 0)
+            QVERIFY(basicCount(imported.entities) <= atMost);
+        if (normal == Opens && atMost == 0) // an entity refused on its own says why
+            QVERIFY(!warnings.isEmpty());
+    }
+
+    timer.restart();
+    const QuickImported q = quickImport(content);
+    QVERIFY2(timer.elapsed() < kGuardMs, qPrintable(QStringLiteral("quick path: %1 ms").arg(timer.elapsed())));
+    QVERIFY(q.ok);
+    QCOMPARE(q.refused, quick == Refused);
+    if (quick == Refused)
+        QVERIFY(q.entities.isEmpty());
+    if (atMost >= 0)
+        QVERIFY2(basicCount(q.entities) <= atMost, qPrintable(QString::number(basicCount(q.entities))));
+}
+
+void TestHostileDxf::ellipseSpans_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<double>("sweep"); // what the entity keeps
+    const double turn = 2 * 3.14159265358979323846;
+    QTest::newRow("2^31 rad") << 0.0 << 2147483648.0 << turn;
+    QTest::newRow("1e9 rad") << 1.0 << 1e9 << turn;
+    QTest::newRow("backwards 1e9 rad") << 1e9 << 0.0 << -turn;
+    QTest::newRow("start far out") << 1e11 + 0.5 << 1e11 + 1.5 << 1.0;
+    QTest::newRow("a quarter") << 0.0 << turn / 4 << turn / 4;
+}
+
+void TestHostileDxf::ellipseSpans()
+{
+    // Every way into the drawing keeps at most one turn of an ellipse.
+    QFETCH(double, start);
+    QFETCH(double, end);
+    QFETCH(double, sweep);
+    auto check = [sweep](const KEntityHandle &e, const char *path) {
+        QVERIFY2(e && e->type() == ELLIPSE, path);
+        const auto *ellipse = static_cast<const KEntityEllipse *>(e.data());
+        const double kept = ellipse->endParam() - ellipse->startParam();
+        QVERIFY2(std::abs(kept - sweep) < 1e-3 * std::max(1.0, std::abs(sweep)),
+                 qPrintable(QStringLiteral("%1: %2").arg(path).arg(kept, 0, 'g', 17)));
+        QVERIFY2(std::abs(ellipse->startParam()) <= 2 * 3.14159265358979323846 + 1e-9, path);
+        QVERIFY(e->toPoints(0.01).size() < 10000);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    check(makeEntity<KEntityEllipse>(0, 0, 10, 0, 0.5, start, end), "entity");
+    QJsonObject record;
+    record.insert(QStringLiteral("t"), 6);
+    record.insert(QStringLiteral("d"), QJsonArray{0, 0, 10, 0, 0.5, start, end});
+    check(entityFromJson(record), "job record");
+    const QByteArray content = entitiesSection({{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                                                {40, "0.5"}, {41, QString::number(start, 'g', 17)},
+                                                {42, QString::number(end, 'g', 17)}});
+    const QuickImported quick = quickImport(content);
+    QCOMPARE(quick.entities.size(), 1);
+    // The quick path reads an end below the start as one turn further on.
+    if (sweep > 0)
+        check(quick.entities.first(), "quick");
+    QVERIFY2(timer.elapsed() < kGuardMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+
+    // Ranges that are no numbers are refused.
+    QVERIFY(makeEntity<KEntityEllipse>(0, 0, 10, 0, 0.5, start, std::nan(""))->hasRefusedGeometry());
+    QVERIFY(makeEntity<KEntityEllipse>(0, 0, 10, 0, 0.5, -INFINITY, end)->hasRefusedGeometry());
+}
+
+void TestHostileDxf::refusedFileKeepsTheDrawing_data()
+{
+    QTest::addColumn<bool>("quickReading");
+    QTest::addColumn<QByteArray>("content");
+    for (bool quickReading : {false, true}) {
+        const char *path = quickReading ? "quick: " : "normal: ";
+        QTest::newRow(qPrintable(QString::fromLatin1(path) + "fan-out"))
+            << quickReading << nestedReferences(9, 10, 1, 1, kNothing);
+        const QByteArray whole = entitiesSection(kLine + Pairs{{0, "LINE"}, {8, "0"}, {10, "5"}, {20, "5"},
+                                                               {11, "9"}, {21, "0"}});
+        QTest::newRow(qPrintable(QString::fromLatin1(path) + "cut inside a section"))
+            << quickReading << whole.left(whole.lastIndexOf("LINE") + 16);
+        QTest::newRow(qPrintable(QString::fromLatin1(path) + "cut before the end-of-file mark"))
+            << quickReading << whole.left(whole.lastIndexOf("EOF"));
+    }
+}
+
+void TestHostileDxf::refusedFileKeepsTheDrawing()
+{
+    QFETCH(bool, quickReading);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.dxf"), bad = dir.filePath("bad.dxf");
+    QVERIFY(writeFile(good, entitiesSection(kLine)));
+    QVERIFY(writeFile(bad, content));
+    KDocument *doc = KDocument::document(0);
+    auto open = [&](const QString &path) { return quickReading ? doc->openDxfQuick(path, false) : doc->open(path, false, false); };
+    QVERIFY(open(good));
+    const KEntityList before = doc->entities();
+    QCOMPARE(before.size(), 1);
+    KUserSetting::instance()->setIsChangeEntitys(false);
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!open(bad));
+    QVERIFY2(timer.elapsed() < kGuardMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QCOMPARE(doc->entities(), before);
+    QVERIFY(!KUserSetting::instance()->isChangeEntitys());
+    doc->clear(false);
+}
+
+QTEST_MAIN(TestHostileDxf)
+#include "test_hostiledxf.moc"
