@@ -545,11 +545,14 @@ KEntityList KDocument::orderedSelectedEntities() const
 
 int KDocument::cutEntityCount() const
 {
-    // Groups are counted as one until the group kind gives its basic entities.
+    // A group (a text, a block reference) counts the basic entities it holds.
     int n = 0;
-    for (const KEntityIndexEntry &entry : entityIndex)
-        if (entry.second->layer() != 0)
-            ++n;
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        const KEntityHandle &e = entry.second;
+        if (e->layer() == 0)
+            continue;
+        n += e->type() == GROUP ? flattenEntity(e, false, false).size() : 1;
+    }
     return n;
 }
 

@@ -264,6 +264,13 @@ public:
     // Reads a DXF file for a preview into loadedEntities (the index stays
     // empty, nothing is marked changed) and keeps it as the preload.
     void previewDxfQuick(const QString &path, bool silent);
+    // The two halves of a preview: the read, which touches no document and
+    // no setting (so it may run on any thread, cancelled through
+    // KImportCancel), and taking its result as the loaded entities and the
+    // preload (on the GUI thread). ok is false for a file that was not read
+    // whole, a refused drawing and a cancelled read.
+    static KEntityList readDxfQuick(const QString &path, const QPointF &target, bool *ok);
+    void takeQuickPreview(const QString &path, const KEntityList &entities, bool ok);
 
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;

@@ -6,6 +6,7 @@
 #include "kjobfile.h"
 #include "kdxfexport.h"
 #include "kdxfimport.h"
+#include "kimportcancel.h"
 
 #include "settings/kusersetting.h"
 
@@ -121,7 +122,7 @@ bool KDocument::open(const QString &path, bool silent, bool loadProcessParameter
     if (ok) {
         if (isLongLived())
             KUserSetting::instance()->setIsChangeEntitys(false);
-    } else {
+    } else if (!KImportCancel::requested()) { // a cancelled preview is no failure
         qWarning().noquote() << tr("打开文件失败");
         if (!reason.isEmpty())
             qWarning().noquote() << path + QStringLiteral(": ") + reason;

@@ -4,6 +4,7 @@
 
 #include "kdocument.h"
 
+#include "entity/kentitycomposite.h"
 #include "entity/kentityviewlink.h"
 #include "settings/kusersetting.h"
 
@@ -104,7 +105,7 @@ bool insideBox(const QPointF &p, const QRectF &box)
     return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() && p.y() <= box.bottom();
 }
 
-bool crossesBox(const KEntity &e, const QRectF &box, double tolerance)
+bool basicCrossesBox(const KEntity &e, const QRectF &box, double tolerance)
 {
     const KEntityBox indexBox = entityBox(box);
     const QVector<QPointF> points = e.toPoints(tolerance);
@@ -116,6 +117,16 @@ bool crossesBox(const KEntity &e, const QRectF &box, double tolerance)
         if (boost::geometry::intersects(KIndexSegment(KIndexPoint(points.at(i - 1).x(), points.at(i - 1).y()),
                                                       KIndexPoint(points.at(i).x(), points.at(i).y())),
                                         indexBox))
+            return true;
+    return false;
+}
+
+// The crossing test of a whole entity: a group, text, hatch or barcode is
+// hit where the outline of one of its basic entities is.
+bool crossesBox(const KEntityHandle &e, const QRectF &box, double tolerance)
+{
+    for (const KEntityHandle &basic : flattenEntity(e, false, false))
+        if (basic && basicCrossesBox(*basic, box, tolerance))
             return true;
     return false;
 }
@@ -163,15 +174,26 @@ KEntityHandle KDocument::pickPathAt(const QPointF &point, KCutPathPosition &posi
         const KEntityHandle &e = hit.second;
         if (!e)
             continue;
-        const KCutPath path = entityIndexWithContours ? pickContour(*e) : (pathOf ? pathOf(e) : e->cutPath());
-        const KCutPathPosition candidate = path.nearestPosition(point);
-        if (!candidate.found || !finitePoint(candidate.point))
-            continue;
-        const float d = distanceSquared(candidate.point, point);
-        if (!best || d < bestDistance) {
-            best = e;
-            bestDistance = d;
-            bestPosition = candidate;
+        // A group is picked where one of its members runs: each member's
+        // contour is a candidate for the group.
+        KEntityList contours;
+        if (entityIndexWithContours && e->type() == GROUP)
+            contours = flattenEntity(e, false, false);
+        else
+            contours.append(e);
+        for (const KEntityHandle &member : qAsConst(contours)) {
+            if (!member)
+                continue;
+            const KCutPath path = entityIndexWithContours ? pickContour(*member) : (pathOf ? pathOf(e) : e->cutPath());
+            const KCutPathPosition candidate = path.nearestPosition(point);
+            if (!candidate.found || !finitePoint(candidate.point))
+                continue;
+            const float d = distanceSquared(candidate.point, point);
+            if (!best || d < bestDistance) {
+                best = e;
+                bestDistance = d;
+                bestPosition = candidate;
+            }
         }
     }
     if (!best || !(std::sqrt(double(bestDistance)) * view.s < kPickPixels))
@@ -291,9 +313,8 @@ void KDocument::select(const QPointF &first, const QPointF &second, bool toggle)
     } else {
         const double tolerance = 1.0 / view.s;
         for (const KEntityIndexEntry &entry : queryEntities(box)) {
-            KEntity &e = *entry.second;
-            if (crossesBox(e, box, tolerance))
-                toggleOrSelect(e, toggle);
+            if (crossesBox(entry.second, box, tolerance))
+                toggleOrSelect(*entry.second, toggle);
         }
     }
     KEntityViewLink::requestMainViewUpdate();

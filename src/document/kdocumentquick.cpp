@@ -4,6 +4,7 @@
 #include "kdocument.h"
 
 #include "kdwginterface.h"
+#include "kimportcancel.h"
 
 #include "craft/kentitytype.h"
 #include "entity/kentities.h"
@@ -31,18 +32,9 @@ bool isDxfPath(const QString &path)
     return path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive);
 }
 
-// Reads and converts one file; what was read before a failure is converted too.
 KEntityList readQuick(const QString &path, bool *ok)
 {
-    dx_ifaceData store;
-    KDwgInteface reader;
-    *ok = reader.readDrawing(path.toLocal8Bit(), &store, 0);
-    if (!*ok)
-        return KEntityList(); // a file that was not read whole is refused
-    KEntityList entities = reader.toEntities(KDocument::quickCentringTarget());
-    if (reader.refused())
-        *ok = false;
-    return entities;
+    return KDocument::readDxfQuick(path, KDocument::quickCentringTarget(), ok);
 }
 
 // Lines and arcs this short have no cut and are dropped on every quick open.
@@ -61,6 +53,38 @@ bool tooShort(const KEntityHandle &entity)
 }
 
 } // namespace
+
+KEntityList KDocument::readDxfQuick(const QString &path, const QPointF &target, bool *ok)
+{
+    *ok = false;
+    if (!isDxfPath(path))
+        return KEntityList();
+    try {
+        dx_ifaceData store;
+        KDwgInteface reader;
+        if (!reader.readDrawing(path.toLocal8Bit(), &store, 0))
+            return KEntityList(); // a file that was not read whole is refused
+        KEntityList entities = reader.toEntities(target);
+        *ok = !reader.refused();
+        return entities;
+    } catch (const KImportCancelled &) {
+        return KEntityList();
+    }
+}
+
+void KDocument::takeQuickPreview(const QString &path, const KEntityList &entities, bool ok)
+{
+    loadedEntities = entities;
+    quickPreloadList = entities;
+    quickPreloadIdentity = QuickPreloadIdentity::of(path);
+    quickPreloadIdentity.readOk = ok;
+    if (ok) {
+        if (isLongLived())
+            KUserSetting::instance()->setIsChangeEntitys(false);
+    } else if (!KImportCancel::requested()) {
+        qWarning().noquote() << tr("打开文件失败");
+    }
+}
 
 KDocument::QuickPreloadIdentity KDocument::QuickPreloadIdentity::of(const QString &path)
 {
@@ -155,14 +179,5 @@ void KDocument::previewDxfQuick(const QString &path, bool silent)
         return;
     bool ok = false;
     const KEntityList list = readQuick(path, &ok);
-    loadedEntities = list;
-    quickPreloadList = list;
-    quickPreloadIdentity = QuickPreloadIdentity::of(path);
-    quickPreloadIdentity.readOk = ok;
-    if (ok) {
-        if (isLongLived())
-            KUserSetting::instance()->setIsChangeEntitys(false);
-    } else {
-        qWarning().noquote() << tr("打开文件失败");
-    }
+    takeQuickPreview(path, list, ok);
 }

@@ -3,6 +3,7 @@
 #include "kdocument.h"
 #include "kdxfgroupscreen.h"
 #include "kdxfimport.h"
+#include "kimportcancel.h"
 
 #include "entity/kentities.h"
 #include "geometry/kcurvehelpers.h"
@@ -130,6 +131,7 @@ public:
     }
     void addVertex(const DL_VertexData &d) override
     {
+        KImportCancel::check();
         if (!m_inPoly)
             return;
         if (!sane({d.x, d.y, d.bulge})) {
@@ -250,7 +252,11 @@ private:
             r.extrusion[i] = std::isfinite(n[i]) ? n[i] : (i == 2 ? 1.0 : 0.0);
         return r;
     }
-    void store(const KDwgRecord &r) { m_current->records.push_back(r); }
+    void store(const KDwgRecord &r)
+    {
+        KImportCancel::check();
+        m_current->records.push_back(r);
+    }
     void other()
     {
         finishOpen();
@@ -481,6 +487,8 @@ bool KDwgInteface::readContent(const QByteArray &content, dx_ifaceData *target)
         DL_Dxf dxf;
         if (!dxf.in(stream, &recorder))
             m_error = ReaderFailed;
+    } catch (const KImportCancelled &) {
+        throw;
     } catch (...) {
         m_error = ReaderFailed;
     }
@@ -493,6 +501,7 @@ bool KDwgInteface::readContent(const QByteArray &content, dx_ifaceData *target)
 
 bool KDwgInteface::spendWork(qint64 steps)
 {
+    KImportCancel::check();
     if (m_workExceeded)
         return false;
     m_work += steps;
@@ -570,10 +579,21 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     QPointF offset = target - box.center();
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         offset = QPointF();
-    for (const KDwgRecord &record : store->model.records)
-        if (!record.paperSpace && spendWork())
-            if (const KEntityHandle entity = convertEntity(record, offset.x(), offset.y()))
-                out.append(entity);
+    qint64 edges = 0;
+    for (const KDwgRecord &record : store->model.records) {
+        if (record.paperSpace || !spendWork())
+            continue;
+        const KEntityHandle entity = convertEntity(record, offset.x(), offset.y());
+        if (!entity)
+            continue;
+        edges += outlineCost(entity);
+        if (edges > maxImportEdges) {
+            qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "图元轮廓的总段数超过上限 %1，其余图元未导入")
+                                        .arg(maxImportEdges);
+            break;
+        }
+        out.append(entity);
+    }
     if (m_workExceeded)
         out.clear(); // the drawing is refused as a whole
     return out;
@@ -703,23 +723,28 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
             continue;
         if (topLevel)
             child->setLayer(1, true);
+        // Each transform builds the child anew, at the cost of what it builds.
         child = child->translated(-block->basePoint.x(), -block->basePoint.y());
-        if (record.scaleX != 1.0 || record.scaleY != 1.0)
+        if (record.scaleX != 1.0 || record.scaleY != 1.0) {
             child = child->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
+            if (!child || !spendWork(outlineCost(child)))
+                break;
+        }
         if (record.angle != 0.0)
             child = child->rotated(QPointF(0, 0), record.angle * 180.0 / kPi);
         child = child->translated(record.p1.x() + dx, record.p1.y() + dy);
-        if (!child)
-            continue;
+        if (!child || !spendWork(2 * outlineCost(child)))
+            break;
         const qint64 basics = basicCount(child);
+        const qint64 cost = outlineCost(child);
         if (!grid) {
-            if (takeCopies(basics))
+            if (spendWork(cost) && takeCopies(basics))
                 members.append(child);
             continue;
         }
-        // Rows outside, columns inside; each copy costs what it holds.
-        for (int i = 0; i < record.rows && !m_copiesCapped; ++i)
-            for (int j = 0; j < record.columns && spendWork(basics) && takeCopies(basics); ++j) {
+        // Rows outside, columns inside; each copy costs the edges it holds.
+        for (int i = 0; i < record.rows && !m_copiesCapped && !m_workExceeded; ++i)
+            for (int j = 0; j < record.columns && spendWork(cost) && takeCopies(basics); ++j) {
                 const double gx = j * record.columnSpacing, gy = i * record.rowSpacing;
                 members.append(child->translated(gx * c - gy * s, gx * s + gy * c));
             }

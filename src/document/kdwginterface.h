@@ -92,7 +92,7 @@ public:
     // Steps of the walk through block references (every block member visited
     // and every copy placed, in the conversion and in the box that centres
     // it): past this the drawing is refused.
-    static constexpr qint64 maxExpansionWork = 4000000;
+    static constexpr qint64 maxExpansionWork = 2000000;
 
     // Error codes of the failure line.
     enum Error {

@@ -3,6 +3,7 @@
 #include "kdocument.h"
 #include "kjobfile.h"
 #include "kdxfgroupscreen.h"
+#include "kimportcancel.h"
 #include "ksplineconversion.h"
 
 #include "entity/kentities.h"
@@ -201,6 +202,8 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
         ok = dxf.in(stream, this);
         if (!ok && error)
             *error = QStringLiteral("the DXF reader failed");
+    } catch (const KImportCancelled &) {
+        throw;
     } catch (const std::exception &e) {
         ok = false;
         if (error)
@@ -246,6 +249,7 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
 
 bool KDxfImport::spendWork(qint64 steps)
 {
+    KImportCancel::check();
     if (m_workExceeded)
         return false;
     m_work += steps;
@@ -262,8 +266,22 @@ KDxfOcs KDxfImport::currentOcs(double elevation)
     return KDxfOcs::fromExtrusion(n[0], n[1], n[2], elevation);
 }
 
+bool KDxfImport::countEdges(qint64 edges)
+{
+    if (m_edgeCount + edges > maxImportEdges) {
+        if (!m_entityCapHit) {
+            m_entityCapHit = true;
+            warnOnce(QStringLiteral("edges"), tr("图元轮廓的总段数超过上限 %1，其余图元未导入").arg(maxImportEdges));
+        }
+        return false;
+    }
+    m_edgeCount += edges;
+    return true;
+}
+
 bool KDxfImport::countEntity()
 {
+    KImportCancel::check();
     if (m_entityCount >= entityCap) {
         if (!m_entityCapHit) {
             m_entityCapHit = true;
@@ -279,7 +297,11 @@ void KDxfImport::addItem(const KEntityHandle &entity)
 {
     if (entity.isNull() || attributes.isInPaperSpace())
         return;
-    if (!countEntity())
+    if (entity->hasRefusedGeometry() || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {
+        ++m_droppedBroken; // numbers that give no outline (a bulge of 1e-320 at 1e12)
+        return;
+    }
+    if (!countEntity() || !countEdges(outlineCost(entity)))
         return;
     if (!currentBlock.empty()) {
         KDxfBlock &block = blocks[currentBlock];
@@ -432,6 +454,7 @@ void KDxfImport::addPolyline(const DL_PolylineData &data)
 
 void KDxfImport::addVertex(const DL_VertexData &data)
 {
+    KImportCancel::check();
     if (!m_inPolyline)
         return;
     if (!sane({data.x, data.y, data.bulge})) {
@@ -474,6 +497,7 @@ void KDxfImport::addSpline(const DL_SplineData &data)
 
 void KDxfImport::addControlPoint(const DL_ControlPointData &data)
 {
+    KImportCancel::check();
     if (m_inSpline) {
         controlPoints.append(QPointF(data.x, data.y));
         weights.append(data.w);
@@ -601,11 +625,18 @@ void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<Expan
 {
     // Placing an entity builds it anew at every step, which costs far more
     // than visiting a member.
-    if (!spendWork(placementWork * (qint64(steps.size()) + 1)) || !countEntity())
+    if (!spendWork(placementWork) || !countEntity())
         return;
+    // Each step builds the entity anew, at the cost of what it builds (a
+    // scaled arc may come out as an ellipse of many edges).
     KEntityHandle e = entity;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         e = step->apply(e);
+        if (!e || !spendWork(placementWork * outlineCost(e)))
+            return;
+    }
+    if (!sane({e->minX, e->minY, e->maxX, e->maxY}) || !countEdges(outlineCost(e)))
+        return; // placed out of range, or past the edge bound
     out->append(e);
 }
 
@@ -677,6 +708,7 @@ void KDxfImport::expandAll()
     m_entityCapHit = false;
     m_work = 0;
     m_workExceeded = false;
+    m_edgeCount = 0;
     for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd() && !m_workExceeded; ++it) {
         KEntityList list;
         std::vector<ExpansionStep> steps;

@@ -95,7 +95,7 @@ public:
     // Steps of the walk through block references (every block member and
     // array cell visited, every placement of an entity): a drawing whose
     // references need more is refused, whatever they import in the end.
-    static constexpr qint64 maxExpansionWork = 4000000;
+    static constexpr qint64 maxExpansionWork = 2000000;
     // Work of one placement step of an entity (a visit is 1): the walk
     // places at most maxExpansionWork / placementWork entities.
     static constexpr qint64 placementWork = 2;
@@ -221,6 +221,8 @@ private:
                          const QPointF &shift);
     void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out);
     bool countEntity();
+    // Counts the edges of what the drawing receives; false past maxImportEdges.
+    bool countEdges(qint64 edges);
 
     std::vector<Reference> m_references;
     QList<std::string> m_expanding;
@@ -231,6 +233,7 @@ private:
     qint64 m_work = 0;
     bool m_workExceeded = false;
     qint64 m_splineWork = 0;
+    qint64 m_edgeCount = 0;
     bool m_inPolyline = false;
     KDxfOcs m_polylineOcs;
     bool m_polylineIsSequence = false;

@@ -5,6 +5,7 @@
 #include "kdxfimport.h"
 
 #include "kdxftextrender.h"
+#include "kimportcancel.h"
 
 #include "entity/kentities.h"
 
@@ -113,6 +114,7 @@ void KDxfImport::addMTextChunk(const std::string &text)
 
 void KDxfImport::addMText(const DL_MTextData &data)
 {
+    KImportCancel::check();
     ++m_recognised;
     if (!usable({data.ipx, data.ipy, data.height})) {
         mtextBuffer.clear();
@@ -145,6 +147,7 @@ void KDxfImport::addMText(const DL_MTextData &data)
 
 void KDxfImport::addText(const DL_TextData &data)
 {
+    KImportCancel::check();
     ++m_recognised;
     const bool alignmentGiven = !std::isnan(data.apx) && !std::isnan(data.apy);
     if (!usable({data.ipx, data.ipy, data.height, data.xScaleFactor})

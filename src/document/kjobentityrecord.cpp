@@ -2,6 +2,7 @@
 
 #include "entity/kentities.h"
 #include "entity/kentitycomposite.h"
+#include "entity/kentitycomponment.h"
 #include "entity/kentityimage.h"
 
 #include <QDir>
@@ -235,6 +236,24 @@ KEntityHandle groupFrom(const QJsonArray &data, const QString &jobFolder)
     return makeEntity<KEntityGroup>(children, originals);
 }
 
+// A component: one object with its entity and the components inside it.
+// The empty data that older files hold gives nothing.
+KEntityHandle componentFrom(const QJsonArray &data, const QString &jobFolder)
+{
+    if (data.size() != 1 || !data.at(0).isObject() || !data.at(0).toObject().contains(QStringLiteral("children"))) {
+        qInfo("no entity type %d", int(COMPONMENT));
+        return KEntityHandle();
+    }
+    const QJsonObject c = data.at(0).toObject();
+    KEntityHandle referred;
+    if (c.contains(QStringLiteral("entity")))
+        referred = entityFromJson(c.value(QStringLiteral("entity")).toObject(), jobFolder);
+    const KEntityList children = partsFrom(c.value(QStringLiteral("children")).toArray(), jobFolder);
+    if (!referred && children.isEmpty())
+        return KEntityHandle();
+    return makeEntity<KEntityComponment>(referred, children);
+}
+
 // Only a "d" of exactly one object is a hatch.
 KEntityHandle hatchFrom(const QJsonArray &data, const QString &jobFolder)
 {
@@ -304,9 +323,20 @@ QJsonObject entityToJson(const KEntityHandle &entity)
         record.insert(keyData, outlines);
         break;
     }
-    case COMPONMENT:
-        record.insert(keyData, QJsonArray());
+    case COMPONMENT: {
+        // One object: the record of the entity the component refers to (none
+        // for a tree root) and the records of the components inside it.
+        const auto &component = static_cast<const KEntityComponment &>(*entity);
+        QJsonObject data;
+        if (component.entity())
+            data.insert(QStringLiteral("entity"), entityToJson(component.entity()));
+        QJsonArray children;
+        for (const KEntityHandle &child : component.children())
+            children.append(entityToJson(child));
+        data.insert(QStringLiteral("children"), children);
+        record.insert(keyData, QJsonArray{data});
         break;
+    }
     case GROUP: {
         const auto *group = static_cast<const KEntityGroup *>(entity.data());
         QJsonArray children;
@@ -378,15 +408,17 @@ KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder
         break;
     }
     case GROUP:
-    case HATCH: {
-        // Nesting of groups and hatches is followed only so deep: a hostile
-        // file cannot recurse without end.
+    case HATCH:
+    case COMPONMENT: {
+        // Nesting of groups, hatches and components is followed only so
+        // deep: a hostile file cannot recurse without end.
         if (nestingDepth >= KEntityGroup::maxDepth) {
             qWarning("group or hatch record nested deeper than %d levels skipped", KEntityGroup::maxDepth);
             return KEntityHandle();
         }
         ++nestingDepth;
-        entity = kind == GROUP ? groupFrom(data, jobFolder) : hatchFrom(data, jobFolder);
+        entity = kind == GROUP ? groupFrom(data, jobFolder)
+                               : (kind == HATCH ? hatchFrom(data, jobFolder) : componentFrom(data, jobFolder));
         --nestingDepth;
         if (!entity)
             return KEntityHandle();

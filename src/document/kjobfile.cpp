@@ -1,4 +1,5 @@
 #include "kjobfile.h"
+#include "kimportcancel.h"
 
 #include "kdocument.h"
 #include "kjobentityrecord.h"
@@ -146,6 +147,8 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
         loaded.reserve(records.size());
         int index = 0;
         for (const QJsonValue &record : records) {
+            if (KImportCancel::requested())
+                return false; // a preview that is no longer wanted
             KEntityHandle entity = entityFromJson(record.toObject(), QFileInfo(path).absolutePath());
             if (entity && !entity->hasRefusedGeometry() && isFiniteBox(entityExtentsBox(*entity))) {
                 loaded.append(entity);

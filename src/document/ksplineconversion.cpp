@@ -2,6 +2,7 @@
 
 #include "kbspline.h"
 
+#include "entity/kentitygroup.h"
 #include "entity/kentitypolyline.h"
 #include "entity/kentityspline.h"
 
@@ -96,6 +97,20 @@ bool sampleRational(const KBSpline &spline, const QVector<double> &weights, QVec
 }
 
 } // namespace
+
+qint64 outlineCost(const KEntityHandle &entity)
+{
+    if (!entity)
+        return 0;
+    if (entity->type() == GROUP) {
+        qint64 cost = 0;
+        for (const KEntityHandle &member : static_cast<const KEntityGroup *>(entity.data())->children())
+            cost += outlineCost(member);
+        return std::max<qint64>(cost, 1);
+    }
+    // A copy made by a transform may carry its cut path before its chain.
+    return std::max<qint64>({qint64(entity->edgeChain.edges.size()), qint64(entity->cutPathCache.size()), 1});
+}
 
 bool isRational(const KSplineRecord &record)
 {

@@ -35,6 +35,12 @@ constexpr qint64 maxSplineWork = 20000000;
 constexpr qint64 maxImportSplineWork = 100000000;
 // What converting the record costs, in the steps maxSplineWork counts.
 qint64 splineWork(const KSplineRecord &record);
+// What an entity costs to hold and to copy: the edges of its outline (at
+// least one), a group's the sum of its members'. The imports bound the edges
+// a drawing may bring by maxImportEdges.
+qint64 outlineCost(const KEntityHandle &entity);
+constexpr qint64 maxImportEdges = 3000000;
+
 // True when the weights make the spline rational.
 bool isRational(const KSplineRecord &record);
 

@@ -23,7 +23,8 @@ KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double
 KEntityArc::KEntityArc(double cx, double cy, double r, double startAngle, double endAngle, DeferredChainTag)
     : m_cx(cx), m_cy(cy), m_r(r), m_startAngle(startAngle), m_endAngle(endAngle)
 {
-    if (!usableGeometry({cx, cy, r, startAngle, endAngle})) {
+    // A sweep of more than one turn (a damaged file) is cut to one turn.
+    if (!usableGeometry({cx, cy, r}) || !reduceToOneTurn(m_startAngle, m_endAngle)) {
         m_cx = m_cy = m_r = m_startAngle = m_endAngle = 0.0;
         refuseGeometry();
     }

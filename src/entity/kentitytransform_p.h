@@ -57,12 +57,14 @@ inline bool reduceToOneTurn(double &start, double &end)
     constexpr double turn = 6.283185307179586;
     if (!usableGeometry({start, end}))
         return false;
-    double sweep = end - start;
+    const double sweep = end - start;
     if (std::abs(sweep) > turn)
-        sweep = sweep > 0.0 ? turn : -turn;
-    if (std::abs(start) > turn)
-        start = std::fmod(start, turn);
-    end = start + sweep;
+        end = start + (sweep > 0.0 ? turn : -turn);
+    if (std::abs(start) > turn) {
+        const double reduced = std::fmod(start, turn);
+        end = reduced + (end - start);
+        start = reduced;
+    }
     return true;
 }
 

@@ -20,9 +20,10 @@ QPointF farMarker();
 bool isFarMarker(const QPointF& p);
 
 // Upper bound of the segment count of an arc or ellipse polygon. A drawing
-// with absurd sweeps or tolerances is sampled at this count rather than
-// allowed to allocate without bound.
-constexpr double kMaxCurveSegments = 1.0e6;
+// with absurd sweeps, sizes or tolerances is sampled at this count rather
+// than allowed to allocate without bound (an ellipse kilometres across still
+// keeps 0.05 within it; each segment of an outline costs some 100 bytes).
+constexpr double kMaxCurveSegments = 1.0e5;
 
 // Circular arc given by a bulge segment: centre, radius, start and end angle.
 // a1 - a0 carries the sign of the bulge and is below a full turn in size.

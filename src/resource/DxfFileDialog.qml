@@ -178,6 +178,13 @@ Window {
         objectName: "preView"
         x: 600; y: 30; width: 400; height: 470
     }
+    // The file under the cursor is read in the background; the browser
+    // stays usable meanwhile.
+    BusyIndicator {
+        anchors.centerIn: preview
+        running: preview.busy
+        visible: running
+    }
 
     onClosing: root.cancel()
 }

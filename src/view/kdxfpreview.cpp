@@ -3,7 +3,10 @@
 #include "kdrawingview.h"
 
 #include "document/kdocument.h"
+#include "document/kimportcancel.h"
 #include "settings/kusersetting.h"
+
+#include <QtConcurrent>
 
 #include <QCursor>
 #include <QFileInfo>
@@ -37,7 +40,7 @@ bool finite(const QPointF &p)
 
 KDxfPreView::KDxfPreView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_document(std::make_unique<KDocument>())
+    , m_document(std::make_shared<KDocument>())
     , m_image(500, 500, QImage::Format_ARGB32)
 {
     m_image.fill(Qt::white);
@@ -45,7 +48,60 @@ KDxfPreView::KDxfPreView(QQuickItem *parent)
     setImplicitSize(paneWidth, paneHeight);
 }
 
-KDxfPreView::~KDxfPreView() = default;
+KDxfPreView::~KDxfPreView()
+{
+    // A read still running is stopped and waited for; its result is dropped.
+    cancelRead();
+    for (QFutureWatcher<Read> *watcher : qAsConst(m_reads)) {
+        watcher->disconnect(this);
+        watcher->waitForFinished();
+        delete watcher;
+    }
+}
+
+KDxfPreView::Read KDxfPreView::read(quint64 generation, const QString &path, bool quick, const QPointF &target,
+                                    std::shared_ptr<std::atomic<bool>> cancel)
+{
+    const KImportCancel::Scope scope(cancel.get());
+    Read result;
+    result.generation = generation;
+    result.path = path;
+    result.quick = quick && !isJobFile(path);
+    result.document = std::make_shared<KDocument>();
+    try {
+        if (isJobFile(path)) {
+            // A job file's process parameters and settings stay where they are.
+            result.ok = result.document->readJobFile(path, true, false);
+            result.entities = result.document->entities();
+        } else if (result.quick) {
+            result.entities = KDocument::readDxfQuick(path, target, &result.ok);
+        } else {
+            result.ok = result.document->open(path, true, false);
+            result.entities = result.document->entities();
+        }
+    } catch (const std::exception &) {
+        result.ok = false; // cancelled
+        result.entities.clear();
+    }
+    if (KImportCancel::requested())
+        result.entities.clear();
+    return result;
+}
+
+void KDxfPreView::cancelRead()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    m_cancel.reset();
+}
+
+void KDxfPreView::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
 
 void KDxfPreView::fit(const QRectF &box, double *scale, QPointF *offset)
 {
@@ -102,24 +158,45 @@ void KDxfPreView::showPreview(const QString &pathOrUrl)
     if (!previewEnabled())
         return;
 
-    KEntityList entities;
-    if (isJobFile(path)) {
-        // A job file's process parameters stay where they are.
-        m_document->open(path, true, false);
-        entities = m_document->entities();
-    } else if (KUserSetting::instance()->isQuickReadFile()) {
-        m_document->previewDxfQuick(path, true);
-        entities = m_document->loadedEntities;
-    } else {
-        m_document->open(path, true, false);
-        entities = m_document->entities();
+    // The newest file is the one to show: a read still running is stopped.
+    cancelRead();
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    const quint64 generation = ++m_generation;
+    const bool quick = KUserSetting::instance()->isQuickReadFile();
+    auto *watcher = new QFutureWatcher<Read>();
+    m_reads.append(watcher);
+    connect(watcher, &QFutureWatcher<Read>::finished, this, [this, watcher] {
+        m_reads.removeAll(watcher);
+        const Read result = watcher->result();
+        watcher->deleteLater();
+        takeRead(result);
+    });
+    setBusy(true);
+    watcher->setFuture(QtConcurrent::run(&KDxfPreView::read, generation, path, quick, KDocument::quickCentringTarget(),
+                                         m_cancel));
+}
+
+void KDxfPreView::takeRead(const Read &result)
+{
+    if (result.generation != m_generation)
+        return; // a newer file is being read
+    setBusy(false);
+    if (result.quick) {
+        // The quick open that follows may take these entities.
+        m_document->clear(false);
+        m_document->takeQuickPreview(result.path, result.entities, result.ok);
+    } else if (result.document) {
+        m_document = result.document;
     }
-    if (entities.isEmpty())
+    const KEntityList &entities = result.entities;
+    if (entities.isEmpty()) {
+        emit previewReady();
         return;
+    }
 
     QRectF box;
     bool first = true;
-    for (const KEntityHandle &e : qAsConst(entities)) {
+    for (const KEntityHandle &e : entities) {
         const QRectF r(QPointF(e->minX, e->minY), QPointF(e->maxX, e->maxY));
         box = first ? r : box.united(r);
         first = false;
@@ -129,6 +206,7 @@ void KDxfPreView::showPreview(const QString &pathOrUrl)
     fit(box, &m_scale, &m_offset);
     emit viewChanged();
     redraw();
+    emit previewReady();
 }
 
 bool KDxfPreView::active() const

@@ -7,13 +7,22 @@
 // operator pans it with a held button and zooms it with the wheel. The info
 // text gives the drawing's size and entity count. Nothing here marks the
 // drawing on screen changed.
+//
+// The file is read on a worker thread, so a file that takes long to read
+// never freezes the dialog: the pane shows the last preview until the read
+// is done, a newer file (or closing the dialog) cancels a read still
+// running, and only the newest read is shown.
 
+#include "entity/kentity.h"
+
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class KDocument;
@@ -26,6 +35,7 @@ class KDxfPreView : public QQuickPaintedItem
     Q_PROPERTY(QString currentFile READ currentFile NOTIFY currentFileChanged)
     Q_PROPERTY(double previewScale READ previewScale NOTIFY viewChanged)
     Q_PROPERTY(QPointF previewOffset READ previewOffset NOTIFY viewChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     static constexpr int paneWidth = 400;
@@ -51,10 +61,12 @@ public:
     QPointF previewOffset() const { return m_offset; }
     const QImage &image() const { return m_image; }
 
-    // Shows the file at path (a local path or a file URL). A path that is
-    // empty or names no file changes nothing; a file that gives no entity
-    // leaves the pane and the text as they were.
+    // Shows the file at path (a local path or a file URL) once it has been
+    // read. A path that is empty or names no file changes nothing; a file
+    // that gives no entity leaves the pane and the text as they were.
     Q_INVOKABLE void showPreview(const QString &path);
+    // True while a file is being read for the pane.
+    bool busy() const { return m_busy; }
     // Zoom about a pane point: a negative delta zooms out (x 0.7), any other
     // in (/ 0.7), within minScale..maxScale; the world point under p stays.
     Q_INVOKABLE void zoomAt(double delta, const QPointF &p);
@@ -67,6 +79,9 @@ signals:
     void infoTextChanged();
     void currentFileChanged();
     void viewChanged();
+    void busyChanged();
+    // A read has ended and its result is on the pane (or gave nothing).
+    void previewReady();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -75,11 +90,30 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // What a read on the worker thread gives.
+    struct Read
+    {
+        quint64 generation = 0;
+        QString path;
+        bool quick = false; // read by the quick reader into loadedEntities
+        bool ok = false;
+        KEntityList entities;
+        std::shared_ptr<KDocument> document; // the document read into
+    };
+    static Read read(quint64 generation, const QString &path, bool quick, const QPointF &target,
+                     std::shared_ptr<std::atomic<bool>> cancel);
+    void cancelRead();
+    void takeRead(const Read &read);
+    void setBusy(bool busy);
     bool active() const;
     void redraw();
     bool drawsWhole() const;
 
-    std::unique_ptr<KDocument> m_document;
+    std::shared_ptr<KDocument> m_document;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    QList<QFutureWatcher<Read> *> m_reads;
+    quint64 m_generation = 0;
+    bool m_busy = false;
     QImage m_image;
     QString m_infoText;
     QString m_currentFile;

@@ -7,6 +7,8 @@
 #include "view/kdxfpreview.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -16,6 +18,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -38,6 +41,27 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+// The pane reads on a worker thread: wait (with the event loop running)
+// until the read has been shown.
+bool settle(KDxfPreView &pane, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (pane.busy() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !pane.busy();
+}
+
+// A drawing that takes a while to read: n lines.
+QByteArray manyLines(int n)
+{
+    QList<QRectF> lines;
+    lines.reserve(n);
+    for (int i = 0; i < n; ++i)
+        lines.append(QRectF(QPointF(i % 1000, i / 1000), QPointF(i % 1000 + 0.5, i / 1000 + 0.5)));
+    return dxf(lines);
+}
+
 } // namespace
 
 class TestDxfFileDialog : public QObject
@@ -52,6 +76,8 @@ private slots:
     void previewRules_data();
     void previewRules();
     void previewBoxOff();
+    void previewReadOffTheGuiThread_data();
+    void previewReadOffTheGuiThread();
     void typedNames_data();
     void typedNames();
     void startDirectory();
@@ -105,6 +131,7 @@ void TestDxfFileDialog::zoomAndPan()
     QVERIFY(writeFile(path, dxf({QRectF(0, 0, 800, 470)})));
     KDxfPreView pane;
     pane.showPreview(path);
+    QVERIFY(settle(pane));
     const double s = pane.previewScale();
     QVERIFY(std::abs(s - 1 / 2.2) < 1e-12);
 
@@ -154,6 +181,7 @@ void TestDxfFileDialog::previewRules()
     const int mainCount = KDocument::document(0)->entityCount();
     KDxfPreView pane;
     pane.showPreview(QUrl::fromLocalFile(path).toString());
+    QVERIFY(settle(pane));
     QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
     // A preview marks nothing changed and leaves the drawing on screen alone.
     QVERIFY(KUserSetting::instance()->isChangeEntitys());
@@ -166,6 +194,7 @@ void TestDxfFileDialog::previewRules()
     const QString empty = dir.filePath("empty.dxf");
     QVERIFY(writeFile(empty, QByteArray()));
     pane.showPreview(empty);
+    QVERIFY(settle(pane));
     QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
     QCOMPARE(pane.currentFile(), empty);
 }
@@ -178,6 +207,7 @@ void TestDxfFileDialog::previewBoxOff()
     QVERIFY(writeFile(b, dxf({QRectF(0, 0, 30, 20)})));
     KDxfPreView pane;
     pane.showPreview(a);
+    QVERIFY(settle(pane));
     pane.setPreviewEnabled(false);
     QVERIFY(!KUserSetting::instance()->isOpenFileShowPreView());
     QCOMPARE(pane.infoText(), QString());
@@ -185,7 +215,60 @@ void TestDxfFileDialog::previewBoxOff()
     QCOMPARE(pane.currentFile(), b);
     QCOMPARE(pane.infoText(), QString());
     pane.setPreviewEnabled(true);
+    QVERIFY(settle(pane));
     QCOMPARE(pane.infoText(), QStringLiteral("size:30.00mm * 20.00mm count:1 "));
+}
+
+void TestDxfFileDialog::previewReadOffTheGuiThread_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("quick reader") << true;
+    QTest::newRow("normal reader") << false;
+}
+
+void TestDxfFileDialog::previewReadOffTheGuiThread()
+{
+    QFETCH(bool, quick);
+    KUserSetting::instance()->setIsQuickReadFile(quick);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.dxf"), small = dir.filePath("small.dxf");
+    QVERIFY(writeFile(big, manyLines(200000)));
+    QVERIFY(writeFile(small, dxf({QRectF(0, 0, 30, 20)})));
+
+    // How long the big file takes to read in full.
+    QElapsedTimer timer;
+    qint64 whole = 0;
+    {
+        KDxfPreView pane;
+        timer.start();
+        pane.showPreview(big);
+        QVERIFY(settle(pane));
+        whole = timer.elapsed();
+        QCOMPARE(pane.infoText(), QStringLiteral("size:999.50mm * 199.50mm count:200000 "));
+    }
+
+    // Offering the big file returns at once; the small one offered next is
+    // the one shown, never the big one read before it.
+    KDxfPreView pane;
+    QSignalSpy ready(&pane, &KDxfPreView::previewReady);
+    timer.restart();
+    pane.showPreview(big);
+    QVERIFY2(timer.elapsed() < whole / 4, qPrintable(QStringLiteral("%1 of %2 ms").arg(timer.elapsed()).arg(whole)));
+    QVERIFY(pane.busy());
+    pane.showPreview(small);
+    QVERIFY(settle(pane));
+    QCOMPARE(pane.infoText(), QStringLiteral("size:30.00mm * 20.00mm count:1 "));
+    QCOMPARE(ready.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(pane.infoText(), QStringLiteral("size:30.00mm * 20.00mm count:1 "));
+
+    // Closing the dialog while a read runs cancels it instead of waiting it out.
+    auto closing = std::make_unique<KDxfPreView>();
+    closing->showPreview(big);
+    timer.restart();
+    closing.reset();
+    QVERIFY2(timer.elapsed() < whole / 4, qPrintable(QStringLiteral("%1 of %2 ms").arg(timer.elapsed()).arg(whole)));
+    KDocument::dropQuickPreload();
 }
 
 void TestDxfFileDialog::typedNames_data()

@@ -281,6 +281,45 @@ private slots:
         }
     }
 
+    // A group of two lines far apart (a text, a block reference): it is
+    // hit where its members run, not in the space between them.
+    void groupsByTheirMembers_data()
+    {
+        QTest::addColumn<QPointF>("first");  // drag from (world)
+        QTest::addColumn<QPointF>("second"); // to
+        QTest::addColumn<bool>("hit");
+        QTest::newRow("crossing over a member") << QPointF(5, 3) << QPointF(3, -3) << true;
+        QTest::newRow("crossing between the members") << QPointF(60, 30) << QPointF(40, 20) << false;
+        QTest::newRow("crossing over the far member") << QPointF(105, 103) << QPointF(95, 97) << true;
+        QTest::newRow("click on a member") << QPointF(5, 1) << QPointF(5, 1) << true;
+        QTest::newRow("click between the members") << QPointF(50, 50) << QPointF(50, 50) << false;
+    }
+    void groupsByTheirMembers()
+    {
+        QFETCH(QPointF, first);
+        QFETCH(QPointF, second);
+        QFETCH(bool, hit);
+        const KEntityHandle inner = makeEntity<KEntityGroup>(
+            KEntityList{makeEntity<KEntityLine>(90, 100, 110, 100)}, KEntityList());
+        const KEntityHandle group = onLayer(makeEntity<KEntityGroup>(
+            KEntityList{makeEntity<KEntityLine>(0, 0, 10, 0), inner}, KEntityList()));
+        doc.addEntity(group, false);
+        doc.select(scr(first.x(), first.y()), scr(second.x(), second.y()), false);
+        QCOMPARE(selected(group), hit);
+        // Picking finds the group where a member runs, with the position on it.
+        KCutPathPosition position;
+        const KEntityHandle picked = doc.pickEntityAt(first, position);
+        const bool onMember = std::abs(first.y()) < 5 || std::abs(first.y() - 100) < 5;
+        QCOMPARE(picked == group, onMember);
+        if (picked) {
+            QVERIFY(position.found);
+            QVERIFY(std::abs(position.point.y()) < 1e-9 || std::abs(position.point.y() - 100) < 1e-9);
+        }
+        // It counts as the two lines it cuts ("已加工" counts cut entities).
+        QCOMPARE(doc.cutEntityCount(), 2);
+        QCOMPARE(doc.entityCount(), 1);
+    }
+
     void visionGroups()
     {
         KUserSetting *s = KUserSetting::instance();

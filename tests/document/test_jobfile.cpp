@@ -6,6 +6,7 @@
 #include "document/kjobentityrecord.h"
 #include "document/kjobfile.h"
 #include "entity/kentities.h"
+#include "entity/kentitycomponment.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
@@ -133,6 +134,7 @@ private slots:
     void orderNumbers();
     void emptyDrawing();
     void unknownKindBetweenTwoLines();
+    void componentsSurviveTheJobFile();
     void nonFiniteRecordsAreSkipped();
     void sameFileTwiceSameDocument();
 
@@ -376,6 +378,45 @@ void TestJobFile::unknownKindBetweenTwoLines()
     ProgressLog quiet;
     QVERIFY(doc.readJobFile(path("unknown.vxc"), true, false));
     QVERIFY(quiet.calls.isEmpty());
+}
+
+void TestJobFile::componentsSurviveTheJobFile()
+{
+    // A square holding a circle, as the containment tree makes them, and a
+    // root component that refers to no entity.
+    const KEntityHandle square = makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}});
+    const KEntityHandle circle = makeEntity<KEntityCircle>(5, 5, 2, 0.0, false);
+    const KEntityHandle inner = makeEntity<KEntityComponment>(circle, KEntityList());
+    const KEntityHandle part = makeEntity<KEntityComponment>(square, KEntityList{inner});
+    part->setLayer(3, false);
+    const KEntityHandle root = makeEntity<KEntityComponment>(KEntityHandle(), KEntityList{part});
+    KDocument doc;
+    doc.addEntities({part, root}, false);
+    QVERIFY(doc.writeJobFile(path("component.vxc")));
+
+    KDocument back;
+    QVERIFY(back.readJobFile(path("component.vxc"), true, false));
+    QCOMPARE(back.entityCount(), 2);
+    int roots = 0;
+    for (const KEntityHandle &e : back.entities()) {
+        QCOMPARE(e->type(), COMPONMENT);
+        const auto *c = static_cast<const KEntityComponment *>(e.data());
+        const KEntityHandle top = c->entity() ? e : c->children().value(0);
+        if (!c->entity())
+            ++roots;
+        QVERIFY(top);
+        const auto *t = static_cast<const KEntityComponment *>(top.data());
+        QCOMPARE(t->entity()->type(), POLYLINE);
+        QCOMPARE(t->entity()->params(), square->params());
+        QCOMPARE(t->children().size(), 1);
+        const auto *held = static_cast<const KEntityComponment *>(t->children().first().data());
+        QCOMPARE(held->entity()->type(), CIRCLE);
+        QCOMPARE(held->entity()->params(), circle->params());
+        QCOMPARE(top->layer(), 3);
+        QCOMPARE(top->extentsRect(), part->extentsRect());
+    }
+    QCOMPARE(roots, 1);
 }
 
 void TestJobFile::nonFiniteRecordsAreSkipped()

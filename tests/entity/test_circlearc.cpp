@@ -84,7 +84,9 @@ void TestCircleArc::arcDirectionAndBulge_data()
     QTest::newRow("pi/2 to 0") << M_PI / 2 << 0.0 << true << -std::tan(M_PI / 8);
     QTest::newRow("0 to pi/2") << 0.0 << M_PI / 2 << false << 0.41421356237309503;
     QTest::newRow("0 to pi") << 0.0 << M_PI << false << 1.0;
-    QTest::newRow("unnormalised, beyond a turn") << 0.0 << 3 * M_PI << false << std::tan(3 * M_PI / 4);
+    // More than a turn runs over the same circle again: one turn is kept.
+    QTest::newRow("unnormalised, beyond a turn") << 0.0 << 3 * M_PI << false << std::tan(2 * M_PI / 4);
+    QTest::newRow("backwards beyond a turn") << 1.0 << 1.0 - 5 * M_PI << true << -std::tan(2 * M_PI / 4);
 }
 
 void TestCircleArc::arcDirectionAndBulge()
@@ -95,10 +97,11 @@ void TestCircleArc::arcDirectionAndBulge()
     QFETCH(double, bulge);
     const KEntityHandle h = makeEntity<KEntityArc>(0, 0, 2, start, end);
     QCOMPARE(h->isClockwise(), clockwise);
-    QCOMPARE(h->params(), (QList<double>{0, 0, 2, start, end}));
+    const double sweep = std::clamp(end - start, -2 * M_PI, 2 * M_PI);
+    QCOMPARE(h->params(), (QList<double>{0, 0, 2, start, start + sweep}));
     QVERIFY(fuzzyEqual(static_cast<KEntityArc *>(h.data())->bulge(), bulge, 1e-12));
     // The extents are the arc's own bounds.
-    const QRectF box = arcBoundingRect(0, 0, 2, start, end);
+    const QRectF box = arcBoundingRect(0, 0, 2, start, start + sweep);
     QCOMPARE(QRectF(QPointF(h->minX, h->minY), QPointF(h->maxX, h->maxY)), box);
 }
 
