@@ -723,7 +723,12 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
             continue;
         if (topLevel)
             child->setLayer(1, true);
-        // Each transform builds the child anew, at the cost of what it builds.
+        // Each transform builds the child anew: what it builds counts as
+        // work and as copies, like the copies placed.
+        const qint64 basics = basicCount(child);
+        const int transforms = 2 + (record.scaleX != 1.0 || record.scaleY != 1.0 ? 1 : 0) + (record.angle != 0.0 ? 1 : 0);
+        if (!takeCopies(transforms * basics))
+            break;
         child = child->translated(-block->basePoint.x(), -block->basePoint.y());
         if (record.scaleX != 1.0 || record.scaleY != 1.0) {
             child = child->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
@@ -735,7 +740,6 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
         child = child->translated(record.p1.x() + dx, record.p1.y() + dy);
         if (!child || !spendWork(2 * outlineCost(child)))
             break;
-        const qint64 basics = basicCount(child);
         const qint64 cost = outlineCost(child);
         if (!grid) {
             if (spendWork(cost) && takeCopies(basics))

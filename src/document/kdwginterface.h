@@ -84,8 +84,9 @@ class KDwgInteface
 public:
     // Caps for untrusted files.
     static constexpr int maxBlockDepth = 32;
-    // Basic entities that block references may place (a copied group
-    // counts its members); each costs about a kilobyte once built.
+    // Basic entities that block references may build, the copies placed and
+    // the transformed members on the way (a group counts its members); each
+    // costs about a kilobyte once built.
     static constexpr qint64 maxCopies = 250000;
     static constexpr int maxSplineKnots = 100000;
     static constexpr double maxCoordinate = 1e12;

@@ -123,6 +123,8 @@ bool isRational(const KSplineRecord &record)
 qint64 splineWork(const KSplineRecord &record)
 {
     const qint64 order = qint64(std::max(record.degree, 0)) + 1;
+    if (record.degree > maxSplineDegree)
+        return 0; // refused before any work
     if (record.knots.isEmpty())
         return qint64(record.fitPoints.size()) * 16;
     if (record.degree >= 4 || isRational(record))

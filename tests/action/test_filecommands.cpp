@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoCommand>
+#include <QScopeGuard>
 #include <QtTest>
 
 using S = KMessageService;
@@ -152,16 +153,25 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty job") << QByteArray() << "bad.vxc";
-        QTest::newRow("text as job") << QByteArray("not a job file") << "bad.vxc";
-        QTest::newRow("cut short") << QByteArray("\xbf\x64\x65\x6e\x74\x73") << "short.vxc";
-        QTest::newRow("unknown format") << QByteArray("x") << "drawing.step";
-        QTest::newRow("dwg") << QByteArray("AC1018") << "drawing.dwg";
+        QTest::addColumn<bool>("quick"); // the quick-read setting
+        QTest::newRow("empty job") << QByteArray() << "bad.vxc" << false;
+        QTest::newRow("text as job") << QByteArray("not a job file") << "bad.vxc" << false;
+        QTest::newRow("cut short") << QByteArray("\xbf\x64\x65\x6e\x74\x73") << "short.vxc" << false;
+        QTest::newRow("unknown format") << QByteArray("x") << "drawing.step" << false;
+        QTest::newRow("dwg") << QByteArray("AC1018") << "drawing.dwg" << false;
+        const QByteArray cutDxf("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n");
+        QTest::newRow("dxf cut short") << cutDxf << "cut.dxf" << false;
+        QTest::newRow("quick: dxf cut short") << cutDxf << "cut.dxf" << true;
+        QTest::newRow("quick: dwg") << QByteArray("AC1018") << "drawing.dwg" << true;
+        QTest::newRow("quick: text as dxf") << QByteArray("hello") << "text.dxf" << true;
     }
     void openDamagedFile()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, name);
+        QFETCH(bool, quick);
+        KUserSetting::instance()->setIsQuickReadFile(quick);
+        const auto restore = qScopeGuard([] { KUserSetting::instance()->setIsQuickReadFile(false); });
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -180,6 +190,8 @@ private slots:
         QCOMPARE(d->currentfileName(), QStringLiteral("before.vxc"));
         QCOMPARE(doc->entityCount(), 3);
         QCOMPARE(d->count(), 1);
+        // The drawing keeps its unchanged state too.
+        QVERIFY(!s->isChangeEntitys());
     }
 
     void openJobFile_data()

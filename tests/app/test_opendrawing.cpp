@@ -3,7 +3,9 @@
 
 #include "vxsandbox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QtTest>
 
 class TestOpenDrawing : public QObject
@@ -13,7 +15,85 @@ class TestOpenDrawing : public QObject
 private slots:
     void drawingOpensAtStart_data();
     void drawingOpensAtStart();
+    void hostileDrawingAtStart_data();
+    void hostileDrawingAtStart();
 };
+
+namespace {
+
+QByteArray groups(const QList<QPair<int, QByteArray>> &pairs)
+{
+    QByteArray out;
+    for (const auto &p : pairs)
+        out += QByteArray::number(p.first) + '\n' + p.second + '\n';
+    return out;
+}
+
+// Nine levels of ten references each to a block that imports nothing.
+QByteArray fanOut()
+{
+    QList<QPair<int, QByteArray>> p{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "L0"}, {70, "0"},
+                                    {10, "0"}, {20, "0"}, {0, "ENDBLK"}};
+    for (int level = 1; level <= 9; ++level) {
+        p += {{0, "BLOCK"}, {8, "0"}, {2, "L" + QByteArray::number(level)}, {70, "0"}, {10, "0"}, {20, "0"}};
+        for (int i = 0; i < 10; ++i)
+            p += {{0, "INSERT"}, {8, "0"}, {2, "L" + QByteArray::number(level - 1)}, {10, QByteArray::number(i)}, {20, "0"}};
+        p += {{0, "ENDBLK"}};
+    }
+    p += {{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"}, {2, "L9"}, {10, "0"}, {20, "0"},
+          {0, "ENDSEC"}, {0, "EOF"}};
+    return groups(p);
+}
+
+} // namespace
+
+void TestOpenDrawing::hostileDrawingAtStart_data()
+{
+    QTest::addColumn<bool>("quickReading");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray whole = groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                     {11, "100"}, {21, "50"}, {0, "ENDSEC"}, {0, "EOF"}});
+    for (bool quick : {false, true}) {
+        const QString path = quick ? QStringLiteral("quick: ") : QStringLiteral("normal: ");
+        QTest::newRow(qPrintable(path + "fan-out of references")) << quick << fanOut();
+        QTest::newRow(qPrintable(path + "cut short")) << quick << whole.left(whole.size() - 8);
+    }
+}
+
+void TestOpenDrawing::hostileDrawingAtStart()
+{
+    // A drawing that would freeze the program or open half is refused at
+    // start with the failure told, and the program goes on: the run takes
+    // no longer than with a good drawing plus the two seconds allowed.
+    QFETCH(bool, quickReading);
+    QFETCH(QByteArray, content);
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QJsonObject settings = VarnexSandbox::quietSettings();
+    settings.insert(QStringLiteral("isQuickReadFile"), quickReading);
+    QVERIFY(box.writeSettings(settings));
+    const QString good = QDir(box.root()).filePath(QStringLiteral("good.dxf"));
+    const QString bad = QDir(box.root()).filePath(QStringLiteral("bad.dxf"));
+    QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../document/fixtures/entities_r12.dxf")), good));
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    ChildResult r = box.run({good}, 300);
+    const qint64 withGood = timer.elapsed();
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(VarnexSandbox::describe(r)));
+
+    timer.restart();
+    r = box.run({bad}, 300);
+    const qint64 withBad = timer.elapsed();
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(VarnexSandbox::describe(r)));
+    QVERIFY2(withBad < withGood + 2000, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(withBad).arg(withGood)));
+    const QStringList log = box.logMessages();
+    QVERIFY2(log.contains(QStringLiteral("打开文件失败")), qPrintable(log.join('|')));
+    QVERIFY2(box.messages().join('|').contains(QStringLiteral("打开文件失败")), qPrintable(box.messages().join('|')));
+}
 
 void TestOpenDrawing::drawingOpensAtStart_data()
 {
