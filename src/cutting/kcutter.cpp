@@ -1,6 +1,16 @@
 #include "kcutter.h"
 
+#include "kcuttingprocess.h"
+#include "motion/kcutpathquene.h"
+#include "process/kcursemanager.h"
+#include "process/kprocessparameter.h"
+#include "settings/kusersetting.h"
+
 #include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+#include <cmath>
 
 KCutter::KCutter(QObject *parent)
     : QObject(parent)
@@ -8,7 +18,14 @@ KCutter::KCutter(QObject *parent)
     m_started.start();
 }
 
-KCutter::~KCutter() = default;
+KCutter::~KCutter()
+{
+    if (m_process) {
+        m_process->setStopFlag(true);
+        m_process->wait();
+        delete m_process;
+    }
+}
 
 KCutter *KCutter::instance()
 {
@@ -29,7 +46,90 @@ void KCutter::init()
 void KCutter::deInit()
 {
     m_runningTimer.stop();
+    if (m_process && m_process->isRunning()) {
+        m_process->setStopFlag(true);
+        m_process->wait(10000);
+    }
 }
+
+KCuttingProcess *KCutter::cuttingProcess()
+{
+    if (!m_process) {
+        m_process = new KCuttingProcess;
+        connect(m_process, &KCuttingProcess::jobEnded, this, &KCutter::onJobEnded, Qt::QueuedConnection);
+    }
+    return m_process;
+}
+
+void KCutter::interruptSleep(double ms)
+{
+    if (m_process && m_process->isRunning() && QThread::currentThread() == m_process) {
+        m_process->interruptSleep(ms);
+        return;
+    }
+    if (std::isfinite(ms) && ms > 0.0 && ms < 86400000.0)
+        QThread::usleep(static_cast<unsigned long>(ms * 1000.0));
+}
+
+void KCutter::cut()
+{
+    if (cuttingMode() != CuttingModeType::Cut && cuttingMode() != CuttingModeType::VisionPreview)
+        setCuttingMode(CuttingModeType::Cut);
+    startCuttingThread();
+}
+
+void KCutter::stop()
+{
+    qInfo().noquote() << QStringLiteral("停止");
+    if (m_process)
+        m_process->setStopFlag(true);
+}
+
+void KCutter::startCuttingThread()
+{
+    KCuttingProcess *p = cuttingProcess();
+    if (isRunning() || p->isRunning())
+        return;
+    KUserSetting::instance()->setIsAllowBreakPointCut(false);
+    // The job reads its own copy of the parameters and curves for its run.
+    p->setSnapshot(KProcessParameter::instance()->snapshot(), KCurseManager::instance()->snapshot());
+    p->setMode(cuttingMode());
+    setIsRunning(true);
+    p->start(QThread::InheritPriority);
+}
+
+void KCutter::onJobEnded(const QString &message)
+{
+    if (m_process)
+        m_process->wait();
+    setIsRunning(false);
+    emit jobEnded(message);
+}
+
+void KCutter::computeCuttingProgress()
+{
+    const double p = std::min(1.0, KCutPathQuene::instance()->cuttingProgress());
+    if (!std::isfinite(p) || p == m_cuttingProgress.load())
+        return;
+    m_cuttingProgress.store(p);
+    emit cuttingProgressChanged();
+}
+
+#define VX_CUTTER_SETTER(Type, name, Name)                                                                             \
+    void KCutter::set##Name(Type value)                                                                                \
+    {                                                                                                                  \
+        if (m_##name.exchange(value) != value)                                                                         \
+            emit name##Changed();                                                                                      \
+    }
+
+VX_CUTTER_SETTER(int, cutType, CutType)
+VX_CUTTER_SETTER(int, currentCutCount, CurrentCutCount)
+VX_CUTTER_SETTER(int, planCutCount, PlanCutCount)
+VX_CUTTER_SETTER(int, cutFinashPlanType, CutFinashPlanType)
+VX_CUTTER_SETTER(int, laserDelayType, LaserDelayType)
+VX_CUTTER_SETTER(bool, isRunTrack, IsRunTrack)
+VX_CUTTER_SETTER(bool, firstPointOnece, FirstPointOnece)
+#undef VX_CUTTER_SETTER
 
 void KCutter::searchHome()
 {
@@ -38,17 +138,15 @@ void KCutter::searchHome()
 
 void KCutter::setCuttingMode(CuttingModeType::Type mode)
 {
-    if (m_cuttingMode == mode)
+    if (m_cuttingMode.exchange(mode) == mode)
         return;
-    m_cuttingMode = mode;
     emit cuttingModeChanged();
 }
 
 void KCutter::setIsRunning(bool running)
 {
-    if (m_isRunning == running)
+    if (m_isRunning.exchange(running) == running)
         return;
-    m_isRunning = running;
     emit isRunningChanged();
 }
 

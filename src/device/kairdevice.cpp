@@ -1,6 +1,9 @@
 #include "kairdevice.h"
 
+#include "kdevicejournal.h"
+
 #include <QDebug>
+#include <cmath>
 #include <QtConcurrent>
 
 bool Air_Board::switchAir(int type)
@@ -60,13 +63,60 @@ void KAirDevice::airOff(bool isAync)
         airOffBody();
 }
 
+void KAirDevice::setAirPre(double bar, bool isAync)
+{
+    if (!std::isfinite(bar) || bar < 0.0)
+        return;
+    setAirPreValue(bar);
+    auto body = [this, bar] {
+        QMutexLocker locker(&m_deviceLock);
+        KDeviceJournal::record(QStringLiteral("gas pressure %1").arg(bar));
+        if (QSharedPointer<AirInterFace> air = currentInterface())
+            air->setAirPre(bar);
+    };
+    if (isAync)
+        QtConcurrent::run(body);
+    else
+        body();
+}
+
+bool KAirDevice::airOn()
+{
+    QMutexLocker locker(&m_deviceLock);
+    KDeviceJournal::record(QStringLiteral("gas on"));
+    QSharedPointer<AirInterFace> air = currentInterface();
+    const bool ok = !air || air->airOn();
+    if (ok)
+        setIsAirOn(true);
+    return ok;
+}
+
+bool KAirDevice::switchAir(int type)
+{
+    QMutexLocker locker(&m_deviceLock);
+    KDeviceJournal::record(QStringLiteral("gas type %1").arg(type));
+    QSharedPointer<AirInterFace> air = currentInterface();
+    if (air && !air->switchAir(type))
+        return false;
+    if (type < 0 || type > 7)
+        return false;
+    setCurrentAirType(type);
+    return true;
+}
+
+bool KAirDevice::waitAir()
+{
+    QSharedPointer<AirInterFace> air = currentInterface();
+    return air && air->waitAir();
+}
+
 void KAirDevice::airOffBody()
 {
     QMutexLocker locker(&m_deviceLock);
+    KDeviceJournal::record(QStringLiteral("gas off"));
     setIsProcessing(true);
     QSharedPointer<AirInterFace> air = currentInterface();
-    if (air)
-        setIsAirOn(!air->airOff());
+    setIsAirOn(air ? !air->airOff() : false);
     setIsProcessing(false);
 }
 

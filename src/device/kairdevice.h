@@ -37,6 +37,15 @@ public:
     // Closes all gas. With isAync the body runs as a pool task and the call
     // returns at once.
     Q_INVOKABLE void airOff(bool isAync = true);
+    // Sets the pressure (bar) on the current implementation; a value that is
+    // no number or below 0 is refused. With isAync as a pool task.
+    void setAirPre(double bar, bool isAync = true);
+    // Opens the current gas; false when the implementation refuses.
+    bool airOn();
+    // Selects the gas type (0..7); false for another value.
+    bool switchAir(int type);
+    // Waits until the pressure has settled; true when it waited.
+    bool waitAir();
 
     double airPre() const { return m_airPre; }
     void setAirPreValue(double bar);

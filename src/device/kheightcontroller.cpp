@@ -1,6 +1,10 @@
 #include "kheightcontroller.h"
 
+#include "kdevicejournal.h"
 #include "motion/kmcclibrary.h"
+
+#include <QThread>
+#include <cmath>
 
 KHeightController::KHeightController(QObject *parent)
     : QObject(parent)
@@ -53,4 +57,90 @@ void KHeightController::setConnectState(bool connected)
         return;
     m_connectState = connected;
     emit connectStateChanged();
+}
+
+void KHeightController::setDockHeight(double h)
+{
+    if (std::isfinite(h))
+        m_dockHeight = h;
+}
+
+namespace {
+bool finiteValues(double a, double b = 0.0)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+} // namespace
+
+bool KHeightController::followOn(double height)
+{
+    if (!finiteValues(height))
+        return false;
+    KDeviceJournal::record(QStringLiteral("height follow %1").arg(height));
+    return true;
+}
+
+bool KHeightController::followOn(double height, double speed)
+{
+    if (!finiteValues(height, speed))
+        return false;
+    KDeviceJournal::record(QStringLiteral("height follow %1").arg(height));
+    return true;
+}
+
+bool KHeightController::followOff(double speed)
+{
+    if (!finiteValues(speed))
+        return false;
+    KDeviceJournal::record(QStringLiteral("height follow off"));
+    return true;
+}
+
+bool KHeightController::moveStep(double distance, double speed)
+{
+    if (!finiteValues(distance, speed))
+        return false;
+    KDeviceJournal::record(QStringLiteral("height step %1").arg(distance));
+    return true;
+}
+
+bool KHeightController::moveTo(double height, double speed)
+{
+    if (!finiteValues(height, speed))
+        return false;
+    KDeviceJournal::record(QStringLiteral("height move %1").arg(height));
+    return true;
+}
+
+KHeightController::Status KHeightController::getStatus()
+{
+    // Without the controller's protocol every command counts as finished.
+    Status st;
+    st.DockingFinish = 1;
+    st.MoveCmdFinish = 1;
+    st.CuttingInPlaceSignal = 1;
+    return st;
+}
+
+void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits)
+{
+    if (!isActive())
+        return;
+    while (!stop.load()) {
+        const Status st = getStatus();
+        if (checkLimits)
+            checkLimitTrigger();
+        if (st.CuttingInPlaceSignal & 1)
+            return;
+        QThread::msleep(20);
+    }
+    throw QStringLiteral("切割停止：跟随等待时停止");
+}
+
+void KHeightController::checkLimitTriggerBegin()
+{
+}
+
+void KHeightController::checkLimitTrigger()
+{
 }

@@ -764,8 +764,8 @@ void KMotorBuffer::waitExcute(const std::atomic<bool> &stoped, int waitMsTime, c
             doWaitFrame();
         if (waitMsTime > 0)
             QThread::msleep(ulong(waitMsTime));
-        else if (silentRunning)
-            QThread::msleep(1); // an unanswered query costs nothing: do not spin
+        else
+            QThread::msleep(1); // at the card's pace, never back to back
     }
 }
 

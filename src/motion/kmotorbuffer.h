@@ -82,6 +82,8 @@ public:
     // The per-unit cut steps forget the last point and the laser state
     // before they build a unit.
     void resetUnitState();
+    // Forgets the last Z sent, so that the next Z command always goes out.
+    void resetZCache() { m_lastZ = Unset; }
     double lastSpeed() const { return m_lastSpeed; }
     double lastLineAcc() const { return m_lastLineAcc; }
     int xAxis() const { return m_xAxis; }

@@ -1,5 +1,7 @@
 #include "kplcmanager.h"
 
+#include "device/kdevicejournal.h"
+
 KPLCManager::KPLCManager(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -22,9 +24,10 @@ void KPLCManager::deInit()
 {
 }
 
-void KPLCManager::doProcess(const QString &)
+void KPLCManager::doProcess(const QString &processName)
 {
-    // No hook is registered yet.
+    // No hook is registered yet; the stage is noted in the device journal.
+    KDeviceJournal::record(QStringLiteral("hook ") + processName);
 }
 
 int KPLCManager::rowCount(const QModelIndex &) const

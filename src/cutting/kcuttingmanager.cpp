@@ -1,0 +1,222 @@
+#include "kcuttingmanager.h"
+
+#include "device/kdevicejournal.h"
+#include "device/kheightcontroller.h"
+#include "document/kdocument.h"
+#include "entity/kentitycomposite.h"
+#include "kcutter.h"
+#include "motion/kcutpathquene.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "plc/kplcmanager.h"
+#include "process/kprocessparameter.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kusersetting.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+
+KCuttingManager::KCuttingManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KCuttingManager::~KCuttingManager() = default;
+
+KCuttingManager *KCuttingManager::instance()
+{
+    static KCuttingManager manager;
+    return &manager;
+}
+
+namespace {
+bool isCuttable(const KEntityHandle &e)
+{
+    return e && e->isCutEnabled() && e->layer() != 0;
+}
+} // namespace
+
+QList<KEntityHandle> KCuttingManager::collectCutEntities() const
+{
+    QList<KEntityHandle> out;
+    KDocument *doc = KDocument::currentDocument();
+    if (!doc)
+        return out;
+    const bool selectedOnly = KUserSetting::instance()->onlyCutSelected();
+    const KEntityList ordered = selectedOnly ? doc->orderedSelectedEntities() : doc->orderedEntities();
+    const bool diffMeasure = KCutter::instance()->cuttingMode() == CuttingModeType::DiffMeasure;
+    for (const KEntityHandle &e : ordered) {
+        if (!e || (diffMeasure && e->type() == 0))
+            continue;
+        if (!isCuttable(e))
+            continue;
+        for (const KEntityHandle &b : flattenEntity(e, true, false)) {
+            if (isCuttable(b))
+                out << b;
+        }
+    }
+    return out;
+}
+
+bool KCuttingManager::hasCutEnabledEntities() const
+{
+    KDocument *doc = KDocument::currentDocument();
+    if (!doc)
+        return false;
+    const KEntityList list = KUserSetting::instance()->onlyCutSelected() ? doc->selectedEntities() : doc->entities();
+    for (const KEntityHandle &e : list) {
+        if (isCuttable(e))
+            return true;
+    }
+    return false;
+}
+
+void KCuttingManager::rotateByPlacement(QList<KEntityHandle> &entities) const
+{
+    KUserSetting *s = KUserSetting::instance();
+    if (s->isPlaceInit() == 0.0 || !std::isfinite(s->placeAngle()))
+        return;
+    const double degrees = s->placeAngle() * 180.0 / M_PI;
+    for (KEntityHandle &e : entities) {
+        if (KEntityHandle r = e->rotated(s->currentRelativeZero(), degrees))
+            e = r;
+    }
+}
+
+bool KCuttingManager::prepareCutData()
+{
+    KCutPathQuene::instance()->reset();
+    const QList<KEntityHandle> sources = collectCutEntities();
+    QList<KEntityHandle> working = sources;
+    rotateByPlacement(working);
+    return startCutData(working, sources);
+}
+
+bool KCuttingManager::isInCutRange(const QPointF &p) const
+{
+    return !isEntityOutofPlace({}, p);
+}
+
+bool KCuttingManager::isEntityOutofPlace(const QList<KEntityHandle> &entities) const
+{
+    return isEntityOutofPlace(entities, QPointF(std::nan(""), 0));
+}
+
+bool KCuttingManager::isEntityOutofPlace(const QList<KEntityHandle> &entities, const QPointF &point) const
+{
+    KUserSetting *s = KUserSetting::instance();
+    KDeviceConfig *c = KDeviceConfig::instance();
+    const bool x2 = s->currentXAxisIndex() != 0;
+    const bool p2 = s->currentPlatformIndex() != 0;
+    const double left = x2 ? c->cutRangeLeft2() : c->cutRangeLeft();
+    const double right = x2 ? c->cutRangeRight2() : c->cutRangeRight();
+    const double top = p2 ? c->cutRangeTop2() : c->cutRangeTop();
+    const double bottom = p2 ? c->cutRangeBottom2() : c->cutRangeBottom();
+    const double lo_x = std::min(left, right), hi_x = std::max(left, right);
+    const double lo_y = std::min(top, bottom), hi_y = std::max(top, bottom);
+    auto inside = [&](const QPointF &p) {
+        return std::isfinite(p.x()) && std::isfinite(p.y()) && p.x() >= lo_x && p.x() <= hi_x && p.y() >= lo_y
+               && p.y() <= hi_y;
+    };
+    if (!std::isnan(point.x()) && !inside(point))
+        return true;
+    for (const KEntityHandle &e : entities) {
+        const QRectF r = e->boundingRect();
+        if (!inside(r.topLeft()) || !inside(r.bottomRight()))
+            return true;
+    }
+    return false;
+}
+
+bool KCuttingManager::startCutData(const QList<KEntityHandle> &working, const QList<KEntityHandle> &sources)
+{
+    KCutPathQuene *queue = KCutPathQuene::instance();
+    queue->reset();
+    if (working.isEmpty())
+        return false;
+    const KProcessParameter *pp = KProcessParameter::instance();
+    const QList<bool> decoat = pp->isSteamDecoating();
+    m_hasSteamDecoating = false;
+    for (const KEntityHandle &e : sources)
+        m_hasSteamDecoating = m_hasSteamDecoating || decoat.value(e->layer(), false);
+    queue->setCutData(working, sources);
+    queue->startCompute(KCutter::instance()->cutType());
+    QThread::msleep(100);
+    if (KCutter::instance()->cuttingMode() == CuttingModeType::Simulate)
+        return true;
+    if (KUserSetting::instance()->softwareLimitation() && isEntityOutofPlace(working)) {
+        if (KCutter::instance()->isRunning())
+            qInfo().noquote() << tr("超出切割范围，请自行调整！");
+        return false;
+    }
+    const KCutPath first = working.first()->computeCutPath(KUserSetting::instance()->splineToPolylineTol());
+    const KCutPath last = working.last()->computeCutPath(KUserSetting::instance()->splineToPolylineTol());
+    if (!first.isEmpty())
+        m_jobStartPoint = m_breakPointPosition = first.first().startPoint();
+    if (!last.isEmpty())
+        m_jobEndPoint = last.last().endPoint();
+    return true;
+}
+
+KCutPath KCuttingManager::transformCutPath(const KCutPath &path) const
+{
+    // Vision alignment is not in force in a job without a camera.
+    return path;
+}
+
+void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const std::atomic<bool> *stop, bool isCut,
+                                    bool isReverse, const KCutPathComputerHandle &handle)
+{
+    static const std::atomic<bool> neverStop{false};
+    const std::atomic<bool> &stopFlag = stop ? *stop : neverStop;
+    KPLCManager::instance()->doProcess(QStringLiteral("切割前"));
+    qInfo().noquote() << tr("[切割中]");
+    KDeviceJournal::record(QStringLiteral("motion"));
+    KMotorBuffer *b = KMotorBuffer::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    b->resetUnitState();
+    if (!KUserSetting::instance()->upperInterpolartion())
+        b->setDataHunger(true);
+
+    auto closing = [&] {
+        if (unit.isEntityEnd) {
+            if (unit.sourceEntity)
+                unit.sourceEntity->setState(KEntity::CutDoneState, true);
+            if (unit.entity)
+                unit.entity->setState(KEntity::CutDoneState, true);
+        }
+    };
+    try {
+        b->bufferStop();
+        if (KUserSetting::instance()->upperInterpolartion() && handle)
+            b->buildCutPathProgramParall(path, isCut, handle, unit);
+        else
+            b->buildCutPathProgram(path, isCut, unit);
+        b->commitProgram(3000);
+        b->bufferRun();
+        QPointF previous = mm->realCurrentXY();
+        b->waitExcute(stopFlag, -1, [&] {
+            const QPointF now = mm->realCurrentXY();
+            const float dx = float(now.x() - previous.x());
+            const float dy = float(now.y() - previous.y());
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (std::isfinite(d))
+                unit.cutLength += isReverse ? -d : d;
+            previous = now;
+            KHeightController::instance()->checkLimitTrigger();
+            if (b->getBufferCount() < 30000)
+                b->commitProgram(1000);
+        });
+    } catch (const QString &text) {
+        if (stopFlag.load() && text == QStringLiteral("电机缓冲停止：执行指令时停止")) {
+            m_breakPointPosition = mm->realCurrentXY();
+            unit.cutLength = std::min(unit.cutLength, unit.length);
+        }
+        // A unit that did not reach its end leaves its entity unmarked.
+        throw;
+    }
+    closing();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "entity/kentity.h"
+#include "geometry/kcutpath.h"
+#include "motion/kcutpathcomputer.h"
+#include "motion/kcutunit.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+
+#include <atomic>
+
+class KCutPathQuene;
+
+// The cutting manager: collects a job's entities in cut order and hands them
+// to the cut-path queue, and runs the motion of one cut unit on the motion
+// buffer. Its members are used by the thread that runs the job, one step
+// after another.
+class KCuttingManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KCuttingManager(QObject *parent = nullptr);
+    ~KCuttingManager() override;
+
+    static KCuttingManager *instance();
+
+    // The cut-enabled entities not on layer 0 of the current document (only
+    // the selected ones with onlyCutSelected), in cut order, flattened.
+    QList<KEntityHandle> collectCutEntities() const;
+    // True when the current document holds a cut-enabled entity to cut.
+    bool hasCutEnabledEntities() const;
+    // Resets the main queue and hands it the collected entities; false when
+    // there is nothing to cut or an entity lies outside the cutting range.
+    bool prepareCutData();
+    bool startCutData(const QList<KEntityHandle> &working, const QList<KEntityHandle> &sources);
+    // Replaces every entity of the list by its placement-rotated copy while
+    // the sheet's placement is measured.
+    void rotateByPlacement(QList<KEntityHandle> &entities) const;
+    bool isEntityOutofPlace(const QList<KEntityHandle> &entities) const;
+    // Whether the point lies in the cutting range of the current head and platform.
+    bool isInCutRange(const QPointF &p) const;
+    // The path of a unit after the vision correction (a copy without one).
+    KCutPath transformCutPath(const KCutPath &path) const;
+
+    // Builds, commits, runs and waits for the program of one unit; the unit's
+    // cutLength follows the head. A stop during the wait stores the head's
+    // position as the breakpoint; the text is thrown on.
+    void runUnitMotion(CutUnit &unit, const KCutPath &path, const std::atomic<bool> *stop, bool isCut,
+                       bool isReverse, const KCutPathComputerHandle &handle);
+
+    int passPhase() const { return m_passPhase; }
+    void setPassPhase(int phase) { m_passPhase = phase; }
+    QPointF breakPointPosition() const { return m_breakPointPosition; }
+    QPointF jobStartPoint() const { return m_jobStartPoint; }
+    QPointF jobEndPoint() const { return m_jobEndPoint; }
+    bool hasSteamDecoating() const { return m_hasSteamDecoating; }
+
+private:
+    bool isEntityOutofPlace(const QList<KEntityHandle> &entities, const QPointF &point) const;
+
+    std::atomic<int> m_passPhase{1};
+    QPointF m_breakPointPosition;
+    QPointF m_jobStartPoint;
+    QPointF m_jobEndPoint;
+    bool m_hasSteamDecoating = false;
+};

@@ -1,0 +1,489 @@
+#include "kcuttingprocess.h"
+
+#include "device/kairdevice.h"
+#include "device/kdevicejournal.h"
+#include "device/kheightcontroller.h"
+#include "device/klaserdevice.h"
+#include "document/kdocument.h"
+#include "kcutter.h"
+#include "kcuttingmanager.h"
+#include "motion/kcutpathquene.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "plc/kplcmanager.h"
+#include "settings/kusersetting.h"
+
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+const char *const kWaitStopped = "等待时停止";
+} // namespace
+
+KCuttingProcess::KCuttingProcess(QObject *parent)
+    : QThread(parent)
+{
+    modeHandlers.insert(CuttingModeType::Cut, [this] { runInBuffer([this] { repeatCutLoop(); }, true); });
+    pathRunners.insert(CuttingModeType::Cut, [this](const UnitCallback &cb) { runUnitsInOrder(cb); });
+}
+
+KCuttingProcess::~KCuttingProcess()
+{
+    stopRequested.store(true);
+    wait();
+}
+
+void KCuttingProcess::setSnapshot(const KProcessParameterData &params, const KCurseSnapshot &curves)
+{
+    m_params = params;
+    m_curves = curves;
+}
+
+QString KCuttingProcess::lastMessage() const
+{
+    QMutexLocker lock(&m_messageMutex);
+    return m_lastMessage;
+}
+
+void KCuttingProcess::throwIfStopped(const char *text) const
+{
+    if (stopRequested.load())
+        throw QString::fromUtf8(text);
+}
+
+double KCuttingProcess::layerValue(const QList<double> &list, int layer, double fallback) const
+{
+    const double v = list.value(layer, fallback);
+    return std::isfinite(v) ? v : fallback;
+}
+
+bool KCuttingProcess::layerFlag(const QList<bool> &list, int layer) const
+{
+    return list.value(layer, false);
+}
+
+int KCuttingProcess::layerInt(const QList<int> &list, int layer) const
+{
+    return list.value(layer, 0);
+}
+
+void KCuttingProcess::interruptSleep(double ms)
+{
+    // No number, nothing to wait, or a wait longer than a day: no wait.
+    if (!std::isfinite(ms) || ms < 0.001)
+        return;
+    if (ms > 86400000.0) {
+        qWarning().noquote() << QStringLiteral("等待时间无效: %1 ms").arg(ms);
+        return;
+    }
+    double remaining = ms;
+    while (remaining > 1e-9) {
+        if (stopRequested.load())
+            throw QString::fromUtf8(kWaitStopped);
+        const double step = std::min(20.0, remaining);
+        QThread::usleep(static_cast<unsigned long>(step * 1000.0));
+        remaining -= step;
+    }
+}
+
+void KCuttingProcess::run()
+{
+    stopRequested.store(false);
+    {
+        QMutexLocker lock(&m_messageMutex);
+        m_lastMessage.clear();
+    }
+    setPriority(QThread::TimeCriticalPriority);
+    KUserSetting *s = KUserSetting::instance();
+    KPLCManager::instance()->doProcess(QStringLiteral("切割流程进入"));
+
+    KAirDevice *air = KAirDevice::instance();
+    lastAirOn = air->isAirOn();
+    lastAirType = air->currentAirType();
+    lastPower = 0.0;
+    KMotorBuffer::instance()->setStopFlag(&stopRequested);
+
+    if (m_mode != CuttingModeType::Simulate && m_mode != CuttingModeType::RunBorder) {
+        try {
+            KHeightController *chc = KHeightController::instance();
+            chc->followOff(s->chcJumpSpeed());
+            if (chc->isActive()) {
+                for (;;) {
+                    throwIfStopped("切割停止：关跟随等待到位时停止");
+                    if (chc->getStatus().DockingFinish)
+                        break;
+                    QThread::msleep(20);
+                }
+            }
+        } catch (const QString &text) {
+            qInfo().noquote() << text;
+            {
+                QMutexLocker lock(&m_messageMutex);
+                m_lastMessage = text;
+            }
+            emit jobEnded(text);
+            return;
+        }
+    }
+
+    auto handler = modeHandlers.constFind(m_mode);
+    if (handler != modeHandlers.constEnd()) {
+        KCutter::instance()->setLaserDelayType(m_mode == CuttingModeType::Cut ? 1 : m_mode);
+        (*handler)();
+    }
+    KPLCManager::instance()->doProcess(QStringLiteral("切割流程退出"));
+    s->setLockCraft(false);
+    emit jobEnded(lastMessage());
+}
+
+void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkCutData)
+{
+    KCuttingManager *cm = KCuttingManager::instance();
+    if (checkCutData && m_mode != CuttingModeType::BreakPointCut && m_mode != CuttingModeType::NoPunchBreakPointCut
+        && !cm->hasCutEnabledEntities()) {
+        const QString text = QStringLiteral("没有可供加工的指令,请检查是否存在加工图形,或选择了只加工选中图形");
+        emit notifyErrorPopup(text);
+        qInfo().noquote() << tr("没有加工数据");
+        QMutexLocker lock(&m_messageMutex);
+        m_lastMessage = tr("没有加工数据");
+        return;
+    }
+    KUserSetting *s = KUserSetting::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    QString message;
+    try {
+        KHeightController::instance()->checkLimitTriggerBegin();
+        b->setCoordinateSystem(false);
+        b->openBuffer();
+        b->bufferRun();
+        const int delayType = KCutter::instance()->laserDelayType();
+        b->setUseDelay(delayType != CuttingModeType::RunTrack && delayType != CuttingModeType::DiffMeasure);
+        b->setAcc(s->cutAcc(), s->cutAcc());
+        body();
+        b->commitProgram(5000000);
+        b->waitExcute(stopRequested);
+    } catch (const QString &text) {
+        message = text.isEmpty() ? QStringLiteral("切割停止") : text;
+        qInfo().noquote() << message;
+    } catch (const std::exception &e) {
+        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+        qWarning().noquote() << message << e.what();
+    } catch (...) {
+        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+        qWarning().noquote() << message;
+    }
+    // Whatever ended the body: laser off, buffer closed, gas off, spot values.
+    KLaserDevice *laser = KLaserDevice::instance();
+    laser->laserOff(0);
+    try {
+        b->closeBuffer();
+    } catch (const QString &text) {
+        qWarning().noquote() << text;
+        if (message.isEmpty())
+            message = text;
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("close buffer");
+    }
+    KAirDevice::instance()->airOff(false);
+    lastAirOn = false;
+    lastPower = 0.0;
+    lastFrequency = s->spotLaserFreq();
+    laser->setFreq(lastFrequency);
+    lastPower = s->spotLaserPower();
+    laser->setPower(lastPower);
+    lastDuty = s->spotLaserDuty();
+    laser->setDuty(lastDuty);
+    laser->setFpd();
+    if (!message.isEmpty()) {
+        KDeviceJournal::record(QStringLiteral("job ended: ") + message);
+        QMutexLocker lock(&m_messageMutex);
+        m_lastMessage = message;
+    }
+}
+
+void KCuttingProcess::forEachCutUnit(int mode, const UnitCallback &callback)
+{
+    auto runner = pathRunners.constFind(mode);
+    if (runner != pathRunners.constEnd())
+        (*runner)(callback);
+}
+
+void KCuttingProcess::runUnitsInOrder(const UnitCallback &callback)
+{
+    KCutPathQuene *q = KCutPathQuene::instance();
+    q->setUnitCursor(0);
+    bool first = true;
+    for (CutUnit *u = &q->unitAt(0, &stopRequested); u->isValid; u = &q->unitAt(q->unitCursor(), &stopRequested)) {
+        callback(*u, u->path, true, first ? false : u->isFrogJump);
+        first = false;
+        q->setUnitCursor(q->unitCursor() + 1);
+    }
+}
+
+void KCuttingProcess::repeatCutLoop()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    b->setIsFirstForwardLookingSegment(true);
+    if (!s->isRepeateCut()) {
+        runFile(false);
+    } else {
+        KPLCManager::instance()->doProcess(tr("循环开始"));
+        if (s->isClearRepeateCounter())
+            s->setRemainRepeateCutCount(0);
+        if (s->remainRepeateCutCount() >= s->repeateCutCount())
+            s->setRemainRepeateCutCount(0);
+        while (s->remainRepeateCutCount() < s->repeateCutCount() && s->isRepeateCut()) {
+            b->setIsFirstForwardLookingSegment(true);
+            runFile(s->repeateCutMode() == 1);
+            interruptSleep(s->repeateCutInterval() * 1000.0);
+            emit KMotionManager::instance()->notifyClearCutterPosition();
+            s->setRemainRepeateCutCount(s->remainRepeateCutCount() + 1);
+        }
+        KPLCManager::instance()->doProcess(tr("循环结束"));
+        s->setIsClearRepeateCounter(true);
+        s->setIsRepeateCut(false);
+    }
+    KCutter::instance()->computeCuttingProgress();
+}
+
+void KCuttingProcess::runFile(bool trackOnly)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCuttingManager *cm = KCuttingManager::instance();
+    if (!cm->prepareCutData())
+        throw QStringLiteral("初始化切割数据失败");
+    KPLCManager::instance()->doProcess(QStringLiteral("文件开始"));
+    KCutter::instance()->computeCuttingProgress();
+    s->setVisibleJogTips(true);
+    if (trackOnly) {
+        // A traced file without cutting comes with the track run.
+        throw QStringLiteral("空走模式未启用");
+    }
+    cm->setPassPhase(1);
+    cutFilePass();
+    KPLCManager::instance()->doProcess(QStringLiteral("文件结束（回零前）"));
+    if (s->cutAfterAutoReturned())
+        returnToPoint();
+    KPLCManager::instance()->doProcess(QStringLiteral("文件结束并回零后"));
+    s->setVisibleJogTips(false);
+    s->setLockCraft(false);
+}
+
+void KCuttingProcess::cutFilePass()
+{
+    KCutter *cutter = KCutter::instance();
+    KUserSetting *s = KUserSetting::instance();
+    m_cutRegion = QRectF();
+    startParameterStage();
+    cutter->setIsRunTrack(false);
+    cutter->setFirstPointOnece(true);
+
+    PassState pass;
+    // Concentrated piercing; under constant height the units pierce themselves.
+    if (cutter->cutType() != 0 && !s->isConstFollowHeight()) {
+        KCutPathQuene *q = KCutPathQuene::instance();
+        int c = q->pierceCursor();
+        bool first = true;
+        for (;;) {
+            q->setPierceCursor(c);
+            const PiercePoint p = q->piercePointAt(c, &stopRequested);
+            if (p.isNull())
+                break;
+            ++c;
+            if (layerInt(m_params.punchLevel, p.layer) == 0)
+                continue;
+            emptyMoveTo(p.layer, QPointF(p.x, p.y), !first, true);
+            pierceStages(p.layer);
+            pass.piercedAnything = true;
+            first = false;
+        }
+    }
+    m_coordinateState = QStringLiteral("ry");
+    forEachCutUnit(m_mode, [this, &pass](CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog) {
+        cutUnitStage(pass, u, path, pierce, leapfrog);
+    });
+    if (m_mode == CuttingModeType::Cut || m_mode == CuttingModeType::BreakPointCut
+        || m_mode == CuttingModeType::NoPunchBreakPointCut)
+        cutter->setCurrentCutCount(cutter->currentCutCount() + 1);
+    endParameterStage();
+}
+
+void KCuttingProcess::returnToPoint()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCuttingManager *cm = KCuttingManager::instance();
+    QPointF target(0, 0);
+    const int t = s->retType();
+    if (t == 0)
+        target = QPointF(s->tagPointX().value(0), s->tagPointY().value(0));
+    else if (t == 1)
+        target = s->currentRelativeZero();
+    else if (t == 2)
+        target = cm->jobStartPoint();
+    else if (t == 3)
+        target = cm->jobEndPoint();
+    else if (t >= 5 && t <= 10)
+        target = QPointF(s->tagPointX().value(s->paramTagType()), s->tagPointY().value(s->paramTagType()));
+    applyCutMotionPresets();
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y())
+        || (s->softwareLimitation() && !cm->isInCutRange(target))) {
+        qInfo().noquote() << QStringLiteral("返回点 超出切割范围，无法返回！");
+        return;
+    }
+    KMotorBuffer::instance()->moveToXY(target.x(), target.y(), stopRequested);
+}
+
+void KCuttingProcess::cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog)
+{
+    if (path.isEmpty())
+        return;
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    KCuttingManager *cm = KCuttingManager::instance();
+    KHeightController *chc = KHeightController::instance();
+    if (u.sourceEntity)
+        m_cutRegion = m_cutRegion.united(u.sourceEntity->boundingRect());
+    const KCutPath p = cm->transformCutPath(path);
+    KCutPathComputerHandle computer;
+    if (s->upperInterpolartion()) {
+        bool flyQuick = false;
+        if (u.sourceEntity) {
+            const quint32 st = u.sourceEntity->state;
+            flyQuick = (st & (1u << 26)) && ((st >> 27) & 7u) == 4u;
+        }
+        computer.reset(new KCutPathComputer(true, p, &stopRequested, layerValue(m_params.lineSpeed, u.layer, 100.0),
+                                            s->cutAcc(), flyQuick));
+    }
+    const QPointF c = KMotionManager::instance()->realCurrentXY();
+    qInfo().noquote() << (leapfrog ? QStringLiteral(" 蛙跳") : QStringLiteral(" 不蛙跳"))
+                      << (pierce ? QStringLiteral(" 穿孔") : QStringLiteral(" 不穿孔"));
+    const QPointF start = p.first().startPoint();
+    bool leap = leapfrog;
+    if (pass.piercedAnything)
+        leap = leapfrog || QLineF(start, c).length() > 0.1;
+    emptyMoveTo(u.layer, start, leap, true);
+
+    // Pierce per unit unless the points were pierced beforehand; a skipped
+    // concentrated pass (constant height) leaves them to the units.
+    const bool concentrated = cutter->cutType() != 0 && !s->isConstFollowHeight();
+    if (layerInt(m_params.punchLevel, u.layer) == 0)
+        applyLayerGas(pass.gasDelay, u.layer);
+    if (int(s->airOnDelay()) > 0)
+        interruptSleep(s->airOnDelay());
+    if (!concentrated && pierce)
+        pierceStages(u.layer);
+
+    if (s->isConstFollowHeight()) {
+        const int punch = layerInt(m_params.punchLevel, u.layer);
+        if (!pass.heightSet || punch > 0)
+            chc->moveStep(s->constFollowHeight() - chc->dockHeight(), s->chcJumpSpeed());
+        else if (punch == 0)
+            chc->moveStep(0, s->chcJumpSpeed());
+        pass.heightSet = true;
+    } else {
+        chc->followOn(layerValue(m_params.nozzleHeight, u.layer), s->chcJumpSpeed());
+        chc->waitCuttingInPlace(stopRequested, true);
+    }
+    beforeCutParameterStage(u, pass.gasDelay, false);
+    cm->runUnitMotion(u, p, &stopRequested, true, false, computer);
+    afterCutParameterStage(u);
+}
+
+void KCuttingProcess::waitHeightMove(const char *stopText)
+{
+    KHeightController *chc = KHeightController::instance();
+    if (!chc->isActive())
+        return;
+    for (;;) {
+        throwIfStopped(stopText);
+        if (chc->getStatus().MoveCmdFinish)
+            return;
+        QThread::msleep(20);
+    }
+}
+
+void KCuttingProcess::emptyMoveTo(int layer, const QPointF &target, bool leapfrog, bool followAfter)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KHeightController *chc = KHeightController::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    if (!std::isfinite(target.x()) || !std::isfinite(target.y()))
+        throw QStringLiteral("空移目标无效");
+    KPLCManager::instance()->doProcess(QStringLiteral("空移前"));
+    auto bufferedMove = [&] { b->moveToXY(target.x(), target.y(), stopRequested); };
+    const double nozzle = layerValue(m_params.nozzleHeight, layer);
+    if (!s->isConstFollowHeight()) {
+        if (leapfrog && s->isUseFrogJump()) {
+            qInfo().noquote() << QStringLiteral("[空移中 蛙跳中]");
+            // Without an active controller the leapfrog is a plain move.
+            bufferedMove();
+            if (chc->isActive())
+                chc->waitCuttingInPlace(stopRequested, true);
+            return;
+        }
+        if (leapfrog) {
+            chc->moveStep(-layerValue(m_params.liftHeight, layer), s->chcJumpSpeed());
+            waitHeightMove("切割停止：空移等待到位时停止");
+            bufferedMove();
+            firstPointAirBlow(layer);
+            chc->followOn(nozzle);
+            chc->waitCuttingInPlace(stopRequested, true);
+            return;
+        }
+        qInfo().noquote() << QStringLiteral("[空移中 不蛙跳直接到位]");
+        bufferedMove();
+        firstPointAirBlow(layer);
+        if (!followAfter)
+            return;
+        const int n = layerInt(m_params.punchLevel, layer);
+        const double g = s->globleFollowHeight();
+        const double h1 = layerValue(m_params.nozzleHeight1, layer);
+        const double h2 = layerValue(m_params.nozzleHeight2, layer);
+        const double h3 = layerValue(m_params.nozzleHeight3, layer);
+        if ((n == 1 && g >= h1) || (n == 2 && g >= h1 && g >= h2) || (n == 3 && g >= h1 && g >= h2 && g >= h3))
+            return;
+        chc->followOn(nozzle);
+        chc->waitCuttingInPlace(stopRequested, true);
+        return;
+    }
+    if (leapfrog && s->isUseFrogJump()) {
+        bufferedMove();
+        firstPointAirBlow(layer);
+        chc->moveTo(s->constFollowHeight(), s->chcJumpSpeed());
+        waitHeightMove("切割停止：空移等待到位时停止");
+    } else if (leapfrog) {
+        chc->moveTo(0, s->chcJumpSpeed());
+        waitHeightMove("切割停止：空移等待到位时停止");
+        bufferedMove();
+        firstPointAirBlow(layer);
+        chc->moveTo(s->constFollowHeight(), s->chcJumpSpeed());
+        waitHeightMove("切割停止：空移等待到位时停止");
+    } else {
+        qInfo().noquote() << QStringLiteral("[不跟随只定高时 空移中 不蛙跳直接到位]");
+        bufferedMove();
+        firstPointAirBlow(layer);
+        if (KCutter::instance()->isRunTrack() && s->isRunTrackFollowOn()) {
+            chc->moveTo(s->constFollowHeight(), s->chcJumpSpeed());
+            waitHeightMove("切割停止：空移等待到位时停止");
+        }
+    }
+}
+
+void KCuttingProcess::firstPointAirBlow(int layer)
+{
+    KCutter *cutter = KCutter::instance();
+    KUserSetting *s = KUserSetting::instance();
+    if (cutter->isRunTrack() || m_mode == CuttingModeType::DiffMeasure)
+        return;
+    if (layerFlag(m_params.isAlwaysOpenAir, layer))
+        setAir(true, 0, -1);
+    if (int(s->firstPointAirOnDelay()) > 0 && cutter->firstPointOnece()) {
+        setAirPressure(layerValue(m_params.airPressure, layer));
+        setAir(true, layerInt(m_params.airType, layer), 0);
+        KAirDevice::instance()->waitAir();
+        interruptSleep(s->firstPointAirOnDelay());
+        cutter->setFirstPointOnece(false);
+    }
+}

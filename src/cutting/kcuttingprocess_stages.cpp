@@ -1,0 +1,397 @@
+// The device setters, process-parameter stages, piercing and curve tables of
+// a cutting job.
+#include "kcuttingprocess.h"
+
+#include "device/kairdevice.h"
+#include "device/kheightcontroller.h"
+#include "device/klaserdevice.h"
+#include "document/kdocument.h"
+#include "kcutter.h"
+#include "kcuttingmanager.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "plc/kplcmanager.h"
+#include "process/kcursefunc.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kusersetting.h"
+
+#include <QDebug>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+bool sameValue(double a, double b)
+{
+    return std::fabs(a - b) < 1e-8;
+}
+} // namespace
+
+bool KCuttingProcess::setAirPressure(double bar)
+{
+    throwIfStopped("设置气压时停止");
+    if (!std::isfinite(bar) || sameValue(bar, lastAirPressure))
+        return false;
+    KAirDevice::instance()->setAirPre(bar, true);
+    lastAirPressure = bar;
+    return true;
+}
+
+bool KCuttingProcess::setDuty(double percent)
+{
+    throwIfStopped("设置占空比时停止");
+    if (!std::isfinite(percent) || sameValue(percent, lastDuty))
+        return false;
+    KLaserDevice::instance()->setDuty(percent);
+    lastDuty = percent;
+    return true;
+}
+
+bool KCuttingProcess::setFrequency(double hz)
+{
+    throwIfStopped("设置频率时停止");
+    if (!std::isfinite(hz) || sameValue(hz, lastFrequency))
+        return false;
+    KLaserDevice::instance()->setFreq(hz);
+    lastFrequency = hz;
+    return true;
+}
+
+bool KCuttingProcess::setPower(double percent)
+{
+    throwIfStopped("设置电压时停止");
+    if (!std::isfinite(percent))
+        return false;
+    KLaserDevice::instance()->setPower(percent);
+    lastPower = percent;
+    return true;
+}
+
+bool KCuttingProcess::setAir(bool on, int type, double delayMs)
+{
+    throwIfStopped("设置开关气时停止");
+    KAirDevice *air = KAirDevice::instance();
+    if (on) {
+        qInfo().noquote() << QStringLiteral("切割开气");
+        if (type != lastAirType) {
+            lastAirType = type;
+            air->switchAir(type);
+            interruptSleep(KUserSetting::instance()->switchAirDelay());
+        }
+        air->airOn();
+        interruptSleep(delayMs);
+    } else {
+        air->airOff(false);
+    }
+    lastAirOn = on;
+    return true;
+}
+
+void KCuttingProcess::applyLayerGas(bool withDelay, int layer)
+{
+    const bool p = setAirPressure(layerValue(m_params.airPressure, layer));
+    const bool g = setAir(true, layerInt(m_params.airType, layer), withDelay ? KUserSetting::instance()->airOnDelay() : 0);
+    if (p || g)
+        KAirDevice::instance()->waitAir();
+}
+
+void KCuttingProcess::applyLayerLaser(int layer)
+{
+    KMotorBuffer *b = KMotorBuffer::instance();
+    if (layerFlag(m_params.usePSO, layer)) {
+        const double d = layerValue(m_params.dotPitch, layer);
+        const int axis = KMotionManager::instance()->getXAxisNum();
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        const double den = dc->countDenominator().value(axis, 1);
+        const double ratio = den != 0.0 ? dc->countNumerator().value(axis, 1) / den : 1.0;
+        const double speed = layerValue(m_params.lineSpeed, layer, 100.0);
+        const double on = speed > 0.0 ? d / speed * 1000.0 * layerValue(m_params.laserDuty, layer) / 100.0 : 0.0;
+        b->setG26PSO(0, 0, 0, std::fabs(ratio * d / 1000.0), on, 0);
+        return;
+    }
+    const double freq = layerValue(m_params.laserFreq, layer);
+    if (freq > 0.0) {
+        const double period = 1e6 / freq;
+        const double on = period * layerValue(m_params.laserDuty, layer) / 100.0;
+        if (b->isFirstForwardLookingSegment() || layer != m_params.refreshCurrentLayerIndex)
+            b->setPWM(on, period - on);
+    }
+    if (layerFlag(m_params.isEnablePowerCurse, layer)) {
+        if (layerFlag(m_params.isEnableFreqCurse, layer))
+            b->setPowerFreqTable(layer, layer);
+        else
+            b->setPowerTable(layer);
+    }
+}
+
+void KCuttingProcess::applyDefaultParameters()
+{
+    setPower(100);
+    setDuty(100);
+    setFrequency(5000);
+    setAirPressure(KUserSetting::instance()->defaultAirPre());
+    KAirDevice::instance()->waitAir();
+}
+
+void KCuttingProcess::applyCutMotionPresets()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    mm->setJogSpeed(int(s->jogSpeedX()), int(s->jogSpeedY()), int(s->jogSpeedZ()), int(s->jogSpeedW()));
+    mm->setAxisJogAcc(mm->getXAxisNum() & 0xff, s->jogSpeedX(), s->jogAccX());
+    mm->setAxisJogAcc(mm->getYAxisNum() & 0xff, s->jogSpeedY(), s->jogAccY());
+}
+
+void KCuttingProcess::startParameterStage()
+{
+    KCutter *cutter = KCutter::instance();
+    if (cutter->currentCutCount() >= cutter->planCutCount() && cutter->cutFinashPlanType() == 1) {
+        emit cutter->notifyOutOfCutPlan();
+        throw QStringLiteral("已达到切割次数");
+    }
+    KPLCManager::instance()->doProcess(QStringLiteral("起始参数设置"));
+    KMotorBuffer::instance()->resetZCache();
+    applyDefaultParameters();
+    applyCutMotionPresets();
+    sendCurseTables();
+}
+
+void KCuttingProcess::beforeCutParameterStage(CutUnit &u, bool &gasDelay, bool withGas)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    const int layer = u.layer;
+    KPLCManager::instance()->doProcess(QStringLiteral("切割前设置参数"));
+    b->setSpeed(layerValue(m_params.lineSpeed, layer, 100.0));
+    setPower(layerValue(m_params.laserPower, layer));
+    if (withGas)
+        applyLayerGas(gasDelay, layer);
+    const QList<double> &focus = (s->isEnableDoublePlace() && s->currentPlatformIndex() == 1)
+                                     ? m_params.focusHeight_platfrom2
+                                     : m_params.focusHeight;
+    if (b->commitSetZ(layerValue(focus, layer)))
+        b->waitExcute(stopRequested);
+    applyLayerLaser(layer);
+    m_params.refreshCurrentLayerIndex = layer;
+    if (s->isConstFollowHeight() || layerFlag(m_params.isConstHeightCut, layer))
+        KHeightController::instance()->moveStep(0, s->chcJumpSpeed());
+    gasDelay = false;
+}
+
+void KCuttingProcess::afterCutParameterStage(CutUnit &u)
+{
+    KUserSetting *s = KUserSetting::instance();
+    const int layer = u.layer;
+    KPLCManager::instance()->doProcess(QStringLiteral("切割后设置参数"));
+    u.cutLength = u.length;
+    if (m_params.laserOffDelay.value(layer, -1.0) == 0.0)
+        KMotorBuffer::instance()->laserOff(-1);
+    if (!layerFlag(m_params.isAlwaysOpenAir, layer) && KCuttingManager::instance()->passPhase() == 1) {
+        throwIfStopped("设置开关气时停止");
+        KAirDevice::instance()->airOff(false);
+        lastAirOn = false;
+    }
+    if (!s->isConstFollowHeight() && layerFlag(m_params.isConstHeightCut, layer)) {
+        KHeightController::instance()->followOn(layerValue(m_params.nozzleHeight, layer));
+        KHeightController::instance()->waitCuttingInPlace(stopRequested, true);
+    }
+}
+
+void KCuttingProcess::endParameterStage()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KHeightController *chc = KHeightController::instance();
+    KPLCManager::instance()->doProcess(QStringLiteral("结束参数设置"));
+    throwIfStopped("设置开关气时停止");
+    KAirDevice::instance()->airOff(false);
+    lastAirOn = false;
+    interruptSleep(s->followOffDelay());
+    chc->followOff(s->chcJumpSpeed());
+    if (KMotionManager::instance()->getResponse(QStringLiteral("i502")) == QStringLiteral("6.0000"))
+        QThread::msleep(500);
+    if (chc->isActive()) {
+        for (;;) {
+            throwIfStopped("切割停止：关跟随等待到位时停止");
+            if (chc->getStatus().DockingFinish)
+                break;
+            QThread::msleep(20);
+        }
+    }
+    KMotorBuffer::instance()->waitExcute(stopRequested);
+    s->setLockCraft(false);
+}
+
+void KCuttingProcess::pierceStages(int layer)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KHeightController *chc = KHeightController::instance();
+    if (chc->chcType() != QStringLiteral("vxc"))
+        return;
+    const int n = layerInt(m_params.punchLevel, layer);
+    if (n <= 0 || n > 3)
+        return;
+    KPLCManager::instance()->doProcess(QStringLiteral("穿孔前"));
+    const double dock = chc->dockHeight();
+    if (s->isConstFollowHeight()) {
+        chc->setDockHeight(s->constFollowHeight());
+        QThread::msleep(500);
+    }
+    const double g = s->globleFollowHeight();
+    const double h[4] = {0.0, layerValue(m_params.nozzleHeight1, layer), layerValue(m_params.nozzleHeight2, layer),
+                         layerValue(m_params.nozzleHeight3, layer)};
+    const bool follow = (n == 1 && g >= h[1]) || (n == 2 && g >= h[1] && g >= h[2])
+                        || (n == 3 && g >= h[1] && g >= h[2] && g >= h[3]);
+    double step[4] = {0, 0, 0, 0};
+    if (!follow) {
+        chc->moveTo(1.0, s->chcJumpSpeed());
+        chc->waitCuttingInPlace(stopRequested, true);
+        step[n] = h[n] - 1.0;
+        for (int k = 1; k < n; ++k)
+            step[k] = h[k] - h[k + 1];
+    }
+    for (int k = n; k >= 1; --k) {
+        KPLCManager::instance()->doProcess(QStringLiteral("%1级穿孔前").arg(k));
+        pierceLevel(k, layer, follow, -step[k]);
+    }
+    if (s->isConstFollowHeight()) {
+        chc->followOff(s->chcJumpSpeed());
+        while (chc->isActive() && !chc->getStatus().DockingFinish) {
+            throwIfStopped("切割停止：关跟随等待到位时停止");
+            QThread::msleep(20);
+        }
+        QThread::msleep(500);
+        chc->setDockHeight(dock);
+        QThread::msleep(500);
+    } else {
+        chc->followOn(layerValue(m_params.nozzleHeight, layer), s->chcJumpSpeed());
+        chc->waitCuttingInPlace(stopRequested, true);
+        chc->followOn(layerValue(m_params.nozzleHeight, layer), s->chcJumpSpeed());
+        chc->waitCuttingInPlace(stopRequested, true);
+    }
+    applyDefaultParameters();
+}
+
+void KCuttingProcess::pierceLevel(int k, int layer, bool follow, double step)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KHeightController *chc = KHeightController::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    auto pick = [&](const QList<double> &l1, const QList<double> &l2, const QList<double> &l3) {
+        return layerValue(k == 1 ? l1 : k == 2 ? l2 : l3, layer);
+    };
+    setPower(pick(m_params.laserPower1, m_params.laserPower2, m_params.laserPower3));
+    setAirPressure(pick(m_params.airPressure1, m_params.airPressure2, m_params.airPressure3));
+    const double v = s->chcJumpSpeed();
+    const int type = layerInt(k == 1 ? m_params.airType1 : k == 2 ? m_params.airType2 : m_params.airType3, layer);
+    if (follow)
+        chc->followOn(pick(m_params.nozzleHeight1, m_params.nozzleHeight2, m_params.nozzleHeight3), v);
+    else
+        chc->moveStep(step, v);
+    if (!KAirDevice::instance()->isAirOn())
+        setAir(true, type, s->airOnDelay());
+    b->commitSetZ(pick(m_params.focusHeight1, m_params.focusHeight2, m_params.focusHeight3));
+    KAirDevice::instance()->waitAir();
+    if (follow)
+        chc->waitCuttingInPlace(stopRequested, true);
+    else
+        waitHeightMove("切割停止：空移等待到位时停止");
+    b->waitExcute(stopRequested);
+    setFrequency(pick(m_params.laserFreq1, m_params.laserFreq2, m_params.laserFreq3));
+    setDuty(pick(m_params.laserDuty1, m_params.laserDuty2, m_params.laserDuty3));
+    KLaserDevice::instance()->laserOn(0);
+    try {
+        interruptSleep(pick(m_params.stopTime1, m_params.stopTime2, m_params.stopTime3));
+    } catch (...) {
+        KLaserDevice::instance()->laserOff(0);
+        throw;
+    }
+    KLaserDevice::instance()->laserOff(0);
+    lastPower = 0.0;
+    const QList<bool> &air = k == 1 ? m_params.isPunchAir1 : k == 2 ? m_params.isPunchAir2 : m_params.isPunchAir3;
+    if (layerFlag(air, layer))
+        KPLCManager::instance()->doProcess(QStringLiteral("%1级停光吹气").arg(k));
+}
+
+namespace {
+// Header, entries and ">" per string; a string closes once it passes 1000
+// characters. Fewer than two control points give nothing.
+QStringList curveTable(const CurseInfo &c, const QString &header, const std::function<QString(int, QPointF)> &entry)
+{
+    QStringList out;
+    auto f = std::make_shared<NxSplineFunc>();
+    if (c.points.size() >= 2)
+        f->setPoints(c.points);
+    const QPolygonF q = curseToPolygon(256, c.points, f, c.showType);
+    if (q.size() < 2)
+        return out;
+    const QString head = header.arg(q.size());
+    QString body;
+    for (int j = 0; j < q.size(); ++j) {
+        body += entry(j, q[j]);
+        if (head.size() + body.size() > 1000) {
+            out << head + body + QLatin1Char('>');
+            body.clear();
+        }
+    }
+    if (!body.isEmpty())
+        out << head + body + QLatin1Char('>');
+    return out;
+}
+} // namespace
+
+QStringList KCuttingProcess::freqCurseCommands(int layer) const
+{
+    if (layer < 1 || layer > 19)
+        return {};
+    const double speed = layerValue(m_params.lineSpeed, layer);
+    const double freq = layerValue(m_params.laserFreq, layer);
+    return curveTable(m_curves.curse(layer, true), QStringLiteral("G20T%1FVARN").arg(layer) + QStringLiteral("%1"),
+                      [&](int j, QPointF p) {
+                          return QString::asprintf("D%dV%.2lfF%.2lf", j, p.x() * speed, p.y() * freq);
+                      });
+}
+
+QStringList KCuttingProcess::powerCurseCommands(int layer) const
+{
+    if (layer < 1 || layer > 19)
+        return {};
+    const double speed = layerValue(m_params.lineSpeed, layer);
+    const double freq = layerValue(m_params.laserFreq, layer);
+    const double duty = layerValue(m_params.laserDuty, layer);
+    return curveTable(m_curves.curse(layer, false),
+                      QString::asprintf("G20T%dF%.2lfN", layer, freq) + QStringLiteral("%1"), [&](int j, QPointF p) {
+                          return QString::asprintf("D%dV%.2lfP%.2lf", j, p.x() * speed, p.y() * duty);
+                      });
+}
+
+void KCuttingProcess::sendCardTable(const QString &text)
+{
+    const QString answer = KMotionManager::instance()->getResponse(text);
+    if (answer.toLower().contains(QLatin1String("err")))
+        throw QStringLiteral("指令发送异常") + text;
+}
+
+void KCuttingProcess::sendCurseTables()
+{
+    QVector<int> counts(20, 0);
+    if (KDocument *doc = KDocument::currentDocument()) {
+        for (const KEntityHandle &e : doc->entities()) {
+            if (e && e->layer() >= 0 && e->layer() < 20)
+                ++counts[e->layer()];
+        }
+    }
+    for (int layer = 1; layer <= 19; ++layer) {
+        if (counts[layer] == 0)
+            continue;
+        if (layerFlag(m_params.isEnablePowerCurse, layer)) {
+            for (const QString &t : powerCurseCommands(layer))
+                sendCardTable(t);
+        }
+        if (layerFlag(m_params.isEnableFreqCurse, layer)) {
+            for (const QString &t : freqCurseCommands(layer))
+                sendCardTable(t);
+        }
+    }
+}
