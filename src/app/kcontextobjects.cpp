@@ -248,6 +248,10 @@ void routeOperatorMessages()
     hooks.isSimulating = [cutter] { return cutter->cuttingMode() == CuttingModeType::Simulate; };
     hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
     KMotionManager::setMachineHooks(hooks);
-    // cut units never outlive an edit of the drawing
-    KDocument::setCutPathQueueReset([] { KCutPathQuene::instance()->reset(); });
+    // cut units never outlive an edit of the drawing; a running job keeps
+    // the units it cuts (its next preparation starts the queue afresh)
+    KDocument::setCutPathQueueReset([cutter] {
+        if (!cutter->isRunning())
+            KCutPathQuene::instance()->reset();
+    });
 }

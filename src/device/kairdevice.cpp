@@ -85,7 +85,8 @@ bool KAirDevice::airOn()
     QMutexLocker locker(&m_deviceLock);
     KDeviceJournal::record(QStringLiteral("gas on"));
     QSharedPointer<AirInterFace> air = currentInterface();
-    const bool ok = !air || air->airOn();
+    // Without an implementation there is no gas to open.
+    const bool ok = air && air->airOn();
     if (ok)
         setIsAirOn(true);
     return ok;
@@ -116,7 +117,8 @@ void KAirDevice::airOffBody()
     KDeviceJournal::record(QStringLiteral("gas off"));
     setIsProcessing(true);
     QSharedPointer<AirInterFace> air = currentInterface();
-    setIsAirOn(air ? !air->airOff() : false);
+    if (air)
+        setIsAirOn(!air->airOff());
     setIsProcessing(false);
 }
 

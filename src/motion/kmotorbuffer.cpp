@@ -742,8 +742,19 @@ void KMotorBuffer::waitExcute(const std::atomic<bool> &stoped, int waitMsTime, c
         bool abnormal = false;
         const QString answer = bufferExchange(QStringLiteral("PR"));
         const bool idle = stateIdle(answer, &abnormal);
-        if (abnormal)
+        if (abnormal) {
             checkBufferRunException();
+            // The card stopped the run; the cause may reach the motion
+            // manager's lists only with its next poll. A run the card broke
+            // off never counts as done.
+            for (int i = 0; i < 10; ++i) {
+                QThread::msleep(kPollMs);
+                checkBufferRunException();
+            }
+            const QString text = QStringLiteral("缓冲区异常：运行异常中止");
+            m_link.warn(text, 1);
+            throw text;
+        }
         if (idle)
             return;
         if (stoped)

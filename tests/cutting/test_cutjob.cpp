@@ -200,6 +200,7 @@ private slots:
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
         m_sim.reset("i10=1000");
         m_sim.setClock(20);
+        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
         QVERIFY(startMotionManager());
         KUserSetting *s = KUserSetting::instance();
         s->setSplineToPolylineTol(kTolerance);

@@ -1,0 +1,267 @@
+// Ending a Cut job early on the simulated card: the operator's stop in the
+// middle of a unit, and card faults injected while a unit runs. Either way the
+// laser goes off, the buffer is closed, the gas is off, the reason is logged,
+// and the next job runs.
+#include "cutting/kcutter.h"
+#include "cutting/kcuttingmanager.h"
+#include "cutting/kcuttingprocess.h"
+#include "device/kairdevice.h"
+#include "device/kdevicejournal.h"
+#include "device/klaserdevice.h"
+#include "document/kdocument.h"
+#include "entity/kentitycircle.h"
+#include "entity/kentitypolyline.h"
+#include "motion/bufferlink.h"
+#include "motion/kcutpathquene.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "process/kprocessparameter.h"
+#include "settings/kusersetting.h"
+#include "mccsimclient.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+KEntityHandle square(double x, double y, double size)
+{
+    QList<KBulgeVertex> v;
+    for (const QPointF &p : {QPointF(x, y), QPointF(x + size, y), QPointF(x + size, y + size), QPointF(x, y + size),
+                             QPointF(x, y)}) {
+        KBulgeVertex b;
+        b.x = p.x();
+        b.y = p.y();
+        v << b;
+    }
+    KEntityHandle e = makeEntity<KEntityPolyline>(v);
+    e->setLayer(1, false);
+    return e;
+}
+
+KEntityHandle circle(double x, double y, double r)
+{
+    KEntityHandle e = makeEntity<KEntityCircle>(x, y, r, 0.0, false);
+    e->setLayer(1, false);
+    return e;
+}
+
+bool waitFor(const std::function<bool()> &f, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (f())
+            return true;
+        QTest::qWait(2);
+    }
+    return f();
+}
+
+double pathLength(const mccsim::Path &p)
+{
+    double l = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+        l += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return l;
+}
+
+} // namespace
+
+class TestCutJobStop : public QObject
+{
+    Q_OBJECT
+
+    MccSimClient m_sim;
+
+    KDocument *document() { return KDocument::currentDocument(); }
+
+    // A small square cut first, then a large circle that takes seconds.
+    QList<KEntityHandle> placeJob()
+    {
+        for (const KEntityHandle &e : document()->entities())
+            document()->removeEntity(e, false);
+        QList<KEntityHandle> list{square(10, 10, 10), circle(100, 100, 50)};
+        int n = 1;
+        for (const KEntityHandle &e : list) {
+            e->order = n++;
+            document()->addEntity(e, true);
+        }
+        return list;
+    }
+
+    static void setLineSpeed(double v)
+    {
+        QList<double> s = KProcessParameter::instance()->lineSpeed();
+        s[1] = v;
+        KProcessParameter::instance()->setLineSpeed(s);
+    }
+
+    bool laserOn() { return m_sim.query("laser") != QStringLiteral("0,0"); }
+
+    bool circleUnderWay(double mm)
+    {
+        const std::vector<mccsim::Path> t = m_sim.laserTrace(1, 1);
+        return t.size() >= 2 && laserOn() && pathLength(t.back()) > mm;
+    }
+
+    void checkSafeEnd()
+    {
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
+        QVERIFY(!KLaserDevice::instance()->isLaserOn());
+        QVERIFY(!KAirDevice::instance()->isAirOn());
+        QVERIFY(!KCutter::instance()->isRunning());
+    }
+
+    bool drivesReady()
+    {
+        const QList<int> st = KMotionManager::instance()->motorState();
+        return KMotionManager::instance()->connectState() && (st.value(1) & 32) && (st.value(2) & 32);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        m_sim.reset("i10=1000");
+        m_sim.setClock(1);
+        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
+        QVERIFY(startMotionManager());
+        KUserSetting *s = KUserSetting::instance();
+        s->setSplineToPolylineTol(0.01);
+        s->setEnableGlobleFocus(false);
+        s->setSoftwareLimitation(false);
+        s->setIsRepeateCut(false);
+        s->setCutAfterAutoReturned(false);
+        s->setOnlyCutSelected(false);
+        s->setUpperInterpolartion(false);
+        setLineSpeed(40);
+    }
+
+    // The operator stops while the circle is being cut.
+    void stopInsideUnit_data()
+    {
+        QTest::addColumn<bool>("pcInterpolation");
+        QTest::newRow("card interpolation") << false;
+        QTest::newRow("PC interpolation") << true;
+    }
+    void stopInsideUnit()
+    {
+        QFETCH(bool, pcInterpolation);
+        KUserSetting::instance()->setUpperInterpolartion(pcInterpolation);
+        const QList<KEntityHandle> job = placeJob();
+        m_sim.clearTraces();
+        m_sim.clearLog();
+        KDeviceJournal::clear();
+        KCutter *cutter = KCutter::instance();
+        const int countBefore = cutter->currentCutCount();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cut();
+        QVERIFY(waitFor([&] { return circleUnderWay(20); }, 60000));
+
+        m_sim.clearLog();
+        cutter->stop();
+        QVERIFY(ended.wait(20000) || !ended.isEmpty());
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("电机缓冲停止：执行指令时停止"));
+
+        // The stop was seen at the next state poll of the buffer: at most the
+        // poll in flight and the one after it before the buffer is closed.
+        const QStringList log = m_sim.commandLog();
+        int polls = 0;
+        bool closed = false;
+        for (const QString &c : log) {
+            if (c.contains(QLatin1String("close buffer"))) {
+                closed = true;
+                break;
+            }
+            if (c.endsWith(QLatin1String("PR")))
+                ++polls;
+        }
+        QVERIFY(closed);
+        QVERIFY2(polls <= 2, qPrintable(QString::number(polls)));
+
+        // The breakpoint is where the laser went off.
+        const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
+        QVERIFY(traced.size() >= 2);
+        const mccsim::P off = traced.back().back();
+        const QPointF bp = KCuttingManager::instance()->breakPointPosition();
+        QVERIFY2(std::hypot(bp.x() - off.x, bp.y() - off.y) < 1.0,
+                 qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(bp.x()).arg(bp.y()).arg(off.x).arg(off.y)));
+        // The square was cut, the circle not.
+        QVERIFY(job[0]->testState(KEntity::CutDoneState));
+        QVERIFY(!job[1]->testState(KEntity::CutDoneState));
+        const CutUnit &u = KCutPathQuene::instance()->unitAt(KCutPathQuene::instance()->unitCursor(), nullptr);
+        QVERIFY(u.isValid);
+        QVERIFY(u.cutLength > 0 && u.cutLength < u.length);
+        QCOMPARE(cutter->currentCutCount(), countBefore);
+        QVERIFY(KDeviceJournal::entries().contains(QStringLiteral("job ended: 电机缓冲停止：执行指令时停止")));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd();
+    }
+
+    // A card fault while the circle is being cut ends the job with its text.
+    void cardFault_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("limit touch") << QByteArray("limit_touch") << QStringLiteral("限位");
+        QTest::newRow("drive disabled") << QByteArray("disable") << QStringLiteral("掉使能");
+        QTest::newRow("link lost") << QByteArray("link") << QString();
+    }
+    void cardFault()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QString, messagePart);
+        KUserSetting::instance()->setUpperInterpolartion(false);
+        const QList<KEntityHandle> job = placeJob();
+        m_sim.clearTraces();
+        KDeviceJournal::clear();
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cut();
+        QVERIFY(waitFor([&] { return circleUnderWay(10); }, 60000));
+        if (fault == "link")
+            m_sim.setFault("disconnect_after", 0);
+        else
+            QCOMPARE(m_sim.motorFault(1, fault, 1), 0);
+        QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        const QString message = ended.first().first().toString();
+        QVERIFY2(!message.isEmpty(), "the job must end with its reason");
+        if (!messagePart.isEmpty())
+            QVERIFY2(message.contains(messagePart), qPrintable(message));
+        QVERIFY(KDeviceJournal::entries().contains(QStringLiteral("job ended: ") + message));
+        QVERIFY(!job[1]->testState(KEntity::CutDoneState));
+        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
+        QVERIFY(!KLaserDevice::instance()->isLaserOn());
+        QVERIFY(!KAirDevice::instance()->isAirOn());
+        QVERIFY(!cutter->isRunning());
+        if (fault == "link") {
+            m_sim.setReachable(1, true);
+            QVERIFY(KMotionManager::instance()->boradReConnect());
+        } else {
+            KMotionManager::instance()->getResponse(QStringLiteral("#1ja"));
+        }
+        QVERIFY(waitFor([&] { return drivesReady(); }, 60000));
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+
+        // The program stays usable: the next job cuts the drawing.
+        const QList<KEntityHandle> again = placeJob();
+        QSignalSpy ended2(cutter, &KCutter::jobEnded);
+        setLineSpeed(200);
+        cutter->cut();
+        QVERIFY(ended2.wait(120000) || !ended2.isEmpty());
+        setLineSpeed(40);
+        QCOMPARE(ended2.first().first().toString(), QString());
+        QVERIFY(again[0]->testState(KEntity::CutDoneState));
+        QVERIFY(again[1]->testState(KEntity::CutDoneState));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCutJobStop)
+#include "test_cutjobstop.moc"
