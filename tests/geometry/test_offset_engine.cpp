@@ -66,6 +66,8 @@ private slots:
     void selfCrossingClosedInput();
     void unflaggedSelfCrossingGivesClosedLoops_data();
     void unflaggedSelfCrossingGivesClosedLoops();
+    void chainWithOverlappingEndsCloses_data();
+    void chainWithOverlappingEndsCloses();
     void hairpinTurns_data();
     void hairpinTurns();
     void tooFewVertices();
@@ -457,6 +459,40 @@ void TestOffsetEngine::unflaggedSelfCrossingGivesClosedLoops()
         // Told so, it still gives every piece at the distance.
         const std::vector<KBulgePolyline> flagged = offsetBulgePolyline(p, d, true);
         QVERIFY2(worstDistanceError(p, flagged, d, 16) <= 1e-4, qPrintable(describe(flagged)));
+    }
+}
+
+void TestOffsetEngine::chainWithOverlappingEndsCloses_data()
+{
+    QTest::addColumn<double>("scale");
+    // A long thin wedge with a tiny arc near its tip, offset outwards by 4:
+    // the slices round the tip meet in joints a few micrometres long and the
+    // stitched chain runs past its own start instead of closing, which left
+    // the part without a kerf-compensated path.
+    QTest::newRow("as drawn, outwards by 4") << 1.0;
+    QTest::newRow("scaled by 0.05, outwards by 0.2") << 0.05;
+}
+
+void TestOffsetEngine::chainWithOverlappingEndsCloses()
+{
+    QFETCH(double, scale);
+    const Vertices wedge{{-3.8809, 49.4292}, {-4.0641, 49.4001, 0.13}, {-4.2498, 49.4011},
+                         {-4.4369, 49.4156}, {-34.9271, 35.3202}};
+    Vertices scaled;
+    for (QVector<double> row : wedge) {
+        row[0] *= scale;
+        row[1] *= scale;
+        scaled << row;
+    }
+    for (const bool reversed : {false, true}) {
+        const KBulgePolyline p = reversed ? reversedPolyline(makePolyline(scaled, true)) : makePolyline(scaled, true);
+        const double d = (reversed ? 4.0 : -4.0) * scale;
+        const std::vector<KBulgePolyline> out = offsetBulgePolyline(p, d);
+        QVERIFY2(out.size() == 1, qPrintable(describe(out)));
+        const KBulgePolyline &r = out[0];
+        QVERIFY2(r.closed && r.size() >= 5 && r.size() <= 8, qPrintable(describe(out)));
+        QVERIFY2(std::abs(polylineLength(r) - 93.38 * scale) <= 0.01 * scale, qPrintable(describe(out)));
+        QVERIFY2(worstDistanceError(p, out, d, 16) <= 1e-4, qPrintable(describe(out)));
     }
 }
 

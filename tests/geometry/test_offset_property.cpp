@@ -342,12 +342,16 @@ void TestOffsetProperty::closedContours_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("family");
     QTest::addColumn<int>("noisyVertices"); // > 0: noisy contours of about this many vertices
-    QTest::newRow("seed 1") << 1u << 150 << int(Plain) << 0;
-    QTest::newRow("seed 2") << 2u << 150 << int(Plain) << 0;
-    QTest::newRow("repeated vertices, zero-length segments, spikes") << 3u << 60 << int(Defects) << 0;
-    QTest::newRow("micro-segments at corners") << 4u << 60 << int(MicroSegments) << 0;
-    QTest::newRow("tiny arcs") << 5u << 60 << int(TinyArcs) << 0;
-    QTest::newRow("noisy contours") << 6u << 4 << int(Plain) << 1700;
+    QTest::addColumn<double>("largestOffset");
+    QTest::newRow("seed 1") << 1u << 150 << int(Plain) << 0 << 8.0;
+    QTest::newRow("seed 2") << 2u << 150 << int(Plain) << 0 << 8.0;
+    QTest::newRow("repeated vertices, zero-length segments, spikes") << 3u << 60 << int(Defects) << 0 << 8.0;
+    QTest::newRow("micro-segments at corners") << 4u << 60 << int(MicroSegments) << 0 << 8.0;
+    QTest::newRow("tiny arcs") << 5u << 60 << int(TinyArcs) << 0 << 8.0;
+    QTest::newRow("noisy contours") << 6u << 4 << int(Plain) << 1700 << 5.0;
+    // Far from a noisy outline the offset's slices meet at joints a few
+    // micrometres long, where a chain's ends can run past each other.
+    QTest::newRow("noisy contours at large offsets") << 11u << 16 << int(Plain) << 1700 << 20.0;
 }
 
 void TestOffsetProperty::closedContours()
@@ -356,13 +360,14 @@ void TestOffsetProperty::closedContours()
     QFETCH(int, count);
     QFETCH(int, family);
     QFETCH(int, noisyVertices);
+    QFETCH(double, largestOffset);
     std::mt19937 rng(seed);
     Stats s;
     for (int c = 0; c < count; ++c) {
         const KBulgePolyline input = noisyVertices > 0
             ? noisyContour(rng, int(uniform(rng, 0.5, 1.0) * noisyVertices), logUniform(rng, 1e-4, 5e-3))
             : closedWithDefects(rng, Family(family));
-        const double d = (uniform(rng, 0, 1) < 0.5 ? -1.0 : 1.0) * uniform(rng, 0.1, noisyVertices > 0 ? 5.0 : 8.0);
+        const double d = (uniform(rng, 0, 1) < 0.5 ? -1.0 : 1.0) * uniform(rng, 0.1, largestOffset);
         const QString what = QString("case %1 of seed %2, d = %3").arg(c).arg(seed).arg(d, 0, 'g', 17);
         const std::vector<KBulgePolyline> out = offsetBulgePolyline(input, d);
         ++s.cases;

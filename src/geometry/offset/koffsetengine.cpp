@@ -150,6 +150,69 @@ void dropOpenPieces(std::vector<KBulgePolyline> &pieces)
                  pieces.end());
 }
 
+// A chain of a closed contour's offset whose ends run past each other: the
+// stitching joins slices within the join threshold, so a loop can come round
+// onto a point a little after its own start (or start a little after where
+// it ends) and miss the exact closing test. Such a chain is one loop with its
+// ends overlapping: it is cut where its end comes back onto its first half,
+// or where its start lies on its second half, and closed there. True when
+// the piece became a closed loop; a piece whose ends do not meet is left as
+// it is.
+bool closeOverlappingEnds(KBulgePolyline &p)
+{
+    const std::vector<KBulgeVertex> &v = p.vertices;
+    const std::size_t n = v.size();
+    if (p.closed || n < 3)
+        return false;
+    const double reach = 2.0 * KOffsetTolerance::Offset;
+    auto meets = [reach](const KBulgePoint &a, const KBulgePoint &b) {
+        return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
+    };
+    const double half = p.length() / 2.0;
+    auto accept = [&p](KBulgePolyline &loop) {
+        while (loop.size() > 1 && KBulgeMath::fuzzyEqual(loop.last(), loop[0], KOffsetTolerance::Position))
+            loop.vertices.pop_back();
+        loop.closed = true;
+        if (loop.size() < 2 || loop.isShorterThan(KOffsetTolerance::ClosedSliceLength))
+            return false;
+        p = std::move(loop);
+        return true;
+    };
+
+    // The end comes back onto an early segment (never the last one).
+    const KBulgePoint e(v[n - 1]);
+    double walked = 0.0;
+    for (std::size_t i = 0; i + 2 < n && walked <= half; ++i) {
+        const KBulgePoint q = nearestPointOnBulgeSegment(v[i], v[i + 1], e);
+        if (meets(q, e)) {
+            const KSegmentSplit s = splitBulgeSegment(v[i], v[i + 1], q);
+            KBulgePolyline loop;
+            loop.vertices.reserve(n - i);
+            loop.appendVertex(s.splitVertex);
+            for (std::size_t k = i + 1; k + 1 < n; ++k)
+                loop.pushVertexMerged(v[k], KOffsetTolerance::Position);
+            return accept(loop);
+        }
+        walked += bulgeSegmentLength(v[i], v[i + 1]);
+    }
+
+    // The start lies on a late segment (never the first one).
+    const KBulgePoint s0(v[0]);
+    walked = 0.0;
+    for (std::size_t j = n - 2; j >= 1 && walked <= half; --j) {
+        const KBulgePoint q = nearestPointOnBulgeSegment(v[j], v[j + 1], s0);
+        if (meets(q, s0)) {
+            const KSegmentSplit s = splitBulgeSegment(v[j], v[j + 1], q);
+            KBulgePolyline loop;
+            loop.vertices.assign(v.begin(), v.begin() + std::ptrdiff_t(j));
+            loop.pushVertexMerged(s.updatedStart, KOffsetTolerance::Position);
+            return accept(loop);
+        }
+        walked += bulgeSegmentLength(v[j], v[j + 1]);
+    }
+    return false;
+}
+
 // Even-odd test of q against the closed polyline: the chords' polygon, with
 // the circular segment between each arc and its chord added or cut away
 // (every arc at most half a turn).
@@ -257,7 +320,10 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     for (KBulgePolyline &p : result)
         dropMicroLoops(p);
     dropSlivers(result, input.closed);
-    if (input.closed && !hasSelfIntersections)
+    if (input.closed && !hasSelfIntersections) {
+        for (KBulgePolyline &p : result)
+            closeOverlappingEnds(p);
         dropOpenPieces(result);
+    }
     return result;
 }
