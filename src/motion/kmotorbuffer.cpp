@@ -19,6 +19,7 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr int kOpenCloseSleepMs = 100;
 constexpr int kInPositionPolls = 31;
+constexpr int kAbnormalSettleMs = 200; // ten polls of the motion manager
 
 const QString kNotOpen = QStringLiteral("电机缓冲区：未打开异常");
 const QString kStoppedInWait = QStringLiteral("电机缓冲停止：执行指令时停止");
@@ -655,8 +656,26 @@ bool KMotorBuffer::isBufferIdle()
     bool abnormal = false;
     const bool idle = stateIdle(bufferExchange(QStringLiteral("PR")), &abnormal);
     if (abnormal)
-        checkBufferRunException();
+        checkAbnormalRun();
     return idle;
+}
+
+// The card reports a run it stopped abnormally. The axis states that tell
+// why reach the motion manager with its next polls; a run stopped without a
+// cause the lists show is still no finished run.
+void KMotorBuffer::checkAbnormalRun()
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        checkBufferRunException();
+        if (t.elapsed() >= kAbnormalSettleMs)
+            break;
+        QThread::msleep(kPollMs);
+    }
+    const QString text = QStringLiteral("缓冲区异常：运行异常中止");
+    m_link.warn(text, 1);
+    throw text;
 }
 
 bool KMotorBuffer::isBufferLookForword()
@@ -742,19 +761,8 @@ void KMotorBuffer::waitExcute(const std::atomic<bool> &stoped, int waitMsTime, c
         bool abnormal = false;
         const QString answer = bufferExchange(QStringLiteral("PR"));
         const bool idle = stateIdle(answer, &abnormal);
-        if (abnormal) {
-            checkBufferRunException();
-            // The card stopped the run; the cause may reach the motion
-            // manager's lists only with its next poll. A run the card broke
-            // off never counts as done.
-            for (int i = 0; i < 10; ++i) {
-                QThread::msleep(kPollMs);
-                checkBufferRunException();
-            }
-            const QString text = QStringLiteral("缓冲区异常：运行异常中止");
-            m_link.warn(text, 1);
-            throw text;
-        }
+        if (abnormal)
+            checkAbnormalRun();
         if (idle)
             return;
         if (stoped)

@@ -222,6 +222,7 @@ private:
     void sendBufferLine(const QString &cmd);         // prefixed, through sendLine
     void sendPacket(const QString &packet, int lines);
     void waitIdle();
+    void checkAbnormalRun();
     bool waitStopped(const std::atomic<bool> *stop) const;
     void appendRaw(const QString &line) { m_program.append(line); }
     QString laserSwitchSuffix(bool nextNoLaser, int delayTime);

@@ -225,6 +225,42 @@ private slots:
         QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
+
+    // A drive that drops out in the middle of a unit stops the card's run:
+    // the wait reports why instead of taking the stop for the end, and the
+    // laser is off once the buffer is closed.
+    void driveLostWhileCutting()
+    {
+        KUserSetting::instance()->setUpperInterpolartion(false);
+        m_sim.clearLog();
+        QCOMPARE(m_sim.armMotorFault(1, 6, 1, "disable", 1), 0);
+        std::unique_ptr<KMotorBuffer> b(KMotorBuffer::create(0));
+        std::atomic<bool> stop{false};
+        b->setStopFlag(&stop);
+        b->setCoordinateSystem();
+        b->openBuffer();
+        b->bufferRun();
+        b->setAcc(3000, 3000);
+        b->setSpeed(60);
+        const KCutPath path = squareWithLeads()->computeCutPath(0.01);
+        CutUnit unit(path, 1, 1, true, KEntityHandle(), 0, 0);
+        b->resetUnitState();
+        b->buildCutPathProgram(path, true, unit);
+        b->commitProgram(3000);
+        b->bufferRun();
+        QString thrown;
+        try {
+            b->waitExcute(stop, -1, [&] { b->commitProgram(1000); });
+        } catch (const QString &t) {
+            thrown = t;
+        }
+        b->closeBuffer();
+        QCOMPARE(thrown, QStringLiteral("缓冲区异常：运行时x掉使能"));
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        KMotionManager::instance()->getResponse(QStringLiteral("#1ja"));
+        QTRY_VERIFY(KMotionManager::instance()->motorState().value(1) & 32);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBufferJob)

@@ -628,9 +628,16 @@ private slots:
     {
         BufferPtr b(KMotorBuffer::create(0, m_link.link()));
         b->openBuffer(1, 2, 0);
-        m_link.script(QStringLiteral("PR"), QStringLiteral("12,R,0,2"));
-        QVERIFY(!b->isBufferIdle()); // every axis in order: nothing thrown
-        QVERIFY(m_link.warnings().isEmpty());
+        m_link.script(QStringLiteral("PR"), QStringLiteral("12,I,0,2"));
+        // every axis in order: the stop is still reported, not taken for the end of the run
+        QString generic;
+        try {
+            b->isBufferIdle();
+        } catch (const QString &t) {
+            generic = t;
+        }
+        QCOMPARE(generic, QStringLiteral("缓冲区异常：运行异常中止"));
+        m_link.clear();
         const QByteArray info = m_sim.query("#1MI").toLatin1();
         QByteArray changed = info;
         changed.replace("NLTC:0", "NLTC:1");
@@ -648,6 +655,7 @@ private slots:
         // reopening takes the counter as it is now
         b->closeBuffer();
         b->openBuffer();
+        m_link.script(QStringLiteral("PR"), QStringLiteral("12,R,0,1"));
         QVERIFY(!b->isBufferIdle());
         m_sim.removeScript("#1MI");
         m_link.unscript(QStringLiteral("PR"));
