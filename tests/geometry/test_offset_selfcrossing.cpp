@@ -190,6 +190,15 @@ void TestOffsetSelfCrossing::table()
     const KSelfCrossingInput in = prepareSelfCrossingCheck(p);
     QCOMPARE(in.usable, expected != KSelfCrossing::Refused);
     QCOMPARE(meetsPairByPair(in), expected == KSelfCrossing::Meets);
+    // The quick look for a spike, on the contour as the offset engine has
+    // it, tells exactly when the preparation folds something away.
+    if (in.usable) {
+        KBulgePolyline clean = cleanOffsetInput(p);
+        if (hasArcsOverHalfTurn(clean))
+            clean = splitArcsOverHalfTurn(clean);
+        QCOMPARE(hasRetrace(clean), !in.folded.empty());
+        QCOMPARE(hasRetrace(reversedPolyline(clean)), !in.folded.empty());
+    }
 }
 
 void TestOffsetSelfCrossing::foldsSpikes_data()

@@ -251,6 +251,10 @@ constexpr std::size_t kMostFoldedSpikes = 64;
 // the contour with every spike folded away, which bounds the same region.
 KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double distance)
 {
+    // Most contours carry no spike: one look at each vertex spares them the
+    // preparation below (a cleaned copy, the folding and the side tests).
+    if (!hasRetrace(input))
+        return input;
     const KSelfCrossingInput all = prepareSelfCrossingCheck(input);
     if (!all.usable || all.folded.empty() || all.folded.size() > kMostFoldedSpikes || all.polyline.size() < 3)
         return input;

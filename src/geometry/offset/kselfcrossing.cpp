@@ -95,6 +95,21 @@ KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline)
     return out;
 }
 
+bool hasRetrace(const KBulgePolyline &polyline)
+{
+    const std::size_t n = polyline.size();
+    if (n < 3)
+        return false;
+    const std::size_t middles = polyline.closed ? n : n - 2;
+    for (std::size_t k = 0; k < middles; ++k) {
+        const std::size_t b = polyline.closed ? k : k + 1;
+        const std::size_t a = polyline.prevIndex(b);
+        if (retrace(polyline[a], polyline[b], polyline[polyline.nextIndex(b)]).folds)
+            return true;
+    }
+    return false;
+}
+
 KBulgePolyline foldRetraces(const KBulgePolyline &polyline, const std::function<bool(const KFoldedPiece &)> &fold,
                             std::vector<KFoldedPiece> *folded)
 {

@@ -49,6 +49,12 @@ struct KSelfCrossingInput
 };
 KSelfCrossingInput prepareSelfCrossingCheck(const KBulgePolyline &polyline);
 
+// True when some stretch of the polyline (already cleaned and split as the
+// preparation does) turns straight back along the segment before it, round
+// the closing vertex of a closed polyline too: exactly when the preparation
+// would fold something away. One look at each vertex, no copy.
+bool hasRetrace(const KBulgePolyline &polyline);
+
 // The folding of prepareSelfCrossingCheck on a polyline already cleaned and
 // split, folding only the stretches for which fold(piece) is true (the
 // others are left standing as they are); the folded ones are appended to
