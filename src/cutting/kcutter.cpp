@@ -37,6 +37,15 @@ void KCutter::init()
 {
     connect(&m_runningTimer, &QTimer::timeout, this, &KCutter::updateRunningTime, Qt::UniqueConnection);
     m_runningTimer.start(1000);
+    // The stored counts and choices, from the working folder; values out of range keep the defaults.
+    m_store.read(KCutterStore::fileName());
+    m_store.applyTo(m_cutRecord);
+    setCutType(m_store.cutType == 1 ? 1 : 0);
+    setLaserDelayType(m_store.laserDelayType);
+    setPlanCutCount(m_cutRecord.planCutCount());
+    setCurrentCutCount(m_cutRecord.currentCutCount());
+    setCutFinashPlanType(m_cutRecord.cutFinashPlanType());
+    m_cutRecord.startRunningClock();
     // The clock belongs to the event loop; it stops with it.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &m_runningTimer, &QTimer::stop,
@@ -50,6 +59,13 @@ void KCutter::deInit()
         m_process->setStopFlag(true);
         m_process->wait(10000);
     }
+    m_store.takeFrom(m_cutRecord);
+    m_store.cutType = cutType();
+    m_store.laserDelayType = laserDelayType();
+    m_store.planCutCount = planCutCount();
+    m_store.currentCutCount = currentCutCount();
+    m_store.cutFinashPlanType = cutFinashPlanType();
+    m_store.write(KCutterStore::fileName());
 }
 
 KCuttingProcess *KCutter::cuttingProcess()

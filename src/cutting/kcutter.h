@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include "cuttingmodetype.h"
+#include "kcutterstore.h"
+#include "kcuttime.h"
 
 class KCuttingProcess;
 
@@ -31,6 +33,8 @@ class KCutter : public QObject
     Q_PROPERTY(bool isRunTrack READ isRunTrack WRITE setIsRunTrack NOTIFY isRunTrackChanged)
     Q_PROPERTY(bool firstPointOnece READ firstPointOnece WRITE setFirstPointOnece NOTIFY firstPointOneceChanged)
     Q_PROPERTY(double cuttingProgress READ cuttingProgress NOTIFY cuttingProgressChanged)
+    // The job's cut time, countdown and running-time clock.
+    Q_PROPERTY(KCutTime *cutRecord READ cutRecord CONSTANT)
 public:
     explicit KCutter(QObject *parent = nullptr);
     ~KCutter() override;
@@ -48,6 +52,7 @@ public:
     void setIsRunning(bool running);
     qint64 softwareRunningTime() const { return m_softwareRunningTime; }
     QString softwareRunningTimeString() const { return m_softwareRunningTimeString; }
+    KCutTime *cutRecord() { return &m_cutRecord; }
 
     int cutType() const { return m_cutType; }
     void setCutType(int type);
@@ -71,6 +76,10 @@ public:
     void interruptSleep(double ms);
 
 public slots:
+    // The cut-time record; safe to call from the job thread.
+    void startRecordCutTime() { m_cutRecord.startRecordCutTime(); }
+    void continueRecordCutTime() { m_cutRecord.continueRecordCutTime(); }
+    void endRecordCutTime() { m_cutRecord.endRecordCutTime(); }
     // Homes all axes.
     void searchHome();
     // Cuts the drawing on the machine: the job thread runs the Cut mode.
@@ -107,6 +116,8 @@ private:
     QString m_softwareRunningTimeString;
     QElapsedTimer m_started;
     QTimer m_runningTimer;
+    KCutTime m_cutRecord;
+    KCutterStore m_store;
     KCuttingProcess *m_process = nullptr;
     std::atomic<int> m_cutType{0};
     std::atomic<int> m_currentCutCount{0};
