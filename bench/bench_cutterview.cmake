@@ -1,0 +1,1 @@
+target_link_libraries(bench_cutterview PRIVATE varnex_cutting benchmark::benchmark)
