@@ -45,6 +45,7 @@ KCutterView::KCutterView(ViewGetter view, const QColor &color, QQuickItem *paren
     connect(this, &KCutterView::notifyAppendCuttedPath, this,
             [this](QPointF pt, bool head, bool path) { appendCuttedPath(pt, head, path); });
     connect(this, &KCutterView::notifyClearCuttedPath, this, [this] { clearCuttedPath(); });
+    connect(this, &KCutterView::notifyUpdate, this, [this] { update(); });
 }
 
 KCutterView::~KCutterView() = default;

@@ -25,7 +25,26 @@ Rectangle {
         drawingView.fillColor = "transparent"
         drawingView.z = 1
         drawingView.visible = true
+        // The travelled path and the head, over the drawing.
+        cutterView.parent = root
+        cutterView.anchors.fill = root
+        cutterView.fillColor = "transparent"
+        cutterView.z = 2
+        cutterView.visible = true
         fitStart()
+    }
+
+    // While a job runs the travelled path is painted every 20 ms; it follows zoom and pan.
+    Timer {
+        interval: 20
+        repeat: true
+        running: cutter.isRunning
+        onTriggered: cutterView.notifyUpdate()
+    }
+    Connections {
+        target: drawingView
+        function onFactorChanged() { cutterView.update() }
+        function onOffsetChanged() { cutterView.update() }
     }
     onWidthChanged: fitStart()
     onHeightChanged: fitStart()
