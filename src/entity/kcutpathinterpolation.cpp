@@ -1,6 +1,8 @@
 #include "kcutpathinterpolation.h"
 
 #include "geometry/kcurvehelpers.h"
+#include "geometry/kpathsmoother.h"
+#include "settings/kusersetting.h"
 
 #include <QDebug>
 
@@ -76,7 +78,6 @@ double polylineLength(const QVector<QPointF> &pts)
 KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::atomic<bool> *stop, double speed, double acc,
                                 bool quick, double lowFreq)
 {
-    Q_UNUSED(quick)
     KInterpCurse result;
     if (path.size() == 1 && path.first().length() == 0.0) {
         result.laserOff.append(false);
@@ -148,9 +149,71 @@ KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::ato
         qWarning().noquote() << QStringLiteral("插补点数过多，不插补: 长度 %1 速度 %2").arg(total).arg(speed);
         return KInterpCurse();
     }
+    if (quick) {
+        // Circle fly-cut groups: each run moves on its own points.
+        for (const QVector<QPointF> &pts : discretised) {
+            const bool pause = pts.size() == 2 && pts[0] == pts[1];
+            result.curves.append(pause ? pts : sampleEvenly(pts, step));
+        }
+        return result;
+    }
+
+    KUserSetting *settings = KUserSetting::instance();
+    // A move whose acceleration was never set (or set beyond any machine)
+    // is planned with the cutting acceleration of the settings.
+    if (!(acc > 0.0) || acc > 1e9)
+        acc = settings->cutAcc();
+    const KPathSmoother smoother(speed, acc, settings->cornerCtrlPrecision(), settings->curseCtrlPrecision(), lowFreq,
+                                 kTimeStep);
+    if (!smoother.isValid()) {
+        qWarning().noquote() << QStringLiteral("插补参数无效，不插补: 速度 %1 加速度 %2 系数 %3")
+                                    .arg(speed)
+                                    .arg(acc)
+                                    .arg(lowFreq);
+        return KInterpCurse();
+    }
+    // Runs between cooling pauses are smoothed together; a pause stays two
+    // equal points.
+    std::vector<KPolyline> group;
+    auto planGroup = [&]() {
+        if (group.empty())
+            return true;
+        if (group.size() == 1 && group.front().size() == 1) {
+            result.curves.append(QVector<QPointF>{group.front().front()});
+        } else {
+            const bool cancel = false;
+            const std::vector<KPolyline> planned = smoother.solve(group, cancel);
+            if (planned.size() == group.size()) {
+                for (const KPolyline &line : planned)
+                    result.curves.append(QVector<QPointF>(line.begin(), line.end()));
+            } else {
+                // Nothing to move along (all points within a micron): each
+                // run stays where it ends. Anything else was refused.
+                double span = 0.0;
+                for (const KPolyline &line : group)
+                    for (const QPointF &q : line)
+                        span = std::max(span, std::hypot(q.x() - group.front().front().x(),
+                                                         q.y() - group.front().front().y()));
+                if (span > 1e-5)
+                    return false;
+                for (const KPolyline &line : group)
+                    result.curves.append(QVector<QPointF>{line.back()});
+            }
+        }
+        group.clear();
+        return true;
+    };
     for (const QVector<QPointF> &pts : discretised) {
         const bool pause = pts.size() == 2 && pts[0] == pts[1];
-        result.curves.append(pause ? pts : sampleEvenly(pts, step));
+        if (pause) {
+            if (!planGroup())
+                return KInterpCurse();
+            result.curves.append(pts);
+        } else {
+            group.emplace_back(pts.begin(), pts.end());
+        }
     }
+    if (!planGroup())
+        return KInterpCurse();
     return result;
 }

@@ -213,7 +213,9 @@ private slots:
 
         const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
         const std::vector<mccsim::Path> expected = laserOnPieces(crafted);
-        const mccsim::TraceMatch match = mccsim::comparePaths(traced, expected, kTolerance);
+        // The PC smooths corners within its corner precision.
+        const double tolerance = road != 0 ? kTolerance + s->cornerCtrlPrecision() : kTolerance;
+        const mccsim::TraceMatch match = mccsim::comparePaths(traced, expected, tolerance);
         QVERIFY2(match.ok, match.why.c_str());
 
         // nothing of a gap was cut

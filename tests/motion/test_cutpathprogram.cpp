@@ -182,14 +182,40 @@ private slots:
         m_link.clear();
         const KCutPath path{line(0, 0, 3, 0), line(3, 0, 5, 0, KEdge::Link), line(5, 0, 7, 0)};
         b->buildCutPathProgram(path, true, unitOf(path, 0.5, 0.3));
-        QCOMPARE(b->program(),
-                 (QStringList{"G00X0.000000Y0.000000", "M1", "G04D0.500000", "G30X0.000Y0.000", "G30X1.000Y0.000",
-                              "G30X2.000Y0.000", "G30X3.000Y0.000M2D0", "G30X4.000Y0.000", "G30X5.000Y0.000M1D0",
-                              "G30X6.000Y0.000", "G30X7.000Y0.000M2D0", "M2D0.300000", "G04D0", "G04D0"}));
+        // The head starts and stops smoothly on every run: steps along x
+        // that never go back, the laser switched on the last step of a run.
+        const QStringList p = b->program();
+        QCOMPARE(p.mid(0, 4), (QStringList{"G00X0.000000Y0.000000", "M1", "G04D0.500000", "G30X0.000Y0.000"}));
+        QCOMPARE(p.mid(p.size() - 3), (QStringList{"M2D0.300000", "G04D0", "G04D0"}));
+        double lastX = 0;
+        QStringList switches;
+        QVector<double> switchX;
+        for (const QString &l : p) {
+            if (!l.startsWith(QLatin1String("G30")))
+                continue;
+            double x = 0, y = 0;
+            QVERIFY(std::sscanf(l.toLatin1().constData(), "G30X%lfY%lf", &x, &y) == 2);
+            QVERIFY2(x >= lastX - 1e-9 && std::fabs(y) < 1e-9, qPrintable(l));
+            lastX = x;
+            const int m = l.indexOf(QLatin1Char('M'));
+            if (m >= 0) {
+                switches << l.mid(m);
+                switchX << x;
+            }
+        }
+        QCOMPARE(lastX, 7.0);
+        QCOMPARE(switches, (QStringList{"M2D0", "M1D0", "M2D0"}));
+        // Within one step (1 mm at this speed) of the run ends; the last exact.
+        QCOMPARE(switchX.size(), 3);
+        QVERIFY(std::fabs(switchX[0] - 3) < 1.0);
+        QVERIFY(std::fabs(switchX[1] - 5) < 1.0);
+        QCOMPARE(switchX[2], 7.0);
         // without laser: never on
+        const int before = b->program().size();
         b->resetUnitState();
         b->buildCutPathProgram(path, false, unitOf(path, 0.5, 0.3));
-        for (const QString &l : b->program().mid(14))
+        QVERIFY(b->program().size() > before);
+        for (const QString &l : b->program().mid(before))
             QVERIFY2(!l.contains(QLatin1String("M1")), qPrintable(l));
     }
 
