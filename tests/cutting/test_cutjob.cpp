@@ -254,7 +254,10 @@ private slots:
         QCOMPARE(message, QString());
 
         const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
-        const mccsim::TraceMatch match = mccsim::comparePaths(traced, expected, kTolerance + 0.005);
+        // The PC rounds corners within its corner precision.
+        const double tolerance = kTolerance + 0.005
+                                 + (pcInterpolation ? KUserSetting::instance()->cornerCtrlPrecision() : 0.0);
+        const mccsim::TraceMatch match = mccsim::comparePaths(traced, expected, tolerance);
         QVERIFY2(match.ok, match.why.c_str());
         // The laser comes on where each contour starts (its pierce point).
         QCOMPARE(traced.size(), expected.size());
