@@ -1,0 +1,688 @@
+#include "ksearchhome.h"
+
+#include "kdeviceconfig.h"
+#include "kmotionmanager.h"
+#include "kusersetting.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> g_waitTimeoutMs{120000};
+
+const char *const kCtx = "KSearchHome";
+
+QString tr(const char *text) { return QCoreApplication::translate(kCtx, text); }
+
+// X, Y and the axes that share their procedure.
+enum Kind { KindX, KindY, KindW, KindXPlatform, KindYPlatform };
+
+} // namespace
+
+namespace searchhome {
+
+void setWaitTimeoutMs(int ms) { g_waitTimeoutMs = ms > 0 ? ms : 1; }
+int waitTimeoutMs() { return g_waitTimeoutMs; }
+
+bool homeSideFromSetting(int value, bool *positive)
+{
+    static const bool table[6] = {true, false, true, true, false, false};
+    if (value < 0 || value > 5)
+        return false;
+    *positive = table[value];
+    return true;
+}
+
+bool rangeOnNegativeSide(bool positiveDir, int numerator, int denominator)
+{
+    const qint64 product = qint64(numerator) * qint64(denominator);
+    return (positiveDir && product > 0) || (!positiveDir && product < 0);
+}
+
+void runOnOwner(QObject *owner, std::function<void()> fn)
+{
+    // The settings objects belong to the application's thread, whichever
+    // thread happened to create them first.
+    Q_UNUSED(owner);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+} // namespace searchhome
+
+bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs)
+{
+    static const QRegularExpression status(QStringLiteral("^MSTS:(-?\\d+) PCMD:"));
+    if (timeoutMs < 0)
+        timeoutMs = searchhome::waitTimeoutMs();
+    QElapsedTimer t;
+    t.start();
+    KMotionManager *m = KMotionManager::instance();
+    for (;;) {
+        const QString answer = m->getMotorInfo(motor);
+        int word = 0;
+        const QRegularExpressionMatch match = status.match(answer);
+        if (match.hasMatch())
+            word = match.captured(1).toInt();
+        if (!running || !running->load())
+            return false;
+        if (word & mask)
+            return true;
+        if (t.elapsed() >= timeoutMs)
+            return false;
+        if (motor <= 0) // nothing answers: do not spin
+            QThread::msleep(5);
+    }
+}
+
+// ---------------------------------------------------------------- base
+
+void KAbstractAxisSearchHome::fail(const QString &step)
+{
+    if (m_error.isEmpty())
+        m_error = tr("%1回零失败: %2").arg(axisName(), step);
+}
+
+bool RotateAxisSearchHome::searchHome()
+{
+    if (m_axis <= 0) {
+        fail(tr("电机未配置"));
+        return false;
+    }
+    KMotionManager::instance()->getResponse(QStringLiteral("#%1hmz").arg(m_axis));
+    return true;
+}
+
+RotateAxisSearchHome::RotateAxisSearchHome() : KAbstractAxisSearchHome(KUserSetting::instance()->xAxisMainMoterNum()) {}
+
+XPlatform_RotateAxisSearchHome::XPlatform_RotateAxisSearchHome()
+    : RotateAxisSearchHome(KUserSetting::instance()->xPlatformAxisMainMoterNum())
+{
+}
+
+bool XPlatform_RotateAxisSearchHome::searchHome()
+{
+    qInfo().noquote() << tr("x轴第二平台清零");
+    return RotateAxisSearchHome::searchHome();
+}
+
+// ---------------------------------------------------------------- stepwise engine
+
+bool KUpperSearchHome::send(const QString &cmd)
+{
+    KMotionManager::instance()->getResponse(cmd);
+    return true;
+}
+
+bool KUpperSearchHome::sleepMs(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (!running())
+            return false;
+        QThread::msleep(std::min<qint64>(10, ms - t.elapsed() + 1));
+    }
+    return running();
+}
+
+void KUpperSearchHome::stopAxis()
+{
+    if (m_axis > 0)
+        send(QStringLiteral("#%1j/").arg(m_axis));
+}
+
+void KUpperSearchHome::sendZero(int motor) { send(QStringLiteral("#%1hmz").arg(motor)); }
+
+bool KUpperSearchHome::waitStatus(int mask)
+{
+    if (waitMotorStatus(mask, m_axis, m_running))
+        return true;
+    stopAxis();
+    return false;
+}
+
+bool KUpperSearchHome::jogToHomeSide(double speed)
+{
+    if (!running())
+        return false;
+    if (!std::isfinite(speed) || !(speed > 0)) {
+        fail(tr("回零速度无效"));
+        return false;
+    }
+    KMotionManager *m = KMotionManager::instance();
+    m->setAxisJogSpeed(m_axis, speed);
+    send(QString::asprintf("i%d21=%lf", m_axis, 50.0));
+    send(QString::asprintf("i%d22=%lf", m_axis, 50.0));
+    send(QStringLiteral("#%1j%2").arg(m_axis).arg(m_positiveDir ? "+" : "-"));
+    return true;
+}
+
+bool KUpperSearchHome::moveAway(double speed, double length, bool logIt)
+{
+    if (!running())
+        return false;
+    KDeviceConfig *dc = KDeviceConfig::instance();
+    const int num = dc->countNumeratorGetAt(m_axis);
+    const int den = dc->countDenominatorGetAt(m_axis);
+    const double countPerUnit = den != 0 ? double(num) / double(den) : std::nan("");
+    const double product = std::trunc(countPerUnit * length);
+    if (!std::isfinite(speed) || !(speed > 0) || !std::isfinite(product) || std::fabs(product) > INT_MAX) {
+        fail(tr("回退距离或速度无效"));
+        return false;
+    }
+    KMotionManager::instance()->setAxisJogSpeed(m_axis, speed);
+    send(QString::asprintf("i%d21=%lf", m_axis, 50.0));
+    send(QString::asprintf("i%d22=%lf", m_axis, 50.0));
+    if (logIt)
+        qInfo().noquote() << "countPerUnit:" << countPerUnit << "m_backLength:" << length;
+    const QString cmd = QString::asprintf("#%dj:%s%d", m_axis, m_positiveDir ? "-" : "+", int(std::fabs(product)));
+    if (logIt)
+        qInfo().noquote() << cmd;
+    return send(cmd);
+}
+
+bool KUpperSearchHome::startCoarseLocate() { return jogToHomeSide(m_coarseSpeed); }
+
+bool KUpperSearchHome::waitCoarseLocate()
+{
+    if (m_useOriginSignal) {
+        if (!waitStatus(4096)) {
+            fail(tr("粗定位未找到原点信号"));
+            return false;
+        }
+        send(QStringLiteral("#%1j/").arg(m_axis));
+    } else if (!waitStatus(limitMask())) {
+        fail(tr("粗定位未找到限位信号"));
+        return false;
+    }
+    if (!waitStatus(16)) {
+        fail(tr("粗定位未停止"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::startFirstBack() { return moveAway(m_firstBackSpeed, m_firstBackLength, false); }
+
+bool KUpperSearchHome::waitFirstBack()
+{
+    if (!waitStatus(16)) {
+        fail(tr("初次回退未完成"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::startFineLocateZPhase()
+{
+    if (!sleepMs(200))
+        return false;
+    if (!std::isfinite(m_fineSpeed) || !(m_fineSpeed > 0)) {
+        fail(tr("回零速度无效"));
+        return false;
+    }
+    send(QString::asprintf("i%d25=%lf", m_axis, m_fineSpeed));
+    send(QString::asprintf("i%d21=%lf", m_axis, 50.0));
+    send(QString::asprintf("i%d22=%lf", m_axis, 50.0));
+    send(QStringLiteral("#%1hm").arg(m_axis));
+    if (!sleepMs(200)) {
+        stopAxis();
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::waitFineLocateZPhase()
+{
+    if (!waitStatus(4)) {
+        fail(tr("精定位未找到z相"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::startFineLocate()
+{
+    if (!sleepMs(500))
+        return false;
+    return jogToHomeSide(m_fineSpeed);
+}
+
+bool KUpperSearchHome::waitFineLocate()
+{
+    if (!waitStatus(switchMask())) {
+        fail(tr("精定位未找到零点信号"));
+        return false;
+    }
+    send(QStringLiteral("#%1j/").arg(m_axis));
+    if (!waitStatus(16)) {
+        fail(tr("精定位未停止"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::startBack() { return moveAway(m_backSpeed, m_backLength, true); }
+
+bool KUpperSearchHome::waitBack()
+{
+    // Only a completed back-off becomes the zero: an aborted one leaves the
+    // axis where it stopped, not homed.
+    if (!waitStatus(16)) {
+        fail(tr("回退未完成"));
+        return false;
+    }
+    sendZero(m_axis);
+    return true;
+}
+
+bool KUpperSearchHome::startBusHome()
+{
+    if (!sleepMs(200))
+        return false;
+    send(QStringLiteral("#%1hm").arg(m_axis));
+    if (!sleepMs(200)) {
+        stopAxis();
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::waitLimit() { return waitStatus(limitMask()); }
+
+bool KUpperSearchHome::waitBusHome()
+{
+    if (!waitStatus(8)) {
+        fail(tr("总线回零未完成"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::standardOrder()
+{
+    if (m_axis <= 0) {
+        fail(tr("电机未配置"));
+        return false;
+    }
+    if (!m_directionValid) {
+        fail(tr("回零方向设置无效"));
+        return false;
+    }
+    if (m_busHome)
+        return startBusHome() && waitBusHome();
+    if (!startCoarseLocate() || !waitCoarseLocate())
+        return false;
+    if (m_enableZPhase) {
+        if (!startFineLocateZPhase() || !waitFineLocateZPhase())
+            return false;
+    } else if (!startFirstBack() || !waitFirstBack() || !startFineLocate() || !waitFineLocate()) {
+        return false;
+    }
+    return startBack() && waitBack();
+}
+
+// ---------------------------------------------------------------- X and Y families
+
+X_SingleUpperAxisSearchHome::X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex)
+    : X_SingleUpperAxisSearchHome(running, platformIndex, KindX)
+{
+}
+
+X_SingleUpperAxisSearchHome::X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex, int kind)
+    : KUpperSearchHome(running), m_platformIndex(platformIndex == 1 ? 1 : 0)
+{
+    KUserSetting *s = KUserSetting::instance();
+    int dir = 0, signal = 0;
+    switch (kind) {
+    case KindX:
+        m_axis = s->xAxisMainMoterNum();
+        dir = s->xAxisUpperDir();
+        signal = s->xAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->xAxisEnableZPhase();
+        m_busHome = s->xIsBusSearchHome();
+        break;
+    case KindY:
+        m_isY = true;
+        m_axis = s->yAxisMainMoterNum();
+        dir = s->yAxisUpperDir();
+        signal = s->yAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->yAxisEnableZPhase();
+        m_busHome = s->yIsBusSearchHome();
+        break;
+    case KindW:
+        m_axis = s->wAxisMainMoterNum();
+        dir = s->wAxisReturnHomeToLimitDirType();
+        signal = s->wAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->wAxisEnableZPhase();
+        m_busHome = s->wIsBusSearchHome();
+        m_platformIndex = 0;
+        m_logPrefix = QStringLiteral("w轴第二平台");
+        break;
+    case KindXPlatform:
+        m_axis = s->xPlatformAxisMainMoterNum();
+        dir = s->xPlatformAxisReturnHomeToLimitDirType();
+        signal = s->xPlatformAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->xPlatformAxisEnableZPhase();
+        m_busHome = s->xPlatformIsBusSearchHome();
+        m_platformIndex = 1;
+        m_logPrefix = QStringLiteral("x轴第二平台");
+        break;
+    case KindYPlatform:
+        m_isY = true;
+        m_axis = s->yPlatformAxisMainMoterNum();
+        dir = s->yPlatformAxisUpperDir();
+        signal = s->yPlatformAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->yPlatformAxisEnableZPhase();
+        m_busHome = s->yPlatformIsBusSearchHome();
+        m_platformIndex = 1;
+        m_logPrefix = QStringLiteral("y轴第二平台");
+        break;
+    }
+    m_directionValid = searchhome::homeSideFromSetting(dir, &m_positiveDir);
+    m_useOriginSignal = signal == 0;
+}
+
+QString X_SingleUpperAxisSearchHome::axisName() const
+{
+    if (!m_logPrefix.isEmpty())
+        return m_logPrefix.left(2);
+    return m_isY ? QStringLiteral("Y轴") : QStringLiteral("X轴");
+}
+
+void X_SingleUpperAxisSearchHome::setState(const QString &text)
+{
+    if (!m_logPrefix.isEmpty())
+        qInfo().noquote() << m_logPrefix + text;
+    KUserSetting *s = KUserSetting::instance();
+    const bool y = m_isY;
+    searchhome::runOnOwner(s, [s, text, y] {
+        if (y)
+            s->setYSearchHomeState(text);
+        else
+            s->setXSearchHomeState(text);
+    });
+}
+
+bool X_SingleUpperAxisSearchHome::startCoarseLocate()
+{
+    setState(tr("开始粗定位过程"));
+    m_coarseSpeed = KUserSetting::instance()->returnHomeToLimitSpeed();
+    return KUpperSearchHome::startCoarseLocate();
+}
+
+bool X_SingleUpperAxisSearchHome::waitCoarseLocate()
+{
+    setState(tr("粗定位过程中"));
+    return KUpperSearchHome::waitCoarseLocate();
+}
+
+bool X_SingleUpperAxisSearchHome::startFirstBack()
+{
+    setState(tr("开始初次回退"));
+    m_firstBackSpeed = KUserSetting::instance()->returnHomeToLimitSpeed();
+    m_firstBackLength = 10;
+    return KUpperSearchHome::startFirstBack();
+}
+
+bool X_SingleUpperAxisSearchHome::waitFirstBack()
+{
+    setState(tr("初次回退中"));
+    return KUpperSearchHome::waitFirstBack();
+}
+
+bool X_SingleUpperAxisSearchHome::startFineLocateZPhase()
+{
+    setState(tr("开始精定位过程(z相)"));
+    return KUpperSearchHome::startFineLocateZPhase();
+}
+
+bool X_SingleUpperAxisSearchHome::waitFineLocateZPhase()
+{
+    setState(tr("精定位过程(z相)中"));
+    return KUpperSearchHome::waitFineLocateZPhase();
+}
+
+bool X_SingleUpperAxisSearchHome::startFineLocate()
+{
+    setState(tr("开始精定位过程"));
+    m_fineSpeed = KUserSetting::instance()->returnHomeSearchHomeSpeed();
+    return KUpperSearchHome::startFineLocate();
+}
+
+bool X_SingleUpperAxisSearchHome::waitFineLocate()
+{
+    setState(tr("精定位正在搜索零点中"));
+    return KUpperSearchHome::waitFineLocate();
+}
+
+bool X_SingleUpperAxisSearchHome::startBack()
+{
+    setState(tr("开始回退"));
+    KUserSetting *s = KUserSetting::instance();
+    m_backSpeed = s->returnHomeToLimitSpeed();
+    m_backLength = m_isY ? s->goZeroBackY() : s->goZeroBackX();
+    return KUpperSearchHome::startBack();
+}
+
+bool X_SingleUpperAxisSearchHome::waitBack()
+{
+    setState(tr("正在回退中"));
+    const bool ok = KUpperSearchHome::waitBack();
+    if (!ok)
+        return false;
+    setState(tr("回退完成"));
+    reanchor();
+    return true;
+}
+
+void X_SingleUpperAxisSearchHome::reanchor()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KDeviceConfig *dc = KDeviceConfig::instance();
+    const int motor = m_isY ? s->yAxisMainMoterNum() : s->xAxisMainMoterNum();
+    const bool negative =
+        searchhome::rangeOnNegativeSide(m_positiveDir, dc->countNumeratorGetAt(motor), dc->countDenominatorGetAt(motor));
+    const bool y = m_isY;
+    const bool second = m_platformIndex == 1;
+    searchhome::runOnOwner(dc, [dc, y, second, negative] {
+        if (!y) {
+            const double a = second ? dc->cutRangeLeft2() : dc->cutRangeLeft();
+            const double b = second ? dc->cutRangeRight2() : dc->cutRangeRight();
+            const double extent = std::max(std::fabs(a), std::fabs(b));
+            const double left = negative ? -extent : 0.0;
+            const double right = negative ? 0.0 : extent;
+            if (second) {
+                dc->setCutRangeLeft2(left);
+                dc->setCutRangeRight2(right);
+            } else {
+                dc->setCutRangeLeft(left);
+                dc->setCutRangeRight(right);
+            }
+        } else {
+            const double a = second ? dc->cutRangeTop2() : dc->cutRangeTop();
+            const double b = second ? dc->cutRangeBottom2() : dc->cutRangeBottom();
+            const double extent = std::max(std::fabs(a), std::fabs(b));
+            const double top = negative ? 0.0 : extent;
+            const double bottom = negative ? -extent : 0.0;
+            if (second) {
+                dc->setCutRangeTop2(top);
+                dc->setCutRangeBottom2(bottom);
+            } else {
+                dc->setCutRangeTop(top);
+                dc->setCutRangeBottom(bottom);
+            }
+        }
+    });
+}
+
+Y_SingleUpperAxisSearchHome::Y_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex)
+    : X_SingleUpperAxisSearchHome(running, platformIndex, KindY)
+{
+}
+
+Y_DoubleUpperAxisSearchHome::Y_DoubleUpperAxisSearchHome(const std::atomic<bool> *running)
+    : Y_SingleUpperAxisSearchHome(running, 0)
+{
+    m_slaveAxis = KMotionManager::instance()->getYAxisSlaveNum();
+}
+
+bool Y_DoubleUpperAxisSearchHome::searchHome()
+{
+    if (m_axis <= 0 || m_slaveAxis <= 0) {
+        fail(tr("电机未配置"));
+        return false;
+    }
+    if (!m_directionValid) {
+        fail(tr("回零方向设置无效"));
+        return false;
+    }
+    if (m_busHome)
+        return startBusHome() && waitBusHome();
+    if (!running())
+        return false;
+    sendZero(m_axis);
+    sendZero(m_slaveAxis);
+    if (!startCoarseLocate() || !waitCoarseLocate())
+        return false;
+    if (m_enableZPhase) {
+        if (!startFineLocateZPhase() || !waitFineLocateZPhase())
+            return false;
+        sendZero(m_slaveAxis);
+    } else if (!startFirstBack() || !waitFirstBack() || !startFineLocate() || !waitFineLocate()) {
+        return false;
+    }
+    if (!startBack() || !waitBack())
+        return false;
+    sendZero(m_axis);
+    sendZero(m_slaveAxis);
+    return true;
+}
+
+YPlatform_SingleUpperAxisSearchHome::YPlatform_SingleUpperAxisSearchHome(const std::atomic<bool> *running)
+    : Y_SingleUpperAxisSearchHome(running, 1, KindYPlatform)
+{
+}
+
+bool YPlatform_SingleUpperAxisSearchHome::searchHome()
+{
+    if (!m_busHome || m_axis <= 0)
+        return standardOrder();
+    qInfo().noquote() << tr("y轴第二平台总线回零");
+    if (!startBusHome())
+        return false;
+    qInfo().noquote() << tr("y轴第二平台总线回零中");
+    const bool ok = waitBusHome();
+    qInfo().noquote() << tr("y轴第二平台总线回零完成");
+    return ok;
+}
+
+W_SingleUpperAxisSearchHome::W_SingleUpperAxisSearchHome(const std::atomic<bool> *running)
+    : X_SingleUpperAxisSearchHome(running, 0, KindW)
+{
+}
+
+XPlatform_SingleUpperAxisSearchHome::XPlatform_SingleUpperAxisSearchHome(const std::atomic<bool> *running)
+    : X_SingleUpperAxisSearchHome(running, 1, KindXPlatform)
+{
+}
+
+// ---------------------------------------------------------------- focus axes
+
+FocusUpperAxisSearchHome::FocusUpperAxisSearchHome(const std::atomic<bool> *running)
+    : FocusUpperAxisSearchHome(running, false)
+{
+}
+
+FocusUpperAxisSearchHome::FocusUpperAxisSearchHome(const std::atomic<bool> *running, bool second)
+    : KUpperSearchHome(running), m_second(second)
+{
+    KUserSetting *s = KUserSetting::instance();
+    int dir = 0, signal = 0;
+    if (second) {
+        m_axis = s->zPlatformAxisMainMoterNum();
+        dir = s->zPlatformAxisReturnHomeToLimitDirType();
+        signal = s->zPlatformAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->zPlatformAxisEnableZPhase();
+        m_busHome = s->zPlatformIsBusSearchHome();
+    } else {
+        m_axis = s->zAxisMainMoterNum();
+        dir = s->zAxisUpperDir();
+        signal = s->zAxisReturnHomeSampleSignalType();
+        m_enableZPhase = s->zAxisEnableZPhase();
+        m_busHome = s->zIsBusSearchHome();
+    }
+    m_directionValid = searchhome::homeSideFromSetting(dir, &m_positiveDir);
+    m_useOriginSignal = signal == 0;
+}
+
+QString FocusUpperAxisSearchHome::axisName() const { return m_second ? QStringLiteral("z轴") : QStringLiteral("Z轴"); }
+
+void FocusUpperAxisSearchHome::setState(const QString &text)
+{
+    if (m_second)
+        qInfo().noquote() << QStringLiteral("z轴第二平台") + text;
+    KUserSetting *s = KUserSetting::instance();
+    searchhome::runOnOwner(s, [s, text] { s->setZSearchHomeState(text); });
+}
+
+bool FocusUpperAxisSearchHome::searchHome()
+{
+    if (m_axis <= 0) {
+        fail(tr("电机未配置"));
+        return false;
+    }
+    if (!m_directionValid) {
+        fail(tr("回零方向设置无效"));
+        return false;
+    }
+    if (m_busHome)
+        return startBusHome() && waitBusHome();
+    return startCoarseLocate() && waitCoarseLocate() && startBack() && waitBack();
+}
+
+bool FocusUpperAxisSearchHome::startCoarseLocate()
+{
+    setState(tr("开始粗定位过程"));
+    m_coarseSpeed = KUserSetting::instance()->zReturnHomeToLimitSpeed();
+    return KUpperSearchHome::startCoarseLocate();
+}
+
+bool FocusUpperAxisSearchHome::waitCoarseLocate()
+{
+    setState(tr("粗定位过程中"));
+    return KUpperSearchHome::waitCoarseLocate();
+}
+
+bool FocusUpperAxisSearchHome::startBack()
+{
+    setState(tr("开始回退"));
+    m_backSpeed = KUserSetting::instance()->zReturnHomeToLimitSpeed();
+    m_backLength = KUserSetting::instance()->goZeroBackZ();
+    return KUpperSearchHome::startBack();
+}
+
+bool FocusUpperAxisSearchHome::waitBack()
+{
+    setState(tr("正在回退中"));
+    if (!KUpperSearchHome::waitBack())
+        return false;
+    setState(tr("回退完成"));
+    return true;
+}
+
+Z2_FocusUpperAxisSearchHome::Z2_FocusUpperAxisSearchHome(const std::atomic<bool> *running)
+    : FocusUpperAxisSearchHome(running, true)
+{
+}

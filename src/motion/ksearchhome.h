@@ -1,0 +1,228 @@
+#pragma once
+// Homing of one machine axis on the motion card. One object serves one run:
+// the homing driver builds it on a worker thread with the run flag, calls
+// searchHome() and destroys it. The PC-driven procedure jogs to the home-side
+// switch (origin or limit), backs off, locates again slowly (or lets the card
+// search the index mark), backs off by the configured length and declares that
+// place zero. Drives that home themselves over the field bus use "#%dhm" only.
+//
+// Every wait ends on the awaited status, on the run flag dropping or on the
+// time-out. A run that did not complete sends a jog stop to its axis and
+// zeroes nothing; searchHome() tells whether the axis homed and errorText()
+// names the axis and the step that failed.
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QObject;
+
+namespace searchhome {
+
+// Time-out of one wait step (ms); tests shorten it.
+void setWaitTimeoutMs(int ms);
+int waitTimeoutMs();
+
+// The home side of a direction setting: 0 positive, 1 negative, 2 and 3
+// positive, 4 and 5 negative. False for any other value (the axis then refuses
+// to home).
+bool homeSideFromSetting(int value, bool *positive);
+
+// True when the re-anchored range lies on the negative side of zero: the
+// home side is positive and the count ratio positive, or both negative.
+bool rangeOnNegativeSide(bool positiveDir, int numerator, int denominator);
+
+// Runs fn on the application's thread, which owns the settings (at once when
+// already there, else queued).
+void runOnOwner(QObject *owner, std::function<void()> fn);
+
+} // namespace searchhome
+
+// Polls the motor status until status & mask is non-zero (true), the run flag
+// drops or the time-out passes (false).
+bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs = -1);
+
+class KAbstractAxisSearchHome
+{
+public:
+    explicit KAbstractAxisSearchHome(int axis = 0) : m_axis(axis) {}
+    virtual ~KAbstractAxisSearchHome() = default;
+    // True when the axis homed.
+    virtual bool searchHome() { return true; }
+
+    int axis() const { return m_axis; }
+    QString errorText() const { return m_error; }
+
+protected:
+    void fail(const QString &step);
+    // The axis name used in failure texts ("X轴", ...).
+    virtual QString axisName() const { return QStringLiteral("轴%1").arg(m_axis); }
+
+    int m_axis = 0;
+    QString m_error;
+};
+
+class KUpperSearchHome : public KAbstractAxisSearchHome
+{
+public:
+    explicit KUpperSearchHome(const std::atomic<bool> *running) : m_running(running) {}
+
+    bool searchHome() override { return true; }
+
+    virtual bool startCoarseLocate();
+    virtual bool waitCoarseLocate();
+    virtual bool startFirstBack();
+    virtual bool waitFirstBack();
+    virtual bool startFineLocateZPhase();
+    virtual bool waitFineLocateZPhase();
+    virtual bool startFineLocate();
+    virtual bool waitFineLocate();
+    virtual bool startBack();
+    virtual bool waitBack();
+    virtual bool startBusHome();
+    virtual bool waitLimit();
+    virtual bool waitBusHome();
+
+    // The home-side limit bit and the switch bit of this axis.
+    int limitMask() const { return m_positiveDir ? 1 : 2; }
+    int switchMask() const { return m_useOriginSignal ? 4096 : limitMask(); }
+
+    double m_coarseSpeed = 25;
+    double m_firstBackSpeed = 25;
+    double m_firstBackLength = 10;
+    double m_fineSpeed = 10;
+    double m_backSpeed = 20;
+    double m_backLength = 50;
+    bool m_positiveDir = false;
+    bool m_useOriginSignal = true;
+    bool m_enableZPhase = false;
+    bool m_busHome = false;
+    bool m_directionValid = true;
+
+protected:
+    // The standard order: bus homing, or coarse locate, fine locate (index
+    // or switch), final back-off and zeroing.
+    bool standardOrder();
+    bool running() const { return m_running && m_running->load(); }
+    bool send(const QString &cmd);
+    bool sleepMs(int ms);
+    bool jogToHomeSide(double speed);
+    bool moveAway(double speed, double length, bool logIt);
+    bool waitStatus(int mask);
+    // Ends an unfinished run: stops the jog of the axis.
+    void stopAxis();
+    void sendZero(int motor);
+
+    const std::atomic<bool> *m_running = nullptr;
+};
+
+// X and Y homing of the first platform (platform index 0) or the second (1).
+class X_SingleUpperAxisSearchHome : public KUpperSearchHome
+{
+public:
+    X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex);
+    bool searchHome() override { return standardOrder(); }
+
+    bool startCoarseLocate() override;
+    bool waitCoarseLocate() override;
+    bool startFirstBack() override;
+    bool waitFirstBack() override;
+    bool startFineLocateZPhase() override;
+    bool waitFineLocateZPhase() override;
+    bool startFineLocate() override;
+    bool waitFineLocate() override;
+    bool startBack() override;
+    bool waitBack() override;
+
+    int m_platformIndex = 0;
+
+protected:
+    X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex, int kind);
+    QString axisName() const override;
+    virtual void setState(const QString &text);
+    virtual void reanchor();
+    bool m_isY = false;
+    QString m_logPrefix; // second-platform and W axes log each stage
+};
+
+class Y_SingleUpperAxisSearchHome : public X_SingleUpperAxisSearchHome
+{
+public:
+    Y_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex);
+
+protected:
+    Y_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex, int kind)
+        : X_SingleUpperAxisSearchHome(running, platformIndex, kind)
+    {
+    }
+};
+
+class Y_DoubleUpperAxisSearchHome : public Y_SingleUpperAxisSearchHome
+{
+public:
+    explicit Y_DoubleUpperAxisSearchHome(const std::atomic<bool> *running);
+    bool searchHome() override;
+    int m_slaveAxis = 0;
+};
+
+class YPlatform_SingleUpperAxisSearchHome : public Y_SingleUpperAxisSearchHome
+{
+public:
+    explicit YPlatform_SingleUpperAxisSearchHome(const std::atomic<bool> *running);
+    bool searchHome() override;
+};
+
+class W_SingleUpperAxisSearchHome : public X_SingleUpperAxisSearchHome
+{
+public:
+    explicit W_SingleUpperAxisSearchHome(const std::atomic<bool> *running);
+};
+
+class XPlatform_SingleUpperAxisSearchHome : public X_SingleUpperAxisSearchHome
+{
+public:
+    explicit XPlatform_SingleUpperAxisSearchHome(const std::atomic<bool> *running);
+};
+
+class FocusUpperAxisSearchHome : public KUpperSearchHome
+{
+public:
+    explicit FocusUpperAxisSearchHome(const std::atomic<bool> *running);
+    bool searchHome() override;
+
+    bool startCoarseLocate() override;
+    bool waitCoarseLocate() override;
+    bool startBack() override;
+    bool waitBack() override;
+
+protected:
+    FocusUpperAxisSearchHome(const std::atomic<bool> *running, bool second);
+    QString axisName() const override;
+    void setState(const QString &text);
+    bool m_second = false;
+};
+
+class Z2_FocusUpperAxisSearchHome : public FocusUpperAxisSearchHome
+{
+public:
+    explicit Z2_FocusUpperAxisSearchHome(const std::atomic<bool> *running);
+};
+
+// Rotary axis: the place where it stands becomes zero.
+class RotateAxisSearchHome : public KAbstractAxisSearchHome
+{
+public:
+    RotateAxisSearchHome();
+    bool searchHome() override;
+
+protected:
+    explicit RotateAxisSearchHome(int axis) : KAbstractAxisSearchHome(axis) {}
+};
+
+class XPlatform_RotateAxisSearchHome : public RotateAxisSearchHome
+{
+public:
+    XPlatform_RotateAxisSearchHome();
+    bool searchHome() override;
+};
