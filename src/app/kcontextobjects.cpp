@@ -234,6 +234,8 @@ void routeOperatorMessages()
                      &KDrawingView::notifyMessage);
     QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),
                      &KDrawingView::notifyQmlWarning);
+    QObject::connect(KWarningManager::instance(), &KWarningManager::warningLine, KDrawingView::instance(),
+                     &KDrawingView::notifyWarning);
     KMotionManager::setWarningHook([](const QString &text, int level) {
         emit KDrawingView::instance()->notifyWarning(text, level);
     });

@@ -6,12 +6,47 @@
 #include <QSharedPointer>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "airinterface.h"
 
+// Runs posted tasks one after the other, in the order they were posted, on a
+// thread of its own.
+class KOrderedQueue
+{
+public:
+    KOrderedQueue() = default;
+    ~KOrderedQueue();
+    KOrderedQueue(const KOrderedQueue &) = delete;
+    KOrderedQueue &operator=(const KOrderedQueue &) = delete;
+
+    void post(std::function<void()> task);
+    // Waits until every task posted before the call has run; false on the
+    // time-out. Called from a task of the queue itself it returns true at once
+    // (the earlier tasks have run).
+    bool drain(int timeoutMs);
+    bool onQueueThread() const;
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_tasks;
+    quint64 m_posted = 0;
+    quint64 m_done = 0;
+    bool m_quit = false;
+    std::thread m_thread;
+    std::thread::id m_threadId;
+};
+
 // The gas device facade: one current gas implementation, every operation under
-// the device lock, on the caller's thread or as a pool task.
+// the device lock, on the caller's thread or, in posting order, on the
+// device's own task queue.
 class KAirDevice : public QObject
 {
     Q_OBJECT
@@ -30,22 +65,23 @@ public:
     QSharedPointer<AirInterFace> switchInterface(const QString &name);
     QSharedPointer<AirInterFace> currentInterface() const;
 
-    // Gas-correction set file of the three tables.
-    void loadAirCorrects();
-    void saveAirCorrects();
+    // Gas-correction set file of the three tables ("AirCorrects.vxacs" in the
+    // working directory unless a path is given).
+    void loadAirCorrects(const QString &path = QString());
+    void saveAirCorrects(const QString &path = QString());
 
-    // Closes all gas. With isAync the body runs as a pool task and the call
-    // returns at once.
+    Q_INVOKABLE void setAirPre(bool isAync = true);
+    Q_INVOKABLE void airOn(bool isAync = true);
+    Q_INVOKABLE void airOnByVoltage(double voltage, bool isAync = true);
+    // Closes all gas. With isAync the body runs on the device's queue and the
+    // call returns at once.
     Q_INVOKABLE void airOff(bool isAync = true);
-    // Sets the pressure (bar) on the current implementation; a value that is
-    // no number or below 0 is refused. With isAync as a pool task.
-    void setAirPre(double bar, bool isAync = true);
-    // Opens the current gas; false when the implementation refuses.
-    bool airOn();
-    // Selects the gas type (0..7); false for another value.
-    bool switchAir(int type);
-    // Waits until the pressure has settled; true when it waited.
-    bool waitAir();
+    // Returns once every gas operation started before the call has finished.
+    Q_INVOKABLE bool waitAir();
+    Q_INVOKABLE void switchAir(int airType, bool isAync = true);
+    Q_INVOKABLE void switchAirByName(QString airType, bool isAync = true);
+    Q_INVOKABLE int airStringToType(QString airType) const;
+    Q_INVOKABLE QString airTypeToString(int airType) const;
 
     double airPre() const { return m_airPre; }
     void setAirPreValue(double bar);
@@ -63,15 +99,18 @@ signals:
     void currentAirTypeChanged();
 
 private:
+    void run(bool isAync, std::function<void(AirInterFace *)> body);
     void airOffBody();
 
     QMutex m_deviceLock;
     mutable QMutex m_interfaceLock;
     QSharedPointer<AirInterFace> m_current;
     QMap<QString, std::function<QSharedPointer<AirInterFace>()>> m_registry;
-    double m_airPre = 0.0;
-    // Written by the pool task of airOff while the interface reads them.
+    QMap<QString, int> m_nameToType;
+    QMap<int, QString> m_typeToName;
+    std::atomic<double> m_airPre{0.0};
     std::atomic<bool> m_isAirOn{false};
     std::atomic<bool> m_isProcessing{false};
-    int m_currentAirType = 0;
+    std::atomic<int> m_currentAirType{0};
+    KOrderedQueue m_queue;
 };

@@ -71,12 +71,13 @@ void TestAirDevice::airOff()
     QSignalSpy processing(&device, &KAirDevice::isProcessingChanged);
     device.airOff(async);
     if (async)
-        QThreadPool::globalInstance()->waitForDone();
+        device.waitAir();
     // Without an interface nothing happens; with one the gas is off and the
     // operation was marked as running and then as done.
     QCOMPARE(device.isAirOn(), !withInterface);
     QCOMPARE(airOn.count(), withInterface ? 1 : 0);
-    QCOMPARE(processing.count(), 2);
+    // waitAir is itself a gas operation on the device's lock.
+    QCOMPARE(processing.count(), async ? 4 : 2);
     QCOMPARE(device.isProcessing(), false);
 }
 
