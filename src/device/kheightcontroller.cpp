@@ -1,17 +1,29 @@
 #include "kheightcontroller.h"
 
 #include "kdevicejournal.h"
+#include "kusersetting.h"
 #include "motion/kmcclibrary.h"
 
+#include <QDebug>
 #include <QThread>
+#include <QtConcurrent>
+
 #include <cmath>
+#include <limits>
 
 KHeightController::KHeightController(QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_status(StatusCount, 0), m_settings(SettingCount, 0.0)
 {
 }
 
-KHeightController::~KHeightController() = default;
+KHeightController::~KHeightController()
+{
+    m_continueQuery = false;
+    m_enable = false;
+    // The polling task holds this object; wait for its last pass.
+    for (int i = 0; i < 200 && m_loopRunning; ++i)
+        QThread::msleep(10);
+}
 
 KHeightController *KHeightController::instance()
 {
@@ -19,44 +31,269 @@ KHeightController *KHeightController::instance()
     return &controller;
 }
 
-void KHeightController::init(int type)
+void KHeightController::setExchange(Exchange exchange)
 {
-    m_type = type;
-    // The card library is shared with the motion card, which normally has
-    // loaded it already.
-    const int loaded = loadMccLibrary();
-    m_libraryLoaded = loaded == 0 || loaded == -2;
-    // The status queries and the reconnect task come with the controller's
-    // own protocol; until then the controller counts as not connected.
+    QMutexLocker lock(&m_valueMutex);
+    m_exchange = std::move(exchange);
 }
 
-void KHeightController::deInit()
+// ---------------------------------------------------------------- texts
+
+QString KHeightController::commandText(int code, const QList<int> &args)
 {
-    setConnectState(false);
+    QString text = QString::asprintf("%d;", code);
+    for (int a : args)
+        text += QString::asprintf("%d;", a);
+    return text;
 }
 
-QString KHeightController::getResponse(const QString &cmd, bool)
+int KHeightController::thousandths(double mm, bool *ok)
 {
-    QMutexLocker locker(&m_mutex);
-    if (!m_connectState || cmd.isEmpty())
+    const double v = std::trunc(mm * 1000.0);
+    const bool good = std::isfinite(v) && v >= double(std::numeric_limits<int>::min())
+                      && v <= double(std::numeric_limits<int>::max());
+    if (ok)
+        *ok = good;
+    return good ? int(v) : 0;
+}
+
+QStringList KHeightController::splitReply(const QString &reply, bool dropLast)
+{
+    QStringList parts = reply.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    if (dropLast && !parts.isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+QList<bool> KHeightController::decodeScreen(const QList<QByteArray> &chunks)
+{
+    QByteArray screen(1536, '\0');
+    int at = 0;
+    for (const QByteArray &chunk : chunks) {
+        const int n = std::min(chunk.size(), 2048);
+        for (int i = 0; i < n; ++i) {
+            quint8 b = quint8(chunk.at(i));
+            if (b == 0)
+                break;
+            if (b == 0x55) {
+                if (++i >= n)
+                    break;
+                b = quint8(quint8(chunk.at(i)) - 1);
+            }
+            if (at < screen.size())
+                screen[at++] = char(~b);
+        }
+    }
+    QList<bool> pixels;
+    pixels.reserve(ScreenWidth * ScreenHeight);
+    for (int r = 0; r < ScreenHeight; ++r) {
+        for (int c = 0; c < ScreenWidth; ++c) {
+            const quint8 byte = quint8(screen.at(512 * (c / 64) + 64 * (r / 8) + (c % 64)));
+            pixels << (((byte >> (r % 8)) & 1) != 0);
+        }
+    }
+    return pixels;
+}
+
+// ---------------------------------------------------------------- link
+
+bool KHeightController::exchangeOnce(const QByteArray &text, QByteArray *reply)
+{
+    Exchange exchange;
+    {
+        QMutexLocker lock(&m_valueMutex);
+        exchange = m_exchange;
+    }
+    reply->clear();
+    if (exchange)
+        return exchange(card(), text, reply);
+    if (!mccLibraryReady())
+        return false;
+    QByteArray buffer(4096, '\0');
+    const int rc = mccEntryPoints().mcc_get_response(card(), text.constData(), buffer.data(), buffer.size());
+    const int end = buffer.indexOf('\0');
+    *reply = buffer.left(end < 0 ? buffer.size() : end);
+    return rc == 0;
+}
+
+QString KHeightController::getResponse(const QString &cmd, bool isChcCmd)
+{
+    if (m_connTimeOut <= 0 || cmd.isEmpty())
         return QString();
-    return QString();
+    const QByteArray text = (isChcCmd ? QStringLiteral("^PRT_") + cmd : cmd).toUtf8();
+    QByteArray reply;
+    // One lock per card index: through the motion card this is the motion
+    // manager's own lock of card 1.
+    QMutexLocker lock(&mccCardLock(card()));
+    if (exchangeOnce(text, &reply)) {
+        setConnTimeOut(1);
+    } else {
+        emit notifyWarning(QStringLiteral("调高器 getResponse 失败"), 1);
+        QThread::msleep(500);
+        if (!exchangeOnce(text, &reply)) {
+            qInfo().noquote() << QStringLiteral("调高器网络断开，请点击系统重连");
+            setIsDisconnectNet(true);
+            setConnTimeOut(0);
+        }
+    }
+    return QString::fromLatin1(reply);
 }
 
-void KHeightController::setReturnZeroFinish(int finished)
+int KHeightController::motorNumber() const
 {
-    if (m_returnZeroFinish == finished)
-        return;
-    m_returnZeroFinish = finished;
-    emit ReturnZeroFinishChanged();
+    return m_type == 0 ? 1 : KUserSetting::instance()->heightControllerMoterNum();
 }
 
-void KHeightController::setConnectState(bool connected)
+void KHeightController::refreshStatus()
 {
-    if (m_connectState == connected)
+    if (!m_enable)
         return;
-    m_connectState = connected;
-    emit connectStateChanged();
+    const QStringList parts = splitReply(getResponse(commandText(5)), true);
+    if (parts.size() != StatusCount) {
+        setConnectState(false);
+        if (m_warningIndex <= 10) {
+            qInfo().noquote() << QStringLiteral("调高器连接失败");
+            ++m_warningIndex;
+        }
+        return;
+    }
+    setConnectState(true);
+    m_warningIndex = 0;
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_valueMutex);
+        for (int i = 0; i < StatusCount; ++i) {
+            const int v = parts.at(i).trimmed().toInt();
+            changed = changed || m_status[i] != v;
+            m_status[i] = v;
+        }
+    }
+    setConnTimeOut(statusValue(SConnTimeOut));
+    setReturnZeroFinish(statusValue(SReturnZeroFinish));
+    if (changed)
+        emit statusChanged();
+    const QString motor = getResponse(QString::asprintf("#%dms", motorNumber()), false);
+    bool ok = false;
+    const int state = motor.trimmed().toInt(&ok);
+    if (ok) {
+        const bool was = m_motorState.exchange(state) != state || !m_motorStateRead;
+        m_motorStateRead = true;
+        if (was)
+            emit statusChanged();
+    }
+    // Latched alarms are read here; they are reset only on the operator's request.
+    if (m_connectState && m_enable)
+        getAlarms();
+}
+
+void KHeightController::getSetting()
+{
+    if (!m_enable)
+        return;
+    const QStringList parts = splitReply(getResponse(commandText(6)), true);
+    if (parts.size() != SettingCount) {
+        setConnectState(false);
+        qInfo().noquote() << QStringLiteral("接收数据有误 ");
+        return;
+    }
+    setConnectState(true);
+    // Integer fields: mode, delays, flags, levels; the rest are thousandths.
+    static const QList<int> plain = {4, 5, 7, 9, 10, 12, 17, 19, 20, 21, 22, 24, 28, 29};
+    {
+        QMutexLocker lock(&m_valueMutex);
+        for (int i = 0; i < SettingCount; ++i) {
+            const int v = parts.at(i).trimmed().toInt();
+            m_settings[i] = plain.contains(i) ? double(v) : v / 1000.0;
+        }
+    }
+    emit settingChanged();
+}
+
+void KHeightController::getAlarms()
+{
+    if (!m_connectState || !m_enable)
+        return;
+    const QString reply = getResponse(commandText(22));
+    const QStringList parts = splitReply(reply, false);
+    if (parts.size() < 5) {
+        qInfo().noquote() << QStringLiteral("获取报警信息尺寸失效") << reply;
+        return;
+    }
+    QList<int> values;
+    for (const QString &p : parts)
+        values << p.trimmed().toInt();
+    bool changed;
+    {
+        QMutexLocker lock(&m_valueMutex);
+        changed = values != m_alarms;
+        m_alarms = values;
+    }
+    if (changed)
+        emit chcAlarmsChanged();
+}
+
+QList<int> KHeightController::chcAlarms() const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return m_alarms;
+}
+
+int KHeightController::statusValue(int i) const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return i >= 0 && i < m_status.size() ? m_status.at(i) : 0;
+}
+
+double KHeightController::settingValue(int i) const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return i >= 0 && i < m_settings.size() ? m_settings.at(i) : 0.0;
+}
+
+QList<bool> KHeightController::getImage()
+{
+    if (!m_connectState)
+        return decodeScreen({});
+    QList<QByteArray> chunks;
+    if (m_connTimeOut > 0) {
+        QMutexLocker lock(&mccCardLock(card()));
+        for (int n = 0; n < 3; ++n) {
+            QByteArray reply;
+            exchangeOnce(QString::asprintf("^PRT_%d;%d;", 20, n).toUtf8(), &reply);
+            chunks << reply.left(2048);
+        }
+    }
+    return decodeScreen(chunks);
+}
+
+void KHeightController::sendKeyState(int keyVal, bool keyState)
+{
+    if (!m_connectState)
+        return;
+    getResponse(commandText(19, {keyVal, keyState ? 1 : 0}));
+}
+
+void KHeightController::closeLoop()
+{
+    if (!m_enable)
+        return;
+    getResponse(QString::asprintf("#%dJC", motorNumber()));
+}
+
+KHeightController::Status KHeightController::getStatus()
+{
+    Status st;
+    if (!isActive()) {
+        st.DockingFinish = 1;
+        st.MoveCmdFinish = 1;
+        st.CuttingInPlaceSignal = 1;
+        return st;
+    }
+    refreshStatus();
+    st.DockingFinish = DockingFinish();
+    st.MoveCmdFinish = MoveCmdFinish();
+    st.CuttingInPlaceSignal = CuttingInPlaceSignal();
+    return st;
 }
 
 void KHeightController::setDockHeight(double h)
@@ -82,25 +319,37 @@ bool KHeightController::followOn(double height)
 
 bool KHeightController::followOn(double height, double speed)
 {
-    if (!finiteValues(height, speed))
+    bool okH = false, okS = false;
+    const int h = thousandths(height, &okH), s = thousandths(speed, &okS);
+    if (!okH || !okS)
         return false;
     KDeviceJournal::record(QStringLiteral("height follow %1").arg(height));
+    if (isActive())
+        getResponse(commandText(17, {h, s}));
     return true;
 }
 
 bool KHeightController::followOff(double speed)
 {
-    if (!finiteValues(speed))
+    bool ok = false;
+    const int s = thousandths(speed, &ok);
+    if (!ok)
         return false;
     KDeviceJournal::record(QStringLiteral("height follow off"));
+    if (isActive())
+        getResponse(commandText(3, {s}));
     return true;
 }
 
 bool KHeightController::moveStep(double distance, double speed)
 {
-    if (!finiteValues(distance, speed))
+    bool okD = false, okS = false;
+    const int d = thousandths(distance, &okD), s = thousandths(speed, &okS);
+    if (!okD || !okS)
         return false;
     KDeviceJournal::record(QStringLiteral("height step %1").arg(distance));
+    if (isActive())
+        getResponse(commandText(11, {d, s}));
     return true;
 }
 
@@ -110,16 +359,6 @@ bool KHeightController::moveTo(double height, double speed)
         return false;
     KDeviceJournal::record(QStringLiteral("height move %1").arg(height));
     return true;
-}
-
-KHeightController::Status KHeightController::getStatus()
-{
-    // Without the controller's protocol every command counts as finished.
-    Status st;
-    st.DockingFinish = 1;
-    st.MoveCmdFinish = 1;
-    st.CuttingInPlaceSignal = 1;
-    return st;
 }
 
 void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits)
@@ -132,6 +371,9 @@ void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool c
             checkLimitTrigger();
         if (st.CuttingInPlaceSignal & 1)
             return;
+        // A link that went silent meanwhile ends the wait.
+        if (!isActive())
+            return;
         QThread::msleep(20);
     }
     throw QStringLiteral("切割停止：跟随等待时停止");
@@ -143,4 +385,124 @@ void KHeightController::checkLimitTriggerBegin()
 
 void KHeightController::checkLimitTrigger()
 {
+}
+
+void KHeightController::resetAlarm()
+{
+    if (!m_enable)
+        return;
+    getResponse(commandText(15));
+}
+
+// ---------------------------------------------------------------- connection
+
+void KHeightController::reconnect()
+{
+    m_closing = false;
+    setIsDisconnectNet(false);
+    QtConcurrent::run([this] { reconnectTask(); });
+}
+
+void KHeightController::reconnectTask()
+{
+    if (!m_enable)
+        return;
+    // The wait is cut short when the controller is switched off meanwhile.
+    for (int waited = 0; waited < m_connectDelay && m_enable && !m_closing; waited += 50)
+        QThread::msleep(std::min(50, m_connectDelay - waited));
+    if (!m_enable || m_closing)
+        return;
+    if (m_type == 0) {
+        Exchange exchange;
+        {
+            QMutexLocker lock(&m_valueMutex);
+            exchange = m_exchange;
+        }
+        if (!exchange) {
+            const QByteArray address = KUserSetting::instance()->heightControllerIP().toLocal8Bit();
+            int opened = -1;
+            if (mccLibraryReady()) {
+                QMutexLocker lock(&mccCardLock(2));
+                mccEntryPoints().mcc_close(2);
+                qInfo().noquote() << QString::fromLocal8Bit(address);
+                mccEntryPoints().mcc_config(2, 1, 5000, address.constData());
+                opened = mccEntryPoints().mcc_open(2);
+            }
+            if (opened == -1 || !mccLibraryReady()) {
+                qInfo().noquote() << QStringLiteral("连接失败 ");
+                setConnTimeOut(0);
+                emit notifyTimerStop();
+                return;
+            }
+        }
+    }
+    qInfo().noquote() << QStringLiteral("连接成功 ");
+    setConnTimeOut(1);
+    QThread::msleep(50);
+    getSetting();
+    emit notifyTimerStart(200);
+}
+
+void KHeightController::statusQueryLoop()
+{
+    m_loopRunning = true;
+    while (m_continueQuery) {
+        refreshStatus();
+        for (int i = 0; i < 5 && m_continueQuery; ++i)
+            QThread::msleep(50);
+    }
+    m_loopRunning = false;
+}
+
+void KHeightController::init(int type)
+{
+    m_type = type;
+    if (!m_enable)
+        return;
+    m_closing = false;
+    // The card library is shared with the motion card, which normally has
+    // loaded it already.
+    const int loaded = loadMccLibrary();
+    m_libraryLoaded = loaded == 0 || loaded == -2;
+    if (!m_continueQuery.exchange(true))
+        QtConcurrent::run([this] { statusQueryLoop(); });
+    setIsDisconnectNet(false);
+    QtConcurrent::run([this] { reconnectTask(); });
+}
+
+void KHeightController::deInit()
+{
+    if (m_type == 0 && mccLibraryReady() && !m_exchange) {
+        QMutexLocker lock(&mccCardLock(2));
+        mccEntryPoints().mcc_close(2);
+    }
+    m_closing = true;
+    m_continueQuery = false;
+    setConnectState(false);
+}
+
+// ---------------------------------------------------------------- properties
+
+void KHeightController::setReturnZeroFinish(int finished)
+{
+    if (m_returnZeroFinish.exchange(finished) != finished)
+        emit ReturnZeroFinishChanged();
+}
+
+void KHeightController::setConnectState(bool connected)
+{
+    if (m_connectState.exchange(connected) != connected)
+        emit connectStateChanged();
+}
+
+void KHeightController::setConnTimeOut(int v)
+{
+    if (m_connTimeOut.exchange(v) != v)
+        emit ConnTimeOutChanged();
+}
+
+void KHeightController::setIsDisconnectNet(bool v)
+{
+    if (m_isDisconnectNet.exchange(v) != v)
+        emit isDisconnectNetChanged();
 }
