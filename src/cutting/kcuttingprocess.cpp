@@ -189,11 +189,14 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     lastAirOn = false;
     lastPower = 0.0;
     lastFrequency = s->spotLaserFreq();
-    laser->setFreq(lastFrequency);
+    laser->setFreqValue(lastFrequency);
+    laser->setFreq(false);
     lastPower = s->spotLaserPower();
-    laser->setPower(lastPower);
+    laser->setPowerValue(lastPower);
+    laser->setPower(false);
     lastDuty = s->spotLaserDuty();
-    laser->setDuty(lastDuty);
+    laser->setDutyValue(lastDuty);
+    laser->setDuty(false);
     laser->setFpd();
     if (!message.isEmpty()) {
         KDeviceJournal::record(QStringLiteral("job ended: ") + message);

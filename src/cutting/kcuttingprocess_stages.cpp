@@ -34,7 +34,8 @@ bool KCuttingProcess::setAirPressure(double bar)
     throwIfStopped("设置气压时停止");
     if (!std::isfinite(bar) || sameValue(bar, lastAirPressure))
         return false;
-    KAirDevice::instance()->setAirPre(bar, true);
+    KAirDevice::instance()->setAirPreValue(bar);
+    KAirDevice::instance()->setAirPre(true);
     lastAirPressure = bar;
     return true;
 }
@@ -44,7 +45,8 @@ bool KCuttingProcess::setDuty(double percent)
     throwIfStopped("设置占空比时停止");
     if (!std::isfinite(percent) || sameValue(percent, lastDuty))
         return false;
-    KLaserDevice::instance()->setDuty(percent);
+    KLaserDevice::instance()->setDutyValue(percent);
+    KLaserDevice::instance()->setDuty(false);
     lastDuty = percent;
     return true;
 }
@@ -54,7 +56,8 @@ bool KCuttingProcess::setFrequency(double hz)
     throwIfStopped("设置频率时停止");
     if (!std::isfinite(hz) || sameValue(hz, lastFrequency))
         return false;
-    KLaserDevice::instance()->setFreq(hz);
+    KLaserDevice::instance()->setFreqValue(hz);
+    KLaserDevice::instance()->setFreq(false);
     lastFrequency = hz;
     return true;
 }
@@ -64,7 +67,8 @@ bool KCuttingProcess::setPower(double percent)
     throwIfStopped("设置电压时停止");
     if (!std::isfinite(percent))
         return false;
-    KLaserDevice::instance()->setPower(percent);
+    KLaserDevice::instance()->setPowerValue(percent);
+    KLaserDevice::instance()->setPower(false);
     lastPower = percent;
     return true;
 }
@@ -77,10 +81,13 @@ bool KCuttingProcess::setAir(bool on, int type, double delayMs)
         qInfo().noquote() << QStringLiteral("切割开气");
         if (type != lastAirType) {
             lastAirType = type;
-            air->switchAir(type);
+            air->switchAir(type, false);
             interruptSleep(KUserSetting::instance()->switchAirDelay());
         }
-        air->airOn();
+        air->airOn(false);
+        // A standing gas alarm keeps the gas closed: the job stops.
+        if (air->currentInterface() && !air->isAirOn())
+            throw QStringLiteral("开气失败：气体报警");
         interruptSleep(delayMs);
     } else {
         air->airOff(false);

@@ -5,6 +5,7 @@
 #include "motion/kmcclibrary.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -365,7 +366,11 @@ void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool c
 {
     if (!isActive())
         return;
+    QElapsedTimer waited;
+    waited.start();
     while (!stop.load()) {
+        if (waited.elapsed() > 60000)
+            throw QStringLiteral("切割停止：跟随等待超时");
         const Status st = getStatus();
         if (checkLimits)
             checkLimitTrigger();

@@ -43,7 +43,7 @@ public:
     static constexpr int ScreenHeight = 64;
 
     // Status value indices.
-    enum Status {
+    enum StatusIndex {
         SConnTimeOut = 0, SCurrentHeight = 1, SEdgeSearchFinish = 11, SCuttingInPlaceSignal = 12,
         SDockingFinish = 13, SSystemRunState = 16, SCapCalFinish = 18, SMoveCmdFinish = 21,
         SReturnZeroFinish = 22, SLeapfrogFinish = 24,
@@ -132,41 +132,6 @@ public:
     int statusValue(int i) const;
     double settingValue(int i) const;
 
-    // The state words a job waits on.
-    struct Status
-    {
-        int DockingFinish = 0;
-        int MoveCmdFinish = 0;
-        int CuttingInPlaceSignal = 0;
-    };
-
-    // Connection time-out (above 0 while the controller answers), enable
-    // switch, docking height and controller kind ("vxc" for the stand-alone
-    // controller). The controller counts as active with ConnTimeOut above 0
-    // and enable set; waits on an inactive controller return at once.
-    int ConnTimeOut() const { return m_connTimeOut; }
-    bool enable() const { return m_enable; }
-    bool isActive() const { return m_connTimeOut > 0 && m_enable; }
-    double dockHeight() const { return m_dockHeight; }
-    void setDockHeight(double h);
-    QString chcType() const { return m_chcType; }
-
-    // Commands of a job. Until the controller's protocol is connected they are
-    // recorded in the device journal; values that are no number are refused.
-    bool followOn(double height);
-    bool followOn(double height, double speed);
-    bool followOff(double speed);
-    bool moveStep(double distance, double speed);
-    bool moveTo(double height, double speed);
-    Status getStatus();
-    // Waits until the nozzle is at cutting height: at once for an inactive
-    // controller; throws "切割停止：跟随等待时停止" when the stop flag is set.
-    void waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits);
-    // Notes the limit counters of the height axis at a job's start; the check
-    // throws when a limit was touched since.
-    void checkLimitTriggerBegin();
-    void checkLimitTrigger();
-
     int ReturnZeroFinish() const { return m_returnZeroFinish; }
     void setReturnZeroFinish(int finished);
     bool connectState() const { return m_connectState; }
@@ -229,8 +194,4 @@ private:
     bool m_libraryLoaded = false;
     double m_dockHeight = 0.0;
     QString m_chcType = QStringLiteral("vxc");
-    std::atomic<int> m_connTimeOut{0};
-    std::atomic<bool> m_enable{false};
-    double m_dockHeight = 0.0;
-    QString m_chcType;
 };
