@@ -1,6 +1,7 @@
 #include "klaserdevice.h"
 
 #include "kdevicejournal.h"
+#include "kseriallaser.h"
 #include "kusersetting.h"
 
 #include <QDebug>
@@ -12,6 +13,7 @@ KLaserDevice::KLaserDevice(QObject *parent)
     : QObject(parent)
 {
     m_names << QStringLiteral("QCW150") << QStringLiteral("Board");
+    m_registry.insert(QStringLiteral("QCW150"), [] { return QSharedPointer<LaserInterFace>(new Laser_QCW150); });
     m_registry.insert(QStringLiteral("Board"), [] { return QSharedPointer<LaserInterFace>(new Laser_Board); });
 }
 
