@@ -168,8 +168,11 @@ private slots:
         QVERIFY(ended.wait(20000) || !ended.isEmpty());
         QCOMPARE(ended.first().first().toString(), QStringLiteral("电机缓冲停止：执行指令时停止"));
 
-        // The stop was seen at the next state poll of the buffer: at most the
-        // poll in flight and the one after it before the buffer is closed.
+        // The stop was seen at the next state poll of the buffer: the buffer
+        // closes within the poll cycle in flight and the one after it. Each
+        // cycle asks the state twice (the wait's own query and the queue count
+        // of the streaming step), and the job thread may run a query between
+        // the log being cleared and the stop, so at most four state queries.
         const QStringList log = m_sim.commandLog();
         int polls = 0;
         bool closed = false;
@@ -182,7 +185,7 @@ private slots:
                 ++polls;
         }
         QVERIFY(closed);
-        QVERIFY2(polls <= 2, qPrintable(QString::number(polls)));
+        QVERIFY2(polls <= 4, qPrintable(QString::number(polls)));
 
         // The breakpoint is where the laser went off.
         const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
