@@ -192,10 +192,75 @@ bool KUpperSearchHome::moveAway(double speed, double length, bool logIt)
     return send(cmd);
 }
 
-bool KUpperSearchHome::startCoarseLocate() { return jogToHomeSide(m_coarseSpeed); }
+QString KUpperSearchHome::stageText(Stage stage)
+{
+    switch (stage) {
+    case CoarseStart: return tr("开始粗定位过程");
+    case CoarseWait: return tr("粗定位过程中");
+    case FirstBackStart: return tr("开始初次回退");
+    case FirstBackWait: return tr("初次回退中");
+    case FineZStart: return tr("开始精定位过程(z相)");
+    case FineZWait: return tr("精定位过程(z相)中");
+    case FineStart: return tr("开始精定位过程");
+    case FineWait: return tr("精定位正在搜索零点中");
+    case BackStart: return tr("开始回退");
+    case BackWait: return tr("正在回退中");
+    case BackDone: return tr("回退完成");
+    }
+    return QString();
+}
+
+void KUpperSearchHome::enterStage(Stage stage)
+{
+    if (m_stateTarget != NoState) {
+        const QString text = stageText(stage);
+        if (!m_logPrefix.isEmpty())
+            qInfo().noquote() << m_logPrefix + text;
+        KUserSetting *s = KUserSetting::instance();
+        const StateTarget target = m_stateTarget;
+        searchhome::runOnOwner(s, [s, text, target] {
+            if (target == StateX)
+                s->setXSearchHomeState(text);
+            else if (target == StateY)
+                s->setYSearchHomeState(text);
+            else
+                s->setZSearchHomeState(text);
+        });
+    }
+    loadStage(stage);
+}
+
+void KUpperSearchHome::loadAxis(int motor, int direction, int signalType, bool zPhase, bool bus)
+{
+    m_axis = motor;
+    m_directionValid = searchhome::homeSideFromSetting(direction, &m_positiveDir);
+    m_useOriginSignal = signalType == 0;
+    m_enableZPhase = zPhase;
+    m_busHome = bus;
+}
+
+bool KUpperSearchHome::readyToHome()
+{
+    if (m_axis <= 0) {
+        fail(tr("电机未配置"));
+        return false;
+    }
+    if (!m_directionValid) {
+        fail(tr("回零方向设置无效"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::startCoarseLocate()
+{
+    enterStage(CoarseStart);
+    return jogToHomeSide(m_coarseSpeed);
+}
 
 bool KUpperSearchHome::waitCoarseLocate()
 {
+    enterStage(CoarseWait);
     if (m_useOriginSignal) {
         if (!waitStatus(4096)) {
             fail(tr("粗定位未找到原点信号"));
@@ -213,10 +278,15 @@ bool KUpperSearchHome::waitCoarseLocate()
     return true;
 }
 
-bool KUpperSearchHome::startFirstBack() { return moveAway(m_firstBackSpeed, m_firstBackLength, false); }
+bool KUpperSearchHome::startFirstBack()
+{
+    enterStage(FirstBackStart);
+    return moveAway(m_firstBackSpeed, m_firstBackLength, false);
+}
 
 bool KUpperSearchHome::waitFirstBack()
 {
+    enterStage(FirstBackWait);
     if (!waitStatus(16)) {
         fail(tr("初次回退未完成"));
         return false;
@@ -226,6 +296,7 @@ bool KUpperSearchHome::waitFirstBack()
 
 bool KUpperSearchHome::startFineLocateZPhase()
 {
+    enterStage(FineZStart);
     if (!sleepMs(200))
         return false;
     if (!std::isfinite(m_fineSpeed) || !(m_fineSpeed > 0)) {
@@ -245,6 +316,7 @@ bool KUpperSearchHome::startFineLocateZPhase()
 
 bool KUpperSearchHome::waitFineLocateZPhase()
 {
+    enterStage(FineZWait);
     if (!waitStatus(4)) {
         fail(tr("精定位未找到z相"));
         return false;
@@ -254,6 +326,7 @@ bool KUpperSearchHome::waitFineLocateZPhase()
 
 bool KUpperSearchHome::startFineLocate()
 {
+    enterStage(FineStart);
     if (!sleepMs(500))
         return false;
     return jogToHomeSide(m_fineSpeed);
@@ -261,6 +334,7 @@ bool KUpperSearchHome::startFineLocate()
 
 bool KUpperSearchHome::waitFineLocate()
 {
+    enterStage(FineWait);
     if (!waitStatus(switchMask())) {
         fail(tr("精定位未找到零点信号"));
         return false;
@@ -273,10 +347,15 @@ bool KUpperSearchHome::waitFineLocate()
     return true;
 }
 
-bool KUpperSearchHome::startBack() { return moveAway(m_backSpeed, m_backLength, true); }
+bool KUpperSearchHome::startBack()
+{
+    enterStage(BackStart);
+    return moveAway(m_backSpeed, m_backLength, true);
+}
 
 bool KUpperSearchHome::waitBack()
 {
+    enterStage(BackWait);
     // Only a completed back-off becomes the zero: an aborted one leaves the
     // axis where it stopped, not homed.
     if (!waitStatus(16)) {
@@ -284,6 +363,8 @@ bool KUpperSearchHome::waitBack()
         return false;
     }
     sendZero(m_axis);
+    enterStage(BackDone);
+    afterBack();
     return true;
 }
 
@@ -312,14 +393,8 @@ bool KUpperSearchHome::waitBusHome()
 
 bool KUpperSearchHome::standardOrder()
 {
-    if (m_axis <= 0) {
-        fail(tr("电机未配置"));
+    if (!readyToHome())
         return false;
-    }
-    if (!m_directionValid) {
-        fail(tr("回零方向设置无效"));
-        return false;
-    }
     if (m_busHome)
         return startBusHome() && waitBusHome();
     if (!startCoarseLocate() || !waitCoarseLocate())
@@ -344,54 +419,41 @@ X_SingleUpperAxisSearchHome::X_SingleUpperAxisSearchHome(const std::atomic<bool>
     : KUpperSearchHome(running), m_platformIndex(platformIndex == 1 ? 1 : 0)
 {
     KUserSetting *s = KUserSetting::instance();
-    int dir = 0, signal = 0;
+    m_stateTarget = StateX;
     switch (kind) {
     case KindX:
-        m_axis = s->xAxisMainMoterNum();
-        dir = s->xAxisUpperDir();
-        signal = s->xAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->xAxisEnableZPhase();
-        m_busHome = s->xIsBusSearchHome();
+        loadAxis(s->xAxisMainMoterNum(), s->xAxisUpperDir(), s->xAxisReturnHomeSampleSignalType(),
+                 s->xAxisEnableZPhase(), s->xIsBusSearchHome());
         break;
     case KindY:
         m_isY = true;
-        m_axis = s->yAxisMainMoterNum();
-        dir = s->yAxisUpperDir();
-        signal = s->yAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->yAxisEnableZPhase();
-        m_busHome = s->yIsBusSearchHome();
+        loadAxis(s->yAxisMainMoterNum(), s->yAxisUpperDir(), s->yAxisReturnHomeSampleSignalType(),
+                 s->yAxisEnableZPhase(), s->yIsBusSearchHome());
         break;
     case KindW:
-        m_axis = s->wAxisMainMoterNum();
-        dir = s->wAxisReturnHomeToLimitDirType();
-        signal = s->wAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->wAxisEnableZPhase();
-        m_busHome = s->wIsBusSearchHome();
+        loadAxis(s->wAxisMainMoterNum(), s->wAxisReturnHomeToLimitDirType(), s->wAxisReturnHomeSampleSignalType(),
+                 s->wAxisEnableZPhase(), s->wIsBusSearchHome());
         m_platformIndex = 0;
         m_logPrefix = QStringLiteral("w轴第二平台");
         break;
     case KindXPlatform:
-        m_axis = s->xPlatformAxisMainMoterNum();
-        dir = s->xPlatformAxisReturnHomeToLimitDirType();
-        signal = s->xPlatformAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->xPlatformAxisEnableZPhase();
-        m_busHome = s->xPlatformIsBusSearchHome();
+        loadAxis(s->xPlatformAxisMainMoterNum(), s->xPlatformAxisReturnHomeToLimitDirType(),
+                 s->xPlatformAxisReturnHomeSampleSignalType(), s->xPlatformAxisEnableZPhase(),
+                 s->xPlatformIsBusSearchHome());
         m_platformIndex = 1;
         m_logPrefix = QStringLiteral("x轴第二平台");
         break;
     case KindYPlatform:
         m_isY = true;
-        m_axis = s->yPlatformAxisMainMoterNum();
-        dir = s->yPlatformAxisUpperDir();
-        signal = s->yPlatformAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->yPlatformAxisEnableZPhase();
-        m_busHome = s->yPlatformIsBusSearchHome();
+        loadAxis(s->yPlatformAxisMainMoterNum(), s->yPlatformAxisUpperDir(),
+                 s->yPlatformAxisReturnHomeSampleSignalType(), s->yPlatformAxisEnableZPhase(),
+                 s->yPlatformIsBusSearchHome());
         m_platformIndex = 1;
         m_logPrefix = QStringLiteral("y轴第二平台");
         break;
     }
-    m_directionValid = searchhome::homeSideFromSetting(dir, &m_positiveDir);
-    m_useOriginSignal = signal == 0;
+    if (m_isY)
+        m_stateTarget = StateY;
 }
 
 QString X_SingleUpperAxisSearchHome::axisName() const
@@ -401,93 +463,30 @@ QString X_SingleUpperAxisSearchHome::axisName() const
     return m_isY ? QStringLiteral("Y轴") : QStringLiteral("X轴");
 }
 
-void X_SingleUpperAxisSearchHome::setState(const QString &text)
+void X_SingleUpperAxisSearchHome::loadStage(Stage stage)
 {
-    if (!m_logPrefix.isEmpty())
-        qInfo().noquote() << m_logPrefix + text;
     KUserSetting *s = KUserSetting::instance();
-    const bool y = m_isY;
-    searchhome::runOnOwner(s, [s, text, y] {
-        if (y)
-            s->setYSearchHomeState(text);
-        else
-            s->setXSearchHomeState(text);
-    });
+    switch (stage) {
+    case CoarseStart:
+        m_coarseSpeed = s->returnHomeToLimitSpeed();
+        break;
+    case FirstBackStart:
+        m_firstBackSpeed = s->returnHomeToLimitSpeed();
+        m_firstBackLength = 10;
+        break;
+    case FineStart:
+        m_fineSpeed = s->returnHomeSearchHomeSpeed();
+        break;
+    case BackStart:
+        m_backSpeed = s->returnHomeToLimitSpeed();
+        m_backLength = m_isY ? s->goZeroBackY() : s->goZeroBackX();
+        break;
+    default:
+        break;
+    }
 }
 
-bool X_SingleUpperAxisSearchHome::startCoarseLocate()
-{
-    setState(tr("开始粗定位过程"));
-    m_coarseSpeed = KUserSetting::instance()->returnHomeToLimitSpeed();
-    return KUpperSearchHome::startCoarseLocate();
-}
-
-bool X_SingleUpperAxisSearchHome::waitCoarseLocate()
-{
-    setState(tr("粗定位过程中"));
-    return KUpperSearchHome::waitCoarseLocate();
-}
-
-bool X_SingleUpperAxisSearchHome::startFirstBack()
-{
-    setState(tr("开始初次回退"));
-    m_firstBackSpeed = KUserSetting::instance()->returnHomeToLimitSpeed();
-    m_firstBackLength = 10;
-    return KUpperSearchHome::startFirstBack();
-}
-
-bool X_SingleUpperAxisSearchHome::waitFirstBack()
-{
-    setState(tr("初次回退中"));
-    return KUpperSearchHome::waitFirstBack();
-}
-
-bool X_SingleUpperAxisSearchHome::startFineLocateZPhase()
-{
-    setState(tr("开始精定位过程(z相)"));
-    return KUpperSearchHome::startFineLocateZPhase();
-}
-
-bool X_SingleUpperAxisSearchHome::waitFineLocateZPhase()
-{
-    setState(tr("精定位过程(z相)中"));
-    return KUpperSearchHome::waitFineLocateZPhase();
-}
-
-bool X_SingleUpperAxisSearchHome::startFineLocate()
-{
-    setState(tr("开始精定位过程"));
-    m_fineSpeed = KUserSetting::instance()->returnHomeSearchHomeSpeed();
-    return KUpperSearchHome::startFineLocate();
-}
-
-bool X_SingleUpperAxisSearchHome::waitFineLocate()
-{
-    setState(tr("精定位正在搜索零点中"));
-    return KUpperSearchHome::waitFineLocate();
-}
-
-bool X_SingleUpperAxisSearchHome::startBack()
-{
-    setState(tr("开始回退"));
-    KUserSetting *s = KUserSetting::instance();
-    m_backSpeed = s->returnHomeToLimitSpeed();
-    m_backLength = m_isY ? s->goZeroBackY() : s->goZeroBackX();
-    return KUpperSearchHome::startBack();
-}
-
-bool X_SingleUpperAxisSearchHome::waitBack()
-{
-    setState(tr("正在回退中"));
-    const bool ok = KUpperSearchHome::waitBack();
-    if (!ok)
-        return false;
-    setState(tr("回退完成"));
-    reanchor();
-    return true;
-}
-
-void X_SingleUpperAxisSearchHome::reanchor()
+void X_SingleUpperAxisSearchHome::afterBack()
 {
     KUserSetting *s = KUserSetting::instance();
     KDeviceConfig *dc = KDeviceConfig::instance();
@@ -540,14 +539,12 @@ Y_DoubleUpperAxisSearchHome::Y_DoubleUpperAxisSearchHome(const std::atomic<bool>
 
 bool Y_DoubleUpperAxisSearchHome::searchHome()
 {
-    if (m_axis <= 0 || m_slaveAxis <= 0) {
+    if (m_slaveAxis <= 0) {
         fail(tr("电机未配置"));
         return false;
     }
-    if (!m_directionValid) {
-        fail(tr("回零方向设置无效"));
+    if (!readyToHome())
         return false;
-    }
     if (m_busHome)
         return startBusHome() && waitBusHome();
     if (!running())
@@ -609,77 +606,38 @@ FocusUpperAxisSearchHome::FocusUpperAxisSearchHome(const std::atomic<bool> *runn
     : KUpperSearchHome(running), m_second(second)
 {
     KUserSetting *s = KUserSetting::instance();
-    int dir = 0, signal = 0;
+    m_stateTarget = StateZ;
     if (second) {
-        m_axis = s->zPlatformAxisMainMoterNum();
-        dir = s->zPlatformAxisReturnHomeToLimitDirType();
-        signal = s->zPlatformAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->zPlatformAxisEnableZPhase();
-        m_busHome = s->zPlatformIsBusSearchHome();
+        loadAxis(s->zPlatformAxisMainMoterNum(), s->zPlatformAxisReturnHomeToLimitDirType(),
+                 s->zPlatformAxisReturnHomeSampleSignalType(), s->zPlatformAxisEnableZPhase(),
+                 s->zPlatformIsBusSearchHome());
+        m_logPrefix = QStringLiteral("z轴第二平台");
     } else {
-        m_axis = s->zAxisMainMoterNum();
-        dir = s->zAxisUpperDir();
-        signal = s->zAxisReturnHomeSampleSignalType();
-        m_enableZPhase = s->zAxisEnableZPhase();
-        m_busHome = s->zIsBusSearchHome();
+        loadAxis(s->zAxisMainMoterNum(), s->zAxisUpperDir(), s->zAxisReturnHomeSampleSignalType(),
+                 s->zAxisEnableZPhase(), s->zIsBusSearchHome());
     }
-    m_directionValid = searchhome::homeSideFromSetting(dir, &m_positiveDir);
-    m_useOriginSignal = signal == 0;
 }
 
 QString FocusUpperAxisSearchHome::axisName() const { return m_second ? QStringLiteral("z轴") : QStringLiteral("Z轴"); }
 
-void FocusUpperAxisSearchHome::setState(const QString &text)
-{
-    if (m_second)
-        qInfo().noquote() << QStringLiteral("z轴第二平台") + text;
-    KUserSetting *s = KUserSetting::instance();
-    searchhome::runOnOwner(s, [s, text] { s->setZSearchHomeState(text); });
-}
-
 bool FocusUpperAxisSearchHome::searchHome()
 {
-    if (m_axis <= 0) {
-        fail(tr("电机未配置"));
+    if (!readyToHome())
         return false;
-    }
-    if (!m_directionValid) {
-        fail(tr("回零方向设置无效"));
-        return false;
-    }
     if (m_busHome)
         return startBusHome() && waitBusHome();
     return startCoarseLocate() && waitCoarseLocate() && startBack() && waitBack();
 }
 
-bool FocusUpperAxisSearchHome::startCoarseLocate()
+void FocusUpperAxisSearchHome::loadStage(Stage stage)
 {
-    setState(tr("开始粗定位过程"));
-    m_coarseSpeed = KUserSetting::instance()->zReturnHomeToLimitSpeed();
-    return KUpperSearchHome::startCoarseLocate();
-}
-
-bool FocusUpperAxisSearchHome::waitCoarseLocate()
-{
-    setState(tr("粗定位过程中"));
-    return KUpperSearchHome::waitCoarseLocate();
-}
-
-bool FocusUpperAxisSearchHome::startBack()
-{
-    setState(tr("开始回退"));
-    m_backSpeed = KUserSetting::instance()->zReturnHomeToLimitSpeed();
-    m_backLength = KUserSetting::instance()->goZeroBackZ();
-    return KUpperSearchHome::startBack();
-}
-
-bool FocusUpperAxisSearchHome::waitBack()
-{
-    setState(tr("正在回退中"));
-    if (!KUpperSearchHome::waitBack())
-        return false;
-    setState(tr("回退完成"));
-    return true;
+    KUserSetting *s = KUserSetting::instance();
+    if (stage == CoarseStart) {
+        m_coarseSpeed = s->zReturnHomeToLimitSpeed();
+    } else if (stage == BackStart) {
+        m_backSpeed = s->zReturnHomeToLimitSpeed();
+        m_backLength = s->goZeroBackZ();
+    }
 }
 
 Z2_FocusUpperAxisSearchHome::Z2_FocusUpperAxisSearchHome(const std::atomic<bool> *running)

@@ -101,6 +101,28 @@ public:
     bool m_directionValid = true;
 
 protected:
+    // The stages of the stepwise procedure; each step enters its stage first.
+    enum Stage {
+        CoarseStart, CoarseWait, FirstBackStart, FirstBackWait, FineZStart, FineZWait,
+        FineStart, FineWait, BackStart, BackWait, BackDone,
+    };
+    // The state property an axis shows its stages in.
+    enum StateTarget { NoState, StateX, StateY, StateZ };
+
+    // Shows the stage (state text, and the log line of axes that log their
+    // stages), then lets the axis kind load the speeds and lengths of it.
+    void enterStage(Stage stage);
+    virtual void loadStage(Stage stage) { Q_UNUSED(stage); }
+    // Runs after a completed final back-off has zeroed the axis.
+    virtual void afterBack() {}
+    static QString stageText(Stage stage);
+
+    // Reads the axis's motor and homing choices; the direction setting goes
+    // through the direction table.
+    void loadAxis(int motor, int direction, int signalType, bool zPhase, bool bus);
+    // False (with the reason) when the axis cannot home: no motor, or a
+    // direction setting outside the table.
+    bool readyToHome();
     // The standard order: bus homing, or coarse locate, fine locate (index
     // or switch), final back-off and zeroing.
     bool standardOrder();
@@ -115,6 +137,8 @@ protected:
     void sendZero(int motor);
 
     const std::atomic<bool> *m_running = nullptr;
+    StateTarget m_stateTarget = NoState;
+    QString m_logPrefix; // second-platform and W axes log each stage
 };
 
 // X and Y homing of the first platform (platform index 0) or the second (1).
@@ -124,26 +148,14 @@ public:
     X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex);
     bool searchHome() override { return standardOrder(); }
 
-    bool startCoarseLocate() override;
-    bool waitCoarseLocate() override;
-    bool startFirstBack() override;
-    bool waitFirstBack() override;
-    bool startFineLocateZPhase() override;
-    bool waitFineLocateZPhase() override;
-    bool startFineLocate() override;
-    bool waitFineLocate() override;
-    bool startBack() override;
-    bool waitBack() override;
-
     int m_platformIndex = 0;
 
 protected:
     X_SingleUpperAxisSearchHome(const std::atomic<bool> *running, int platformIndex, int kind);
     QString axisName() const override;
-    virtual void setState(const QString &text);
-    virtual void reanchor();
+    void loadStage(Stage stage) override;
+    void afterBack() override;
     bool m_isY = false;
-    QString m_logPrefix; // second-platform and W axes log each stage
 };
 
 class Y_SingleUpperAxisSearchHome : public X_SingleUpperAxisSearchHome
@@ -185,21 +197,17 @@ public:
     explicit XPlatform_SingleUpperAxisSearchHome(const std::atomic<bool> *running);
 };
 
+// Short homing: coarse locate and the final back-off only.
 class FocusUpperAxisSearchHome : public KUpperSearchHome
 {
 public:
     explicit FocusUpperAxisSearchHome(const std::atomic<bool> *running);
     bool searchHome() override;
 
-    bool startCoarseLocate() override;
-    bool waitCoarseLocate() override;
-    bool startBack() override;
-    bool waitBack() override;
-
 protected:
     FocusUpperAxisSearchHome(const std::atomic<bool> *running, bool second);
     QString axisName() const override;
-    void setState(const QString &text);
+    void loadStage(Stage stage) override;
     bool m_second = false;
 };
 
