@@ -502,39 +502,79 @@ std::vector<double> limitJerk(std::vector<QPointF> &P, const KPathSmoother &sm, 
     return dev;
 }
 
+namespace {
+
+// Shape of an S-shaped speed change of `gain` (per period) under the largest
+// change of the step per period `c` and the largest change of that per period
+// `b`: k periods of rising increment, m periods at the increment level, k of
+// falling increment. The increment grows by level / k a period, so the level
+// never passes c and its change never passes b; the whole-period counts are
+// rounded up and the level lowered to match, so that the ramp ends exactly on
+// the gain without stretching the jerk or acceleration it was given.
+struct RampShape
+{
+    long k = 0;
+    long m = 0;
+    double level = 0.0;
+};
+
+RampShape rampShape(double gain, double c, double b)
+{
+    RampShape r;
+    if (!(gain > 0.0) || !(b > 0.0) || !(c > 0.0))
+        return r;
+    const double kc = std::ceil(c / b - 1e-9);
+    if (!(kc < 1e7))
+        return r;
+    if (kc * c >= gain) {
+        // Triangular: the increment never reaches c.
+        const double k = std::max(std::ceil(std::sqrt(gain / b) - 1e-9), std::ceil(gain / c - 1e-9));
+        if (!(k < 1e7))
+            return r;
+        r.k = std::max(1L, long(k));
+        r.level = gain / double(r.k);
+        return r;
+    }
+    const double m = std::ceil((gain - kc * c) / c - 1e-9);
+    if (!(m < 1e8))
+        return r;
+    r.k = long(kc);
+    r.m = long(m);
+    r.level = gain / double(r.k + r.m);
+    return r;
+}
+
+} // namespace
+
 std::vector<double> SpeedSegment::rampSteps(double from, double b) const
 {
     std::vector<double> out;
-    const double c = maxIncrement;
     const double gain = peakStep - from;
-    if (!(gain > 0.0) || !(b > 0.0) || !(c > 0.0))
+    const RampShape r = rampShape(gain, maxIncrement, b);
+    if (r.k == 0)
         return out;
-    const double d = gain > c * c / b ? c * c / b : gain;
-    const long k = long(std::sqrt(d / b));
-    const double div = k > 1 ? double(k) * b : c;
-    const double mm = (gain - d) / div;
-    if (!(mm < 1e8) || k > 100000000)
-        return out;
-    const long m = long(mm);
+    const double s = r.level / double(r.k);
+    out.reserve(size_t(2 * r.k + r.m));
     double inc = 0.0, cum = 0.0;
-    for (long i = 0; i < k; ++i) {
-        inc += b;
+    for (long i = 0; i < r.k; ++i) {
+        inc += s;
         cum += inc;
         out.push_back(cum);
     }
-    for (long i = 0; i < m; ++i) {
+    for (long i = 0; i < r.m; ++i) {
+        cum += r.level;
+        out.push_back(cum);
+    }
+    for (long i = 0; i < r.k; ++i) {
+        inc -= s;
         cum += inc;
         out.push_back(cum);
     }
-    for (long i = 0; i < k; ++i) {
-        inc -= b;
-        cum += inc;
-        out.push_back(cum);
-    }
-    if (out.empty() || !(cum > 0.0))
-        return {};
+    // The sums above add up to the gain up to rounding; the last step is
+    // the peak exactly.
     for (double &e : out)
-        e = e * gain / cum + from;
+        e = std::min(e + from, peakStep);
+    out.back() = peakStep;
     return out;
 }
 
@@ -626,48 +666,24 @@ double peakSpeedForLength(double v0, double L, double vPeak, double a, double Jf
 {
     if (!(L > 0.0))
         return v0;
+    // The same ramp the segment plans, with its two periods at the peak
+    // reserved, so that a speed found here is one the segment can reach.
+    SpeedSegment seg;
+    seg.maxIncrement = a * T * T;
+    const double jerk = Jf * 1e4 * T * T * T;
     const double g = v0 * T;
     double upper = vPeak * T, lower = g;
-    const double A = a * T * T, R = Jf * 1e4 * T * T * T;
-    double mid = (upper + g) / 2.0;
-    for (int it = 0; it < 200; ++it) {
-        double length = 0.0;
-        const double gain = mid - g;
-        if (gain > 0.0 && R > 0.0) {
-            const double d = std::min(A * A / R, gain);
-            const double kk = std::sqrt(d / R);
-            if (kk >= 2.0 && kk < 1e7) {
-                const long k = long(kk);
-                const double v = d / double(k * k), u = double(k) * v;
-                const double mm = (gain - d) / u;
-                const long m = mm < 1e7 ? long(mm) : 10000000L;
-                length = 2.0 * gain;
-                double r = gain, C = 0.0;
-                for (long i = 0; i < k; ++i) {
-                    C += v;
-                    r -= C;
-                    length += r + g;
-                }
-                for (long i = 0; i < m; ++i) {
-                    r -= u;
-                    length += r + g;
-                }
-                for (long i = 0; i < k; ++i) {
-                    C -= v;
-                    r -= C;
-                    length += r + g;
-                }
-            }
-        }
-        if (L > length)
+    if (!(upper > lower))
+        return v0;
+    for (int it = 0; it < 200 && upper - lower >= 1e-6 * T; ++it) {
+        const double mid = (upper + lower) / 2.0;
+        seg.peakStep = mid;
+        if (seg.rampLength(g, jerk) + 2.0 * mid <= L)
             lower = mid;
         else
             upper = mid;
-        if (upper - lower < 1e-6)
-            break;
-        mid = (upper + lower) / 2.0;
     }
-    return (upper + lower) / 2.0 / T;
+    return lower / T;
 }
 
 KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
@@ -796,6 +812,39 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
     return out;
 }
 
+namespace {
+
+// The jerk filter cannot reach the first and last 19 samples, and one run
+// of it can leave a second difference a little outside the limit where it
+// had to move a third difference back in. The motion starts and ends at
+// rest, so the samples are framed with periods at rest that give the filter
+// room at the ends, the filter runs again while a limit is still exceeded
+// (a few times at most), and the rest periods it did not need are dropped.
+void filterSamples(std::vector<QPointF> &P, const KPathSmoother &sm)
+{
+    constexpr size_t kFrame = 40;
+    const QPointF first = P.front(), last = P.back();
+    P.insert(P.begin(), kFrame, first);
+    P.insert(P.end(), kFrame, last);
+    const double T = KPathSmoother::samplePeriod.load();
+    for (int round = 0; round < 4; ++round) {
+        limitJerk(P, sm, true);
+        P.front() = first;
+        P.back() = last;
+        if (maxSampledAcceleration(P, T) <= sm.accelerationLimit() && maxSampledJerk(P, T) <= sm.jerkLimit())
+            break;
+    }
+    size_t head = 0;
+    while (head + 1 < P.size() && P[head + 1] == first)
+        ++head;
+    size_t tail = P.size();
+    while (tail > head + 1 && P[tail - 2] == last)
+        --tail;
+    P = std::vector<QPointF>(P.begin() + long(head), P.begin() + long(tail));
+}
+
+} // namespace
+
 std::vector<KPolyline> KPathSmoother::solveOnce(const std::vector<KPolyline> &lines) const
 {
     struct Split
@@ -862,7 +911,7 @@ std::vector<KPolyline> KPathSmoother::solveOnce(const std::vector<KPolyline> &li
     }
     if (P.empty())
         return {};
-    limitJerk(P, *this, true);
+    filterSamples(P, *this);
     P.back() = joined.back();
 
     const size_t np = P.size();

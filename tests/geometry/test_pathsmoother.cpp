@@ -210,6 +210,119 @@ private slots:
         QCOMPARE(peakSpeedForLength(7.0, 0.0, 100, 1000, 5, T), 7.0);
     }
 
+    // A ramp keeps the acceleration and the jerk it is given, whatever the
+    // rounding of its period counts (few jerk periods are where a ramp
+    // stretched up to its gain broke the jerk), and ends on the peak.
+    void rampKeepsItsLimits_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("peak");
+        QTest::addColumn<double>("accel");
+        QTest::addColumn<double>("jerk");
+        const double T = 0.001;
+        const double a = 3000 * T * T, j = 49 * 1e4 * T * T * T;
+        QTest::newRow("to 10 mm/s, four and a half jerk periods") << 0.0 << 10 * T << a << j;
+        QTest::newRow("to 100 mm/s, with a constant part") << 0.0 << 100 * T << a << j;
+        QTest::newRow("just past the triangular ramp") << 0.0 << (a * a / j) * 1.01 << a << j;
+        QTest::newRow("from 40 to 41 mm/s") << 40 * T << 41 * T << a << j;
+        QTest::newRow("gain below one jerk step") << 0.0 << j * 0.3 << a << j;
+        QTest::newRow("jerk above the acceleration") << 0.0 << 50 * T << a << a * 3;
+        QTest::newRow("slow jerk, long ramp") << 0.0 << 300 * T << a << 1e4 * T * T * T;
+    }
+    void rampKeepsItsLimits()
+    {
+        QFETCH(double, from);
+        QFETCH(double, peak);
+        QFETCH(double, accel);
+        QFETCH(double, jerk);
+        SpeedSegment seg;
+        seg.peakStep = peak;
+        seg.maxIncrement = accel;
+        const std::vector<double> r = seg.rampSteps(from, jerk);
+        QVERIFY(!r.empty());
+        QCOMPARE(r.back(), peak);
+        double prev = from, prevInc = 0, sum = 0;
+        for (double e : r) {
+            const double inc = e - prev;
+            QVERIFY2(inc >= -1e-15 && inc <= accel * (1 + 1e-9), qPrintable(QString::number(inc / accel)));
+            QVERIFY2(std::fabs(inc - prevInc) <= jerk * (1 + 1e-9), qPrintable(QString::number((inc - prevInc) / jerk)));
+            prev = e;
+            prevInc = inc;
+            sum += e;
+        }
+        QVERIFY(prevInc <= jerk * (1 + 1e-9)); // back to a standstill of the increment
+        QVERIFY(std::fabs(seg.rampLength(from, jerk) - sum) < 1e-12);
+        // The reachable-speed search plans with the same ramp: within the
+        // ramp's length plus two periods at the peak the peak is reached.
+        const double reach = peakSpeedForLength(from / 0.001, sum + 2 * peak + 1e-9, peak / 0.001, accel / 1e-6,
+                                                jerk / 1e-5, 0.001);
+        QVERIFY2(std::fabs(reach - peak / 0.001) < 1e-3, qPrintable(QString::number(reach)));
+    }
+
+    // Text outlines of many tiny segments and sharp glyph corners, fine arcs,
+    // curves and long lines, at speeds from slow to fast: the first plan
+    // already keeps the limits, so no contour is planned again slower (the
+    // smoother logs every replan), and the samples still keep the limits.
+    void firstPlanHoldsTheLimits()
+    {
+        static int replans = 0;
+        replans = 0;
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                                                    const QString &msg) {
+            if (msg.contains(QStringLiteral("降速重算")) || msg.contains(QStringLiteral("无法满足")))
+                ++replans;
+        });
+        QRandomGenerator rng(1219);
+        int solved = 0;
+        for (int round = 0; round < 40; ++round) {
+            const int family = round % 4;
+            std::vector<KPolyline> lines;
+            QPointF p(rng.bounded(50.0), rng.bounded(50.0));
+            for (int l = 0; l < 1 + int(rng.bounded(3)); ++l) {
+                KPolyline line{p};
+                const int n = 2 + int(rng.bounded(family == 2 ? 80 : 12));
+                for (int i = 0; i < n; ++i) {
+                    if (family == 0) {
+                        p += QPointF(rng.bounded(40.0) - 20, rng.bounded(40.0) - 20);
+                    } else if (family == 1) {
+                        const double r = 0.5 + rng.bounded(30.0);
+                        const QPointF c = p + QPointF(r, 0);
+                        const int m = std::max(8, int(M_PI / std::acos(1 - 0.001 / r)));
+                        for (int k = 1; k <= m; ++k)
+                            line.push_back(c + QPointF(-r * std::cos(M_PI * k / m), r * std::sin(M_PI * k / m)));
+                        p = line.back();
+                        continue;
+                    } else if (family == 2) {
+                        // glyph-like: short strokes turning a little, now and then a sharp corner
+                        const double ang = rng.bounded(2 * M_PI);
+                        p += QPointF(0.05 + rng.bounded(0.4), 0) * 1.0;
+                        p = QPointF(p.x(), p.y() + (i % 9 == 0 ? std::sin(ang) : 0.02 * std::cos(ang)));
+                    } else {
+                        p += QPointF(0.2, 0.4 * std::sin(i * 0.3) + 0.1 * std::sin(i * 1.3));
+                    }
+                    line.push_back(p);
+                }
+                lines.push_back(line);
+            }
+            const double speed = 20 + rng.bounded(480.0), acc = 500 + rng.bounded(5000.0);
+            const KPathSmoother s(speed, acc, 0.05, round % 2 ? 0.05 : 100, 1 + rng.bounded(100.0), 0.001);
+            const bool cancel = false;
+            const auto out = s.solve(lines, cancel);
+            std::vector<QPointF> all;
+            for (const auto &l : out)
+                all.insert(all.end(), l.begin(), l.end());
+            if (all.empty())
+                continue;
+            ++solved;
+            QVERIFY(maxSampledAcceleration(all, 0.001) <= s.accelerationLimit() * (1 + 1e-9));
+            QVERIFY(maxSampledJerk(all, 0.001) <= s.jerkLimit() * (1 + 1e-9));
+            QCOMPARE(all.back(), lines.back().back());
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY(solved > 30);
+        QCOMPARE(replans, 0);
+    }
+
     void degenerateInput()
     {
         const KPathSmoother s(100, 1000, 0.05, 0.05, 5, 0.001);

@@ -1,0 +1,1 @@
+target_link_libraries(bench_smoothing PRIVATE varnex_geometry Qt5::Gui)
