@@ -97,6 +97,7 @@ void KCutter::cut()
 void KCutter::stop()
 {
     qInfo().noquote() << QStringLiteral("停止");
+    m_headWaitStop = true;
     if (m_process)
         m_process->setStopFlag(true);
 }

@@ -87,6 +87,12 @@ public slots:
     // Stops the running job.
     void stop();
     void computeCuttingProgress();
+    // Fetches the card's log and configuration files into a folder the
+    // operator picks.
+    void getMccLog();
+    // Waits until the height controller has the head at cutting height.
+    void waitCHCToIdle();
+    void systemReConnect();
 
 signals:
     void cuttingModeChanged();
@@ -127,4 +133,6 @@ private:
     std::atomic<bool> m_isRunTrack{false};
     std::atomic<bool> m_firstPointOnece{false};
     std::atomic<double> m_cuttingProgress{0.0};
+    // Ends a head wait outside a job; set by stop.
+    std::atomic<bool> m_headWaitStop{false};
 };

@@ -117,7 +117,7 @@ public:
     bool followOn(double height, double speed);
     bool followOff(double speed);
     bool moveStep(double distance, double speed);
-    bool moveTo(double height, double speed);
+    Q_INVOKABLE bool moveTo(double height, double speed);
     // Waits until the nozzle is at cutting height: at once for an inactive
     // controller; throws "切割停止：跟随等待时停止" when the stop flag is set.
     void waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits);

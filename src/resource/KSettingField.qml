@@ -1,0 +1,73 @@
+import QtQuick 2.15
+import Varnex 1.0
+
+// A number field bound to one property of an object (a setting). With
+// ranged, a value outside [minValue, maxValue] is refused with the range
+// warning and the last valid value comes back; without, a typed text is
+// taken only when it is a number, else the stored value is shown again.
+KRangeTextEdit {
+    id: root
+
+    property var target: userSetting
+    property string key: ""
+    property bool ranged: false
+    // Whether the text being typed is a number.
+    property bool typedNumber: true
+
+    function stored() {
+        return target && key !== "" ? Number(target[key]) : NaN
+    }
+    // Shows the stored value again.
+    function load() {
+        var v = stored()
+        text = isFinite(v) ? String(v) : "0"
+        lastValidText = text
+        typedNumber = true
+    }
+    function store(value) {
+        if (!target || key === "" || !isFinite(value))
+            return false
+        if (ranged && !inRange(value))
+            return false
+        if (Number(target[key]) !== value)
+            target[key] = value
+        return true
+    }
+    // The range of an unranged field is anything; its tool tip says nothing.
+    function rangeTip() {
+        return ranged ? caption + qsTr("的范围在") + minValue + "--" + maxValue + qsTr("之间") : caption
+    }
+    function check() {
+        if (!ranged)
+            return true
+        var value = Number(text)
+        if (text !== "" && inRange(value)) {
+            lastValidText = text
+            return true
+        }
+        drawingView.notifyWarning(rangeWarning(), 1)
+        text = lastValidText
+        return false
+    }
+    function delaySaveRoutine() {
+        if (typedNumber)
+            store(Number(text))
+    }
+
+    Component.onCompleted: load()
+    onEdited: {
+        var t = field.text.trim()
+        typedNumber = t !== "" && isFinite(Number(t))
+    }
+    onAccepted: {
+        if (ranged) {
+            if (inRange(Number(text)) && text !== "")
+                store(Number(text))
+            return
+        }
+        if (typedNumber && store(Number(text)))
+            lastValidText = text
+        else
+            load()
+    }
+}
