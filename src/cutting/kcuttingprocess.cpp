@@ -25,7 +25,22 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
     : QThread(parent)
 {
     modeHandlers.insert(CuttingModeType::Cut, [this] { runInBuffer([this] { repeatCutLoop(); }, true); });
-    pathRunners.insert(CuttingModeType::Cut, [this](const UnitCallback &cb) { runUnitsInOrder(cb); });
+    modeHandlers.insert(CuttingModeType::RunTrack, [this] { runInBuffer([this] { runTrackJob(); }, true); });
+    modeHandlers.insert(CuttingModeType::RunBorder, [this] {
+        runInBuffer(
+            [this] {
+                KUserSetting *s = KUserSetting::instance();
+                s->setVisibleJogTips(true);
+                runBorder();
+                s->setVisibleJogTips(false);
+                s->setLockCraft(false);
+            },
+            true);
+    });
+    modeHandlers.insert(CuttingModeType::Simulate, [this] { simulateJob(); });
+    for (int mode : {CuttingModeType::Cut, CuttingModeType::RunTrack, CuttingModeType::DiffMeasure,
+                     CuttingModeType::Simulate, CuttingModeType::VisionPreview})
+        pathRunners.insert(mode, [this](const UnitCallback &cb) { runUnitsInOrder(cb); });
 }
 
 KCuttingProcess::~KCuttingProcess()
@@ -261,11 +276,11 @@ void KCuttingProcess::runFile(bool trackOnly)
     KCutter::instance()->computeCuttingProgress();
     s->setVisibleJogTips(true);
     if (trackOnly) {
-        // A traced file without cutting comes with the track run.
-        throw QStringLiteral("空走模式未启用");
+        runTrackPass();
+    } else {
+        cm->setPassPhase(1);
+        cutFilePass();
     }
-    cm->setPassPhase(1);
-    cutFilePass();
     KPLCManager::instance()->doProcess(QStringLiteral("文件结束（回零前）"));
     if (s->cutAfterAutoReturned())
         returnToPoint();

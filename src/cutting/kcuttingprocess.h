@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QPolygonF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -64,6 +65,27 @@ public:
     QStringList freqCurseCommands(int layer) const;
     QStringList powerCurseCommands(int layer) const;
 
+    // ---- check runs: border, track and simulation ----
+    // The nearest point of the rectangle's border to p and its side (0
+    // top-left to top-right, 1 top-right to bottom-right, 2 bottom-left to
+    // bottom-right, 3 top-left to bottom-left, in the rectangle's own terms).
+    static QPointF nearestPointOnRectBorder(const QPointF &p, const QRectF &rect, int *side = nullptr);
+    // The head's stops of a border run over the job rectangle (machine
+    // coordinates, y up) for a docking type, after the move to the docking
+    // point; head is the head's position then (for centre docking: before
+    // any move). The relative zero point is not part of it.
+    static QList<QPointF> borderWalk(const QRectF &rect, int dockedType, const QPointF &head, bool reverse,
+                                     double placeAngle);
+    // The docking point of a type on the rectangle (its centre for types
+    // outside 1..9).
+    static QPointF borderDockingPoint(const QRectF &rect, int dockedType);
+    // The points of a simulated path: a point every step along the polyline
+    // of the path, only the last one when it is shorter than a step.
+    static QList<QPointF> simulationPoints(const QPolygonF &polyline, double step);
+    // Shows the head's position in the drawing view, zooming out when it
+    // lies outside what the view shows.
+    void reflushCutView();
+
     double lastPower = 0.0;
     double lastFrequency = 0.0;
     double lastDuty = 0.0;
@@ -75,6 +97,10 @@ signals:
     void notifyErrorPopup(const QString &text);
     // The job's end, with lastMessage().
     void jobEnded(const QString &message);
+
+public slots:
+    // Buffered move of the head for scripts; a stop is logged.
+    void sMoveTo(double x, double y);
 
 protected:
     void run() override;
@@ -112,6 +138,18 @@ private:
     void endParameterStage();
     void sendCurseTables();
     void sendCardTable(const QString &text);
+
+    // check runs
+    void runBorder();
+    void runTrackJob();
+    void runTrackPass();
+    void trackUnitStage(CutUnit &u, const KCutPath &path, bool leapfrog, bool follow);
+    void simulateJob();
+    void simulateUnitStage(CutUnit &u, const KCutPath &path, QPointF &previous);
+    void simulateEmptyMove(const QPointF &from, const QPointF &to, double step);
+    void simulateCutPath(const KCutPath &path, double step);
+    double simulationStep(int layer) const;
+    void checkBorderInCutRange(const QRectF &rect, const QList<QPointF> &walk) const;
 
     double layerValue(const QList<double> &list, int layer, double fallback = 0.0) const;
     bool layerFlag(const QList<bool> &list, int layer) const;

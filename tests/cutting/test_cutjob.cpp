@@ -20,6 +20,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
+#include "cutjobfixture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -123,33 +124,15 @@ void appendLaserOnPieces(const KCutPath &path, std::vector<mccsim::Path> &out)
     flush();
 }
 
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(5);
-    }
-    return f();
-}
-
 } // namespace
+
+using namespace cutjob;
 
 class TestCutJob : public QObject
 {
     Q_OBJECT
 
     MccSimClient m_sim;
-
-    KDocument *document() { return KDocument::currentDocument(); }
-
-    void clearDocument()
-    {
-        for (const KEntityHandle &e : document()->entities())
-            document()->removeEntity(e, false);
-    }
 
     // Puts the entities in the drawing in nearest-next order, numbered 1..n.
     KEntityList place(KEntityList entities)
@@ -164,54 +147,20 @@ class TestCutJob : public QObject
         return document()->orderedEntities();
     }
 
-    // Starts a Cut job from the cutter and waits for its end.
-    QString runJob(int timeoutMs = 240000)
-    {
-        KCutter *cutter = KCutter::instance();
-        QSignalSpy ended(cutter, &KCutter::jobEnded);
-        cutter->cut();
-        if (!ended.wait(timeoutMs) && ended.isEmpty()) {
-            cutter->stop();
-            ended.wait(20000);
-            return QStringLiteral("<time-out>");
-        }
-        return ended.first().first().toString();
-    }
+    QString runJob(int timeoutMs = 240000) { return runCutJob(timeoutMs); }
 
-    void setLineSpeed(double v)
-    {
-        QList<double> s = KProcessParameter::instance()->lineSpeed();
-        s[1] = v;
-        KProcessParameter::instance()->setLineSpeed(s);
-    }
-
-    void checkSafeEnd()
-    {
-        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
-        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
-        QVERIFY(!KLaserDevice::instance()->isLaserOn());
-        QVERIFY(!KAirDevice::instance()->isAirOn());
-        QVERIFY(!KCutter::instance()->isRunning());
-    }
+    void checkSafeEnd() { cutjob::checkSafeEnd(m_sim); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset("i10=1000");
-        m_sim.setClock(20);
-        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
-        QVERIFY(startMotionManager());
+        QVERIFY(startMachine(m_sim, 20));
         KUserSetting *s = KUserSetting::instance();
         s->setSplineToPolylineTol(kTolerance);
-        s->setEnableGlobleFocus(false);
         s->setCoolPointDelayTime(20);
         s->setIsMicroJointFlyCut(false);
         s->setCutLowFreq(100);
-        s->setSoftwareLimitation(false);
-        s->setIsRepeateCut(false);
-        s->setCutAfterAutoReturned(false);
-        s->setOnlyCutSelected(false);
         setLineSpeed(100);
     }
 

@@ -15,6 +15,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
+#include "cutjobfixture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -24,31 +25,6 @@
 #include <limits>
 
 namespace {
-
-KEntityHandle square(double x, double y, double size, int layer = 1)
-{
-    QList<KBulgeVertex> v;
-    for (const QPointF &p : {QPointF(x, y), QPointF(x + size, y), QPointF(x + size, y + size), QPointF(x, y + size),
-                             QPointF(x, y)}) {
-        KBulgeVertex b;
-        b.x = p.x();
-        b.y = p.y();
-        v << b;
-    }
-    KEntityHandle e = makeEntity<KEntityPolyline>(v);
-    e->setLayer(layer, false);
-    return e;
-}
-
-template <typename T>
-void setLayerEntry(const QList<T> &(KProcessParameterBase::*get)() const, void (KProcessParameterBase::*set)(const QList<T> &),
-                   int layer, T value)
-{
-    KProcessParameter *pp = KProcessParameter::instance();
-    QList<T> l = (pp->*get)();
-    l[layer] = value;
-    (pp->*set)(l);
-}
 
 // The entries of the journal that name a stage or a device call of the unit
 // stages, without the pressure calls (sent as pool tasks).
@@ -67,54 +43,21 @@ QStringList stageEntries(const QStringList &journal)
 
 } // namespace
 
+using namespace cutjob;
+
 class TestCutJobStages : public QObject
 {
     Q_OBJECT
 
     MccSimClient m_sim;
 
-    KDocument *document() { return KDocument::currentDocument(); }
-
-    void placeJob(const QList<KEntityHandle> &list)
-    {
-        for (const KEntityHandle &e : document()->entities())
-            document()->removeEntity(e, false);
-        int n = 1;
-        for (const KEntityHandle &e : list) {
-            e->order = n++;
-            document()->addEntity(e, true);
-        }
-    }
-
-    QString runJob()
-    {
-        KCutter *cutter = KCutter::instance();
-        QSignalSpy ended(cutter, &KCutter::jobEnded);
-        cutter->cut();
-        if (!ended.wait(120000) && ended.isEmpty()) {
-            cutter->stop();
-            ended.wait(20000);
-            return QStringLiteral("<time-out>");
-        }
-        return ended.first().first().toString();
-    }
+    QString runJob() { return runCutJob(); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset("i10=1000");
-        m_sim.setClock(20);
-        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
-        QVERIFY(startMotionManager());
-        KUserSetting *s = KUserSetting::instance();
-        s->setSplineToPolylineTol(0.01);
-        s->setEnableGlobleFocus(false);
-        s->setSoftwareLimitation(false);
-        s->setIsRepeateCut(false);
-        s->setCutAfterAutoReturned(false);
-        s->setOnlyCutSelected(false);
-        s->setUpperInterpolartion(false);
+        QVERIFY(startMachine(m_sim, 20));
         setLayerEntry<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, 1, 100.0);
         setLayerEntry<double>(&KProcessParameterBase::laserPower, &KProcessParameterBase::setLaserPower, 1, 60.0);
     }

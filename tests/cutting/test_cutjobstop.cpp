@@ -18,6 +18,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
+#include "cutjobfixture.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -25,51 +26,7 @@
 
 #include <cmath>
 
-namespace {
-
-KEntityHandle square(double x, double y, double size)
-{
-    QList<KBulgeVertex> v;
-    for (const QPointF &p : {QPointF(x, y), QPointF(x + size, y), QPointF(x + size, y + size), QPointF(x, y + size),
-                             QPointF(x, y)}) {
-        KBulgeVertex b;
-        b.x = p.x();
-        b.y = p.y();
-        v << b;
-    }
-    KEntityHandle e = makeEntity<KEntityPolyline>(v);
-    e->setLayer(1, false);
-    return e;
-}
-
-KEntityHandle circle(double x, double y, double r)
-{
-    KEntityHandle e = makeEntity<KEntityCircle>(x, y, r, 0.0, false);
-    e->setLayer(1, false);
-    return e;
-}
-
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(2);
-    }
-    return f();
-}
-
-double pathLength(const mccsim::Path &p)
-{
-    double l = 0;
-    for (size_t i = 1; i < p.size(); ++i)
-        l += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-    return l;
-}
-
-} // namespace
+using namespace cutjob;
 
 class TestCutJobStop : public QObject
 {
@@ -77,27 +34,12 @@ class TestCutJobStop : public QObject
 
     MccSimClient m_sim;
 
-    KDocument *document() { return KDocument::currentDocument(); }
-
     // A small square cut first, then a large circle that takes seconds.
     QList<KEntityHandle> placeJob()
     {
-        for (const KEntityHandle &e : document()->entities())
-            document()->removeEntity(e, false);
         QList<KEntityHandle> list{square(10, 10, 10), circle(100, 100, 50)};
-        int n = 1;
-        for (const KEntityHandle &e : list) {
-            e->order = n++;
-            document()->addEntity(e, true);
-        }
+        cutjob::placeJob(list);
         return list;
-    }
-
-    static void setLineSpeed(double v)
-    {
-        QList<double> s = KProcessParameter::instance()->lineSpeed();
-        s[1] = v;
-        KProcessParameter::instance()->setLineSpeed(s);
     }
 
     bool laserOn() { return m_sim.query("laser") != QStringLiteral("0,0"); }
@@ -108,14 +50,7 @@ class TestCutJobStop : public QObject
         return t.size() >= 2 && laserOn() && pathLength(t.back()) > mm;
     }
 
-    void checkSafeEnd()
-    {
-        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
-        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
-        QVERIFY(!KLaserDevice::instance()->isLaserOn());
-        QVERIFY(!KAirDevice::instance()->isAirOn());
-        QVERIFY(!KCutter::instance()->isRunning());
-    }
+    void checkSafeEnd() { cutjob::checkSafeEnd(m_sim); }
 
     bool drivesReady()
     {
@@ -127,18 +62,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset("i10=1000");
-        m_sim.setClock(1);
-        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
-        QVERIFY(startMotionManager());
-        KUserSetting *s = KUserSetting::instance();
-        s->setSplineToPolylineTol(0.01);
-        s->setEnableGlobleFocus(false);
-        s->setSoftwareLimitation(false);
-        s->setIsRepeateCut(false);
-        s->setCutAfterAutoReturned(false);
-        s->setOnlyCutSelected(false);
-        s->setUpperInterpolartion(false);
+        QVERIFY(startMachine(m_sim, 1));
         setLineSpeed(40);
     }
 
