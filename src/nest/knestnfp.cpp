@@ -1,0 +1,434 @@
+#include "knestnfp.h"
+
+#include "knestgeometry.h"
+
+#include "entity/kentityconvert.h"
+#include "entity/kentityline.h"
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Polygon_2.h>
+#include <CGAL/Polygon_with_holes_2.h>
+#include <CGAL/convex_hull_2.h>
+#include <CGAL/minkowski_sum_2.h>
+
+#include <QDebug>
+#include <QMarginsF>
+
+#include <cmath>
+#include <vector>
+
+namespace KNest {
+
+namespace {
+
+using K = CGAL::Exact_predicates_exact_constructions_kernel;
+using Polygon = CGAL::Polygon_2<K>;
+using PolygonWithHoles = CGAL::Polygon_with_holes_2<K>;
+
+bool finitePoint(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < 1e12 && std::fabs(p.y()) < 1e12;
+}
+
+// The vertices of a contour (edge start points), reflected when asked, with
+// repeated consecutive vertices dropped. False for a point that is not finite.
+bool contourPoints(const KCutPath& c, bool reflect, std::vector<K::Point_2>& out)
+{
+    out.clear();
+    std::vector<QPointF> pts;
+    for (const KEdge& e : c) {
+        const QPointF p = reflect ? -e.startPoint() : e.startPoint();
+        if (!finitePoint(p))
+            return false;
+        if (pts.empty() || !(pts.back() == p))
+            pts.push_back(p);
+    }
+    while (pts.size() > 1 && pts.front() == pts.back())
+        pts.pop_back();
+    for (const QPointF& p : pts)
+        out.emplace_back(p.x(), p.y());
+    return true;
+}
+
+// A ring the exact sum takes: three or more vertices, simple, with the
+// orientation asked for.
+bool validRing(Polygon& ring, CGAL::Orientation wanted)
+{
+    if (ring.size() < 3 || !ring.is_simple())
+        return false;
+    const CGAL::Orientation o = ring.orientation();
+    if (o == CGAL::COLLINEAR)
+        return false;
+    if (o != wanted)
+        ring.reverse_orientation();
+    return true;
+}
+
+enum class ExactInput { Valid, Degenerate, NotFinite };
+
+ExactInput toExact(const KNestOutline& o, bool reflect, PolygonWithHoles& out)
+{
+    std::vector<K::Point_2> pts;
+    if (!contourPoints(o.outer, reflect, pts))
+        return ExactInput::NotFinite;
+    Polygon outer(pts.begin(), pts.end());
+    if (!validRing(outer, CGAL::COUNTERCLOCKWISE))
+        return ExactInput::Degenerate;
+    std::vector<Polygon> holes;
+    for (const KCutPath& h : o.holes) {
+        if (!contourPoints(h, reflect, pts))
+            return ExactInput::NotFinite;
+        Polygon hole(pts.begin(), pts.end());
+        if (!validRing(hole, CGAL::CLOCKWISE))
+            return ExactInput::Degenerate;
+        // A hole must lie inside the outer ring.
+        for (auto v = hole.vertices_begin(); v != hole.vertices_end(); ++v)
+            if (outer.bounded_side(*v) == CGAL::ON_UNBOUNDED_SIDE)
+                return ExactInput::Degenerate;
+        holes.push_back(hole);
+    }
+    out = PolygonWithHoles(outer, holes.begin(), holes.end());
+    return ExactInput::Valid;
+}
+
+// Convex hull of the outer contour's vertices; false with fewer than three.
+bool exactHull(const KCutPath& c, bool reflect, Polygon& out)
+{
+    std::vector<K::Point_2> pts;
+    if (!contourPoints(c, reflect, pts))
+        return false;
+    std::vector<K::Point_2> hull;
+    CGAL::convex_hull_2(pts.begin(), pts.end(), std::back_inserter(hull));
+    if (hull.size() < 3)
+        return false;
+    out = Polygon(hull.begin(), hull.end());
+    return out.orientation() == CGAL::COUNTERCLOCKWISE;
+}
+
+QPolygonF toDoublePolygon(const Polygon& p, const QPointF& offset)
+{
+    QPolygonF out;
+    out.reserve(int(p.size()));
+    for (auto v = p.vertices_begin(); v != p.vertices_end(); ++v)
+        out.append(QPointF(CGAL::to_double(v->x()) + offset.x(), CGAL::to_double(v->y()) + offset.y()));
+    return out;
+}
+
+NfpEntry entryOf(const PolygonWithHoles& m, const QPointF& r)
+{
+    NfpEntry e;
+    if (m.is_unbounded())
+        return e;
+    e.polygon = toDoublePolygon(m.outer_boundary(), r);
+    for (auto h = m.holes_begin(); h != m.holes_end(); ++h)
+        e.rings.append(toDoublePolygon(*h, r));
+    return e;
+}
+
+KCutPath ringContour(const Polygon& p, const QPointF& offset)
+{
+    KCutPath c;
+    const QPolygonF poly = toDoublePolygon(p, offset);
+    for (int i = 0; i + 1 < poly.size(); ++i)
+        c.append(KEdge::makeLine(poly[i], poly[i + 1]));
+    if (poly.size() >= 2)
+        c.append(KEdge::makeLine(poly.last(), poly.first()));
+    return c;
+}
+
+KNestOutline fromExact(const PolygonWithHoles& m, const QPointF& offset)
+{
+    KNestOutline o;
+    if (m.is_unbounded())
+        return o;
+    o.outer = ringContour(m.outer_boundary(), offset);
+    for (auto h = m.holes_begin(); h != m.holes_end(); ++h)
+        o.holes.append(ringContour(*h, offset));
+    return o;
+}
+
+NfpEntry hullFallback(const KNestOutline& a, const KNestOutline& b, const QPointF& r)
+{
+    Polygon ha, hb;
+    if (!exactHull(a.outer, false, ha) || !exactHull(b.outer, true, hb))
+        return NfpEntry();
+    try {
+        return entryOf(CGAL::minkowski_sum_2(ha, hb), r);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("nesting: the hull no-fit polygon failed as well; no positions");
+        return NfpEntry();
+    }
+}
+
+Clip::Paths64 contourPaths(const QList<KCutPath>& contours)
+{
+    Clip::Paths64 out;
+    for (const KCutPath& c : contours)
+        out.push_back(cutPathToClipperPath(c, clipperScale));
+    return out;
+}
+
+QPolygonF openResultPolygon(const Clip::Path64& p)
+{
+    QPolygonF poly;
+    poly.reserve(int(p.size()));
+    for (const Clip::Point64& q : p)
+        poly.append(QPointF(double(q.x) * 1e-7, double(q.y) * 1e-7));
+    return poly;
+}
+
+} // namespace
+
+// ---- exact engine -----------------------------------------------------------------
+
+NfpEntry outerNfp(const KNestOutline& a, const KNestOutline& b)
+{
+    const QPointF r = referencePoint(b.outer);
+    if (!finitePoint(r))
+        return NfpEntry();
+    PolygonWithHoles pa, pb;
+    const ExactInput ia = toExact(a, false, pa);
+    const ExactInput ib = toExact(b, true, pb);
+    if (ia == ExactInput::NotFinite || ib == ExactInput::NotFinite) {
+        qWarning().noquote() << QStringLiteral("nesting: an outline with a coordinate that is not finite has no no-fit polygon");
+        return NfpEntry();
+    }
+    if (ia != ExactInput::Valid || ib != ExactInput::Valid) {
+        qWarning().noquote() << QStringLiteral("nesting: an outline the exact sum cannot take (degenerate or self-crossing); its convex hull is used");
+        return hullFallback(a, b, r);
+    }
+    try {
+        return entryOf(CGAL::minkowski_sum_2(pa, pb), r);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1); the convex hull is used")
+                                    .arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed; the convex hull is used");
+    }
+    return hullFallback(a, b, r);
+}
+
+KCutPath nfpFrameContour(const KCutPath& contour)
+{
+    QRectF r = contour.boundingRect();
+    const double dx = r.width() / 10, dy = r.height() / 10;
+    r = r.marginsAdded(QMarginsF(dx, dy, dx, dy));
+    return KCutPath::fromPolyline({QPointF(r.left(), r.bottom()), QPointF(r.right(), r.bottom()),
+                                   QPointF(r.right(), r.top()), QPointF(r.left(), r.top()),
+                                   QPointF(r.left(), r.bottom())});
+}
+
+QList<KCutPath> innerNfpRegions(const KNestOutline& sheet, const KCutPath& part)
+{
+    const KCutPath f = nfpFrameContour(sheet.outer);
+    const KNestOutline a(f.reversed(), {sheet.outer.reversed()});
+    const KNestOutline bo(part, {});
+    return outerNfp(a, bo).ringCutPaths();
+}
+
+KNestOutline holeNfp(const KCutPath& reversedHole, const KCutPath& part)
+{
+    const QPointF r = referencePoint(part);
+    std::vector<K::Point_2> pts;
+    Polygon p, q;
+    if (!contourPoints(reversedHole, false, pts))
+        return KNestOutline();
+    p = Polygon(pts.begin(), pts.end());
+    if (!contourPoints(part, true, pts))
+        return KNestOutline();
+    q = Polygon(pts.begin(), pts.end());
+    const bool valid = validRing(p, CGAL::COUNTERCLOCKWISE) && validRing(q, CGAL::COUNTERCLOCKWISE);
+    try {
+        if (valid)
+            return fromExact(CGAL::minkowski_sum_2(p, q), r);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("nesting: the exact sum of a sheet hole failed; the convex hulls are used");
+    }
+    if (!valid)
+        qWarning().noquote() << QStringLiteral("nesting: a sheet hole or part the exact sum cannot take; the convex hulls are used");
+    Polygon hp, hq;
+    if (!exactHull(reversedHole, false, hp) || !exactHull(part, true, hq))
+        return KNestOutline();
+    try {
+        return fromExact(CGAL::minkowski_sum_2(hp, hq), r);
+    } catch (...) {
+        return KNestOutline();
+    }
+}
+
+} // namespace KNest
+
+KNest::NfpEntry KNestOutline::innerNfp(const KCutPath& b) const
+{
+    using namespace KNest;
+    const QList<KCutPath> regions = innerNfpRegions(*this, b);
+    NfpEntry out;
+    if (regions.isEmpty())
+        return out;
+    QList<KCutPath> blocked, pockets;
+    for (const KCutPath& h : holes) {
+        const KNestOutline m = holeNfp(h.reversed(), b);
+        if (m.outer.isEmpty())
+            continue;
+        blocked.append(m.outer);
+        pockets.append(m.holes);
+    }
+    Clip::Clipper64 diff;
+    diff.AddSubject(contourPaths(regions));
+    diff.AddClip(contourPaths(blocked));
+    Clip::Paths64 x;
+    diff.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, x);
+    Clip::Clipper64 uni;
+    uni.AddSubject(x);
+    uni.AddClip(contourPaths(pockets));
+    Clip::Paths64 y;
+    uni.Execute(Clip::ClipType::Union, Clip::FillRule::NonZero, y);
+    for (const Clip::Path64& p : y)
+        out.rings.append(openResultPolygon(p));
+    return out;
+}
+
+namespace KNest {
+
+// ---- sampling engine ----------------------------------------------------------------
+
+namespace {
+
+Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance)
+{
+    return toClipperPath(toPolylineEntity(c)->toPoints(tolerance), reflect, clipperScale);
+}
+
+} // namespace
+
+NfpPolygons nfpOuterLoop(const KNestShapeBlock& a, const KCutPath& b)
+{
+    NfpPolygons out;
+    const QPointF r = referencePoint(b);
+    const Clip::Path64 pa = sampledPath(a.outline, false, 0.5);
+    const Clip::Path64 pb = sampledPath(b, true, 0.5);
+    if (pa.size() < 3 || pb.size() < 3)
+        return out;
+    const Clip::Paths64 sum = Clip::MinkowskiSum(pa, pb, true);
+    // Only a loop of positive area can be the outer boundary; the largest wins.
+    int best = -1;
+    double bestArea = 0.0;
+    for (size_t i = 0; i < sum.size(); ++i) {
+        const double ar = Clip::Area(sum[i]);
+        if (ar > bestArea) {
+            bestArea = ar;
+            best = int(i);
+        }
+    }
+    if (best < 0)
+        return out;
+    const QList<KEntityHandle> loops = clipperPathsToPolylines({sum[size_t(best)]}, r, clipperScale);
+    if (!loops.isEmpty())
+        out.outline = loops.first()->cutPath().toPolygon(0.05);
+    return out;
+}
+
+QPair<QList<QPolygonF>, QList<QPolygonF>> holeNfpLoops(const KCutPath& hole, const KCutPath& b)
+{
+    QPair<QList<QPolygonF>, QList<QPolygonF>> out;
+    const QPointF r = referencePoint(b);
+    const Clip::Path64 ph = sampledPath(hole, false, 0.5);
+    const Clip::Path64 pb = sampledPath(b, true, 0.5);
+    if (ph.size() < 3 || pb.size() < 3)
+        return out;
+    const QList<KEntityHandle> loops = clipperPathsToPolylines(Clip::MinkowskiSum(ph, pb, true), r, clipperScale);
+    QList<KEntityHandle> lines;
+    for (const KEntityHandle& loop : loops)
+        for (const KEdge& e : loop->cutPath())
+            lines.append(KEntityHandle(new KEntityLine(e.x1(), e.y1(), e.x2(), e.y2())));
+    QList<QPolygonF> candidates;
+    for (const KEntityHandle& e : joinEntitiesIntoPolylines(lines, 0.001)) {
+        if (!e->testState(KEntity::ClosedState))
+            continue;
+        const KCutPath& c = e->cutPath();
+        if (c.size() > 2 && c.area() > 0)
+            candidates.append(c.toPolygon(0.05));
+    }
+    const QRectF bh = hole.boundingRect();
+    const QRectF bb = b.boundingRect();
+    const QPolygonF holePolygon = hole.toPolygon(0.05);
+    const QPolygonF partPolygon = b.toPolygon(0.05);
+    const QPointF holeInside = interiorPointOfContour(hole);
+    const QPointF partInside = interiorPointOfContour(b);
+    const bool larger = bb.width() > bh.width() && bb.height() > bh.height();
+    for (const QPolygonF& cand : candidates) {
+        const QPointF shift = cand.first() - r;
+        if (larger && partPolygon.translated(shift).containsPoint(holeInside, Qt::OddEvenFill))
+            continue;
+        if (holePolygon.containsPoint(partInside + shift, Qt::OddEvenFill))
+            out.second.append(cand);
+        else
+            out.first.append(cand);
+    }
+    return out;
+}
+
+NfpPolygons deepNestOuterNfp(const KNestShapeBlock& a, const KCutPath& b, bool withHoles)
+{
+    NfpPolygons out = nfpOuterLoop(a, b);
+    if (withHoles || !a.holes.isEmpty())
+        for (const KCutPath& h : a.holes)
+            out.holes.append(holeNfpLoops(h, b).second);
+    return out;
+}
+
+KNestShapeBlock makeSheetFrame(const KCutPath& sheet)
+{
+    QRectF r = sheet.boundingRect();
+    const double dx = r.width() / 10, dy = r.height() / 10;
+    r = r.marginsAdded(QMarginsF(dx, dy, dx, dy));
+    KNestShapeBlock block;
+    block.outline = KCutPath::fromPolyline({r.bottomLeft(), r.bottomRight(), r.topRight(), r.topLeft(), r.bottomLeft()});
+    block.holes.append(sheet);
+    return block;
+}
+
+QList<QPolygonF> deepNestInnerNfp(const KNestShapeBlock& sheet, const KNestShapeBlock& part)
+{
+    const KNestShapeBlock frame = makeSheetFrame(sheet.outline);
+    const NfpPolygons n = deepNestOuterNfp(frame, part.outline, true);
+    if (n.outline.isEmpty() || n.holes.isEmpty())
+        return {};
+    const QPolygonF l = n.holes.first();
+    QList<KCutPath> obstacles;
+    for (const KCutPath& h : sheet.holes) {
+        KNestShapeBlock block;
+        block.outline = h;
+        const NfpPolygons o = deepNestOuterNfp(block, part.outline, false);
+        if (!o.outline.isEmpty())
+            obstacles.append(KCutPath::fromPolyline(QVector<QPointF>(o.outline.begin(), o.outline.end())));
+    }
+    if (obstacles.isEmpty())
+        return {l};
+    Clip::Clipper64 c;
+    c.AddSubject(toClipperPath(polygonToPolylineEntity(l)->toPoints(0.05), false, clipperScale));
+    for (const KCutPath& o : obstacles)
+        c.AddClip(toClipperPath(toPolylineEntity(o)->toPoints(0.05), false, clipperScale));
+    Clip::Paths64 solution;
+    c.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, solution);
+    QList<QPolygonF> out;
+    for (const KEntityHandle& e : clipperPathsToPolylines(solution, QPointF(0, 0), clipperScale))
+        out.append(e->cutPath().toPolygon(0.05));
+    return out;
+}
+
+QPointF interiorPointOfContour(const KCutPath& contour)
+{
+    if (contour.isEmpty())
+        return QPointF();
+    auto it = contour.begin();
+    for (int i = 0; i + 1 < contour.size(); ++i, ++it) {
+        const auto next = std::next(it);
+        const QPointF c = (it->startPoint() + next->startPoint() + next->endPoint()) / 3.0;
+        if (contour.containsPoint(c))
+            return c;
+    }
+    return contour.startPoint();
+}
+
+} // namespace KNest

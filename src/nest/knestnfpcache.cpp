@@ -1,0 +1,256 @@
+#include "knestnfpcache.h"
+
+#include "knestgeometry.h"
+#include "knestnfp.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+
+using namespace KNest;
+
+namespace {
+
+// The name part of an item key: everything before its last "_".
+QString keyNameOf(const KNestAbstractPart& item)
+{
+    const QString key = item.cacheKey();
+    const int i = key.lastIndexOf(QLatin1Char('_'));
+    return i < 0 ? key : key.left(i);
+}
+
+void splitItemKey(const QString& piece, QString& name, double& angle)
+{
+    const int i = piece.lastIndexOf(QLatin1Char('_'));
+    if (i < 0) {
+        name = piece;
+        angle = 0.0;
+        return;
+    }
+    name = piece.left(i);
+    bool ok = false;
+    angle = piece.mid(i + 1).toDouble(&ok);
+    if (!ok || !std::isfinite(angle))
+        angle = 0.0;
+}
+
+double outlineSize(const KNestOutline& o)
+{
+    const QRectF r = o.outer.boundingRect();
+    return r.height() + r.width();
+}
+
+} // namespace
+
+KNestNfpCache& KNestNfpCache::instance()
+{
+    static KNestNfpCache cache;
+    return cache;
+}
+
+void KNestNfpCache::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+    m_twins.clear();
+    m_names.clear();
+    m_stats = Statistics();
+}
+
+QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<QPair<quint64, QString>>& shapes = m_names[name];
+    for (const auto& s : shapes)
+        if (s.first == fingerprint)
+            return s.second;
+    QString unique = name;
+    if (!shapes.isEmpty()) {
+        // A name that another shape holds: the first free "name#n".
+        for (int n = shapes.size() + 1;; ++n) {
+            unique = name + QLatin1Char('#') + QString::number(n);
+            if (!m_names.contains(unique))
+                break;
+        }
+        m_names[unique].append(qMakePair(fingerprint, unique));
+    }
+    m_names[name].append(qMakePair(fingerprint, unique));
+    return unique;
+}
+
+bool KNestNfpCache::lookup(const QString& key, NfpEntry& out)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_stats.lookups;
+    auto it = m_entries.constFind(key);
+    if (it == m_entries.constEnd())
+        return false;
+    ++m_stats.hits;
+    out = it.value();
+    return true;
+}
+
+void KNestNfpCache::indexKey(const QString& key)
+{
+    QString na, nb;
+    double a = 0, b = 0;
+    if (!parseOuterKey(key, na, a, nb, b))
+        return;
+    const double c = std::fmod(a, 360.0), d = std::fmod(b, 360.0);
+    m_twins[qMakePair(na, nb)].insert(c - d, TwinRecord{c, d, key});
+}
+
+void KNestNfpCache::store(const QString& key, const NfpEntry& entry)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool fresh = !m_entries.contains(key);
+    m_entries.insert(key, entry);
+    if (fresh)
+        indexKey(key);
+}
+
+bool KNestNfpCache::contains(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    return m_entries.contains(key);
+}
+
+NfpEntry KNestNfpCache::value(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_entries.contains(key)) {
+        m_entries.insert(key, NfpEntry());
+        indexKey(key);
+    }
+    return m_entries.value(key);
+}
+
+void KNestNfpCache::insert(const QString& key, const NfpEntry& entry)
+{
+    store(key, entry);
+}
+
+KNestNfpCache::Statistics KNestNfpCache::statistics()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stats;
+}
+
+bool KNestNfpCache::parseOuterKey(const QString& key, QString& nameA, double& angleA, QString& nameB, double& angleB)
+{
+    const QStringList pieces = key.split(QLatin1Char(' '));
+    if (pieces.size() != 3 || pieces[1] != QLatin1String("outerNfp"))
+        return false;
+    splitItemKey(pieces[0], nameA, angleA);
+    splitItemKey(pieces[2], nameB, angleB);
+    return true;
+}
+
+NfpTwin KNestNfpCache::findRotationTwin(const KNestAbstractPart& a, const KNestAbstractPart& b)
+{
+    const double aa = std::fmod(a.angle(), 360.0);
+    const double bb = std::fmod(b.angle(), 360.0);
+    const QPair<QString, QString> names(keyNameOf(a), keyNameOf(b));
+    NfpTwin twin;
+    QMutexLocker lock(&m_mutex);
+    auto group = m_twins.constFind(names);
+    if (group == m_twins.constEnd())
+        return twin;
+    // Every key whose angle difference can pass the test lies in this range;
+    // of those that pass, the first in key order wins.
+    const double target = aa - bb;
+    for (auto it = group->lowerBound(target - 0.0011); it != group->constEnd() && it.key() <= target + 0.0011; ++it) {
+        const TwinRecord& r = it.value();
+        if (std::fabs((aa - r.angleA) - (bb - r.angleB)) < 0.001 && (!twin.found || r.key < twin.key)) {
+            twin.found = true;
+            twin.delta = aa - r.angleA;
+            twin.key = r.key;
+        }
+    }
+    return twin;
+}
+
+NfpEntry KNestNfpCache::innerNfp(const KNestAbstractPart& sheet, const KNestAbstractPart& part)
+{
+    const QString key = QStringLiteral("%1 innerNfp %2").arg(sheet.cacheKey(), part.cacheKey());
+    NfpEntry found;
+    if (lookup(key, found))
+        return found;
+    const NfpEntry n = sheet.outline().innerNfp(part.outline().outer);
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_stats.computed;
+    }
+    store(key, n);
+    return n;
+}
+
+NfpEntry KNestNfpCache::innerNfp(const KNestItem& sheet, const KNestItem& part)
+{
+    if (!sheet || !part)
+        return NfpEntry();
+    return innerNfp(*sheet, *part);
+}
+
+NfpEntry KNestNfpCache::outerNfp(const KNestAbstractPart& a, const KNestAbstractPart& b)
+{
+    const QString key = QStringLiteral("%1 outerNfp %2").arg(a.cacheKey(), b.cacheKey());
+    const QPointF ra = a.referencePoint();
+    NfpEntry found;
+    if (lookup(key, found))
+        return found.translated(ra);
+
+    const NfpTwin twin = findRotationTwin(a, b);
+    if (twin.found) {
+        NfpEntry t;
+        if (lookup(twin.key, t) && !t.polygon.isEmpty()) {
+            const NfpEntry result = t.rotated(QPointF(0, 0), twin.delta).translated(ra);
+            {
+                QMutexLocker lock(&m_mutex);
+                ++m_stats.twins;
+            }
+            store(key, result.translated(-ra));
+            return result;
+        }
+    }
+
+    if (a.type() == PartGroup) {
+        const KNestPartGroup* g = dynamic_cast<const KNestPartGroup*>(&a);
+        if (g && !g->memberList().isEmpty()) {
+            const NfpEntry n1 = outerNfp(*g->memberList().first(), b);
+            const NfpEntry n2 = outerNfp(*g->memberList().last(), b);
+            const NfpEntry c = uniteNfpEntries(n1, n2);
+            store(key, c.translated(-ra));
+            return c;
+        }
+    }
+
+    const QPair<KNestOutline, KNestOutline> s = simplifyPairForNfp(a.outline(), b.outline());
+    NfpEntry n = KNest::outerNfp(s.first, s.second);
+    n = n.translated(b.referencePoint() - referencePoint(s.second.outer));
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_stats.computed;
+    }
+    store(key, n.translated(-ra));
+    return n;
+}
+
+NfpEntry KNestNfpCache::outerNfp(const KNestItem& a, const KNestItem& b)
+{
+    if (!a || !b)
+        return NfpEntry();
+    return outerNfp(*a, *b);
+}
+
+QPair<KNestOutline, KNestOutline> simplifyPairForNfp(const KNestOutline& a, const KNestOutline& b)
+{
+    const double sa = outlineSize(a), sb = outlineSize(b);
+    const bool aLarger = sa > sb;
+    const double larger = aLarger ? sa : sb;
+    const double smaller = aLarger ? sb : sa;
+    const int smallLevel = smaller > 0.3 * larger ? 3 : smaller > 0.1 * larger ? 2 : 1;
+    const KNestOutline la = simplifiedOutline(a, aLarger ? 3 : smallLevel);
+    const KNestOutline lb = simplifiedOutline(b, aLarger ? smallLevel : 3);
+    return qMakePair(la, lb);
+}

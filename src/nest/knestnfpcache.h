@@ -1,0 +1,87 @@
+#ifndef KNESTNFPCACHE_H
+#define KNESTNFPCACHE_H
+
+// The process-wide cache of no-fit polygons. Outer NFPs are stored relative
+// to the fixed item's reference point, so one entry serves every position;
+// an NFP of the same two parts turned by one common angle is derived from a
+// cached one. One mutex guards the map, held only for single lookups and
+// stores; NFPs are computed outside it.
+//
+// Keys are text: "<sheet key> innerNfp <part key>" and
+// "<fixed key> outerNfp <moving key>", with item keys "name_angle" (angle at
+// four decimals). Parts built under one name with different shapes in one
+// run get distinct key names ("name#2", ...), so they never share an NFP.
+
+#include "knestoutline.h"
+#include "knestpart.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+
+#include <cfloat>
+
+struct NfpTwin
+{
+    bool found = false;
+    double delta = DBL_MAX;
+    QString key;
+};
+
+class KNestNfpCache
+{
+public:
+    static KNestNfpCache& instance();
+
+    void clear();
+    KNest::NfpEntry innerNfp(const KNest::KNestAbstractPart& sheet, const KNest::KNestAbstractPart& part);
+    KNest::NfpEntry innerNfp(const KNest::KNestItem& sheet, const KNest::KNestItem& part);
+    KNest::NfpEntry outerNfp(const KNest::KNestAbstractPart& a, const KNest::KNestAbstractPart& b);
+    KNest::NfpEntry outerNfp(const KNest::KNestItem& a, const KNest::KNestItem& b);
+    NfpTwin findRotationTwin(const KNest::KNestAbstractPart& a, const KNest::KNestAbstractPart& b);
+    static bool parseOuterKey(const QString& key, QString& nameA, double& angleA, QString& nameB, double& angleB);
+    bool contains(const QString& key);
+    KNest::NfpEntry value(const QString& key);
+    void insert(const QString& key, const KNest::NfpEntry& entry);
+
+    // The name a part's keys carry: the part's own name, or that name with
+    // "#n" when another shape already holds it in this run.
+    QString keyName(const QString& name, quint64 fingerprint);
+
+    // Lookups since the last clear, and how many found their key.
+    struct Statistics
+    {
+        qint64 lookups = 0;
+        qint64 hits = 0;
+        qint64 twins = 0;
+        qint64 computed = 0;
+    };
+    Statistics statistics();
+
+private:
+    KNestNfpCache() = default;
+    struct TwinRecord
+    {
+        double angleA;
+        double angleB;
+        QString key;
+    };
+    void indexKey(const QString& key);
+    bool lookup(const QString& key, KNest::NfpEntry& out);
+    void store(const QString& key, const KNest::NfpEntry& entry);
+
+    QMutex m_mutex;
+    QMap<QString, KNest::NfpEntry> m_entries;
+    // Outer keys by their two names, ordered by the difference of their
+    // angles (modulo 360): a twin search is one range lookup.
+    QHash<QPair<QString, QString>, QMultiMap<double, TwinRecord>> m_twins;
+    QHash<QString, QList<QPair<quint64, QString>>> m_names;
+    Statistics m_stats;
+};
+
+// The two outlines simplified for an outer NFP by their relative size.
+QPair<KNestOutline, KNestOutline> simplifyPairForNfp(const KNestOutline& a, const KNestOutline& b);
+
+#endif // KNESTNFPCACHE_H

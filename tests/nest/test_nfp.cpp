@@ -1,0 +1,304 @@
+// No-fit polygons of both engines: fixed cases, and properties on random
+// part pairs checked against an independent overlap computation.
+
+#include "nesttesthelpers.h"
+
+#include "nest/knestgeometry.h"
+#include "nest/knestnfp.h"
+
+#include "entity/kentityline.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace KNest;
+using namespace NestTest;
+
+Q_DECLARE_METATYPE(KNestOutline)
+
+class TestNfp : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QList<QPair<QString, KNestOutline>> shapes(std::mt19937& rng);
+
+private slots:
+    void squaresOuterNfp();
+    void outerNfpProperties();
+    void enginesAgree();
+    void innerNfpCases_data();
+    void innerNfpCases();
+    void innerNfpProperties();
+    void hostileOutlines_data();
+    void hostileOutlines();
+    void sheetFrame();
+    void samplingEngineHoles();
+    void joinEntities();
+};
+
+QList<QPair<QString, KNestOutline>> TestNfp::shapes(std::mt19937& rng)
+{
+    QList<QPair<QString, KNestOutline>> out;
+    out.append({"convex", outline(convexShape(rng, 7, 8))});
+    out.append({"convex-many", outline(convexShape(rng, 40, 12))});
+    out.append({"star", outline(starShape(rng, 5, 10))});
+    out.append({"letter-E", outline(letterShape(0, 15))});
+    out.append({"letter-L", outline(letterShape(1, 12))});
+    out.append({"ring", outline({QPointF(0, 0), QPointF(30, 0), QPointF(30, 30), QPointF(0, 30)},
+                                {{QPointF(5, 5), QPointF(5, 25), QPointF(25, 25), QPointF(25, 5)}})});
+    out.append({"small-square", outline({QPointF(0, 0), QPointF(4, 0), QPointF(4, 4), QPointF(0, 4)})});
+    return out;
+}
+
+void TestNfp::squaresOuterNfp()
+{
+    const KNestOutline a = outline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
+    const NfpEntry n = outerNfp(a, a);
+    QCOMPARE(n.polygon.boundingRect(), QRectF(-10, -10, 20, 20));
+    QVERIFY(n.rings.isEmpty());
+    QCOMPARE(n.tolerance, 0.1);
+
+    // A square moved elsewhere: the NFP follows the fixed part and is
+    // expressed for the moving part's own reference point.
+    const KNestOutline b = outline({QPointF(50, 50), QPointF(60, 50), QPointF(60, 60), QPointF(50, 60)});
+    const NfpEntry m = outerNfp(a, b);
+    QCOMPARE(m.polygon.boundingRect(), QRectF(-10, -10, 20, 20));
+
+    // A part with a hole much larger than the moving part has a ring.
+    const KNestOutline ring = outline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)},
+                                      {{QPointF(10, 10), QPointF(10, 90), QPointF(90, 90), QPointF(90, 10)}});
+    const NfpEntry r = outerNfp(ring, a);
+    QCOMPARE(r.rings.size(), 1);
+    QCOMPARE(r.rings.first().boundingRect(), QRectF(10, 10, 70, 70));
+}
+
+// Points sampled around every NFP: strictly inside (farther than 0.05 from
+// its boundary) the parts overlap, strictly outside they do not.
+void TestNfp::outerNfpProperties()
+{
+    std::mt19937 rng(44);
+    const auto list = shapes(rng);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int inside = 0, outside = 0;
+    for (const auto& fa : list) {
+        for (const auto& fb : list) {
+            const NfpEntry n = outerNfp(fa.second, fb.second);
+            QVERIFY2(!n.polygon.isEmpty(), qPrintable(fa.first + " / " + fb.first));
+            const QRectF box = n.polygon.boundingRect().adjusted(-3, -3, 3, 3);
+            const QPointF rb = referencePoint(fb.second.outer);
+            for (int k = 0; k < 150; ++k) {
+                const QPointF p(box.left() + unit(rng) * box.width(), box.top() + unit(rng) * box.height());
+                if (boundaryDistance(n.polygons(), p) < 0.05)
+                    continue;
+                const double ov = overlapArea(fa.second, fb.second, p - rb);
+                if (insideEntry(n, p)) {
+                    ++inside;
+                    QVERIFY2(ov > 1e-6, qPrintable(QString("%1 / %2 at (%3, %4): no overlap inside the NFP")
+                                                       .arg(fa.first, fb.first).arg(p.x()).arg(p.y())));
+                } else {
+                    ++outside;
+                    QVERIFY2(ov < 1e-6, qPrintable(QString("%1 / %2 at (%3, %4): overlap %5 outside the NFP")
+                                                       .arg(fa.first, fb.first).arg(p.x()).arg(p.y()).arg(ov)));
+                }
+            }
+        }
+    }
+    QVERIFY(inside > 500);
+    QVERIFY(outside > 500);
+}
+
+// The sampling engine's outer loop covers the same region as the exact
+// engine's boundary: line-edge outlines sample to their own vertices.
+void TestNfp::enginesAgree()
+{
+    std::mt19937 rng(7);
+    const auto list = shapes(rng);
+    for (const auto& fa : list) {
+        for (const auto& fb : list) {
+            const NfpEntry exact = outerNfp(fa.second, fb.second);
+            KNestShapeBlock block{fa.second.outer, {}};
+            const NfpPolygons sampled = nfpOuterLoop(block, fb.second.outer);
+            QVERIFY(!sampled.outline.isEmpty());
+            const double ea = polygonArea(exact.polygon);
+            const double sa = polygonArea(sampled.outline);
+            QVERIFY2(std::fabs(ea - sa) <= 1e-3 * ea + 1e-3,
+                     qPrintable(QString("%1 / %2: %3 against %4").arg(fa.first, fb.first).arg(ea).arg(sa)));
+            // Every vertex of one lies on the boundary of the other.
+            for (const QPointF& p : sampled.outline)
+                QVERIFY(boundaryDistance({exact.polygon}, p) < 1e-4);
+        }
+    }
+}
+
+void TestNfp::innerNfpCases_data()
+{
+    QTest::addColumn<KNestOutline>("sheet");
+    QTest::addColumn<KNestOutline>("part");
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<QRectF>("firstRing");
+
+    const KNestOutline sheet = outline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)});
+    const KNestOutline part = outline({QPointF(0, 0), QPointF(10, 0), QPointF(10, 5), QPointF(0, 5)});
+    QTest::newRow("fits") << sheet << part << 1 << QRectF(0, 0, 90, 45);
+    QTest::newRow("too large") << sheet
+                               << outline({QPointF(0, 0), QPointF(200, 0), QPointF(200, 80), QPointF(0, 80)}) << 0
+                               << QRectF();
+    const KNestOutline holed = outline({QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)},
+                                       {{QPointF(40, 20), QPointF(40, 30), QPointF(60, 30), QPointF(60, 20)}});
+    QTest::newRow("hole inside the region") << holed << part << 2 << QRectF();
+}
+
+void TestNfp::innerNfpCases()
+{
+    QFETCH(KNestOutline, sheet);
+    QFETCH(KNestOutline, part);
+    QFETCH(int, rings);
+    QFETCH(QRectF, firstRing);
+    const NfpEntry n = sheet.innerNfp(part.outer);
+    QVERIFY(n.polygon.isEmpty());
+    QCOMPARE(n.rings.size(), rings);
+    if (!firstRing.isNull())
+        QCOMPARE(n.rings.first().boundingRect(), firstRing);
+}
+
+// The inner NFP keeps a part inside the sheet and out of its holes.
+void TestNfp::innerNfpProperties()
+{
+    std::mt19937 rng(16);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const KNestOutline sheets[] = {
+        outline({QPointF(0, 0), QPointF(120, 0), QPointF(120, 60), QPointF(0, 60)},
+                {{QPointF(30, 20), QPointF(30, 40), QPointF(50, 40), QPointF(50, 20)},
+                 {QPointF(80, 10), QPointF(80, 30), QPointF(95, 30)}}),
+        outline(letterShape(1, 80)),
+    };
+    const auto parts = shapes(rng);
+    int inside = 0, outside = 0;
+    for (const KNestOutline& sheet : sheets) {
+        for (const auto& part : parts) {
+            const NfpEntry n = sheet.innerNfp(part.second.outer);
+            const QRectF box = sheet.outer.boundingRect().adjusted(-10, -10, 10, 10);
+            const QPointF rb = referencePoint(part.second.outer);
+            KNestOutline body = part.second;
+            body.holes.clear();
+            for (int k = 0; k < 200; ++k) {
+                const QPointF p(box.left() + unit(rng) * box.width(), box.top() + unit(rng) * box.height());
+                if (!n.rings.isEmpty() && boundaryDistance(n.rings, p) < 0.05)
+                    continue;
+                const double out = areaOutside(sheet, body, p - rb);
+                if (insideEntry(n, p)) {
+                    ++inside;
+                    QVERIFY2(out < 1e-6, qPrintable(QString("%1 at (%2, %3) leaves the sheet by %4")
+                                                        .arg(part.first).arg(p.x()).arg(p.y()).arg(out)));
+                } else {
+                    ++outside;
+                    QVERIFY2(out > 1e-6, qPrintable(QString("%1 at (%2, %3) fits but lies outside the region")
+                                                        .arg(part.first).arg(p.x()).arg(p.y())));
+                }
+            }
+        }
+    }
+    QVERIFY(inside > 200);
+    QVERIFY(outside > 200);
+}
+
+void TestNfp::hostileOutlines_data()
+{
+    QTest::addColumn<KNestOutline>("a");
+    QTest::addColumn<bool>("hasPolygon");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("empty") << KNestOutline() << false;
+    QTest::newRow("one point") << outline({QPointF(1, 1)}) << false;
+    QTest::newRow("two points") << outline({QPointF(0, 0), QPointF(5, 0)}) << false;
+    QTest::newRow("collinear") << outline({QPointF(0, 0), QPointF(5, 0), QPointF(10, 0)}) << false;
+    QTest::newRow("repeated vertices") << outline({QPointF(0, 0), QPointF(0, 0), QPointF(10, 0), QPointF(10, 0),
+                                                   QPointF(10, 10), QPointF(0, 10)})
+                                       << true;
+    // A bow tie crosses itself: the hull stands in for it.
+    QTest::newRow("self-crossing") << outline({QPointF(0, 0), QPointF(10, 10), QPointF(10, 0), QPointF(0, 10)}) << true;
+    QTest::newRow("nan") << outline({QPointF(0, 0), QPointF(nan, 0), QPointF(10, 10)}) << false;
+    QTest::newRow("inf") << outline({QPointF(0, 0), QPointF(inf, 0), QPointF(10, 10)}) << false;
+    QTest::newRow("huge") << outline({QPointF(0, 0), QPointF(1e300, 0), QPointF(1e300, 1e300)}) << false;
+}
+
+void TestNfp::hostileOutlines()
+{
+    QFETCH(KNestOutline, a);
+    QFETCH(bool, hasPolygon);
+    const KNestOutline b = outline({QPointF(0, 0), QPointF(3, 0), QPointF(3, 3), QPointF(0, 3)});
+    const NfpEntry n1 = outerNfp(a, b);
+    const NfpEntry n2 = outerNfp(b, a);
+    QCOMPARE(!n1.polygon.isEmpty(), hasPolygon);
+    QCOMPARE(!n2.polygon.isEmpty(), hasPolygon);
+    for (const QPointF& p : n1.vertices())
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+    // The sheet side and the sampling engine give defined results too.
+    const NfpEntry inner = a.innerNfp(b.outer);
+    for (const QPointF& p : inner.vertices())
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+    KNestShapeBlock block{a.outer, a.holes};
+    const NfpPolygons s = deepNestOuterNfp(block, b.outer, true);
+    for (const QPointF& p : s.outline)
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+    deepNestInnerNfp(block, KNestShapeBlock{b.outer, {}});
+}
+
+void TestNfp::sheetFrame()
+{
+    const KCutPath s = rect(0, 0, 100, 50);
+    const KNestShapeBlock f = makeSheetFrame(s);
+    auto near = [](const QRectF& a, const QRectF& b) {
+        return std::fabs(a.left() - b.left()) < 1e-9 && std::fabs(a.top() - b.top()) < 1e-9
+               && std::fabs(a.right() - b.right()) < 1e-9 && std::fabs(a.bottom() - b.bottom()) < 1e-9;
+    };
+    QVERIFY(near(f.outline.boundingRect(), QRectF(-10, -5, 120, 60)));
+    QCOMPARE(f.holes.size(), 1);
+    QCOMPARE(f.holes.first(), s);
+    QVERIFY(near(nfpFrameContour(s).boundingRect(), QRectF(-10, -5, 120, 60)));
+    // The sampling engine's inner NFP of a 10 x 5 part: one region of
+    // positions 90 x 45 from the sheet's corner.
+    const QList<QPolygonF> inner = deepNestInnerNfp(KNestShapeBlock{s, {}}, KNestShapeBlock{rect(0, 0, 10, 5), {}});
+    QCOMPARE(inner.size(), 1);
+    QVERIFY(std::fabs(polygonArea(inner.first()) - 90 * 45) < 1e-3);
+    QVERIFY(deepNestInnerNfp(KNestShapeBlock{s, {}}, KNestShapeBlock{rect(0, 0, 200, 80), {}}).isEmpty());
+}
+
+void TestNfp::samplingEngineHoles()
+{
+    KNestShapeBlock a{rect(0, 0, 100, 100), {rect(10, 10, 80, 80).reversed()}};
+    const NfpPolygons n = deepNestOuterNfp(a, rect(0, 0, 10, 10), false);
+    QCOMPARE(n.holes.size(), 1);
+    QVERIFY(std::fabs(polygonArea(n.holes.first()) - 70 * 70) < 1e-3);
+    QCOMPARE(n.outline.boundingRect(), QRectF(-10, -10, 110, 110));
+}
+
+void TestNfp::joinEntities()
+{
+    QList<KEntityHandle> lines;
+    const QPointF sq[4] = {QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    // Shuffled order and mixed directions.
+    const int order[4] = {2, 0, 3, 1};
+    for (int k : order) {
+        const QPointF a = sq[k], b = sq[(k + 1) % 4];
+        const QPointF f = k % 2 ? b : a, t = k % 2 ? a : b;
+        lines.append(KEntityHandle(new KEntityLine(f.x(), f.y(), t.x(), t.y())));
+    }
+    const QList<KEntityHandle> joined = joinEntitiesIntoPolylines(lines, 0.001);
+    QCOMPARE(joined.size(), 1);
+    QVERIFY(joined.first()->testState(KEntity::ClosedState));
+    QCOMPARE(joined.first()->cutPath().size(), 4);
+    QVERIFY(joinEntitiesIntoPolylines({}, 0.001).isEmpty());
+    // A gap wider than the tolerance is not closed.
+    const QList<KEntityHandle> apart = joinEntitiesIntoPolylines(
+        QList<KEntityHandle>{KEntityHandle(new KEntityLine(0, 0, 1, 0)), KEntityHandle(new KEntityLine(1.002, 0, 2, 0))},
+        0.001);
+    QCOMPARE(apart.size(), 2);
+}
+
+QTEST_MAIN(TestNfp)
+#include "test_nfp.moc"
