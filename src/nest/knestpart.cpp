@@ -157,13 +157,20 @@ KNestPartBasic::KNestPartBasic(const QString& name, const KEntityHandle& partEnt
         else
             m_outline = openEntityOutline(partEntity);
     }
-    if (std::isfinite(spacing) && spacing != 0.0)
+    // A self-crossing or flat contour must not reach the offset: it would
+    // come back as a body plus a lobe taken for a hole.
+    m_defect = outlineDefect(m_outline);
+    if (m_defect.isEmpty() && !std::isfinite(spacing))
+        m_defect = QStringLiteral("a spacing that is not finite");
+    if (m_defect.isEmpty() && spacing != 0.0)
         m_outline.offset(spacing);
     m_outline.reduce(0.01);
     if (m_outline.outer.size() > 1500) {
         logNestInfo(QStringLiteral("图形多段线个数%1过大，自动转成凸包").arg(m_outline.outer.size()));
         m_outline.makeHull();
     }
+    if (m_defect.isEmpty())
+        m_defect = outlineDefect(m_outline);
     m_area = m_outline.netArea();
     m_keyName = KNestNfpCache::instance().keyName(m_name, outlineFingerprint(m_outline));
 }
@@ -193,9 +200,8 @@ KNestItem KNestPartBasic::create(const QString& name, const KEntityHandle& partE
                                  const QList<KEntityHandle>& innerEntities, double spacing, bool includeLeads)
 {
     KNestPartBasic* p = new KNestPartBasic(name, partEntity, innerEntities, spacing, includeLeads);
-    const QString defect = outlineDefect(p->m_outline);
-    if (!defect.isEmpty()) {
-        logNestInfo(QStringLiteral("排样零件%1的轮廓不可用（%2），已跳过").arg(name, defect));
+    if (p->isDegenerate()) {
+        logNestInfo(QStringLiteral("排样零件%1的轮廓不可用（%2），已跳过").arg(name, p->m_defect));
         delete p;
         return KNestItem();
     }

@@ -78,7 +78,7 @@ public:
                             const QList<KEntityHandle>& innerEntities, double spacing, bool includeLeads);
     // The reason the outline is unusable; empty when it is usable.
     static QString outlineDefect(const KNestOutline& outline);
-    bool isDegenerate() const { return !outlineDefect(m_outline).isEmpty(); }
+    bool isDegenerate() const { return !m_defect.isEmpty(); }
 
     QString cacheKey() const override;
     QString name() const override { return m_name; }
@@ -104,6 +104,8 @@ private:
     QString m_name;
     QString m_keyName;
     KNestOutline m_outline;
+    // Why the outline is unusable (checked as built and after reduction).
+    QString m_defect;
     double m_area = 0.0;
     KEntityHandle m_partEntity;
     QList<KEntityHandle> m_innerEntities;
