@@ -507,7 +507,10 @@ QRectF pointsBoundingRect(const QList<QPointF>& points)
         return r;
     QPointF p = points.first();
     for (const QPointF& q : points) {
-        r = r | QRectF(q, p).normalized();
+        // A rectangle of no width and no height is null: it adds nothing.
+        const QRectF piece = QRectF(q, p).normalized();
+        if (!piece.isNull())
+            r = r | piece;
         p = q;
     }
     return r;
