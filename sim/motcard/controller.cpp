@@ -89,6 +89,19 @@ Controller &controller()
 void Controller::applyEnvironment()
 {
     m_commandLogFile = environmentText("MOTCARD_SIM_COMMAND_LOG");
+    // A user's own run with the height controller: "card2" stand-alone,
+    // "card1" behind the motion card (motor 5 unless "card1:<motor>").
+    const std::string height = environmentText("MOTCARD_SIM_HEIGHT");
+    if (height == "card2") {
+        applyMachineEntry("card2=1");
+    } else if (startsWith(height, "card1")) {
+        applyMachineEntry("hc.attached=1");
+        if (height.size() > 6 && height[5] == ':')
+            applyMachineEntry("hc.motor=" + height.substr(6));
+    } else if (!height.empty()) {
+        std::fprintf(stderr, "motcard: MOTCARD_SIM_HEIGHT is card1, card1:<motor> or card2, not %s\n",
+                     height.c_str());
+    }
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
     const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
     if (script.empty())
@@ -123,6 +136,7 @@ int Controller::reset(const char *machine)
         c = Card();
     m_cards[1].reachable = true;
     m_height.reset();
+    m_heightMotor = 5;
     m_machine = Machine();
     m_motors = m_machine.motors;
     for (int b = 0; b < 3; ++b)
@@ -187,8 +201,25 @@ bool Controller::applyMachineEntry(const std::string &entry)
     if (key == "card2") {
         m_cards[2].reachable = value != 0;
         m_height.setPresent(value != 0);
+        m_height.setAttached(false);
         return true;
     }
+    if (key == "hc.attached") {
+        // behind card 1: its texts arrive there with the "^PRT_" prefix
+        m_height.setPresent(value != 0);
+        m_height.setAttached(value != 0);
+        if (value != 0)
+            m_cards[2].reachable = false;
+        return true;
+    }
+    if (key == "hc.motor") {
+        if (value < 1 || value > kMotors)
+            return false;
+        m_heightMotor = int(value);
+        return true;
+    }
+    if (startsWith(key, "hc."))
+        return m_height.applyEntry(key.substr(3), value);
     if (key == "buffer.capacity") {
         if (value < 0 || value > 10000000)
             return false;
@@ -397,11 +428,26 @@ int Controller::exchange(int card, const std::string &command, std::string *answ
         --m_faults.disconnectAfter;
     catchUp();
     if (card == 2) {
+        if (m_height.takeSilence())
+            return -3;
         m_log.push_back("2:" + command);
         bool understood = true;
         *answer = m_height.exchange(command, &understood);
         if (!understood) {
             m_unknown.push_back("2:" + command);
+            *answer = "ERR";
+        }
+        return 0;
+    }
+    if (m_height.present() && m_height.attached() && startsWith(command, "^PRT_")) {
+        // passed on to the height controller behind the card
+        if (m_height.takeSilence())
+            return -3;
+        m_log.push_back(command);
+        bool understood = true;
+        *answer = m_height.exchange(command, &understood);
+        if (!understood) {
+            m_unknown.push_back(command);
             *answer = "ERR";
         }
         return 0;
@@ -497,6 +543,17 @@ int Controller::calls(const std::string &entry) const
         return -1;
     auto it = m_calls.find(entry);
     return it == m_calls.end() ? 0 : it->second;
+}
+
+bool Controller::heightLimitTouch(bool positive, int count)
+{
+    if (count < 0 || !m_height.setFault(positive ? "limit_positive" : "limit_negative", count))
+        return false;
+    if (m_height.attached()) {
+        const long n = std::atol(((positive ? "801" : "802") + std::to_string(m_heightMotor)).c_str());
+        m_machine.vars[n] = m_machine.var(n) + count;
+    }
+    return true;
 }
 
 void Controller::clearLog()

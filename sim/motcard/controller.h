@@ -68,6 +68,13 @@ public:
     int calls(const std::string &entry) const;
     void clearLog();
 
+    // the height controller (hcsim_ controls)
+    HeightCard &height() { return m_height; }
+    void catchUpNow() { catchUp(); }
+    // A limit of the height axis touched count times: the controller's own
+    // counters, and behind card 1 also the card's i801<m>/i802<m>.
+    bool heightLimitTouch(bool positive, int count);
+
 private:
     struct Card {
         bool reachable = false;
@@ -106,6 +113,7 @@ private:
 
     Card m_cards[3];
     HeightCard m_height;
+    int m_heightMotor = 5; // the attached controller's motor on card 1
     Machine m_machine;
     Motor *m_motors = m_machine.motors;
     ProgramBuffer m_buffers[3] = {ProgramBuffer(0), ProgramBuffer(1), ProgramBuffer(2)};

@@ -44,7 +44,11 @@ public:
                    && resolve(m_config, "mcc_config") && resolve(m_open, "mcc_open")
                    && resolve(m_close, "mcc_close") && resolve(m_response, "mcc_get_response")
                    && resolve(m_sendLine, "mcc_send_line") && resolve(m_upload, "mcc_data_upload")
-                   && resolve(m_fileDownload, "mcc_file_download") && resolve(m_fileUpload, "mcc_file_upload");
+                   && resolve(m_fileDownload, "mcc_file_download") && resolve(m_fileUpload, "mcc_file_upload")
+                   && resolve(m_hcDelay, "hcsim_set_delay") && resolve(m_hcFault, "hcsim_set_fault")
+                   && resolve(m_hcSetValue, "hcsim_set_value") && resolve(m_hcValue, "hcsim_value")
+                   && resolve(m_hcEvents, "hcsim_events") && resolve(m_hcClearEvents, "hcsim_clear_events")
+                   && resolve(m_hcScreen, "hcsim_screen");
     }
 
     bool isLoaded() const { return m_loaded; }
@@ -102,6 +106,23 @@ public:
         return all.empty() ? mccsim::Path() : all.front();
     }
     void clearTraces() { m_clearTraces(); }
+
+    // the height controller
+    int hcDelay(const QByteArray &name, double ms) { return m_hcDelay(name.constData(), ms); }
+    int hcFault(const QByteArray &name, int value = 1) { return m_hcFault(name.constData(), value); }
+    int hcSetValue(const QByteArray &name, double value) { return m_hcSetValue(name.constData(), value); }
+    double hcValue(const QByteArray &name) { return m_hcValue(name.constData()); }
+    QStringList hcEvents() { return lines(text(m_hcEvents)); }
+    // the events without their card times
+    QStringList hcEventTexts()
+    {
+        QStringList out;
+        for (const QString &l : hcEvents())
+            out << l.section(QLatin1Char(' '), 1);
+        return out;
+    }
+    void hcClearEvents() { m_hcClearEvents(); }
+    QString hcScreen() { return text(m_hcScreen); }
 
     // plain entry points, as the program calls them
     int config(int card, int timeoutMs, const QByteArray &address)
@@ -173,6 +194,13 @@ private:
     int (*m_armMotorFault)(int, int, int, const char *, double) = nullptr;
     int (*m_trace)(int, const char *, char *, int) = nullptr;
     void (*m_clearTraces)() = nullptr;
+    int (*m_hcDelay)(const char *, double) = nullptr;
+    int (*m_hcFault)(const char *, int) = nullptr;
+    int (*m_hcSetValue)(const char *, double) = nullptr;
+    double (*m_hcValue)(const char *) = nullptr;
+    int (*m_hcEvents)(char *, int) = nullptr;
+    void (*m_hcClearEvents)() = nullptr;
+    int (*m_hcScreen)(char *, int) = nullptr;
     int (*m_config)(int, int, int, const char *) = nullptr;
     int (*m_open)(int) = nullptr;
     int (*m_close)(int) = nullptr;

@@ -285,4 +285,64 @@ void mccsim_clear_log(void)
     motcard::controller().clearLog();
 }
 
+// ---------------------------------------------------------------- height controller
+
+int hcsim_set_delay(const char *name, double ms)
+{
+    if (!name)
+        return -1;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().catchUpNow();
+    return motcard::controller().height().setDelay(name, ms) ? 0 : -1;
+}
+
+int hcsim_set_fault(const char *name, int value)
+{
+    if (!name)
+        return -1;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::Controller &c = motcard::controller();
+    c.catchUpNow();
+    const std::string n(name);
+    if (n == "limit_positive" || n == "limit_negative")
+        return c.heightLimitTouch(n == "limit_positive", value) ? 0 : -1;
+    return c.height().setFault(n, value) ? 0 : -1;
+}
+
+int hcsim_set_value(const char *name, double value)
+{
+    if (!name)
+        return -1;
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().catchUpNow();
+    return motcard::controller().height().setValue(name, value) ? 0 : -1;
+}
+
+double hcsim_value(const char *name)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().catchUpNow();
+    return motcard::controller().height().value(name ? name : "");
+}
+
+int hcsim_events(char *text, int capacity)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().catchUpNow();
+    return copyOut(motcard::controller().height().events(), text, capacity);
+}
+
+void hcsim_clear_events(void)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().height().clearEvents();
+}
+
+int hcsim_screen(char *bits, int capacity)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    motcard::controller().catchUpNow();
+    return copyOut(motcard::controller().height().screenBits(), bits, capacity);
+}
+
 } // extern "C"

@@ -64,7 +64,16 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *   motor<n>.position=<mm>    position at power-on
  *   motor<n>.enabled=<0|1>    the drive is on at power-on
  *   buffer.capacity=<lines>   lines each program buffer holds (default 40000)
- *   card2=<0|1>               the height-controller card is reachable
+ *   card2=<0|1>               the height controller stands alone as card 2
+ *   hc.attached=<0|1>         the height controller sits behind card 1: texts
+ *                             that begin "^PRT_" go to it (card 2 absent)
+ *   hc.motor=<n>              its motor on card 1 when attached (default 5)
+ *   hc.delay.<name>=<ms>      a delay of the controller (hcsim_set_delay)
+ *   hc.height=<mm>            its head position at power-on: the axis coordinate,
+ *                             0 at the top, growing downwards (default docked, 10)
+ *   hc.sheet=<mm>             where the sheet lies on that axis (default 40);
+ *                             following at a gap g settles at sheet - g
+ *   hc.homed=<0|1>            its axis has returned to zero
  * Returns 0, or -1 when an entry is not understood (the rest still applies). */
 MOTCARD_API int mccsim_reset(const char *machine);
 
@@ -154,6 +163,53 @@ MOTCARD_API int mccsim_calls(const char *entry);
 
 /* Empties the command log, the unknown list and the call counts. */
 MOTCARD_API void mccsim_clear_log(void);
+
+/* ---- the height controller (card 2, or behind card 1) ----
+ * Commands "<code>;<args>;" answered at once; what they start runs on the card
+ * clock. Delays (ms) by name, defaults in brackets: "follow" (300) to the
+ * in-place bit, "lift" (300) to the docking position, "home" (1000) to the
+ * return-zero finish (then "lift" to docking), "move" (200), "leapfrog" (400,
+ * safe height at half), "edge" (800) edge search, "calibration" (1500),
+ * "store" (100) settings stored permanently, "jog" (50) before a jog moves,
+ * "reset" (0) alarm reset, "stop" (20) to run state 0, "keys" (0) before a
+ * front-panel key acts. Returns -1 for an unknown name or a value that is not
+ * finite or outside 0..3600000. */
+MOTCARD_API int hcsim_set_delay(const char *name, double ms);
+/* Faults by name; -1 for an unknown name or value.
+ *   "status_count", "setting_count", "alarm_count"  values in the next replies
+ *                        of "5;", "6;", "22;" (0: the right count again)
+ *   "link_flag"          first status value (1 normally; 0 drops the link)
+ *   "alarms"             bits of the 11 alarm-list entries raised now; they stay
+ *                        until "15;"
+ *   "status_alarms"      bits of status values 2..9 (servo, encoder, upper and
+ *                        lower limit, collision, coordinate, over-travel,
+ *                        capacitance small), standing until set to 0
+ *   "limit_positive", "limit_negative"  the axis limit touched value times:
+ *                        i8011/i8021 count up (behind card 1 also i801<m>,
+ *                        i802<m> of card 1)
+ *   "silent"             the next value exchanges with the controller fail
+ *                        (< 0: all of them, 0: none any more)
+ *   "no_sheet"           non-zero: following never settles, calibration fails
+ *   "motor_off"          non-zero: "#1ms" reads the drive off (until "#1JC")
+ *   "edge_overtravel"    non-zero: an edge search ends in the over-travel alarm */
+MOTCARD_API int hcsim_set_fault(const char *name, int value);
+/* Sets "height" (mm, axis coordinate), "sheet" (mm) or "homed" (0/1) now; -1
+ * otherwise. */
+MOTCARD_API int hcsim_set_value(const char *name, double value);
+/* The model's state: "present", "attached", "height" (mm), "run_state",
+ * "sheet" (mm), "in_place", "following", "follow_target" (mm, the gap), "homed", "docked",
+ * "calibrated", "stored", "keys", "jogging", "positive_counter",
+ * "negative_counter", "alarms" (bits), "busy"; NaN for an unknown name. */
+MOTCARD_API double hcsim_value(const char *name);
+/* What the controller did, "<card ms> <event>" a line ("follow <h> <s>",
+ * "in place <h>", "lift", "docked <h>", "move <d> <s>", "moved <h>",
+ * "leapfrog ...", "edge ...", "calibration ...", "key <code> <state>",
+ * "settings 7|8", "stop", "reset alarms", ...), lengths in thousandths.
+ * Writes NUL-terminated within capacity; returns the full length. */
+MOTCARD_API int hcsim_events(char *text, int capacity);
+MOTCARD_API void hcsim_clear_events(void);
+/* The front-panel screen as 12288 characters '0'/'1' (lit), row by row. */
+MOTCARD_API int hcsim_screen(char *bits, int capacity);
 
 #ifdef __cplusplus
 }
