@@ -649,6 +649,12 @@ private:
 
     // The process clock in milliseconds (the progress times).
     static double processClockMs();
+    // updateProgress writes the bar's count, ratio and time on every call but
+    // signals their changes only once per pump of the event loop, just before
+    // it: whatever the window binds to them runs once per pump, not per item.
+    enum HeldProgress : unsigned { HeldCurrent = 1, HeldRatio = 2, HeldCurTime = 4 };
+    void holdProgress(double &field, double value, HeldProgress which);
+    void releaseHeldProgress();
 
     // One box of the message service, framed by isMessageBoxPopping.
     static int askBox(int kind, const QString &title, const QString &text, int buttons, int defaultButton);
@@ -699,6 +705,7 @@ private:
     double m_progressUpdateRatio = 0;
     double m_progressCurTime = 0;
     double m_progressStartTime = 0;
+    unsigned m_heldProgress = 0; // HeldProgress bits written but not yet signalled
     bool m_hasCopyData = false;
     int m_documentIndex = 1;
     bool m_beInOpenFile = false;

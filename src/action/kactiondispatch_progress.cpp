@@ -43,6 +43,7 @@ double KActionDispatch::processClockMs() { return double(processTimer().elapsed(
 
 void KActionDispatch::startProgress(double allCount)
 {
+    releaseHeldProgress();
     // From here to endProgress a long command runs: what the event processing
     // below starts may not edit, open or save (see KLongCommand).
     if (!m_longCommandMarked) {
@@ -62,29 +63,52 @@ void KActionDispatch::startProgress(double allCount)
     KLongCommand::processEvents();
 }
 
+void KActionDispatch::holdProgress(double &field, double value, HeldProgress which)
+{
+    if (same(field, value))
+        return;
+    field = value;
+    m_heldProgress |= which;
+}
+
+void KActionDispatch::releaseHeldProgress()
+{
+    const unsigned held = m_heldProgress;
+    m_heldProgress = 0;
+    if (held & HeldCurrent)
+        emit currentProgressChanged();
+    if (held & HeldRatio)
+        emit progressDialogRatioChanged();
+    if (held & HeldCurTime)
+        emit progressCurTimeChanged();
+}
+
 void KActionDispatch::updateProgress(double curCount)
 {
     // A count that is not a number says nothing about the progress.
     if (!std::isfinite(curCount))
         return;
-    setCurrentProgress(curCount);
+    holdProgress(m_currentProgress, curCount, HeldCurrent);
     // Without a usable total (zero, negative, not finite) the bar stays empty;
     // the ratio never leaves 0..1.
     double ratio = 0;
     if (std::isfinite(m_allProgress) && m_allProgress > 0)
         ratio = qBound(0.0, curCount / m_allProgress, 1.0);
-    setProgressDialogRatio(ratio);
-    setProgressCurTime(processClockMs());
+    holdProgress(m_progressDialogRatio, ratio, HeldRatio);
+    holdProgress(m_progressCurTime, processClockMs(), HeldCurTime);
     if (m_progressUpdateRatio < m_progressDialogRatio) {
         // The mark moves by one step; counted in whole steps so that the
         // twentieth lands on 1.0 and not beside it.
         setProgressUpdateRatio((std::llround(m_progressUpdateRatio / kPumpStep) + 1) * kPumpStep);
+        releaseHeldProgress();
         KLongCommand::processEvents();
     }
 }
 
 void KActionDispatch::endProgress()
 {
+    // The last state is signalled and painted before everything is reset.
+    releaseHeldProgress();
     KLongCommand::processEvents();
     setCurrentProgress(0);
     setProgressDialogRatio(0);

@@ -3,6 +3,7 @@
 #include "settings/ksavefile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -68,6 +69,23 @@ QStringList &traceSteps()
     static QStringList steps;
     return steps;
 }
+// The written lines: each step with its time.
+QStringList &traceLines()
+{
+    static QStringList lines;
+    return lines;
+}
+// Started when the program is loaded, before main().
+const QElapsedTimer &traceClock()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock;
+}
+const bool g_traceClockStarted = (traceClock(), true);
 QString traceFile()
 {
     // Resolved once, against the directory the program was started in.
@@ -81,12 +99,14 @@ QString traceFile()
 
 void record(const QString &step)
 {
+    const double ms = traceClock().nsecsElapsed() / 1e6;
     QMutexLocker locker(&traceMutex());
     traceSteps().append(step);
+    traceLines().append(step + QLatin1Char('\t') + QString::number(ms, 'f', 3));
     const QString file = traceFile();
     if (file.isEmpty())
         return;
-    if (!VxSaveFile::write(file, (traceSteps().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
+    if (!VxSaveFile::write(file, (traceLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
         std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
 }
 

@@ -29,7 +29,10 @@ QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, con
 // A record of the start-up and shutdown steps in the order they ran. When the
 // environment variable VARNEX_TRACE_FILE names a file, the whole record is
 // written to it (one step a line) after every step, so that a test can
-// compare the order with the one the program is meant to follow.
+// compare the order with the one the program is meant to follow. Each line is
+// the step, a tab and the milliseconds since the program was loaded (three
+// decimals) when the step began: the time of a step is the difference to the
+// next line. A step may carry a tab-separated argument before the time.
 namespace KStartupTrace {
 void record(const QString &step);
 QStringList steps();

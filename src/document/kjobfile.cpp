@@ -197,10 +197,9 @@ bool KDocument::writeJobFile(const QString &path)
 {
     KEntityList list = entities();
     reportProgressStart(list.size());
-    std::sort(list.begin(), list.end(), [](const KEntityHandle &a, const KEntityHandle &b) {
-        reportProgressUpdate(0);
-        return a->order < b->order;
-    });
+    reportProgressUpdate(0);
+    std::sort(list.begin(), list.end(),
+              [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
     QJsonArray records;
     qint32 number = 0;
     for (const KEntityHandle &entity : list) {

@@ -212,6 +212,63 @@ private slots:
         delete d;
     }
 
+    // What the window binds to is told once per pump, with the values of that
+    // moment, and once more with the last values at the end, before the reset.
+    void progressSignalsOncePerPump_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QList<double>>("counts");
+        QTest::addColumn<QList<double>>("signalled"); // ratios seen by the bound slot
+        QList<double> oneByOne, seenOneByOne;
+        for (int i = 1; i <= 200; ++i)
+            oneByOne << i;
+        for (int i = 1; i <= 191; i += 10)
+            seenOneByOne << i / 200.0;
+        seenOneByOne << 1.0 << 0.0;
+        QTest::newRow("200 one by one") << 200.0 << oneByOne << seenOneByOne;
+        // A jump pumps once per call until the mark caught up; repeated counts
+        // change nothing and are not told again.
+        QTest::newRow("jump then repeats") << 40.0 << QList<double>{40, 40, 40} << QList<double>{1.0, 0.0};
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("not a number between")
+            << 10.0 << QList<double>{nan, 1, nan, 2} << QList<double>{0.1, 0.2, 0.0};
+        QTest::newRow("no usable total") << 0.0 << QList<double>{1, 2, 3} << QList<double>{};
+    }
+    void progressSignalsOncePerPump()
+    {
+        QFETCH(double, total);
+        QFETCH(QList<double>, counts);
+        QFETCH(QList<double>, signalled);
+        KActionDispatch *d = make();
+        d->startProgress(total);
+        QList<double> seenRatios;
+        int countSignals = 0, timeSignals = 0;
+        connect(d, &KActionDispatch::progressDialogRatioChanged, this,
+                [&] { seenRatios << d->progressDialogRatio(); });
+        connect(d, &KActionDispatch::currentProgressChanged, this, [&] { ++countSignals; });
+        connect(d, &KActionDispatch::progressCurTimeChanged, this, [&] { ++timeSignals; });
+        PumpProbe probe;
+        int pumps = 0;
+        for (double c : counts) {
+            const int before = probe.delivered;
+            const int signalsBefore = countSignals;
+            probe.post();
+            d->updateProgress(c);
+            const bool pumped = probe.delivered > before;
+            pumps += pumped ? 1 : 0;
+            // Between pumps nothing is told; at a pump the count is current.
+            QVERIFY(countSignals - signalsBefore <= (pumped ? 1 : 0));
+        }
+        QVERIFY(timeSignals <= pumps);
+        d->endProgress();
+        QCOMPARE(seenRatios.size(), signalled.size());
+        for (int i = 0; i < signalled.size(); ++i)
+            QVERIFY2(std::abs(seenRatios.at(i) - signalled.at(i)) < 1e-12, qPrintable(QString::number(i)));
+        QCOMPARE(d->currentProgress(), 0.0);
+        QCoreApplication::processEvents();
+        delete d;
+    }
+
     void progressJumpPumpsOnce()
     {
         KActionDispatch *d = make();

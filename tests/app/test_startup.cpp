@@ -139,6 +139,15 @@ void TestStartup::plainRunInOrder()
     const ChildResult r = box.run();
     QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
     QCOMPARE(VarnexSandbox::stepNames(box.trace()), kPlainRun);
+    // Each step carries its time since the program was loaded, in order.
+    double last = 0;
+    for (const QString &line : box.trace()) {
+        bool isNumber = false;
+        const double ms = line.section(QLatin1Char('\t'), -1).toDouble(&isNumber);
+        QVERIFY2(isNumber && ms >= last && ms < 60000, qPrintable(line));
+        last = ms;
+    }
+    QVERIFY2(last > 0, "every step at time 0");
     // Every database connection is used only on the thread that made it.
     const QString foreign = QStringLiteral("does not belong to the calling thread");
     QVERIFY2(!r.err.contains(foreign), qPrintable(describe(r)));
@@ -421,7 +430,7 @@ void TestStartup::startFile()
     QStringList openedFiles;
     for (const QString &line : box.trace()) {
         if (line.startsWith(QLatin1String("KActionDispatch::openFile\t")))
-            openedFiles.append(line.section(QLatin1Char('\t'), 1));
+            openedFiles.append(line.section(QLatin1Char('\t'), 1, 1));
     }
     QCOMPARE(openedFiles, opened.isEmpty() ? QStringList() : QStringList{path(opened)});
     if (!opened.isEmpty()) {
