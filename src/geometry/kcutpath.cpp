@@ -81,18 +81,33 @@ double KCutPath::length() const
 
 double KCutPath::area() const
 {
+    // The enclosed area |integral of x dy| along the path, in closed form for
+    // lines and arcs. A path too short to enclose anything (fewer than four
+    // points where it is sampled at 0.05) has none.
     if (m_edges.empty())
         return 0.0;
-    const KGeoRing ring = sampledRing(0.05);
-    if (ring.size() < 4)
+    const KEdge* last = &m_edges.back();
+    long long points = 0;
+    for (const KEdge& e : m_edges) {
+        points += e.sampledPointCount(0.05, &e == last);
+        if (points >= 4)
+            break;
+    }
+    if (points < 4)
         return 0.0;
     double sum = 0.0;
-    for (size_t i = 1; i < ring.size(); ++i) {
-        const KGeoPoint& a = ring[i - 1];
-        const KGeoPoint& b = ring[i];
-        sum += (a.get<0>() + b.get<0>()) * (a.get<1>() - b.get<1>());
+    for (const KEdge& e : m_edges) {
+        if (!e.isArc()) {
+            sum += 0.5 * (e.x1() + e.x2()) * (e.y2() - e.y1());
+            continue;
+        }
+        const double r = e.radius();
+        const double a0 = e.startAngle();
+        const double a1 = e.endAngle();
+        sum += e.centre().x() * r * (std::sin(a1) - std::sin(a0))
+               + 0.5 * r * r * (e.sweep() + 0.5 * (std::sin(2.0 * a1) - std::sin(2.0 * a0)));
     }
-    return std::fabs(sum / 2.0);
+    return std::fabs(sum);
 }
 
 QRectF KCutPath::boundingRect() const

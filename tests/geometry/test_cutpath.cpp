@@ -149,6 +149,19 @@ void TestCutPath::area_data()
     QTest::newRow("circle r10") << KCutPath{arc(0, 0, 10, 0, 2 * M_PI)} << M_PI * 100 << 0.05 * 2 * M_PI * 10;
     QTest::newRow("cw circle r10") << KCutPath{arc(0, 0, 10, 0, -2 * M_PI)} << M_PI * 100 << 0.05 * 2 * M_PI * 10;
     QTest::newRow("slot") << slot() << 100 + M_PI * 25 << 0.05 * 2 * M_PI * 5;
+    // Lines and arcs give their area in closed form, also far from the origin
+    // and for arcs much smaller or larger than the sampling step.
+    QTest::newRow("circle r10 exactly") << KCutPath{arc(0, 0, 10, 0, 2 * M_PI)} << M_PI * 100 << 1e-9;
+    QTest::newRow("slot exactly") << slot() << 100 + M_PI * 25 << 1e-9;
+    QTest::newRow("slot far away") << slot().translated(2e5, -3e5) << 100 + M_PI * 25 << 1e-4;
+    QTest::newRow("half disc") << KCutPath{arc(0, 0, 4, 0, M_PI), line(-4, 0, 4, 0)} << M_PI * 8 << 1e-9;
+    QTest::newRow("circle r0.2") << KCutPath{arc(3, 4, 0.2, 1, 2 * M_PI)} << M_PI * 0.04 << 1e-12;
+    QTest::newRow("circle r1000") << KCutPath{arc(-50, 20, 1000, 0.3, -2 * M_PI)} << M_PI * 1e6 << 1e-6;
+    // A square with a half-circle bite taken out of one side.
+    QTest::newRow("bitten square")
+        << KCutPath{line(0, 0, 3, 0), arc(5, 0, 2, M_PI, -M_PI), line(7, 0, 10, 0), line(10, 0, 10, 10),
+                    line(10, 10, 0, 10), line(0, 10, 0, 0)}
+        << 100 - M_PI * 2 << 1e-9;
 }
 
 void TestCutPath::area()

@@ -320,7 +320,8 @@ void TestCutPathRelate::convexHull()
     for (const QPointF& p : path.toPolygon(0.05))
         QVERIFY(hull.containsPoint(p) || hull.nearestPosition(p).found);
     const KCutPath circleHull = circle(10).convexHull();
-    QVERIFY(std::fabs(circleHull.area() - circle(10).area()) < 1e-9);
+    // The hull of a circle is its outline sampled at 0.05.
+    QVERIFY(std::fabs(circleHull.area() - circle(10).discretized(0.05).area()) < 1e-9);
 }
 
 QTEST_APPLESS_MAIN(TestCutPathRelate)
