@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <QTime>
 
 #include <atomic>
 
@@ -19,13 +18,30 @@ class KCutter : public QObject
     Q_OBJECT
     Q_PROPERTY(CuttingModeType::Type cuttingMode READ cuttingMode WRITE setCuttingMode NOTIFY cuttingModeChanged)
     Q_PROPERTY(bool isRunning READ isRunning WRITE setIsRunning NOTIFY isRunningChanged)
-    // Seconds since the program started, and the same as "hh:mm:ss".
-    Q_PROPERTY(qint64 softwareRunningTime READ softwareRunningTime NOTIFY softwareRunningTimeChanged)
+    // The job was paused; a breakpoint cut continues it.
+    Q_PROPERTY(bool isPaused READ isPaused WRITE setIsPaused NOTIFY isPausedChanged)
+    // A stopped job left a breakpoint that can be continued.
+    Q_PROPERTY(bool canBreakPoint READ canBreakPoint WRITE setCanBreakPoint NOTIFY canBreakPointChanged)
+    // Set by stop, for scripts.
+    Q_PROPERTY(bool stopJavaScript READ stopJavaScript WRITE setStopJavaScript NOTIFY stopJavaScriptChanged)
+    // A return move runs: jogging is locked.
+    Q_PROPERTY(bool goHomeDisableJog READ goHomeDisableJog WRITE setGoHomeDisableJog NOTIFY goHomeDisableJogChanged)
+    // An axis still travels after a jog.
+    Q_PROPERTY(bool stepping READ stepping WRITE setStepping NOTIFY steppingChanged)
+    // The program's running time (from the cut-time record).
+    Q_PROPERTY(QTime softwareRunningTime READ softwareRunningTime NOTIFY softwareRunningTimeChanged)
     Q_PROPERTY(QString softwareRunningTimeString READ softwareRunningTimeString NOTIFY softwareRunningTimeStringChanged)
+    // The job's clock, its text, the predicted total and the countdown (from the cut-time record).
+    Q_PROPERTY(double cutTime READ cutTime NOTIFY cutTimeChanged)
+    Q_PROPERTY(QString showWorkCutTime READ showWorkCutTime NOTIFY showWorkCutTimeChanged)
+    Q_PROPERTY(double predictTime READ predictTime NOTIFY predictTimeChanged)
+    Q_PROPERTY(QString cutCountdownString READ cutCountdownString NOTIFY cutCountdownStringChanged)
+    Q_PROPERTY(bool isOutofCutTimeAutoPause READ isOutofCutTimeAutoPause WRITE setIsOutofCutTimeAutoPause NOTIFY isOutofCutTimeAutoPauseChanged)
+    Q_PROPERTY(int outofCutTimeAutoPauseType READ outofCutTimeAutoPauseType WRITE setOutofCutTimeAutoPauseType NOTIFY outofCutTimeAutoPauseTypeChanged)
     // 1 with concentrated piercing (every point pierced before cutting).
     Q_PROPERTY(int cutType READ cutType WRITE setCutType NOTIFY cutTypeChanged)
-    // Finished passes of the Cut and breakpoint modes, the planned count, and
-    // whether reaching it refuses the next pass (1).
+    // Finished passes of the Cut and breakpoint modes, the planned count and
+    // what reaching it does; the cut-time record owns them, the cutter shows them.
     Q_PROPERTY(int currentCutCount READ currentCutCount WRITE setCurrentCutCount NOTIFY currentCutCountChanged)
     Q_PROPERTY(int planCutCount READ planCutCount WRITE setPlanCutCount NOTIFY planCutCountChanged)
     Q_PROPERTY(int cutFinashPlanType READ cutFinashPlanType WRITE setCutFinashPlanType NOTIFY cutFinashPlanTypeChanged)
@@ -50,28 +66,53 @@ public:
     void setCuttingMode(CuttingModeType::Type mode);
     bool isRunning() const { return m_isRunning; }
     void setIsRunning(bool running);
-    qint64 softwareRunningTime() const { return m_softwareRunningTime; }
-    QString softwareRunningTimeString() const { return m_softwareRunningTimeString; }
+    bool isPaused() const { return m_isPaused; }
+    void setIsPaused(bool on);
+    bool canBreakPoint() const { return m_canBreakPoint; }
+    void setCanBreakPoint(bool on);
+    bool stopJavaScript() const { return m_stopJavaScript; }
+    void setStopJavaScript(bool on);
+    bool goHomeDisableJog() const { return m_goHomeDisableJog; }
+    void setGoHomeDisableJog(bool on);
+    bool stepping() const { return m_stepping; }
+    void setStepping(bool on);
+    QTime softwareRunningTime() const { return m_cutRecord.softwareRunningTime(); }
+    QString softwareRunningTimeString() const { return m_cutRecord.softwareRunningTimeString(); }
+    double cutTime() const { return m_cutRecord.cutTime(); }
+    QString showWorkCutTime() const { return m_cutRecord.showWorkCutTime(); }
+    double predictTime() const { return m_cutRecord.predictTime(); }
+    QString cutCountdownString() const { return m_cutRecord.cutCountdownString(); }
+    bool isOutofCutTimeAutoPause() const { return m_cutRecord.isOutofCutTimeAutoPause(); }
+    void setIsOutofCutTimeAutoPause(bool on) { m_cutRecord.setIsOutofCutTimeAutoPause(on); }
+    int outofCutTimeAutoPauseType() const { return m_cutRecord.outofCutTimeAutoPauseType(); }
+    void setOutofCutTimeAutoPauseType(int type) { m_cutRecord.setOutofCutTimeAutoPauseType(type); }
     KCutTime *cutRecord() { return &m_cutRecord; }
 
     int cutType() const { return m_cutType; }
     void setCutType(int type);
-    int currentCutCount() const { return m_currentCutCount; }
+    int currentCutCount() const { return m_cutRecord.currentCutCount(); }
+    // Refused (no change) while a job runs or for a negative count.
     void setCurrentCutCount(int count);
-    int planCutCount() const { return m_planCutCount; }
+    int planCutCount() const { return m_cutRecord.planCutCount(); }
     void setPlanCutCount(int count);
-    int cutFinashPlanType() const { return m_cutFinashPlanType; }
+    int cutFinashPlanType() const { return m_cutRecord.cutFinashPlanType(); }
     void setCutFinashPlanType(int type);
+    // One more sheet cut; the job thread calls it at the end of a pass.
+    void countCut() { m_cutRecord.countCut(); }
     int laserDelayType() const { return m_laserDelayType; }
     void setLaserDelayType(int type);
     bool isRunTrack() const { return m_isRunTrack; }
     void setIsRunTrack(bool on);
     bool firstPointOnece() const { return m_firstPointOnece; }
     void setFirstPointOnece(bool on);
-    double cuttingProgress() const { return m_cuttingProgress; }
+    double cuttingProgress() const { return m_cutRecord.cuttingProgress(); }
 
     // The one cutting-job thread.
     KCuttingProcess *cuttingProcess();
+    // A tag-point or origin list cut or padded with zeros to the 20 entries every index may use.
+    static QList<double> paddedTagList(const QList<double> &list);
+    // Set by stop: a return move ends at its next poll; cleared when a move starts.
+    bool manualStopRequested() const { return m_manualStop.load(); }
     // Stop-aware wait of the running job (a plain wait without one).
     void interruptSleep(double ms);
 
@@ -80,12 +121,44 @@ public slots:
     void startRecordCutTime() { m_cutRecord.startRecordCutTime(); }
     void continueRecordCutTime() { m_cutRecord.continueRecordCutTime(); }
     void endRecordCutTime() { m_cutRecord.endRecordCutTime(); }
+    void upDateCutTime() { m_cutRecord.upDateCutTime(); }
+    void calcWorkCutTime(double diff_seconds) { m_cutRecord.calcWorkCutTime(diff_seconds); }
     // Homes all axes.
     void searchHome();
-    // Cuts the drawing on the machine: the job thread runs the Cut mode.
+
+    // Job commands. Each is refused while a job runs, before it changes
+    // anything or runs its hook; then its gate, its hook, its mode, the work
+    // coordinates and the cut-time record, and the job thread starts.
     void cut();
-    // Stops the running job.
+    void breakPointCut(bool isPunch);
+    void breakPointLocate(bool isMove);
+    void breakPointLocate() { breakPointLocate(true); }
+    void back();
+    void front();
+    void runTrack();
+    void runBorder();
+    void simulate();
+    void autoFindEdge();
+    void ballBarTest();
+    void focusTest();
+    void motorInterferer();
+    void cutVisionLog();
+    void diffMeasure();
+    void visionPreview();
+
+    // Pause halts the card program and stops the job at its next wait,
+    // leaving a breakpoint; stop ends the job (or, with nothing running,
+    // closes the laser outputs and stops the X and Y jogs); resume only logs:
+    // a paused job is continued by a breakpoint cut.
+    void pause();
     void stop();
+    void resume();
+
+    // Return moves to the work zero point and to a stored tag point.
+    void returnZeroPoint();
+    void returnTagPoint();
+    void returnTagPoint(int tagType);
+
     void computeCuttingProgress();
     // Fetches the card's log and configuration files into a folder the
     // operator picks.
@@ -97,6 +170,17 @@ public slots:
 signals:
     void cuttingModeChanged();
     void isRunningChanged();
+    void isPausedChanged();
+    void canBreakPointChanged();
+    void stopJavaScriptChanged();
+    void goHomeDisableJogChanged();
+    void steppingChanged();
+    void cutTimeChanged();
+    void showWorkCutTimeChanged();
+    void predictTimeChanged();
+    void cutCountdownStringChanged();
+    void isOutofCutTimeAutoPauseChanged();
+    void outofCutTimeAutoPauseTypeChanged();
     void softwareRunningTimeChanged();
     void softwareRunningTimeStringChanged();
     void cutTypeChanged();
@@ -108,31 +192,50 @@ signals:
     void firstPointOneceChanged();
     void cuttingProgressChanged();
     void notifyOutOfCutPlan();
+    // Ends the record from a worker thread in the cutter's thread.
+    void notifyEndRecordCutTime();
     // A job ended; the message is empty after a job that ran to its end.
     void jobEnded(const QString &message);
 
 private:
-    void updateRunningTime();
+    // Gate 0 (cut) of the warning manager, with its refusal shown.
+    bool cutAllowed();
+    // A job, a homing or a return move of the cutter is under way: the new
+    // command is refused and logged.
+    bool refuseWhileBusy(const char *command);
+    // The height controller may cut: refuses when it is configured but does
+    // not answer (reconnecting it), or answers but is not homed.
+    bool heightControllerReady();
+    bool askResortBeforeStart();
+    void runHook(const QString &name);
     void startCuttingThread();
-    void onJobEnded(const QString &message);
+    void onCuttingThreadFinished(const QString &message);
+    void haltCardProgram();
+    void startStopTask();
+    void runReturnMove(bool toZero);
+    void returnMoveBody(bool toZero);
 
     std::atomic<CuttingModeType::Type> m_cuttingMode{CuttingModeType::Idle};
     std::atomic<bool> m_isRunning{false};
-    qint64 m_softwareRunningTime = 0;
-    QString m_softwareRunningTimeString;
-    QElapsedTimer m_started;
-    QTimer m_runningTimer;
+    std::atomic<bool> m_isPaused{false};
+    std::atomic<bool> m_canBreakPoint{false};
+    std::atomic<bool> m_stopJavaScript{false};
+    std::atomic<bool> m_goHomeDisableJog{false};
+    std::atomic<bool> m_stepping{false};
+    // Set by pause: the end of the job locates its breakpoint.
+    bool m_locateBreakPointOnFinish = false;
+    // A return move task runs.
+    std::atomic<bool> m_returnMoving{false};
+    std::atomic<bool> m_manualStop{false};
+    // Pool tasks of the cutter still running.
+    std::atomic<int> m_tasks{0};
     KCutTime m_cutRecord;
     KCutterStore m_store;
     KCuttingProcess *m_process = nullptr;
     std::atomic<int> m_cutType{0};
-    std::atomic<int> m_currentCutCount{0};
-    std::atomic<int> m_planCutCount{0};
-    std::atomic<int> m_cutFinashPlanType{0};
     std::atomic<int> m_laserDelayType{0};
     std::atomic<bool> m_isRunTrack{false};
     std::atomic<bool> m_firstPointOnece{false};
-    std::atomic<double> m_cuttingProgress{0.0};
     // Ends a head wait outside a job; set by stop.
     std::atomic<bool> m_headWaitStop{false};
 };

@@ -4,7 +4,10 @@
 #include "device/kheightcontroller.h"
 #include "document/kdocument.h"
 #include "entity/kentitycomposite.h"
+#include "action/kactiondispatch.h"
 #include "kcutter.h"
+#include "kcutterview.h"
+#include "view/kdrawingview.h"
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
@@ -14,6 +17,7 @@
 #include "settings/kusersetting.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <cmath>
@@ -161,6 +165,22 @@ bool KCuttingManager::startCutData(const QList<KEntityHandle> &working, const QL
     return true;
 }
 
+void KCuttingManager::offsetCoord()
+{
+    KUserSetting *s = KUserSetting::instance();
+    if (s->isEnableVision() && s->isEnableVisionGroupMode() && s->csType() == 0)
+        s->setCsType(1);
+    qInfo().noquote() << tr("设置坐标系");
+    const int k = s->csType();
+    QPointF origin(KMotionManager::instance()->currentX(), KMotionManager::instance()->currentY());
+    if (k != 0) {
+        const QList<double> xs = KCutter::paddedTagList(s->relativeZerosX());
+        const QList<double> ys = KCutter::paddedTagList(s->relativeZerosY());
+        origin = (k > 0 && k < xs.size()) ? QPointF(xs.at(k), ys.at(k)) : QPointF();
+    }
+    KActionDispatch::instance()->setRelativeZero(origin);
+}
+
 KCutPath KCuttingManager::transformCutPath(const KCutPath &path) const
 {
     // Vision alignment is not in force in a job without a camera.
@@ -198,8 +218,19 @@ void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const s
         b->commitProgram(3000);
         b->bufferRun();
         QPointF previous = mm->realCurrentXY();
+        // The window sees the head travel: the cutter view takes each new
+        // position, the progress is refreshed every 100 ms.
+        KCutterView *view = KCutterView::instance();
+        QElapsedTimer progressClock;
+        progressClock.start();
         b->waitExcute(stopFlag, -1, [&] {
             const QPointF now = mm->realCurrentXY();
+            if (now != previous)
+                emit view->notifyAppendCuttedPath(now, true, true);
+            if (progressClock.elapsed() >= 100) {
+                progressClock.restart();
+                KCutter::instance()->computeCuttingProgress();
+            }
             const float dx = float(now.x() - previous.x());
             const float dy = float(now.y() - previous.y());
             const double d = std::sqrt(dx * dx + dy * dy);
@@ -215,8 +246,13 @@ void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const s
             m_breakPointPosition = mm->realCurrentXY();
             unit.cutLength = std::min(unit.cutLength, unit.length);
         }
+        emit KCutterView::instance()->notifyClearCuttedPath();
+        emit KCutterView::instance()->notifyUpdate();
         // A unit that did not reach its end leaves its entity unmarked.
         throw;
     }
+    emit KCutterView::instance()->notifyClearCuttedPath();
     closing();
+    KCutter::instance()->computeCuttingProgress();
+    emit KDrawingView::instance()->notifyUpdate();
 }

@@ -41,6 +41,9 @@ public:
     bool isEntityOutofPlace(const QList<KEntityHandle> &entities) const;
     // Whether the point lies in the cutting range of the current head and platform.
     bool isInCutRange(const QPointF &p) const;
+    // Selects the work coordinate system of the settings and sets the
+    // drawing's relative zero to its origin (the head position when floating).
+    void offsetCoord();
     // The path of a unit after the vision correction (a copy without one).
     KCutPath transformCutPath(const KCutPath &path) const;
 

@@ -112,7 +112,6 @@ void KCuttingProcess::run()
     setPriority(QThread::TimeCriticalPriority);
     KUserSetting *s = KUserSetting::instance();
     KPLCManager::instance()->doProcess(QStringLiteral("切割流程进入"));
-
     KAirDevice *air = KAirDevice::instance();
     lastAirOn = air->isAirOn();
     lastAirType = air->currentAirType();
@@ -324,7 +323,7 @@ void KCuttingProcess::cutFilePass()
     });
     if (m_mode == CuttingModeType::Cut || m_mode == CuttingModeType::BreakPointCut
         || m_mode == CuttingModeType::NoPunchBreakPointCut)
-        cutter->setCurrentCutCount(cutter->currentCutCount() + 1);
+        cutter->countCut();
     endParameterStage();
 }
 

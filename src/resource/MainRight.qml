@@ -4,8 +4,8 @@ import Varnex 1.0
 
 // The right panel: the cut and no-cut buttons, the layers with their
 // colours (a click moves the selection onto the layer; each layer can be
-// shown or hidden, frozen or thawed) and the slider that marks how much of
-// the drawing counts as already cut.
+// shown or hidden, frozen or thawed), the slider that marks how much of
+// the drawing counts as already cut, and the machine control.
 Rectangle {
     id: root
     objectName: "mainRight"
@@ -38,6 +38,18 @@ Rectangle {
             KButton { objectName: "cutOffButton"; text: qsTr("不加工"); enabled: root.hasSelection; onClicked: actionDispatch.selectCut(false) }
         }
         Text { text: qsTr("图层"); font.pixelSize: 13; font.bold: true }
+        // The layers scroll within a fixed height; the machine control sits below them.
+        Flickable {
+            objectName: "layerList"
+            width: parent.width
+            height: 130
+            clip: true
+            contentHeight: layerColumn.height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+        Column {
+            id: layerColumn
+            spacing: 4
         Repeater {
             model: actionDispatch.layerColor.length
             Row {
@@ -76,6 +88,8 @@ Rectangle {
                 }
             }
         }
+        }
+        }
         Text { text: qsTr("已加工") + " " + cutDone.value + " / " + cutDone.to; font.pixelSize: 12 }
         Slider {
             id: cutDone
@@ -87,5 +101,6 @@ Rectangle {
             snapMode: Slider.SnapAlways
             onMoved: actionDispatch.setCutedBefore(value)
         }
+        MainControlPanel { width: parent.width }
     }
 }

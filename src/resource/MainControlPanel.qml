@@ -1,0 +1,316 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import Varnex 1.0
+
+// The operator's machine control on the right panel: jog and head buttons,
+// the jog options, the device buttons, the processing control and the job's
+// clock, progress and counts. Every control calls the manual-control
+// dispatcher; its enabled state follows the cutter and the settings.
+Column {
+    id: root
+    objectName: "controlPanel"
+    spacing: 4
+
+    readonly property bool running: cutter.isRunning
+    readonly property bool aligning: actionDispatch.isHandVisioning
+    readonly property bool jogTips: userSetting.visibleJogTips
+    readonly property bool productionMode: userSetting.isDoublePlatformMode || userSetting.isDoubleInterpMode
+    readonly property bool locating: userSetting.isBreakPointLocating
+    readonly property int mode: cutter.cuttingMode
+
+    // While a jog button is held the cutter view follows the head.
+    Timer {
+        id: jogRefresh
+        interval: 50
+        repeat: true
+        onTriggered: cutterView.notifyUpdate()
+    }
+
+    // A press-and-release button: press calls <name>_down, release <name>_up.
+    component JogButton: KButton {
+        property string slot: ""
+        width: 44
+        height: 32
+        font.pixelSize: 16
+        onPressed: {
+            jogRefresh.start()
+            cutterDispatch[slot + "_down"]()
+            userSetting.visibleJogTips = true
+        }
+        onReleased: release()
+        onCanceled: release()
+        function release() {
+            cutterDispatch[slot + "_up"]()
+            jogRefresh.stop()
+            if (!userSetting.toZeroPointing)
+                userSetting.visibleJogTips = false
+        }
+    }
+
+    Text { text: qsTr("手动控制"); font.pixelSize: 13; font.bold: true }
+    Row {
+        spacing: 6
+        enabled: !root.running && !root.aligning
+        Grid {
+            columns: 3
+            spacing: 2
+            Item { width: 44; height: 32 }
+            JogButton { objectName: "jogUp"; slot: "up"; text: "↑" }
+            Item { width: 44; height: 32 }
+            JogButton { objectName: "jogLeft"; slot: "left"; text: "←" }
+            KButton {
+                objectName: "previewButton"
+                width: 44
+                height: 32
+                text: qsTr("预览")
+                enabled: drawingView.entitiesCount > 0
+                onClicked: drawingView.fitAll()
+            }
+            JogButton { objectName: "jogRight"; slot: "right"; text: "→" }
+            Item { width: 44; height: 32 }
+            JogButton { objectName: "jogDown"; slot: "down"; text: "↓" }
+            Item { width: 44; height: 32 }
+        }
+        Column {
+            spacing: 2
+            JogButton { objectName: "chcUp"; slot: "chcUp"; text: "▲"; width: 56 }
+            JogButton { objectName: "chcDown"; slot: "chcDown"; text: "▼"; width: 56 }
+        }
+        Column {
+            spacing: 2
+            KCheckBox {
+                objectName: "jogStepCheck"
+                text: qsTr("步进")
+                height: 22
+                checked: userSetting.isJogStep_Checked
+                onToggled: userSetting.isJogStep_Checked = checked
+            }
+            Row {
+                spacing: 2
+                TextField {
+                    objectName: "stepValueField"
+                    width: 50
+                    height: 22
+                    font.pixelSize: 11
+                    enabled: userSetting.isJogStep_Checked
+                    text: userSetting.stepValue
+                    validator: DoubleValidator { bottom: 0; top: 999; notation: DoubleValidator.StandardNotation }
+                    onEditingFinished: {
+                        var v = Number(text)
+                        if (isFinite(v) && v > 0 && v <= 999)
+                            userSetting.stepValue = v
+                        text = userSetting.stepValue
+                    }
+                }
+                Text { text: "mm"; font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+            }
+            KCheckBox {
+                objectName: "jogFastCheck"
+                text: qsTr("快速")
+                height: 22
+                checked: userSetting.isJogFast_Checked
+                onToggled: userSetting.isJogFast_Checked = checked
+            }
+        }
+    }
+    Text {
+        objectName: "headPosition"
+        font.pixelSize: 11
+        text: "X " + motionManager.currentX.toFixed(3) + "   Y " + motionManager.currentY.toFixed(3)
+    }
+
+    Grid {
+        columns: 4
+        spacing: 3
+        enabled: !root.running && !root.aligning
+        KButton {
+            objectName: "tagCurrentButton"
+            width: 70
+            text: qsTr("标记当前")
+            enabled: !root.running && !root.jogTips
+            onClicked: cutterDispatch.tagCurrent()
+        }
+        KButton {
+            objectName: "retTagButton"
+            width: 70
+            text: qsTr("返回标记")
+            enabled: !root.running && !root.jogTips
+            onClicked: cutterDispatch.retTag()
+        }
+        KButton {
+            objectName: "laserGateButton"
+            width: 70
+            text: qsTr("光闸")
+            enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping
+            fontColor: laserDevice.laserGate ? "green" : "black"
+            onClicked: cutterDispatch.laserGate()
+        }
+        KButton {
+            objectName: "laserRedButton"
+            width: 70
+            text: qsTr("红光")
+            enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping
+            fontColor: laserDevice.redLaser ? "green" : "black"
+            onClicked: cutterDispatch.laserRed()
+        }
+        KButton {
+            objectName: "laserButton"
+            width: 70
+            text: qsTr("激光")
+            enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping && !cutter.goHomeDisableJog
+            fontColor: laserDevice.isLaserOn ? "green" : "black"
+            onPressed: cutterDispatch.laser_down()
+            onReleased: cutterDispatch.laser_up()
+            onCanceled: cutterDispatch.laser_up()
+        }
+        KButton {
+            objectName: "followButton"
+            width: 70
+            text: qsTr("跟随")
+            visible: userSetting.isShow_followOn
+            enabled: !root.running && !root.jogTips && !cutter.stepping
+            fontColor: (heightController.CuttingInPlaceSignal & 1) ? "green" : "black"
+            onClicked: cutterDispatch.follow()
+        }
+        KButton {
+            objectName: "airButton"
+            width: 70
+            text: qsTr("吹气")
+            enabled: !root.running && !cutter.stepping
+            fontColor: airDevice.isAirOn ? "green" : "black"
+            onClicked: cutterDispatch.air()
+        }
+        KButton {
+            objectName: "preciseLightButton"
+            width: 70
+            text: qsTr("精准出光")
+            enabled: !root.running && !root.jogTips
+            onClicked: cutterDispatch.preciseOnLight()
+        }
+    }
+
+    Text { text: qsTr("加工控制"); font.pixelSize: 13; font.bold: true }
+    Grid {
+        columns: 3
+        spacing: 3
+        KButton {
+            objectName: "startButton"
+            width: 92
+            text: (root.locating || root.aligning ? qsTr("继续") : qsTr("开始"))
+                  + (userSetting.isChangeEntitysReSort ? "" : " *")
+            enabled: root.productionMode ? userSetting.autoModeIsPaused
+                                         : (!root.running && !userSetting.toZeroPointing && !cutter.stepping)
+            onClicked: {
+                userSetting.lockCraft = true
+                cutterDispatch.cut()
+            }
+        }
+        KButton {
+            objectName: "pauseButton"
+            width: 92
+            text: qsTr("暂停")
+            enabled: root.running
+                     && (root.mode === CuttingModeType.Cut || root.mode === CuttingModeType.BreakPointCut
+                         || root.mode === CuttingModeType.NoPunchBreakPointCut)
+                     && !(userSetting.isRepeateCut && userSetting.repeateCutMode === 1)
+                     && !(root.productionMode && userSetting.isVisioning)
+            onClicked: {
+                cutterDispatch.pause()
+                userSetting.lockCraft = true
+            }
+        }
+        KButton {
+            objectName: "stopButton"
+            width: 92
+            text: qsTr("停止")
+            onClicked: {
+                cutterDispatch.stop()
+                userSetting.lockCraft = false
+            }
+        }
+        KButton {
+            objectName: "runBorderButton"
+            width: 92
+            text: qsTr("走边框")
+            visible: !root.locating
+            enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping
+            onClicked: cutterDispatch.runBorder()
+        }
+        KButton {
+            objectName: "simulateButton"
+            width: 92
+            text: qsTr("模拟")
+            visible: !root.locating
+            enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping
+            onClicked: cutterDispatch.simulate()
+        }
+        KButton {
+            objectName: "runTrackButton"
+            width: 92
+            text: qsTr("空走")
+            enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping && !cutter.isPaused
+            onClicked: cutterDispatch.runTrack()
+        }
+        KButton {
+            objectName: "breakPointLocateButton"
+            width: 92
+            text: qsTr("断点定位")
+            enabled: userSetting.isAllowBreakPointCut && !userSetting.toZeroPointing
+            onClicked: cutterDispatch.breakPointLocate()
+        }
+        KButton {
+            objectName: "breakPointContinueButton"
+            width: 92
+            text: qsTr("断点继续")
+            enabled: userSetting.isAllowBreakPointCut && !userSetting.toZeroPointing
+            onClicked: cutterDispatch.breakPointContinue()
+        }
+        KButton {
+            objectName: "returnZeroButton"
+            width: 92
+            text: qsTr("回零")
+            enabled: !root.running && !root.aligning && !userSetting.toZeroPointing && !cutter.stepping
+            onClicked: cutterDispatch.returnZeroPoint()
+        }
+        KButton {
+            objectName: "backButton"
+            width: 92
+            text: qsTr("回退")
+            enabled: root.locating && !root.running && !root.aligning && !cutter.stepping
+            onClicked: cutterDispatch.back()
+        }
+        KButton {
+            objectName: "frontButton"
+            width: 92
+            text: qsTr("前进")
+            enabled: root.locating && !root.running && !root.aligning && !cutter.stepping
+            onClicked: cutterDispatch.front()
+        }
+        KButton {
+            objectName: "noPunchContinueButton"
+            width: 92
+            text: qsTr(" 不穿孔快速继续")
+            visible: root.locating
+            enabled: !root.running && !root.aligning
+            onClicked: cutterDispatch.noPunchFastContinue()
+        }
+    }
+
+    Text {
+        objectName: "cutTimeText"
+        font.pixelSize: 12
+        text: qsTr("加工时间：") + cutter.showWorkCutTime
+    }
+    ProgressBar {
+        objectName: "cutProgress"
+        width: parent.width - 8
+        from: 0
+        to: 1
+        value: cutter.cuttingProgress
+    }
+    Text {
+        objectName: "cutCountText"
+        font.pixelSize: 12
+        text: qsTr("计划加工件数：") + cutter.planCutCount + "   " + qsTr("计算加工件数：") + cutter.currentCutCount
+    }
+}
