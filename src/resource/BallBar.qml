@@ -10,7 +10,7 @@ KWindow {
     id: root
     objectName: "BallBar"
     title: qsTr("球杆仪")
-    width: 560
+    width: 660
     height: 560
 
     readonly property bool running: !!(cutter && cutter.isRunning)
@@ -106,7 +106,7 @@ KWindow {
                 KButton {
                     objectName: "fillCentre"
                     text: qsTr("填入当前坐标")
-                    width: 100
+                    implicitWidth: 110
                     onClicked: {
                         userSetting.ballBarCircleX = motionManager.currentX
                         userSetting.ballBarCircleY = motionManager.currentY
@@ -118,7 +118,7 @@ KWindow {
                 KButton {
                     objectName: "fillZ"
                     text: qsTr("填入当前坐标")
-                    width: 100
+                    implicitWidth: 110
                     onClicked: {
                         userSetting.ballBarChcZ = heightController.currentHeight
                         chcZ.load()
@@ -186,7 +186,7 @@ KWindow {
             }
             KButton { objectName: "stopButton"; text: qsTr("停止"); onClicked: root.stop() }
             KButton { objectName: "centreButton"; text: qsTr("定位到圆心"); enabled: !root.running; onClicked: root.moveToCentre() }
-            KButton { objectName: "mountButton"; text: qsTr("定位到拆装点"); enabled: !root.running; onClicked: root.moveToMount() }
+            KButton { objectName: "mountButton"; text: qsTr("定位到拆装点"); implicitWidth: 100; enabled: !root.running; onClicked: root.moveToMount() }
             KButton { objectName: "zButton"; text: qsTr("Z轴定位"); enabled: !root.running; onClicked: root.moveZ() }
         }
     }

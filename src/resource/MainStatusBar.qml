@@ -77,6 +77,16 @@ Rectangle {
             font.pixelSize: 12
         }
         KButton {
+            objectName: "debugToolButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("调机工具")
+            onClicked: {
+                var d = mainWindow.dialog("MccDebugTool")
+                if (d)
+                    d.openWindow()
+            }
+        }
+        KButton {
             objectName: "systemReconnect"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("系统重连")

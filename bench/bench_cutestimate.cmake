@@ -1,0 +1,1 @@
+target_link_libraries(bench_cutestimate PRIVATE varnex_cutting motcard_client Qt5::Test)
