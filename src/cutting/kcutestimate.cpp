@@ -11,9 +11,11 @@
 #include <QDebug>
 #include <QLineF>
 #include <QMutexLocker>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -162,23 +164,44 @@ QString GetEstimateTime::timeText(double seconds)
     return QString::asprintf("%d", m) + QStringLiteral("分") + QString::asprintf("%.2f", t - 60.0 * m) + QStringLiteral("秒");
 }
 
-void GetEstimateTime::walkCutUnits(KCutPathQuene &queue,
-                                   const std::function<ExpectParam(CutUnit &, const KCutPath &)> &estimator,
+void GetEstimateTime::walkCutUnits(KCutPathQuene &queue, const Estimator &estimator, const InOrder &inOrder,
                                    const std::atomic<bool> *stop, ExpectParam *totals, int *units, int *counter,
                                    const Progress &progress)
 {
-    for (int i = 0;; ++i) {
-        queue.setUnitCursor(i);
-        CutUnit &unit = queue.unitAt(i, stop);
-        if (!unit.isValid)
-            break;
-        *totals += estimator(unit, unit.path);
-        ++*units;
-        ++*counter;
-        if (progress)
-            progress(*counter);
-        if (stop && stop->load())
-            break;
+    // Units are read from the queue in order, a batch at a time, planned on
+    // the pool side by side, and then counted one after another in order, as
+    // if each had been planned on its own.
+    constexpr int kBatch = 256;
+    int i = 0;
+    for (bool end = false; !end;) {
+        std::vector<CutUnit *> batch;
+        batch.reserve(kBatch);
+        while (int(batch.size()) < kBatch) {
+            queue.setUnitCursor(i);
+            CutUnit &unit = queue.unitAt(i, stop);
+            if (!unit.isValid) {
+                end = true;
+                break;
+            }
+            batch.push_back(&unit);
+            ++i;
+        }
+        std::vector<ExpectParam> records(batch.size());
+        std::vector<int> index(batch.size());
+        for (size_t k = 0; k < index.size(); ++k)
+            index[k] = int(k);
+        QtConcurrent::blockingMap(index, [&](int k) { records[size_t(k)] = estimator(*batch[size_t(k)], batch[size_t(k)]->path); });
+        for (size_t k = 0; k < batch.size(); ++k) {
+            if (inOrder)
+                inOrder(*batch[k], records[k]);
+            *totals += records[k];
+            ++*units;
+            ++*counter;
+            if (progress)
+                progress(*counter);
+            if (stop && stop->load())
+                return;
+        }
     }
 }
 
@@ -197,12 +220,20 @@ GetEstimateTime::Result GetEstimateTime::estimate(const QList<KEntityHandle> &wo
         queue.startCompute(options.cutType);
         walkCutUnits(
             queue,
-            [&](CutUnit &unit, const KCutPath &path) {
+            [&](const CutUnit &unit, const KCutPath &path) {
+                return estimateCutUnit(unit, path, true, params, options, nullptr, stop);
+            },
+            [&](const CutUnit &unit, ExpectParam &record) {
+                // The empty move before the unit, from where the last one started.
+                if (unit.path.isEmpty())
+                    return;
                 const QPointF from = start;
-                const ExpectParam r = estimateCutUnit(unit, path, true, params, options, &start, stop);
-                if (!path.isEmpty())
-                    moves << makeEntity<KEntityLine>(from.x(), from.y(), start.x(), start.y());
-                return r;
+                const QPointF p = unit.path.first().startPoint();
+                const double d = QLineF(from, p).length();
+                record.emptyMoveLength = std::isfinite(d) ? d : 0.0;
+                if (finitePoint(p))
+                    start = p;
+                moves << makeEntity<KEntityLine>(from.x(), from.y(), start.x(), start.y());
             },
             stop, &result.totals, &result.cutUnits, &counter, progress);
         queue.reset();
@@ -210,9 +241,8 @@ GetEstimateTime::Result GetEstimateTime::estimate(const QList<KEntityHandle> &wo
             queue.setCutData(moves, moves);
             queue.startCompute(options.cutType);
             walkCutUnits(
-                queue,
-                [&](CutUnit &, const KCutPath &path) { return estimateNullMove(path, options, stop); }, stop,
-                &result.totals, &result.emptyMoves, &counter, progress);
+                queue, [&](const CutUnit &, const KCutPath &path) { return estimateNullMove(path, options, stop); },
+                InOrder(), stop, &result.totals, &result.emptyMoves, &counter, progress);
         }
     } catch (const QString &text) {
         result.completed = false;

@@ -123,7 +123,11 @@ protected:
     void run() override;
 
 private:
-    static void walkCutUnits(KCutPathQuene &queue, const std::function<ExpectParam(CutUnit &, const KCutPath &)> &estimator,
+    // The estimate of one unit, safe to run beside others.
+    using Estimator = std::function<ExpectParam(const CutUnit &, const KCutPath &)>;
+    // What has to follow the units' order (the empty moves between them).
+    using InOrder = std::function<void(const CutUnit &, ExpectParam &)>;
+    static void walkCutUnits(KCutPathQuene &queue, const Estimator &estimator, const InOrder &inOrder,
                              const std::atomic<bool> *stop, ExpectParam *totals, int *units, int *counter,
                              const Progress &progress);
 

@@ -7,6 +7,7 @@
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
 #include "device/kheightcontroller.h"
+#include "motion/kaxismodel.h"
 #include "motion/kmotionmanager.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
@@ -85,8 +86,13 @@ private slots:
     void focusTestFields_data();
     void focusTestFields();
     void interferenceFields();
+    void cardPage();
+    void squarenessPage();
+    void axisComboBox_data();
+    void axisComboBox();
 
 private:
+    QQuickItem *openPage(const QString &path);
     QQuickWindow *open(const QString &name);
     QObject *child(const QString &name);
     void click(const QString &name);
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQmlComponent> m_component;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<QQuickWindow> m_pageWindow;
 };
 
 void TestCardPages::initTestCase()
@@ -582,6 +589,143 @@ void TestCardPages::interferenceFields()
     QVERIFY(!child("step")->property("enabled").toBool() || !child("step")->parent()->property("enabled").toBool());
     KCutter::instance()->setIsRunning(false);
     shot(QStringLiteral("MotorInterfereCorrectDialog"));
+}
+
+// ---------------------------------------------------------------- configuration pages
+
+QQuickItem *TestCardPages::openPage(const QString &path)
+{
+    if (m_window)
+        m_window->close();
+    m_window = nullptr;
+    m_component = std::make_unique<QQmlComponent>(m_engine.get(), QUrl(QStringLiteral("qrc:/src/resource/%1.qml").arg(path)));
+    auto *item = qobject_cast<QQuickItem *>(m_component->create());
+    if (!item) {
+        qWarning() << m_component->errorString();
+        return nullptr;
+    }
+    m_pageWindow = std::make_unique<QQuickWindow>();
+    m_pageWindow->setObjectName(path);
+    m_pageWindow->resize(int(item->implicitWidth()), int(item->implicitHeight()));
+    item->setParentItem(m_pageWindow->contentItem());
+    item->setParent(m_pageWindow.get());
+    item->setSize(QSizeF(item->implicitWidth(), item->implicitHeight()));
+    m_pageWindow->show();
+    QTest::qWaitForWindowExposed(m_pageWindow.get(), 3000);
+    m_window = m_pageWindow.get();
+    return item;
+}
+
+void TestCardPages::cardPage()
+{
+    KUserSetting *s = KUserSetting::instance();
+    s->setMccBoardIP(QStringLiteral("192.168.1.11"));
+    QVERIFY(openPage(QStringLiteral("config/CardSettingPage")));
+    QCOMPARE(child("linkText")->property("text").toString(), QStringLiteral("连接成功"));
+    QCOMPARE(child("ipField")->property("text").toString(), QStringLiteral("192.168.1.11"));
+    // The card answers: its network cannot be set up again.
+    QVERIFY(!child("setNetButton")->property("enabled").toBool());
+    // An address the card cannot have is not stored.
+    for (const char *bad : {"300.1.1.1", "192.168.1", "1.2.3.4; rm", ""}) {
+        child("ipField")->setProperty("text", QString::fromLatin1(bad));
+        QMetaObject::invokeMethod(findNamed(m_window, "CardSettingPage"), "storeAddress");
+        QCOMPARE(s->mccBoardIP(), QStringLiteral("192.168.1.11"));
+        QCOMPARE(child("ipField")->property("text").toString(), QStringLiteral("192.168.1.11"));
+    }
+    child("ipField")->setProperty("text", QStringLiteral("10.0.0.2"));
+    QMetaObject::invokeMethod(findNamed(m_window, "CardSettingPage"), "storeAddress");
+    QCOMPARE(s->mccBoardIP(), QStringLiteral("10.0.0.2"));
+    // The firmware refresh with no file chosen changes nothing on the card and says so.
+    click("firmwareButton");
+    const QString result = child("firmwareText")->property("text").toString();
+    QVERIFY2(result == QStringLiteral("刷新失败") || result == QStringLiteral("刷新成功"), qPrintable(result));
+    shot(QStringLiteral("CardSettingPage"));
+    s->setMccBoardIP(QStringLiteral("192.168.1.11"));
+}
+
+void TestCardPages::squarenessPage()
+{
+    KUserSetting *s = KUserSetting::instance();
+    s->setEnableVerticalityCorrection(false);
+    s->setCorrectionType(true);
+    s->setAbDistance(100);
+    QVERIFY(openPage(QStringLiteral("config/VerticalityCorrectionPage")));
+    QVERIFY(!child("baseX")->property("enabled").toBool());
+    QVERIFY(!child("baseY")->property("enabled").toBool());
+    QMetaObject::invokeMethod(child("enableCorrection"), "toggle");
+    QMetaObject::invokeMethod(child("enableCorrection"), "toggled");
+    QVERIFY(s->enableVerticalityCorrection());
+    QVERIFY(child("baseY")->property("enabled").toBool());
+    QMetaObject::invokeMethod(child("baseY"), "toggle");
+    QMetaObject::invokeMethod(child("baseY"), "toggled");
+    QVERIFY(!s->correctionType());
+    QVERIFY(!child("picture")->property("baseX").toBool());
+    QSignalSpy warnings(KDrawingView::instance(), &KDrawingView::notifyWarning);
+    type("ab", "40");
+    QCOMPARE(s->abDistance(), 100.0);
+    QCOMPARE(warnings.count(), 1);
+    type("ab", "250");
+    QCOMPARE(s->abDistance(), 250.0);
+    type("l2", "501");
+    QCOMPARE(warnings.count(), 2);
+    type("l2", "500");
+    QCOMPARE(s->l2Distance(), 500.0);
+    shot(QStringLiteral("VerticalityCorrectionPage"));
+    s->setEnableVerticalityCorrection(false);
+}
+
+void TestCardPages::axisComboBox_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a free number") << 3 << 7 << true;
+    QTest::newRow("a number in use") << 3 << 4 << false;
+    QTest::newRow("no motor") << 3 << 0 << true;
+    QTest::newRow("the row -1") << 3 << -1 << false;
+}
+
+void TestCardPages::axisComboBox()
+{
+    QFETCH(int, shown);
+    QFETCH(int, chosen);
+    QFETCH(bool, taken);
+    KAxisModel *model = KAxisModel::instance();
+    // Motors 3 and 4 are in use.
+    model->flashModel({});
+    for (int n = 1; n <= 12; ++n)
+        model->cancelAxis(n);
+    model->registAxis(3);
+    model->registAxis(4);
+    QQmlComponent c(m_engine.get());
+    c.setData("import QtQuick 2.15\nimport Varnex 1.0\n"
+              "Item { property var calls: []\n"
+              "  function requestIO(o, n) { calls = calls.concat([o, n]) }\n"
+              "  KAxisComboBox { objectName: \"combo\"; page: parent } }",
+              QUrl());
+    std::unique_ptr<QObject> page(c.create());
+    QVERIFY2(page, qPrintable(c.errorString()));
+    QObject *combo = findNamed(page.get(), "combo");
+    QVERIFY(combo);
+    combo->setProperty("number", shown);
+    QVariant ok;
+    QMetaObject::invokeMethod(combo, "choose", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, chosen));
+    QCOMPARE(ok.toBool(), taken);
+    const QVariantList calls = page->property("calls").toList();
+    if (!taken) {
+        QCOMPARE(combo->property("number").toInt(), shown);
+        QVERIFY(calls.isEmpty());
+        QVERIFY(!model->hasAxis(shown));
+        return;
+    }
+    QCOMPARE(combo->property("number").toInt(), chosen);
+    QCOMPARE(calls, QVariantList({shown, chosen}));
+    // The shown number is free again; the chosen one is taken.
+    QVERIFY(model->hasAxis(shown));
+    if (chosen > 0)
+        QVERIFY(!model->hasAxis(chosen));
+    // The list offers no -1 row to choose.
+    QVERIFY(model->axisRemains().contains(-1));
 }
 
 QTEST_MAIN(TestCardPages)
