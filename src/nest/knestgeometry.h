@@ -91,3 +91,21 @@ KCutPath mergeShortSegments(const KCutPath& contour, double maximumLength);
 } // namespace KNest
 
 #endif // KNESTGEOMETRY_H
+
+namespace KNest {
+
+// One contour handed to the nest raster: a part's outer contour, or the
+// contour of one of its inner entities (hole).
+struct RasterContour
+{
+    KCutPath contour;
+    bool hole = false;
+};
+
+// The sheet picture as one digit per pixel, row by row from the top: "0"
+// white, "1" black, "2" to "6" the preview colours. The first sheet sets the
+// scale; an empty sheet list or a size outside 1 to 4096 gives an empty text.
+QString renderNestRaster(const QList<RasterContour>& parts, const QList<KCutPath>& sheets,
+                         const QList<KCutPath>& marked, int size);
+
+} // namespace KNest

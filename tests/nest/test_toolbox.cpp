@@ -61,6 +61,7 @@ private slots:
     void nfpRecords();
     void outlineTolerance_data();
     void outlineTolerance();
+    void raster();
 };
 
 void TestToolbox::integerConversion_data()
@@ -459,6 +460,39 @@ void TestToolbox::outlineTolerance()
     QFETCH(double, size);
     QFETCH(double, tolerance);
     QCOMPARE(contourOutlineTolerance(size), tolerance);
+}
+
+void TestToolbox::raster()
+{
+    const int size = 70;
+    const KCutPath sheet = rect(0, 0, 100, 100);
+    QList<RasterContour> parts;
+    parts.append({rect(10, 10, 30, 30), false});
+    parts.append({rect(20, 20, 10, 10), true});
+    for (int i = 0; i < 4; ++i)
+        parts.append({rect(50 + 10 * i, 60, 8, 8), false});
+    const QString r = renderNestRaster(parts, {sheet}, {rect(50, 10, 20, 20)}, size);
+    QCOMPARE(r.size(), size * size);
+    auto at = [&](double x, double y) {
+        // Drawing units to pixels as the raster maps them.
+        const double s = size * 0.9 / 100;
+        const int px = int(size * 0.5 + s * (x - 50)), py = int(size * 0.5 - s * (y - 50));
+        return r.at(py * size + px);
+    };
+    QCOMPARE(at(5, 5), QChar('0'));
+    QCOMPARE(at(15, 15), QChar('2'));
+    QCOMPARE(at(25, 25), QChar('0')); // the hole, white
+    // Colours follow the list position, holes counted: the fifth element has the first again.
+    QCOMPARE(at(54, 64), QChar('4'));
+    QCOMPARE(at(64, 64), QChar('5'));
+    QCOMPARE(at(74, 64), QChar('2'));
+    QCOMPARE(at(84, 64), QChar('3'));
+    QCOMPARE(r.at(int(size * 0.05) * size + size / 2), QChar('1')); // the sheet's top edge
+    QCOMPARE(r.count(QChar('6')) > 0, true); // the marked contour
+    QVERIFY(renderNestRaster(parts, {}, {}, size).isEmpty());
+    QVERIFY(renderNestRaster(parts, {sheet}, {}, 0).isEmpty());
+    QVERIFY(renderNestRaster(parts, {sheet}, {}, 100000).isEmpty());
+    QVERIFY(renderNestRaster(parts, {KCutPath()}, {}, size).isEmpty());
 }
 
 QTEST_MAIN(TestToolbox)
