@@ -10,6 +10,8 @@
 //    laid one after another against every part already laid.
 //
 // Run: bench_nestgeo [largest edge count for the plain pull-back, default 3000]
+//                    [sections: any of n (no-fit polygons), t (tight outline),
+//                     c (cache), default ntc]
 
 #include "nest/knestgeometry.h"
 #include "nest/knestnfp.h"
@@ -173,8 +175,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const int plainLimit = argc > 1 ? std::atoi(argv[1]) : 3000;
-    outerNfpTimes();
-    tightOutlineTimes(plainLimit);
-    cacheHitRatio();
+    const QString sections = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ntc");
+    if (sections.contains(QLatin1Char('n')))
+        outerNfpTimes();
+    if (sections.contains(QLatin1Char('t')))
+        tightOutlineTimes(plainLimit);
+    if (sections.contains(QLatin1Char('c')))
+        cacheHitRatio();
     return 0;
 }
