@@ -54,6 +54,14 @@ KCutter::KCutter(QObject *parent)
     connect(&m_cutRecord, &KCutTime::cutFinashPlanTypeChanged, this, &KCutter::cutFinashPlanTypeChanged);
     connect(&m_cutRecord, &KCutTime::autoPauseRequested, this, &KCutter::pause);
     connect(this, &KCutter::notifyEndRecordCutTime, this, &KCutter::endRecordCutTime);
+    // The job thread waits until the operator has closed the message.
+    connect(this, &KCutter::notifyOutOfCutPlan, this, &KCutter::showPlanReachedMessage,
+            Qt::BlockingQueuedConnection);
+}
+
+void KCutter::showPlanReachedMessage()
+{
+    KMessageService::warning(tr("提示"), tr("已经达到预定切割次数"), KMessageService::Ok);
 }
 
 KCutter::~KCutter()
@@ -519,8 +527,24 @@ void KCutter::onCuttingThreadFinished(const QString &message)
     if (cuttingMode() != CuttingModeType::VisionPreview && cuttingMode() != CuttingModeType::Idle)
         setCuttingMode(CuttingModeType::Idle);
     endRecordCutTime();
-    // The paused job's breakpoint is where the queue's cursor and the head stopped.
-    m_locateBreakPointOnFinish = false;
+    if (m_locateBreakPointOnFinish) {
+        m_locateBreakPointOnFinish = false;
+        // The paused job's breakpoint: located by the job thread's breakpoint
+        // step where it offers one; otherwise the queue's cursor and the head
+        // position the stop left stay the breakpoint a continue starts from.
+        bool located = false;
+        try {
+            located = m_process && QMetaObject::invokeMethod(m_process, "breakPointLocate", Qt::DirectConnection,
+                                                             Q_ARG(bool, false));
+        } catch (const QString &text) {
+            qInfo().noquote() << text;
+            located = true;
+        }
+        if (!located) {
+            s->setIsAllowBreakPointCut(true);
+            setCanBreakPoint(true);
+        }
+    }
     setIsRunning(false);
     KHeightController *chc = KHeightController::instance();
     if (chc->isActive() && !KActionDispatch::instance()->isHandVisioning())

@@ -207,6 +207,7 @@ private:
     // not answer (reconnecting it), or answers but is not homed.
     bool heightControllerReady();
     bool askResortBeforeStart();
+    void showPlanReachedMessage();
     void runHook(const QString &name);
     void startCuttingThread();
     void onCuttingThreadFinished(const QString &message);

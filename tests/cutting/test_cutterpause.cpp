@@ -1,0 +1,253 @@
+// Pause, resume and stop of a Cut job on the simulated card, as the operator
+// gives them: a pause halts the card program ("R"), the job ends at its next
+// wait with the buffer closed and the laser off, the head stays where it
+// stopped and the breakpoint can be continued; resume changes nothing; a
+// continue clears the pause and goes on with the cut-time record; a stop of
+// a running job marks its breakpoint usable; a stop with nothing running
+// closes both laser outputs and stops the X and Y jogs.
+#include "cutting/kcutter.h"
+#include "cutting/kcuttingprocess.h"
+#include "device/kairdevice.h"
+#include "device/klaserdevice.h"
+#include "document/kdocument.h"
+#include "entity/kentitycircle.h"
+#include "entity/kentitypolyline.h"
+#include "motion/bufferlink.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "process/kprocessparameter.h"
+#include "settings/kmessageservice.h"
+#include "settings/kusersetting.h"
+#include "mccsimclient.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+KEntityHandle square(double x, double y, double size)
+{
+    QList<KBulgeVertex> v;
+    for (const QPointF &p : {QPointF(x, y), QPointF(x + size, y), QPointF(x + size, y + size), QPointF(x, y + size),
+                             QPointF(x, y)}) {
+        KBulgeVertex b;
+        b.x = p.x();
+        b.y = p.y();
+        v << b;
+    }
+    KEntityHandle e = makeEntity<KEntityPolyline>(v);
+    e->setLayer(1, false);
+    return e;
+}
+
+KEntityHandle circle(double x, double y, double r)
+{
+    KEntityHandle e = makeEntity<KEntityCircle>(x, y, r, 0.0, false);
+    e->setLayer(1, false);
+    return e;
+}
+
+bool waitFor(const std::function<bool()> &f, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (f())
+            return true;
+        QTest::qWait(2);
+    }
+    return f();
+}
+
+double pathLength(const mccsim::Path &p)
+{
+    double l = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+        l += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return l;
+}
+
+int indexOf(const QStringList &log, const QString &text, int from = 0)
+{
+    for (int i = from; i < log.size(); ++i)
+        if (log.at(i) == text)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestCutterPause : public QObject
+{
+    Q_OBJECT
+
+    MccSimClient m_sim;
+
+    KDocument *document() { return KDocument::currentDocument(); }
+
+    void placeJob()
+    {
+        for (const KEntityHandle &e : document()->entities())
+            document()->removeEntity(e, false);
+        int n = 1;
+        for (const KEntityHandle &e : {square(10, 10, 10), circle(100, 100, 50)}) {
+            e->order = n++;
+            document()->addEntity(e, true);
+        }
+    }
+
+    bool laserOn() { return m_sim.query("laser") != QStringLiteral("0,0"); }
+
+    bool circleUnderWay(double mm)
+    {
+        const std::vector<mccsim::Path> t = m_sim.laserTrace(1, 1);
+        return t.size() >= 2 && laserOn() && pathLength(t.back()) > mm;
+    }
+
+    void checkSafeEnd()
+    {
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
+        QVERIFY(!KLaserDevice::instance()->isLaserOn());
+        QVERIFY(!KAirDevice::instance()->isAirOn());
+        QVERIFY(!KCutter::instance()->isRunning());
+        QCOMPARE(int(KCutter::instance()->cuttingMode()), int(CuttingModeType::Idle));
+    }
+
+    // Starts the job and waits until the circle is being cut.
+    void startAndCutInto(double mm)
+    {
+        KCutter *cutter = KCutter::instance();
+        KMessageService::setScripted({KMessageService::Yes});
+        m_sim.clearTraces();
+        cutter->cut();
+        QVERIFY(cutter->isRunning());
+        QVERIFY(waitFor([&] { return circleUnderWay(mm); }, 60000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        m_sim.reset("i10=1000");
+        m_sim.setClock(1);
+        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
+        QVERIFY(startMotionManager());
+        KUserSetting *s = KUserSetting::instance();
+        s->setSplineToPolylineTol(0.01);
+        s->setEnableGlobleFocus(false);
+        s->setSoftwareLimitation(false);
+        s->setIsRepeateCut(false);
+        s->setCutAfterAutoReturned(false);
+        s->setOnlyCutSelected(false);
+        s->setUpperInterpolartion(false);
+        s->setEnableSortTips(false);
+        QList<double> speed = KProcessParameter::instance()->lineSpeed();
+        speed[1] = 40;
+        KProcessParameter::instance()->setLineSpeed(speed);
+    }
+
+    void cleanupTestCase()
+    {
+        KMessageService::stopScripted();
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
+    // Pause, resume, continue, then stop of the continued job.
+    void pauseResumeStop()
+    {
+        KCutter *cutter = KCutter::instance();
+        KUserSetting *s = KUserSetting::instance();
+        placeJob();
+        s->setIsAllowBreakPointCut(false);
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        startAndCutInto(20);
+
+        // Pause: "R" first, then the buffer closes; the laser goes off.
+        m_sim.clearLog();
+        cutter->pause();
+        QVERIFY(cutter->isPaused());
+        QVERIFY(ended.wait(20000) || !ended.isEmpty());
+        QCOMPARE(ended.takeFirst().first().toString(), QStringLiteral("电机缓冲停止：执行指令时停止"));
+        const QStringList log = m_sim.commandLog();
+        const int halt = indexOf(log, QStringLiteral("R"));
+        const int closed = indexOf(log, QStringLiteral("close buffer"));
+        QVERIFY2(halt >= 0 && closed > halt, qPrintable(log.join(QLatin1Char(' ')).left(2000)));
+        checkSafeEnd();
+        QVERIFY(cutter->isPaused());
+        QVERIFY(!cutter->cutRecord()->isRecording());
+        QVERIFY(s->isAllowBreakPointCut() || s->isBreakPointLocating());
+
+        // The head holds where the job paused.
+        const QString held = m_sim.query("position");
+        const QPointF at = KMotionManager::instance()->realCurrentXY();
+        QTest::qWait(300);
+        QVERIFY(std::hypot(KMotionManager::instance()->realCurrentXY().x() - at.x(),
+                           KMotionManager::instance()->realCurrentXY().y() - at.y())
+                < 0.01);
+        Q_UNUSED(held)
+
+        // Resume only logs: nothing starts, the pause stays.
+        cutter->resume();
+        QVERIFY(cutter->isPaused());
+        QVERIFY(!cutter->isRunning());
+
+        // Continue: the pause is lifted and the record goes on from its time.
+        const double cutSoFar = cutter->cutTime();
+        QVERIFY(cutSoFar > 0);
+        cutter->breakPointCut(true);
+        QVERIFY(!cutter->isPaused());
+        QVERIFY(s->isBreakPointCutPunch());
+        QTRY_VERIFY(cutter->cutTime() >= cutSoFar);
+        QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        ended.clear();
+        QTRY_VERIFY(!cutter->isRunning());
+
+        // Stop while cutting: the breakpoint is marked usable.
+        placeJob();
+        startAndCutInto(10);
+        m_sim.clearLog();
+        cutter->stop();
+        QVERIFY(cutter->stopJavaScript());
+        QVERIFY(ended.wait(20000) || !ended.isEmpty());
+        QCOMPARE(ended.takeFirst().first().toString(), QStringLiteral("电机缓冲停止：执行指令时停止"));
+        const QStringList stopLog = m_sim.commandLog();
+        QVERIFY(indexOf(stopLog, QStringLiteral("R")) >= 0);
+        QVERIFY(indexOf(stopLog, QStringLiteral("close buffer")) > indexOf(stopLog, QStringLiteral("R")));
+        checkSafeEnd();
+        QVERIFY(!cutter->isPaused());
+        QVERIFY(s->isAllowBreakPointCut());
+        QVERIFY(cutter->canBreakPoint());
+    }
+
+    // Stop with nothing running: both laser outputs closed, the X and Y jogs stopped.
+    void stopWhenIdle()
+    {
+        KCutter *cutter = KCutter::instance();
+        QVERIFY(!cutter->isRunning());
+        cutter->setIsPaused(true);
+        m_sim.clearLog();
+        cutter->stop();
+        QVERIFY(!cutter->isPaused());
+        const QStringList log = m_sim.commandLog();
+        QVERIFY(indexOf(log, QStringLiteral("SPWM CLOSE")) >= 0);
+        QVERIFY(indexOf(log, QStringLiteral("SPWM2 CLOSE")) >= 0);
+        const int x = KUserSetting::instance()->xAxisMainMoterNum();
+        const int y = KUserSetting::instance()->yAxisMainMoterNum();
+        bool xStopped = false, yStopped = false;
+        for (const QString &c : log) {
+            xStopped = xStopped || c.startsWith(QStringLiteral("#%1j").arg(x), Qt::CaseInsensitive);
+            yStopped = yStopped || c.startsWith(QStringLiteral("#%1j").arg(y), Qt::CaseInsensitive);
+        }
+        QVERIFY2(xStopped && yStopped, qPrintable(log.join(QLatin1Char(' '))));
+        // Pause with nothing running does nothing but log.
+        cutter->pause();
+        QVERIFY(!cutter->isPaused());
+    }
+};
+
+QTEST_MAIN(TestCutterPause)
+#include "test_cutterpause.moc"
