@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <vector>
 
 struct KInterpCurse
 {
@@ -33,3 +34,40 @@ struct KInterpCurse
 // positive, give an empty result (no curve, no flag) and a logged refusal.
 KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::atomic<bool> *stop, double speed, double acc,
                                 bool quick, double lowFreq);
+
+// Jerk-limited step planner of the quick sampler: every value per time step,
+// so speeds are millimetres per step.
+struct KSpeedStepPlanner
+{
+    double maxStep = 0.0;    // cruise step (speed x time step)
+    double accStep = 0.0;    // acceleration x time step^2
+    double jerkUp = 0.0;     // jerk of the speed-up, per step^3
+    double jerkDown = 0.0;   // jerk of the slow-down
+    double speedDelta = 0.0; // the last speed difference a ramp computed
+    double startStep = 0.0;
+    double endStep = 0.0;
+    std::vector<double> steps; // the planned step lengths
+
+    // Fills steps with a profile of the given length (nothing for a length
+    // of zero or less): ramp up from startStep, cruise, ramp down to endStep.
+    void plan(double length);
+    // Lowers maxStep by halving until both ramps fit the length.
+    void fitCruiseStep(double length);
+    std::vector<double> accelerationSteps(double fromStep);
+    std::vector<double> decelerationSteps(double toStep);
+};
+
+// The path cut into sub-paths of consecutive edges with the same link flag.
+QList<KCutPath> splitCutPathByLinkFlag(const KCutPath &path);
+
+// Points of a line edge at every time step of its planned speed profile, its
+// end point left to the next edge; nothing for a line too short for two steps.
+QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, double startSpeed, double endSpeed,
+                                double lowFreq, double timeStep);
+
+// Quick sampler of circle fly-cut groups: one point vector per sub-path of
+// splitCutPathByLinkFlag; arcs at the fixed quick speed of the settings, lines
+// on a jerk-limited profile. Values that are not finite or not positive, or a
+// path needing more than 2 million steps, give nothing (logged).
+QVector<QVector<QPointF>> sampleCutPathPoints(const KCutPath &path, double speed, double acc, double lowFreq,
+                                              double timeStep);
