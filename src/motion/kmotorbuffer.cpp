@@ -233,68 +233,56 @@ QString KMotorBuffer::microStepSwitchSuffix(bool nextNoLaser, int delayTime)
     return QString::asprintf(turnOff ? "M2D%d" : "M1D%d", delayTime);
 }
 
-void KMotorBuffer::appendLineTo(double x, double y)
+// Every move appender: the buffer open and the values finite (else thrown),
+// then the move's end becomes the last point. Lines and micro-steps to the
+// last point itself are dropped (false), before any laser switch is taken.
+bool KMotorBuffer::beginMove(std::initializer_list<double> values, double x, double y, bool dropRepeat)
 {
     requireOpen();
-    requireFinite({x, y});
-    if (equal8(x, m_lastX) && equal8(y, m_lastY))
-        return;
+    requireFinite(values);
+    if (dropRepeat && equal8(x, m_lastX) && equal8(y, m_lastY))
+        return false;
     m_lastX = x;
     m_lastY = y;
-    appendRaw(QString::asprintf("G01X%fY%f", x, y));
+    return true;
+}
+
+void KMotorBuffer::appendLineTo(double x, double y)
+{
+    if (beginMove({x, y}, x, y, true))
+        appendRaw(QString::asprintf("G01X%fY%f", x, y));
 }
 
 void KMotorBuffer::appendLineTo(double x, double y, bool nextNoLaser, int delayTime)
 {
-    requireOpen();
-    requireFinite({x, y});
-    if (equal8(x, m_lastX) && equal8(y, m_lastY))
-        return;
-    m_lastX = x;
-    m_lastY = y;
-    appendRaw(QString::asprintf("G01X%fY%f", x, y) + laserSwitchSuffix(nextNoLaser, delayTime));
+    if (beginMove({x, y}, x, y, true))
+        appendRaw(QString::asprintf("G01X%fY%f", x, y) + laserSwitchSuffix(nextNoLaser, delayTime));
 }
 
 void KMotorBuffer::appendArcTo(bool cw, double centerOffsetX, double centerOffsetY, double endX, double endY)
 {
-    requireOpen();
-    requireFinite({centerOffsetX, centerOffsetY, endX, endY});
-    m_lastX = endX;
-    m_lastY = endY;
-    appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY));
+    if (beginMove({centerOffsetX, centerOffsetY, endX, endY}, endX, endY, false))
+        appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY));
 }
 
 void KMotorBuffer::appendArcTo(bool cw, double centerOffsetX, double centerOffsetY, double endX, double endY,
                                bool nextNoLaser, int delayTime)
 {
-    requireOpen();
-    requireFinite({centerOffsetX, centerOffsetY, endX, endY});
-    m_lastX = endX;
-    m_lastY = endY;
-    appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY)
-              + laserSwitchSuffix(nextNoLaser, delayTime));
+    if (beginMove({centerOffsetX, centerOffsetY, endX, endY}, endX, endY, false))
+        appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY)
+                  + laserSwitchSuffix(nextNoLaser, delayTime));
 }
 
 void KMotorBuffer::appendMicroStepTo(double x, double y)
 {
-    requireOpen();
-    requireFinite({x, y});
-    if (equal8(x, m_lastX) && equal8(y, m_lastY))
-        return;
-    m_lastX = x;
-    m_lastY = y;
-    appendRaw(QString::asprintf("G30X%.3fY%.3f", x, y));
+    if (beginMove({x, y}, x, y, true))
+        appendRaw(QString::asprintf("G30X%.3fY%.3f", x, y));
 }
 
 void KMotorBuffer::appendMicroStepTo(double x, double y, bool nextNoLaser, int delayTime)
 {
-    requireOpen();
-    requireFinite({x, y});
-    if (equal8(x, m_lastX) && equal8(y, m_lastY))
-        return;
-    m_lastX = x;
-    m_lastY = y;
-    appendRaw(QString::asprintf("G30X%.3fY%.3f", x, y) + microStepSwitchSuffix(nextNoLaser, delayTime));
+    if (beginMove({x, y}, x, y, true))
+        appendRaw(QString::asprintf("G30X%.3fY%.3f", x, y) + microStepSwitchSuffix(nextNoLaser, delayTime));
 }
 
 void KMotorBuffer::appendSetDelayTime(double value)

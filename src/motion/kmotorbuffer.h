@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // The program side of the motion card's motion buffer (script name
 // "moterBuffer"). It collects card program lines on the PC, joins them into
 // "$line|line|" packets of about 1300 characters, starts the card buffer,
@@ -226,6 +228,7 @@ private:
     bool waitStopped(const std::atomic<bool> *stop) const;
     void appendRaw(const QString &line) { m_program.append(line); }
     QString laserSwitchSuffix(bool nextNoLaser, int delayTime);
+    bool beginMove(std::initializer_list<double> values, double x, double y, bool dropRepeat);
     QString microStepSwitchSuffix(bool nextNoLaser, int delayTime);
     void clampZ(double &z);
     bool sendZ(double z, bool wait);
