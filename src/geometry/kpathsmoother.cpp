@@ -814,33 +814,69 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
 
 namespace {
 
-// The jerk filter cannot reach the first and last 19 samples, and one run
-// of it can leave a second difference a little outside the limit where it
-// had to move a third difference back in. The motion starts and ends at
-// rest, so the samples are framed with periods at rest that give the filter
-// room at the ends, the filter runs again while a limit is still exceeded
-// (a few times at most), and the rest periods it did not need are dropped.
+// The motion starts from rest, and the jerk filter cannot reach its first
+// 19 samples: a kink of the polyline there, crossed while the head speeds up,
+// would stay a jerk far above the limit (and a filter reaching that far would
+// pull the head back behind its start). So the first 2 mm of the path are
+// laid on a smoothed copy: resampled every 5 microns and averaged over a
+// window of up to 50 microns each side, narrower towards both ends of the
+// stretch, whose points stay. Small kinks are rounded within a few microns.
+void easeStart(KPolyline &piece)
+{
+    constexpr double kStretch = 2.0, kSpacing = 0.005;
+    constexpr int kWindow = 10, kRounds = 2;
+    if (piece.size() < 3)
+        return;
+    KPolyline dense{piece.front()};
+    double along = 0.0;
+    size_t next = 1;
+    while (next < piece.size() && along < kStretch) {
+        const QPointF a = dense.back(), b = piece[next];
+        const double len = dist(a, b);
+        const double t = along + len <= kStretch ? 1.0 : (kStretch - along) / len;
+        const QPointF end = a + (b - a) * t;
+        const int n = std::max(1, int(std::ceil(len * t / kSpacing)));
+        for (int k = 1; k <= n; ++k)
+            dense.push_back(a + (end - a) * (double(k) / n));
+        if (t < 1.0) {
+            along = kStretch; // the stretch ends inside this segment
+        } else {
+            along += len;
+            ++next;
+        }
+    }
+    const int m = int(dense.size());
+    if (m < 3)
+        return;
+    for (int round = 0; round < kRounds; ++round) {
+        const KPolyline copy = dense;
+        for (int i = 1; i + 1 < m; ++i) {
+            const int w = std::min({kWindow, i, m - 1 - i});
+            QPointF sum(0, 0);
+            for (int k = i - w; k <= i + w; ++k)
+                sum += copy[k];
+            dense[i] = sum / double(2 * w + 1);
+        }
+    }
+    dense.insert(dense.end(), piece.begin() + long(next), piece.end());
+    piece.swap(dense);
+}
+
+// The jerk filter over the whole sampled motion. One run of it can leave a
+// second difference a little outside the limit where it had to move a third
+// difference back in, so it runs again while a limit is exceeded, a few
+// times at most.
 void filterSamples(std::vector<QPointF> &P, const KPathSmoother &sm)
 {
-    constexpr size_t kFrame = 40;
     const QPointF first = P.front(), last = P.back();
-    P.insert(P.begin(), kFrame, first);
-    P.insert(P.end(), kFrame, last);
     const double T = KPathSmoother::samplePeriod.load();
     for (int round = 0; round < 4; ++round) {
         limitJerk(P, sm, true);
         P.front() = first;
         P.back() = last;
         if (maxSampledAcceleration(P, T) <= sm.accelerationLimit() && maxSampledJerk(P, T) <= sm.jerkLimit())
-            break;
+            return;
     }
-    size_t head = 0;
-    while (head + 1 < P.size() && P[head + 1] == first)
-        ++head;
-    size_t tail = P.size();
-    while (tail > head + 1 && P[tail - 2] == last)
-        --tail;
-    P = std::vector<QPointF>(P.begin() + long(head), P.begin() + long(tail));
 }
 
 } // namespace
@@ -901,6 +937,12 @@ std::vector<KPolyline> KPathSmoother::solveOnce(const std::vector<KPolyline> &li
     }
     cur.push_back(joined.back());
     pieces.push_back(cur);
+    // The motion starts at the first piece's start and ends at the last
+    // piece's end (the same stretch taken from its end).
+    easeStart(pieces.front());
+    std::reverse(pieces.back().begin(), pieces.back().end());
+    easeStart(pieces.back());
+    std::reverse(pieces.back().begin(), pieces.back().end());
 
     std::vector<QPointF> P;
     for (const KPolyline &piece : pieces) {

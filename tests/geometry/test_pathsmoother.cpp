@@ -323,6 +323,34 @@ private slots:
         QCOMPARE(replans, 0);
     }
 
+    // The head never moves back along the path, at the start and end of the
+    // motion (where it is slow) as little as anywhere else, and it ends on
+    // the path's end.
+    void progressNeverGoesBack()
+    {
+        QRandomGenerator rng(3312);
+        for (int round = 0; round < 60; ++round) {
+            const double len = 0.5 + rng.bounded(100.0);
+            // A straight run with a slight kink near each end.
+            const KPolyline line{QPointF(0, 0), QPointF(0.3, 0.004), QPointF(len * 0.5, 0),
+                                 QPointF(len - 0.3, 0.004), QPointF(len, 0)};
+            const KPathSmoother s(20 + rng.bounded(500.0), 500 + rng.bounded(5000.0), 0.05, 0.05,
+                                  1 + rng.bounded(100.0), 0.001);
+            const bool cancel = false;
+            const auto out = s.solve({line}, cancel);
+            QCOMPARE(out.size(), size_t(1));
+            const KPolyline &p = out[0];
+            QCOMPARE(p.front(), line.front());
+            QCOMPARE(p.back(), line.back());
+            for (size_t k = 1; k < p.size(); ++k)
+                QVERIFY2(p[k].x() >= p[k - 1].x(), qPrintable(QString("round %1 sample %2 of %3: %4")
+                                                                  .arg(round)
+                                                                  .arg(k)
+                                                                  .arg(p.size())
+                                                                  .arg(p[k].x() - p[k - 1].x())));
+        }
+    }
+
     void degenerateInput()
     {
         const KPathSmoother s(100, 1000, 0.05, 0.05, 5, 0.001);
