@@ -6,6 +6,7 @@
 // of every window is left there.
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
+#include "cutting/kcuttingprocess.h"
 #include "device/kheightcontroller.h"
 #include "motion/kaxismodel.h"
 #include "motion/kmotionmanager.h"
@@ -90,6 +91,9 @@ private slots:
     void squarenessPage();
     void axisComboBox_data();
     void axisComboBox();
+    void configDialogPages();
+    void testJobsStart_data();
+    void testJobsStart();
 
 private:
     QQuickItem *openPage(const QString &path);
@@ -726,6 +730,54 @@ void TestCardPages::axisComboBox()
         QVERIFY(!model->hasAxis(chosen));
     // The list offers no -1 row to choose.
     QVERIFY(model->axisRemains().contains(-1));
+}
+
+void TestCardPages::configDialogPages()
+{
+    QVERIFY(open(QStringLiteral("ConfigDialog")));
+    QVERIFY(child("CardSettingPage"));
+    QVERIFY(child("VerticalityCorrectionPage"));
+    QCOMPARE(m_window->property("currentPage").toInt(), 0);
+    QVERIFY(child("CardSettingPage")->property("visible").toBool());
+    QVERIFY(!child("VerticalityCorrectionPage")->property("visible").toBool());
+    shot(QStringLiteral("ConfigDialog_card"));
+    m_window->setProperty("currentPage", 1);
+    QVERIFY(child("VerticalityCorrectionPage")->property("visible").toBool());
+    QVERIFY(!child("CardSettingPage")->property("visible").toBool());
+    shot(QStringLiteral("ConfigDialog_verticality"));
+    m_window->setProperty("currentPage", 0);
+}
+
+void TestCardPages::testJobsStart_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("ball-bar") << "BallBar" << int(CuttingModeType::BallBarTest);
+    QTest::newRow("focus test") << "FocusTestDialog" << int(CuttingModeType::FocusTest);
+    QTest::newRow("motor interference") << "MotorInterfereCorrectDialog" << int(CuttingModeType::MotorInterferer);
+}
+
+void TestCardPages::testJobsStart()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, mode);
+    KCutter *cutter = KCutter::instance();
+    cutter->setCuttingMode(CuttingModeType::Idle);
+    QVERIFY(open(dialog));
+    QList<int> modes;
+    const QMetaObject::Connection c = connect(cutter, &KCutter::cuttingModeChanged, this,
+                                              [&] { modes << int(cutter->cuttingMode()); }, Qt::DirectConnection);
+    QMetaObject::invokeMethod(m_window, "start");
+    if (dialog == QLatin1String("BallBar"))
+        QCOMPARE(m_window->property("currentTab").toInt(), 1);
+    // The cutter runs the command as the test job's mode; the job ends with
+    // the laser off.
+    QVERIFY(waitFor([cutter] { return !cutter->isRunning() && !cutter->cuttingProcess()->isRunning(); }, 30000));
+    disconnect(c);
+    QVERIFY2(!modes.isEmpty() && modes.first() == mode, qPrintable(QString::number(modes.value(0, -1))));
+    QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+    if (dialog == QLatin1String("BallBar"))
+        m_window->setProperty("currentTab", 0);
 }
 
 QTEST_MAIN(TestCardPages)
