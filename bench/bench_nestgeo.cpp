@@ -102,8 +102,9 @@ void outerNfpTimes()
         b.orient();
         const KNestShapeBlock block{a.outer, {}};
         const double exact = timePerCall([&] { outerNfp(a, b); }, n >= 1000 ? 0 : 500);
+        std::printf("%10d %14.3f", n, exact);
         const double sampled = timePerCall([&] { nfpOuterLoop(block, b.outer); }, n >= 1000 ? 0 : 500);
-        std::printf("%10d %14.3f %14.3f %10.2f\n", n, exact, sampled, exact / sampled);
+        std::printf(" %14.3f %10.4f\n", sampled, exact / sampled);
     }
 }
 
