@@ -8,6 +8,9 @@
 
 #include "entity/kentityline.h"
 
+#include "pinnedfont.h"
+
+#include <QPainterPath>
 #include <QtTest>
 
 #include <cmath>
@@ -51,6 +54,36 @@ QList<QPair<QString, KNestOutline>> TestNfp::shapes(std::mt19937& rng)
     out.append({"ring", outline({QPointF(0, 0), QPointF(30, 0), QPointF(30, 30), QPointF(0, 30)},
                                 {{QPointF(5, 5), QPointF(5, 25), QPointF(25, 25), QPointF(25, 5)}})});
     out.append({"small-square", outline({QPointF(0, 0), QPointF(4, 0), QPointF(4, 4), QPointF(0, 4)})});
+    // Glyph outlines of a pinned font: the largest loop is the outer
+    // contour, the loops inside it are holes ("B" has two, "e" one).
+    const QString family = pinnedSans();
+    if (!family.isEmpty()) {
+        for (const QString& glyph : {QStringLiteral("B"), QStringLiteral("e"), QStringLiteral("k")}) {
+            QPainterPath path;
+            QFont font(family);
+            font.setPixelSize(20);
+            path.addText(0, 0, font, glyph);
+            QList<QPolygonF> loops = path.toSubpathPolygons(QTransform::fromScale(1, -1));
+            std::sort(loops.begin(), loops.end(),
+                      [](const QPolygonF& a, const QPolygonF& b) { return polygonArea(a) > polygonArea(b); });
+            if (loops.isEmpty())
+                continue;
+            auto points = [](QPolygonF p) {
+                if (p.size() > 1 && p.first() == p.last())
+                    p.removeLast();
+                QVector<QPointF> v;
+                for (const QPointF& q : p)
+                    if (v.isEmpty() || !(v.last() == q))
+                        v.append(q);
+                return v;
+            };
+            QList<QVector<QPointF>> holes;
+            for (int i = 1; i < loops.size(); ++i)
+                if (loops[0].containsPoint(loops[i].first(), Qt::OddEvenFill))
+                    holes.append(points(loops[i]));
+            out.append({"text-" + glyph, outline(points(loops[0]), holes)});
+        }
+    }
     return out;
 }
 
@@ -82,6 +115,7 @@ void TestNfp::outerNfpProperties()
 {
     std::mt19937 rng(44);
     const auto list = shapes(rng);
+    QVERIFY(pinnedSans().isEmpty() || list.size() == 10);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int inside = 0, outside = 0;
     for (const auto& fa : list) {
