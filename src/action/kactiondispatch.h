@@ -35,6 +35,7 @@
 #include <functional>
 
 class KDocument;
+class KUndoCommand;
 class QTranslator;
 
 class KActionDispatch : public QUndoStack
@@ -635,6 +636,9 @@ private:
     // Numbers nothing: pushes the cut-order step from the old numbers to the
     // numbers the ordered entities carry, on this dispatcher's document.
     void pushSortStep(const QMap<KEntityHandle, int> &oldOrder, const KEntityList &ordered, const QString &text);
+    // Pushes a sort's undo step bound to this dispatcher's document: it undoes
+    // and redoes there whichever document is current.
+    void pushOnOwnDocument(KUndoCommand *step);
     // One directional sort: the cut order through the order, the marker
     // entities last when markersLast (then isModifyEntitys is set too).
     void sortWith(const char *command, const QString &text, bool markersLast,

@@ -185,12 +185,16 @@ bool savedJumplineVisible = false;
 
 bool KActionDispatch::sortRefused(const char *command) const { return editRefused(command, true); }
 
+void KActionDispatch::pushOnOwnDocument(KUndoCommand *step)
+{
+    step->document = document();
+    push(step);
+}
+
 void KActionDispatch::pushSortStep(const QMap<KEntityHandle, int> &oldOrder, const KEntityList &ordered,
                                    const QString &text)
 {
-    auto *step = new KEntityNormalSortCommand(oldOrder, entityOrderMap(ordered), text);
-    step->document = document();
-    push(step);
+    pushOnOwnDocument(new KEntityNormalSortCommand(oldOrder, entityOrderMap(ordered), text));
 }
 
 void KActionDispatch::orderBySortType(KEntityList &list, int type) { ::orderBySortType(list, type); }
@@ -337,9 +341,7 @@ void KActionDispatch::sortGroup(int type)
     orderBySortType(children, type);
     const KEntityHandle made = makeEntity<KEntityGroup>(children, KEntityList());
     old->copyPropertiesTo(made);
-    auto *step = new KModifyEntityCommand({old}, {made}, tr("编辑"));
-    step->document = doc;
-    push(step);
+    pushOnOwnDocument(new KModifyEntityCommand({old}, {made}, tr("编辑")));
 }
 
 void KActionDispatch::layerSort()

@@ -3,6 +3,7 @@
 #include "log/klogservices.h"
 #include "settings/kmessageservice.h"
 #include "logtesthelpers.h"
+#include "fulldisk.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -696,32 +697,7 @@ void TestLogRecord::failingWriteReportedOnce()
 
 namespace {
 
-// A file-size limit of this process while it lives (SIGXFSZ ignored, so a
-// write beyond the limit fails with an error instead of ending the process):
-// the log's files cannot grow, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_ok = false;
-};
+using VxFullDisk::FileSizeLimit;
 
 // Log files moved aside (their journal companions left out).
 QStringList movedAside(const QString &dir)
@@ -1083,8 +1059,7 @@ namespace {
 int runFullFileSystemChild(int argc, char **argv)
 {
     const QByteArray dir = qgetenv("VX_LOG_CHILD_DIR");
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || mount("tmpfs", dir.constData(), "tmpfs", 0, "size=512k") != 0)
+    if (!VxFullDisk::mountSmallFileSystem(dir, "512k"))
         return 77;
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QString::fromLocal8Bit(dir));
@@ -1094,14 +1069,8 @@ int runFullFileSystemChild(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size())
             return 2;
     }
-    {
-        QFile filler(QStringLiteral("filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return 3;
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
+    if (!VxFullDisk::fillFileSystem(QStringLiteral("filler")))
+        return 3;
     KMessageService::setScripted({});
     KLogRecord *log = KLogRecord::instance();
     log->setCurrentTimeStamp(5);

@@ -4,6 +4,8 @@
 
 #include "settings/ksavefile.h"
 
+#include "fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,30 +42,6 @@ bool onlyTarget(const QString &dir, const QString &name)
     return entries == QStringList{name};
 }
 
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-
 } // namespace
 
 class TestSaveFile : public QObject
@@ -99,7 +77,7 @@ private slots:
         const QByteArray fresh = pattern(newSize, 'A');
         bool ok = false;
         {
-            FileSizeLimit guard{rlim_t(limit)};
+            VxFullDisk::FileSizeLimit guard{rlim_t(limit)};
             QVERIFY(guard.ok());
             error.clear();
             ok = VxSaveFile::write(path, fresh, &error);
@@ -130,23 +108,15 @@ private slots:
         QVERIFY(pid >= 0);
         if (pid == 0) {
             // Child: 77 means "cannot mount here", 0 success, anything else a failed check.
-            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-                || mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=4m") != 0)
+            if (!VxFullDisk::mountSmallFileSystem(mountPoint, "4m"))
                 _exit(77);
             const QString path = dir.filePath("job.vxc");
             const QByteArray good = pattern(1000, 'g');
             if (!VxSaveFile::write(path, good))
                 _exit(10);
             // Fill the rest of the file system.
-            {
-                QFile filler(dir.filePath("filler"));
-                if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                    _exit(11);
-                const QByteArray block(4096, 'x');
-                while (filler.write(block) == block.size()) {
-                }
-                filler.close();
-            }
+            if (!VxFullDisk::fillFileSystem(dir.filePath("filler")))
+                _exit(11);
             QString error;
             const bool ok = VxSaveFile::write(path, pattern(newSize, 'N'), &error);
             if (ok)
