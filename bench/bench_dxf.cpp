@@ -27,9 +27,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,51 +43,56 @@ std::string number(double v)
     return s.str();
 }
 
+// The mixed drawing at a scale: 10^5 lines, 10^4 arcs and 10^3 splines
+// times tenths / 10.
+QByteArray mixedDrawing(int tenths)
+{
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    auto pair = [&out](int code, const std::string &value) {
+        out += std::to_string(code);
+        out += '\n';
+        out += value;
+        out += '\n';
+    };
+    for (int i = 0; i < 10000 * tenths; ++i) {
+        const double x = (i % 300) * 10.0, y = (i / 300) * 10.0;
+        pair(0, "LINE");
+        pair(8, "L" + std::to_string(i % 10));
+        pair(10, number(x));
+        pair(20, number(y));
+        pair(11, number(x + 6.25));
+        pair(21, number(y + 3.5));
+    }
+    for (int i = 0; i < 1000 * tenths; ++i) {
+        pair(0, "ARC");
+        pair(8, "A" + std::to_string(i % 5));
+        pair(10, number((i % 100) * 20.0));
+        pair(20, number(-(i / 100) * 20.0));
+        pair(40, number(5.0 + (i % 7)));
+        pair(50, number(i % 360));
+        pair(51, number((i * 7) % 360));
+    }
+    for (int i = 0; i < 100 * tenths; ++i) {
+        pair(0, "SPLINE");
+        pair(8, "S" + std::to_string(i % 4));
+        pair(70, "8");
+        pair(71, "3");
+        pair(72, "12");
+        pair(73, "8");
+        for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.0, 5.0, 5.0})
+            pair(40, number(k));
+        for (int c = 0; c < 8; ++c) {
+            pair(10, number(c * 3.0 + (i % 50) * 30.0));
+            pair(20, number(((c * 5) % 7) + (i / 50) * 30.0 + 5000.0));
+        }
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return QByteArray::fromStdString(out);
+}
+
 const QByteArray &drawing()
 {
-    static const QByteArray content = [] {
-        std::string out = "0\nSECTION\n2\nENTITIES\n";
-        auto pair = [&out](int code, const std::string &value) {
-            out += std::to_string(code);
-            out += '\n';
-            out += value;
-            out += '\n';
-        };
-        for (int i = 0; i < 100000; ++i) {
-            const double x = (i % 300) * 10.0, y = (i / 300) * 10.0;
-            pair(0, "LINE");
-            pair(8, "L" + std::to_string(i % 10));
-            pair(10, number(x));
-            pair(20, number(y));
-            pair(11, number(x + 6.25));
-            pair(21, number(y + 3.5));
-        }
-        for (int i = 0; i < 10000; ++i) {
-            pair(0, "ARC");
-            pair(8, "A" + std::to_string(i % 5));
-            pair(10, number((i % 100) * 20.0));
-            pair(20, number(-(i / 100) * 20.0));
-            pair(40, number(5.0 + (i % 7)));
-            pair(50, number(i % 360));
-            pair(51, number((i * 7) % 360));
-        }
-        for (int i = 0; i < 1000; ++i) {
-            pair(0, "SPLINE");
-            pair(8, "S" + std::to_string(i % 4));
-            pair(70, "8");
-            pair(71, "3");
-            pair(72, "12");
-            pair(73, "8");
-            for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 5.0, 5.0, 5.0})
-                pair(40, number(k));
-            for (int c = 0; c < 8; ++c) {
-                pair(10, number(c * 3.0 + (i % 50) * 30.0));
-                pair(20, number(((c * 5) % 7) + (i / 50) * 30.0 + 5000.0));
-            }
-        }
-        out += "0\nENDSEC\n0\nEOF\n";
-        return QByteArray::fromStdString(out);
-    }();
+    static const QByteArray content = mixedDrawing(10);
     return content;
 }
 
@@ -212,11 +219,54 @@ void BM_QuickOpen(benchmark::State &state)
     state.counters["quick_over_open"] = normalNs > 0 ? double(quickNs) / double(normalNs) : 0.0;
 }
 
+// The import against the bare parse of the same bytes at 10^4, 10^5 and 10^6
+// mixed entities (range(0) tenths of the drawing above), the two timed one
+// after the other in every iteration; the counters are the medians and their
+// ratio.
+void BM_ImportOverBareParse(benchmark::State &state)
+{
+    const QByteArray content = mixedDrawing(int(state.range(0)));
+    std::vector<double> bare, import;
+    int entities = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            DL_CreationAdapter empty;
+            std::istringstream stream(content.toStdString());
+            DL_Dxf().in(stream, &empty);
+        }
+        bare.push_back(timer.nsecsElapsed() / 1e6);
+        KDocument document;
+        timer.restart();
+        {
+            KDxfImport importer;
+            importer.setCodec("UTF-8");
+            importer.readContent(content);
+            importer.addToDocument(&document, true);
+        }
+        import.push_back(timer.nsecsElapsed() / 1e6);
+        entities = document.entityCount();
+        state.PauseTiming();
+        document.clear(false);
+        state.ResumeTiming();
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["entities"] = entities;
+    state.counters["bare_ms"] = median(bare);
+    state.counters["import_ms"] = median(import);
+    state.counters["import_over_bare"] = median(bare) > 0 ? median(import) / median(bare) : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuickOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportOverBareParse)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

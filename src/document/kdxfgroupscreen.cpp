@@ -186,3 +186,146 @@ KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
     }
     return result;
 }
+
+// ---- screening while reading -------------------------------------------------------
+
+KDxfScreenedStream::KDxfScreenedStream(const QByteArray &input)
+    : m_input(input)
+{
+    const char *data = m_input.constData();
+    const int size = m_input.size();
+    if (size > 0 && std::memchr(data, '\n', size_t(size)) == nullptr && std::memchr(data, '\r', size_t(size))) {
+        // Line breaks of a single carriage return: read as new lines.
+        m_input.replace('\r', '\n');
+        m_result.changed = true;
+    }
+    m_data = m_input.constData();
+    m_size = m_input.size();
+}
+
+KDxfScreenedStream::int_type KDxfScreenedStream::underflow()
+{
+    while (gptr() == egptr()) {
+        if (!nextChunk())
+            return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+}
+
+const KDxfGroupScreen &KDxfScreenedStream::finish()
+{
+    while (nextChunk()) {
+    }
+    setg(nullptr, nullptr, nullptr);
+    return m_result;
+}
+
+bool KDxfScreenedStream::nextChunk()
+{
+    if (m_at >= m_size)
+        return false;
+    const char *data = m_data;
+    const int size = m_size;
+    const int start = m_at;
+    bool longLine = false;
+    std::vector<std::pair<int, long long>> replaced; // byte offset of a value line -> new count
+
+    auto lineAt = [&](int at, Line *line) {
+        const char *end = static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
+        const int length = end ? int(end - (data + at)) : size - at;
+        *line = Line{data + at, length};
+        longLine = longLine || length > KDxfGroupScreen::maxLineLength;
+        return at + length + 1;
+    };
+    // The counts of the entity being read, checked when it ends.
+    long long entityPairs = 0;
+    std::vector<std::pair<Line, int>> counts;
+    std::vector<Line> looseCounts;
+    long long seen10 = 0, seen11 = 0, seen40 = 0;
+    auto seen = [&](int group) { return group == 10 ? seen10 : group == 11 ? seen11 : seen40; };
+    auto closeEntity = [&]() {
+        for (const auto &count : counts) {
+            const long long declared = countValue(count.first);
+            const long long actual = seen(count.second);
+            if (declared < 0 || declared > actual)
+                replaced.emplace_back(int(count.first.begin - data), actual);
+        }
+        for (const Line &line : looseCounts) {
+            if (countValue(line) > entityPairs)
+                replaced.emplace_back(int(line.begin - data), entityPairs);
+        }
+        counts.clear();
+        looseCounts.clear();
+        seen10 = seen11 = seen40 = 0;
+    };
+
+    // Whole entities (group 0 to the next group 0), about a chunk's worth.
+    int at = start;
+    bool first = true;
+    Line codeLine, valueLine;
+    while (at < size) {
+        const int valueAt = lineAt(at, &codeLine);
+        const long code = groupCode(codeLine);
+        if (code == 0 && !first && at - start >= kChunkBytes)
+            break;
+        first = false;
+        if (valueAt >= size) {
+            at = size; // a code without its value ends the stream
+            break;
+        }
+        at = lineAt(valueAt, &valueLine);
+        if (code == 0) {
+            closeEntity();
+            m_kind = trimmed(valueLine);
+            entityPairs = 0;
+            if (m_kind == "SECTION") {
+                m_result.hasSection = true;
+                m_inSection = true;
+            } else if (m_kind == "ENDSEC") {
+                m_inSection = false;
+            } else if (m_kind == "EOF" && !m_result.hasEof) {
+                m_result.hasEof = true;
+                m_result.sectionOpenAtEof = m_inSection;
+            } else if (isEntityKind(m_kind))
+                m_result.hasEntity = true;
+        } else {
+            const int counted = countedGroup(m_kind, code);
+            if (counted >= 0)
+                counts.emplace_back(valueLine, counted);
+            else if (m_kind == "HATCH" && isLooseCount(code))
+                looseCounts.push_back(valueLine);
+            seen10 += code == 10;
+            seen11 += code == 11;
+            seen40 += code == 40;
+        }
+        ++entityPairs;
+    }
+    closeEntity();
+    m_at = std::min(at, size);
+
+    char *begin = const_cast<char *>(data + start);
+    if (replaced.empty() && !longLine) {
+        // Unchanged: read straight from the input.
+        setg(begin, begin, const_cast<char *>(data + m_at));
+        return true;
+    }
+    m_result.changed = true;
+    std::sort(replaced.begin(), replaced.end());
+    m_chunk.clear();
+    m_chunk.reserve(size_t(m_at - start) + 16);
+    size_t next = 0;
+    for (int p = start; p < m_at;) {
+        Line line;
+        const int after = lineAt(p, &line);
+        while (next < replaced.size() && replaced[next].first < p)
+            ++next;
+        if (next < replaced.size() && replaced[next].first == p)
+            m_chunk += std::to_string(replaced[next].second);
+        else
+            m_chunk.append(line.begin, size_t(std::min(line.length, int(KDxfGroupScreen::maxLineLength))));
+        m_chunk += '\n';
+        p = after;
+    }
+    setg(&m_chunk[0], &m_chunk[0], &m_chunk[0] + m_chunk.size());
+    return true;
+}

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <streambuf>
 #include <string>
 
 struct KDxfGroupScreen
@@ -29,4 +30,34 @@ struct KDxfGroupScreen
     bool complete() const { return hasEof && !sectionOpenAtEof; }
 
     static KDxfGroupScreen screen(const QByteArray &input);
+};
+
+// The same screening while dxflib reads: a stream buffer that hands the
+// reader a run of whole entities (from one group 0 to the next) at a time,
+// screened as above, straight from the input bytes where nothing changes.
+// The flags of screen() cover what was read; after finish() the whole input.
+class KDxfScreenedStream : public std::streambuf
+{
+public:
+    explicit KDxfScreenedStream(const QByteArray &input);
+    // Screens whatever the reader left unread; the flags of the whole input.
+    const KDxfGroupScreen &finish();
+    const KDxfGroupScreen &screen() const { return m_result; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    // About this many bytes of whole entities per run.
+    static constexpr int kChunkBytes = 64 * 1024;
+    bool nextChunk();
+
+    QByteArray m_input;
+    const char *m_data = nullptr;
+    int m_size = 0;
+    int m_at = 0;
+    KDxfGroupScreen m_result; // its content stays empty
+    std::string m_kind;       // the entity kind the next run continues
+    bool m_inSection = false;
+    std::string m_chunk;      // a run that was changed
 };

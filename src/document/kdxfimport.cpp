@@ -189,15 +189,11 @@ void KDxfImport::warnOnce(const QString &key, const QString &text)
 
 bool KDxfImport::readContent(const QByteArray &content, QString *error)
 {
-    const KDxfGroupScreen screen = KDxfGroupScreen::screen(content);
-    if (!screen.hasSection && !screen.hasEntity) {
-        if (error)
-            *error = QStringLiteral("no DXF section or entity");
-        return false;
-    }
+    // The group stream is screened while dxflib reads it.
+    KDxfScreenedStream screened(content);
     bool ok = false;
     try {
-        std::istringstream stream(screen.changed ? screen.content : content.toStdString());
+        std::istream stream(&screened);
         DL_Dxf dxf;
         ok = dxf.in(stream, this);
         if (!ok && error)
@@ -213,6 +209,7 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
         if (error)
             *error = QStringLiteral("unknown failure of the DXF reader");
     }
+    const KDxfGroupScreen &screen = screened.finish();
     // Open accumulators of a truncated file are dropped.
     vertices.clear();
     controlPoints.clear();
@@ -221,6 +218,11 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
     knots.clear();
     mtextBuffer.clear();
     m_inPolyline = m_inSpline = false;
+    if (!screen.hasSection && !screen.hasEntity) {
+        if (error)
+            *error = QStringLiteral("no DXF section or entity");
+        return false;
+    }
     if (ok && m_recognised == 0 && !screen.hasSection) {
         ok = false;
         if (error)

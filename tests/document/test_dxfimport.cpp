@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <istream>
+
 #include <cmath>
 #include <sstream>
 
@@ -125,6 +127,8 @@ private slots:
     void notDxf();
     void screenBoundsCounts_data();
     void screenBoundsCounts();
+    void screenWhileReading_data();
+    void screenWhileReading();
     void hostileFilesEnd_data();
     void hostileFilesEnd();
 };
@@ -525,6 +529,72 @@ void TestDxfImport::screenBoundsCounts()
     QVERIFY2(QString::fromStdString(screen.content).contains(expected), screen.content.c_str());
     // A valid file passes unchanged.
     QVERIFY(!KDxfGroupScreen::screen(DxfTest::fixtureBytes(QStringLiteral("entities_r2000.dxf"))).changed);
+}
+
+// The screen run while dxflib reads hands it the same bytes and finds the
+// same flags as the screen of the whole stream before, also where the
+// entities to screen lie far into a large file (past many runs).
+void TestDxfImport::screenWhileReading_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QList<QPair<int, QString>> many;
+    for (int i = 0; i < 6000; ++i)
+        many << qMakePair(0, QStringLiteral("LINE")) << qMakePair(8, QStringLiteral("0"))
+             << qMakePair(10, QString::number(i)) << qMakePair(20, QStringLiteral("0"))
+             << qMakePair(11, QString::number(i + 1)) << qMakePair(21, QStringLiteral("1"));
+    QList<QPair<int, QString>> manyThenHostile = many;
+    manyThenHostile << qMakePair(0, QStringLiteral("LWPOLYLINE")) << qMakePair(90, QStringLiteral("1500000000"))
+                    << qMakePair(10, QStringLiteral("0")) << qMakePair(20, QStringLiteral("0"));
+    manyThenHostile << many.mid(0, 600);
+    QTest::newRow("valid file") << DxfTest::fixtureBytes(QStringLiteral("entities_r2000.dxf"));
+    QTest::newRow("large valid file") << entitiesSection(many);
+    QTest::newRow("hostile count after many runs") << entitiesSection(manyThenHostile);
+    QTest::newRow("spline counts")
+        << entitiesSection({{0, "SPLINE"}, {72, "999999999"}, {73, "715827883"}, {74, "2147483647"}, {40, "0"},
+                            {40, "1"}, {10, "0"}, {20, "0"}});
+    QTest::newRow("hatch counts")
+        << entitiesSection({{0, "HATCH"}, {91, "2000000000"}, {93, "99999999"}});
+    QTest::newRow("over-long line")
+        << entitiesSection({{0, "TEXT"}, {8, "0"}, {1, QString(5000, QLatin1Char('x'))}, {40, "2"}});
+    QTest::newRow("carriage returns only")
+        << QByteArray("0\rSECTION\r2\rENTITIES\r0\rLWPOLYLINE\r90\r9\r10\r0\r20\r0\r0\rENDSEC\r0\rEOF\r");
+    QTest::newRow("cut short") << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20");
+    QTest::newRow("no line break at the end") << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF");
+    QTest::newRow("eof twice, section open") << QByteArray("0\nEOF\n0\nSECTION\n0\nEOF\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("no section, no entity") << QByteArray("999\ncomment\n");
+}
+
+void TestDxfImport::screenWhileReading()
+{
+    QFETCH(QByteArray, content);
+    const KDxfGroupScreen whole = KDxfGroupScreen::screen(content);
+    QByteArray expected = content;
+    if (whole.changed)
+        expected = QByteArray::fromStdString(whole.content);
+    // Read in small pieces, as a reader would.
+    KDxfScreenedStream screened(content);
+    std::istream stream(&screened);
+    QByteArray read;
+    char piece[777];
+    while (stream.read(piece, sizeof(piece)) || stream.gcount() > 0)
+        read.append(piece, int(stream.gcount()));
+    const KDxfGroupScreen &flags = screened.finish();
+    QCOMPARE(read.size(), expected.size());
+    QVERIFY(read == expected);
+    QCOMPARE(flags.hasSection, whole.hasSection);
+    QCOMPARE(flags.hasEntity, whole.hasEntity);
+    QCOMPARE(flags.hasEof, whole.hasEof);
+    QCOMPARE(flags.sectionOpenAtEof, whole.sectionOpenAtEof);
+    QCOMPARE(flags.changed, whole.changed);
+    // Stopping early and finishing gives the flags of the whole input.
+    KDxfScreenedStream early(content);
+    std::istream partial(&early);
+    partial.read(piece, 10);
+    const KDxfGroupScreen &later = early.finish();
+    QCOMPARE(later.hasEof, whole.hasEof);
+    QCOMPARE(later.sectionOpenAtEof, whole.sectionOpenAtEof);
+    QCOMPARE(later.hasEntity, whole.hasEntity);
 }
 
 void TestDxfImport::hostileFilesEnd_data()
