@@ -11,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QRandomGenerator>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,43 @@ void BM_NearestPositionFullScan(benchmark::State& state)
     setCounters(state, contour);
 }
 
+// Random points over the contour's box (a few of them far outside), the
+// same 1024 for the query and its full-scan reference.
+std::vector<QPointF> randomPoints(const KCutPath& contour)
+{
+    QRandomGenerator rng(7u);
+    const QRectF box = contour.boundingRect();
+    std::vector<QPointF> points;
+    for (int i = 0; i < 1024; ++i) {
+        const double spread = i % 16 == 0 ? 3.0 : 1.1;
+        points.emplace_back(box.center().x() + (rng.generateDouble() - 0.5) * spread * box.width(),
+                            box.center().y() + (rng.generateDouble() - 0.5) * spread * box.height());
+    }
+    return points;
+}
+
+// Repeated queries at random points on one unchanged path (the path keeps
+// its edge-box index between them).
+void BM_NearestPositionRandom(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const std::vector<QPointF> points = randomPoints(contour);
+    size_t k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contour.nearestPosition(points[k++ & 1023]));
+    setCounters(state, contour);
+}
+
+void BM_NearestPositionRandomFullScan(benchmark::State& state)
+{
+    const KCutPath contour = gearContour(int(state.range(0)));
+    const std::vector<QPointF> points = randomPoints(contour);
+    size_t k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nearestEdgeByFullScan(contour, points[k++ & 1023]));
+    setCounters(state, contour);
+}
+
 // A copy turned by half an edge crosses the contour near every edge.
 KCutPath turnedCopy(const KCutPath& contour)
 {
@@ -195,6 +235,8 @@ BENCHMARK(BM_Intersects)->VX_SIZES;
 BENCHMARK(BM_ContainsPoint)->VX_SIZES;
 BENCHMARK(BM_NearestPosition)->VX_SIZES;
 BENCHMARK(BM_NearestPositionFullScan)->VX_SIZES;
+BENCHMARK(BM_NearestPositionRandom)->VX_SIZES;
+BENCHMARK(BM_NearestPositionRandomFullScan)->VX_SIZES;
 BENCHMARK(BM_IntersectionsWith)->VX_SIZES;
 // The full scan is quadratic: up to 10^4 edges.
 BENCHMARK(BM_IntersectionsWithFullScan)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -384,14 +385,18 @@ namespace {
 double nearestDistanceBound(const KEdge& e, const QPointF& p)
 {
     double d;
+    double scale; // size of the numbers: the measured distance is as exact as they are
     if (e.isArc()) {
         d = std::abs(std::hypot(p.x() - e.centre().x(), p.y() - e.centre().y()) - e.radius());
+        scale = std::abs(e.centre().x()) + std::abs(e.centre().y()) + e.radius();
     } else {
         const double dx = std::max({std::min(e.x1(), e.x2()) - p.x(), 0.0, p.x() - std::max(e.x1(), e.x2())});
         const double dy = std::max({std::min(e.y1(), e.y2()) - p.y(), 0.0, p.y() - std::max(e.y1(), e.y2())});
         d = std::hypot(dx, dy);
+        scale = std::abs(e.x1()) + std::abs(e.y1()) + std::abs(e.x2()) + std::abs(e.y2());
     }
-    return d * (1.0 - 1e-9) - 1e-12;
+    scale += std::abs(p.x()) + std::abs(p.y());
+    return d - 1e-9 * (d + scale) - 1e-12;
 }
 
 bool finitePoint(const QPointF& p)
@@ -402,9 +407,9 @@ bool finitePoint(const QPointF& p)
 } // namespace
 
 // The edges of a path in a box index, for many nearest-position queries on
-// one path: each query measures only the edges whose boxes lie near the
-// point instead of every edge, and picks the same edge as the scan over all
-// of them (the first one at the smallest distance).
+// one path: each query walks the boxes nearest first and measures only the
+// edges whose boxes come nearer than the best edge so far, and picks the same
+// edge as the scan over all of them (the first one at the smallest distance).
 class KCutPath::NearestEdgeIndex
 {
 public:
@@ -437,11 +442,6 @@ public:
             index->add(b.left() - m, b.top() - m, b.right() + m, b.bottom() + m);
         }
         index->finish();
-        const double w = index->maxX - index->minX, h = index->maxY - index->minY;
-        extent = std::max(w, h);
-        // About one edge: a point on or near the path meets a few edges first.
-        firstReach = (std::isfinite(total) ? total / n : 0.0) + 1e-9;
-        stack.reserve(16);
     }
 
     bool usable = true;
@@ -449,11 +449,28 @@ public:
     std::vector<double> preceding;
     double total = 0.0;
     std::optional<KBoxIndex> index;
-    double extent = 0.0;
-    double firstReach = 0.0;
-    mutable std::vector<std::uint64_t> stack;
-    mutable std::vector<std::uint64_t> hits;
 };
+
+namespace {
+// Single queries on paths this short scan them: a kept index would not pay
+// for its memory.
+constexpr int kIndexedPathEdges = 256;
+} // namespace
+
+std::shared_ptr<const KCutPath::NearestEdgeIndex> KCutPath::keptQueryIndex() const
+{
+    if (m_hasQueryIndex.load(std::memory_order_acquire))
+        return std::atomic_load(&m_queryIndex);
+    if (int(m_edges.size()) < kIndexedPathEdges)
+        return nullptr;
+    // The first query on an unchanged path scans; the second builds the index.
+    if (m_queryCount.fetch_add(1, std::memory_order_relaxed) < 1)
+        return nullptr;
+    auto built = std::make_shared<const NearestEdgeIndex>(*this);
+    std::atomic_store(&m_queryIndex, std::shared_ptr<const NearestEdgeIndex>(built));
+    m_hasQueryIndex.store(true, std::memory_order_release);
+    return built;
+}
 
 KCutPathPosition KCutPath::findNearestPosition(const QPointF& p) const
 {
@@ -494,43 +511,80 @@ KCutPathPosition KCutPath::findNearestPosition(const QPointF& p, const NearestEd
         return KCutPathPosition();
     if (!nx.usable || !nx.index || !finitePoint(p))
         return findNearestPosition(p);
-    // A first reach that meets some edge gives an upper bound of the nearest
-    // distance; every edge within that bound is then measured, in path order.
-    std::vector<std::uint64_t>& hits = nx.hits;
     const KBoxIndex& bi = *nx.index;
-    const double outside = std::max({bi.minX - p.x(), p.x() - bi.maxX, bi.minY - p.y(), p.y() - bi.maxY, 0.0});
-    double reach = nx.firstReach + outside;
-    for (;;) {
-        hits.clear();
-        bi.collect(p.x() - reach, p.y() - reach, p.x() + reach, p.y() + reach, hits, nx.stack);
-        if (!hits.empty() || reach > 4.0 * (nx.extent + outside) + 1.0)
-            break;
-        reach *= 4.0;
-    }
-    if (hits.empty())
+    if (bi.levelCount == 0 || bi.position != 4 * bi.nodeCount)
         return findNearestPosition(p);
-    double bound = std::numeric_limits<double>::infinity();
-    for (std::uint64_t i : hits)
-        bound = std::min(bound, distanceBetween(p, nx.edges[size_t(i)]->nearestPoint(p)));
-    const double r = bound * (1.0 + 1e-9) + 1e-9;
-    hits.clear();
-    bi.collect(p.x() - r, p.y() - r, p.x() + r, p.y() + r, hits, nx.stack);
-    std::sort(hits.begin(), hits.end());
+    // Best first through the tree: nodes in the order of their distance from
+    // p, until the nearest one left is farther than the best edge so far.
+    // Distances carry the slack of the size of the numbers, so that no edge
+    // the scan would choose is passed over; among edges at the same distance
+    // the first on the path wins, as in the scan.
+    const double slack = 1e-9 * (std::abs(p.x()) + std::abs(p.y()) + std::abs(bi.minX) + std::abs(bi.minY)
+                                 + std::abs(bi.maxX) + std::abs(bi.maxY))
+                         + 1e-12;
+    const double* boxes = bi.boxes.get();
+    auto boxDistance = [&](std::uint64_t pos) {
+        const double* b = boxes + pos;
+        const double dx = std::max({b[0] - p.x(), 0.0, p.x() - b[2]});
+        const double dy = std::max({b[1] - p.y(), 0.0, p.y() - b[3]});
+        return std::hypot(dx, dy) - slack;
+    };
+    struct Entry
+    {
+        double distance;
+        std::uint64_t pos;
+        std::uint64_t level;
+        bool operator<(const Entry& o) const { return distance > o.distance; } // nearest on top
+    };
+    thread_local std::vector<Entry> heap;
+    heap.clear();
+    heap.push_back({boxDistance(4 * bi.nodeCount - 4), 4 * bi.nodeCount - 4, bi.levelCount - 1});
     bool any = false;
-    size_t best = 0;
+    std::uint64_t best = 0;
     QPointF q;
-    double bestDistance = 0.0;
-    for (std::uint64_t i : hits) {
-        const QPointF candidate = nx.edges[size_t(i)]->nearestPoint(p);
-        const double d = distanceBetween(p, candidate);
-        if (!any || d < bestDistance) {
-            any = true;
-            best = size_t(i);
-            q = candidate;
-            bestDistance = d;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end());
+        const Entry e = heap.back();
+        heap.pop_back();
+        if (any && e.distance > bestDistance)
+            break;
+        if (e.level == 0) {
+            // The root is a leaf: a path of one edge.
+            const std::uint64_t item = bi.indices[e.pos / 4];
+            const QPointF candidate = nx.edges[size_t(item)]->nearestPoint(p);
+            const double d = distanceBetween(p, candidate);
+            if (!any || d < bestDistance || (d == bestDistance && item < best)) {
+                any = true;
+                best = item;
+                q = candidate;
+                bestDistance = d;
+            }
+            continue;
+        }
+        const std::uint64_t first = bi.indices[e.pos / 4];
+        const std::uint64_t end = std::min<std::uint64_t>(first + 4 * KBoxIndex::NodeSize, bi.levelBounds[e.level - 1]);
+        for (std::uint64_t c = first; c < end; c += 4) {
+            const double lower = boxDistance(c);
+            if (any && lower > bestDistance)
+                continue;
+            if (e.level - 1 > 0) {
+                heap.push_back({lower, c, e.level - 1});
+                std::push_heap(heap.begin(), heap.end());
+                continue;
+            }
+            const std::uint64_t item = bi.indices[c / 4];
+            const QPointF candidate = nx.edges[size_t(item)]->nearestPoint(p);
+            const double d = distanceBetween(p, candidate);
+            if (!any || d < bestDistance || (d == bestDistance && item < best)) {
+                any = true;
+                best = item;
+                q = candidate;
+                bestDistance = d;
+            }
         }
     }
-    if (!any)
+    if (!any || !std::isfinite(bestDistance))
         return findNearestPosition(p);
     return nearestPositionOnEdge(p, nx.edges[best], q, int(best), nx.preceding[best], nx.total);
 }
@@ -585,6 +639,8 @@ KCutPathPosition KCutPath::nearestPositionOnEdge(const QPointF& p, const_iterato
 
 KCutPathPosition KCutPath::nearestPosition(const QPointF& p) const
 {
+    if (const std::shared_ptr<const NearestEdgeIndex> index = keptQueryIndex())
+        return findNearestPosition(p, *index);
     return findNearestPosition(p);
 }
 
@@ -598,9 +654,17 @@ QList<KCutPathPosition> KCutPath::nearestPositions(const QList<QPointF>& points)
             result.append(findNearestPosition(p));
         return result;
     }
-    const NearestEdgeIndex index(*this);
+    std::shared_ptr<const NearestEdgeIndex> index = keptQueryIndex();
+    if (!index) {
+        // Many points on one path: an index pays at once (kept on long paths).
+        index = std::make_shared<const NearestEdgeIndex>(*this);
+        if (int(m_edges.size()) >= kIndexedPathEdges) {
+            std::atomic_store(&m_queryIndex, index);
+            m_hasQueryIndex.store(true, std::memory_order_release);
+        }
+    }
     for (const QPointF& p : points)
-        result.append(findNearestPosition(p, index));
+        result.append(findNearestPosition(p, *index));
     return result;
 }
 

@@ -17,8 +17,10 @@
 #include <QTransform>
 #include <QVector>
 
+#include <atomic>
 #include <initializer_list>
 #include <list>
+#include <memory>
 #include <vector>
 
 class KCutPath;
@@ -47,22 +49,51 @@ public:
     KCutPath(std::initializer_list<KEdge> edges) : m_edges(edges) {}
     explicit KCutPath(const EdgeList& edges) : m_edges(edges) {}
     explicit KCutPath(const std::vector<KEdge>& edges) : m_edges(edges.begin(), edges.end()) {}
+    // Copies and moves take the edges only: a kept query index belongs to
+    // the path it was built on.
+    KCutPath(const KCutPath& o) : m_edges(o.m_edges) {}
+    KCutPath(KCutPath&& o) noexcept : m_edges(std::move(o.m_edges)) { o.dropQueryIndex(); }
+    KCutPath& operator=(const KCutPath& o)
+    {
+        if (this != &o) {
+            dropQueryIndex();
+            m_edges = o.m_edges;
+        }
+        return *this;
+    }
+    KCutPath& operator=(KCutPath&& o) noexcept
+    {
+        if (this != &o) {
+            dropQueryIndex();
+            o.dropQueryIndex();
+            m_edges = std::move(o.m_edges);
+        }
+        return *this;
+    }
+    ~KCutPath() = default;
 
-    // Container access.
+    // Container access. Every writable accessor drops the index that repeated
+    // nearest-position queries keep: a reference or iterator it hands out is
+    // for changing the path right away; after a later position query, take
+    // it again before changing the path through it.
     const EdgeList& edges() const { return m_edges; }
-    EdgeList& edges() { return m_edges; }
+    EdgeList& edges() { dropQueryIndex(); return m_edges; }
     int size() const { return int(m_edges.size()); }
     bool isEmpty() const { return m_edges.empty(); }
-    void append(const KEdge& e) { m_edges.push_back(e); }
-    void append(const KCutPath& other) { m_edges.insert(m_edges.end(), other.m_edges.begin(), other.m_edges.end()); }
-    void prepend(const KEdge& e) { m_edges.push_front(e); }
-    void clear() { m_edges.clear(); }
+    void append(const KEdge& e) { dropQueryIndex(); m_edges.push_back(e); }
+    void append(const KCutPath& other)
+    {
+        dropQueryIndex();
+        m_edges.insert(m_edges.end(), other.m_edges.begin(), other.m_edges.end());
+    }
+    void prepend(const KEdge& e) { dropQueryIndex(); m_edges.push_front(e); }
+    void clear() { dropQueryIndex(); m_edges.clear(); }
     const KEdge& first() const { return m_edges.front(); }
     const KEdge& last() const { return m_edges.back(); }
-    KEdge& first() { return m_edges.front(); }
-    KEdge& last() { return m_edges.back(); }
-    iterator begin() { return m_edges.begin(); }
-    iterator end() { return m_edges.end(); }
+    KEdge& first() { dropQueryIndex(); return m_edges.front(); }
+    KEdge& last() { dropQueryIndex(); return m_edges.back(); }
+    iterator begin() { dropQueryIndex(); return m_edges.begin(); }
+    iterator end() { dropQueryIndex(); return m_edges.end(); }
     const_iterator begin() const { return m_edges.begin(); }
     const_iterator end() const { return m_edges.end(); }
     const_iterator cbegin() const { return m_edges.cbegin(); }
@@ -145,7 +176,22 @@ private:
     KCutPathPosition nearestPositionOnEdge(const QPointF& p, const_iterator chosen, const QPointF& q, int index,
                                            double preceding, double total) const;
 
+    // The edge-box index repeated nearest-position queries share: built at
+    // the second query on an unchanged path, dropped by every change.
+    std::shared_ptr<const NearestEdgeIndex> keptQueryIndex() const;
+    void dropQueryIndex()
+    {
+        if (m_hasQueryIndex.load(std::memory_order_acquire) || m_queryCount.load(std::memory_order_relaxed)) {
+            std::atomic_store(&m_queryIndex, std::shared_ptr<const NearestEdgeIndex>());
+            m_hasQueryIndex.store(false, std::memory_order_release);
+            m_queryCount.store(0, std::memory_order_relaxed);
+        }
+    }
+
     EdgeList m_edges;
+    mutable std::shared_ptr<const NearestEdgeIndex> m_queryIndex; // read and written atomically
+    mutable std::atomic<bool> m_hasQueryIndex{false};
+    mutable std::atomic<int> m_queryCount{0}; // queries since the last change
 };
 
 Q_DECLARE_METATYPE(KCutPath)
