@@ -476,6 +476,7 @@ void KCutter::stop()
     qInfo().noquote() << QStringLiteral("停止");
     setStopJavaScript(true);
     m_headWaitStop = true;
+    m_calibrationStop = true;
     // Manual moves (return moves) end at their next poll.
     m_manualStop = true;
     KUserSetting *s = KUserSetting::instance();

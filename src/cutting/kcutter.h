@@ -51,6 +51,8 @@ class KCutter : public QObject
     Q_PROPERTY(double cuttingProgress READ cuttingProgress NOTIFY cuttingProgressChanged)
     // The job's cut time, countdown and running-time clock.
     Q_PROPERTY(KCutTime *cutRecord READ cutRecord CONSTANT)
+    // True from the operator's yes to the one-key calibration until its end.
+    Q_PROPERTY(bool isOneKeyCalibrating READ isOneKeyCalibrating NOTIFY isOneKeyCalibratingChanged)
 public:
     explicit KCutter(QObject *parent = nullptr);
     ~KCutter() override;
@@ -116,6 +118,11 @@ public:
     // Stop-aware wait of the running job (a plain wait without one).
     void interruptSleep(double ms);
 
+    bool isOneKeyCalibrating() const { return m_isOneKeyCalibrating; }
+    // How long the background wait of the one-key calibration waits for the
+    // controller's finish (60 s).
+    void setOneKeyCalibrationTimeout(int ms) { m_calibrationTimeoutMs = ms; }
+
 public slots:
     // The cut-time record; safe to call from the job thread.
     void startRecordCutTime() { m_cutRecord.startRecordCutTime(); }
@@ -158,6 +165,9 @@ public slots:
     void returnZeroPoint();
     void returnTagPoint();
     void returnTagPoint(int tagType);
+    // Calibrates the height controller's capacitance over the sheet in one
+    // step, after the operator's yes; the last wait runs in the background.
+    void oneKeyCalibration();
 
     void computeCuttingProgress();
     // Fetches the card's log and configuration files into a folder the
@@ -196,6 +206,7 @@ signals:
     void notifyEndRecordCutTime();
     // A job ended; the message is empty after a job that ran to its end.
     void jobEnded(const QString &message);
+    void isOneKeyCalibratingChanged();
 
 private:
     // Gate 0 (cut) of the warning manager, with its refusal shown.
@@ -215,6 +226,8 @@ private:
     void startStopTask();
     void runReturnMove(bool toZero);
     void returnMoveBody(bool toZero);
+    void finishOneKeyCalibration();
+    void setIsOneKeyCalibrating(bool on);
 
     std::atomic<CuttingModeType::Type> m_cuttingMode{CuttingModeType::Idle};
     std::atomic<bool> m_isRunning{false};
@@ -237,6 +250,9 @@ private:
     std::atomic<int> m_laserDelayType{0};
     std::atomic<bool> m_isRunTrack{false};
     std::atomic<bool> m_firstPointOnece{false};
+    std::atomic<bool> m_isOneKeyCalibrating{false};
+    std::atomic<bool> m_calibrationStop{false};
+    std::atomic<int> m_calibrationTimeoutMs{60000};
     // Ends a head wait outside a job; set by stop.
     std::atomic<bool> m_headWaitStop{false};
 };

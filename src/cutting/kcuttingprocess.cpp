@@ -122,14 +122,7 @@ void KCuttingProcess::run()
         try {
             KHeightController *chc = KHeightController::instance();
             chc->followOff(s->chcJumpSpeed());
-            if (chc->isActive()) {
-                for (;;) {
-                    throwIfStopped("切割停止：关跟随等待到位时停止");
-                    if (chc->getStatus().DockingFinish)
-                        break;
-                    QThread::msleep(20);
-                }
-            }
+            chc->waitDocking(stopRequested, QStringLiteral("切割停止：关跟随等待到位时停止"));
         } catch (const QString &text) {
             qInfo().noquote() << text;
             {
@@ -411,14 +404,7 @@ void KCuttingProcess::cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &
 void KCuttingProcess::waitHeightMove(const char *stopText)
 {
     KHeightController *chc = KHeightController::instance();
-    if (!chc->isActive())
-        return;
-    for (;;) {
-        throwIfStopped(stopText);
-        if (chc->getStatus().MoveCmdFinish)
-            return;
-        QThread::msleep(20);
-    }
+    chc->waitMoveFinished(stopRequested, QString::fromUtf8(stopText));
 }
 
 void KCuttingProcess::emptyMoveTo(int layer, const QPointF &target, bool leapfrog, bool followAfter)

@@ -218,14 +218,7 @@ void KCuttingProcess::endParameterStage()
     chc->followOff(s->chcJumpSpeed());
     if (KMotionManager::instance()->getResponse(QStringLiteral("i502")) == QStringLiteral("6.0000"))
         QThread::msleep(500);
-    if (chc->isActive()) {
-        for (;;) {
-            throwIfStopped("切割停止：关跟随等待到位时停止");
-            if (chc->getStatus().DockingFinish)
-                break;
-            QThread::msleep(20);
-        }
-    }
+    chc->waitDocking(stopRequested, QStringLiteral("切割停止：关跟随等待到位时停止"));
     KMotorBuffer::instance()->waitExcute(stopRequested);
     s->setLockCraft(false);
 }
@@ -264,10 +257,7 @@ void KCuttingProcess::pierceStages(int layer)
     }
     if (s->isConstFollowHeight()) {
         chc->followOff(s->chcJumpSpeed());
-        while (chc->isActive() && !chc->getStatus().DockingFinish) {
-            throwIfStopped("切割停止：关跟随等待到位时停止");
-            QThread::msleep(20);
-        }
+        chc->waitDocking(stopRequested, QStringLiteral("切割停止：关跟随等待到位时停止"));
         QThread::msleep(500);
         chc->setDockHeight(dock);
         QThread::msleep(500);

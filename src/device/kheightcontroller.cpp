@@ -15,6 +15,7 @@
 KHeightController::KHeightController(QObject *parent)
     : QObject(parent), m_status(StatusCount, 0), m_settings(SettingCount, 0.0)
 {
+    m_status[28] = -1; // no calibration curve yet
 }
 
 KHeightController::~KHeightController()
@@ -299,33 +300,80 @@ KHeightController::Status KHeightController::getStatus()
 
 void KHeightController::setDockHeight(double h)
 {
-    if (std::isfinite(h))
-        m_dockHeight = h;
+    setSettingValue(2, h);
+}
+
+bool KHeightController::setSettingValue(int i, double v)
+{
+    if (i < 0 || i >= SettingCount || !std::isfinite(v))
+        return false;
+    {
+        QMutexLocker lock(&m_valueMutex);
+        if (m_settings[i] == v)
+            return true;
+        m_settings[i] = v;
+    }
+    emit settingChanged();
+    return true;
+}
+
+int KHeightController::alarmValue(int i) const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return i >= 0 && i < m_alarms.size() ? m_alarms.at(i) : 0;
+}
+
+QString KHeightController::chcType() const
+{
+    QMutexLocker lock(&m_valueMutex);
+    return m_chcType;
+}
+
+void KHeightController::setChcType(const QString &type)
+{
+    {
+        QMutexLocker lock(&m_valueMutex);
+        if (m_chcType == type)
+            return;
+        m_chcType = type;
+    }
+    emit chcTypeChanged();
+}
+
+void KHeightController::setEnable(bool on)
+{
+    if (m_enable.exchange(on) != on)
+        emit enableChanged();
 }
 
 namespace {
-bool finiteValues(double a, double b = 0.0)
+// Both values converted to thousandths, or false.
+bool toThousandths(double a, double b, int *ta, int *tb)
 {
-    return std::isfinite(a) && std::isfinite(b);
+    bool okA = false, okB = false;
+    *ta = KHeightController::thousandths(a, &okA);
+    *tb = KHeightController::thousandths(b, &okB);
+    return okA && okB;
 }
 } // namespace
 
+bool KHeightController::followOn()
+{
+    return followOn(settingValue(23), KUserSetting::instance()->chcJumpSpeed());
+}
+
 bool KHeightController::followOn(double height)
 {
-    if (!finiteValues(height))
-        return false;
-    KDeviceJournal::record(QStringLiteral("height follow %1").arg(height));
-    return true;
+    return followOn(height, KUserSetting::instance()->chcJumpSpeed());
 }
 
 bool KHeightController::followOn(double height, double speed)
 {
-    bool okH = false, okS = false;
-    const int h = thousandths(height, &okH), s = thousandths(speed, &okS);
-    if (!okH || !okS)
+    int h = 0, s = 0;
+    if (!toThousandths(height, speed, &h, &s))
         return false;
     KDeviceJournal::record(QStringLiteral("height follow %1").arg(height));
-    if (isActive())
+    if (canSend())
         getResponse(commandText(17, {h, s}));
     return true;
 }
@@ -337,29 +385,251 @@ bool KHeightController::followOff(double speed)
     if (!ok)
         return false;
     KDeviceJournal::record(QStringLiteral("height follow off"));
-    if (isActive())
+    if (canSend())
         getResponse(commandText(3, {s}));
     return true;
 }
 
 bool KHeightController::moveStep(double distance, double speed)
 {
-    bool okD = false, okS = false;
-    const int d = thousandths(distance, &okD), s = thousandths(speed, &okS);
-    if (!okD || !okS)
+    int d = 0, s = 0;
+    if (!toThousandths(distance, speed, &d, &s))
         return false;
     KDeviceJournal::record(QStringLiteral("height step %1").arg(distance));
-    if (isActive())
+    if (canSend())
         getResponse(commandText(11, {d, s}));
     return true;
 }
 
 bool KHeightController::moveTo(double height, double speed)
 {
-    if (!finiteValues(height, speed))
+    int d = 0, s = 0;
+    if (!toThousandths(height, speed, &d, &s))
         return false;
     KDeviceJournal::record(QStringLiteral("height move %1").arg(height));
+    if (!canSend())
+        return true;
+    refreshStatus();
+    if (!canSend())
+        return true;
+    if (!toThousandths(height - currentHeight(), speed, &d, &s))
+        return false;
+    getResponse(commandText(11, {d, s}));
     return true;
+}
+
+bool KHeightController::hold()
+{
+    return moveStep(0, 0);
+}
+
+void KHeightController::home()
+{
+    KDeviceJournal::record(QStringLiteral("height home"));
+    if (canSend())
+        getResponse(commandText(0));
+}
+
+void KHeightController::capacitanceCalibration(bool)
+{
+    if (canSend())
+        getResponse(commandText(1));
+}
+
+void KHeightController::fastUp()
+{
+    if (canSend())
+        getResponse(commandText(3));
+}
+
+void KHeightController::stop()
+{
+    if (canSend())
+        getResponse(commandText(4));
+}
+
+void KHeightController::stopEmergency(bool)
+{
+    stop();
+}
+
+void KHeightController::jogMove(bool isDown, int)
+{
+    if (canSend())
+        getResponse(commandText(9, {isDown ? 1 : 0}));
+}
+
+void KHeightController::jogStop()
+{
+    if (canSend())
+        getResponse(commandText(10));
+}
+
+bool KHeightController::frogJump(int time, double maxLen, double)
+{
+    bool ok = false;
+    const int h = thousandths(maxLen, &ok);
+    if (!ok)
+        return false;
+    KDeviceJournal::record(QStringLiteral("height leapfrog %1").arg(maxLen));
+    if (canSend())
+        getResponse(commandText(13, {time, h}));
+    return true;
+}
+
+bool KHeightController::frogJumpAndFollowOn(int time, double maxLen, double followLen, double speed)
+{
+    int h = 0, f = 0;
+    bool okS = false;
+    const int s = thousandths(speed, &okS);
+    if (!toThousandths(maxLen, followLen, &h, &f) || !okS)
+        return false;
+    KDeviceJournal::record(QStringLiteral("height leapfrog %1 follow %2").arg(maxLen).arg(followLen));
+    if (canSend())
+        getResponse(commandText(18, {time, h, f, s}));
+    return true;
+}
+
+bool KHeightController::findEdge(double height, double sensitive, double)
+{
+    int h = 0, s = 0;
+    if (!toThousandths(height, sensitive, &h, &s) || !canSend())
+        return false;
+    getResponse(commandText(14, {h, s}));
+    return true;
+}
+
+void KHeightController::searchEdge(double, double, double)
+{
+    if (canSend())
+        getResponse(commandText(14));
+}
+
+void KHeightController::sendRecord(int code)
+{
+    QList<int> values;
+    static const QList<int> plain = {4, 5, 7, 9, 10, 12, 17, 19, 20, 21, 22, 24, 28, 29};
+    for (int i = 0; i < SettingCount; ++i) {
+        const double v = settingValue(i);
+        bool ok = true;
+        const int t = plain.contains(i) ? (std::isfinite(v) && std::fabs(v) < 2e9 ? int(v) : (ok = false, 0))
+                                        : thousandths(v, &ok);
+        if (!ok) {
+            // A record the controller cannot take is not sent in part.
+            qInfo().noquote() << QStringLiteral("调高器参数无效，未发送");
+            return;
+        }
+        values << t;
+    }
+    getResponse(commandText(code, values));
+}
+
+void KHeightController::putSetting()
+{
+    if (m_connectState && m_connTimeOut > 0)
+        sendRecord(7);
+}
+
+void KHeightController::saveSetting()
+{
+    if (m_connectState && m_connTimeOut > 0)
+        sendRecord(8);
+}
+
+void KHeightController::getEmptyMoveSpeed()
+{
+    if (canSend())
+        getResponse(QString::asprintf("%d", 21)).toInt();
+}
+
+// ---------------------------------------------------------------- waits
+
+bool KHeightController::sleepUnlessStopped(int ms, const std::atomic<bool> *stop)
+{
+    for (int slept = 0; slept < ms; slept += 10) {
+        if (stop && stop->load())
+            return false;
+        QThread::msleep(std::min(10, ms - slept));
+    }
+    return !(stop && stop->load());
+}
+
+KHeightController::WaitResult KHeightController::waitStatus(int index, int mask, const std::atomic<bool> *stop,
+                                                            int timeoutMs, int pollMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    pollMs = std::max(1, pollMs);
+    for (;;) {
+        if (stop && stop->load())
+            return WaitStopped;
+        if (!isActive())
+            return WaitLinkLost;
+        refreshStatus();
+        if (m_connectState && (statusValue(index) & mask) == mask)
+            return WaitDone;
+        if (!isActive())
+            return WaitLinkLost;
+        if (waited.elapsed() >= timeoutMs)
+            return WaitTimedOut;
+        if (!sleepUnlessStopped(pollMs, stop))
+            return WaitStopped;
+    }
+}
+
+KHeightController::WaitResult KHeightController::homeAndWait(const std::atomic<bool> *stop, int timeoutMs)
+{
+    if (!canSend())
+        return WaitLinkLost;
+    QElapsedTimer waited;
+    waited.start();
+    closeLoop();
+    if (!sleepUnlessStopped(500, stop))
+        return WaitStopped;
+    home();
+    // The finish flags of an earlier homing are cleared by this one; give the
+    // controller one poll to show it started.
+    WaitResult r = waitStatus(SReturnZeroFinish, 1, stop, int(std::max<qint64>(0, timeoutMs - waited.elapsed())));
+    if (r == WaitDone)
+        r = waitStatus(SDockingFinish, 1, stop, int(std::max<qint64>(0, timeoutMs - waited.elapsed())));
+    // A homing that is given up is stopped on the controller too.
+    if (r == WaitTimedOut || r == WaitStopped)
+        this->stop();
+    return r;
+}
+
+KHeightController::WaitResult KHeightController::waitEdgeSearch(const std::atomic<bool> *stop, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (stop && stop->load())
+            return WaitStopped;
+        if (!isActive())
+            return WaitLinkLost;
+        refreshStatus();
+        if (m_connectState && statusValue(8) != 0)
+            return WaitAlarm;
+        if (m_connectState && statusValue(SEdgeSearchFinish) != 0)
+            break;
+        if (waited.elapsed() >= timeoutMs)
+            return WaitTimedOut;
+        if (!sleepUnlessStopped(20, stop))
+            return WaitStopped;
+    }
+    return waitStatus(SDockingFinish, 1, stop, int(std::max<qint64>(0, timeoutMs - waited.elapsed())));
+}
+
+QString KHeightController::waitResultText(WaitResult r)
+{
+    switch (r) {
+    case WaitDone: return QString();
+    case WaitTimedOut: return QStringLiteral("调高器等待超时");
+    case WaitStopped: return QStringLiteral("调高器等待时停止");
+    case WaitLinkLost: return QStringLiteral("调高器未连接");
+    case WaitAlarm: return QStringLiteral("调高器超行程报警");
+    }
+    return QString();
 }
 
 void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits)
@@ -384,12 +654,77 @@ void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool c
     throw QStringLiteral("切割停止：跟随等待时停止");
 }
 
+namespace {
+// The job form of a wait: the wait's end as the job's thrown text.
+void throwUnlessDone(KHeightController::WaitResult r, const QString &stopText, const QString &timeoutText)
+{
+    if (r == KHeightController::WaitStopped)
+        throw stopText;
+    if (r == KHeightController::WaitTimedOut)
+        throw timeoutText;
+}
+} // namespace
+
+void KHeightController::waitDocking(const std::atomic<bool> &stop, const QString &stopText,
+                                    const QString &timeoutText, int timeoutMs)
+{
+    if (!isActive())
+        return;
+    throwUnlessDone(waitStatus(SDockingFinish, 1, &stop, timeoutMs), stopText, timeoutText);
+}
+
+void KHeightController::waitMoveFinished(const std::atomic<bool> &stop, const QString &stopText,
+                                         const QString &timeoutText, int timeoutMs)
+{
+    if (!isActive())
+        return;
+    throwUnlessDone(waitStatus(SMoveCmdFinish, 1, &stop, timeoutMs), stopText, timeoutText);
+}
+
+bool KHeightController::readLimitCounter(bool positive, int *value)
+{
+    const QString text = m_type == 0
+                             ? QString::asprintf(positive ? "i8011" : "i8021")
+                             : QString::asprintf(positive ? "i801%d" : "i802%d", motorNumber());
+    bool ok = false;
+    const double v = getResponse(text, false).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 2e9)
+        return false;
+    *value = int(std::trunc(v));
+    return true;
+}
+
 void KHeightController::checkLimitTriggerBegin()
 {
+    m_countersTaken = false;
+    if (!canSend())
+        return;
+    int pos = 0, neg = 0;
+    // An unreadable counter leaves the check off for this job rather than
+    // comparing against a made-up value.
+    if (!readLimitCounter(true, &pos) || !readLimitCounter(false, &neg))
+        return;
+    m_posCounter = pos;
+    m_negCounter = neg;
+    m_countersTaken = true;
 }
 
 void KHeightController::checkLimitTrigger()
 {
+    if (!canSend() || !m_countersTaken)
+        return;
+    int pos = 0, neg = 0;
+    const bool posRead = readLimitCounter(true, &pos);
+    const bool negRead = readLimitCounter(false, &neg);
+    QString message;
+    if (posRead && pos != m_posCounter)
+        message = QStringLiteral("切割时调高器异常：正限位被异常触发，请检查熔渣或是否产生");
+    else if (negRead && neg != m_negCounter)
+        message = QStringLiteral("切割时调高器异常：负限位被异常触发，请检查熔渣或是否产生");
+    if (message.isEmpty())
+        return;
+    emit notifyWarning(message, 1);
+    throw message;
 }
 
 void KHeightController::resetAlarm()
@@ -469,8 +804,10 @@ void KHeightController::init(int type)
     // loaded it already.
     const int loaded = loadMccLibrary();
     m_libraryLoaded = loaded == 0 || loaded == -2;
-    if (!m_continueQuery.exchange(true))
+    if (!m_continueQuery.exchange(true)) {
+        emit continueQueryChanged();
         QtConcurrent::run([this] { statusQueryLoop(); });
+    }
     setIsDisconnectNet(false);
     QtConcurrent::run([this] { reconnectTask(); });
 }
@@ -482,7 +819,8 @@ void KHeightController::deInit()
         mccEntryPoints().mcc_close(2);
     }
     m_closing = true;
-    m_continueQuery = false;
+    if (m_continueQuery.exchange(false))
+        emit continueQueryChanged();
     setConnectState(false);
 }
 

@@ -1,0 +1,365 @@
+// Cut jobs with the simulated peers present: the height controller on card 2
+// follows and pierces in stages as the job asks, the serial laser receives
+// each layer's parameters, and the device operations switch gas, laser gate,
+// red light and following on the peers. Every job ends with the laser and gas
+// off, the controller lifted and the card's unknown-command list empty.
+#include "cutting/kcutter.h"
+#include "cutting/kcuttingmanager.h"
+#include "device/kairdevice.h"
+#include "device/kheightcontroller.h"
+#include "device/klaserdevice.h"
+#include "document/kdocument.h"
+#include "entity/kentitypolyline.h"
+#include "motion/bufferlink.h"
+#include "motion/kmcclibrary.h"
+#include "motion/kmotionmanager.h"
+#include "motion/kmotorbuffer.h"
+#include "process/kprocessparameter.h"
+#include "settings/kusersetting.h"
+#include "mccsimclient.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+KEntityHandle square(double x, double y, double size, int layer)
+{
+    QList<KBulgeVertex> v;
+    for (const QPointF &p : {QPointF(x, y), QPointF(x + size, y), QPointF(x + size, y + size), QPointF(x, y + size),
+                             QPointF(x, y)}) {
+        KBulgeVertex b;
+        b.x = p.x();
+        b.y = p.y();
+        v << b;
+    }
+    KEntityHandle e = makeEntity<KEntityPolyline>(v);
+    e->setLayer(layer, false);
+    return e;
+}
+
+template <typename T>
+void setLayerEntry(const QList<T> &(KProcessParameterBase::*get)() const, void (KProcessParameterBase::*set)(const QList<T> &),
+                   int layer, T value)
+{
+    KProcessParameter *pp = KProcessParameter::instance();
+    QList<T> l = (pp->*get)();
+    l[layer] = value;
+    (pp->*set)(l);
+}
+
+// The simulated serial laser on a pseudo-terminal, reachable as COM7.
+class SerialPeer
+{
+public:
+    SerialPeer()
+    {
+        proc.start(qEnvironmentVariable("VARNEX_TEST_BIN", QStringLiteral(".")) + "/seriallaser", QStringList());
+        if (!proc.waitForStarted(5000))
+            return;
+        name = nextLine(5000);
+        qputenv("VARNEX_COM7", name.toLocal8Bit());
+    }
+    ~SerialPeer()
+    {
+        proc.closeWriteChannel();
+        if (!proc.waitForFinished(3000)) {
+            proc.kill();
+            proc.waitForFinished(3000);
+        }
+        qunsetenv("VARNEX_COM7");
+    }
+    bool ready() const { return name.startsWith(QLatin1String("/dev/")); }
+    QString nextLine(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!proc.canReadLine()) {
+            const int left = timeoutMs - int(clock.elapsed());
+            if (left <= 0 || !proc.waitForReadyRead(left))
+                break;
+        }
+        return proc.canReadLine() ? QString::fromUtf8(proc.readLine()).trimmed() : QString();
+    }
+    // Every frame reported so far.
+    QStringList frames()
+    {
+        QStringList out;
+        for (QString l = nextLine(300); !l.isEmpty(); l = nextLine(300)) {
+            if (l.startsWith(QLatin1String("FRAME")))
+                out << l;
+        }
+        return out;
+    }
+
+    QProcess proc;
+    QString name;
+};
+
+} // namespace
+
+class TestCutJobDevices : public QObject
+{
+    Q_OBJECT
+
+    MccSimClient m_sim;
+
+    KDocument *document() { return KDocument::currentDocument(); }
+
+    void placeJob(const QList<KEntityHandle> &list)
+    {
+        for (const KEntityHandle &e : document()->entities())
+            document()->removeEntity(e, false);
+        int n = 1;
+        for (const KEntityHandle &e : list) {
+            e->order = n++;
+            document()->addEntity(e, true);
+        }
+    }
+
+    QString runJob()
+    {
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cut();
+        if (!ended.wait(120000) && ended.isEmpty()) {
+            cutter->stop();
+            ended.wait(20000);
+            return QStringLiteral("<time-out>");
+        }
+        return ended.first().first().toString();
+    }
+
+    void checkSafeEnd()
+    {
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
+        QVERIFY(!KLaserDevice::instance()->isLaserOn());
+        QVERIFY(!KAirDevice::instance()->isAirOn());
+        QVERIFY(!KCutter::instance()->isRunning());
+        // the head is lifted off the sheet
+        QCOMPARE(m_sim.hcValue("following"), 0.0);
+        QTRY_COMPARE(m_sim.hcValue("docked"), 1.0);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
+    // The controller's events with their lengths, without card times, and
+    // only those of the kinds named.
+    QStringList events(const QStringList &kinds)
+    {
+        QStringList out;
+        for (const QString &e : m_sim.hcEventTexts()) {
+            for (const QString &k : kinds) {
+                if (e.startsWith(k + ' ') || e == k)
+                    out << e;
+            }
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        QCOMPARE(m_sim.reset("i10=1000;card2=1;hc.homed=1"), 0);
+        m_sim.setClock(20);
+        QVERIFY(KAirDevice::instance()->switchInterface(QStringLiteral("Board")));
+        QVERIFY(startMotionManager());
+        KUserSetting *s = KUserSetting::instance();
+        s->setSplineToPolylineTol(0.01);
+        s->setEnableGlobleFocus(false);
+        s->setSoftwareLimitation(false);
+        s->setIsRepeateCut(false);
+        s->setCutAfterAutoReturned(false);
+        s->setOnlyCutSelected(false);
+        s->setUpperInterpolartion(false);
+        s->setHeightControllerType(0);
+        s->setChcJumpSpeed(200);
+        s->setGlobleFollowHeight(20);
+        s->setIsConstFollowHeight(false);
+        for (int layer : {1, 2}) {
+            setLayerEntry<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, layer, 100.0);
+            setLayerEntry<double>(&KProcessParameterBase::laserPower, &KProcessParameterBase::setLaserPower, layer,
+                                  layer == 1 ? 60.0 : 80.0);
+            setLayerEntry<double>(&KProcessParameterBase::nozzleHeight, &KProcessParameterBase::setNozzleHeight,
+                                  layer, layer == 1 ? 1.0 : 1.5);
+        }
+        // layer 1 pierces in two stages, layer 2 not at all
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 2);
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 2, 0);
+        setLayerEntry<double>(&KProcessParameterBase::nozzleHeight1, &KProcessParameterBase::setNozzleHeight1, 1, 8.0);
+        setLayerEntry<double>(&KProcessParameterBase::nozzleHeight2, &KProcessParameterBase::setNozzleHeight2, 1, 4.0);
+        setLayerEntry<double>(&KProcessParameterBase::stopTime1, &KProcessParameterBase::setStopTime1, 1, 40.0);
+        setLayerEntry<double>(&KProcessParameterBase::stopTime2, &KProcessParameterBase::setStopTime2, 1, 40.0);
+
+        QVERIFY(loadMccLibrary() >= -2 && mccLibraryReady());
+        KHeightController *h = KHeightController::instance();
+        h->setConnectDelay(0);
+        h->init(0);
+        QElapsedTimer t;
+        t.start();
+        while (!(h->ConnTimeOut() > 0 && h->connectState()) && t.elapsed() < 10000)
+            QTest::qWait(10);
+        QVERIFY(h->connectState());
+        // the cut command needs the controller's axis homed, as polled
+        QTRY_COMPARE(h->ReturnZeroFinish(), 1);
+    }
+
+    void cleanupTestCase() { KHeightController::instance()->deInit(); }
+
+    // The job lifts the head first, pierces layer 1's contour in two stages
+    // (8 and 4 mm), follows at each layer's nozzle height while cutting and
+    // lifts at the end.
+    void followAndPierce()
+    {
+        placeJob({square(20, 20, 10, 1), square(50, 20, 10, 2)});
+        m_sim.clearLog();
+        m_sim.hcClearEvents();
+        QCOMPARE(runJob(), QString());
+        const QStringList follows = events({"follow", "in place", "lift"});
+        const QString seen = follows.join(QLatin1String(" | "));
+        // "follow <gap> <speed>" in thousandths; each follow settles
+        auto settled = [&](int gap) {
+            const int f = follows.indexOf(QStringLiteral("follow %1 200000").arg(gap));
+            return f >= 0 && follows.indexOf(QStringLiteral("in place %1").arg(gap), f) > f ? f : -1;
+        };
+        QVERIFY2(follows.value(0) == QLatin1String("lift 200000"), qPrintable(seen));
+        const int stage1 = settled(8000), stage2 = settled(4000), cut1 = settled(1000), cut2 = settled(1500);
+        QVERIFY2(stage1 > 0 && stage2 > 0 && cut1 > 0 && cut2 > 0, qPrintable(seen));
+        // both pierce stages before the first contour's cutting height, the
+        // second contour (not pierced in stages) after it
+        QVERIFY2(stage1 < cut1 && stage2 < cut1 && cut1 < cut2, qPrintable(seen));
+        QCOMPARE(follows.count(QStringLiteral("follow 8000 200000")), 1);
+        QCOMPARE(follows.count(QStringLiteral("follow 4000 200000")), 1);
+        QCOMPARE(follows.last(), QStringLiteral("lift 200000"));
+        // the limit counters were read at the start
+        QVERIFY(m_sim.commandLog().contains(QStringLiteral("2:i8011")));
+        checkSafeEnd();
+    }
+
+    // A limit touched while cutting ends the job with its message.
+    void limitTouchedWhileCutting()
+    {
+        placeJob({square(20, 20, 10, 2), square(50, 20, 10, 2), square(80, 20, 10, 2)});
+        m_sim.clearLog();
+        QCOMPARE(m_sim.hcDelay("follow", 20000), 0); // a second each follow
+        QTimer::singleShot(300, [this] { m_sim.hcFault("limit_negative", 1); });
+        const QString message = runJob();
+        QCOMPARE(message, QStringLiteral("切割时调高器异常：负限位被异常触发，请检查熔渣或是否产生"));
+        QCOMPARE(m_sim.hcDelay("follow", 300), 0);
+        checkSafeEnd();
+    }
+
+    // A controller that goes silent in the middle of a job: the job's waits
+    // end and the job finishes safely.
+    void silentControllerDuringJob()
+    {
+        placeJob({square(20, 20, 10, 2), square(50, 20, 10, 2)});
+        QCOMPARE(m_sim.hcDelay("follow", 1000), 0);
+        QTimer::singleShot(200, [this] { m_sim.hcFault("silent", -1); });
+        QElapsedTimer t;
+        t.start();
+        runJob();
+        QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!KHeightController::instance()->isConnect());
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QVERIFY(!KAirDevice::instance()->isAirOn());
+        QVERIFY(!KCutter::instance()->isRunning());
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        m_sim.hcFault("silent", 0);
+        QCOMPARE(m_sim.hcDelay("follow", 300), 0);
+        KHeightController::instance()->reconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(KHeightController::instance()->connectState()
+                                     && KHeightController::instance()->isConnect(),
+                                 10000);
+    }
+
+    // With the serial laser each layer's power reaches the laser before its
+    // contour is cut.
+    void serialLaserPerLayer()
+    {
+        SerialPeer peer;
+        QVERIFY(peer.ready());
+        KLaserDevice *laser = KLaserDevice::instance();
+        QVERIFY(laser->switchInterface(QStringLiteral("QCW150")));
+        laser->connect(QStringLiteral("COM7"));
+        QVERIFY(laser->waitIdle());
+        QVERIFY(laser->isConnect());
+        peer.frames();
+        placeJob({square(20, 20, 10, 1), square(50, 20, 10, 2), square(80, 20, 10, 1)});
+        m_sim.clearLog();
+        const QString message = runJob();
+        QVERIFY(laser->waitIdle());
+        laser->switchInterface(QStringLiteral("Board"));
+        QCOMPARE(message, QString());
+        QStringList powers;
+        for (const QString &f : peer.frames()) {
+            const QStringList parts = f.split(' ');
+            if (parts.size() == 5 && parts.at(1) == QLatin1String("60")) {
+                const QString p = parts.at(4);
+                if (powers.isEmpty() || powers.last() != p)
+                    powers << p;
+            }
+        }
+        // 60, 80, 60 for the three contours, then the spot values at the end
+        int at = 0;
+        const QStringList expected = {"60", "80", "60"};
+        for (const QString &p : powers) {
+            if (at < expected.size() && p == expected.at(at))
+                ++at;
+        }
+        QVERIFY2(at == expected.size(), qPrintable(powers.join(' ')));
+        checkSafeEnd();
+    }
+
+    // The device operations on the peers: gas valves on the card, the laser
+    // gate on the serial laser, the red light on the card, following on the
+    // controller.
+    void deviceOperations()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        s->setIoNormalAirOn(3);
+        s->setIoRedLaserNumber(6);
+        KAirDevice *air = KAirDevice::instance();
+        air->switchAir(0, false);
+        air->airOn(false);
+        QTRY_VERIFY(m_sim.query("*GPOUT1").toInt() & (1 << 3));
+        air->airOff(false);
+        QTRY_VERIFY(!(m_sim.query("*GPOUT1").toInt() & (1 << 3)));
+
+        SerialPeer peer;
+        QVERIFY(peer.ready());
+        KLaserDevice *laser = KLaserDevice::instance();
+        QVERIFY(laser->switchInterface(QStringLiteral("QCW150")));
+        laser->connect(QStringLiteral("COM7"));
+        QVERIFY(laser->waitIdle());
+        peer.frames();
+        laser->setLaserGate(true);
+        laser->setGate(false);
+        laser->setLaserGate(false);
+        laser->setGate(false);
+        QVERIFY(laser->waitIdle());
+        QCOMPARE(peer.frames(), (QStringList{"FRAME 61", "FRAME 62"}));
+        laser->switchInterface(QStringLiteral("Board"));
+        laser->setRedLaser(true);
+        laser->setRed(false);
+        QTRY_VERIFY(m_sim.query("*GPOUT1").toInt() & (1 << 6));
+        laser->setRedLaser(false);
+        laser->setRed(false);
+        QTRY_VERIFY(!(m_sim.query("*GPOUT1").toInt() & (1 << 6)));
+
+        KHeightController *h = KHeightController::instance();
+        QVERIFY(h->followOn());
+        QTRY_COMPARE(m_sim.hcValue("following"), 1.0);
+        QVERIFY(h->followOff());
+        QTRY_COMPARE(m_sim.hcValue("docked"), 1.0);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCutJobDevices)
+#include "test_cutjobdevices.moc"
