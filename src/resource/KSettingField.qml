@@ -14,6 +14,10 @@ KRangeTextEdit {
     // Whether the text being typed is a number.
     property bool typedNumber: true
 
+    // A plain decimal number ("12", "-0.5", "1e3"), nothing else.
+    function isDecimal(t) {
+        return /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(String(t).trim()) && isFinite(Number(t))
+    }
     function stored() {
         return target && key !== "" ? Number(target[key]) : NaN
     }
@@ -41,7 +45,7 @@ KRangeTextEdit {
         if (!ranged)
             return true
         var value = Number(text)
-        if (text !== "" && inRange(value)) {
+        if (isDecimal(text) && inRange(value)) {
             lastValidText = text
             return true
         }
@@ -56,12 +60,11 @@ KRangeTextEdit {
 
     Component.onCompleted: load()
     onEdited: {
-        var t = field.text.trim()
-        typedNumber = t !== "" && isFinite(Number(t))
+        typedNumber = isDecimal(field.text)
     }
     onAccepted: {
         if (ranged) {
-            if (inRange(Number(text)) && text !== "")
+            if (isDecimal(text) && inRange(Number(text)))
                 store(Number(text))
             return
         }

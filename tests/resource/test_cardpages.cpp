@@ -94,6 +94,8 @@ private slots:
     void configDialogPages();
     void testJobsStart_data();
     void testJobsStart();
+    void hostileFieldTexts_data();
+    void hostileFieldTexts();
 
 private:
     QQuickItem *openPage(const QString &path);
@@ -778,6 +780,33 @@ void TestCardPages::testJobsStart()
     QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
     if (dialog == QLatin1String("BallBar"))
         m_window->setProperty("currentTab", 0);
+}
+
+void TestCardPages::hostileFieldTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"NaN", "Infinity", "-Infinity", "1e400", "-1e400", "   ", "0x10", "1,5", "12abc",
+                          "\u202e42", "9999999999999999999999999999"})
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+void TestCardPages::hostileFieldTexts()
+{
+    // Whatever is typed, a field stores a finite number or nothing, and a
+    // ranged field nothing outside its range.
+    QFETCH(QString, text);
+    KUserSetting *s = KUserSetting::instance();
+    s->setMotorInterfereSpeed(200);
+    QVERIFY(open(QStringLiteral("MotorInterfereCorrectDialog")));
+    type("speed", text);
+    const double speed = s->motorInterfereSpeed();
+    QVERIFY2(std::isfinite(speed), qPrintable(QString::number(speed)));
+    QVERIFY(speed == 200 || speed == text.trimmed().toDouble());
+    s->setBallBarCircleRadius(50);
+    QVERIFY(open(QStringLiteral("BallBar")));
+    type("radius", text);
+    const double radius = s->ballBarCircleRadius();
+    QVERIFY(std::isfinite(radius) && radius >= 0.01 && radius <= 3000);
 }
 
 QTEST_MAIN(TestCardPages)
