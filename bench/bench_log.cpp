@@ -29,6 +29,29 @@ void BM_HandlerThroughput(benchmark::State &state)
 }
 BENCHMARK(BM_HandlerThroughput)->Threads(1)->Threads(8)->UseRealTime();
 
+// The reference: the same messages through a handler that only does Qt's
+// formatting of them (qFormatLogMessage) and drops the text; the run log's
+// handler is put back afterwards.
+void noOpHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    benchmark::DoNotOptimize(qFormatLogMessage(type, context, message));
+}
+
+void BM_NoOpHandlerThroughput(benchmark::State &state)
+{
+    static QtMessageHandler previous = nullptr;
+    if (state.thread_index() == 0)
+        previous = qInstallMessageHandler(noOpHandler);
+    const int thread = state.thread_index();
+    int n = 0;
+    for (auto _ : state)
+        qWarning("bench thread %d message %d with some text", thread, n++);
+    state.SetItemsProcessed(state.iterations());
+    if (state.thread_index() == 0)
+        qInstallMessageHandler(previous);
+}
+BENCHMARK(BM_NoOpHandlerThroughput)->Threads(1)->Threads(8)->UseRealTime();
+
 // Info messages with a receiver connected to the display signal: the
 // forwarding to the GUI thread is part of the cost.
 void BM_HandlerThroughputForwarded(benchmark::State &state)
