@@ -677,8 +677,8 @@ void KCutter::returnMoveBody(bool toZero)
         QElapsedTimer t;
         t.start();
         for (;;) {
-            if (mm->getResponse(QStringLiteral("M%105").arg(xMotor)) == QLatin1String("1")
-                && mm->getResponse(QStringLiteral("M%105").arg(yMotor)) == QLatin1String("1"))
+            if (mm->getResponse(QStringLiteral("M%1%2").arg(xMotor).arg(QStringLiteral("05"))) == QLatin1String("1")
+                && mm->getResponse(QStringLiteral("M%1%2").arg(yMotor).arg(QStringLiteral("05"))) == QLatin1String("1"))
                 break;
             const bool stopped = m_manualStop.load() || s->autoModeIsStoped();
             const bool lost = !mm->connectState();

@@ -20,6 +20,7 @@
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,6 +222,40 @@ private slots:
         QVERIFY(!cutter->isPaused());
         QVERIFY(s->isAllowBreakPointCut());
         QVERIFY(cutter->canBreakPoint());
+    }
+
+    // The countdown runs out with the auto-pause chosen: the job pauses and
+    // the choice is off again; without the choice nothing pauses.
+    void autoPause_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("not chosen") << false;
+    }
+    void autoPause()
+    {
+        KCutter *cutter = KCutter::instance();
+        placeJob();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        QFETCH(bool, chosen);
+        cutter->setOutofCutTimeAutoPauseType(0); // 10 s
+        startAndCutInto(5);
+        cutter->setIsOutofCutTimeAutoPause(chosen);
+        KCutTime *record = cutter->cutRecord();
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        record->setClock([now] { return now + 11000; });
+        record->updateCountdown();
+        record->setClock({});
+        QCOMPARE(cutter->isPaused(), chosen);
+        QVERIFY(!cutter->isOutofCutTimeAutoPause());
+        if (!chosen) {
+            QVERIFY(cutter->isRunning());
+            cutter->stop();
+        }
+        QVERIFY(ended.wait(20000) || !ended.isEmpty());
+        checkSafeEnd();
+        cutter->stop();
+        QVERIFY(!cutter->isPaused());
     }
 
     // Stop with nothing running: both laser outputs closed, the X and Y jogs stopped.

@@ -270,6 +270,37 @@ private slots:
         QTRY_VERIFY(!KCutter::instance()->stepping());
     }
 
+    // "走边框" walks the job rectangle from the docking corner and comes back
+    // to the work zero, with the laser off all the way.
+    void runBorderWalksTheBorder()
+    {
+        placeSheet();
+        KUserSetting *s = KUserSetting::instance();
+        s->setDockedType(7);
+        s->setIsPlaceInit(0);
+        s->setRunBorderIsReverse(false);
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        m_sim.clearTraces();
+        QTRY_VERIFY(button("runBorderButton")->isEnabled());
+        QVERIFY(click("runBorderButton"));
+        QVERIFY(cutter->isRunning());
+        QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        QCOMPARE(ended.first().first().toString(), QString());
+        checkSafeEnd();
+        QVERIFY(m_sim.laserTrace(1, 1).empty());
+        const mccsim::Path moved = m_sim.motionTrace(1);
+        // Two 40 mm parts 60 mm apart from (20, 20): the rectangle (20, 20) to (120, 60).
+        for (const QPointF &corner : {QPointF(20, 20), QPointF(20, 60), QPointF(120, 60), QPointF(120, 20)}) {
+            bool reached = false;
+            for (const mccsim::P &p : moved)
+                reached = reached || std::hypot(p.x - corner.x(), p.y - corner.y()) < 0.01;
+            QVERIFY2(reached, qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        }
+        const QPointF zero = s->currentRelativeZero();
+        QVERIFY(std::hypot(head().x() - zero.x(), head().y() - zero.y()) < 0.01);
+    }
+
     // Start cuts the whole drawing: every contour traced with the laser on,
     // every part marked cut, the cutter view fed, progress and clock advanced.
     void startCutsTheDrawing()
