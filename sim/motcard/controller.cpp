@@ -487,7 +487,8 @@ int Controller::dataUpload(int card, int block, const std::string **data)
 
 int Controller::fileDownload(int card, const char *path)
 {
-    if (card != 1 || !m_cards[1].open || !path || m_faults.badFile)
+    // The motion card, or the stand-alone height controller on card 2.
+    if ((card != 1 && card != 2) || !m_cards[card].open || !path || m_faults.badFile)
         return -1;
     std::ifstream in(localPath(path), std::ios::binary);
     if (!in.good())

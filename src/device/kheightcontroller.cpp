@@ -6,6 +6,8 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTextCodec>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -273,6 +275,30 @@ void KHeightController::sendKeyState(int keyVal, bool keyState)
     if (!m_connectState)
         return;
     getResponse(commandText(19, {keyVal, keyState ? 1 : 0}));
+}
+
+void KHeightController::setFileChooser(FileChooser chooser)
+{
+    QMutexLocker lock(&m_valueMutex);
+    m_fileChooser = std::move(chooser);
+}
+
+bool KHeightController::updateFirmware()
+{
+    FileChooser chooser;
+    {
+        QMutexLocker lock(&m_valueMutex);
+        chooser = m_fileChooser;
+    }
+    const QString path = chooser ? chooser() : QFileDialog::getOpenFileName();
+    if (path.isEmpty())
+        return false;
+    QTextCodec *codec = QTextCodec::codecForName("GB18030");
+    const QByteArray bytes = codec ? codec->fromUnicode(path) : path.toLocal8Bit();
+    if (bytes.contains('\0') || !mccLibraryReady() || !mccEntryPoints().mcc_file_download)
+        return false;
+    QMutexLocker lock(&mccCardLock(card()));
+    return mccEntryPoints().mcc_file_download(card(), bytes.constData(), 0, 0) == 0;
 }
 
 void KHeightController::closeLoop()

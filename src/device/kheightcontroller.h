@@ -142,6 +142,12 @@ public:
     Q_INVOKABLE QList<bool> getImage();
     Q_INVOKABLE void sendKeyState(int keyVal, bool keyState);
     Q_INVOKABLE void closeLoop();
+    // Firmware download: the operator picks the file; false when none was
+    // chosen or the card refused it.
+    Q_INVOKABLE bool updateFirmware();
+    // Replaces the open-file dialog of updateFirmware (empty: the dialog).
+    using FileChooser = std::function<QString()>;
+    void setFileChooser(FileChooser chooser);
     // Clears the controller's latched alarms ("15;"), on the operator's request.
     Q_INVOKABLE void resetAlarm();
 
@@ -396,6 +402,7 @@ private:
 
     mutable QMutex m_valueMutex;
     Exchange m_exchange;
+    FileChooser m_fileChooser;
     int m_type = 0;
     std::atomic<int> m_returnZeroFinish{0};
     std::atomic<bool> m_connectState{false};
