@@ -56,11 +56,27 @@ public:
     int passPhase() const { return m_passPhase; }
     void setPassPhase(int phase) { m_passPhase = phase; }
     QPointF breakPointPosition() const { return m_breakPointPosition; }
+    void setBreakPointPosition(const QPointF &p) { m_breakPointPosition = p; }
+
+    // The place on a unit nearest the point p (normally the head) whose
+    // length along the unit is closest to the approximate cut length:
+    // remainingPathFrom gives the unit's path from there to its end,
+    // stepPathFrom the piece from there over a signed distance (reversed
+    // when negative). Both give the cut length at the place found; an empty
+    // path when no edge of the unit passes within 10 of p.
+    KCutPath remainingPathFrom(const CutUnit &unit, double cutLength, const QPointF &p,
+                               double *foundLength = nullptr) const;
+    KCutPath stepPathFrom(const CutUnit &unit, double cutLength, const QPointF &p, double distance,
+                          double *foundLength = nullptr) const;
     QPointF jobStartPoint() const { return m_jobStartPoint; }
     QPointF jobEndPoint() const { return m_jobEndPoint; }
     bool hasSteamDecoating() const { return m_hasSteamDecoating; }
 
 private:
+    // Edge index, distance along it and length before it of the place of
+    // p on the path; false without a candidate.
+    static bool locateOnPath(const KCutPath &path, double cutLength, const QPointF &p, int *edge, double *along,
+                             double *before);
     bool isEntityOutofPlace(const QList<KEntityHandle> &entities, const QPointF &point) const;
 
     std::atomic<int> m_passPhase{1};

@@ -13,6 +13,7 @@
 #include "plc/kplcmanager.h"
 #include "settings/kusersetting.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <cmath>
@@ -38,6 +39,42 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
             true);
     });
     modeHandlers.insert(CuttingModeType::Simulate, [this] { simulateJob(); });
+    modeHandlers.insert(CuttingModeType::DiffMeasure, [this] { runInBuffer([this] { diffMeasureJob(); }, true); });
+    modeHandlers.insert(CuttingModeType::AutoFindEdge, [this] { autoFindEdgeJob(); });
+    modeHandlers.insert(CuttingModeType::BallBarTest, [this] { ballBarJob(); });
+    modeHandlers.insert(CuttingModeType::FocusTest, [this] { focusTestJob(); });
+    modeHandlers.insert(CuttingModeType::MotorInterferer, [this] {
+        try {
+            motorInterfereTest();
+        } catch (const QString &text) {
+            qInfo().noquote() << text;
+            QMutexLocker lock(&m_messageMutex);
+            m_lastMessage = text;
+        }
+    });
+    for (int mode : {CuttingModeType::BreakPointCut, CuttingModeType::NoPunchBreakPointCut})
+        modeHandlers.insert(mode, [this] { runInBuffer([this] { breakPointCutFile(); }, true); });
+    auto stepHandler = [this](void (KCuttingProcess::*step)()) {
+        return [this, step] {
+            runInBuffer(
+                [this, step] {
+                    KUserSetting *s = KUserSetting::instance();
+                    s->setVisibleJogTips(true);
+                    (this->*step)();
+                    s->setVisibleJogTips(false);
+                    s->setLockCraft(false);
+                },
+                true);
+        };
+    };
+    modeHandlers.insert(CuttingModeType::Front, stepHandler(&KCuttingProcess::breakPointFront));
+    modeHandlers.insert(CuttingModeType::Back, stepHandler(&KCuttingProcess::breakPointBack));
+    modeHandlers.insert(CuttingModeType::BreakPointLocate, [this] { runInBuffer([this] { breakPointLocate(true); }, true); });
+    modeHandlers.insert(CuttingModeType::BreakPointPause, [this] { runInBuffer([this] { breakPointLocate(false); }, true); });
+    pathRunners.insert(CuttingModeType::BreakPointCut,
+                       [this](const UnitCallback &cb) { runUnitsFromBreakPoint(cb, true); });
+    pathRunners.insert(CuttingModeType::NoPunchBreakPointCut,
+                       [this](const UnitCallback &cb) { runUnitsFromBreakPoint(cb, false); });
     for (int mode : {CuttingModeType::Cut, CuttingModeType::RunTrack, CuttingModeType::DiffMeasure,
                      CuttingModeType::Simulate, CuttingModeType::VisionPreview})
         pathRunners.insert(mode, [this](const UnitCallback &cb) { runUnitsInOrder(cb); });
@@ -112,6 +149,22 @@ void KCuttingProcess::run()
     setPriority(QThread::TimeCriticalPriority);
     KUserSetting *s = KUserSetting::instance();
     KPLCManager::instance()->doProcess(QStringLiteral("切割流程进入"));
+    // Measured paths of an earlier run leave the drawing, except for a focus
+    // test; the drawing belongs to the GUI thread.
+    if (m_mode != CuttingModeType::FocusTest) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                if (KDocument *doc = KDocument::currentDocument()) {
+                    for (const KEntityHandle &e : doc->entities()) {
+                        if (e && e->testState(KEntity::Bit16State))
+                            doc->removeEntity(e, true);
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
     KAirDevice *air = KAirDevice::instance();
     lastAirOn = air->isAirOn();
     lastAirType = air->currentAirType();
@@ -226,6 +279,8 @@ void KCuttingProcess::runUnitsInOrder(const UnitCallback &callback)
     bool first = true;
     for (CutUnit *u = &q->unitAt(0, &stopRequested); u->isValid; u = &q->unitAt(q->unitCursor(), &stopRequested)) {
         callback(*u, u->path, true, first ? false : u->isFrogJump);
+        if (!u->path.isEmpty())
+            KCuttingManager::instance()->setBreakPointPosition(u->path.first().startPoint());
         first = false;
         q->setUnitCursor(q->unitCursor() + 1);
     }
@@ -270,6 +325,12 @@ void KCuttingProcess::runFile(bool trackOnly)
     if (trackOnly) {
         runTrackPass();
     } else {
+        const bool breakPoint =
+            m_mode == CuttingModeType::BreakPointCut || m_mode == CuttingModeType::NoPunchBreakPointCut;
+        if (!(breakPoint && cm->passPhase() == 1)) {
+            cm->setPassPhase(0);
+            decoatPrePass();
+        }
         cm->setPassPhase(1);
         cutFilePass();
     }

@@ -7,6 +7,7 @@
 #include "process/kprocessparameter.h"
 
 #include <QMap>
+#include <QByteArray>
 #include <QMutex>
 #include <QPolygonF>
 #include <QPointF>
@@ -82,6 +83,37 @@ public:
     // The points of a simulated path: a point every step along the polyline
     // of the path, only the last one when it is shorter than a step.
     static QList<QPointF> simulationPoints(const QPolygonF &polyline, double step);
+    // ---- breakpoints ----
+    // Puts the breakpoint on the queue's current place after a stop, moving
+    // the head there with move; enables back and front.
+    void breakPointLocate(bool move);
+
+    // ---- measuring and test runs ----
+    // The sheet's angle in radians from the four edge probes (two on its
+    // left edge, two on its bottom edge); false when two probes of one edge
+    // met at one point or a probe is no number.
+    static bool edgeFindingAngle(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4,
+                                 double *radians);
+    // The points of the positions the card gathered (counts per mm sx, sy).
+    static QList<QPointF> parseDiffMeasureData(const QByteArray &data, double sx, double sy);
+    // The positions of the motor interference run; empty for settings that
+    // give no finite run.
+    static QList<double> motorInterferePositions(double start, double end, double step, double startOver,
+                                                 double endOver);
+    struct FocusLine
+    {
+        QPointF from;
+        QPointF to;
+        double focus = 0.0;
+    };
+    // The lines of the focus ladder, highest first; empty for settings that
+    // give none or too many.
+    static QList<FocusLine> focusTestLines(const QPointF &origin, double start, double end, double spacing,
+                                           double lineLength, double lineSpacing);
+    // The ball-bar circle, turned the given number of times from its start
+    // direction, clockwise when reversed, as half-circle arcs.
+    static KCutPath ballBarCirclePath(const QPointF &centre, double radius, int turns, int type, bool reversed);
+
     // Shows the head's position in the drawing view, zooming out when it
     // lies outside what the view shows.
     void reflushCutView();
@@ -138,6 +170,38 @@ private:
     void endParameterStage();
     void sendCurseTables();
     void sendCardTable(const QString &text);
+
+    // breakpoints
+    void breakPointCutFile();
+    void runUnitsFromBreakPoint(const UnitCallback &callback, bool pierceAtBreakPoint);
+    void breakPointLocate_helper(const std::function<void(const QPointF &)> &atStart,
+                                 const std::function<void(const QPointF &)> &atEnd,
+                                 const std::function<void(const KCutPath &, double)> &inside,
+                                 const std::function<void()> &tail);
+    void breakPointBack();
+    void breakPointFront();
+    bool breakPointStep(bool forward, CutUnit &u);
+    void moveHeadTo(const QPointF &p);
+    void decoatPrePass();
+    void decoatUnitStage(CutUnit &u, const KCutPath &path, bool leapfrog, bool &decoated, bool &gasDelay);
+
+    // measuring and test runs
+    void autoFindEdge();
+    void autoFindEdgeJob();
+    void startEdgeFinder();
+    QPointF probeEdge(int axis, bool towardsNegative);
+    void diffMeasureJob();
+    void diffMeasureUnitStage(CutUnit &u, const KCutPath &path);
+    void diffMeasureCollect();
+    void motorInterfereTest();
+    void focusTestJob();
+    void focusTest();
+    void setFocusList(const QList<double> &list);
+    void ballBarJob();
+    void ballBarTest();
+    void runBallBarCircle(const KCutPath &path);
+    bool waitBallBarContinue();
+    void sendBallBarArc(bool clockwise, double i, double j, double x, double y);
 
     // check runs
     void runBorder();

@@ -15,6 +15,7 @@
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLineF>
@@ -435,7 +436,8 @@ void KCuttingProcess::reflushCutView()
         return;
     const QRectF around(head.x() - 50, head.y() - 50, 100, 100);
     const QRectF target = around.united(visible);
-    QMetaObject::invokeMethod(view, [view, target] { view->fitRect(target, 1.2); });
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [view, target] { view->fitRect(target, 1.2); },
+                              Qt::QueuedConnection);
 }
 
 void KCuttingProcess::sMoveTo(double x, double y)
