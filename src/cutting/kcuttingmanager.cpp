@@ -65,6 +65,37 @@ QList<KEntityHandle> KCuttingManager::collectCutEntities() const
     return out;
 }
 
+QList<KEntityHandle> KCuttingManager::collectGroupCutEntities(int group) const
+{
+    QList<KEntityHandle> out;
+    KDocument *doc = KDocument::currentDocument();
+    if (!doc)
+        return out;
+    const bool selectedOnly = KUserSetting::instance()->onlyCutSelected();
+    const KEntityList ordered = selectedOnly ? doc->orderedSelectedEntities() : doc->orderedEntities();
+    for (const KEntityHandle &e : ordered) {
+        if (!isCuttable(e) || int((e->state >> 18) & 0xffu) != group || (e->state & (1u << 7)))
+            continue;
+        for (const KEntityHandle &b : flattenEntity(e, true, false)) {
+            if (isCuttable(b))
+                out << b;
+        }
+    }
+    return out;
+}
+
+bool KCuttingManager::prepareGroupCutData(int group)
+{
+    KCutPathQuene::instance()->reset();
+    const QList<KEntityHandle> sources = collectGroupCutEntities(group);
+    QList<KEntityHandle> working;
+    for (const KEntityHandle &e : sources) {
+        if (KEntityHandle c = e->clone())
+            working << c;
+    }
+    return startCutData(working, sources);
+}
+
 bool KCuttingManager::hasCutEnabledEntities() const
 {
     KDocument *doc = KDocument::currentDocument();

@@ -29,6 +29,16 @@ public:
     // The cut-enabled entities not on layer 0 of the current document (only
     // the selected ones with onlyCutSelected), in cut order, flattened.
     QList<KEntityHandle> collectCutEntities() const;
+    // The cut entities of one vision group (marks left out), and the cut data
+    // of that group made from copies of them.
+    QList<KEntityHandle> collectGroupCutEntities(int group) const;
+    bool prepareGroupCutData(int group);
+    // The mark lists of the last alignment.
+    void clearMarks()
+    {
+        m_measuredMarks.clear();
+        m_drawingMarks.clear();
+    }
     // True when the current document holds a cut-enabled entity to cut.
     bool hasCutEnabledEntities() const;
     // Resets the main queue and hands it the collected entities; false when
@@ -84,4 +94,6 @@ private:
     QPointF m_jobStartPoint;
     QPointF m_jobEndPoint;
     bool m_hasSteamDecoating = false;
+    QList<QPointF> m_measuredMarks;
+    QList<QPointF> m_drawingMarks;
 };

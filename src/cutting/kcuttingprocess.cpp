@@ -39,6 +39,8 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
             true);
     });
     modeHandlers.insert(CuttingModeType::Simulate, [this] { simulateJob(); });
+    modeHandlers.insert(CuttingModeType::VisionPreview,
+                        [this] { runInBuffer([this] { visionPreviewGroups(); }, true); });
     modeHandlers.insert(CuttingModeType::DiffMeasure, [this] { runInBuffer([this] { diffMeasureJob(); }, true); });
     modeHandlers.insert(CuttingModeType::AutoFindEdge, [this] { autoFindEdgeJob(); });
     modeHandlers.insert(CuttingModeType::BallBarTest, [this] { ballBarJob(); });

@@ -114,6 +114,19 @@ public:
     // direction, clockwise when reversed, as half-circle arcs.
     static KCutPath ballBarCirclePath(const QPointF &centre, double radius, int turns, int type, bool reversed);
 
+    // What the vision-preview run needs of the camera side; each may be left
+    // empty (no camera: no offset, no focus height, nothing drawn, no
+    // alignment, no marks).
+    struct CameraHooks
+    {
+        std::function<QPointF()> offset;                       // camera position relative to the head
+        std::function<double()> focusHeight;                   // Z at which the camera sees sharp
+        std::function<void(const QList<QPolygonF> &)> drawPath; // outline over the camera picture
+        std::function<void(int group)> alignGroup;              // align a vision group to its marks
+        std::function<int(int group, bool selectedOnly)> groupMarkCount;
+    };
+    static CameraHooks &cameraHooks();
+
     // Shows the head's position in the drawing view, zooming out when it
     // lies outside what the view shows.
     void reflushCutView();
@@ -202,6 +215,11 @@ private:
     void runBallBarCircle(const KCutPath &path);
     bool waitBallBarContinue();
     void sendBallBarArc(bool clockwise, double i, double j, double x, double y);
+
+    // vision preview
+    void visionPreviewGroups();
+    void visionPreviewPass();
+    void previewUnitStage(CutUnit &u, const KCutPath &path);
 
     // check runs
     void runBorder();
