@@ -376,6 +376,43 @@ private slots:
             e->setState(KEntity::CutDoneState, false);
     }
 
+    // After a finished job the breakpoint steps back from the end of the last
+    // contour.
+    void backAfterTheEnd()
+    {
+        placeJob({square(10, 10, 10), square(40, 10, 10)});
+        QCOMPARE(runCutJob(), QString());
+        QCOMPARE(queue()->getBreakPointState(nullptr), 5);
+        m_sim.clearTraces();
+        QCOMPARE(runModeJob(CuttingModeType::Back), QString());
+        const CutUnit &last = queue()->unitAt(1, nullptr);
+        QCOMPARE(queue()->unitCursor(), 1);
+        QVERIFY2(std::fabs(last.cutLength - 35.0) < 1e-6, qPrintable(QString::number(last.cutLength)));
+        QVERIFY(m_sim.laserTrace(1, 1).empty());
+        checkSafeEnd(m_sim);
+    }
+
+    // Locating with a move takes the head to where the stopped contour goes on.
+    void locateMovesToBreakPoint()
+    {
+        placeJob({square(10, 10, 10), square(40, 10, 10)});
+        QVERIFY(prepare());
+        queue()->setUnitCursor(1);
+        CutUnit &u = queue()->unitAt(1, nullptr);
+        u.cutLength = 15;
+        KCuttingManager::instance()->setBreakPointPosition(QPointF(50, 15));
+        KUserSetting::instance()->setIsBreakPointLocating(false);
+        m_sim.clearLog();
+        QCOMPARE(runModeJob(CuttingModeType::BreakPointLocate), QString());
+        const QList<QPointF> moves = rapidTargets(m_sim.commandLog());
+        QCOMPARE(moves.size(), 1);
+        QVERIFY2(QLineF(moves.first(), QPointF(50, 15)).length() < 1e-3,
+                 qPrintable(QStringLiteral("%1,%2").arg(moves.first().x()).arg(moves.first().y())));
+        QVERIFY(KUserSetting::instance()->isBreakPointLocating());
+        QVERIFY(!KUserSetting::instance()->isAllowBreakPointCut());
+        checkSafeEnd(m_sim);
+    }
+
     // Continuing a job that ran to its end does nothing but reset the queue.
     void continueAfterTheEnd()
     {

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 #include <limits>
 
 using namespace cutjob;
@@ -230,6 +231,41 @@ private slots:
         QVERIFY2(samePoints(got, expected, 1e-9, &why), qPrintable(why));
     }
 
+    // Random rectangles, heads and docking types: every stop of the walk lies
+    // on the border, the walk closes, and values that are no number give no
+    // crash.
+    void borderWalkRandom()
+    {
+        std::mt19937 rng(12345);
+        std::uniform_real_distribution<double> coord(-1e4, 1e4);
+        std::uniform_int_distribution<int> type(-2, 12);
+        const double odd[] = {std::nan(""), std::numeric_limits<double>::infinity(), 1e300, -0.0};
+        for (int i = 0; i < 2000; ++i) {
+            const QRectF r = QRectF(QPointF(coord(rng), coord(rng)), QPointF(coord(rng), coord(rng))).normalized();
+            QPointF head(coord(rng), coord(rng));
+            const int t = type(rng);
+            if (i % 50 == 0)
+                head.setX(odd[(i / 50) % 4]);
+            const Points walk = KCuttingProcess::borderWalk(r, t, head, i % 2 == 0, 0.0);
+            if (t < 1 || t > 9) {
+                QVERIFY(walk.isEmpty());
+                continue;
+            }
+            QVERIFY2(walk.size() == 5 || walk.size() == 6, qPrintable(QString::number(walk.size())));
+            QCOMPARE(walk.first(), walk.last());
+            if (!std::isfinite(head.x()) && t == 5)
+                continue;
+            const double tol = 1e-9 * std::max(1.0, std::max(r.width(), r.height()));
+            for (const QPointF &p : walk) {
+                const bool onX = std::fabs(p.x() - r.left()) <= tol || std::fabs(p.x() - r.right()) <= tol;
+                const bool onY = std::fabs(p.y() - r.top()) <= tol || std::fabs(p.y() - r.bottom()) <= tol;
+                QVERIFY(onX || onY);
+                QVERIFY(p.x() >= r.left() - tol && p.x() <= r.right() + tol);
+                QVERIFY(p.y() >= r.top() - tol && p.y() <= r.bottom() + tol);
+            }
+        }
+    }
+
     // ---- the border run on the card ----
     void runBorder_data()
     {
@@ -406,6 +442,54 @@ private slots:
         QFETCH(Points, expected);
         QString why;
         QVERIFY2(samePoints(KCuttingProcess::simulationPoints(line, step), expected, 1e-9, &why), qPrintable(why));
+    }
+
+    // Random polylines and steps: the points are a step apart along the line
+    // and end at its end.
+    void simulationPointsRandom()
+    {
+        std::mt19937 rng(777);
+        std::uniform_real_distribution<double> coord(-100, 100);
+        std::uniform_real_distribution<double> step(0.05, 30);
+        for (int i = 0; i < 500; ++i) {
+            QPolygonF line;
+            const int n = 1 + int(rng() % 6);
+            for (int k = 0; k < n; ++k)
+                line << QPointF(coord(rng), coord(rng));
+            if (i % 7 == 0)
+                line << line.last(); // a repeated point
+            const double s = step(rng);
+            const Points pts = KCuttingProcess::simulationPoints(line, s);
+            double total = 0;
+            for (int k = 1; k < line.size(); ++k)
+                total += QLineF(line[k - 1], line[k]).length();
+            QVERIFY(!pts.isEmpty());
+            const int expected = total < s ? 1 : int(std::floor(total / s + 1e-9));
+            QVERIFY2(std::abs(pts.size() - expected) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(pts.size()).arg(expected)));
+            if (total < s)
+                QCOMPARE(pts.last(), line.last());
+            for (int k = 1; k < pts.size(); ++k)
+                QVERIFY(QLineF(pts[k - 1], pts[k]).length() <= s + 1e-6);
+        }
+    }
+
+    // The script move refuses what is no target and never leaves the slot
+    // with an exception.
+    void scriptMoveRefusals_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("no number") << std::nan("") << 0.0;
+        QTest::newRow("infinite") << 0.0 << std::numeric_limits<double>::infinity();
+        QTest::newRow("outside a job") << 10.0 << 10.0; // the buffer is closed
+    }
+    void scriptMoveRefusals()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        m_sim.clearLog();
+        KCutter::instance()->cuttingProcess()->sMoveTo(x, y);
+        QCOMPARE(rapidTargets(m_sim.commandLog()), Points());
     }
 
     void simulate()

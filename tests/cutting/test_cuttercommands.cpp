@@ -95,6 +95,8 @@ class TestCutterCommands : public QObject
         s->setEnableSortTips(false);
         s->setIsDoublePlatformMode(false);
         s->setIsDoubleInterpMode(false);
+        // The interference run of the default settings takes half a minute.
+        s->setMotorInterfereRepeatTime(0);
         KDeviceJournal::clear();
         m_sim.clearLog();
     }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 #include <limits>
 
 using namespace cutjob;
@@ -149,6 +150,21 @@ private slots:
         QCOMPARE(KCuttingProcess::parseDiffMeasureData(data, 100, 100), expected);
         QCOMPARE(KCuttingProcess::parseDiffMeasureData(data, 0, 100), Points());
         QCOMPARE(KCuttingProcess::parseDiffMeasureData(data, std::nan(""), 100), Points());
+    }
+
+    // Random bytes as gathered data: finite points only, never a crash.
+    void parseGatheredRandom()
+    {
+        std::mt19937 rng(4242);
+        const QByteArray alphabet("XCAY,-0123456789\n\r ");
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray data;
+            const int n = int(rng() % 200);
+            for (int k = 0; k < n; ++k)
+                data += (i % 3 == 0) ? char(rng() % 256) : alphabet[int(rng() % alphabet.size())];
+            for (const QPointF &p : KCuttingProcess::parseDiffMeasureData(data, 1000, 1000))
+                QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        }
     }
 
     void followingError()
