@@ -320,6 +320,12 @@ private slots:
         const CutUnit &circleUnit = queue()->unitAt(1, nullptr);
         QCOMPARE(queue()->unitCursor(), 1);
         const double stoppedAt = circleUnit.cutLength;
+        // Where on the circle the head stopped.
+        double stopPlace = 0;
+        QVERIFY(!KCuttingManager::instance()
+                     ->remainingPathFrom(circleUnit, stoppedAt, KCuttingManager::instance()->breakPointPosition(),
+                                         &stopPlace)
+                     .isEmpty());
         QVERIFY2(stoppedAt > 50 && stoppedAt < circleUnit.length - 20, qPrintable(QStringLiteral("%1 of %2").arg(stoppedAt).arg(circleUnit.length)));
 
         // What the cutter does after a stopped job: locate without moving.
@@ -329,7 +335,8 @@ private slots:
         QCOMPARE(runModeJob(CuttingModeType::Back), QString());
         QCOMPARE(runModeJob(CuttingModeType::Back), QString());
         QCOMPARE(runModeJob(CuttingModeType::Front), QString());
-        QVERIFY2(std::fabs(circleUnit.cutLength - (stoppedAt - 5)) < 0.5, qPrintable(QString::number(circleUnit.cutLength)));
+        QVERIFY2(std::fabs(circleUnit.cutLength - (stopPlace - 5)) < 0.5,
+                 qPrintable(QStringLiteral("%1 at %2").arg(circleUnit.cutLength).arg(stopPlace)));
         const QPointF bp = KCuttingManager::instance()->breakPointPosition();
         QVERIFY(std::fabs(QLineF(bp, QPointF(100, 100)).length() - 50) < 0.05);
         // None of the moves cut anything.

@@ -772,10 +772,26 @@ void TestCardPages::testJobsStart()
     QMetaObject::invokeMethod(m_window, "start");
     if (dialog == QLatin1String("BallBar"))
         QCOMPARE(m_window->property("currentTab").toInt(), 1);
+    // The ball-bar run waits for the operator and the interference run of
+    // the default settings takes half a minute: they are stopped (again every
+    // 200 ms while they run, since a job clears its stop flag as it starts).
+    const bool stopIt = mode == CuttingModeType::BallBarTest || mode == CuttingModeType::MotorInterferer;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stoppedAt = -1000;
     // The cutter runs the command as the test job's mode; the job ends with
     // the laser off.
-    QVERIFY(waitFor([cutter] { return !cutter->isRunning() && !cutter->cuttingProcess()->isRunning(); }, 30000));
+    const bool ended = waitFor(
+        [&] {
+            if (stopIt && cutter->cuttingProcess()->isRunning() && clock.elapsed() - stoppedAt >= 200) {
+                cutter->stop();
+                stoppedAt = clock.elapsed();
+            }
+            return !modes.isEmpty() && !cutter->isRunning() && !cutter->cuttingProcess()->isRunning();
+        },
+        30000);
     disconnect(c);
+    QVERIFY(ended);
     QVERIFY2(!modes.isEmpty() && modes.first() == mode, qPrintable(QString::number(modes.value(0, -1))));
     QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
     if (dialog == QLatin1String("BallBar"))
