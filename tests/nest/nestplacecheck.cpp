@@ -1,0 +1,152 @@
+#include "nestplacecheck.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+
+#include <algorithm>
+
+namespace bg = boost::geometry;
+
+namespace NestTest {
+
+namespace {
+
+using Pt = bg::model::d2::point_xy<double>;
+using Poly = bg::model::polygon<Pt>;
+using MPoly = bg::model::multi_polygon<Poly>;
+using Ring = bg::model::ring<Pt>;
+using Box = bg::model::box<Pt>;
+using Line = bg::model::linestring<Pt>;
+
+Line lineOf(const Ring& r)
+{
+    return Line(r.begin(), r.end());
+}
+
+Ring ringOf(const KCutPath& c)
+{
+    Ring r;
+    for (const QPointF& p : c.toPolygon(0.05))
+        r.push_back(Pt(p.x(), p.y()));
+    if (!r.empty() && !bg::equals(r.front(), r.back()))
+        r.push_back(r.front());
+    return r;
+}
+
+Poly polyOf(const KCutPath& outer, const QList<KCutPath>& holes)
+{
+    Poly p;
+    p.outer() = ringOf(outer);
+    for (const KCutPath& h : holes)
+        p.inners().push_back(ringOf(h));
+    bg::correct(p);
+    return p;
+}
+
+struct Placed
+{
+    Poly outline; // the placed outline (with half the part gap)
+    Poly real;    // the real part
+    Box box;
+};
+
+void collect(const KNest::KNestItem& item, QList<Placed>& out)
+{
+    if (!item)
+        return;
+    if (item->type() == PartGroup) {
+        if (const KNestPartGroup* g = dynamic_cast<const KNestPartGroup*>(item.data()))
+            for (const KNest::KNestItem& m : g->members())
+                collect(m, out);
+        return;
+    }
+    Placed p;
+    p.outline = polyOf(item->outline().outer, item->outline().holes);
+    if (const KNestPartBasic* b = dynamic_cast<const KNestPartBasic*>(item.data())) {
+        if (b->partEntity()) {
+            QList<KCutPath> holes;
+            for (const KEntityHandle& h : b->innerEntities())
+                if (h)
+                    holes.append(h->cutPath());
+            p.real = polyOf(b->partEntity()->cutPath(), holes);
+        }
+    }
+    bg::envelope(p.outline, p.box);
+    out.append(p);
+}
+
+} // namespace
+
+SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
+{
+    SheetCheck r;
+    QList<Placed> placed;
+    for (const KNest::PlacementInfo& p : sheet.placements())
+        collect(p.part, placed);
+    r.parts = placed.size();
+    const Poly usable = polyOf(sheet.outline().outer, sheet.outline().holes);
+
+    Poly sheetPoly;
+    QList<Poly> obstacles;
+    if (sheet.sheetEntity())
+        sheetPoly = polyOf(sheet.sheetEntity()->cutPath(), {});
+    for (const KEntityHandle& o : sheet.obstacles())
+        if (o)
+            obstacles.append(polyOf(o->cutPath(), {}));
+
+    for (int i = 0; i < placed.size(); ++i) {
+        const Placed& a = placed[i];
+        MPoly outside;
+        bg::difference(a.outline, usable, outside);
+        const double out = bg::area(outside);
+        if (out > r.worstOutside)
+            r.worstOutside = out;
+        if (borderGap >= 0 && !a.real.outer().empty()) {
+            // Inside the sheet, out of every obstacle, and the distances.
+            if (!bg::within(a.real, sheetPoly))
+                r.problems << QStringLiteral("part %1 leaves the sheet").arg(i);
+            double d = bg::distance(a.real, lineOf(sheetPoly.outer()));
+            for (const Poly& o : obstacles) {
+                MPoly common;
+                bg::intersection(a.real, o, common);
+                if (bg::area(common) > 1e-6)
+                    r.problems << QStringLiteral("part %1 overlaps an obstacle").arg(i);
+                d = std::min(d, double(bg::distance(a.real, o)));
+            }
+            r.minBorderGap = std::min(r.minBorderGap, d);
+        }
+        for (int j = i + 1; j < placed.size(); ++j) {
+            const Placed& b = placed[j];
+            Box grown = a.box;
+            const double g = std::max(0.0, partGap) + 1.0;
+            grown.min_corner().x(grown.min_corner().x() - g);
+            grown.min_corner().y(grown.min_corner().y() - g);
+            grown.max_corner().x(grown.max_corner().x() + g);
+            grown.max_corner().y(grown.max_corner().y() + g);
+            if (!bg::intersects(grown, b.box))
+                continue;
+            MPoly both;
+            bg::intersection(a.outline, b.outline, both);
+            const double ov = bg::area(both);
+            if (ov > r.worstOverlap)
+                r.worstOverlap = ov;
+            if (ov > 1e-6 && r.problems.size() < 8)
+                r.problems << QStringLiteral("placements of parts %1 and %2 overlap").arg(i).arg(j);
+            if (partGap >= 0 && !a.real.outer().empty() && !b.real.outer().empty())
+                r.minPartGap = std::min(r.minPartGap, double(bg::distance(a.real, b.real)));
+        }
+    }
+    if (r.worstOverlap > 1e-6)
+        r.problems << QStringLiteral("outlines overlap by %1 mm²").arg(r.worstOverlap);
+    if (r.worstOutside > 1e-6)
+        r.problems << QStringLiteral("an outline leaves the usable area by %1 mm²").arg(r.worstOutside);
+    if (partGap >= 0 && r.minPartGap < partGap - 1e-6)
+        r.problems << QStringLiteral("parts only %1 apart").arg(r.minPartGap, 0, 'g', 12);
+    if (borderGap >= 0 && r.minBorderGap < borderGap - 1e-6)
+        r.problems << QStringLiteral("a part only %1 from the edge").arg(r.minBorderGap, 0, 'g', 12);
+    return r;
+}
+
+} // namespace NestTest
