@@ -138,6 +138,10 @@ int Controller::reset(const char *machine)
     m_height.reset();
     m_heightMotor = 5;
     m_machine = Machine();
+    // The simulated machine is set up for PC interpolation, which the
+    // program uses by default: its servo variable i10 is 1000 (a machine
+    // description can set it lower to show the card refusing).
+    m_machine.vars[10] = 1000;
     m_motors = m_machine.motors;
     for (int b = 0; b < 3; ++b)
         m_buffers[b] = ProgramBuffer(b);

@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("empty answer") << QByteArray("i8") << QByteArray("");
         QTest::newRow("second tab kept") << QByteArray("i9") << QByteArray("b\tc");
         QTest::newRow("non-ASCII command") << QByteArray("中文命令") << QByteArray("中文回答");
-        QTest::newRow("not scripted: the card's own answer") << QByteArray("i10") << QByteArray("0.0000");
+        QTest::newRow("not scripted: the card's own answer") << QByteArray("i10") << QByteArray("1000.0000");
         QTest::newRow("line without tab is no script") << QByteArray("no tab on this line") << QByteArray("ERR");
         QTest::newRow("empty command is no script") << QByteArray("no command") << QByteArray("ERR");
     }
