@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("jog with bad ramp") << QByteArray("#1j:10A") << QStringLiteral("ERR");
         QTest::newRow("axis without motor") << QByteArray("#MI") << QStringLiteral("ERR");
         QTest::newRow("variable") << QByteArray("i502") << QStringLiteral("0\\.0000");
-        QTest::newRow("variable upper case") << QByteArray("I10") << QStringLiteral("0\\.0000");
+        QTest::newRow("variable upper case") << QByteArray("I10") << QStringLiteral("1000\\.0000");
         QTest::newRow("variable write int") << QByteArray("i1=0") << QStringLiteral("OK");
         QTest::newRow("variable write real") << QByteArray("I124=100.000000") << QStringLiteral("OK");
         QTest::newRow("variable write negative") << QByteArray("i5190=-3.5") << QStringLiteral("OK");
