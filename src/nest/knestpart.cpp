@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QCryptographicHash>
 #include <QLineF>
+#include <QMutex>
 #include <QPainter>
 
 #include <cfloat>
@@ -143,6 +144,19 @@ double KNestAbstractPart::angle() const
 
 // ---- single part --------------------------------------------------------------------
 
+namespace {
+
+// The part's entities keep lazily filled caches (cut path, bounds) that are
+// not safe to fill from two threads at once, and nesting threads copy,
+// turn and draw one shared part at the same time: those reads take this lock.
+QRecursiveMutex& partEntityLock()
+{
+    static QRecursiveMutex lock;
+    return lock;
+}
+
+} // namespace
+
 KNestPartBasic::KNestPartBasic(const QString& name, const KEntityHandle& partEntity,
                                const QList<KEntityHandle>& innerEntities, double spacing, bool includeLeads)
     : m_name(name), m_partEntity(partEntity), m_innerEntities(innerEntities)
@@ -215,6 +229,7 @@ QString KNestPartBasic::cacheKey() const
 
 KNestItem KNestPartBasic::clone() const
 {
+    QMutexLocker entityLock(&partEntityLock());
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
@@ -229,6 +244,7 @@ KNestItem KNestPartBasic::clone() const
 
 KNestItem KNestPartBasic::rotated(const QPointF& centre, double degrees) const
 {
+    QMutexLocker entityLock(&partEntityLock());
     if (degrees == 0.0)
         return clone();
     KNestPartBasic* p = new KNestPartBasic;
@@ -245,6 +261,7 @@ KNestItem KNestPartBasic::rotated(const QPointF& centre, double degrees) const
 
 KNestItem KNestPartBasic::translated(const QPointF& offset) const
 {
+    QMutexLocker entityLock(&partEntityLock());
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
@@ -259,6 +276,7 @@ KNestItem KNestPartBasic::translated(const QPointF& offset) const
 
 QList<KEntityHandle> KNestPartBasic::toEntities(int layer, bool showBorder, int borderLayer) const
 {
+    QMutexLocker entityLock(&partEntityLock());
     QList<KEntityHandle> out;
     if (showBorder)
         out = m_outline.toEntities(borderLayer);
@@ -278,6 +296,7 @@ QList<KEntityHandle> KNestPartBasic::toEntities(int layer, bool showBorder, int 
 
 void KNestPartBasic::drawEntities(QPainter& painter, double scale) const
 {
+    QMutexLocker entityLock(&partEntityLock());
     if (!m_partEntity)
         return;
     if (m_partEntity->type() == GROUP) {
@@ -319,6 +338,7 @@ double setPreviewTransform(QPainter& p, const QRectF& r, int w, int h)
 
 QImage KNestPartBasic::previewImage(int width, int height, bool debug) const
 {
+    QMutexLocker entityLock(&partEntityLock());
     QImage img = blankImage(width, height);
     if (img.isNull() || !m_partEntity)
         return img;
