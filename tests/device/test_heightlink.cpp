@@ -265,8 +265,12 @@ private slots:
         KHeightController h;
         h.setConnectDelay(0);
         h.setExchange(peer.exchange());
+        QSignalSpy started(&h, &KHeightController::notifyTimerStart);
         h.init(1); // through the motion card: card 1, no card-2 connection
         QTRY_COMPARE(h.ConnTimeOut(), 1);
+        // The connection task reads the settings after linking: let it end
+        // before the failures below, or it takes one of them.
+        QTRY_COMPARE(started.count(), 1);
         h.deInit();
         QSignalSpy warn(&h, &KHeightController::notifyWarning);
         // One failure: retried after 500 ms and linked still.
