@@ -194,6 +194,20 @@ void HeightCard::step(double ms)
 
 // ---------------------------------------------------------------- operations
 
+// The head goes up to the docking height after the lift delay and reports
+// docking finished; after an edge search it stays where an overtravel left it.
+void HeightCard::planDocking(bool unlessOvertravel)
+{
+    plan(m_delays[Lift], [this, unlessOvertravel] {
+        if (unlessOvertravel && m_overtravel)
+            return;
+        setHeight(double(m_settings[kDock]));
+        m_docking = 1;
+        m_runState = 0;
+        note(format("docked %.0f", m_height));
+    });
+}
+
 void HeightCard::leaveFollow()
 {
     m_inPlace = 0;
@@ -307,12 +321,7 @@ std::string HeightCard::command(int code, const std::vector<long> &args, bool *u
             m_returnZero = 1;
             note("return zero finished");
         });
-        plan(m_delays[Lift], [this] {
-            setHeight(double(m_settings[kDock]));
-            m_docking = 1;
-            m_runState = 0;
-            note(format("docked %.0f", m_height));
-        });
+        planDocking();
         return "OK";
     case 1:
         if (!argc({0}))
@@ -328,12 +337,7 @@ std::string HeightCard::command(int code, const std::vector<long> &args, bool *u
         m_runState = 7;
         m_docking = 0;
         note(args.empty() ? std::string("lift") : format("lift %ld", args[0]));
-        plan(m_delays[Lift], [this] {
-            setHeight(double(m_settings[kDock]));
-            m_docking = 1;
-            m_runState = 0;
-            note(format("docked %.0f", m_height));
-        });
+        planDocking();
         return "OK";
     case 4: // stop
         if (!argc({0}))
@@ -458,14 +462,7 @@ std::string HeightCard::command(int code, const std::vector<long> &args, bool *u
             m_edgeFinish = 1;
             note("edge found");
         });
-        plan(m_delays[Lift], [this] {
-            if (m_overtravel)
-                return;
-            setHeight(double(m_settings[kDock]));
-            m_docking = 1;
-            m_runState = 0;
-            note(format("docked %.0f", m_height));
-        });
+        planDocking(true);
         return "OK";
     case 15: // reset the latched alarms; what runs goes on
         if (!argc({0}))

@@ -89,6 +89,7 @@ private:
     void startFollow(long height, long speed);
     void startCalibration();
     void leaveFollow();
+    void planDocking(bool unlessOvertravel = false);
     void setHeight(double thousandths);
 
     bool m_present = false;

@@ -18,6 +18,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
+#include "testwait.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -58,18 +59,7 @@ inline KEntityHandle line(const QPointF &a, const QPointF &b, int layer = 1)
     return e;
 }
 
-// Polls f while the event loop runs, at most ms milliseconds.
-inline bool waitFor(const std::function<bool()> &f, int ms, int stepMs = 2)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(stepMs);
-    }
-    return f();
-}
+using ::waitFor;
 
 inline double pathLength(const mccsim::Path &p)
 {

@@ -17,6 +17,8 @@
 #include "view/kdrawingview.h"
 #include "mccsimclient.h"
 
+#include "testwait.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,17 +29,6 @@ namespace {
 
 const QString kWarning = QStringLiteral("测试禁止切割");
 
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(5);
-    }
-    return f();
-}
 
 using Command = std::function<void(KCutter *)>;
 

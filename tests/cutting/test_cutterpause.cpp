@@ -20,6 +20,8 @@
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
 
+#include "testwait.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -51,17 +53,6 @@ KEntityHandle circle(double x, double y, double r)
     return e;
 }
 
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(2);
-    }
-    return f();
-}
 
 double pathLength(const mccsim::Path &p)
 {

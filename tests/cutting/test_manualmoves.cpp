@@ -13,6 +13,8 @@
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
 
+#include "testwait.h"
+
 #include <QElapsedTimer>
 #include <QVector>
 #include <QTest>
@@ -21,17 +23,6 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(5);
-    }
-    return f();
-}
 
 QPointF head()
 {

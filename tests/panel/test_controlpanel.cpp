@@ -20,6 +20,8 @@
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
 
+#include "testwait.h"
+
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -59,17 +61,6 @@ QByteArray sheetDxf(int cols, int rows, double size, double pitch)
     return body + groups({{0, "ENDSEC"}, {0, "EOF"}});
 }
 
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(5);
-    }
-    return f();
-}
 
 double pathLength(const mccsim::Path &p)
 {

@@ -16,6 +16,10 @@
 #include "view/kdrawingview.h"
 #include "mccsimclient.h"
 
+#include "qmlfind.h"
+
+#include "testwait.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -30,39 +34,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-QObject *findNamed(QObject *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QObject *c : root->children())
-        if (QObject *f = findNamed(c, name))
-            return f;
-    if (auto *item = qobject_cast<QQuickItem *>(root))
-        for (QQuickItem *c : item->childItems())
-            if (QObject *f = findNamed(c, name))
-                return f;
-    if (auto *w = qobject_cast<QQuickWindow *>(root))
-        return findNamed(w->contentItem(), name);
-    return nullptr;
-}
-
-bool waitFor(const std::function<bool()> &f, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (f())
-            return true;
-        QTest::qWait(10);
-    }
-    return f();
-}
-
-} // namespace
 
 class TestCardPages : public QObject
 {
