@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace {
@@ -83,107 +82,16 @@ bool isLooseCount(long code)
 
 KDxfGroupScreen KDxfGroupScreen::screen(const QByteArray &input)
 {
-    const char *data = input.constData();
-    const int size = input.size();
-    if (size > 0 && std::memchr(data, '\n', size_t(size)) == nullptr && std::memchr(data, '\r', size_t(size))) {
-        // Line breaks of a single carriage return: read as new lines.
-        QByteArray unixBreaks = input;
-        unixBreaks.replace('\r', '\n');
-        KDxfGroupScreen result = screen(unixBreaks);
-        if (!result.changed) {
-            result.changed = true;
-            result.content = unixBreaks.toStdString();
-        }
-        return result;
-    }
-
-    KDxfGroupScreen result;
-    std::map<int, long long> replaced; // byte offset of a value line -> new count
-    std::string kind;
-    long long entityPairs = 0;
-    std::vector<std::pair<Line, int>> counts; // (value line, counted group)
-    std::vector<Line> looseCounts;
-    long long seen10 = 0, seen11 = 0, seen40 = 0; // occurrences in the entity
-    auto seen = [&](int group) { return group == 10 ? seen10 : group == 11 ? seen11 : seen40; };
-    bool longLine = false;
-
-    auto closeEntity = [&]() {
-        for (const auto &count : counts) {
-            const long long declared = countValue(count.first);
-            const long long actual = seen(count.second);
-            if (declared < 0 || declared > actual)
-                replaced[int(count.first.begin - data)] = actual;
-        }
-        for (const Line &line : looseCounts) {
-            if (countValue(line) > entityPairs)
-                replaced[int(line.begin - data)] = entityPairs;
-        }
-        counts.clear();
-        looseCounts.clear();
-        seen10 = seen11 = seen40 = 0;
-    };
-
-    // Walk the lines two by two: group code, value.
-    int at = 0;
-    auto nextLine = [&](Line *line) {
-        if (at >= size)
-            return false;
-        const char *end = static_cast<const char *>(std::memchr(data + at, '\n', size_t(size - at)));
-        const int length = end ? int(end - (data + at)) : size - at;
-        *line = Line{data + at, length};
-        longLine = longLine || length > maxLineLength;
-        at += length + 1;
-        return true;
-    };
-    Line codeLine, valueLine;
-    bool inSection = false;
-    while (nextLine(&codeLine)) {
-        if (!nextLine(&valueLine))
-            break;
-        const long code = groupCode(codeLine);
-        if (code == 0) {
-            closeEntity();
-            kind = trimmed(valueLine);
-            entityPairs = 0;
-            if (kind == "SECTION") {
-                result.hasSection = true;
-                inSection = true;
-            } else if (kind == "ENDSEC") {
-                inSection = false;
-            } else if (kind == "EOF" && !result.hasEof) {
-                result.hasEof = true;
-                result.sectionOpenAtEof = inSection;
-            } else if (isEntityKind(kind))
-                result.hasEntity = true;
-        } else {
-            const int counted = countedGroup(kind, code);
-            if (counted >= 0)
-                counts.emplace_back(valueLine, counted);
-            else if (kind == "HATCH" && isLooseCount(code))
-                looseCounts.push_back(valueLine);
-            seen10 += code == 10;
-            seen11 += code == 11;
-            seen40 += code == 40;
-        }
-        ++entityPairs;
-    }
-    closeEntity();
-
-    if (replaced.empty() && !longLine)
-        return result;
-
-    result.changed = true;
-    result.content.reserve(size_t(size) + 16);
-    at = 0;
-    Line line;
-    while (nextLine(&line)) {
-        const auto r = replaced.find(int(line.begin - data));
-        if (r != replaced.end())
-            result.content += std::to_string(r->second);
-        else
-            result.content.append(line.begin, size_t(std::min(line.length, int(maxLineLength))));
-        result.content += '\n';
-    }
+    // The whole input through the reading screen: one set of rules for both.
+    KDxfScreenedStream stream(input);
+    std::string screened;
+    screened.reserve(size_t(input.size()) + 16);
+    char buffer[64 * 1024];
+    for (std::streamsize n; (n = stream.sgetn(buffer, sizeof(buffer))) > 0;)
+        screened.append(buffer, size_t(n));
+    KDxfGroupScreen result = stream.finish();
+    if (result.changed)
+        result.content = std::move(screened);
     return result;
 }
 
