@@ -176,6 +176,13 @@ public slots:
     // Waits until the height controller has the head at cutting height.
     void waitCHCToIdle();
     void systemReConnect();
+    // A modal warning box titled "Varnex" with an OK button; from another
+    // thread (a script) the caller waits until it is closed.
+    void popupWarning(QString str);
+    // The report's progress steps: counts the drawing's cut units.
+    void genProgressBar();
+    // Brings the head into the visible part of the drawing view.
+    void reflushCutView();
 
 signals:
     void cuttingModeChanged();

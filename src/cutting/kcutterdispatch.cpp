@@ -8,6 +8,7 @@
 #include "kcutter.h"
 #include "kcuttingmanager.h"
 #include "motion/kmotionmanager.h"
+#include "plc/kmutifileconfig.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
@@ -90,10 +91,63 @@ void KCutterDispatch::init()
     connect(this, &KCutterDispatch::notify_ySearchHome, this, &KCutterDispatch::ySearchHome, Qt::UniqueConnection);
     connect(this, &KCutterDispatch::notify_zSearchHome, this, &KCutterDispatch::zSearchHome, Qt::UniqueConnection);
     connect(this, &KCutterDispatch::notify_wSearchHome, this, &KCutterDispatch::wSearchHome, Qt::UniqueConnection);
+    // The multi-file table opens its jobs as the main drawing and selects
+    // their coordinate systems through the editing and this dispatcher.
+    KMutiFileConfig *files = KMutiFileConfig::instance();
+    files->setFileOpener([](const QString &path) { return KActionDispatch::instance()->openFile(path, false, true); });
+    files->setCoordSelector([this](int coordType) {
+        if (coordType == 0)
+            setFloatCoord();
+        else
+            setMachineCoord(coordType);
+    });
 }
 
 void KCutterDispatch::deInit()
 {
+}
+
+void KCutterDispatch::setButtonState(int index, bool on)
+{
+    using Signal = void (KCutterDispatch::*)();
+    static const Signal changed[buttonStateCount] = {
+        &KCutterDispatch::left_BtnEnabledChanged,
+        &KCutterDispatch::right_BtnEnabledChanged,
+        &KCutterDispatch::up_BtnEnabledChanged,
+        &KCutterDispatch::down_BtnEnabledChanged,
+        &KCutterDispatch::rotateUp_BtnEnabledChanged,
+        &KCutterDispatch::rotateDown_BtnEnabledChanged,
+        &KCutterDispatch::zUp_BtnEnabledChanged,
+        &KCutterDispatch::zDown_BtnEnabledChanged,
+        &KCutterDispatch::tagCurrent_BtnEnabledChanged,
+        &KCutterDispatch::retTag_BtnEnabledChanged,
+        &KCutterDispatch::laserGate_BtnEnabledChanged,
+        &KCutterDispatch::laserGate_BtnOnChanged,
+        &KCutterDispatch::laserRed_BtnEnabledChanged,
+        &KCutterDispatch::laserRed_BtnOnChanged,
+        &KCutterDispatch::laser_BtnEnabledChanged,
+        &KCutterDispatch::laser_BtnOnChanged,
+        &KCutterDispatch::follow_BtnEnabledChanged,
+        &KCutterDispatch::follow_BtnOnChanged,
+        &KCutterDispatch::air_BtnEnabledChanged,
+        &KCutterDispatch::airRed_BtnOnChanged,
+        &KCutterDispatch::cut_BtnEnabledChanged,
+        &KCutterDispatch::continue_BtnEnabledChanged,
+        &KCutterDispatch::pause_BtnEnabledChanged,
+        &KCutterDispatch::stop_BtnEnabledChanged,
+        &KCutterDispatch::runBorder_BtnEnabledChanged,
+        &KCutterDispatch::simulate_BtnEnabledChanged,
+        &KCutterDispatch::runTrack_BtnEnabledChanged,
+        &KCutterDispatch::loopCut_BtnEnabledChanged,
+        &KCutterDispatch::breakPointLocate_BtnEnabledChanged,
+        &KCutterDispatch::breakPointContinue_BtnEnabledChanged,
+        &KCutterDispatch::back_BtnEnabledChanged,
+        &KCutterDispatch::front_BtnEnabledChanged,
+        &KCutterDispatch::goZero_BtnEnabledChanged,
+    };
+    if (index < 0 || index >= buttonStateCount || m_buttons[index].exchange(on) == on)
+        return;
+    emit(this->*changed[index])();
 }
 
 // ---------------------------------------------------------------- gates
@@ -133,7 +187,11 @@ void KCutterDispatch::cut()
     }
     if (KActionDispatch::instance()->isEnableActionProgress())
         return;
-    if (s->isBreakPointLocating())
+    // In a production the start button continues the paused production: the
+    // continue lifts the pause its platform or zone program waits on. A new
+    // cut there would restart the clock and start nothing, the production
+    // owning the running state, and the pause would never end.
+    if (s->isBreakPointLocating() || s->isDoublePlatformMode() || s->isDoubleInterpMode())
         cutter->breakPointCut(true);
     else
         cutter->cut();
@@ -847,4 +905,19 @@ void KCutterDispatch::air_off()
     if (busyForCommand())
         return;
     KAirDevice::instance()->airOff(true);
+}
+
+// ---------------------------------------------------------------- multi-file input
+
+void KCutterDispatch::mutiFileOpenFile(int pin, bool isHigh)
+{
+    if (busyForCommand())
+        return;
+    if (!KMutiFileConfig::instance()->openFile(pin, isHigh))
+        return;
+    if (!KUserSetting::instance()->ioMutiFileCompleteToCut())
+        return;
+    if (KDrawingView *view = KDrawingView::instance())
+        view->fitCutRange();
+    cut();
 }

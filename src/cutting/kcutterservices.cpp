@@ -6,6 +6,7 @@
 #include "motion/kmotionmanager.h"
 #include "settings/kmessageservice.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileDialog>
 #include <QMutex>
@@ -91,4 +92,24 @@ void KCutter::waitCHCToIdle()
 
 void KCutter::systemReConnect()
 {
+}
+
+void KCutter::popupWarning(QString str)
+{
+    auto box = [str] { KMessageService::warning(QStringLiteral("Varnex"), str, KMessageService::Ok); };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, box, Qt::BlockingQueuedConnection);
+    else
+        box();
+}
+
+void KCutter::genProgressBar()
+{
+    cuttingProcess()->genProgressBar();
+}
+
+void KCutter::reflushCutView()
+{
+    cuttingProcess()->reflushCutView();
 }

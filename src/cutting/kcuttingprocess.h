@@ -130,6 +130,10 @@ public:
     // Shows the head's position in the drawing view, zooming out when it
     // lies outside what the view shows.
     void reflushCutView();
+    // Counts the cut units of the drawing for the report's progress (the
+    // report sheet's shapeIndex becomes twice the count), on a queue of its
+    // own so that a running job keeps its queue. Returns the count.
+    int genProgressBar();
 
     double lastPower = 0.0;
     double lastFrequency = 0.0;

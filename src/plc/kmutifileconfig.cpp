@@ -1,5 +1,17 @@
 #include "kmutifileconfig.h"
 
+#include "motion/kmotionmanager.h"
+#include "settings/kusersetting.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
 KMutiFileConfig::KMutiFileConfig(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -15,18 +27,230 @@ KMutiFileConfig *KMutiFileConfig::instance()
 
 void KMutiFileConfig::init()
 {
+    load();
 }
 
 void KMutiFileConfig::deInit()
 {
+    save();
 }
 
-int KMutiFileConfig::rowCount(const QModelIndex &) const
+int KMutiFileConfig::rowCount(const QModelIndex &parent) const
 {
-    return 0;
+    return parent.isValid() ? 0 : m_paths.size();
 }
 
-QVariant KMutiFileConfig::data(const QModelIndex &, int) const
+QVariant KMutiFileConfig::data(const QModelIndex &index, int role) const
 {
-    return QVariant();
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= m_paths.size())
+        return QVariant();
+    switch (role) {
+    case PinRole:
+        return row < m_inputPins.size() ? m_inputPins.at(row) : -1;
+    case PathRole:
+        return m_paths.at(row);
+    case CoordTypeRole:
+        return row < m_coordTypes.size() ? m_coordTypes.at(row) : 0;
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> KMutiFileConfig::roleNames() const
+{
+    return {{PinRole, "pin"}, {PathRole, "path"}};
+}
+
+void KMutiFileConfig::setInputPinsList(const QList<int> &pins)
+{
+    if (m_inputPins == pins)
+        return;
+    m_inputPins = pins;
+    emit inputPinsChanged();
+}
+
+void KMutiFileConfig::setPathsList(const QStringList &paths)
+{
+    if (m_paths == paths)
+        return;
+    m_paths = paths;
+    emit pathsChanged();
+}
+
+void KMutiFileConfig::setCoordTypesList(const QList<int> &types)
+{
+    if (m_coordTypes == types)
+        return;
+    m_coordTypes = types;
+    emit coordTypesChanged();
+}
+
+void KMutiFileConfig::setCurrentIndex(int index)
+{
+    if (m_currentIndex == index)
+        return;
+    m_currentIndex = index;
+    emit currentIndexChanged();
+}
+
+void KMutiFileConfig::setIoCompleteOutPin(int pin)
+{
+    if (m_ioCompleteOutPin == pin)
+        return;
+    m_ioCompleteOutPin = pin;
+    emit ioCompleteOutPinChanged();
+}
+
+void KMutiFileConfig::add()
+{
+    const int row = m_paths.size();
+    beginInsertRows(QModelIndex(), row, row);
+    m_inputPins.append(-1);
+    m_paths.append(QString());
+    m_coordTypes.append(0);
+    endInsertRows();
+    setCurrentIndex(row);
+}
+
+void KMutiFileConfig::removeRow(int idx)
+{
+    beginRemoveRows(QModelIndex(), idx, idx);
+    if (idx < m_inputPins.size())
+        m_inputPins.removeAt(idx);
+    m_paths.removeAt(idx);
+    if (idx < m_coordTypes.size())
+        m_coordTypes.removeAt(idx);
+    endRemoveRows();
+}
+
+void KMutiFileConfig::erease(int idx)
+{
+    if (idx < 0 || idx >= m_paths.size())
+        return;
+    removeRow(idx);
+    if (m_currentIndex >= m_paths.size())
+        setCurrentIndex(m_paths.isEmpty() ? 0 : m_paths.size() - 1);
+}
+
+void KMutiFileConfig::clear()
+{
+    for (int i = m_paths.size() - 1; i >= 0; --i)
+        erease(i);
+    setCurrentIndex(0);
+}
+
+void KMutiFileConfig::setInputPins(int idx, int pins)
+{
+    if (idx < 0 || idx >= m_paths.size() || idx >= m_inputPins.size())
+        return;
+    m_inputPins[idx] = pins;
+    emit dataChanged(index(idx), index(idx));
+}
+
+void KMutiFileConfig::setPath(int idx, const QString &path)
+{
+    if (idx < 0 || idx >= m_paths.size())
+        return;
+    m_paths[idx] = path;
+    emit dataChanged(index(idx), index(idx));
+}
+
+void KMutiFileConfig::setCoordType(int idx, int coordType)
+{
+    if (idx < 0 || idx >= m_paths.size() || idx >= m_coordTypes.size())
+        return;
+    m_coordTypes[idx] = coordType;
+    emit dataChanged(index(idx), index(idx));
+}
+
+bool KMutiFileConfig::openFile(int pin, bool isHigh)
+{
+    KUserSetting *s = KUserSetting::instance();
+    if (!s->isUseMutiFile()) {
+        qInfo().noquote() << tr("未启用多文件，io无效");
+        return false;
+    }
+    if (!isHigh)
+        return false;
+    const int done = s->ioMutiFileComplete();
+    if (done >= 0)
+        KMotionManager::instance()->setOutputPinState(done, false);
+    QString path;
+    int coordType = 0;
+    for (int i = 0; i < m_paths.size() && i < m_inputPins.size(); ++i) {
+        if (m_inputPins.at(i) == pin) {
+            path = m_paths.at(i);
+            coordType = i < m_coordTypes.size() ? m_coordTypes.at(i) : 0;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        qInfo().noquote() << tr("多文件失败：文件路径未空");
+        return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        qInfo().noquote() << tr("多文件失败：文件不存在");
+        return false;
+    }
+    // A file that does not open leaves the drawing and the output as they
+    // were: the input does not announce a drawing that is not there.
+    if (!m_opener || !m_opener(path)) {
+        qInfo().noquote() << tr("多文件失败：文件打开失败");
+        return false;
+    }
+    if (done >= 0)
+        KMotionManager::instance()->setOutputPinState(done, true);
+    if (m_selector)
+        m_selector(coordType >= 0 && coordType <= 12 ? coordType : 0);
+    return true;
+}
+
+void KMutiFileConfig::save()
+{
+    QJsonArray rows;
+    for (int i = 0; i < m_paths.size(); ++i) {
+        QJsonObject row;
+        row.insert(QStringLiteral("inputPin"), i < m_inputPins.size() ? m_inputPins.at(i) : -1);
+        row.insert(QStringLiteral("path"), m_paths.at(i));
+        row.insert(QStringLiteral("coordType"), i < m_coordTypes.size() ? m_coordTypes.at(i) : 0);
+        rows.append(row);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("array"), rows);
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    file.commit();
+}
+
+void KMutiFileConfig::load()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return;
+    for (int i = m_paths.size() - 1; i >= 0; --i)
+        removeRow(i);
+    setCurrentIndex(0);
+    QList<int> pins;
+    QStringList paths;
+    QList<int> types;
+    for (const QJsonValue &v : doc.object().value(QStringLiteral("array")).toArray()) {
+        const QJsonObject row = v.toObject();
+        pins << row.value(QStringLiteral("inputPin")).toInt(0);
+        paths << row.value(QStringLiteral("path")).toString();
+        types << row.value(QStringLiteral("coordType")).toInt(0);
+    }
+    if (!paths.isEmpty())
+        beginInsertRows(QModelIndex(), 0, paths.size() - 1);
+    setInputPinsList(pins);
+    setPathsList(paths);
+    setCoordTypesList(types);
+    if (!paths.isEmpty())
+        endInsertRows();
 }

@@ -47,7 +47,49 @@ Column {
         }
     }
 
-    Text { text: qsTr("手动控制"); font.pixelSize: 13; font.bold: true }
+    Row {
+        spacing: 6
+        Text { text: qsTr("手动控制"); font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+        // The work coordinate system: the floating one or workpiece systems 1 to 12.
+        KButton {
+            id: csButton
+            objectName: "coordSystemButton"
+            width: 110
+            readonly property var names: [qsTr(" 浮动坐标系")].concat(
+                [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12].map(function (i) { return qsTr(" 工件坐标系") + i }))
+            text: names[Math.max(0, Math.min(12, userSetting.csType))]
+            fontColor: userSetting.csType === 0 ? "red" : "black"
+            enabled: !root.running && !root.aligning && !root.jogTips
+            onClicked: csMenu.popup(csButton, 0, csButton.height)
+            KMenu {
+                id: csMenu
+                objectName: "coordSystemMenu"
+                KMenuItem {
+                    objectName: "setZeroHereItem"
+                    text: qsTr(" 设置当前位置为零点")
+                    enabled: userSetting.csType !== 0
+                    onTriggered: {
+                        if (actionDispatch.messageBox(qsTr("确定将当前位置设置为[工件坐标系") + userSetting.csType + qsTr("]零点?"),
+                                                      "Varnex", 0))
+                            actionDispatch.setRelativeZeroDocked(Qt.point(motionManager.currentX, motionManager.currentY))
+                    }
+                }
+                Repeater {
+                    model: csButton.names
+                    KMenuItem {
+                        objectName: "coordSystemItem" + index
+                        text: modelData
+                        onTriggered: {
+                            if (index === 0)
+                                cutterDispatch.setFloatCoord()
+                            else
+                                cutterDispatch.setMachineCoord(index)
+                        }
+                    }
+                }
+            }
+        }
+    }
     Row {
         spacing: 6
         enabled: !root.running && !root.aligning
@@ -119,6 +161,88 @@ Column {
         text: "X " + motionManager.currentX.toFixed(3) + "   Y " + motionManager.currentY.toFixed(3)
     }
 
+    // The focus axis, where the machine has one.
+    Row {
+        objectName: "focusRow"
+        spacing: 2
+        visible: userSetting.enableGlobleFocus
+        Text {
+            objectName: "focusText"
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 11
+            text: qsTr("焦点位置：") + motionManager.currentZ.toFixed(2) + qsTr("毫米")
+        }
+        KButton {
+            objectName: "focusSetButton"; width: 26; text: ">"; enabled: !root.running
+            onClicked: { focusInput.text = Math.round(motionManager.currentZ); focusPopup.open() }
+        }
+        KButton {
+            objectName: "focusMinusButton"; width: 26; text: "-"; enabled: !root.running
+            onPressed: cutterDispatch.zUp_down()
+            onReleased: cutterDispatch.zUp_up()
+            onCanceled: cutterDispatch.zUp_up()
+        }
+        KButton {
+            objectName: "focusPlusButton"; width: 26; text: "+"; enabled: !root.running
+            onPressed: cutterDispatch.zDown_down()
+            onReleased: cutterDispatch.zDown_up()
+            onCanceled: cutterDispatch.zDown_up()
+        }
+        KButton { objectName: "focusHomeButton"; width: 26; text: "O"; enabled: !root.running; onClicked: cutterDispatch.zSearchHome() }
+        KButton {
+            objectName: "focusStopButton"; width: 26; text: "X"; enabled: !root.running
+            onClicked: motionManager.stopMoving(userSetting.zAxisMainMoterNum)
+        }
+        Popup {
+            id: focusPopup
+            objectName: "focusPopup"
+            modal: true
+            Row {
+                spacing: 4
+                TextField {
+                    id: focusInput
+                    objectName: "focusInput"
+                    width: 70
+                    validator: DoubleValidator { notation: DoubleValidator.StandardNotation }
+                }
+                KButton {
+                    objectName: "focusConfirmButton"
+                    text: qsTr("确定")
+                    onClicked: {
+                        var v = Number(focusInput.text)
+                        if (focusInput.text !== "" && isFinite(v)) {
+                            userSetting.zShowValue = v
+                            cutterDispatch.setZ_dowm()
+                        }
+                        focusPopup.close()
+                    }
+                }
+            }
+        }
+    }
+
+    // Tube cutting: the rotary axis' centre position.
+    Row {
+        objectName: "tubeRow"
+        spacing: 3
+        visible: userSetting.isCutCube
+        enabled: !root.running
+        Text {
+            objectName: "tubeCentreText"
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 11
+            text: qsTr("寻中轴位置：") + motionManager.currentW.toFixed(2)
+        }
+        KButton {
+            objectName: "tubeStoreButton"; width: 56; text: qsTr("记寻中")
+            onClicked: userSetting.cutCubeWCenterPosition = Math.round(motionManager.currentW * 100) / 100
+        }
+        KButton {
+            objectName: "tubeReturnButton"; width: 56; text: qsTr("返回")
+            onClicked: motionManager.moveTo(userSetting.wAxisMainMoterNum, userSetting.cutCubeWCenterPosition)
+        }
+    }
+
     Grid {
         columns: 4
         spacing: 3
@@ -187,6 +311,27 @@ Column {
             enabled: !root.running && !root.jogTips
             onClicked: cutterDispatch.preciseOnLight()
         }
+    }
+    Row {
+        spacing: 3
+        Text { text: qsTr("精准出光"); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+        TextField {
+            objectName: "preciseTimeField"
+            width: 60
+            height: 22
+            font.pixelSize: 11
+            text: userSetting.preciseTime
+            inputMethodHints: Qt.ImhDigitsOnly
+            // Only a whole number of 1 to 10000 ms is taken; anything else
+            // brings the last time back.
+            onEditingFinished: {
+                var v = Number(text)
+                if (/^[0-9]+$/.test(text) && v > 0 && v <= 10000)
+                    userSetting.preciseTime = v
+                text = userSetting.preciseTime
+            }
+        }
+        Text { text: "ms"; font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
     }
 
     Text { text: qsTr("加工控制"); font.pixelSize: 13; font.bold: true }

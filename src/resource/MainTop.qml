@@ -586,6 +586,18 @@ Rectangle {
                         }
                     }
                     KSplitLine { height: 90 }
+                    // The production report of the drawing with its estimated times.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "reportArea"
+                        caption: qsTr("报表")
+                        KBasicButton {
+                            objectName: "reportButton"
+                            text: qsTr("报告单")
+                            onClicked: reportSheet.produceWorkReport()
+                        }
+                    }
+                    KSplitLine { height: 90 }
                     // Leads: the lead dialog, taking them off, and the lead check.
                     KBasicArea {
                         height: sections.height

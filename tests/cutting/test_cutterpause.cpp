@@ -62,6 +62,28 @@ double pathLength(const mccsim::Path &p)
     return l;
 }
 
+double distanceToSegment(const QPointF &q, const mccsim::P &a, const mccsim::P &b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((q.x() - a.x) * dx + (q.y() - a.y) * dy) / l2 : 0.0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(q.x() - (a.x + t * dx), q.y() - (a.y + t * dy));
+}
+
+// How far a drawing point lies from the nearest laser-on trace.
+double distanceToTraces(const QPointF &q, const std::vector<mccsim::Path> &traces)
+{
+    double best = 1e300;
+    for (const mccsim::Path &t : traces) {
+        if (t.size() == 1)
+            best = std::min(best, std::hypot(q.x() - t[0].x, q.y() - t[0].y));
+        for (size_t i = 1; i < t.size(); ++i)
+            best = std::min(best, distanceToSegment(q, t[i - 1], t[i]));
+    }
+    return best;
+}
+
 int indexOf(const QStringList &log, const QString &text, int from = 0)
 {
     for (int i = from; i < log.size(); ++i)
@@ -190,13 +212,36 @@ private slots:
         // Continue: the pause is lifted and the record goes on from its time.
         const double cutSoFar = cutter->cutTime();
         QVERIFY(cutSoFar > 0);
+        const size_t tracesBefore = m_sim.laserTrace(1, 1).size();
         cutter->breakPointCut(true);
         QVERIFY(!cutter->isPaused());
         QVERIFY(s->isBreakPointCutPunch());
         QTRY_VERIFY(cutter->cutTime() >= cutSoFar);
         QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        QCOMPARE(ended.takeFirst().first().toString(), QString());
         ended.clear();
         QTRY_VERIFY(!cutter->isRunning());
+        checkSafeEnd();
+
+        // The continued job cut on from where the pause held the head, and
+        // the cuts before and after the pause together trace the drawing.
+        const std::vector<mccsim::Path> all = m_sim.laserTrace(1, 1);
+        QVERIFY(all.size() > tracesBefore);
+        const mccsim::Path &resumed = all[tracesBefore];
+        QVERIFY2(std::hypot(resumed.front().x - at.x(), resumed.front().y - at.y()) < 0.5,
+                 qPrintable(QStringLiteral("continued at %1,%2, paused at %3,%4")
+                                .arg(resumed.front().x).arg(resumed.front().y).arg(at.x()).arg(at.y())));
+        for (const KEntityHandle &e : document()->entities()) {
+            for (const QPointF &q : e->computeCutPath(0.01).toPolygon(0.5))
+                QVERIFY2(distanceToTraces(q, all) < 0.05, qPrintable(QStringLiteral("%1,%2").arg(q.x()).arg(q.y())));
+            QVERIFY(e->testState(KEntity::CutDoneState));
+        }
+        double traced = 0;
+        for (const mccsim::Path &t : all)
+            traced += pathLength(t);
+        // A square of 10 and a circle of radius 50, cut once over.
+        const double contours = 40 + 2 * M_PI * 50;
+        QVERIFY2(traced > contours - 1 && traced < contours + 10, qPrintable(QString::number(traced - contours)));
 
         // Stop while cutting: the breakpoint is marked usable.
         placeJob();
