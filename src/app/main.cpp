@@ -252,6 +252,8 @@ int main(int argc, char *argv[])
     KVisionView::init(KVisionView::instance());
     step(QStringLiteral("KCutter::init"));
     KCutter::instance()->init();
+    // A homing that re-anchored the cut range stores it with the platform setup.
+    KCutter::instance()->setSetupStore([] { return KActionDispatch::instance()->saveSetup(); });
     step(QStringLiteral("KHeightController::init"));
     KHeightController::instance()->init(KUserSetting::instance()->heightControllerType());
     step(QStringLiteral("PHB02Adaptor::init"));

@@ -85,6 +85,7 @@ KCutter *KCutter::instance()
 
 void KCutter::init()
 {
+    initHoming();
     // The stored counts and choices, from the working folder; values out of range keep the defaults.
     m_store.read(KCutterStore::fileName());
     m_store.applyTo(m_cutRecord);
@@ -723,11 +724,6 @@ VX_CUTTER_SETTER(bool, stopJavaScript, StopJavaScript)
 VX_CUTTER_SETTER(bool, goHomeDisableJog, GoHomeDisableJog)
 VX_CUTTER_SETTER(bool, stepping, Stepping)
 #undef VX_CUTTER_SETTER
-
-void KCutter::searchHome()
-{
-    // Homing comes with the motion work.
-}
 
 void KCutter::setCuttingMode(CuttingModeType::Type mode)
 {

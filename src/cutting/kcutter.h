@@ -5,11 +5,14 @@
 #include <QTime>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 #include "cuttingmodetype.h"
 #include "kcutterstore.h"
 #include "kcuttime.h"
 
+class KAbstractAxisSearchHome;
 class KCuttingProcess;
 
 // The cutter facade that QML drives: start, pause, stop, simulate, modes.
@@ -53,6 +56,11 @@ class KCutter : public QObject
     Q_PROPERTY(KCutTime *cutRecord READ cutRecord CONSTANT)
     // True from the operator's yes to the one-key calibration until its end.
     Q_PROPERTY(bool isOneKeyCalibrating READ isOneKeyCalibrating NOTIFY isOneKeyCalibratingChanged)
+    // Homing: set by an all-axes abort (ends the card-routine waits), and
+    // true while the height controller homes its axis.
+    Q_PROPERTY(bool shouldExitGohome READ shouldExitGohome WRITE setShouldExitGohome NOTIFY shouldExitGohomeChanged)
+    Q_PROPERTY(bool isHeighterControlHome READ isHeighterControlHome WRITE setIsHeighterControlHome NOTIFY
+                   isHeighterControlHomeChanged)
 public:
     explicit KCutter(QObject *parent = nullptr);
     ~KCutter() override;
@@ -109,6 +117,29 @@ public:
     void setFirstPointOnece(bool on);
     double cuttingProgress() const { return m_cutRecord.cuttingProgress(); }
 
+    // ---- homing (kcutter_homing.cpp) ----
+    bool shouldExitGohome() const { return m_shouldExitGohome; }
+    void setShouldExitGohome(bool on);
+    bool isHeighterControlHome() const { return m_isHeighterControlHome; }
+    void setIsHeighterControlHome(bool on);
+    // True while a homing task still runs (it may outlast the homing flag
+    // by the time its axes take to stop after an abort).
+    bool homingTaskRunning() const { return m_homingTasks.load() > 0; }
+    // Lifts the head before homing; false when that did not happen (homing
+    // stopped, or the controller never reported the head docked).
+    bool prepareHeadForHoming();
+    // Time-out of each homing wait of the cutter (ms); tests shorten it.
+    static void setHomingWaitTimeoutMs(int ms);
+    // Stores the device configuration after a homing re-anchored the cut
+    // range; the application installs the settings-database save.
+    using SetupStore = std::function<bool()>;
+    // One axis step of a homing run: it homes with the run, notes a failure
+    // with fail and returns whether its axis homed.
+    using AxisRun = std::function<bool(KAbstractAxisSearchHome &)>;
+    using AxisFail = std::function<void(const QString &)>;
+    using AxisStep = std::function<bool(const std::atomic<bool> *flag, const AxisRun &run, const AxisFail &fail)>;
+    void setSetupStore(SetupStore store) { m_setupStore = std::move(store); }
+
     // The one cutting-job thread.
     KCuttingProcess *cuttingProcess();
     // A tag-point or origin list cut or padded with zeros to the 20 entries every index may use.
@@ -130,8 +161,23 @@ public slots:
     void endRecordCutTime() { m_cutRecord.endRecordCutTime(); }
     void upDateCutTime() { m_cutRecord.upDateCutTime(); }
     void calcWorkCutTime(double diff_seconds) { m_cutRecord.calcWorkCutTime(diff_seconds); }
-    // Homes all axes.
+    // Homes all axes, or stops the homing that runs.
     void searchHome();
+    // Homes one axis, or stops the homing that runs.
+    void searchXHome();
+    void searchYHome();
+    void searchZHome();
+    void searchX2Home();
+    void searchY2Home();
+    void searchZ2Home();
+    void searchWHome();
+    // Homes the height controller's axis through the controller.
+    void zGoHome();
+    // Card-routine homing of one motor and of the gantry Y drives; true when
+    // the axis homed.
+    bool mcctype_gohome(int axis);
+    bool mcctype_doubleDriverGoHome();
+    void updateGoHomeInfo(int axis, QString title);
 
     // Job commands. Each is refused while a job runs, before it changes
     // anything or runs its hook; then its gate, its hook, its mode, the work
@@ -214,6 +260,10 @@ signals:
     // A job ended; the message is empty after a job that ran to its end.
     void jobEnded(const QString &message);
     void isOneKeyCalibratingChanged();
+    void shouldExitGohomeChanged();
+    void isHeighterControlHomeChanged();
+    // A homing run ended: ok when every axis of it homed.
+    void homingEnded(bool ok);
 
 private:
     // Gate 0 (cut) of the warning manager, with its refusal shown.
@@ -235,6 +285,13 @@ private:
     void returnMoveBody(bool toZero);
     void finishOneKeyCalibration();
     void setIsOneKeyCalibrating(bool on);
+    // Homing internals (kcutter_homing.cpp).
+    struct HomingRun;
+    void initHoming();
+    void startSingleAxis(const QString &logText, bool touchStates, AxisStep step);
+    bool abortRunningHoming(bool all);
+    void homeAllAxes(std::shared_ptr<HomingRun> run);
+    void finishHoming(std::shared_ptr<HomingRun> run, bool allAxes);
 
     std::atomic<CuttingModeType::Type> m_cuttingMode{CuttingModeType::Idle};
     std::atomic<bool> m_isRunning{false};
@@ -262,4 +319,8 @@ private:
     std::atomic<int> m_calibrationTimeoutMs{60000};
     // Ends a head wait outside a job; set by stop.
     std::atomic<bool> m_headWaitStop{false};
+    std::atomic<bool> m_shouldExitGohome{false};
+    std::atomic<bool> m_isHeighterControlHome{false};
+    std::atomic<int> m_homingTasks{0};
+    SetupStore m_setupStore;
 };

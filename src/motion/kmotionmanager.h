@@ -112,6 +112,8 @@ public:
     bool connectState() const { return m_connectState; }
     bool isDisconnectNet() const { return m_isDisconnectNet; }
     bool homing() const { return m_homing; }
+    // The homing flag itself, for the homing objects that stop when it drops.
+    const std::atomic<bool> *homingFlag() const { return &m_homing; }
     double currentX() const { return m_currentX; }
     double currentY() const { return m_currentY; }
     double currentZ() const { return m_currentZ; }

@@ -116,6 +116,92 @@ bool XPlatform_RotateAxisSearchHome::searchHome()
     return RotateAxisSearchHome::searchHome();
 }
 
+// ---------------------------------------------------------------- card routine
+
+KMccAxisSearchHome::KMccAxisSearchHome(int axis, double jogSpeed, double jogAccTime, double homeSpeed,
+                                       double homeAccTime, double backSpeed, double backAccTime, double backLength,
+                                       bool positiveDir, const std::atomic<bool> *running)
+    : KAbstractAxisSearchHome(axis), m_jogSpeed(jogSpeed), m_jogAccTime(jogAccTime), m_homeSpeed(homeSpeed),
+      m_homeAccTime(homeAccTime), m_backSpeed(backSpeed), m_backAccTime(backAccTime), m_backLength(backLength),
+      m_positiveDir(positiveDir), m_running(running)
+{
+}
+
+bool KMccAxisSearchHome::sleepMs(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (!running())
+            return false;
+        QThread::msleep(std::min<qint64>(10, ms - t.elapsed() + 1));
+    }
+    return running();
+}
+
+void KMccAxisSearchHome::sendTimes(double accTime)
+{
+    KMotionManager *m = KMotionManager::instance();
+    m->getResponse(QString::asprintf("i%d21=%lf", m_axis, accTime));
+    m->getResponse(QString::asprintf("i%d22=%lf", m_axis, accTime));
+}
+
+bool KMccAxisSearchHome::startJogToLimit()
+{
+    if (!running() || m_axis <= 0 || !std::isfinite(m_jogSpeed) || !std::isfinite(m_jogAccTime))
+        return false;
+    KMotionManager::instance()->setAxisJogSpeed(m_axis, m_jogSpeed);
+    sendTimes(m_jogAccTime);
+    KMotionManager::instance()->getResponse(QStringLiteral("#%1j%2").arg(m_axis).arg(m_positiveDir ? "+" : "-"));
+    return true;
+}
+
+bool KMccAxisSearchHome::waitJogToLimit() { return waitMotorStatus(m_positiveDir ? 1 : 2, m_axis, m_running); }
+
+bool KMccAxisSearchHome::startCardHome()
+{
+    if (m_axis <= 0 || !std::isfinite(m_homeSpeed) || !std::isfinite(m_homeAccTime) || !sleepMs(200))
+        return false;
+    KMotionManager *m = KMotionManager::instance();
+    m->getResponse(QString::asprintf("i%d25=%lf", m_axis, m_homeSpeed));
+    sendTimes(m_homeAccTime);
+    m->getResponse(QStringLiteral("#%1hm").arg(m_axis));
+    return sleepMs(200);
+}
+
+bool KMccAxisSearchHome::waitCardHome() { return waitMotorStatus(4, m_axis, m_running); }
+
+bool KMccAxisSearchHome::startBack()
+{
+    if (m_axis <= 0 || !sleepMs(200))
+        return false;
+    KDeviceConfig *dc = KDeviceConfig::instance();
+    const int num = dc->countNumeratorGetAt(m_axis);
+    const int den = dc->countDenominatorGetAt(m_axis);
+    const double product = den != 0 ? std::trunc(double(num) / double(den) * m_backLength) : std::nan("");
+    if (!std::isfinite(m_backSpeed) || !std::isfinite(m_backAccTime) || !std::isfinite(product)
+        || std::fabs(product) > INT_MAX) {
+        fail(tr("回退距离或速度无效"));
+        return false;
+    }
+    KMotionManager::instance()->setAxisJogSpeed(m_axis, m_backSpeed);
+    sendTimes(m_backAccTime);
+    KMotionManager::instance()->getResponse(
+        QString::asprintf("#%dj:%s%d", m_axis, m_positiveDir ? "-" : "+", int(std::fabs(product))));
+    return true;
+}
+
+bool KMccAxisSearchHome::waitBack()
+{
+    if (!sleepMs(200))
+        return false;
+    // Only a completed back-off becomes the zero.
+    if (!waitMotorStatus(16, m_axis, m_running))
+        return false;
+    KMotionManager::instance()->getResponse(QStringLiteral("#%1hmz").arg(m_axis));
+    return true;
+}
+
 // ---------------------------------------------------------------- stepwise engine
 
 bool KUpperSearchHome::send(const QString &cmd)

@@ -217,6 +217,40 @@ public:
     explicit Z2_FocusUpperAxisSearchHome(const std::atomic<bool> *running);
 };
 
+// Homing with the card's own home routine: jog to the home-side limit, the
+// card's index search, a back-off and zeroing. Each step returns whether it
+// went through (false once the run flag drops or a wait times out).
+class KMccAxisSearchHome : public KAbstractAxisSearchHome
+{
+public:
+    KMccAxisSearchHome(int axis, double jogSpeed, double jogAccTime, double homeSpeed, double homeAccTime,
+                       double backSpeed, double backAccTime, double backLength, bool positiveDir,
+                       const std::atomic<bool> *running);
+    bool searchHome() override { return true; }
+
+    virtual bool startJogToLimit();
+    virtual bool waitJogToLimit();
+    virtual bool startCardHome();
+    virtual bool waitCardHome();
+    virtual bool startBack();
+    virtual bool waitBack();
+
+    double m_jogSpeed = 0;
+    double m_jogAccTime = 0;
+    double m_homeSpeed = 0;
+    double m_homeAccTime = 0;
+    double m_backSpeed = 0;
+    double m_backAccTime = 0;
+    double m_backLength = 0;
+    bool m_positiveDir = false;
+
+protected:
+    bool running() const { return m_running && m_running->load(); }
+    bool sleepMs(int ms);
+    void sendTimes(double accTime);
+    const std::atomic<bool> *m_running = nullptr;
+};
+
 // Rotary axis: the place where it stands becomes zero.
 class RotateAxisSearchHome : public KAbstractAxisSearchHome
 {

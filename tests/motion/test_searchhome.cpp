@@ -373,6 +373,130 @@ private slots:
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
+    // A gantry Y with index search zeroes the slave three times (before the
+    // search, after the index search, at the end) and the master three times
+    // (before the search, after the final back-off, at the end); jog and
+    // status go to the master only.
+    void gantryZeroesBothDrives()
+    {
+        QCOMPARE(m_sim.reset("motor2.counts=1000;motor2.enabled=1;motor2.originwindow=1;motor2.origin=-3;"
+                             "motor2.neglimit=-8;motor2.poslimit=30;motor2.index=10;motor2.indexoffset=5;"
+                             "motor3.counts=1000;motor3.enabled=1"),
+                 0);
+        QCOMPARE(m_sim.open(1), 0);
+        KUserSetting *s = KUserSetting::instance();
+        s->setYAxisMainMoterNum(2);
+        s->setYAxisSlaveMoterNum(3);
+        s->setYAxisIsTwoDrive(true);
+        s->setYAxisUpperDir(1);
+        s->setYAxisReturnHomeSampleSignalType(0);
+        s->setYAxisEnableZPhase(true);
+        s->setYIsBusSearchHome(false);
+        s->setReturnHomeToLimitSpeed(50);
+        s->setGoZeroBackY(10);
+        KMotionManager::instance()->setAxisReflect();
+        KDeviceConfig::instance()->countNumeratorSetAt(2, 1000);
+        KDeviceConfig::instance()->countDenominatorSetAt(2, 1);
+        m_run = true;
+        m_sim.setClock(4);
+        Y_DoubleUpperAxisSearchHome axis(&m_run);
+        QCOMPARE(axis.m_slaveAxis, 3);
+        const QStringList log = withoutPolls(sent(m_sim, [&] { QVERIFY2(axis.searchHome(), qPrintable(axis.errorText())); }));
+        QCOMPARE(log.count("#2hmz"), 3);
+        QCOMPARE(log.count("#3hmz"), 3);
+        const QStringList zeroes = log.filter(QRegularExpression("^#[23]hmz$"));
+        QCOMPARE(zeroes, (QStringList{"#2hmz", "#3hmz", "#3hmz", "#2hmz", "#2hmz", "#3hmz"}));
+        // the slave is zeroed right after the index search, before the back-off
+        QVERIFY(log.indexOf("#3hmz", log.indexOf("#2hm")) < log.indexOf(QRegularExpression("#2j:.*")));
+        for (const QString &c : log)
+            QVERIFY2(!c.startsWith("#3") || c == "#3hmz", qPrintable(c));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        s->setYAxisIsTwoDrive(false);
+        KMotionManager::instance()->setAxisReflect();
+    }
+
+    // The second-platform and W axes log every stage with their platform
+    // word; the second-platform Y logs its bus homing, the others do not.
+    void secondPlatformLogLines_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("bus");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList stepwise = {"开始粗定位过程", "粗定位过程中", "开始初次回退", "初次回退中",
+                                      "开始精定位过程", "精定位正在搜索零点中", "开始回退", "正在回退中", "回退完成"};
+        auto with = [](const QString &word, const QStringList &texts) {
+            QStringList out;
+            for (const QString &t : texts)
+                out << word + t;
+            return out;
+        };
+        QTest::newRow("second-platform Y") << "Y2" << false << with("y轴第二平台", stepwise);
+        QTest::newRow("second-platform X") << "X2" << false << with("x轴第二平台", stepwise);
+        QTest::newRow("W") << "W" << false << with("w轴第二平台", stepwise);
+        QTest::newRow("second-platform Z")
+            << "Z2" << false << with("z轴第二平台", {"开始粗定位过程", "粗定位过程中", "开始回退", "正在回退中", "回退完成"});
+        QTest::newRow("second-platform Y, bus")
+            << "Y2" << true << QStringList{"y轴第二平台总线回零", "y轴第二平台总线回零中", "y轴第二平台总线回零完成"};
+        QTest::newRow("second-platform X, bus") << "X2" << true << QStringList();
+        QTest::newRow("W, bus") << "W" << true << QStringList();
+        QTest::newRow("second-platform Z, bus") << "Z2" << true << QStringList();
+        QTest::newRow("second-platform X, rotary") << "X2 rotary" << false << QStringList{"x轴第二平台清零"};
+    }
+    void secondPlatformLogLines()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, bus);
+        QFETCH(QStringList, lines);
+        prepare("motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=30" + QByteArray(bus ? ";motor1.bushome=1" : ""),
+                1, 0, false, bus);
+        KUserSetting *s = KUserSetting::instance();
+        s->setYPlatformAxisMainMoterNum(1);
+        s->setYPlatformAxisUpperDir(1);
+        s->setYPlatformAxisReturnHomeSampleSignalType(0);
+        s->setYPlatformAxisEnableZPhase(false);
+        s->setYPlatformIsBusSearchHome(bus);
+        s->setXPlatformAxisMainMoterNum(1);
+        s->setXPlatformAxisReturnHomeToLimitDirType(4); // negative, rising edge
+        s->setXPlatformAxisReturnHomeSampleSignalType(0);
+        s->setXPlatformAxisEnableZPhase(false);
+        s->setXPlatformIsBusSearchHome(bus);
+        s->setWAxisMainMoterNum(1);
+        s->setWAxisReturnHomeToLimitDirType(5);
+        s->setWAxisReturnHomeSampleSignalType(0);
+        s->setWAxisEnableZPhase(false);
+        s->setWIsBusSearchHome(bus);
+        s->setZPlatformAxisMainMoterNum(1);
+        s->setZPlatformAxisReturnHomeToLimitDirType(1);
+        s->setZPlatformAxisReturnHomeSampleSignalType(0);
+        s->setZPlatformAxisEnableZPhase(false);
+        s->setZPlatformIsBusSearchHome(bus);
+        s->setGoZeroBackY(10);
+        s->setGoZeroBackZ(3);
+        s->setZReturnHomeToLimitSpeed(20);
+        m_sim.setClock(4);
+        clearMessages();
+        std::unique_ptr<KAbstractAxisSearchHome> axis;
+        if (kind == "Y2")
+            axis.reset(new YPlatform_SingleUpperAxisSearchHome(&m_run));
+        else if (kind == "X2")
+            axis.reset(new XPlatform_SingleUpperAxisSearchHome(&m_run));
+        else if (kind == "W")
+            axis.reset(new W_SingleUpperAxisSearchHome(&m_run));
+        else if (kind == "Z2")
+            axis.reset(new Z2_FocusUpperAxisSearchHome(&m_run));
+        else
+            axis.reset(new XPlatform_RotateAxisSearchHome);
+        QVERIFY2(axis->searchHome(), qPrintable(axis->errorText()));
+        QStringList got;
+        for (const QString &line : infos()) {
+            if (line.contains(QStringLiteral("第二平台")))
+                got << line;
+        }
+        QCOMPARE(got, lines);
+        QVERIFY(std::fabs(actualMm()) < 0.01 || bus);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
     // No switch answers: the wait ends on its time-out, stops the jog and
     // names the axis; nothing is zeroed.
     void waitTimesOut()
