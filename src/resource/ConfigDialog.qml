@@ -10,9 +10,17 @@ KWindow {
     objectName: "ConfigDialog"
     title: qsTr("系统设置")
     width: 640
-    height: 520
+    height: 720
 
     property alias currentPage: pages.currentIndex
+
+    // Shows the page of the given tab title.
+    function showPage(title) {
+        for (var i = 0; i < pages.count; ++i) {
+            if (pages.itemAt(i).text === title)
+                pages.currentIndex = i
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -26,6 +34,8 @@ KWindow {
                 Layout.fillWidth: true
                 TabButton { objectName: "cardTab"; text: qsTr("板卡"); font.pixelSize: 12 }
                 TabButton { objectName: "verticalityTab"; text: qsTr("垂直度矫正"); font.pixelSize: 12 }
+                TabButton { objectName: "returnHomeTab"; text: qsTr("回原点"); font.pixelSize: 12 }
+                TabButton { objectName: "wReturnHomeTab"; text: qsTr("W轴回原点"); font.pixelSize: 12 }
             }
             KButton {
                 objectName: "debugToolButton"
@@ -43,6 +53,8 @@ KWindow {
             currentIndex: pages.currentIndex
             CardSettingPage { }
             VerticalityCorrectionPage { }
+            ReturnHomeConfig { }
+            WAxisReturnHomeConfig { }
         }
     }
 }

@@ -69,6 +69,29 @@ Rectangle {
         return d
     }
 
+    // The homing commands; a second press of any of them stops a homing.
+    KMenu {
+        id: homeMenu
+        objectName: "homeMenu"
+        KMenuItem { objectName: "menuHomeAll"; text: qsTr("全部回原点"); onTriggered: cutter.searchHome() }
+        KMenuItem { objectName: "menuHomeX"; text: qsTr("X轴回原点"); onTriggered: cutter.searchXHome() }
+        KMenuItem { objectName: "menuHomeY"; text: qsTr("Y轴回原点"); onTriggered: cutter.searchYHome() }
+        KMenuItem { objectName: "menuHomeZ"; text: qsTr("Z轴回原点"); onTriggered: cutter.searchZHome() }
+        KMenuItem { objectName: "menuHomeX2"; text: qsTr("X2轴回原点"); onTriggered: cutter.searchX2Home() }
+        KMenuItem { objectName: "menuHomeY2"; text: qsTr("Y2轴回原点"); onTriggered: cutter.searchY2Home() }
+        KMenuItem { objectName: "menuHomeZ2"; text: qsTr("Z2轴回原点"); onTriggered: cutter.searchZ2Home() }
+        KMenuItem { objectName: "menuHomeW"; text: qsTr("W轴回原点"); onTriggered: cutter.searchWHome() }
+        KMenuItem {
+            objectName: "menuHomeSettings"
+            text: qsTr("回原点设置")
+            onTriggered: {
+                var d = root.openDialog("ConfigDialog")
+                if (d)
+                    d.showPage(qsTr("回原点"))
+            }
+        }
+    }
+
     KMenu {
         id: fileMenu
         objectName: "fileMenu"
@@ -327,6 +350,7 @@ Rectangle {
             KPopupButton { objectName: "fileButton"; text: qsTr("文件"); menu: fileMenu }
             KPopupButton { objectName: "editButton"; text: qsTr("编辑"); menu: editMenu }
             KPopupButton { objectName: "selectButton"; text: qsTr("选择"); menu: selectMenu }
+            KPopupButton { objectName: "homeButton"; text: qsTr("回零"); menu: homeMenu }
             KButton {
                 objectName: "undoButton"
                 text: qsTr("撤销")
