@@ -5,6 +5,7 @@
 
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
+#include "device/kwarningmanager.h"
 #include "settings/kmessageservice.h"
 #include "view/kviewdispatch.h"
 
@@ -98,6 +99,8 @@ public slots:
         if (dxf.open(QIODevice::WriteOnly))
             dxf.write(smallDxf());
         KMessageService::setScripted({});
+        // The built-in warnings, as the program registers them at start.
+        KWarningManager::instance()->init();
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
