@@ -88,6 +88,11 @@ Controller &controller()
 
 void Controller::applyEnvironment()
 {
+    // A machine description for a user's own run (the same entries as the
+    // test control's reset), so that switches and index marks are there.
+    const std::string machine = environmentText("MOTCARD_SIM_MACHINE");
+    if (!machine.empty() && reset(machine.c_str()) != 0)
+        std::fprintf(stderr, "motcard: the machine description has entries that are not understood\n");
     m_commandLogFile = environmentText("MOTCARD_SIM_COMMAND_LOG");
     // A user's own run with the height controller: "card2" stand-alone,
     // "card1" behind the motion card (motor 5 unless "card1:<motor>").

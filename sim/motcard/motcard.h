@@ -74,7 +74,8 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *   hc.sheet=<mm>             where the sheet lies on that axis (default 40);
  *                             following at a gap g settles at sheet - g
  *   hc.homed=<0|1>            its axis has returned to zero
- * Returns 0, or -1 when an entry is not understood (the rest still applies). */
+ * Returns 0, or -1 when an entry is not understood (the rest still applies).
+ * A user's own run takes its description from MOTCARD_SIM_MACHINE. */
 MOTCARD_API int mccsim_reset(const char *machine);
 
 /* Makes a card reachable (1) or not (0). An open card that becomes unreachable

@@ -1,0 +1,145 @@
+// The real program on a simulated machine with switches: "全部回原点" of the
+// window's 回零 menu homes every axis on the card, the not-homed warning
+// stands until the homing has ended and is gone after it.
+
+#include "vxsandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+// X on motor 1, the gantry Y on motors 2 and 3, origin switches a few mm on
+// the negative side.
+const char *kMachine =
+    "motor1.origin=-3;motor1.originwindow=1;motor1.neglimit=-8;motor1.poslimit=400;motor1.enabled=1;"
+    "motor2.origin=-4;motor2.originwindow=1;motor2.neglimit=-9;motor2.poslimit=400;motor2.enabled=1;"
+    "motor3.neglimit=-9;motor3.poslimit=400;motor3.enabled=1;motor4.enabled=1";
+
+// Opens the program's window, presses "全部回原点" once the card has started and
+// notes in the run log whether the not-homed warning stood before, during
+// and after the homing.
+const char *kDriver = R"(
+import QtQuick 2.15
+Item {
+    id: driver
+    property var win: null
+    property bool pressed: false
+    property bool warnedWhileHoming: true
+    property double connectedAt: 0
+    function find(obj, name) {
+        if (!obj)
+            return null
+        if (obj.objectName === name)
+            return obj
+        var lists = [obj.data, obj.contentData]
+        for (var l = 0; l < lists.length; ++l) {
+            var list = lists[l]
+            if (!list)
+                continue
+            for (var i = 0; i < list.length; ++i) {
+                var hit = find(list[i], name)
+                if (hit)
+                    return hit
+            }
+        }
+        return null
+    }
+    function standing() { return !warningManager.allowAction(4, false) }
+    Component.onCompleted: {
+        var c = Qt.createComponent("qrc:/main.qml")
+        win = c.createObject(null)
+    }
+    Connections {
+        target: cutter
+        function onHomingEnded(ok) {
+            console.info("HOMING ended " + ok + " warned-while-homing " + driver.warnedWhileHoming
+                         + " warning-after " + driver.standing() + " homed " + userSetting.isReturnHome)
+            Qt.quit()
+        }
+    }
+    Timer {
+        interval: 50
+        repeat: true
+        running: true
+        onTriggered: {
+            if (driver.pressed) {
+                if (motionManager.homing && !driver.standing())
+                    driver.warnedWhileHoming = false
+                return
+            }
+            if (!driver.win || !motionManager.connectState)
+                return
+            // the card's start-up stops every jog once its drives have settled
+            if (driver.connectedAt === 0)
+                driver.connectedAt = Date.now()
+            if (Date.now() - driver.connectedAt < 5000)
+                return
+            var item = driver.find(driver.win.contentItem, "menuHomeAll")
+            if (!item)
+                item = driver.find(driver.win, "menuHomeAll")
+            if (!item)
+                return
+            console.info("HOMING pressed, warning-before " + driver.standing())
+            driver.pressed = true
+            item.triggered()
+        }
+    }
+}
+)";
+
+} // namespace
+
+class TestHomingWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void homeAllFromTheMenu();
+};
+
+void TestHomingWindow::homeAllFromTheMenu()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QJsonObject settings = VarnexSandbox::quietSettings();
+    settings.insert(QStringLiteral("isCheckReturnHome"), true);
+    settings.insert(QStringLiteral("xAxisUpperDir"), 1);
+    settings.insert(QStringLiteral("yAxisUpperDir"), 1);
+    settings.insert(QStringLiteral("yAxisIsTwoDrive"), true);
+    settings.insert(QStringLiteral("enableGlobleFocus"), false);
+    QVERIFY(box.writeSettings(settings));
+    const QString file = QDir(box.root()).filePath(QStringLiteral("driver.qml"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kDriver);
+    f.close();
+    QProcessEnvironment env = box.environment(-1);
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);
+    env.insert(QStringLiteral("MOTCARD_SIM_MACHINE"), QString::fromLatin1(kMachine));
+    QProcess child;
+    box.start(child, {}, env);
+    QVERIFY(child.waitForStarted(10000));
+    const ChildResult r = VarnexSandbox::finish(child, 240000);
+    QVERIFY2(r.finished, qPrintable(VarnexSandbox::describe(r)));
+
+    const QStringList log = box.logMessages();
+    const QStringList lines = log.filter(QStringLiteral("HOMING"));
+    QVERIFY2(lines.size() == 2, qPrintable(log.join('\n') + "\n" + r.err));
+    QVERIFY2(lines.at(0).endsWith(QStringLiteral("warning-before true")), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral("HOMING ended true warned-while-homing true warning-after false homed true")),
+             qPrintable(lines.at(1) + "\n" + log.filter(QStringLiteral("回零")).join('\n')));
+
+    const QStringList card = VarnexSandbox::withoutPolls(box.cardLog());
+    for (const char *zero : {"#1hmz", "#2hmz", "#3hmz"})
+        QVERIFY2(card.contains(QString::fromLatin1(zero)), zero);
+    // the search went to the negative side and the back-off came away from it
+    QVERIFY(card.contains(QStringLiteral("#1j-")));
+    QVERIFY(!card.filter(QRegularExpression(QStringLiteral("^#1j:\\+"))).isEmpty());
+    QCOMPARE(box.unknownCommands(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestHomingWindow)
+#include "test_homingwindow.moc"
