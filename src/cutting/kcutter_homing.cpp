@@ -529,6 +529,10 @@ void KCutter::finishHoming(std::shared_ptr<HomingRun> run, bool allAxes)
         qInfo().noquote() << tr("回零中止");
     if (allAxes)
         KPLCManager::instance()->doProcess(ok ? QStringLiteral("回零成功结束") : QStringLiteral("回零中止结束"));
+    // The run is over before anyone hears of its end: a homing started on
+    // the news must not lose its flag to this one.
+    mm()->setHoming(false);
+    heightcontrollerhoming::stop();
     // After the axes' own writes to the settings, which are queued the same way.
     onOwner([this, run, ok, failures, allAxes] {
         if (ok) {
@@ -547,8 +551,6 @@ void KCutter::finishHoming(std::shared_ptr<HomingRun> run, bool allAxes)
         --m_homingTasks;
         emit homingEnded(ok);
     });
-    mm()->setHoming(false);
-    heightcontrollerhoming::stop();
 }
 
 // ---------------------------------------------------------------- one axis
