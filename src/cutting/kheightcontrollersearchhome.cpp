@@ -14,19 +14,9 @@ QString tr(const char *text) { return QCoreApplication::translate("KSearchHome",
 
 namespace heightcontrollerhoming {
 
-void home()
-{
-    KHeightController *hc = KHeightController::instance();
-    if (hc->connectState() && hc->enable())
-        hc->getResponse(KHeightController::commandText(0));
-}
+void home() { KHeightController::instance()->home(); }
 
-void stop()
-{
-    KHeightController *hc = KHeightController::instance();
-    if (hc->connectState() && hc->enable())
-        hc->getResponse(KHeightController::commandText(4));
-}
+void stop() { KHeightController::instance()->stop(); }
 
 } // namespace heightcontrollerhoming
 

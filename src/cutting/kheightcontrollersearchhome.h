@@ -17,8 +17,7 @@ protected:
     QString axisName() const override { return QStringLiteral("调高器"); }
 };
 
-// The controller's home and stop commands ("0;", "4;"), sent while it is
-// linked and enabled.
+// The controller's home and stop commands.
 namespace heightcontrollerhoming {
 void home();
 void stop();

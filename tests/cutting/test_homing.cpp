@@ -304,7 +304,8 @@ private slots:
         ended.clear();
         startAll();
         QVERIFY(waitEnd(ended));
-        QCOMPARE(ended.first().first().toBool(), true);
+        QVERIFY2(ended.first().first().toBool(),
+                 qPrintable(withoutPolls(m_sim.commandLog()).filter(QRegularExpression("^#[23]|^[Ii][23]|^M[23]")).join(' ')));
         QVERIFY(s->isReturnHome());
         QVERIFY(!notHomedWarningStands());
         QCOMPARE(m_sim.unknownCommands(), QStringList());
