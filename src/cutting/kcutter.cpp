@@ -103,6 +103,15 @@ void KCutter::init()
 void KCutter::deInit()
 {
     m_manualStop = true;
+    // A homing still running at exit is stopped: its axes stop and nothing is zeroed.
+    if (KMotionManager::instance()->homing()) {
+        setShouldExitGohome(true);
+        KMotionManager::instance()->setHoming(false);
+    }
+    for (int i = 0; i < 1000 && homingTaskRunning(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
     if (m_process && m_process->isRunning()) {
         m_process->setStopFlag(true);
         m_process->wait(10000);

@@ -224,7 +224,9 @@ void TestStartup::startupPrompts_data()
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<bool>("homes");
-    QTest::newRow("homing, yes") << true << false << "Yes" << QStringList{"是否先回零"} << true;
+    // Yes starts the homing, which first asks about the absent height controller.
+    QTest::newRow("homing, yes") << true << false << "Yes,No"
+                                 << QStringList{"是否先回零", "调高器未连接是否继续回原点?"} << true;
     QTest::newRow("homing, no") << true << false << "No" << QStringList{"是否先回零"} << false;
     QTest::newRow("homing, closed otherwise") << true << false << "Cancel" << QStringList{"是否先回零"} << false;
     QTest::newRow("both prompts") << true << true << "No,Yes"
