@@ -80,8 +80,12 @@ bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int 
             return true;
         if (t.elapsed() >= timeoutMs)
             return false;
-        if (motor <= 0) // nothing answers: do not spin
-            QThread::msleep(5);
+        // Poll at the card's pace. A card that answers at once (the simulated
+        // one, or a fast local link) would otherwise be asked in a busy loop:
+        // the axes homing side by side then starve each other's polls, so an
+        // axis can cross its origin switch unseen, and every other user of
+        // the card waits behind them.
+        QThread::usleep(motor <= 0 ? 5000 : 1000);
     }
 }
 

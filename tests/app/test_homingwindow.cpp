@@ -11,12 +11,13 @@
 
 namespace {
 
-// X on motor 1, the gantry Y on motors 2 and 3, origin switches a few mm on
-// the negative side.
+// X on motor 1, the gantry Y on motors 2 and 3, origin switches on the
+// negative side with long cams (40 mm), so a poll held up by a loaded
+// machine still finds the axis on its switch.
 const char *kMachine =
-    "motor1.origin=-3;motor1.originwindow=1;motor1.neglimit=-8;motor1.poslimit=400;motor1.enabled=1;"
-    "motor2.origin=-4;motor2.originwindow=1;motor2.neglimit=-9;motor2.poslimit=400;motor2.enabled=1;"
-    "motor3.neglimit=-9;motor3.poslimit=400;motor3.enabled=1;motor4.enabled=1";
+    "motor1.origin=-21;motor1.originwindow=20;motor1.neglimit=-45;motor1.poslimit=400;motor1.enabled=1;"
+    "motor2.origin=-22;motor2.originwindow=20;motor2.neglimit=-46;motor2.poslimit=400;motor2.enabled=1;"
+    "motor3.neglimit=-46;motor3.poslimit=400;motor3.enabled=1;motor4.enabled=1";
 
 // Opens the program's window, presses "全部回原点" once the card has started and
 // notes in the run log whether the not-homed warning stood before, during

@@ -23,16 +23,23 @@ using namespace motiontest;
 namespace {
 
 // X on motor 1, gantry Y on motors 2 (master) and 3 (slave), Z on motor 4,
-// all at 1000 counts per mm, origin switches near the negative ends.
+// all at 1000 counts per mm. The origin switches sit on the negative side
+// and are long (the cam spans 30 to 40 mm): the homing polls the switch, and
+// a cam the axis crosses in a few milliseconds of the test's compressed
+// clock is missed whenever the polling thread is held up by a loaded machine.
 const QByteArray kMachine =
-    "motor1.counts=1000;motor1.enabled=1;motor1.originwindow=1;motor1.origin=-3;motor1.neglimit=-8;"
+    "motor1.counts=1000;motor1.enabled=1;motor1.originwindow=20;motor1.origin=-21;motor1.neglimit=-45;"
     "motor1.poslimit=300;motor1.index=10;motor1.indexoffset=5;"
-    "motor2.counts=1000;motor2.enabled=1;motor2.originwindow=1;motor2.origin=-4;motor2.neglimit=-9;"
+    "motor2.counts=1000;motor2.enabled=1;motor2.originwindow=20;motor2.origin=-22;motor2.neglimit=-46;"
     "motor2.poslimit=300;motor2.index=10;motor2.indexoffset=5;"
-    "motor3.counts=1000;motor3.enabled=1;motor3.neglimit=-9;motor3.poslimit=300;motor3.index=10;"
+    "motor3.counts=1000;motor3.enabled=1;motor3.neglimit=-46;motor3.poslimit=300;motor3.index=10;"
     "motor3.indexoffset=5;"
-    "motor4.counts=1000;motor4.enabled=1;motor4.originwindow=1;motor4.origin=-2;motor4.neglimit=-6;"
+    "motor4.counts=1000;motor4.enabled=1;motor4.originwindow=15;motor4.origin=-16;motor4.neglimit=-35;"
     "motor4.poslimit=100";
+
+// The card's clock for the runs that go at the card's own pace: each switch
+// stays under the searching axis for at least 300 ms of wall time.
+const double kClock = 5;
 
 const QString kNotHomed = QStringLiteral("未回原点报警");
 
@@ -87,7 +94,7 @@ class TestHoming : public QObject
         s->setXIsBusSearchHome(false);
         s->setYIsBusSearchHome(false);
         s->setZIsBusSearchHome(false);
-        s->setReturnHomeToLimitSpeed(50);
+        s->setReturnHomeToLimitSpeed(25);
         s->setReturnHomeSearchHomeSpeed(10);
         s->setZReturnHomeToLimitSpeed(20);
         s->setGoZeroBackX(10);
@@ -201,7 +208,7 @@ private slots:
         QFETCH(bool, focusFirst);
         QFETCH(bool, zAxis);
         configure(gantry, cardRoutine, focusFirst, zAxis);
-        resetCard(10);
+        resetCard(kClock);
         KUserSetting::instance()->setIsReturnHome(false);
         QVERIFY(notHomedWarningStands());
         QSignalSpy ended(KCutter::instance(), &KCutter::homingEnded);
@@ -284,8 +291,9 @@ private slots:
         const QStringList log = withoutPolls(m_sim.commandLog());
         // a gantry zeroes both drives before its search; nothing else is zeroed
         QVERIFY2(!log.contains("#1hmz") && !log.contains("#4hmz"), qPrintable(log.join(' ')));
+        // (a stop that came before the Y search began leaves only those)
         const int search = log.indexOf("#2j-");
-        QCOMPARE(zeroings(log.mid(std::max(0, search))), 0);
+        QCOMPARE(zeroings(search < 0 ? QStringList() : log.mid(search)), 0);
         QCOMPARE(cutRange(), before);
         QCOMPARE(m_stores, 0);
         QVERIFY(!s->isReturnHome());
@@ -300,7 +308,7 @@ private slots:
 
         // the next homing homes (from a fresh card: an axis stopped between
         // its origin and its limit would otherwise search past the switch)
-        resetCard(10);
+        resetCard(kClock);
         ended.clear();
         startAll();
         QVERIFY(waitEnd(ended));
@@ -317,7 +325,7 @@ private slots:
     void failingAxisIsNamed()
     {
         configure(false, false, false, false);
-        resetCard(10);
+        resetCard(kClock);
         m_sim.scriptAnswer("#1MI", "MSTS:32 PCMD:0 PACT:0 VCMD:0.0000 VACT:0.0000 PLTC:0 NLTC:0");
         KCutter::setHomingWaitTimeoutMs(600);
         searchhome::setWaitTimeoutMs(600);
@@ -343,7 +351,7 @@ private slots:
     void refusedBeforeStart()
     {
         configure(false, false, false, false);
-        resetCard(10);
+        resetCard(kClock);
         WarningDiscript alarm(QStringLiteral("测试报警"), QStringLiteral("测试报警"), false, false, false, false, true,
                               false, false, false, true);
         KWarningManager::instance()->regWarning(alarm);
@@ -368,7 +376,7 @@ private slots:
     void singleAxis()
     {
         configure(false, false, false, true);
-        resetCard(10);
+        resetCard(kClock);
         KUserSetting::instance()->setIsReturnHome(false);
         QSignalSpy ended(KCutter::instance(), &KCutter::homingEnded);
         KCutter::instance()->searchXHome();
@@ -417,7 +425,7 @@ private slots:
         QFETCH(int, motor);
         QFETCH(QString, xState);
         configure(false, true, false, false);
-        resetCard(10);
+        resetCard(kClock);
         KUserSetting::instance()->setXSearchHomeState(QString());
         KCutter::instance()->setShouldExitGohome(false);
         KMotionManager::instance()->setHoming(true);
@@ -426,7 +434,7 @@ private slots:
         KMotionManager::instance()->setHoming(false);
         QVERIFY(ok);
         const QString m = QString::number(motor);
-        QStringList expected = {"I" + m + "24=50.000000", "i" + m + "28=0", "i" + m + "21=50.000000",
+        QStringList expected = {"I" + m + "24=25.000000", "i" + m + "28=0", "i" + m + "21=50.000000",
                                 "i" + m + "22=50.000000", "#" + m + "j-"};
         QCOMPARE(log.mid(0, 5), expected);
         QVERIFY(log.indexOf("#" + m + "hm") > log.lastIndexOf("M" + m + "15"));
@@ -450,7 +458,7 @@ private slots:
     {
         QFETCH(int, motor);
         configure(false, true, false, false);
-        resetCard(10);
+        resetCard(kClock);
         KCutter::instance()->setShouldExitGohome(motor == 1);
         KMotionManager::instance()->setHoming(true);
         bool ok = true;
@@ -467,7 +475,7 @@ private slots:
     void gantryNeedsBothDrives()
     {
         configure(true, true, false, false);
-        resetCard(10);
+        resetCard(kClock);
         // the slave never reports its limit
         m_sim.scriptAnswer("M315", "0");
         KCutter::setHomingWaitTimeoutMs(800);

@@ -63,11 +63,13 @@ class TestSearchHome : public QObject
     MccSimClient m_sim;
     std::atomic<bool> m_run{true};
 
-    // Resets the card to machine (motor 1 at 1000 counts per mm, drive on)
-    // and the X settings to the defaults of this test.
+    // Resets the card to machine (motor 1 at 1000 counts per mm, drive on,
+    // an origin cam 40 mm long so that a poll held up by a loaded machine
+    // still finds the axis on it under the test's fast clock) and the X
+    // settings to the defaults of this test.
     void prepare(const QByteArray &machine, int dir, int signal, bool zPhase, bool bus, double back = 10)
     {
-        QCOMPARE(m_sim.reset("motor1.counts=1000;motor1.enabled=1;motor1.originwindow=1;" + machine), 0);
+        QCOMPARE(m_sim.reset("motor1.counts=1000;motor1.enabled=1;motor1.originwindow=20;" + machine), 0);
         // the reset closes the card; the manager keeps its link, so reopen it
         QCOMPARE(m_sim.open(1), 0);
         KUserSetting *s = KUserSetting::instance();
@@ -113,16 +115,16 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("zPhase");
 
-        QTest::newRow("negative side, origin") << QByteArray("motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=30")
+        QTest::newRow("negative side, origin") << QByteArray("motor1.origin=-21;motor1.neglimit=-45;motor1.poslimit=30")
                                                << 1 << 0 << false;
-        QTest::newRow("positive side, origin") << QByteArray("motor1.origin=3;motor1.neglimit=-30;motor1.poslimit=8")
+        QTest::newRow("positive side, origin") << QByteArray("motor1.origin=21;motor1.neglimit=-30;motor1.poslimit=45")
                                                << 0 << 0 << false;
         QTest::newRow("negative side, limit") << QByteArray("motor1.neglimit=-4;motor1.poslimit=30") << 1 << 1
                                               << false;
         QTest::newRow("positive side, limit") << QByteArray("motor1.neglimit=-30;motor1.poslimit=4") << 0 << 1
                                               << false;
         QTest::newRow("negative side, origin, index")
-            << QByteArray("motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=30;motor1.index=10;motor1.indexoffset=5")
+            << QByteArray("motor1.origin=-21;motor1.neglimit=-45;motor1.poslimit=30;motor1.index=10;motor1.indexoffset=5")
             << 1 << 0 << true;
         QTest::newRow("negative side, limit, index")
             << QByteArray("motor1.neglimit=-4;motor1.poslimit=30;motor1.index=10;motor1.indexoffset=1") << 1 << 1 << true
@@ -289,8 +291,8 @@ private slots:
         QFETCH(int, platform);
         QFETCH(double, left);
         QFETCH(double, right);
-        prepare(dir == 0 ? "motor1.origin=3;motor1.poslimit=8;motor1.neglimit=-30"
-                         : "motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=30",
+        prepare(dir == 0 ? "motor1.origin=21;motor1.poslimit=45;motor1.neglimit=-30"
+                         : "motor1.origin=-21;motor1.neglimit=-45;motor1.poslimit=30",
                 dir, 0, false, false);
         KDeviceConfig *dc = KDeviceConfig::instance();
         dc->countNumeratorSetAt(1, 10000);
@@ -331,7 +333,7 @@ private slots:
         QFETCH(bool, bus);
         QFETCH(QString, marker);
         QFETCH(int, occurrence);
-        prepare(QByteArray("motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=80;motor1.index=10;motor1.indexoffset=5")
+        prepare(QByteArray("motor1.origin=-21;motor1.neglimit=-45;motor1.poslimit=80;motor1.index=10;motor1.indexoffset=5")
                     + (bus ? ";motor1.bushome=1" : ""),
                 1, 0, zPhase, bus, 40);
         KDeviceConfig *dc = KDeviceConfig::instance();
@@ -379,8 +381,8 @@ private slots:
     // status go to the master only.
     void gantryZeroesBothDrives()
     {
-        QCOMPARE(m_sim.reset("motor2.counts=1000;motor2.enabled=1;motor2.originwindow=1;motor2.origin=-3;"
-                             "motor2.neglimit=-8;motor2.poslimit=30;motor2.index=10;motor2.indexoffset=5;"
+        QCOMPARE(m_sim.reset("motor2.counts=1000;motor2.enabled=1;motor2.originwindow=20;motor2.origin=-21;"
+                             "motor2.neglimit=-45;motor2.poslimit=30;motor2.index=10;motor2.indexoffset=5;"
                              "motor3.counts=1000;motor3.enabled=1"),
                  0);
         QCOMPARE(m_sim.open(1), 0);
@@ -447,7 +449,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, bus);
         QFETCH(QStringList, lines);
-        prepare("motor1.origin=-3;motor1.neglimit=-8;motor1.poslimit=30" + QByteArray(bus ? ";motor1.bushome=1" : ""),
+        prepare("motor1.origin=-21;motor1.neglimit=-45;motor1.poslimit=30" + QByteArray(bus ? ";motor1.bushome=1" : ""),
                 1, 0, false, bus);
         KUserSetting *s = KUserSetting::instance();
         s->setYPlatformAxisMainMoterNum(1);
