@@ -532,7 +532,12 @@ void KCutter::onCuttingThreadFinished(const QString &message)
 {
     if (m_process)
         m_process->wait();
-    qInfo().noquote() << tr("完成");
+    // A job that ended on a thrown text (a stop, a refused interpolation, a
+    // card fault) did not complete: say why instead of "完成".
+    if (message.isEmpty())
+        qInfo().noquote() << tr("完成");
+    else
+        qWarning().noquote() << tr("切割未完成：%1").arg(message);
     KUserSetting *s = KUserSetting::instance();
     s->setVisibleJogTips(false);
     if (cuttingMode() != CuttingModeType::VisionPreview && cuttingMode() != CuttingModeType::Idle)

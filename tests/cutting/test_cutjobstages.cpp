@@ -15,6 +15,7 @@
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
+#include "motion/motiontestkit.h"
 #include "cutjobfixture.h"
 
 #include <QElapsedTimer>
@@ -58,6 +59,7 @@ private slots:
     {
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
         QVERIFY(startMachine(m_sim, 20));
+        motiontest::captureMessages();
         setLayerEntry<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, 1, 100.0);
         setLayerEntry<double>(&KProcessParameterBase::laserPower, &KProcessParameterBase::setLaserPower, 1, 60.0);
     }
@@ -150,6 +152,49 @@ private slots:
         QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
         cutter->setCutFinashPlanType(0);
         cutter->setCurrentCutCount(0);
+    }
+
+    // The end of a job says "完成" only for a job that ran to its end; a job
+    // ended by a thrown text says why it did not complete.
+    void endOfJobLine_data()
+    {
+        QTest::addColumn<QString>("i10");
+        QTest::addColumn<int>("planType");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ran to its end") << "1000" << 0 << QString();
+        QTest::newRow("card refuses PC interpolation") << "100" << 0 << QStringLiteral("i10过小，无法插补");
+        QTest::newRow("planned count reached") << "1000" << 1 << QStringLiteral("已达到切割次数");
+    }
+    void endOfJobLine()
+    {
+        QFETCH(QString, i10);
+        QFETCH(int, planType);
+        QFETCH(QString, message);
+        KCutter *cutter = KCutter::instance();
+        cutter->setCurrentCutCount(5);
+        cutter->setPlanCutCount(5);
+        cutter->setCutFinashPlanType(planType);
+        m_sim.query(("i10=" + i10).toLatin1());
+        KUserSetting::instance()->setUpperInterpolartion(true);
+        placeJob({square(10, 10, 10)});
+        motiontest::clearMessages();
+        const QString ended = runJob();
+        KUserSetting::instance()->setUpperInterpolartion(false);
+        m_sim.query("i10=1000");
+        cutter->setCutFinashPlanType(0);
+        cutter->setCurrentCutCount(0);
+        QCOMPARE(ended, message);
+        const QStringList done = motiontest::infos().filter(QRegularExpression(QStringLiteral("^完成$")));
+        const QStringList notDone = motiontest::warnings().filter(QStringLiteral("切割未完成"));
+        if (message.isEmpty()) {
+            QCOMPARE(done.size(), 1);
+            QVERIFY(notDone.isEmpty());
+        } else {
+            QVERIFY2(done.isEmpty(), qPrintable(motiontest::infos().join(QLatin1Char('|'))));
+            QCOMPARE(notDone, QStringList{QStringLiteral("切割未完成：") + message});
+        }
+        checkSafeEnd(m_sim);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
     // Where the head goes after the file.
