@@ -322,7 +322,10 @@ public slots:
     QString getAllInputState();
     QString getAllOutputState();
     // Read-modify-write of one bit. A word whose read fails is never written:
-    // a warning is logged and false returned.
+    // a warning is logged and false returned. setOutputPinState takes the
+    // system-wide output number (as setAllOutputPinStateByInt);
+    // setExOutputPinState the extension output k, which is output 32 + k.
+    // Negative numbers and numbers past the configured boards are refused.
     bool setOutputPinState(int pin, bool isOn);
     bool setExOutputPinState(int pin, bool isOn);
     // Global output number: 0..31 general, then 64 per extension board (low
@@ -330,7 +333,8 @@ public slots:
     bool setAllOutputPinStateByInt(int outNum, int isOn);
     // The name is the decimal number of a general output (0..31).
     bool setAllOutputPinStateByName(QString outName, int isOn);
-    // Bits of the polled words; no card exchange.
+    // Pins by system-wide number from the polled words and all-pins texts; no
+    // card exchange. Numbers outside them read as off.
     bool getOutputPinState(int pin);
     bool getInputPinState(int pin);
     // Outputs 0..7 flash through M40..M47, 8..14 through M30..M36.

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -110,14 +111,28 @@ QString KMotionManager::pinsText(bool inputs)
 QString KMotionManager::getAllInputState() { return pinsText(true); }
 QString KMotionManager::getAllOutputState() { return pinsText(false); }
 
+// A polled pin by its system-wide number: 0..31 from the card's own word,
+// from 32 on the pin's character of the polled all-pins text. A number past
+// the configured boards reads as off.
+namespace {
+bool polledPin(int pin, int word, const QString &all)
+{
+    if (pin < 0)
+        return false;
+    if (pin < 32)
+        return (quint32(word) >> pin) & 1u;
+    return pin < all.size() && all.at(pin) == QLatin1Char('1');
+}
+} // namespace
+
 bool KMotionManager::getOutputPinState(int pin)
 {
-    return pin >= 0 && ((quint32(m_outputState.load()) >> (pin % 32)) & 1u);
+    return polledPin(pin, m_outputState.load(), pin < 32 ? QString() : outputAllState());
 }
 
 bool KMotionManager::getInputPinState(int pin)
 {
-    return pin >= 0 && ((quint32(m_inputState.load()) >> (pin % 32)) & 1u);
+    return polledPin(pin, m_inputState.load(), pin < 32 ? QString() : inputAllState());
 }
 
 // ---------------------------------------------------------------- writes
@@ -152,22 +167,25 @@ bool KMotionManager::setOutputPinState(int pin, bool isOn)
 {
     if (pin < 0)
         return false;
+    // an extension board's output by its system-wide number
+    if (pin >= 32)
+        return setAllOutputPinStateByInt(pin, isOn ? 1 : 0);
     QMutexLocker pinLock(&VxStatic::outputPinMutex);
     int word = 0;
     if (!readWord(QStringLiteral("*GPOUT1"), &word)) {
         qWarning("setOutputPinState: the output word could not be read, output %d is not changed", pin);
         return false;
     }
-    return setOutputState(withBit(word, pin % 32, isOn));
+    return setOutputState(withBit(word, pin, isOn));
 }
 
 bool KMotionManager::setExOutputPinState(int pin, bool isOn)
 {
-    if (pin < 0)
+    // extension output k is output 32 + k: board 1 low word, its high word,
+    // then the next board
+    if (pin < 0 || pin > std::numeric_limits<int>::max() - 32)
         return false;
-    // the same word as the numbered outputs 32..63: one writer at a time
-    QMutexLocker numberLock(&VxStatic::outputNumberMutex);
-    return setBit(QStringLiteral("*L32EXOUT1"), QStringLiteral("*L32EXOUT1="), pin % 32, isOn, "setExOutputPinState");
+    return setAllOutputPinStateByInt(32 + pin, isOn ? 1 : 0);
 }
 
 bool KMotionManager::setAllOutputPinStateByInt(int outNum, int isOn)

@@ -362,12 +362,42 @@ private slots:
         row("pin on keeps the others", "setOutputPinState", {5, 1}, {"q:*GPOUT1=16"}, {"*GPOUT1", "*GPOUT1=48"}, true);
         row("pin off keeps the others", "setOutputPinState", {4, 0}, {"q:*GPOUT1=48"}, {"*GPOUT1", "*GPOUT1=32"}, true);
         row("pin 31", "setOutputPinState", {31, 1}, {}, {"*GPOUT1", "*GPOUT1=-2147483648"}, true);
-        row("pin 37 is pin 5", "setOutputPinState", {37, 1}, {}, {"*GPOUT1", "*GPOUT1=32"}, true);
+        // Outputs by their system-wide number: from 32 on the extension boards'
+        // words, never a bit of the card's own word.
+        row("pin 32: board 1 low bit 0", "setOutputPinState", {32, 1}, {"q:*L32EXOUT1=4"},
+            {"*L32EXOUT1", "*L32EXOUT1=5"}, true);
+        row("pin 37: board 1 low bit 5", "setOutputPinState", {37, 1}, {}, {"*L32EXOUT1", "*L32EXOUT1=32"}, true);
+        row("pin 63: board 1 low bit 31", "setOutputPinState", {63, 1}, {}, {"*L32EXOUT1", "*L32EXOUT1=-2147483648"},
+            true);
+        row("pin 64: board 1 high bit 0", "setOutputPinState", {64, 1}, {}, {"*H24EXOUT1", "*H24EXOUT1=1"}, true);
+        row("pin 95 off: board 1 high bit 31", "setOutputPinState", {95, 0}, {"q:*H24EXOUT1=-1"},
+            {"*H24EXOUT1", "*H24EXOUT1=2147483647"}, true);
+        row("pin 96: board 2 low bit 0", "setOutputPinState", {96, 1}, {}, {"*L32EXOUT2", "*L32EXOUT2=1"}, true);
+        row("pin 159: board 2 high bit 31", "setOutputPinState", {159, 1}, {},
+            {"*H24EXOUT2", "*H24EXOUT2=-2147483648"}, true);
+        row("pin 160: board 3 is not there", "setOutputPinState", {160, 1}, {}, {}, false);
+        row("pin huge", "setOutputPinState", {std::numeric_limits<int>::max(), 1}, {}, {}, false);
+        row("pin most negative", "setOutputPinState", {std::numeric_limits<int>::min(), 1}, {}, {}, false);
         row("pin -1", "setOutputPinState", {-1, 1}, {}, {}, false);
         row("word unreadable: nothing written", "setOutputPinState", {5, 1}, {"s:*GPOUT1=>ERR"}, {"*GPOUT1"}, false);
         row("word empty: nothing written", "setOutputPinState", {5, 0}, {"s:*GPOUT1=>"}, {"*GPOUT1"}, false);
         row("extension pin", "setExOutputPinState", {3, 1}, {"q:*L32EXOUT1=1"}, {"*L32EXOUT1", "*L32EXOUT1=9"}, true);
         row("extension pin unreadable", "setExOutputPinState", {3, 1}, {"s:*L32EXOUT1=>ERR"}, {"*L32EXOUT1"}, false);
+        // Extension output k is output 32 + k.
+        row("extension pin 31: board 1 low bit 31", "setExOutputPinState", {31, 1}, {},
+            {"*L32EXOUT1", "*L32EXOUT1=-2147483648"}, true);
+        row("extension pin 32: board 1 high bit 0", "setExOutputPinState", {32, 1}, {"q:*H24EXOUT1=6"},
+            {"*H24EXOUT1", "*H24EXOUT1=7"}, true);
+        row("extension pin 63 off: board 1 high bit 31", "setExOutputPinState", {63, 0}, {"q:*H24EXOUT1=-1"},
+            {"*H24EXOUT1", "*H24EXOUT1=2147483647"}, true);
+        row("extension pin 64: board 2 low bit 0", "setExOutputPinState", {64, 1}, {}, {"*L32EXOUT2", "*L32EXOUT2=1"},
+            true);
+        row("extension pin 127: board 2 high bit 31", "setExOutputPinState", {127, 1}, {},
+            {"*H24EXOUT2", "*H24EXOUT2=-2147483648"}, true);
+        row("extension pin 128: board 3 is not there", "setExOutputPinState", {128, 1}, {}, {}, false);
+        row("extension pin -1", "setExOutputPinState", {-1, 1}, {}, {}, false);
+        row("extension pin huge", "setExOutputPinState", {std::numeric_limits<int>::max(), 1}, {}, {}, false);
+        row("extension pin max - 32", "setExOutputPinState", {std::numeric_limits<int>::max() - 32, 1}, {}, {}, false);
 
         row("number 7", "setAllOutputPinStateByInt", {7, 1}, {}, {"*GPOUT1", "*GPOUT1=128"}, true);
         row("number 32: board 1 low bit 0", "setAllOutputPinStateByInt", {32, 1}, {"q:*L32EXOUT1=4"},
@@ -413,6 +443,56 @@ private slots:
         row("flash off ignores the times", "flashOutputPinState", {0, kNan, 10.0, 0}, {}, {"M40 = 0C"});
     }
     void inputsAndOutputs() { runRow(); }
+
+    // Polled pins by system-wide number: 0..31 from the card's word, from 32
+    // on from the all-pins text (two boards: 160 characters); no card traffic.
+    void polledPins_data()
+    {
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<bool>("output");
+        QTest::addColumn<bool>("on");
+        // the card's word has bits 5 and 31; the text has 32, 63, 64, 95, 96 and 159
+        QTest::newRow("output 5") << 5 << true << true;
+        QTest::newRow("output 6") << 6 << true << false;
+        QTest::newRow("output 31") << 31 << true << true;
+        QTest::newRow("output 32 is A0, not 0") << 32 << true << true;
+        QTest::newRow("output 37 is A5, not 5") << 37 << true << false;
+        QTest::newRow("output 63") << 63 << true << true;
+        QTest::newRow("output 64: high word bit 0") << 64 << true << true;
+        QTest::newRow("output 65") << 65 << true << false;
+        QTest::newRow("output 95") << 95 << true << true;
+        QTest::newRow("output 96: board 2") << 96 << true << true;
+        QTest::newRow("output 159: last of board 2") << 159 << true << true;
+        QTest::newRow("output 160: no board 3") << 160 << true << false;
+        QTest::newRow("output -1") << -1 << true << false;
+        QTest::newRow("output most negative") << std::numeric_limits<int>::min() << true << false;
+        QTest::newRow("output huge") << std::numeric_limits<int>::max() << true << false;
+        QTest::newRow("input 5") << 5 << false << true;
+        QTest::newRow("input 37 is A5, not 5") << 37 << false << false;
+        QTest::newRow("input 64") << 64 << false << true;
+        QTest::newRow("input 160") << 160 << false << false;
+        QTest::newRow("input -5") << -5 << false << false;
+    }
+    void polledPins()
+    {
+        QFETCH(int, pin);
+        QFETCH(bool, output);
+        QFETCH(bool, on);
+        const int word = int((1u << 5) | (1u << 31));
+        QString all(160, QLatin1Char('0'));
+        for (int lit : {5, 31, 32, 63, 64, 95, 96, 159})
+            all[lit] = QLatin1Char('1');
+        m_mgr->pausePolling(true);
+        m_mgr->setOutputStateValue(word);
+        m_mgr->setInputState(word);
+        m_mgr->setOutputAllState(all);
+        m_mgr->setInputAllState(all);
+        bool got = !on;
+        const QStringList log = sent(m_sim, [&] { got = output ? m_mgr->getOutputPinState(pin) : m_mgr->getInputPinState(pin); });
+        m_mgr->pausePolling(false);
+        QCOMPARE(got, on);
+        QCOMPARE(log, QStringList());
+    }
 
     // A read-modify-write that fails is reported.
     void failedReadWarns()
