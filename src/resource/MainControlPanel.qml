@@ -18,6 +18,21 @@ Column {
     readonly property bool locating: userSetting.isBreakPointLocating
     readonly property int mode: cutter.cuttingMode
 
+    // "Z标定": the controller's own display program for a "hyd" controller,
+    // else its mirrored panel; then the one-key calibration.
+    function calibrateZ() {
+        if (heightController.chcType === "hyd") {
+            actionDispatch.openCHCProcess()
+            cutter.oneKeyCalibration()
+            return
+        }
+        var panel = typeof mainWindow !== "undefined" && mainWindow ? mainWindow.dialog("heightController/VxcCHCMain") : null
+        if (panel)
+            panel.openAndCalibrate()
+        else
+            cutter.oneKeyCalibration()
+    }
+
     // While a jog button is held the cutter view follows the head.
     Timer {
         id: jogRefresh
@@ -153,6 +168,28 @@ Column {
                 checked: userSetting.isJogFast_Checked
                 onToggled: userSetting.isJogFast_Checked = checked
             }
+        }
+    }
+    // The height controller's home key, held while pressed, and the one-key
+    // capacitance calibration with the controller's panel open.
+    Row {
+        spacing: 6
+        enabled: !root.running && !root.aligning
+        KButton {
+            objectName: "zHomeButton"
+            width: 70
+            text: qsTr("Z回原")
+            enabled: !root.running
+            onPressed: heightController.sendKeyState(19, false)
+            onReleased: heightController.sendKeyState(19, true)
+            onCanceled: heightController.sendKeyState(19, true)
+        }
+        KButton {
+            objectName: "zCalibrateButton"
+            width: 70
+            text: qsTr("Z标定")
+            enabled: !root.running
+            onClicked: root.calibrateZ()
         }
     }
     Text {
