@@ -55,7 +55,10 @@ private slots:
         QVERIFY(waitFor([&] { return m_mgr->outputState() == 5 && m_mgr->inputState() == 3 && m_mgr->exOutputState() == 9; }));
         QVERIFY(waitFor([&] { return m_mgr->lastOutputState() == 5 && m_mgr->lastInputState() == 3; }));
         QVERIFY(m_mgr->getOutputPinState(0) && !m_mgr->getOutputPinState(1) && m_mgr->getOutputPinState(2));
-        QVERIFY(m_mgr->getOutputPinState(34)); // pin mod 32
+        // from 32 on the extension boards' outputs: board 1's low word is 9
+        QVERIFY(waitFor([&] { return m_mgr->getOutputPinState(32) && m_mgr->getOutputPinState(35); }));
+        QVERIFY(!m_mgr->getOutputPinState(34)); // not general output 2
+        QVERIFY(!m_mgr->getOutputPinState(160)); // past the two boards
         QVERIFY(!m_mgr->getOutputPinState(-1));
         QVERIFY(m_mgr->getInputPinState(1) && !m_mgr->getInputPinState(2) && !m_mgr->getInputPinState(-3));
 
