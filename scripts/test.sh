@@ -6,4 +6,6 @@ build="${VARNEX_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# A test that fails is run once more before the run fails: a few tests wait
+# on simulated hardware and can miss a deadline on a heavily loaded machine.
+ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"

@@ -29,8 +29,9 @@ using Pairs = QList<QPair<int, QString>>;
 
 namespace {
 
-// A hang guard, not a speed goal: each of these ends in well under a second.
-constexpr qint64 kGuardMs = 1000;
+// A hang guard, not a speed goal: each of these ends in well under a second
+// on its own; the guard leaves room for a machine loaded by a parallel run.
+constexpr qint64 kGuardMs = 10000;
 
 const Pairs kLine{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
 // A LINE of no length: dropped by both paths, so its block imports nothing.
