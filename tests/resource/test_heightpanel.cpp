@@ -62,6 +62,7 @@ private slots:
 
     void panelZHome();
     void panelZCalibrate();
+    void panelZCalibrateHyd();
 
 private:
     QQuickWindow *open(const QString &name);
@@ -708,6 +709,33 @@ void TestHeightPanel::panelZCalibrate()
     QVERIFY(m_sim.hcEventTexts().contains(QStringLiteral("calibration finished")));
     shot(chc, QStringLiteral("VxcCHCMain_calibrated"));
     chc->close();
+    KMessageService::setScripted({});
+}
+
+// A "hyd" controller has its own display program: the mirrored panel stays
+// closed, and the calibration's question is still asked (answered No here).
+void TestHeightPanel::panelZCalibrateHyd()
+{
+    QQuickView *v = panelView();
+    QVERIFY(v);
+    KHeightController *h = KHeightController::instance();
+    h->setChcType(QStringLiteral("hyd"));
+    auto *b = v->rootObject()->findChild<QQuickItem *>(QStringLiteral("zCalibrateButton"));
+    QVERIFY(b);
+    QVariant found;
+    QVERIFY(QMetaObject::invokeMethod(v->rootObject(), "dialog", Q_RETURN_ARG(QVariant, found),
+                                      Q_ARG(QVariant, QStringLiteral("heightController/VxcCHCMain"))));
+    auto *chc = qobject_cast<QQuickWindow *>(found.value<QObject *>());
+    QVERIFY(chc && !chc->isVisible());
+    KMessageService::setScripted({KMessageService::No});
+    m_sim.hcClearEvents();
+    QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint());
+    QVERIFY(!chc->isVisible());
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QCOMPARE(KMessageService::asked().first().text, QStringLiteral("请确认Vx-RYN-210下方有板且能跟随,确认开始标定？"));
+    QVERIFY(!KCutter::instance()->isOneKeyCalibrating());
+    QCOMPARE(keyEvents(), QStringList());
+    h->setChcType(QStringLiteral("vxc"));
     KMessageService::setScripted({});
 }
 
