@@ -792,6 +792,8 @@ std::string Controller::keyword(const std::string &text, int buffer, bool *ok)
     }
     if (text == "RLS" || text == "RLE" || text == "BSM1")
         return "OK";
+    if (text == "save") // keeps the variables over a power cycle: nothing to do here
+        return "OK";
     if (text == "gatgat") {
         m_samples.clear();
         m_gathering = true;

@@ -339,8 +339,18 @@ public slots:
     // it was stored. Members without an owner are written back as they were read.
     bool saveSetup(const QString &filename);
     bool saveSetup();
+    // Asks for a ".vxconfig" file and loads it: the file is checked whole
+    // first (it parses, every member has its form, tube and flat machines
+    // match), then every member is handed to its owner; a file refused in the
+    // check changes nothing.
     void importPlatformConfig();
+    bool importPlatformConfig(const QString &path);
+    // Asks for a ".vxconfig" file and writes the nine exported members.
     void exportPlatformConfig();
+    // The members of a platform configuration file, in their order.
+    static const QStringList &platformConfigMembers();
+    QJsonObject composePlatformConfig() const;
+    bool writePlatformConfig(const QString &path, QString *error) const;
 
     // ---- editing commands (kactiondispatch_edit.cpp) ----
     // Commands that change the drawing refuse, with a line in the drawing
@@ -548,6 +558,18 @@ public slots:
     double unitTimeTranslate(double k, bool uiToCore);
     void setCubeThrough(bool value);
 
+public:
+    // A motor number the card has (1 to 13); otherwise the error box
+    // "%1轴错误：轴号为%2，请检查" and false.
+    static bool checkMotorNumber(int number, const QString &axisName);
+    // The docking point of the drawing (dockedType values 0..9) from the
+    // extents of its basic entities (those not to be cut left out while
+    // excludedNoCutShape is set); progress is called after each basic entity.
+    static QPointF dockingReferencePoint(KDocument *doc, const std::function<void()> &progress, int type);
+    // Through the network-adapter service, after the operator's Ok; true when
+    // the request was confirmed and applied.
+    bool setAdapterAddress(const QString &name, const QString &address, const QString &mask);
+
 signals:
     void currentfileNameChanged();
     void worldMousePositionChanged();
@@ -667,6 +689,23 @@ private:
     bool saveAs();
     void breakupOpenedGroups();
     void runDxfSteps();
+
+    // The card configuration (kactiondispatch_machine.cpp).
+    class CardLines;
+    bool mccConfigValid();
+    void sendGantryLines(CardLines &out, int m, int sl, bool paired);
+    void configurePlatformBYAxis(CardLines &out);
+    void configurePlatformBXAxis(CardLines &out);
+    void configurePlatformBZAxis(CardLines &out);
+    void configurePlatformBSingleAxis(CardLines &out, int m, int dirMode, bool zPhase, int homeType, int polar);
+    void setBoardNet(int index, const QString &address);
+    // One alignment: every selected entity moved by vector(entity, the
+    // selection's minX, minY, maxX, maxY).
+    void alignWith(const char *command,
+                   const std::function<QPointF(const KEntity &, double, double, double, double)> &vector);
+
+    bool platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch) const;
+    void releasePlatformAssignment();
 
     SetupLoad loadStoredSetup(const QString &filename);
     bool readLegacySetup(const QString &filename, QJsonObject *doc);

@@ -6,6 +6,9 @@
 #include "settings/klongcommand.h"
 
 #include "cutting/kcutter.h"
+#include "device/klaserdevice.h"
+#include "device/kiomanager.h"
+#include "motion/kaxismodel.h"
 #include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
 #include "process/klayersortmodel.h"
@@ -140,6 +143,12 @@ KActionDispatch::OwnerTake KActionDispatch::handToOwner(const QString &member, c
         KProcessParameter::instance()->fromJson(value.toObject());
         return OwnerTake::Taken;
     }
+    if (member == QLatin1String("laserDevice")) {
+        if (!value.isObject())
+            return OwnerTake::Refused;
+        KLaserDevice::instance()->decode(value.toObject());
+        return OwnerTake::Taken;
+    }
     if (member == QLatin1String("layerSortModel"))
         return value.isArray() && KLayerSortModel::instance()->fromJson(value.toArray()) ? OwnerTake::Taken
                                                                                           : OwnerTake::Refused;
@@ -154,6 +163,8 @@ QJsonValue KActionDispatch::ownerValue(const QString &member) const
         return KDeviceConfig::instance()->toJson();
     if (member == QLatin1String("processParameter"))
         return KProcessParameter::instance()->toJson();
+    if (member == QLatin1String("laserDevice"))
+        return KLaserDevice::instance()->encode();
     if (member == QLatin1String("layerSortModel"))
         return KLayerSortModel::instance()->toJson();
     return QJsonValue(QJsonValue::Undefined);
@@ -448,4 +459,193 @@ bool KActionDispatch::storeDocument(const QString &text)
     if (db->readJson(ignored) == VxFile::ReadStatus::NoRow)
         return db->insertJsonData(text, 0);
     return false;
+}
+
+// ---- platform configuration files -------------------------------------------------
+
+namespace {
+
+const QString kConfigFilter = QStringLiteral("Varnex files (*.vxconfig);;Varnex Platform Config (*.vxconfig);;");
+
+} // namespace
+
+const QStringList &KActionDispatch::platformConfigMembers()
+{
+    static const QStringList members = {
+        QStringLiteral("ioConfiger"),    QStringLiteral("userSetting"),     QStringLiteral("deviceConfig"),
+        QStringLiteral("laserDevice"),   QStringLiteral("customOutput"),    QStringLiteral("alarmList"),
+        QStringLiteral("inputAcitonList"), QStringLiteral("splitZoneView"), QStringLiteral("ioManager"),
+    };
+    return members;
+}
+
+QJsonObject KActionDispatch::composePlatformConfig() const
+{
+    QJsonObject doc;
+    for (const QString &member : platformConfigMembers()) {
+        QJsonValue v;
+        if (member == QLatin1String("userSetting")) {
+            QJsonObject platform;
+            KUserSetting::instance()->writePlatformConfig(platform);
+            v = platform;
+        } else {
+            v = ownerValue(member);
+            if (v.isUndefined())
+                v = m_storedSetup.value(member); // no owner here: as it was stored
+        }
+        if (!v.isUndefined())
+            doc.insert(member, v);
+    }
+    return doc;
+}
+
+bool KActionDispatch::writePlatformConfig(const QString &path, QString *error) const
+{
+    // A read-only file the operator chose is made writable first.
+    QFile existing(path);
+    if (existing.exists())
+        existing.setPermissions(existing.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    const QByteArray text = QJsonDocument(composePlatformConfig()).toJson(QJsonDocument::Indented);
+    return VxSaveFile::write(path, text, error);
+}
+
+void KActionDispatch::exportPlatformConfig()
+{
+    QString filter;
+    QString name = fileDialogs().save(tr("保存文件"), QString(), kConfigFilter, &filter);
+    if (name.isEmpty())
+        return;
+    name = withFilterSuffix(name, filter.isEmpty() ? kConfigFilter : filter);
+    QString error;
+    if (writePlatformConfig(name, &error)) {
+        KMessageService::information(tr("导出配置 "), tr("导出配置成功"), KMessageService::Yes, KMessageService::Yes);
+        return;
+    }
+    qWarning().noquote() << "platform configuration not exported to" << name << error;
+    KMessageService::warning(tr("导出配置 "), tr("导出配置失败"), KMessageService::Yes, KMessageService::Yes);
+}
+
+// Whether the file's members can all be taken: every member of the right JSON
+// type, and a tube configuration only on a tube machine. Nothing is applied
+// before this has passed.
+bool KActionDispatch::platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch) const
+{
+    *tubeMismatch = false;
+    for (const QString &member : platformConfigMembers()) {
+        const auto it = doc.constFind(member);
+        if (it == doc.constEnd())
+            continue;
+        const bool array = member == QLatin1String("customOutput");
+        if (array ? !it.value().isArray() : !it.value().isObject()) {
+            *why = member;
+            return false;
+        }
+    }
+    const auto user = doc.constFind(QStringLiteral("userSetting"));
+    if (user != doc.constEnd()) {
+        const bool fileTube = user.value().toObject().value(QStringLiteral("isCutCube")).toBool(false);
+        const bool machineTube = KUserSetting::instance()->isCutCube();
+        if (fileTube != machineTube) {
+            *tubeMismatch = true;
+            *why = fileTube ? QStringLiteral("切管配置不允许导入平板机!") : QStringLiteral("平板配置不允许导入切管机!");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KActionDispatch::importPlatformConfig(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "platform configuration cannot be read:" << path << file.errorString();
+        KMessageService::warning(tr("导入配置 "), tr("导入配置失败"), KMessageService::Yes, KMessageService::Yes);
+        return false;
+    }
+    QJsonParseError parseError{};
+    const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !parsed.isObject()) {
+        KMessageService::warning(tr("提示"), tr("配置文件被非法篡改，请联系官方人员，或者用备份配置还原"),
+                                 KMessageService::Ok | KMessageService::Cancel, KMessageService::Ok);
+        return false;
+    }
+    const QJsonObject doc = parsed.object();
+    QString why;
+    bool tubeMismatch = false;
+    if (!platformConfigAcceptable(doc, &why, &tubeMismatch)) {
+        if (tubeMismatch) {
+            messageBox(why, QStringLiteral("Varnex"), 0);
+        } else {
+            qWarning().noquote() << "platform configuration refused: member" << why << "has the wrong form";
+            KMessageService::warning(tr("导入配置 "), tr("导入配置失败：%1 格式错误，未导入任何配置").arg(why),
+                                     KMessageService::Yes, KMessageService::Yes);
+        }
+        return false;
+    }
+
+    for (const QString &member : platformConfigMembers()) {
+        const auto it = doc.constFind(member);
+        if (it == doc.constEnd())
+            continue;
+        if (member == QLatin1String("userSetting")) {
+            releasePlatformAssignment();
+            KUserSetting::instance()->readPlatformConfig(it.value().toObject());
+            continue;
+        }
+        // A member whose owner is not built here is kept for the next save.
+        if (handToOwner(member, it.value()) == OwnerTake::NoOwner)
+            m_storedSetup.insert(member, it.value());
+        m_refusedSetup.remove(member);
+    }
+    KMessageService::information(tr("导入配置 "), tr("导入配置成功"), KMessageService::Yes, KMessageService::Yes);
+    setMccConfig();
+    return true;
+}
+
+void KActionDispatch::importPlatformConfig()
+{
+    const QString name = fileDialogs().open(tr("打开文件"), currentfileName(), kConfigFilter);
+    if (name.isEmpty())
+        return;
+    importPlatformConfig(name);
+}
+
+// Before a file's platform keys are loaded: the axes, inputs and outputs the
+// current settings hold go back to the free lists, and the settings are
+// cleared (the file's keys set them again).
+void KActionDispatch::releasePlatformAssignment()
+{
+    KUserSetting *s = KUserSetting::instance();
+    static const char *const axes[] = {"xAxisMainMoterNum", "yAxisMainMoterNum", "yAxisSlaveMoterNum",
+                                       "zAxisMainMoterNum", "wAxisMainMoterNum"};
+    static const char *const inputs[] = {"ioOxygenWarning",         "ioNitrogenWarning",       "ioNormalAirWarning",
+                                         "ioHighpreOxygenWarning",  "ioHighpreNitrogenWarning",
+                                         "ioHighpreNormalAirWarning", "ioHighpreWarning",      "ioLowpreWarning",
+                                         "ioAirWarning",            "ioEmergencyStop"};
+    static const char *const outputs[] = {"ioRedLaserIndicate", "ioLaserIndicate",       "ioWarningLight",
+                                          "ioWarningRing",      "ioReadySignal",         "ioCutIndicate",
+                                          "ioOxygenOn",         "ioNitrogenOn",          "ioNormalAirOn",
+                                          "ioHighpreOxygenOn",  "ioHighpreNitrogenOn",   "ioHighpreNormalAirOn",
+                                          "ioAirOn",            "ioLowpreOn",            "ioHighpreOn",
+                                          "ioGateNumber",       "ioRedLaserNumber",      "ioHeartBeat"};
+    for (const char *name : axes)
+        KAxisModel::instance()->cancelAxis(s->property(name).toInt());
+    for (const char *name : axes)
+        s->setProperty(name, 0);
+    // The registry's release slots (the IO registry may not offer them yet).
+    QObject *io = KIOManager::instance();
+    const bool releases = io->metaObject()->indexOfMethod("cancelInput(int)") >= 0
+                          && io->metaObject()->indexOfMethod("cancelOutput(int)") >= 0;
+    for (const char *name : inputs) {
+        if (releases)
+            QMetaObject::invokeMethod(io, "cancelInput", Qt::DirectConnection, Q_ARG(int, s->property(name).toInt()));
+    }
+    for (const char *name : inputs)
+        s->setProperty(name, -1);
+    for (const char *name : outputs) {
+        if (releases)
+            QMetaObject::invokeMethod(io, "cancelOutput", Qt::DirectConnection, Q_ARG(int, s->property(name).toInt()));
+    }
+    for (const char *name : outputs)
+        s->setProperty(name, -1);
 }

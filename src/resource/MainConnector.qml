@@ -21,9 +21,12 @@ Item {
         }
     }
 
-    // The axis configuration is written to the card at load and on every
-    // connection.
-    Component.onCompleted: actionDispatch.setMccConfig()
+    // The axis configuration is written to the card on every connection, and
+    // at load when the card is already connected.
+    Component.onCompleted: {
+        if (motionManager.connectState)
+            actionDispatch.setMccConfig()
+    }
     Connections {
         target: motionManager
         function onConnectStateChanged() {

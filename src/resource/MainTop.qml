@@ -202,6 +202,19 @@ Rectangle {
         }
     }
 
+    // The alignment menu of the selection.
+    KMenu {
+        id: alignMenu
+        objectName: "alignMenu"
+        KMenuItem { objectName: "menuAlignLeft"; text: qsTr("左对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToLeft() }
+        KMenuItem { objectName: "menuAlignRight"; text: qsTr("右对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToRight() }
+        KMenuItem { objectName: "menuAlignTop"; text: qsTr("上对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToTop() }
+        KMenuItem { objectName: "menuAlignBottom"; text: qsTr("下对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToBottom() }
+        KMenuItem { objectName: "menuAlignHorizontal"; text: qsTr("横对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToHorizontal() }
+        KMenuItem { objectName: "menuAlignVertical"; text: qsTr("竖对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToVertical() }
+        KMenuItem { objectName: "menuAlignCenter"; text: qsTr("居中对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToCenter() }
+    }
+
     // The cut-order buttons' menu.
     KMenu {
         id: orderMenu
@@ -468,6 +481,8 @@ Rectangle {
                         KBasicButton { objectName: "cwButton"; text: qsTr("顺时针"); enabled: root.hasSelection; onClicked: actionDispatch.cwSelected() }
                         KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
                         KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
+                        KPopBasicButton { objectName: "alignButton"; text: qsTr("对齐"); enabled: root.hasSelection; menu: alignMenu }
+                        KBasicButton { objectName: "arrayButton"; text: qsTr("阵列"); enabled: root.hasSelection; onClicked: root.openDialog("EditRegularArray") }
                     }
                     KSplitLine { height: 90 }
                     // The canvas tools: each button switches the drawing view's

@@ -258,7 +258,33 @@ QJsonObject KDeviceConfig::toJson() const
     o.insert(QStringLiteral("cutRangeRight2"), m_cutRangeRight2);
     o.insert(QStringLiteral("cutRangeBottom2"), m_cutRangeBottom2);
     o.insert(QStringLiteral("maxPower"), m_maxPower);
+    if (m_flatMotor >= 0) {
+        o.insert(QStringLiteral("flatXAxisCount"),
+                 QJsonObject{{QStringLiteral("motor"), m_flatMotor},
+                             {QStringLiteral("countNumerator"), m_flatNumerator},
+                             {QStringLiteral("countDenominator"), m_flatDenominator}});
+    }
     return o;
+}
+
+bool KDeviceConfig::storeFlatXCount(int motor)
+{
+    if (motor < 0 || motor >= m_countNumerator.size() || motor >= m_countDenominator.size())
+        return false;
+    m_flatMotor = motor;
+    m_flatNumerator = m_countNumerator.at(motor);
+    m_flatDenominator = m_countDenominator.at(motor);
+    return true;
+}
+
+bool KDeviceConfig::restoreFlatXCount()
+{
+    if (m_flatMotor < 0)
+        return false;
+    const int motor = m_flatMotor;
+    m_flatMotor = -1;
+    setCountPerUnit(motor, m_flatNumerator, m_flatDenominator);
+    return true;
 }
 
 void KDeviceConfig::fromJson(const QJsonObject &json)
@@ -327,4 +353,19 @@ void KDeviceConfig::fromJson(const QJsonObject &json)
     number("cutRangeRight2", &KDeviceConfig::setCutRangeRight2, this);
     number("cutRangeBottom2", &KDeviceConfig::setCutRangeBottom2, this);
     number("maxPower", &KDeviceConfig::setMaxPower, this);
+
+    const auto flat = json.constFind(QStringLiteral("flatXAxisCount"));
+    if (flat != json.constEnd()) {
+        const QJsonObject f = flat.value().toObject();
+        const int motor = f.value(QStringLiteral("motor")).toInt(-1);
+        const int num = jsonCount(f.value(QStringLiteral("countNumerator")));
+        const int den = jsonCount(f.value(QStringLiteral("countDenominator")));
+        if (motor >= 0 && motor < MotorCount && den != 0) {
+            m_flatMotor = motor;
+            m_flatNumerator = num;
+            m_flatDenominator = den;
+        } else {
+            qWarning() << "deviceConfig: the kept flat X ratio is not usable and is not taken";
+        }
+    }
 }

@@ -124,6 +124,17 @@ public slots:
     // pair whose denominator cuts to 0 or a value that is no finite int.
     void setCountPerUnit(int axisNum, double num, double denum);
 
+    // The flat machine's X ratio while tube mode has replaced it: kept by
+    // storeFlatXCount when tube mode is switched on, put back by
+    // restoreFlatXCount when it is switched off. Stored as the key
+    // "flatXAxisCount" ({"motor", "countNumerator", "countDenominator"}),
+    // written only while a ratio is kept.
+    bool hasFlatXCount() const { return m_flatMotor >= 0; }
+    // Keeps the current ratio of motor (0..12); false for another number.
+    bool storeFlatXCount(int motor);
+    // Puts the kept ratio back on its motor and forgets it; false when none is kept.
+    bool restoreFlatXCount();
+
 signals:
     void countNumeratorChanged();
     void countDenominatorChanged();
@@ -171,4 +182,7 @@ private:
     double m_cutRangeRight2 = -1500;
     double m_cutRangeBottom2 = 0;
     double m_maxPower = 3000;
+    int m_flatMotor = -1; // no flat X ratio kept
+    int m_flatNumerator = 0;
+    int m_flatDenominator = 1;
 };

@@ -292,9 +292,18 @@ void KEntitySetCoordChangedCommand::moveAll(const QPointF &by, const QPointF &re
         return;
     }
     KDocument *doc = KDocument::currentDocument();
-    const KEntityList all = doc->entities();
-    KEntityList moved, copies;
-    moved.reserve(all.size());
+    KEntityList all = doc->entities();
+    if (movedOnly) {
+        // Only the recorded entities that are still in the drawing.
+        const QSet<KEntityHandle> present(all.cbegin(), all.cend());
+        KEntityList listed;
+        for (const KEntityHandle &e : moved)
+            if (present.contains(e))
+                listed.append(e);
+        all = listed;
+    }
+    KEntityList from, copies;
+    from.reserve(all.size());
     copies.reserve(all.size());
     int kept = 0;
     for (const KEntityHandle &e : all) {
@@ -304,13 +313,15 @@ void KEntitySetCoordChangedCommand::moveAll(const QPointF &by, const QPointF &re
             ++kept;
             continue;
         }
-        moved.append(e);
+        from.append(e);
         copies.append(copy);
     }
     if (kept > 0)
         qWarning("relative zero move: moved copies that cannot be held: %d (those entities stay where they were)", kept);
     // The whole drawing changes: one replacement (a packed rebuild of the index).
-    doc->replaceEntities(moved, copies, true);
+    doc->replaceEntities(from, copies, true);
+    if (movedOnly)
+        moved = copies;
 }
 
 void KEntitySetCoordChangedCommand::redo()
@@ -334,7 +345,10 @@ void KEntitySetCoordChangedCommand::undo()
 
 KUndoCommand *KEntitySetCoordChangedCommand::clone() const
 {
-    return new KEntitySetCoordChangedCommand(delta, oldRelativeZero, newRelativeZero, text());
+    auto *copy = new KEntitySetCoordChangedCommand(delta, oldRelativeZero, newRelativeZero, text());
+    copy->movedOnly = movedOnly;
+    copy->moved = moved;
+    return copy;
 }
 
 // ---- state words ------------------------------------------------------------------------

@@ -135,6 +135,11 @@ public:
     QPointF delta;
     QPointF oldRelativeZero;
     QPointF newRelativeZero;
+    // When movedOnly is set the step moves exactly the entities of `moved`
+    // (the ones the producer moved; kept current across undo and redo), not
+    // the whole drawing.
+    bool movedOnly = false;
+    KEntityList moved;
 
 private:
     void moveAll(const QPointF &by, const QPointF &relativeZero);

@@ -150,9 +150,12 @@ private slots:
         canvas->mouseMove(scr(world), false);
         canvas->moveXY_ToCurrentPos();
 
-        QCOMPARE(S::asked().size(), asked ? 1 : 0);
+        // the question, then the soft-limit box of the warning
+        QCOMPARE(S::asked().size(), (asked ? 1 : 0) + (warned ? 1 : 0));
         if (asked)
             QCOMPARE(S::asked().first().text, QStringLiteral("是否确定定位到这一点?"));
+        if (warned)
+            QCOMPARE(S::asked().last().text, QStringLiteral("超出切割行程范围 "));
         QCOMPARE(softLimit.count(), warned ? 1 : 0);
         if (!moved) {
             QCOMPARE(moves(), QStringList());

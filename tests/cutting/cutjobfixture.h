@@ -123,6 +123,9 @@ inline bool startMachine(MccSimClient &sim, double clockScale)
     s->setCutAfterAutoReturned(false);
     s->setOnlyCutSelected(false);
     s->setUpperInterpolartion(false);
+    // The drawing is cut where it lies: the job start does not move it to a
+    // work origin.
+    s->setIsAbsolutePos(true);
     return true;
 }
 

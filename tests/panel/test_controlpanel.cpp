@@ -170,6 +170,7 @@ private slots:
         s->setEnableSortTips(false);
         s->setIsJogStep_Checked(false);
         s->setIsJogFast_Checked(false);
+        s->setIsAbsolutePos(true); // cut where drawn, not moved to a work origin
         QList<double> speed = KProcessParameter::instance()->lineSpeed();
         speed[1] = 60;
         KProcessParameter::instance()->setLineSpeed(speed);

@@ -194,7 +194,7 @@ void TestPropertiesTable::init()
 
 void TestPropertiesTable::tableIsComplete()
 {
-    QCOMPARE(table().size(), 698);
+    QCOMPARE(table().size(), 699);
     QSet<QString> names;
     for (int i = 0; i < table().size(); ++i) {
         const KSettingProperty &p = table().at(i);
@@ -218,7 +218,7 @@ void TestPropertiesTable::kindTotals_data()
     QTest::newRow("bool") << KSettingKind::Bool << 216;
     QTest::newRow("int") << KSettingKind::Int << 211;
     QTest::newRow("double") << KSettingKind::Double << 199;
-    QTest::newRow("string") << KSettingKind::String << 54;
+    QTest::newRow("string") << KSettingKind::String << 55;
     QTest::newRow("point") << KSettingKind::Point << 5;
     QTest::newRow("double list") << KSettingKind::DoubleList << 9;
     QTest::newRow("int list") << KSettingKind::IntList << 1;
@@ -241,7 +241,7 @@ void TestPropertiesTable::storedTotals_data()
     QTest::addColumn<KSettingStored>("stored");
     QTest::addColumn<int>("total");
     QTest::newRow("user") << KSettingStored::User << 291;
-    QTest::newRow("platform") << KSettingStored::Platform << 316;
+    QTest::newRow("platform") << KSettingStored::Platform << 317;
     QTest::newRow("split") << KSettingStored::Split << 4;
     QTest::newRow("file") << KSettingStored::File << 1;
     QTest::newRow("no") << KSettingStored::No << 86;
@@ -278,8 +278,8 @@ void TestPropertiesTable::metaObjectFollowsTable()
         QVERIFY2(mp.hasNotifySignal(), p.name);
         QCOMPARE(QByteArray(mp.notifySignal().methodSignature()), QByteArray(p.name) + "Changed()");
     }
-    QCOMPARE(published, 696);
-    QCOMPARE(mo->propertyCount() - QObject::staticMetaObject.propertyCount(), 696);
+    QCOMPARE(published, 697);
+    QCOMPARE(mo->propertyCount() - QObject::staticMetaObject.propertyCount(), 697);
 }
 
 void TestPropertiesTable::everyPropertySignalsItsChange()
@@ -335,7 +335,7 @@ void TestPropertiesTable::documentKeysPerClass()
     const QStringList exported = namesWhere(
         [](const KSettingProperty &p) { return p.stored == KSettingStored::Platform && !isHash(p); });
 
-    QCOMPARE(saved.size(), 291 + 4 + 316);
+    QCOMPARE(saved.size(), 291 + 4 + 317);
     QCOMPARE(sortedKeys(s.toJson()), saved);
 
     QJsonObject platform;
