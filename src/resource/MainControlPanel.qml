@@ -33,6 +33,13 @@ Column {
             cutter.oneKeyCalibration()
     }
 
+    // The rotary axis goes back to its centre after a return move; only a
+    // tube machine has it.
+    function wToCentre() {
+        if (userSetting.isCutCube)
+            motionManager.moveTo(userSetting.wAxisMainMoterNum, userSetting.cutCubeWCenterPosition)
+    }
+
     // While a jog button is held the cutter view follows the head.
     Timer {
         id: jogRefresh
@@ -168,6 +175,34 @@ Column {
                 checked: userSetting.isJogFast_Checked
                 onToggled: userSetting.isJogFast_Checked = checked
             }
+            // The jog speed of the chosen kind, in the speed unit of the settings.
+            TextField {
+                objectName: "jogSpeedField"
+                width: 50
+                height: 22
+                font.pixelSize: 11
+                readonly property real stored: userSetting.isJogFast_Checked ? userSetting.fastValue : userSetting.commonValue
+                function shown() { return Number(actionDispatch.unitSpeedTranslate(stored, false).toFixed(3)) }
+                text: shown()
+                onEditingFinished: {
+                    var v = Number(text)
+                    // A normal jog faster than 999 is refused.
+                    if (text !== "" && isFinite(v) && v > 0 && (userSetting.isJogFast_Checked || v <= 999)) {
+                        var core = actionDispatch.unitSpeedTranslate(v, true)
+                        if (userSetting.isJogFast_Checked)
+                            userSetting.fastValue = core
+                        else
+                            userSetting.commonValue = core
+                    }
+                    text = shown()
+                }
+            }
+        }
+        Column {
+            spacing: 2
+            visible: userSetting.isCutCube
+            JogButton { objectName: "rotateCcw"; slot: "rotateUp"; text: "↺"; ToolTip.text: userSetting.cwBtnToolTip; ToolTip.visible: hovered && userSetting.cwBtnToolTip !== "" }
+            JogButton { objectName: "rotateCw"; slot: "rotateDown"; text: "↻"; ToolTip.text: userSetting.ccwBtnToolTip; ToolTip.visible: hovered && userSetting.ccwBtnToolTip !== "" }
         }
     }
     // The height controller's home key, held while pressed, and the one-key
@@ -296,7 +331,21 @@ Column {
             width: 70
             text: qsTr("返回标记")
             enabled: !root.running && !root.jogTips
-            onClicked: cutterDispatch.retTag()
+            onClicked: {
+                cutterDispatch.retTag()
+                root.wToCentre()
+            }
+        }
+        KComboBox {
+            objectName: "tagSelector"
+            width: 70
+            enabled: !root.running && !root.jogTips
+            model: [qsTr(" 下料位")].concat([1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
+            currentIndex: Math.max(0, Math.min(6, userSetting.tagType))
+            onActivated: {
+                userSetting.tagType = index
+                drawingView.notifyUpdate()
+            }
         }
         KButton {
             objectName: "laserGateButton"
@@ -452,7 +501,24 @@ Column {
             width: 92
             text: qsTr("回零")
             enabled: !root.running && !root.aligning && !userSetting.toZeroPointing && !cutter.stepping
-            onClicked: cutterDispatch.returnZeroPoint()
+            onClicked: {
+                cutterDispatch.returnZeroPoint()
+                root.wToCentre()
+            }
+        }
+        KButton {
+            objectName: "loopCutButton"
+            width: 92
+            text: qsTr("循环加工")
+            onClicked: {
+                if (cutter.stepping)
+                    cutterDispatch.stopCurrentStepAxis()
+                if (typeof mainWindow !== "undefined" && mainWindow.dialog) {
+                    var d = mainWindow.dialog("RepeateCutDialog")
+                    if (d)
+                        d.openWindow()
+                }
+            }
         }
         KButton {
             objectName: "backButton"
@@ -475,6 +541,121 @@ Column {
             visible: root.locating
             enabled: !root.running && !root.aligning
             onClicked: cutterDispatch.noPunchFastContinue()
+        }
+    }
+
+    // Options of the next job.
+    Column {
+        objectName: "jobOptions"
+        spacing: 2
+        enabled: !root.running && !root.aligning
+        Row {
+            spacing: 4
+            visible: userSetting.isShow_autoReturnOrigin
+            KCheckBox {
+                objectName: "autoReturnCheck"
+                text: qsTr("加工后自动返回")
+                height: 22
+                checked: userSetting.cutAfterAutoReturned
+                onToggled: userSetting.cutAfterAutoReturned = checked
+            }
+            KComboBox {
+                objectName: "autoReturnTarget"
+                width: 80
+                enabled: userSetting.cutAfterAutoReturned
+                model: [qsTr(" 下料位"), qsTr(" 零点"), qsTr(" 起点"), qsTr(" 终点"), qsTr(" 原点")].concat(
+                           [1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
+                currentIndex: Math.max(0, Math.min(10, userSetting.retType))
+                onActivated: {
+                    userSetting.retType = index
+                    userSetting.paramTagType = index - 4
+                }
+            }
+        }
+        KCheckBox {
+            objectName: "onlySelectedCheck"
+            text: qsTr("只加工选择的图形")
+            height: 22
+            checked: userSetting.onlyCutSelected
+            onToggled: userSetting.onlyCutSelected = checked
+        }
+        KCheckBox {
+            objectName: "softLimitCheck"
+            text: qsTr("启用软限位保护")
+            height: 22
+            visible: userSetting.isShow_softwareLimitation
+            checked: userSetting.softwareLimitation
+            onToggled: {
+                var question = checked ? qsTr("您确定要启用软限位保护嘛?")
+                                       : qsTr("关闭软限位保护将增加机械撞机的风险,您确定要关闭嘛?")
+                if (actionDispatch.messageBox(question, "Varnex", 0))
+                    userSetting.softwareLimitation = checked
+                checked = Qt.binding(function () { return userSetting.softwareLimitation })
+            }
+        }
+        KCheckBox {
+            objectName: "visionOnlyCheck"
+            text: qsTr("只视觉定位不切割")
+            height: 22
+            visible: userSetting.isEnableVision
+            checked: userSetting.isOnlyDoVisionNotCut
+            onToggled: userSetting.isOnlyDoVisionNotCut = checked
+        }
+        Row {
+            spacing: 4
+            visible: userSetting.isCutCube && userSetting.isEnableCubeAndSheetIntegrated
+            enabled: !root.locating
+            Text { text: qsTr("板管一体："); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+            KCheckBox {
+                objectName: "cubeCutCheck"
+                text: qsTr("切管")
+                height: 22
+                checked: userSetting.cubeAndSheetIntegratedIndex === 0
+                onToggled: { userSetting.cubeAndSheetIntegratedIndex = 0; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 0 }) }
+            }
+            KCheckBox {
+                objectName: "sheetCutCheck"
+                text: qsTr("切板")
+                height: 22
+                checked: userSetting.cubeAndSheetIntegratedIndex === 1
+                onToggled: { userSetting.cubeAndSheetIntegratedIndex = 1; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 1 }) }
+            }
+        }
+        Row {
+            spacing: 3
+            Text { text: qsTr("前进/回退距离："); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+            TextField {
+                objectName: "frontBackLengthField"
+                width: 60
+                height: 22
+                font.pixelSize: 11
+                text: userSetting.frontBackStepLength
+                onEditingFinished: {
+                    var v = Number(text)
+                    if (text !== "" && isFinite(v) && v >= 0.01 && v <= 500)
+                        userSetting.frontBackStepLength = v
+                    text = userSetting.frontBackStepLength
+                }
+            }
+            Text { text: "mm"; font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+        }
+        Row {
+            spacing: 3
+            Text { text: qsTr("前进/回退速度："); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+            TextField {
+                objectName: "frontBackSpeedField"
+                width: 60
+                height: 22
+                font.pixelSize: 11
+                function shown() { return Number(actionDispatch.unitSpeedTranslate(userSetting.frontBackSpeed, false).toFixed(3)) }
+                text: shown()
+                onEditingFinished: {
+                    var v = Number(text)
+                    if (text !== "" && isFinite(v) && v > 0 && v <= 3000)
+                        userSetting.frontBackSpeed = actionDispatch.unitSpeedTranslate(v, true)
+                    text = shown()
+                }
+            }
         }
     }
 

@@ -338,6 +338,116 @@ private slots:
         QVERIFY(setHere->property("enabled").toBool());
     }
 
+    // The number fields below the processing buttons and beside the jog
+    // options take only values inside their ranges; anything else brings
+    // the last value back.
+    void optionFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("front/back length") << "frontBackLengthField" << "12.5" << true;
+        QTest::newRow("front/back length, smallest") << "frontBackLengthField" << "0.01" << true;
+        QTest::newRow("front/back length, largest") << "frontBackLengthField" << "500" << true;
+        QTest::newRow("front/back length, too short") << "frontBackLengthField" << "0.005" << false;
+        QTest::newRow("front/back length, too long") << "frontBackLengthField" << "500.5" << false;
+        QTest::newRow("front/back length, not a number") << "frontBackLengthField" << "NaN" << false;
+        QTest::newRow("front/back length, infinite") << "frontBackLengthField" << "Infinity" << false;
+        QTest::newRow("front/back speed") << "frontBackSpeedField" << "3000" << true;
+        QTest::newRow("front/back speed, too fast") << "frontBackSpeedField" << "3001" << false;
+        QTest::newRow("front/back speed, zero") << "frontBackSpeedField" << "0" << false;
+        QTest::newRow("jog speed") << "jogSpeedField" << "999" << true;
+        QTest::newRow("jog speed, too fast") << "jogSpeedField" << "1000" << false;
+        QTest::newRow("jog speed, empty") << "jogSpeedField" << "" << false;
+        QTest::newRow("jog speed, negative") << "jogSpeedField" << "-20" << false;
+    }
+    void optionFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        KUserSetting *s = KUserSetting::instance();
+        s->setUnitSpeedType(0);
+        s->setIsJogFast_Checked(false);
+        s->setFrontBackStepLength(100);
+        s->setFrontBackSpeed(100);
+        s->setCommonValue(20);
+        auto value = [&] {
+            if (field == QLatin1String("frontBackLengthField"))
+                return s->frontBackStepLength();
+            if (field == QLatin1String("frontBackSpeedField"))
+                return s->frontBackSpeed();
+            return s->commonValue();
+        };
+        const double before = value();
+        QQuickItem *item = control(field);
+        QVERIFY(item);
+        item->setProperty("text", typed);
+        QVERIFY(QMetaObject::invokeMethod(item, "editingFinished"));
+        if (taken)
+            QCOMPARE(value(), typed.toDouble());
+        else
+            QCOMPARE(value(), before);
+        QCOMPARE(item->property("text").toString().toDouble(), value());
+    }
+
+    // Switching the soft limits either way asks first; No keeps them as they were.
+    void softLimitAsks_data()
+    {
+        QTest::addColumn<bool>("from");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("switch on, yes") << false << int(KMessageService::Yes) << "您确定要启用软限位保护嘛?";
+        QTest::newRow("switch on, no") << false << int(KMessageService::No) << "您确定要启用软限位保护嘛?";
+        QTest::newRow("switch off, yes") << true << int(KMessageService::Yes)
+                                         << "关闭软限位保护将增加机械撞机的风险,您确定要关闭嘛?";
+        QTest::newRow("switch off, no") << true << int(KMessageService::No)
+                                        << "关闭软限位保护将增加机械撞机的风险,您确定要关闭嘛?";
+    }
+    void softLimitAsks()
+    {
+        QFETCH(bool, from);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsShow_softwareLimitation(true);
+        s->setSoftwareLimitation(from);
+        QQuickItem *check = control("softLimitCheck");
+        QVERIFY(check && check->isVisible() && check->isEnabled());
+        KMessageService::setScripted({answer});
+        KMessageService::clearAsked();
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+                          check->mapToScene(QPointF(10, check->height() / 2)).toPoint());
+        const QList<KMessageService::Request> asked = KMessageService::asked();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().text, question);
+        const bool expected = answer == KMessageService::Yes ? !from : from;
+        QCOMPARE(s->softwareLimitation(), expected);
+        QCOMPARE(check->property("checked").toBool(), expected);
+        KMessageService::setScripted({});
+    }
+
+    // The tag selector's third mark chooses tag 3; the return target's
+    // marks count from the fifth entry.
+    void selectors()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        QQuickItem *tags = control("tagSelector");
+        QVERIFY(tags);
+        QVERIFY(QMetaObject::invokeMethod(tags, "activated", Q_ARG(int, 3)));
+        QCOMPARE(s->tagType(), 3);
+        QCOMPARE(tags->property("currentIndex").toInt(), 3);
+        s->setIsShow_autoReturnOrigin(true);
+        s->setCutAfterAutoReturned(true);
+        QQuickItem *target = control("autoReturnTarget");
+        QVERIFY(target && target->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(target, "activated", Q_ARG(int, 6)));
+        QCOMPARE(s->retType(), 6);
+        QCOMPARE(s->paramTagType(), 2);
+        s->setCutAfterAutoReturned(false);
+        QVERIFY(!target->isEnabled());
+    }
+
     // The focus and tube rows show only where the machine has the axis; the
     // tube row stores the rotary centre to two decimals.
     void focusAndTubeRows()
