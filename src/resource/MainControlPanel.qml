@@ -19,18 +19,16 @@ Column {
     readonly property int mode: cutter.cuttingMode
 
     // "Z标定": the controller's own display program for a "hyd" controller,
-    // else its mirrored panel; then the one-key calibration.
+    // else the height controller's dialog; then the one-key calibration.
     function calibrateZ() {
         if (heightController.chcType === "hyd") {
             actionDispatch.openCHCProcess()
-            cutter.oneKeyCalibration()
-            return
+        } else {
+            var dialog = typeof mainWindow !== "undefined" && mainWindow ? mainWindow.dialog("HeightControllerDialog") : null
+            if (dialog)
+                dialog.openWindow()
         }
-        var panel = typeof mainWindow !== "undefined" && mainWindow ? mainWindow.dialog("heightController/VxcCHCMain") : null
-        if (panel)
-            panel.openAndCalibrate()
-        else
-            cutter.oneKeyCalibration()
+        cutter.oneKeyCalibration()
     }
 
     // The rotary axis goes back to its centre after a return move; only a

@@ -628,8 +628,8 @@ QQuickView *TestHeightPanel::panelView()
     // The main window's dialog lookup, with the controller's panel.
     wrapper.setData("import QtQuick 2.15\n"
                     "Item { id: mainWindow; width: 320; height: 720\n"
-                    "  function dialog(name) { return name === \"heightController/VxcCHCMain\" ? chc.item : null }\n"
-                    "  Loader { id: chc; source: \"qrc:/src/resource/heightController/VxcCHCMain.qml\" }\n"
+                    "  function dialog(name) { return name === \"HeightControllerDialog\" ? chc.item : null }\n"
+                    "  Loader { id: chc; source: \"qrc:/src/resource/HeightControllerDialog.qml\" }\n"
                     "  MainControlPanel { objectName: \"panel\"; width: 300 } }\n",
                     QUrl(QStringLiteral("qrc:/src/resource/HeightPanelProbe.qml")));
     auto *root = qobject_cast<QQuickItem *>(wrapper.create(m_engine->rootContext()));
@@ -676,7 +676,7 @@ void TestHeightPanel::panelZHome()
     QTest::qWait(200);
 }
 
-// "Z标定" opens the controller's panel and runs the one-key calibration:
+// "Z标定" opens the controller's dialog and runs the one-key calibration:
 // the operator confirms, the head follows down, the calibration keys go out
 // and the controller is released at the end.
 void TestHeightPanel::panelZCalibrate()
@@ -690,7 +690,7 @@ void TestHeightPanel::panelZCalibrate()
     QVERIFY(b);
     QVariant found;
     QVERIFY(QMetaObject::invokeMethod(v->rootObject(), "dialog", Q_RETURN_ARG(QVariant, found),
-                                      Q_ARG(QVariant, QStringLiteral("heightController/VxcCHCMain"))));
+                                      Q_ARG(QVariant, QStringLiteral("HeightControllerDialog"))));
     auto *chc = qobject_cast<QQuickWindow *>(found.value<QObject *>());
     QVERIFY(chc && !chc->isVisible());
     KMessageService::setScripted({KMessageService::Yes});
@@ -707,12 +707,12 @@ void TestHeightPanel::panelZCalibrate()
     QVERIFY2(keys == (QStringList{"1 0", "1 1", "2 0", "2 1", "25 0", "25 1", "25 0", "25 1", "25 0", "25 1"}),
              qPrintable(m_sim.hcEventTexts().join('|')));
     QVERIFY(m_sim.hcEventTexts().contains(QStringLiteral("calibration finished")));
-    shot(chc, QStringLiteral("VxcCHCMain_calibrated"));
+    shot(chc, QStringLiteral("HeightControllerDialog_calibrated"));
     chc->close();
     KMessageService::setScripted({});
 }
 
-// A "hyd" controller has its own display program: the mirrored panel stays
+// A "hyd" controller has its own display program: the dialog stays
 // closed, and the calibration's question is still asked (answered No here).
 void TestHeightPanel::panelZCalibrateHyd()
 {
@@ -724,7 +724,7 @@ void TestHeightPanel::panelZCalibrateHyd()
     QVERIFY(b);
     QVariant found;
     QVERIFY(QMetaObject::invokeMethod(v->rootObject(), "dialog", Q_RETURN_ARG(QVariant, found),
-                                      Q_ARG(QVariant, QStringLiteral("heightController/VxcCHCMain"))));
+                                      Q_ARG(QVariant, QStringLiteral("HeightControllerDialog"))));
     auto *chc = qobject_cast<QQuickWindow *>(found.value<QObject *>());
     QVERIFY(chc && !chc->isVisible());
     KMessageService::setScripted({KMessageService::No});
