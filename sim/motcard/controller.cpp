@@ -107,6 +107,11 @@ void Controller::applyEnvironment()
         std::fprintf(stderr, "motcard: MOTCARD_SIM_HEIGHT is card1, card1:<motor> or card2, not %s\n",
                      height.c_str());
     }
+    // The sheet the edge search senses: "x,y,width,height[,angle]".
+    const std::string plate = environmentText("MOTCARD_SIM_PLATE");
+    if (!plate.empty() && !m_height.plate().parse(plate))
+        std::fprintf(stderr, "motcard: MOTCARD_SIM_PLATE is x,y,width,height[,angle] in mm and degrees, not %s\n",
+                     plate.c_str());
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
     const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
     if (script.empty())
@@ -336,6 +341,7 @@ void Controller::step(double dtMs)
 {
     double left = std::min(dtMs, kLongestSpanMs);
     while (left > 0) {
+        tellNozzle();
         if (!active()) {
             m_height.step(left);
             m_simMs += left;
@@ -351,6 +357,7 @@ void Controller::step(double dtMs)
         }
         if (!m_armed.empty())
             fireArmedFaults();
+        tellNozzle();
         m_height.step(h);
         if (m_gathering && m_samples.size() < 8 * 1024 * 1024) {
             const ProgramBuffer &cs = m_buffers[1];
@@ -365,6 +372,16 @@ void Controller::step(double dtMs)
     if (dtMs > kLongestSpanMs)
         m_simMs += dtMs - kLongestSpanMs;
     m_machine.nowMs = m_simMs;
+}
+
+// The head's place over the table: the X and Y motors of coordinate system 1.
+void Controller::tellNozzle()
+{
+    const ProgramBuffer &cs = m_buffers[1];
+    const Motor &x = m_motors[cs.motor[0] ? cs.motor[0] : 1];
+    const Motor &y = m_motors[cs.motor[1] ? cs.motor[1] : 2];
+    if (x.countsPerMm != 0 && y.countsPerMm != 0)
+        m_height.nozzleAt(x.actual() / x.countsPerMm, y.actual() / y.countsPerMm);
 }
 
 void Controller::fireArmedFaults()

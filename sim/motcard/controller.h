@@ -90,6 +90,7 @@ private:
     void step(double dtMs);
     bool active() const;
     void fireArmedFaults();
+    void tellNozzle();
 
     // returns the answer; understood = false for a text the card does not know
     std::string execute(const std::string &raw, bool *understood);

@@ -99,6 +99,7 @@ HeightCard::HeightCard(int)
     m_settings.assign(std::begin(kDefaultSettings), std::end(kDefaultSettings));
     m_alarms.assign(AlarmCount, 0);
     m_height = double(m_settings[kDock]);
+    m_edgeAtX = m_edgeAtY = std::numeric_limits<double>::quiet_NaN();
 }
 
 void HeightCard::note(const std::string &text)
@@ -212,6 +213,78 @@ void HeightCard::leaveFollow()
 {
     m_inPlace = 0;
     m_keepFollow = 0;
+    m_edgeRunning = 0;
+}
+
+// The head goes down and follows at the gap; the search then waits for the
+// capacitance to drop at the sheet's edge. Without a sheet outline the edge
+// comes after the "edge" delay wherever the head is.
+void HeightCard::startEdgeSearch(long gap, const std::string &event)
+{
+    clearPlan();
+    m_jogDir = -1;
+    leaveFollow();
+    m_edgeRunning = 1;
+    m_edgeFinish = 0;
+    m_docking = 0;
+    m_runState = 8;
+    m_edgeAtX = m_edgeAtY = std::numeric_limits<double>::quiet_NaN();
+    note(event);
+    if (!m_plate.defined) {
+        const double settle = std::min(m_delays[Follow], m_delays[Edge]);
+        plan(settle, [this, gap] { settleForEdge(gap); });
+        plan(m_delays[Edge] - settle, [this] {
+            if (m_edgeRunning)
+                edgeSensed();
+        });
+        return;
+    }
+    plan(m_delays[Follow], [this, gap] {
+        if (m_noSheet || !m_plate.covers(m_nozzleX, m_nozzleY)) {
+            // nothing under the nozzle: the head never settles
+            note(format("edge no sheet %.3f %.3f", m_nozzleX, m_nozzleY));
+            return;
+        }
+        settleForEdge(gap);
+    });
+}
+
+void HeightCard::settleForEdge(long gap)
+{
+    if (m_noSheet)
+        return;
+    setHeight(m_sheet - double(gap));
+    m_inPlace = 1;
+    m_runState = 6;
+    note(format("edge in place %ld", gap));
+}
+
+void HeightCard::edgeSensed()
+{
+    clearPlan();
+    m_edgeRunning = 0;
+    m_inPlace = 0;
+    m_keepFollow = 0;
+    m_edgeAtX = m_nozzleX;
+    m_edgeAtY = m_nozzleY;
+    if (m_edgeOvertravel) {
+        m_overtravel = 1;
+        m_runState = 0;
+        note("edge overtravel");
+        return;
+    }
+    m_edgeFinish = 1;
+    m_runState = 7;
+    note(m_plate.defined ? format("edge found %.3f %.3f", m_nozzleX, m_nozzleY) : std::string("edge found"));
+    planDocking(true);
+}
+
+void HeightCard::nozzleAt(double x, double y)
+{
+    m_nozzleX = x;
+    m_nozzleY = y;
+    if (m_edgeRunning && (m_inPlace & 1) && m_plate.defined && !m_plate.covers(x, y))
+        edgeSensed();
 }
 
 void HeightCard::startFollow(long height, long speed)
@@ -442,27 +515,10 @@ std::string HeightCard::command(int code, const std::vector<long> &args, bool *u
     case 14: // edge search
         if (!argc({0, 2}))
             break;
-        clearPlan();
-        m_jogDir = -1;
-        leaveFollow();
-        m_edgeRunning = 1;
-        m_edgeFinish = 0;
-        m_docking = 0;
-        m_runState = 8;
-        note(args.empty() ? std::string("edge") : format("edge %ld %ld", args[0], args[1]));
-        plan(m_delays[Edge], [this] {
-            m_edgeRunning = 0;
-            if (m_edgeOvertravel) {
-                m_overtravel = 1;
-                m_runState = 0;
-                note("edge overtravel");
-                clearPlan();
-                return;
-            }
-            m_edgeFinish = 1;
-            note("edge found");
-        });
-        planDocking(true);
+        if (args.empty())
+            startEdgeSearch(m_settings[kFollowHeight], "edge");
+        else
+            startEdgeSearch(args[0], format("edge %ld %ld", args[0], args[1]));
         return "OK";
     case 15: // reset the latched alarms; what runs goes on
         if (!argc({0}))
@@ -751,6 +807,12 @@ bool HeightCard::setValue(const std::string &name, double v)
         m_sheet = std::max(0.0, v * 1000.0);
     } else if (name == "homed") {
         m_returnZero = v != 0;
+    } else if (name == "plate") {
+        if (v != 0)
+            return false;
+        m_plate = EdgePlate();
+    } else if (startsWith(name, "plate.")) {
+        return m_plate.set(name.substr(6), v);
     } else {
         return false;
     }
@@ -799,6 +861,14 @@ double HeightCard::value(const std::string &name) const
     }
     if (name == "busy")
         return busy();
+    if (name == "plate")
+        return m_plate.defined;
+    if (name == "edge_running")
+        return m_edgeRunning;
+    if (name == "edge_x")
+        return m_edgeAtX;
+    if (name == "edge_y")
+        return m_edgeAtY;
     return std::numeric_limits<double>::quiet_NaN();
 }
 
@@ -810,7 +880,7 @@ bool HeightCard::applyEntry(const std::string &key, double value)
     }
     if (startsWith(key, "delay."))
         return setDelay(key.substr(6), value);
-    if (key == "height" || key == "homed" || key == "sheet")
+    if (key == "height" || key == "homed" || key == "sheet" || startsWith(key, "plate."))
         return setValue(key, value);
     return false;
 }

@@ -11,6 +11,8 @@
 // jog, alarm reset, stop), each with a delay a test can set.
 #pragma once
 
+#include "edgeplate.h"
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -57,6 +59,12 @@ public:
     // Machine-description entries "hc.<name>=<value>".
     bool applyEntry(const std::string &key, double value);
 
+    // Where the nozzle is over the table (mm, machine X and Y), told by the
+    // card at every time step; an edge search that has settled over the
+    // sheet ends when the nozzle passes the sheet's edge.
+    void nozzleAt(double x, double y);
+    EdgePlate &plate() { return m_plate; }
+
     int positiveCounter() const { return m_posCounter; }
     int negativeCounter() const { return m_negCounter; }
 
@@ -91,6 +99,9 @@ private:
     void leaveFollow();
     void planDocking(bool unlessOvertravel = false);
     void setHeight(double thousandths);
+    void startEdgeSearch(long gap, const std::string &event);
+    void settleForEdge(long gap);
+    void edgeSensed();
 
     bool m_present = false;
     bool m_attached = false;
@@ -138,6 +149,13 @@ private:
     bool m_noSheet = false;
     bool m_motorOff = false;
     bool m_edgeOvertravel = false;
+
+    // edge search against the sheet outline
+    EdgePlate m_plate;
+    double m_nozzleX = 0;
+    double m_nozzleY = 0;
+    double m_edgeAtX; // where the last search sensed the edge (NaN: none)
+    double m_edgeAtY;
 
     std::vector<std::string> m_events;
 

@@ -74,6 +74,13 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *   hc.sheet=<mm>             where the sheet lies on that axis (default 40);
  *                             following at a gap g settles at sheet - g
  *   hc.homed=<0|1>            its axis has returned to zero
+ *   hc.plate.x=<mm>, hc.plate.y=<mm>, hc.plate.width=<mm>, hc.plate.height=<mm>,
+ *   hc.plate.angle=<degrees>  the sheet the edge search senses: its lower-left
+ *                             corner, its size (default 3000 x 1500) and its turn
+ *                             counter-clockwise about that corner, in the machine
+ *                             coordinates of the X and Y motors of coordinate
+ *                             system 1 (1 and 2 by default). Also for a whole
+ *                             program run: MOTCARD_SIM_PLATE=x,y,width,height[,angle]
  * Returns 0, or -1 when an entry is not understood (the rest still applies).
  * A user's own run takes its description from MOTCARD_SIM_MACHINE. */
 MOTCARD_API int mccsim_reset(const char *machine);
@@ -194,17 +201,28 @@ MOTCARD_API int hcsim_set_delay(const char *name, double ms);
  *   "motor_off"          non-zero: "#1ms" reads the drive off (until "#1JC")
  *   "edge_overtravel"    non-zero: an edge search ends in the over-travel alarm */
 MOTCARD_API int hcsim_set_fault(const char *name, int value);
-/* Sets "height" (mm, axis coordinate), "sheet" (mm) or "homed" (0/1) now; -1
- * otherwise. */
+/* Edge search ("14;gap;sensitivity;" or "14;"): the head goes down and, after
+ * the "follow" delay, follows at the gap with the in-place bit set, when the
+ * nozzle is over the sheet (else it never settles). It then senses the edge
+ * the moment the nozzle leaves the sheet: edge-search finished, in-place bit
+ * clear, and after the "lift" delay docked. Without a sheet outline the edge
+ * comes "edge" ms after the command wherever the head is.
+ *
+ * Sets "height" (mm, axis coordinate), "sheet" (mm), "homed" (0/1), a field of
+ * the sheet outline "plate.x", "plate.y", "plate.width", "plate.height" (mm),
+ * "plate.angle" (degrees), or "plate" 0 (no outline) now; -1 otherwise. */
 MOTCARD_API int hcsim_set_value(const char *name, double value);
 /* The model's state: "present", "attached", "height" (mm), "run_state",
  * "sheet" (mm), "in_place", "following", "follow_target" (mm, the gap), "homed", "docked",
  * "calibrated", "stored", "keys", "jogging", "positive_counter",
- * "negative_counter", "alarms" (bits), "busy"; NaN for an unknown name. */
+ * "negative_counter", "alarms" (bits), "busy", "plate" (1: an outline is set),
+ * "edge_running", "edge_x", "edge_y" (mm: where the last search sensed the
+ * edge, NaN before); NaN for an unknown name. */
 MOTCARD_API double hcsim_value(const char *name);
 /* What the controller did, "<card ms> <event>" a line ("follow <h> <s>",
  * "in place <h>", "lift", "docked <h>", "move <d> <s>", "moved <h>",
- * "leapfrog ...", "edge ...", "calibration ...", "key <code> <state>",
+ * "leapfrog ...", "edge ...", "edge in place <gap>", "edge found [<x> <y>]",
+ * "edge no sheet <x> <y>", "calibration ...", "key <code> <state>",
  * "settings 7|8", "stop", "reset alarms", ...), lengths in thousandths.
  * Writes NUL-terminated within capacity; returns the full length. */
 MOTCARD_API int hcsim_events(char *text, int capacity);

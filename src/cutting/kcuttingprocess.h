@@ -94,6 +94,10 @@ public:
     // met at one point or a probe is no number.
     static bool edgeFindingAngle(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4,
                                  double *radians);
+    // The four probe points of the last edge finding that probed them all.
+    QList<QPointF> edgePoints() const;
+    // How long each wait of the edge finding may take (ms).
+    void setEdgeSearchTimeout(int ms) { m_edgeSearchTimeoutMs.store(ms); }
     // The points of the positions the card gathered (counts per mm sx, sy).
     static QList<QPointF> parseDiffMeasureData(const QByteArray &data, double sx, double sy);
     // The positions of the motor interference run; empty for settings that
@@ -252,4 +256,6 @@ private:
     QString m_coordinateState = QStringLiteral("ry");
     mutable QMutex m_messageMutex;
     QString m_lastMessage;
+    QList<QPointF> m_edgePoints;
+    std::atomic<int> m_edgeSearchTimeoutMs{120000};
 };

@@ -3,6 +3,7 @@
 // positions, so that the path actually travelled shows in the drawing.
 #include "kcuttingprocess.h"
 
+#include "action/kactiondispatch.h"
 #include "device/kheightcontroller.h"
 #include "document/kdocument.h"
 #include "entity/kentitypolyline.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLineF>
 
 #include <cmath>
@@ -81,6 +83,12 @@ bool KCuttingProcess::edgeFindingAngle(const QPointF &p1, const QPointF &p2, con
     return true;
 }
 
+QList<QPointF> KCuttingProcess::edgePoints() const
+{
+    QMutexLocker lock(&m_messageMutex);
+    return m_edgePoints;
+}
+
 void KCuttingProcess::autoFindEdge()
 {
     KUserSetting *s = KUserSetting::instance();
@@ -119,6 +127,10 @@ void KCuttingProcess::autoFindEdge()
     const QPointF p2 = probe("第二次寻边", &p1t, xAxis);
     const QPointF p3 = probe("第三次寻边", &p0, yAxis);
     const QPointF p4 = probe("第四次寻边", &p2t, yAxis);
+    {
+        QMutexLocker lock(&m_messageMutex);
+        m_edgePoints = {p1, p2, p3, p4};
+    }
     double angle = 0.0;
     if (!edgeFindingAngle(p1, p2, p3, p4, &angle))
         throw QStringLiteral("寻边失败：寻边点重合");
@@ -126,6 +138,7 @@ void KCuttingProcess::autoFindEdge()
         s->setIsPlaceInit(1.0);
     if (s->placeAngle() != angle)
         s->setPlaceAngle(angle);
+    emit KActionDispatch::instance()->notifyReset();
     mm->setAxisJogSpeed(xAxis, int(s->jogSpeedX()));
     mm->setAxisJogSpeed(yAxis, int(s->jogSpeedY()));
     mm->setAxisJogSpeed(mm->getZAxisNum() & 0xff, int(s->jogSpeedZ()));
@@ -134,12 +147,26 @@ void KCuttingProcess::autoFindEdge()
 
 void KCuttingProcess::startEdgeFinder()
 {
-    if (!KHeightController::instance()->enable())
+    KHeightController *chc = KHeightController::instance();
+    KUserSetting *s = KUserSetting::instance();
+    if (!chc->enable())
         return;
     qInfo().noquote() << QStringLiteral("寻边功能开启");
-    // The controller link offers no edge-search command yet, so a search
-    // cannot be started.
-    throw QStringLiteral("寻边失败：寻边未能正常开启");
+    if (!chc->findEdge(s->findEdgeFollowHeight(), s->findEdgeSensitive(), chc->dockHeight()))
+        throw QStringLiteral("寻边失败：寻边未能正常开启");
+    qInfo().noquote() << QStringLiteral("寻边功能等待到达版面");
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (stopRequested.load())
+            throw tr("寻边停止");
+        chc->refreshStatus();
+        if (chc->CuttingInPlaceSignal() != 0)
+            return;
+        if (waited.elapsed() > m_edgeSearchTimeoutMs.load())
+            throw QStringLiteral("寻边失败：等待到达板面超时");
+        QThread::msleep(20);
+    }
 }
 
 QPointF KCuttingProcess::probeEdge(int axis, bool towardsNegative)
@@ -152,6 +179,12 @@ QPointF KCuttingProcess::probeEdge(int axis, bool towardsNegative)
         mm->moveToNegativelimit(axis, true);
     else
         mm->moveToPositivelimit(axis, true);
+    QElapsedTimer waited;
+    waited.start();
+    // The axis stops by itself only at the end of its travel: once it was
+    // seen moving, standing still again means no edge lay on the way.
+    constexpr int kInPosition = 0x10;
+    bool moved = false;
     for (;;) {
         if (stopRequested.load()) {
             mm->stopMoving(axis);
@@ -164,6 +197,16 @@ QPointF KCuttingProcess::probeEdge(int axis, bool towardsNegative)
         }
         if (chc->EdgeSearchFinish())
             break;
+        const bool still = (mm->motorStateGetAt(axis) & kInPosition) != 0;
+        if (moved && still) {
+            mm->stopMoving(axis);
+            throw QStringLiteral("寻边失败：行程内未找到板材边缘");
+        }
+        moved = moved || !still;
+        if (waited.elapsed() > m_edgeSearchTimeoutMs.load()) {
+            mm->stopMoving(axis);
+            throw QStringLiteral("寻边失败：寻边超时");
+        }
         QThread::msleep(5);
     }
     const QPointF p(mm->currentX(), mm->currentY());
@@ -171,6 +214,8 @@ QPointF KCuttingProcess::probeEdge(int axis, bool towardsNegative)
     while (!chc->getStatus().DockingFinish) {
         if (stopRequested.load())
             throw tr("寻边停止");
+        if (waited.elapsed() > m_edgeSearchTimeoutMs.load())
+            throw QStringLiteral("寻边失败：寻边超时");
         QThread::msleep(20);
     }
     return p;
@@ -284,12 +329,22 @@ void KCuttingProcess::diffMeasureJob()
 
 void KCuttingProcess::autoFindEdgeJob()
 {
+    {
+        QMutexLocker lock(&m_messageMutex);
+        m_edgePoints.clear();
+    }
     try {
         autoFindEdge();
     } catch (const QString &text) {
         qInfo().noquote() << text;
-        QMutexLocker lock(&m_messageMutex);
-        m_lastMessage = text;
+        {
+            QMutexLocker lock(&m_messageMutex);
+            m_lastMessage = text;
+        }
+        // A search that did not end leaves the head down over the sheet.
+        KHeightController *chc = KHeightController::instance();
+        if (chc->isActive())
+            chc->followOff(KUserSetting::instance()->chcJumpSpeed());
     }
     // Whatever happened: the jog speeds from the settings, X and Y stopped.
     KUserSetting *s = KUserSetting::instance();
