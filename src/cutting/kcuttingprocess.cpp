@@ -235,6 +235,10 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
         message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
         qWarning().noquote() << message;
     }
+    // A body that ended on a message did not reach its own end, where the
+    // machine-moving hint goes off.
+    if (!message.isEmpty() && s->visibleJogTips())
+        s->setVisibleJogTips(false);
     // Whatever ended the body: laser off, buffer closed, gas off, spot values.
     KLaserDevice *laser = KLaserDevice::instance();
     laser->laserOff(0);

@@ -252,12 +252,20 @@ void KCuttingProcess::runTrackJob()
 void KCuttingProcess::runTrackPass()
 {
     applyCutMotionPresets();
-    KCutter::instance()->setIsRunTrack(true);
+    KCutter *cutter = KCutter::instance();
+    cutter->setIsRunTrack(true);
     const bool follow = KUserSetting::instance()->isRunTrackFollowOn();
-    forEachCutUnit(m_mode, [this, follow](CutUnit &u, const KCutPath &path, bool, bool leapfrog) {
-        trackUnitStage(u, path, leapfrog, follow);
-    });
-    endParameterStage();
+    try {
+        forEachCutUnit(m_mode, [this, follow](CutUnit &u, const KCutPath &path, bool, bool leapfrog) {
+            trackUnitStage(u, path, leapfrog, follow);
+        });
+        endParameterStage();
+    } catch (...) {
+        cutter->setIsRunTrack(false);
+        throw;
+    }
+    // The flag changes how later moves land and wait: it is the run's only.
+    cutter->setIsRunTrack(false);
 }
 
 void KCuttingProcess::trackUnitStage(CutUnit &u, const KCutPath &path, bool leapfrog, bool follow)

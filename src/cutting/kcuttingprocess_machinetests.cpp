@@ -2,6 +2,8 @@
 // back-and-forth run of one motor.
 #include "kcuttingprocess.h"
 
+#include "action/kactiondispatch.h"
+
 #include "device/kairdevice.h"
 #include "device/kheightcontroller.h"
 #include "device/klaserdevice.h"
@@ -219,6 +221,14 @@ void KCuttingProcess::focusTest()
 {
     KUserSetting *s = KUserSetting::instance();
     KMotionManager *mm = KMotionManager::instance();
+    // The work origin docks at the head first; the drawing belongs to the
+    // GUI thread, and the origin read below must be the docked one.
+    KActionDispatch *d = KActionDispatch::instance();
+    const int docked = s->dockedType();
+    if (QThread::currentThread() == d->thread())
+        d->setRelativeDocked(docked);
+    else
+        QMetaObject::invokeMethod(d, [d, docked] { d->setRelativeDocked(docked); }, Qt::BlockingQueuedConnection);
     QPointF origin(mm->currentX(), mm->currentY());
     const int cs = s->csType();
     if (cs != 0)

@@ -408,8 +408,48 @@ private slots:
                 best = std::min(best, std::hypot(p.x - corner.x(), p.y - corner.y()));
             QVERIFY2(best < 0.05, qPrintable(QStringLiteral("%1,%2: %3").arg(corner.x()).arg(corner.y()).arg(best)));
         }
-        QVERIFY(KCutter::instance()->isRunTrack());
+        QVERIFY(!KCutter::instance()->isRunTrack());
         QCOMPARE(KCutter::instance()->cuttingProgress(), 1.0);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
+
+    // A framed job stopped half way: the job thread itself leaves the
+    // machine-moving hint off and the track flag clear, as the job ends.
+    void stoppedFramedJob_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("track run") << int(CuttingModeType::RunTrack);
+        QTest::newRow("border run") << int(CuttingModeType::RunBorder);
+    }
+    void stoppedFramedJob()
+    {
+        QFETCH(int, mode);
+        KUserSetting *s = KUserSetting::instance();
+        s->setDockedType(7);
+        s->setIsPlaceInit(0);
+        placeJob({square(30, 30, 200), square(300, 30, 200)});
+        moveHeadTo(QPointF(0, 0));
+        KCuttingProcess *p = KCutter::instance()->cuttingProcess();
+        bool tipsAtEnd = true, trackAtEnd = true;
+        const QMetaObject::Connection c = connect(
+            p, &KCuttingProcess::jobEnded, p,
+            [&] {
+                tipsAtEnd = s->visibleJogTips();
+                trackAtEnd = KCutter::instance()->isRunTrack();
+            },
+            Qt::DirectConnection);
+        bool sawTips = false;
+        const QString message = runModeJob(CuttingModeType::Type(mode), 60000, [&] {
+            sawTips = waitFor([&] { return s->visibleJogTips(); }, 10000);
+            QTest::qWait(300);
+            p->setStopFlag(true);
+        });
+        disconnect(c);
+        QVERIFY(sawTips);
+        QVERIFY2(!message.isEmpty(), "the job ran to its end before the stop");
+        QVERIFY(!tipsAtEnd);
+        QVERIFY(!trackAtEnd);
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         checkSafeEnd(m_sim);
     }
