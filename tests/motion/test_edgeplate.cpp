@@ -48,7 +48,16 @@ class TestEdgePlate : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString())); }
+    void initTestCase()
+    {
+        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        // A whole program run gets its sheet from the environment, read when
+        // the card is first used.
+        qputenv("MOTCARD_SIM_PLATE", "10,5,100,80,2");
+        QCOMPARE(m_sim.hcValue("plate"), 1.0);
+        QCOMPARE(m_sim.reset(), 0);
+        QCOMPARE(m_sim.hcValue("plate"), 0.0);
+    }
 
     // A sheet with its corner at (10, 5), 100 x 80, turned by the angle; the
     // head starts at (x, y) and jogs towards negative along the motor.
