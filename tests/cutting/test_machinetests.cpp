@@ -245,9 +245,12 @@ private slots:
         pp->setFocusHeight(focus);
         const QList<double> before = pp->focusHeight();
         moveHeadTo(QPointF(50, 50));
+        s->setCurrentRelativeZero(QPointF(0, 0));
         m_sim.clearLog();
         m_sim.clearTraces();
         QCOMPARE(runModeJob(CuttingModeType::FocusTest), QString());
+        // The work origin was docked at the head first.
+        QCOMPARE(s->currentRelativeZero(), QPointF(50, 50));
         QTest::qWait(50);
         s->setEnableGlobleFocus(false);
         // Five lines, highest first.
