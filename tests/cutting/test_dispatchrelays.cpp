@@ -262,6 +262,8 @@ private slots:
         QCOMPARE(KDocument::currentDocument()->entities().size() > 0, opens);
         QCOMPARE(s->csType(), opens ? 3 : 1);
         if (opens) {
+            if (!s->isAbsolutePos())
+                QCOMPARE(s->currentRelativeZero(), QPointF(30, 40));
             QTRY_VERIFY(mm->getOutputPinState(5));
         } else if (!enabled || !high || busy) {
             // Refused before anything happened: the output is as it was.

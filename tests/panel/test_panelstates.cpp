@@ -304,8 +304,8 @@ private slots:
     }
 
     // The coordinate-system button names the system in use; choosing one
-    // from its menu selects it; setting the zero at the head is offered for
-    // the workpiece systems only.
+    // from its menu selects it at its stored origin; setting the zero at the
+    // head is offered for the workpiece systems only.
     void coordinateSystems()
     {
         KUserSetting *s = KUserSetting::instance();
@@ -325,6 +325,8 @@ private slots:
         QVERIFY(item4);
         QVERIFY(QMetaObject::invokeMethod(item4, "triggered"));
         QCOMPARE(s->csType(), 4);
+        if (!s->isAbsolutePos())
+            QCOMPARE(s->currentRelativeZero(), QPointF(12.5, -7));
         QCOMPARE(button->property("text").toString(), QStringLiteral(" 工件坐标系4"));
         QObject *floating = menuItem(QStringLiteral("coordSystemItem0"));
         QVERIFY(floating);
