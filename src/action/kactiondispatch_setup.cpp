@@ -6,8 +6,13 @@
 #include "settings/klongcommand.h"
 
 #include "cutting/kcutter.h"
-#include "device/klaserdevice.h"
+#include "device/kalarmlistmodel.h"
+#include "device/kcustomoutputmanager.h"
+#include "device/kioconfiger.h"
+#include "device/kinputactionmodel.h"
 #include "device/kiomanager.h"
+#include "device/klaserdevice.h"
+#include "device/ksplitzoneview.h"
 #include "motion/kaxismodel.h"
 #include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
@@ -149,6 +154,31 @@ KActionDispatch::OwnerTake KActionDispatch::handToOwner(const QString &member, c
         KLaserDevice::instance()->decode(value.toObject());
         return OwnerTake::Taken;
     }
+    if (member == QLatin1String("ioConfiger") || member == QLatin1String("ioManager")
+        || member == QLatin1String("alarmList") || member == QLatin1String("inputAcitonList")
+        || member == QLatin1String("splitZoneView")) {
+        if (!value.isObject())
+            return OwnerTake::Refused;
+        const QJsonObject o = value.toObject();
+        bool taken = true;
+        if (member == QLatin1String("ioConfiger"))
+            taken = KIOConfiger::instance()->decode(o);
+        else if (member == QLatin1String("ioManager"))
+            KIOManager::instance()->decode(o);
+        else if (member == QLatin1String("alarmList"))
+            taken = KAlarmListModel::instance()->decode(o);
+        else if (member == QLatin1String("inputAcitonList"))
+            taken = KInputActionModel::instance()->decode(o);
+        else
+            KSplitZoneView::instance()->decode(o);
+        return taken ? OwnerTake::Taken : OwnerTake::Refused;
+    }
+    if (member == QLatin1String("customOutput")) {
+        if (!value.isArray())
+            return OwnerTake::Refused;
+        KCustomOutputManager::instance()->decode(value.toArray());
+        return OwnerTake::Taken;
+    }
     if (member == QLatin1String("layerSortModel"))
         return value.isArray() && KLayerSortModel::instance()->fromJson(value.toArray()) ? OwnerTake::Taken
                                                                                           : OwnerTake::Refused;
@@ -167,6 +197,18 @@ QJsonValue KActionDispatch::ownerValue(const QString &member) const
         return KLaserDevice::instance()->encode();
     if (member == QLatin1String("layerSortModel"))
         return KLayerSortModel::instance()->toJson();
+    if (member == QLatin1String("ioConfiger"))
+        return KIOConfiger::instance()->encode();
+    if (member == QLatin1String("ioManager"))
+        return KIOManager::instance()->encode();
+    if (member == QLatin1String("alarmList"))
+        return KAlarmListModel::instance()->encode();
+    if (member == QLatin1String("customOutput"))
+        return KCustomOutputManager::instance()->encode();
+    if (member == QLatin1String("inputAcitonList"))
+        return KInputActionModel::instance()->encode();
+    if (member == QLatin1String("splitZoneView"))
+        return KSplitZoneView::instance()->encode();
     return QJsonValue(QJsonValue::Undefined);
 }
 

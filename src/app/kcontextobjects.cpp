@@ -58,6 +58,7 @@
 #include "settings/kdeviceconfig.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "kiowiring.h"
 #include "view/kviewdispatch.h"
 #include "vision/kcontourview.h"
 #include "vision/kmarkmodel.h"
@@ -230,6 +231,7 @@ void routeOperatorMessages()
     if (routed)
         return;
     routed = true;
+    wireMachineIO();
     QObject::connect(KLogRecord::instance(), &KLogRecord::notifyMessage, KDrawingView::instance(),
                      &KDrawingView::notifyMessage);
     QObject::connect(KLogRecord::instance(), &KLogRecord::notifyQmlWarning, KDrawingView::instance(),

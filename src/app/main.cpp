@@ -410,6 +410,10 @@ int main(int argc, char *argv[])
 
     step(QStringLiteral("PHB02Adaptor::deInit"));
     PHB02Adaptor::instance()->deInit();
+    step(QStringLiteral("KConfigTools::deInit"));
+    KConfigTools::instance()->deInit();
+    step(QStringLiteral("KSplitZoneView::deInit"));
+    KSplitZoneView::instance()->deInit();
     step(QStringLiteral("KVisionView::close"));
     KVisionView::instance()->close();
     step(QStringLiteral("KHeightController::deInit"));

@@ -1,4 +1,5 @@
 #include "kcuttingmanager.h"
+#include "device/kconfigtools.h"
 
 #include "device/kdevicejournal.h"
 #include "device/kheightcontroller.h"
@@ -267,6 +268,7 @@ void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const s
             const double d = std::sqrt(dx * dx + dy * dy);
             if (std::isfinite(d))
                 unit.cutLength += isReverse ? -d : d;
+            AutoLubricate::addCutDistance(d);
             previous = now;
             KHeightController::instance()->checkLimitTrigger();
             if (b->getBufferCount() < 30000)

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Varnex 1.0
 import "qrc:/src/resource/config"
+import "qrc:/src/resource/io"
 
 // "系统设置": the pages of the machine configuration.
 KWindow {
@@ -36,6 +37,7 @@ KWindow {
                 TabButton { objectName: "verticalityTab"; text: qsTr("垂直度矫正"); font.pixelSize: 12 }
                 TabButton { objectName: "returnHomeTab"; text: qsTr("回原点"); font.pixelSize: 12 }
                 TabButton { objectName: "wReturnHomeTab"; text: qsTr("W轴回原点"); font.pixelSize: 12 }
+                TabButton { objectName: "ioTab"; text: qsTr("输入输出"); font.pixelSize: 12 }
             }
             KButton {
                 objectName: "debugToolButton"
@@ -55,6 +57,7 @@ KWindow {
             VerticalityCorrectionPage { }
             ReturnHomeConfig { }
             WAxisReturnHomeConfig { }
+            IOPages { }
         }
     }
 }

@@ -87,6 +87,26 @@ Rectangle {
             }
         }
         KButton {
+            objectName: "ioStatusButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("IO状态")
+            onClicked: {
+                var d = mainWindow.dialog("StatusIODialog")
+                if (d)
+                    d.openWindow()
+            }
+        }
+        KButton {
+            objectName: "configDialogButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("系统设置")
+            onClicked: {
+                var d = mainWindow.dialog("ConfigDialog")
+                if (d)
+                    d.openWindow()
+            }
+        }
+        KButton {
             objectName: "systemReconnect"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("系统重连")

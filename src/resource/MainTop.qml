@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Varnex 1.0
+import "qrc:/src/resource/io"
 
 // The top area: the file, edit, selection and transform commands, the
 // canvas tools and the sorts.
@@ -654,6 +655,15 @@ Rectangle {
                         caption: qsTr("拐角")
                         KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
                         KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
+                    }
+                    KSplitLine { height: 90; visible: customOutputArea.visible }
+                    KBasicArea {
+                        id: customOutputArea
+                        objectName: "customOutputArea"
+                        height: sections.height
+                        caption: qsTr("自定义输出")
+                        visible: customOutputManager.count !== 0
+                        CustomOutputButtons { }
                     }
                 }
             }

@@ -7,6 +7,7 @@
 // process end that the loader asks for is recorded instead.
 
 #include "action/kactiondispatch.h"
+#include "device/kalarmlistmodel.h"
 #include "device/klaserdevice.h"
 #include "document/kdocument.h"
 #include "process/klayersortmodel.h"
@@ -225,7 +226,11 @@ private slots:
         const QJsonObject saved = storedObject();
         QVERIFY(saved.value("userSetting").toObject().contains("cutNumb"));
         QCOMPARE(saved.value("userSetting").toObject().value("autoOpenLastFile").toBool(), seed.contains("userSetting"));
-        QCOMPARE(saved.value("alarmList"), seed.value("alarmList"));
+        // a member its owner refused stays as it was stored; else the owner writes it
+        if (seed.contains("alarmList"))
+            QCOMPARE(saved.value("alarmList"), seed.value("alarmList"));
+        else
+            QCOMPARE(saved.value("alarmList").toObject(), KAlarmListModel::instance()->encode());
         QCOMPARE(saved.value("processParameter").toObject(), KProcessParameter::instance()->toJson());
     }
 
@@ -313,7 +318,8 @@ private slots:
         // the laser device owns its member: what it holds is written
         QCOMPARE(saved.value("laserDevice").toObject(), KLaserDevice::instance()->encode());
         QVERIFY(!saved.contains("notAMember"));
-        QVERIFY(!saved.contains("ioConfiger"));
+        // the board list's owner writes it, also when nothing was stored
+        QVERIFY(saved.value("ioConfiger").toObject().value("arr").isArray());
         QVERIFY(saved.value("userSetting").toObject().value("autoOpenLastFile").toBool());
         QCOMPARE(saved.value("userSetting").toObject(), KUserSetting::instance()->toJson());
         for (const QString &key : saved.keys())

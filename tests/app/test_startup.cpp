@@ -68,6 +68,8 @@ const QStringList kPlainRun = {
     "KAirDevice::airOff",
     "KAirDevice::airOff done",
     "PHB02Adaptor::deInit",
+    "KConfigTools::deInit",
+    "KSplitZoneView::deInit",
     "KVisionView::close",
     "KHeightController::deInit",
     "KMotionManager::shutdown",
