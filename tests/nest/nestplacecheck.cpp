@@ -1,4 +1,5 @@
 #include "nestplacecheck.h"
+#include "nesttesthelpers.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -15,7 +16,6 @@ namespace {
 
 using Pt = bg::model::d2::point_xy<double>;
 using Poly = bg::model::polygon<Pt>;
-using MPoly = bg::model::multi_polygon<Poly>;
 using Ring = bg::model::ring<Pt>;
 using Box = bg::model::box<Pt>;
 using Line = bg::model::linestring<Pt>;
@@ -45,10 +45,42 @@ Poly polyOf(const KCutPath& outer, const QList<KCutPath>& holes)
     return p;
 }
 
+QPolygonF sampled(const KCutPath& c)
+{
+    return c.toPolygon(0.05);
+}
+
+Region regionOf(const KCutPath& outer, const QList<KCutPath>& holes)
+{
+    Region r;
+    r.outer = sampled(outer);
+    for (const KCutPath& h : holes)
+        r.holes.append(sampled(h));
+    return r;
+}
+
+double perimeter(const QPolygonF& p)
+{
+    double len = 0.0;
+    for (int i = 0; i < p.size(); ++i)
+        len += QLineF(p[i], p[(i + 1) % p.size()]).length();
+    return len;
+}
+
+// Positions come out of the clipping at a 1e-7 mm grid, so parts that touch
+// along an edge can share a sliver that thin: up to two grid steps along
+// the shorter outline are rounding, not an overlap.
+double allowedOverlap(const Region& a, const Region& b)
+{
+    return 1e-6 + 2e-7 * std::min(perimeter(a.outer), perimeter(b.outer));
+}
+
 struct Placed
 {
+    Region region; // the placed outline for the exact areas
     Poly outline; // the placed outline (with half the part gap)
     Poly real;    // the real part
+    Region realRegion;
     Box box;
 };
 
@@ -64,6 +96,7 @@ void collect(const KNest::KNestItem& item, QList<Placed>& out)
     }
     Placed p;
     p.outline = polyOf(item->outline().outer, item->outline().holes);
+    p.region = regionOf(item->outline().outer, item->outline().holes);
     if (const KNestPartBasic* b = dynamic_cast<const KNestPartBasic*>(item.data())) {
         if (b->partEntity()) {
             QList<KCutPath> holes;
@@ -71,6 +104,7 @@ void collect(const KNest::KNestItem& item, QList<Placed>& out)
                 if (h)
                     holes.append(h->cutPath());
             p.real = polyOf(b->partEntity()->cutPath(), holes);
+            p.realRegion = regionOf(b->partEntity()->cutPath(), holes);
         }
     }
     bg::envelope(p.outline, p.box);
@@ -86,21 +120,23 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
     for (const KNest::PlacementInfo& p : sheet.placements())
         collect(p.part, placed);
     r.parts = placed.size();
-    const Poly usable = polyOf(sheet.outline().outer, sheet.outline().holes);
+    bool overlapping = false;
+    const Region usable = regionOf(sheet.outline().outer, sheet.outline().holes);
 
     Poly sheetPoly;
     QList<Poly> obstacles;
+    QList<Region> obstacleRegions;
     if (sheet.sheetEntity())
         sheetPoly = polyOf(sheet.sheetEntity()->cutPath(), {});
     for (const KEntityHandle& o : sheet.obstacles())
-        if (o)
+        if (o) {
             obstacles.append(polyOf(o->cutPath(), {}));
+            obstacleRegions.append(regionOf(o->cutPath(), {}));
+        }
 
     for (int i = 0; i < placed.size(); ++i) {
         const Placed& a = placed[i];
-        MPoly outside;
-        bg::difference(a.outline, usable, outside);
-        const double out = bg::area(outside);
+        const double out = exactAreaOutside(usable, a.region);
         if (out > r.worstOutside)
             r.worstOutside = out;
         if (borderGap >= 0 && !a.real.outer().empty()) {
@@ -108,10 +144,9 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
             if (!bg::within(a.real, sheetPoly))
                 r.problems << QStringLiteral("part %1 leaves the sheet").arg(i);
             double d = bg::distance(a.real, lineOf(sheetPoly.outer()));
-            for (const Poly& o : obstacles) {
-                MPoly common;
-                bg::intersection(a.real, o, common);
-                if (bg::area(common) > 1e-6)
+            for (int k = 0; k < obstacles.size(); ++k) {
+                const Poly& o = obstacles[k];
+                if (exactOverlapArea(a.realRegion, obstacleRegions[k]) > 1e-6)
                     r.problems << QStringLiteral("part %1 overlaps an obstacle").arg(i);
                 d = std::min(d, double(bg::distance(a.real, o)));
             }
@@ -127,18 +162,19 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
             grown.max_corner().y(grown.max_corner().y() + g);
             if (!bg::intersects(grown, b.box))
                 continue;
-            MPoly both;
-            bg::intersection(a.outline, b.outline, both);
-            const double ov = bg::area(both);
+            const double ov = exactOverlapArea(a.region, b.region);
             if (ov > r.worstOverlap)
                 r.worstOverlap = ov;
-            if (ov > 1e-6 && r.problems.size() < 8)
-                r.problems << QStringLiteral("placements of parts %1 and %2 overlap").arg(i).arg(j);
+            if (ov > allowedOverlap(a.region, b.region)) {
+                overlapping = true;
+                if (r.problems.size() < 8)
+                    r.problems << QStringLiteral("placements of parts %1 and %2 overlap").arg(i).arg(j);
+            }
             if (partGap >= 0 && !a.real.outer().empty() && !b.real.outer().empty())
                 r.minPartGap = std::min(r.minPartGap, double(bg::distance(a.real, b.real)));
         }
     }
-    if (r.worstOverlap > 1e-6)
+    if (overlapping)
         r.problems << QStringLiteral("outlines overlap by %1 mm²").arg(r.worstOverlap);
     if (r.worstOutside > 1e-6)
         r.problems << QStringLiteral("an outline leaves the usable area by %1 mm²").arg(r.worstOutside);

@@ -1,8 +1,9 @@
 #ifndef NESTPLACECHECK_H
 #define NESTPLACECHECK_H
 
-// Independent check of a filled sheet (Boost.Geometry): placed outlines do
-// not overlap, lie in the usable area, and the real parts keep their gaps.
+// Independent check of a filled sheet: placed outlines do not overlap beyond
+// the clipping grid's rounding and lie in the usable area (exact CGAL areas),
+// and the real parts keep their gaps (Boost.Geometry distances).
 
 #include "nest/knestsheet.h"
 

@@ -2,10 +2,12 @@
 
 #include "entity/kentitypolyline.h"
 
+#include <CGAL/Boolean_set_operations_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Polygon_set_2.h>
+
 #include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/geometries/segment.hpp>
 
 #include <cfloat>
@@ -17,28 +19,67 @@ namespace NestTest {
 
 namespace {
 using P = bg::model::d2::point_xy<double>;
-using Poly = bg::model::polygon<P, false, true>; // counter-clockwise, closed
-using Multi = bg::model::multi_polygon<Poly>;
 
-void addRing(Poly::ring_type& ring, const KCutPath& c, const QPointF& t)
-{
-    for (const KEdge& e : c)
-        ring.emplace_back(e.startPoint().x() + t.x(), e.startPoint().y() + t.y());
-    if (!ring.empty())
-        ring.push_back(ring.front());
-}
+using EK = CGAL::Exact_predicates_exact_constructions_kernel;
+using EPolygon = CGAL::Polygon_2<EK>;
+using ESet = CGAL::Polygon_set_2<EK>;
 
-Poly toPoly(const KNestOutline& o, const QPointF& t)
+// A ring without repeated vertices (nor a closing copy of the first one),
+// counter-clockwise; empty when it bounds no area.
+EPolygon exactRing(const QPolygonF& ring)
 {
-    Poly p;
-    addRing(p.outer(), o.outer, t);
-    for (const KCutPath& h : o.holes) {
-        p.inners().emplace_back();
-        addRing(p.inners().back(), h, t);
+    std::vector<EK::Point_2> pts;
+    for (const QPointF& p : ring) {
+        const EK::Point_2 q(p.x(), p.y());
+        if (pts.empty() || pts.back() != q)
+            pts.push_back(q);
     }
-    bg::correct(p);
-    return p;
+    while (pts.size() > 1 && pts.front() == pts.back())
+        pts.pop_back();
+    EPolygon out(pts.begin(), pts.end());
+    if (out.size() < 3 || out.orientation() == CGAL::COLLINEAR)
+        return EPolygon();
+    if (out.orientation() == CGAL::CLOCKWISE)
+        out.reverse_orientation();
+    return out;
 }
+
+ESet exactSet(const Region& r)
+{
+    ESet s;
+    const EPolygon outer = exactRing(r.outer);
+    if (outer.is_empty())
+        return s;
+    s.join(outer);
+    for (const QPolygonF& h : r.holes) {
+        const EPolygon hole = exactRing(h);
+        if (!hole.is_empty())
+            s.difference(hole);
+    }
+    return s;
+}
+
+double exactArea(const ESet& s)
+{
+    std::vector<CGAL::Polygon_with_holes_2<EK>> pieces;
+    s.polygons_with_holes(std::back_inserter(pieces));
+    EK::FT area = 0;
+    for (const auto& p : pieces) {
+        area += p.outer_boundary().area();
+        for (auto h = p.holes_begin(); h != p.holes_end(); ++h)
+            area -= CGAL::abs(h->area());
+    }
+    return CGAL::to_double(area);
+}
+
+QPolygonF startPoints(const KCutPath& c, const QPointF& t)
+{
+    QPolygonF out;
+    for (const KEdge& e : c)
+        out.append(e.startPoint() + t);
+    return out;
+}
+
 } // namespace
 
 KEntityHandle closedPolyline(const QVector<QPointF>& points)
@@ -107,18 +148,37 @@ QVector<QPointF> letterShape(int which, double s)
             QPointF(0, s)}; // L
 }
 
+Region regionOf(const KNestOutline& o, const QPointF& t)
+{
+    Region r;
+    r.outer = startPoints(o.outer, t);
+    for (const KCutPath& h : o.holes)
+        r.holes.append(startPoints(h, t));
+    return r;
+}
+
+double exactOverlapArea(const Region& a, const Region& b)
+{
+    ESet s = exactSet(a);
+    s.intersection(exactSet(b));
+    return exactArea(s);
+}
+
+double exactAreaOutside(const Region& a, const Region& b)
+{
+    ESet s = exactSet(b);
+    s.difference(exactSet(a));
+    return exactArea(s);
+}
+
 double overlapArea(const KNestOutline& a, const KNestOutline& b, const QPointF& t)
 {
-    Multi out;
-    bg::intersection(toPoly(a, QPointF()), toPoly(b, t), out);
-    return bg::area(out);
+    return exactOverlapArea(regionOf(a), regionOf(b, t));
 }
 
 double areaOutside(const KNestOutline& a, const KNestOutline& b, const QPointF& t)
 {
-    Multi out;
-    bg::difference(toPoly(b, t), toPoly(a, QPointF()), out);
-    return bg::area(out);
+    return exactAreaOutside(regionOf(a), regionOf(b, t));
 }
 
 double boundaryDistance(const QList<QPolygonF>& polygons, const QPointF& p)

@@ -27,6 +27,20 @@ QVector<QPointF> starShape(std::mt19937& rng, int n, double radius);
 // A letter-like outline (an "E" or "L" as text rendering gives them).
 QVector<QPointF> letterShape(int which, double size);
 
+// Exact areas (CGAL booleans on exact numbers) of regions given as an outer
+// ring with holes. Floating-point booleans are not enough here: for parts
+// that only touch, as parts placed on an NFP boundary do, Boost.Geometry's
+// intersection can return a whole polygon as the common part.
+struct Region
+{
+    QPolygonF outer;
+    QList<QPolygonF> holes;
+};
+Region regionOf(const KNestOutline& o, const QPointF& t = QPointF());
+double exactOverlapArea(const Region& a, const Region& b);
+// Area of b outside a.
+double exactAreaOutside(const Region& a, const Region& b);
+
 // Area of overlap of two outlines, the second moved by t.
 double overlapArea(const KNestOutline& a, const KNestOutline& b, const QPointF& t);
 // Area of b (moved by t) outside the region of a (outer minus holes).

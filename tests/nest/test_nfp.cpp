@@ -5,6 +5,8 @@
 
 #include "nest/knestgeometry.h"
 #include "nest/knestnfp.h"
+#include "nest/knestnfpcache.h"
+#include "nest/knestpart.h"
 
 #include "entity/kentityline.h"
 
@@ -32,6 +34,9 @@ private:
 private slots:
     void squaresOuterNfp();
     void outerNfpProperties();
+    void touchingPlacements_data();
+    void touchingPlacements();
+    void boundaryPlacements();
     void enginesAgree();
     void innerNfpCases_data();
     void innerNfpCases();
@@ -143,6 +148,211 @@ void TestNfp::outerNfpProperties()
     }
     QVERIFY(inside > 500);
     QVERIFY(outside > 500);
+}
+
+namespace {
+
+// A star copy placed on the exact outer NFP of the star with itself: one
+// tip touches an edge of the copy. Boost.Geometry's intersection returned
+// the whole star (1004.58 mm²) as the common part of the two.
+QVector<QPointF> touchingStar()
+{
+    return {{215.51348449186582, 26.2725121},          {198.04237239186583, 32.873349900000001},
+            {197.16695009186583, 51.455335300000002},  {184.48138199186582, 39.580313099999998},
+            {167.54633859186583, 41.692630999999999},  {173.86108389186583, 26.183315700000001},
+            {167.43177479186582, 10.392626300000002},  {185.63305789186583, 16.330812300000002},
+            {196.97752489186581, 0.67690420000000273}, {199.69756889186581, 18.290710900000001}};
+}
+
+// Random non-convex outlines: stars, letters, a comb, a zig-zag strip and
+// a frame with a hole, around the origin and at random sizes.
+QList<QPair<QString, KNestOutline>> nonConvexShapes(std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> size(8.0, 30.0);
+    std::uniform_int_distribution<int> points(3, 9);
+    QList<QPair<QString, KNestOutline>> out;
+    for (int i = 0; i < 3; ++i)
+        out.append({QStringLiteral("star%1").arg(i), outline(starShape(rng, points(rng), size(rng)))});
+    out.append({"E", outline(letterShape(0, size(rng)))});
+    out.append({"L", outline(letterShape(1, size(rng)))});
+    const double c = size(rng);
+    out.append({"comb", outline({QPointF(0, 0), QPointF(c, 0), QPointF(c, 0.2 * c), QPointF(0.3 * c, 0.2 * c),
+                                 QPointF(0.3 * c, 0.4 * c), QPointF(c, 0.4 * c), QPointF(c, 0.6 * c),
+                                 QPointF(0.3 * c, 0.6 * c), QPointF(0.3 * c, 0.8 * c), QPointF(c, 0.8 * c),
+                                 QPointF(c, c), QPointF(0, c)})});
+    QVector<QPointF> zig;
+    const double w = size(rng) / 4;
+    for (int k = 0; k <= 4; ++k)
+        zig.append(QPointF(k * w, (k % 2) * w));
+    for (int k = 4; k >= 0; --k)
+        zig.append(QPointF(k * w, (k % 2) * w + 0.8 * w));
+    out.append({"zigzag", outline(zig)});
+    const double f = size(rng);
+    out.append({"frame", outline({QPointF(0, 0), QPointF(f, 0), QPointF(f, f), QPointF(0, f)},
+                                 {{QPointF(0.2 * f, 0.2 * f), QPointF(0.2 * f, 0.8 * f), QPointF(0.8 * f, 0.8 * f),
+                                   QPointF(0.8 * f, 0.2 * f)}})});
+    out.append({"touching star", outline(touchingStar())});
+    return out;
+}
+
+QPointF rotatedPoint(const QPointF& p, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return QPointF(p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a));
+}
+
+KNestOutline rotatedOutline(const KNestOutline& o, double degrees)
+{
+    auto ring = [degrees](const KCutPath& c) {
+        QVector<QPointF> v;
+        for (const KEdge& e : c)
+            v.append(rotatedPoint(e.startPoint(), degrees));
+        return v;
+    };
+    QList<QVector<QPointF>> holes;
+    for (const KCutPath& h : o.holes)
+        holes.append(ring(h));
+    return outline(ring(o.outer), holes);
+}
+
+struct BoundaryStats
+{
+    int onBoundary = 0;
+    int justOutside = 0;
+    int justInside = 0;
+};
+
+// Positions on every edge of the NFP and a hair (1e-3) to either side of
+// it. On the boundary and outside the two parts may share no more than
+// rounding; inside they overlap. `place` turns a reference point position
+// into the moving part's shift.
+QString checkBoundary(const NfpEntry& n, const KNestOutline& fixed, const KNestOutline& moving, const QPointF& ref,
+                      BoundaryStats& stats)
+{
+    const double hair = 1e-3;
+    for (const QPolygonF& poly : n.polygons()) {
+        for (int i = 0; i < poly.size(); ++i) {
+            const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+            const QPointF d = b - a;
+            const double len = std::hypot(d.x(), d.y());
+            if (!(len > 0.0))
+                continue;
+            const QPointF normal(d.y() / len, -d.x() / len);
+            for (double t : {0.0, 0.23, 0.5, 0.81}) {
+                const QPointF p = a + t * d;
+                const double ov = overlapArea(fixed, moving, p - ref);
+                ++stats.onBoundary;
+                if (ov > 1e-8)
+                    return QStringLiteral("overlap %1 on the boundary at (%2, %3)").arg(ov).arg(p.x(), 0, 'g', 12).arg(p.y(), 0, 'g', 12);
+                if (t == 0.0 || len < 20 * hair)
+                    continue;
+                for (double side : {1.0, -1.0}) {
+                    const QPointF q = p + side * hair * normal;
+                    // Near a corner the hair can reach another edge.
+                    if (boundaryDistance(n.polygons(), q) < 0.5 * hair)
+                        continue;
+                    const double oq = overlapArea(fixed, moving, q - ref);
+                    if (insideEntry(n, q)) {
+                        ++stats.justInside;
+                        if (!(oq > 0.0))
+                            return QStringLiteral("no overlap just inside at (%1, %2)").arg(q.x(), 0, 'g', 12).arg(q.y(), 0, 'g', 12);
+                    } else {
+                        ++stats.justOutside;
+                        if (oq > 1e-8)
+                            return QStringLiteral("overlap %1 just outside at (%2, %3)").arg(oq).arg(q.x(), 0, 'g', 12).arg(q.y(), 0, 'g', 12);
+                    }
+                }
+            }
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestNfp::touchingPlacements_data()
+{
+    QTest::addColumn<KNestOutline>("a");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<bool>("overlaps");
+    const KNestOutline star = outline(touchingStar());
+    QTest::newRow("star tip on the copy's edge") << star << QPointF(41.68871764796643, 0) << false;
+    QTest::newRow("star a hair closer") << star << QPointF(41.68, 0) << true;
+    const KNestOutline l = outline(letterShape(1, 12));
+    QTest::newRow("L on L, edge to edge") << l << QPointF(12, 0) << false;
+    QTest::newRow("L in L's corner") << l << QPointF(3.6, 3) << false;
+    QTest::newRow("L a hair into L's corner") << l << QPointF(3.599, 3) << true;
+}
+
+// Positions where a copy only touches the part: the exact NFP has them on
+// its boundary and the exact overlap is nil.
+void TestNfp::touchingPlacements()
+{
+    QFETCH(KNestOutline, a);
+    QFETCH(QPointF, shift);
+    QFETCH(bool, overlaps);
+    const NfpEntry n = outerNfp(a, a);
+    const QPointF p = referencePoint(a.outer) + shift;
+    const double ov = overlapArea(a, a, shift);
+    if (overlaps) {
+        QVERIFY(insideEntry(n, p));
+        QVERIFY2(ov > 1e-6, qPrintable(QString::number(ov)));
+    } else {
+        QVERIFY(boundaryDistance(n.polygons(), p) < 1e-9);
+        QVERIFY2(ov < 1e-9, qPrintable(QString::number(ov)));
+    }
+}
+
+// Random non-convex pairs, each shape also with itself turned by several
+// angles, straight from the exact engine and through the cache's items
+// (with its rotation twins): positions on the NFP boundary and just
+// outside it never overlap, positions just inside do.
+void TestNfp::boundaryPlacements()
+{
+    std::mt19937 rng(1444);
+    const auto list = nonConvexShapes(rng);
+    const double angles[] = {0.0, 37.5, 90.0, 180.0, 253.0};
+    BoundaryStats stats;
+    for (const auto& fa : list) {
+        for (const auto& fb : list) {
+            const bool self = fa.first == fb.first;
+            for (double angle : angles) {
+                if (!self && angle != 0.0 && angle != 90.0)
+                    continue;
+                const KNestOutline b = rotatedOutline(fb.second, angle);
+                const NfpEntry n = outerNfp(fa.second, b);
+                QVERIFY2(!n.polygon.isEmpty(), qPrintable(fa.first + " / " + fb.first));
+                const QString fault = checkBoundary(n, fa.second, b, referencePoint(b.outer), stats);
+                QVERIFY2(fault.isEmpty(), qPrintable(QString("%1 / %2 at %3°: %4").arg(fa.first, fb.first).arg(angle).arg(fault)));
+            }
+        }
+    }
+    // The same through nest items: the cache stores the NFP once per pair of
+    // keys and turns a twin for a pair of angles it has seen turned.
+    KNestNfpCache::instance().clear();
+    for (const auto& f : list) {
+        if (!f.second.holes.isEmpty())
+            continue;
+        QVector<QPointF> pts;
+        for (const KEdge& e : f.second.outer)
+            pts.append(e.startPoint());
+        const KNestItem base = KNestPartBasic::create(f.first, closedPolyline(pts), {}, 0.0, false);
+        QVERIFY(base);
+        for (double first : {0.0, 90.0}) {
+            const KNestItem fixed = base->rotated(QPointF(0, 0), first)->translated(QPointF(200, 100));
+            for (double angle : angles) {
+                const KNestItem moving = base->rotated(QPointF(3, -2), first + angle);
+                const NfpEntry n = KNestNfpCache::instance().outerNfp(fixed, moving);
+                QVERIFY(!n.polygon.isEmpty());
+                const QString fault = checkBoundary(n, fixed->outline(), moving->outline(), moving->referencePoint(), stats);
+                QVERIFY2(fault.isEmpty(), qPrintable(QString("item %1 at %2° and %3°: %4").arg(f.first).arg(first).arg(first + angle).arg(fault)));
+            }
+        }
+    }
+    QVERIFY(KNestNfpCache::instance().statistics().twins > 0);
+    QVERIFY(stats.onBoundary > 2000);
+    QVERIFY(stats.justInside > 500);
+    QVERIFY(stats.justOutside > 500);
 }
 
 // The sampling engine's outer loop covers the same region as the exact

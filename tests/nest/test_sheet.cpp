@@ -498,6 +498,8 @@ void TestSheet::jobsAreValid_data()
     QTest::newRow("triangles and their turns") << QVector<QPointF>{QPointF(0, 0), QPointF(50, 0), QPointF(10, 35)}
                                               << 1.0 << 1.0 << true << 80;
     QTest::newRow("combs interlocking") << comb() << 0.5 << 1.0 << true << 40;
+    std::mt19937 rng(990);
+    QTest::newRow("stars and their turns, zero gap") << NestTest::starShape(rng, 5, 25) << 0.0 << 0.0 << true << 30;
     QTest::newRow("L shapes") << QVector<QPointF>{QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10),
                                                   QPointF(10, 40), QPointF(0, 40)}
                               << 1.5 << 2.0 << true << 60;
@@ -536,9 +538,11 @@ void TestSheet::randomJobsAreValid()
         KNestSheet s(QStringLiteral("X%1").arg(job), rectEntity(0, 0, 500, 250), {}, partGap / 2);
         QList<KNestItem> parts;
         for (int k = 0; k < 3; ++k) {
-            // Convex shapes: the outer NFP of some star and letter shapes
-            // with themselves still misses overlaps.
-            const QVector<QPointF> pts = NestTest::convexShape(rng, 5 + 2 * k, 20 + 8 * k);
+            // A star, a letter and a convex part: copies of the first two
+            // touch each other tip to edge and tooth to notch.
+            const QVector<QPointF> pts = k == 0   ? NestTest::starShape(rng, 5 + job % 3, 25)
+                                         : k == 1 ? NestTest::letterShape(job % 2, 30 + job)
+                                                  : NestTest::convexShape(rng, 9, 36);
             KNestItem it = part(QStringLiteral("r%1_%2").arg(job).arg(k), pts, partGap / 2);
             if (it)
                 parts.append(it);
