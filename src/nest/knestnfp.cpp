@@ -1,6 +1,7 @@
 #include "knestnfp.h"
 
 #include "knestgeometry.h"
+#include "knestpolygonset.h"
 
 #include "entity/kentityconvert.h"
 #include "entity/kentityline.h"
@@ -304,27 +305,19 @@ Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance)
 NfpPolygons nfpOuterLoop(const KNestShapeBlock& a, const KCutPath& b)
 {
     NfpPolygons out;
-    const QPointF r = referencePoint(b);
-    const Clip::Path64 pa = sampledPath(a.outline, false, 0.5);
-    const Clip::Path64 pb = sampledPath(b, true, 0.5);
-    if (pa.size() < 3 || pb.size() < 3)
-        return out;
-    const Clip::Paths64 sum = Clip::MinkowskiSum(pa, pb, true);
     // Only a loop of positive area can be the outer boundary; the largest wins.
+    const QList<KEntityHandle> loops = minkowskiSumPolylines(a.outline, b);
     int best = -1;
     double bestArea = 0.0;
-    for (size_t i = 0; i < sum.size(); ++i) {
-        const double ar = Clip::Area(sum[i]);
+    for (int i = 0; i < loops.size(); ++i) {
+        const double ar = loops[i]->cutPath().area();
         if (ar > bestArea) {
             bestArea = ar;
-            best = int(i);
+            best = i;
         }
     }
-    if (best < 0)
-        return out;
-    const QList<KEntityHandle> loops = clipperPathsToPolylines({sum[size_t(best)]}, r, clipperScale);
-    if (!loops.isEmpty())
-        out.outline = loops.first()->cutPath().toPolygon(0.05);
+    if (best >= 0)
+        out.outline = loops[best]->cutPath().toPolygon(0.05);
     return out;
 }
 
