@@ -542,6 +542,24 @@ Column {
         }
     }
 
+    Text {
+        objectName: "cutTimeText"
+        font.pixelSize: 12
+        text: qsTr("加工时间：") + cutter.showWorkCutTime
+    }
+    ProgressBar {
+        objectName: "cutProgress"
+        width: parent.width - 8
+        from: 0
+        to: 1
+        value: cutter.cuttingProgress
+    }
+    Text {
+        objectName: "cutCountText"
+        font.pixelSize: 12
+        text: qsTr("计划加工件数：") + cutter.planCutCount + "   " + qsTr("计算加工件数：") + cutter.currentCutCount
+    }
+
     // Options of the next job.
     Column {
         objectName: "jobOptions"
@@ -655,23 +673,5 @@ Column {
                 }
             }
         }
-    }
-
-    Text {
-        objectName: "cutTimeText"
-        font.pixelSize: 12
-        text: qsTr("加工时间：") + cutter.showWorkCutTime
-    }
-    ProgressBar {
-        objectName: "cutProgress"
-        width: parent.width - 8
-        from: 0
-        to: 1
-        value: cutter.cuttingProgress
-    }
-    Text {
-        objectName: "cutCountText"
-        font.pixelSize: 12
-        text: qsTr("计划加工件数：") + cutter.planCutCount + "   " + qsTr("计算加工件数：") + cutter.currentCutCount
     }
 }
