@@ -51,6 +51,7 @@ class KCutter : public QObject
     Q_PROPERTY(int laserDelayType READ laserDelayType WRITE setLaserDelayType NOTIFY laserDelayTypeChanged)
     Q_PROPERTY(bool isRunTrack READ isRunTrack WRITE setIsRunTrack NOTIFY isRunTrackChanged)
     Q_PROPERTY(bool firstPointOnece READ firstPointOnece WRITE setFirstPointOnece NOTIFY firstPointOneceChanged)
+    Q_PROPERTY(bool hlxlFixHeightCut READ hlxlFixHeightCut WRITE setHlxlFixHeightCut NOTIFY hlxlFixHeightCutChanged)
     Q_PROPERTY(double cuttingProgress READ cuttingProgress NOTIFY cuttingProgressChanged)
     // The job's cut time, countdown and running-time clock.
     Q_PROPERTY(KCutTime *cutRecord READ cutRecord CONSTANT)
@@ -115,6 +116,9 @@ public:
     void setIsRunTrack(bool on);
     bool firstPointOnece() const { return m_firstPointOnece; }
     void setFirstPointOnece(bool on);
+    // Constant-height cutting: cube faces are cut without following.
+    bool hlxlFixHeightCut() const { return m_hlxlFixHeightCut; }
+    void setHlxlFixHeightCut(bool on);
     double cuttingProgress() const { return m_cutRecord.cuttingProgress(); }
 
     // ---- homing (kcutter_homing.cpp) ----
@@ -253,6 +257,7 @@ signals:
     void laserDelayTypeChanged();
     void isRunTrackChanged();
     void firstPointOneceChanged();
+    void hlxlFixHeightCutChanged();
     void cuttingProgressChanged();
     void notifyOutOfCutPlan();
     // Ends the record from a worker thread in the cutter's thread.
@@ -314,6 +319,7 @@ private:
     std::atomic<int> m_laserDelayType{0};
     std::atomic<bool> m_isRunTrack{false};
     std::atomic<bool> m_firstPointOnece{false};
+    std::atomic<bool> m_hlxlFixHeightCut{false};
     std::atomic<bool> m_isOneKeyCalibrating{false};
     std::atomic<bool> m_calibrationStop{false};
     std::atomic<int> m_calibrationTimeoutMs{60000};

@@ -5,6 +5,7 @@
 #include "device/kheightcontroller.h"
 #include "document/kdocument.h"
 #include "entity/kentitycomposite.h"
+#include "entity/kentitypoint.h"
 #include "action/kactiondispatch.h"
 #include "kcutter.h"
 #include "kcutterview.h"
@@ -19,6 +20,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QLineF>
 #include <QThread>
 
 #include <cmath>
@@ -213,10 +215,114 @@ void KCuttingManager::offsetCoord()
     KActionDispatch::instance()->setRelativeZero(origin);
 }
 
+std::function<QPointF(const QPointF &)> &KCuttingManager::projectionMap()
+{
+    static std::function<QPointF(const QPointF &)> map;
+    return map;
+}
+
+bool KCuttingManager::computeVisionTransform(const QList<QPointF> &measured, const QList<QPointF> &drawing)
+{
+    if (measured.size() < 2 || drawing.size() < 2)
+        return false;
+    const QPointF m0 = measured.first(), m1 = measured.last(), d0 = drawing.first(), d1 = drawing.last();
+    for (const QPointF &p : {m0, m1, d0, d1}) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    }
+    const double angle = QLineF(m0, m1).angleTo(QLineF(d0, d1));
+    const QPointF centre = (d0 + d1) / 2.0;
+    const QPointF offset = (m0 + m1) / 2.0 - centre;
+    {
+        QMutexLocker lock(&m_visionMutex);
+        m_visionAngle = std::isfinite(angle) ? angle : 0.0;
+        m_visionRotationPoint = centre;
+        m_visionOffset = offset;
+    }
+    qInfo().noquote() << QStringLiteral("视觉偏移：") << offset << QStringLiteral("  视觉旋转角度：") << angle
+                      << QStringLiteral("  视觉旋转点：") << centre;
+    return true;
+}
+
+void KCuttingManager::finishVisionAlignment(const QList<QPointF> &measured, const QList<QPointF> &drawing,
+                                            const QTransform &viewTransform)
+{
+    if (measured.size() == 2)
+        computeVisionTransform(measured, drawing);
+    QMutexLocker lock(&m_visionMutex);
+    m_visionTransform = viewTransform;
+    m_isTwoMarkAlignment = drawing.size() == 2;
+    m_isVisionAligned = !drawing.isEmpty();
+    m_measuredMarks.clear();
+    m_drawingMarks.clear();
+}
+
+void KCuttingManager::clearVisionAlignment()
+{
+    QMutexLocker lock(&m_visionMutex);
+    m_isVisionAligned = false;
+}
+
+bool KCuttingManager::isVisionAligned() const
+{
+    QMutexLocker lock(&m_visionMutex);
+    return m_isVisionAligned;
+}
+
+bool KCuttingManager::isTwoMarkAlignment() const
+{
+    QMutexLocker lock(&m_visionMutex);
+    return m_isTwoMarkAlignment;
+}
+
+QPointF KCuttingManager::visionOffset() const
+{
+    QMutexLocker lock(&m_visionMutex);
+    return m_visionOffset;
+}
+
+double KCuttingManager::visionAngle() const
+{
+    QMutexLocker lock(&m_visionMutex);
+    return m_visionAngle;
+}
+
+QPointF KCuttingManager::visionRotationPoint() const
+{
+    QMutexLocker lock(&m_visionMutex);
+    return m_visionRotationPoint;
+}
+
 KCutPath KCuttingManager::transformCutPath(const KCutPath &path) const
 {
-    // Vision alignment is not in force in a job without a camera.
-    return path;
+    bool twoMark = false;
+    QPointF offset, centre;
+    double angle = 0.0;
+    {
+        QMutexLocker lock(&m_visionMutex);
+        if (!KUserSetting::instance()->isEnableVision() || !m_isVisionAligned)
+            return path;
+        twoMark = m_isTwoMarkAlignment;
+        offset = m_visionOffset;
+        centre = m_visionRotationPoint;
+        angle = m_visionAngle;
+    }
+    const std::function<QPointF(const QPointF &)> fit = projectionMap();
+    auto map = [&](const QPointF &p) -> QPointF {
+        if (!twoMark)
+            return fit ? fit(p) : p;
+        const KEntityHandle point = makeEntity<KEntityPoint>(p.x(), p.y());
+        const KEntityHandle moved = point->rotated(centre, angle)->translated(offset.x(), offset.y());
+        const auto *q = static_cast<const KEntityPoint *>(moved.data());
+        return QPointF(q->x(), q->y());
+    };
+    KCutPath out;
+    for (const KEdge &e : path.discretized(KUserSetting::instance()->splineToPolylineTol())) {
+        KEdge line = KEdge::makeLine(map(e.startPoint()), map(e.endPoint()));
+        line.setFlags(e.flags());
+        out.append(line);
+    }
+    return out;
 }
 
 void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const std::atomic<bool> *stop, bool isCut,

@@ -5,11 +5,14 @@
 #include "motion/kcutpathcomputer.h"
 #include "motion/kcutunit.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <atomic>
+#include <functional>
 
 class KCutPathQuene;
 
@@ -54,8 +57,33 @@ public:
     // Selects the work coordinate system of the settings and sets the
     // drawing's relative zero to its origin (the head position when floating).
     void offsetCoord();
-    // The path of a unit after the vision correction (a copy without one).
+    // The path of a unit after the vision correction (a copy without one):
+    // with an alignment in force and vision on, the path as short lines
+    // whose points are mapped by the alignment.
     KCutPath transformCutPath(const KCutPath &path) const;
+
+    // The two-mark alignment from the first and last measured and drawing
+    // mark centres: the angle between the two lines, the drawing line's
+    // middle as the rotation point and the offset of the middles. False (and
+    // nothing changed) for fewer than two marks in a list or a point that is
+    // no number.
+    bool computeVisionTransform(const QList<QPointF> &measured, const QList<QPointF> &drawing);
+    // The end of an alignment with the marks it measured and their drawing
+    // centres: exactly two measured marks give the two-mark values; the
+    // alignment is in force when drawing marks were given (two of them: the
+    // two-mark mapping, otherwise the camera's projection fit).
+    void finishVisionAlignment(const QList<QPointF> &measured, const QList<QPointF> &drawing,
+                               const QTransform &viewTransform);
+    // An alignment starting: none is in force until it ends.
+    void clearVisionAlignment();
+    bool isVisionAligned() const;
+    bool isTwoMarkAlignment() const;
+    QPointF visionOffset() const;
+    double visionAngle() const;
+    QPointF visionRotationPoint() const;
+    // The camera's projection fit (a point of the drawing to the machine);
+    // without a camera it is empty and points stay where they are.
+    static std::function<QPointF(const QPointF &)> &projectionMap();
 
     // Builds, commits, runs and waits for the program of one unit; the unit's
     // cutLength follows the head. A stop during the wait stores the head's
@@ -96,4 +124,12 @@ private:
     bool m_hasSteamDecoating = false;
     QList<QPointF> m_measuredMarks;
     QList<QPointF> m_drawingMarks;
+    // The alignment in force, set by the alignment and read by the job.
+    mutable QMutex m_visionMutex;
+    bool m_isVisionAligned = false;
+    bool m_isTwoMarkAlignment = false;
+    QPointF m_visionOffset;
+    double m_visionAngle = 0.0;
+    QPointF m_visionRotationPoint;
+    QTransform m_visionTransform;
 };

@@ -217,6 +217,7 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     try {
         KHeightController::instance()->checkLimitTriggerBegin();
         b->setCoordinateSystem(false);
+        m_coordinateState = QStringLiteral("ry");
         b->openBuffer();
         b->bufferRun();
         const int delayType = KCutter::instance()->laserDelayType();
@@ -284,9 +285,10 @@ void KCuttingProcess::runUnitsInOrder(const UnitCallback &callback)
     q->setUnitCursor(0);
     bool first = true;
     for (CutUnit *u = &q->unitAt(0, &stopRequested); u->isValid; u = &q->unitAt(q->unitCursor(), &stopRequested)) {
-        callback(*u, u->path, true, first ? false : u->isFrogJump);
-        if (!u->path.isEmpty())
-            KCuttingManager::instance()->setBreakPointPosition(u->path.first().startPoint());
+        const KCutPath path = cubeCenteredPath(*u);
+        callback(*u, path, true, first ? false : u->isFrogJump);
+        if (!path.isEmpty())
+            KCuttingManager::instance()->setBreakPointPosition(path.first().startPoint());
         first = false;
         q->setUnitCursor(q->unitCursor() + 1);
     }
@@ -377,7 +379,9 @@ void KCuttingProcess::cutFilePass()
             first = false;
         }
     }
-    m_coordinateState = QStringLiteral("ry");
+    // A pass starts on the sheet's coordinate system, whatever the last
+    // pass's cube faces left.
+    restoreSheetCoordinateSystem();
     forEachCutUnit(m_mode, [this, &pass](CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog) {
         cutUnitStage(pass, u, path, pierce, leapfrog);
     });
@@ -409,7 +413,15 @@ void KCuttingProcess::returnToPoint()
         qInfo().noquote() << QStringLiteral("返回点 超出切割范围，无法返回！");
         return;
     }
+    if (s->isCutCube())
+        restoreSheetCoordinateSystem();
     KMotorBuffer::instance()->moveToXY(target.x(), target.y(), stopRequested);
+    if (s->isCutCube()) {
+        KMotionManager *mm = KMotionManager::instance();
+        const int wMotor = s->wAxisMainMoterNum();
+        if (mm->moveTo(wMotor, s->cutCubeWCenterPosition(), true))
+            mm->waitAxis(wMotor, stopRequested);
+    }
 }
 
 void KCuttingProcess::cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog)
@@ -436,6 +448,16 @@ void KCuttingProcess::cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &
     const QPointF c = KMotionManager::instance()->realCurrentXY();
     qInfo().noquote() << (leapfrog ? QStringLiteral(" 蛙跳") : QStringLiteral(" 不蛙跳"))
                       << (pierce ? QStringLiteral(" 穿孔") : QStringLiteral(" 不穿孔"));
+    if (s->isCutCube()) {
+        if (u.sourceEntity && (u.sourceEntity->state & (1u << 30))) {
+            cubeFaceStage(pass, u, p, pierce);
+            beforeCutParameterStage(u, pass.gasDelay, false);
+            cm->runUnitMotion(u, p, &stopRequested, true, false, computer);
+            afterCutParameterStage(u);
+            return;
+        }
+        cubeSheetUnit();
+    }
     const QPointF start = p.first().startPoint();
     bool leap = leapfrog;
     if (pass.piercedAnything)
@@ -466,6 +488,99 @@ void KCuttingProcess::cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &
     beforeCutParameterStage(u, pass.gasDelay, false);
     cm->runUnitMotion(u, p, &stopRequested, true, false, computer);
     afterCutParameterStage(u);
+}
+
+// A cube face: the buffer on the W/Y system, X at the face's centre, the
+// head to the face's start, gas, piercing and the height; the caller cuts.
+void KCuttingProcess::cubeFaceStage(PassState &pass, CutUnit &u, const KCutPath &p, bool pierce)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    KHeightController *chc = KHeightController::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    if (m_coordinateState == QLatin1String("ry")) {
+        reopenBuffer(true);
+        m_coordinateState = QStringLiteral("wy");
+    }
+    const QPointF start = p.first().startPoint();
+    const double x0 = u.sourceEntity->boundingRect().center().x();
+    const int xMotor = s->xAxisMainMoterNum();
+    if (!mm->moveTo(xMotor, x0))
+        throw QStringLiteral("立方体面X轴定位失败");
+    b->moveToXY(m_cubeFirst ? start.x() : s->cutCubeWCenterPosition(), start.y(), stopRequested);
+    if (!mm->waitAxis(xMotor, stopRequested))
+        throw QStringLiteral("立方体面X轴定位时停止");
+    m_cubeFirst = true;
+    applyLayerGas(pass.gasDelay, u.layer);
+    const bool concentrated = cutter->cutType() != 0 && !s->isConstFollowHeight();
+    if (!concentrated && pierce)
+        pierceStages(u.layer);
+    const double nozzle = layerValue(m_params.nozzleHeight, u.layer);
+    if (!cutter->hlxlFixHeightCut()) {
+        chc->followOn(nozzle);
+        chc->waitCuttingInPlace(stopRequested, true);
+    }
+    if (s->isConstFollowHeight()) {
+        const int punch = layerInt(m_params.punchLevel, u.layer);
+        if (!pass.heightSet || punch > 0)
+            chc->moveStep(s->constFollowHeight() - chc->dockHeight(), s->chcJumpSpeed());
+        else if (punch == 0)
+            chc->moveStep(0, s->chcJumpSpeed());
+        pass.heightSet = true;
+    } else {
+        chc->followOn(nozzle, followMoveSpeed(3, u.layer, 0));
+        chc->waitCuttingInPlace(stopRequested, true);
+    }
+}
+
+// A sheet unit of a cube job: the buffer back on the X/Y system and the W
+// axis at its centre.
+void KCuttingProcess::cubeSheetUnit()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    restoreSheetCoordinateSystem();
+    const int wMotor = s->wAxisMainMoterNum();
+    if (!mm->moveTo(wMotor, s->cutCubeWCenterPosition()))
+        throw QStringLiteral("W轴回中心失败");
+    if (!mm->waitAxis(wMotor, stopRequested))
+        throw QStringLiteral("W轴回中心时停止");
+    m_cubeFirst = false;
+}
+
+void KCuttingProcess::restoreSheetCoordinateSystem()
+{
+    if (m_coordinateState != QLatin1String("wy"))
+        return;
+    reopenBuffer(false);
+    m_coordinateState = QStringLiteral("ry");
+}
+
+// The buffer closed and opened again on the other coordinate system, then
+// started as the job's frame starts it: the card runs a reopened buffer
+// only after its start, and the closing dropped the buffer's acceleration.
+void KCuttingProcess::reopenBuffer(bool cutThrough)
+{
+    KMotorBuffer *b = KMotorBuffer::instance();
+    b->closeBuffer();
+    b->setCoordinateSystem(cutThrough);
+    b->openBuffer();
+    b->bufferStop();
+    b->bufferRun();
+    b->setAcc(KUserSetting::instance()->cutAcc(), KUserSetting::instance()->cutAcc());
+}
+
+// The unit's path, a cube face's moved onto the W axis centre. The queue's
+// unit keeps its own path, so a unit handed out again (a repeat, a
+// continuation) is not moved twice.
+KCutPath KCuttingProcess::cubeCenteredPath(const CutUnit &u) const
+{
+    if (!KUserSetting::instance()->isCutCube() || !u.sourceEntity || !(u.sourceEntity->state & (1u << 30))
+        || KCuttingManager::instance()->passPhase() != 1)
+        return u.path;
+    const double dx = KUserSetting::instance()->cutCubeWCenterPosition() - u.sourceEntity->boundingRect().center().x();
+    return std::isfinite(dx) ? u.path.translated(dx, 0) : u.path;
 }
 
 void KCuttingProcess::waitHeightMove(const char *stopText)

@@ -66,6 +66,14 @@ public:
     QStringList freqCurseCommands(int layer) const;
     QStringList powerCurseCommands(int layer) const;
 
+    // The active table zone: 0 X1Y1, 1 X2Y1, 2 X1Y2, 3 X2Y2.
+    static int platformZoneIndex();
+    // The height controller's speed for a change to pierce level 0..3 (0 is
+    // the cutting height) of a layer over a distance.
+    double followMoveSpeed(int level, int layer, double distance) const;
+    // The buffer back on the sheet's coordinate system after cube faces.
+    void restoreSheetCoordinateSystem();
+
     // ---- check runs: border, track and simulation ----
     // The nearest point of the rectangle's border to p and its side (0
     // top-left to top-right, 1 top-right to bottom-right, 2 bottom-left to
@@ -190,7 +198,18 @@ private:
     void afterCutParameterStage(CutUnit &u);
     void endParameterStage();
     void sendCurseTables();
+    void sendCurseTablesSecondHead();
     void sendCardTable(const QString &text);
+    // double interpolation: the zone's head and its lists
+    void beforeCutDoubleHead(int layer);
+    void applyLayerLaserDoubleHead(int layer);
+    void setAnalogPower(double value);
+    static bool secondHeadZone();
+    // cube faces
+    void cubeFaceStage(PassState &pass, CutUnit &u, const KCutPath &p, bool pierce);
+    void cubeSheetUnit();
+    void reopenBuffer(bool cutThrough);
+    KCutPath cubeCenteredPath(const CutUnit &u) const;
 
     // breakpoints
     void breakPointCutFile();
@@ -254,6 +273,8 @@ private:
     KProcessParameterData m_params;
     KCurseSnapshot m_curves;
     QString m_coordinateState = QStringLiteral("ry");
+    // A cube face has moved the head; cleared when a sheet unit centres W.
+    bool m_cubeFirst = false;
     mutable QMutex m_messageMutex;
     QString m_lastMessage;
     QList<QPointF> m_edgePoints;

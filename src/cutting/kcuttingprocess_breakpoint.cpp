@@ -96,9 +96,10 @@ void KCuttingProcess::runUnitsFromBreakPoint(const UnitCallback &callback, bool 
     q->advanceUnit();
     cm->setBreakPointPosition(u.path.last().endPoint());
     for (CutUnit *v = &q->currentUnit(&stopRequested); v->isValid; v = &q->currentUnit(&stopRequested)) {
-        callback(*v, v->path, true, first ? false : v->isFrogJump);
-        if (!v->path.isEmpty())
-            cm->setBreakPointPosition(v->path.first().startPoint());
+        const KCutPath path = cubeCenteredPath(*v);
+        callback(*v, path, true, first ? false : v->isFrogJump);
+        if (!path.isEmpty())
+            cm->setBreakPointPosition(path.first().startPoint());
         first = false;
         q->setUnitCursor(q->unitCursor() + 1);
     }

@@ -158,6 +158,14 @@ void KCuttingProcess::startParameterStage()
         emit cutter->notifyOutOfCutPlan();
         throw QStringLiteral("已达到切割次数");
     }
+    if (KUserSetting::instance()->enableDoubleInterp()) {
+        // Two heads: no hook, no default laser values; the zone's head cuts.
+        KMotorBuffer::instance()->resetZCache();
+        applyCutMotionPresets();
+        sendCurseTablesSecondHead();
+        KMotorBuffer::instance()->setCurrentLaser(secondHeadZone() ? 1 : 0);
+        return;
+    }
     KPLCManager::instance()->doProcess(QStringLiteral("起始参数设置"));
     KMotorBuffer::instance()->resetZCache();
     applyDefaultParameters();
@@ -170,6 +178,11 @@ void KCuttingProcess::beforeCutParameterStage(CutUnit &u, bool &gasDelay, bool w
     KUserSetting *s = KUserSetting::instance();
     KMotorBuffer *b = KMotorBuffer::instance();
     const int layer = u.layer;
+    if (s->enableDoubleInterp()) {
+        beforeCutDoubleHead(layer);
+        gasDelay = false;
+        return;
+    }
     KPLCManager::instance()->doProcess(QStringLiteral("切割前设置参数"));
     b->setSpeed(layerValue(m_params.lineSpeed, layer, 100.0));
     setPower(layerValue(m_params.laserPower, layer));
@@ -191,6 +204,11 @@ void KCuttingProcess::afterCutParameterStage(CutUnit &u)
 {
     KUserSetting *s = KUserSetting::instance();
     const int layer = u.layer;
+    if (s->enableDoubleInterp()) {
+        // The head's analog power back to 0.
+        setAnalogPower(0.0);
+        return;
+    }
     KPLCManager::instance()->doProcess(QStringLiteral("切割后设置参数"));
     u.cutLength = u.length;
     if (m_params.laserOffDelay.value(layer, -1.0) == 0.0)
@@ -210,6 +228,14 @@ void KCuttingProcess::endParameterStage()
 {
     KUserSetting *s = KUserSetting::instance();
     KHeightController *chc = KHeightController::instance();
+    if (s->enableDoubleInterp()) {
+        // The zone's head goes up to its retract height.
+        KMotorBuffer *b = KMotorBuffer::instance();
+        if (b->commitSetZ(secondHeadZone() ? s->liftHeight_platform2() : s->liftHeight_platform1()))
+            b->waitExcute(stopRequested);
+        s->setLockCraft(false);
+        return;
+    }
     KPLCManager::instance()->doProcess(QStringLiteral("结束参数设置"));
     throwIfStopped("设置开关气时停止");
     KAirDevice::instance()->airOff(false);
@@ -221,6 +247,130 @@ void KCuttingProcess::endParameterStage()
     chc->waitDocking(stopRequested, QStringLiteral("切割停止：关跟随等待到位时停止"));
     KMotorBuffer::instance()->waitExcute(stopRequested);
     s->setLockCraft(false);
+}
+
+int KCuttingProcess::platformZoneIndex()
+{
+    // Any index other than 0 names the second X axis or the second platform.
+    const KUserSetting *s = KUserSetting::instance();
+    return (s->currentXAxisIndex() != 0 ? 1 : 0) + 2 * (s->currentPlatformIndex() != 0 ? 1 : 0);
+}
+
+bool KCuttingProcess::secondHeadZone()
+{
+    const int zone = platformZoneIndex();
+    return zone == 1 || zone == 3;
+}
+
+void KCuttingProcess::setAnalogPower(double value)
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const int channel = secondHeadZone() ? s->daLaserOnNum_2() : s->daLaserOnNum();
+    if (!std::isfinite(value))
+        return;
+    KMotionManager::instance()->getResponse(QString::asprintf("#%dD%lf", channel, value));
+}
+
+void KCuttingProcess::beforeCutDoubleHead(int layer)
+{
+    KMotorBuffer *b = KMotorBuffer::instance();
+    const bool second = secondHeadZone();
+    b->setSpeed(layerValue(second ? m_params.lineSpeed : m_params.lineSpeed_platfrom1, layer, 100.0));
+    setAnalogPower(layerValue(second ? m_params.laserPower : m_params.laserPower_platfrom1, layer) / 10.0);
+    const int zone = platformZoneIndex();
+    const QList<double> &focus = zone == 1   ? m_params.focusHeight_platfrom2
+                                 : zone == 2 ? m_params.focusHeight_platfrom3
+                                 : zone == 3 ? m_params.focusHeight_platfrom4
+                                             : m_params.focusHeight_platfrom1;
+    if (b->commitSetZ(layerValue(focus, layer)))
+        b->waitExcute(stopRequested);
+    applyLayerLaserDoubleHead(layer);
+    m_params.refreshCurrentLayerIndex = layer;
+    if (layerFlag(second ? m_params.isOwerParams_platfrom2 : m_params.isOwerParams, layer)) {
+        b->setAcc(layerValue(second ? m_params.lineAccelerate_platfrom2 : m_params.lineAccelerate, layer),
+                  layerValue(second ? m_params.arcAccelerate_platfrom2 : m_params.arcAccelerate, layer));
+    }
+}
+
+void KCuttingProcess::applyLayerLaserDoubleHead(int layer)
+{
+    KMotorBuffer *b = KMotorBuffer::instance();
+    const bool second = secondHeadZone();
+    const double speed = layerValue(second ? m_params.lineSpeed : m_params.lineSpeed_platfrom1, layer, 100.0);
+    const double freq = layerValue(second ? m_params.laserFreq : m_params.laserFreq_platfrom1, layer);
+    const double duty = layerValue(second ? m_params.laserDuty_platfrom2 : m_params.laserDuty_platfrom1, layer);
+    if (layerFlag(second ? m_params.usePSO_platfrom2 : m_params.usePSO_platfrom1, layer)) {
+        // A frequency of 0 gives no pulse train to synchronise.
+        if (!(freq > 0.0))
+            return;
+        const int axis = KMotionManager::instance()->getXAxisNum();
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        const double den = dc->countDenominator().value(axis, 1);
+        const double ratio = den != 0.0 ? dc->countNumerator().value(axis, 1) / den : 1.0;
+        const double period = 1e6 / freq;
+        const double on = period * duty / 100.0;
+        const double ka = layerValue(second ? m_params.pso_platfrom2_ka : m_params.pso_platfrom1_ka, layer);
+        const double kb = layerValue(second ? m_params.pso_platfrom2_kb : m_params.pso_platfrom1_kb, layer);
+        b->setG26PSO_ABC(0, 0, 0, speed / freq * ratio, on, period - on, ka, kb, speed);
+        return;
+    }
+    if (freq > 0.0) {
+        const double period = 1e6 / freq;
+        const double on = period * duty / 100.0;
+        if (b->isFirstForwardLookingSegment() || layer != m_params.refreshCurrentLayerIndex)
+            b->setPWM(on, period - on);
+    }
+    if (second && layerFlag(m_params.isEnablePowerCurse_platfrom2, layer)) {
+        if (layerFlag(m_params.isEnableFreqCurse_platfrom2, layer))
+            b->setPowerFreqTable(layer, layer);
+        else
+            b->setPowerTable(layer);
+    }
+}
+
+double KCuttingProcess::followMoveSpeed(int level, int layer, double distance) const
+{
+    const KUserSetting *s = KUserSetting::instance();
+    if (level == layerInt(m_params.punchLevel, layer) || level == 3 || level < 0 || level > 3)
+        return s->chcJumpSpeed();
+    bool enabled = false;
+    double time = 0.0;
+    if (level == 1) {
+        enabled = layerFlag(m_params.isEnabledFollowTime2, layer);
+        time = layerValue(m_params.followTime2, layer);
+    } else if (level == 2) {
+        enabled = layerFlag(m_params.isEnabledFollowTime3, layer);
+        time = layerValue(m_params.followTime3, layer);
+    } else {
+        enabled = layerFlag(m_params.isEnabledFollowTime1, layer);
+        time = layerValue(m_params.followTime1, layer);
+        distance = layerValue(m_params.nozzleHeight1, layer) - layerValue(m_params.nozzleHeight, layer);
+    }
+    qInfo().noquote() << QStringLiteral("是否启用跟随时间:") << (enabled ? 1 : 0);
+    qInfo().noquote() << QStringLiteral("移动距离:") << distance;
+    qInfo().noquote() << QStringLiteral("移动时间:") << time;
+    if (!enabled)
+        return s->chcJumpSpeed();
+    // No usable number: the jump speed rather than a speed of NaN.
+    if (!std::isfinite(distance) || !std::isfinite(time))
+        return s->chcJumpSpeed();
+    return std::min(100.0, std::fabs(distance) / (std::max(time, 100.0) / 1000.0));
+}
+
+void KCuttingProcess::sendCurseTablesSecondHead()
+{
+    if (KUserSetting::instance()->currentXAxisIndex() != 1)
+        return;
+    for (int layer = 1; layer <= 19; ++layer) {
+        if (layerFlag(m_params.isEnablePowerCurse_platfrom2, layer)) {
+            for (const QString &t : powerCurseCommands(layer))
+                sendCardTable(t);
+        }
+        if (layerFlag(m_params.isEnableFreqCurse_platfrom2, layer)) {
+            for (const QString &t : freqCurseCommands(layer))
+                sendCardTable(t);
+        }
+    }
 }
 
 void KCuttingProcess::pierceStages(int layer)
