@@ -412,9 +412,11 @@ void KCuttingProcess::pierceStages(int layer)
         chc->setDockHeight(dock);
         QThread::msleep(500);
     } else {
-        chc->followOn(layerValue(m_params.nozzleHeight, layer), s->chcJumpSpeed());
+        // Down to cutting height at the speed of its follow time, then once
+        // more at jump speed.
+        chc->followOn(layerValue(m_params.nozzleHeight, layer), followMoveSpeed(0, layer, 0));
         chc->waitCuttingInPlace(stopRequested, true);
-        chc->followOn(layerValue(m_params.nozzleHeight, layer), s->chcJumpSpeed());
+        chc->followOn(layerValue(m_params.nozzleHeight, layer), followMoveSpeed(3, layer, 0));
         chc->waitCuttingInPlace(stopRequested, true);
     }
     applyDefaultParameters();
@@ -430,7 +432,8 @@ void KCuttingProcess::pierceLevel(int k, int layer, bool follow, double step)
     };
     setPower(pick(m_params.laserPower1, m_params.laserPower2, m_params.laserPower3));
     setAirPressure(pick(m_params.airPressure1, m_params.airPressure2, m_params.airPressure3));
-    const double v = s->chcJumpSpeed();
+    const double v = followMoveSpeed(k, layer, pick(m_params.nozzleHeight1, m_params.nozzleHeight2, m_params.nozzleHeight3));
+    qInfo().noquote() << QStringLiteral("调高器空移速度:") << v;
     const int type = layerInt(k == 1 ? m_params.airType1 : k == 2 ? m_params.airType2 : m_params.airType3, layer);
     if (follow)
         chc->followOn(pick(m_params.nozzleHeight1, m_params.nozzleHeight2, m_params.nozzleHeight3), v);

@@ -241,6 +241,36 @@ private slots:
         checkSafeEnd();
     }
 
+    // With follow times the pierce levels and the return to cutting height
+    // move at distance over time: level 1 (8 mm) over the second follow time,
+    // cutting height (8 mm down to 1) over the first; the top level and the
+    // final follow go at jump speed.
+    void followTimesSetTheSpeeds()
+    {
+        setLayerEntry<bool>(&KProcessParameterBase::isEnabledFollowTime1, &KProcessParameterBase::setIsEnabledFollowTime1,
+                            1, true);
+        setLayerEntry<double>(&KProcessParameterBase::followTime1, &KProcessParameterBase::setFollowTime1, 1, 1000.0);
+        setLayerEntry<bool>(&KProcessParameterBase::isEnabledFollowTime2, &KProcessParameterBase::setIsEnabledFollowTime2,
+                            1, true);
+        setLayerEntry<double>(&KProcessParameterBase::followTime2, &KProcessParameterBase::setFollowTime2, 1, 2000.0);
+        placeJob({square(20, 20, 10, 1)});
+        m_sim.hcClearEvents();
+        const QString message = runJob();
+        setLayerEntry<bool>(&KProcessParameterBase::isEnabledFollowTime1, &KProcessParameterBase::setIsEnabledFollowTime1,
+                            1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isEnabledFollowTime2, &KProcessParameterBase::setIsEnabledFollowTime2,
+                            1, false);
+        QCOMPARE(message, QString());
+        const QStringList follows = events({"follow"});
+        const QString seen = follows.join(QLatin1String(" | "));
+        const int top = follows.indexOf(QStringLiteral("follow 4000 200000"));
+        const int level1 = follows.indexOf(QStringLiteral("follow 8000 4000"));
+        const int down = follows.indexOf(QStringLiteral("follow 1000 7000"));
+        QVERIFY2(top >= 0 && level1 > top && down > level1, qPrintable(seen));
+        QCOMPARE(follows.value(down + 1), QStringLiteral("follow 1000 200000"));
+        checkSafeEnd();
+    }
+
     // A limit touched while cutting ends the job with its message.
     void limitTouchedWhileCutting()
     {
