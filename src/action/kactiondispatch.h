@@ -689,6 +689,9 @@ private:
     bool saveAs();
     void breakupOpenedGroups();
     void runDxfSteps();
+    // The optimisation steps the settings switch on (drop overlap, join,
+    // drop tiny, sort and inner contours), each on the whole drawing.
+    void runCleanupSteps();
 
     // The card configuration (kactiondispatch_machine.cpp).
     class CardLines;

@@ -11,6 +11,7 @@
 
 #include "document/kdocument.h"
 #include "document/kjobentityrecord.h"
+#include "entity/kentitygroup.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
@@ -193,58 +194,34 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool
 // The automatic steps after a DXF drawing, each on the whole drawing.
 void KActionDispatch::runDxfSteps()
 {
-    KUserSetting *s = KUserSetting::instance();
-    if (s->autoDropOverlap()) {
-        selectAll();
-        dropOverlap();
-    }
-    if (s->autoJoin()) {
-        selectAll();
-        mergePolyline();
-    }
-    if (s->autoDropTiny()) {
-        selectAll();
-        dropTiny();
-    }
-    const bool sort = s->autoOptimEntitySort();
-    if (sort) {
-        selectAll();
-        switch (s->currentSortType()) {
-        case 0: sortLeftToRight(); break;
-        case 1: sortRightToLeft(); break;
-        case 2: sortSmallToBig(); break;
-        case 3: sortTopToBottom(); break;
-        case 4: sortBottomToTop(); break;
-        case 5: sortBigToSmall(); break;
-        case 6: sortInToOut(); break;
-        case 7: sortOutToIn(); break;
-        case 8: sortNearest(); break;
-        case 9: sortByGrid(); break;
-        default: break;
-        }
-        identityNegative();
-    }
-    s->setIsChangeEntitysReSort(sort);
-    if (s->autoBreakupDXF_File_Group())
+    runCleanupSteps();
+    if (KUserSetting::instance()->autoBreakupDXF_File_Group())
         breakupOpenedGroups();
 }
 
-// Breaks up the groups of the drawing just opened, as one undo step on the
-// main dispatcher (also when there is none to break up).
+// Breaks up the groups of the drawing just opened, one level, as one undo
+// step on the main dispatcher (also when there is none to break up).
 void KActionDispatch::breakupOpenedGroups()
 {
     KDocument *doc = KDocument::currentDocument();
     if (!doc || doc->entityCount() == 0)
         return;
+    KEntityList groups, parts;
     for (const KEntityHandle &entity : doc->entities()) {
-        if (entity && entity->type() == KEntityType::GROUP) {
-            // The members of a group come with the entity operations.
-            notAvailable("breakupOpenedGroups");
-            return;
-        }
+        if (!entity || entity->type() != KEntityType::GROUP)
+            continue;
+        groups.append(entity);
+        const auto *g = static_cast<const KEntityGroup *>(entity.data());
+        if (g->children().isEmpty())
+            continue;
+        parts.append(g->children().first()->testState(KEntity::FlyCutGroupState) ? g->originals() : g->children());
     }
     KActionDispatch *main = instance();
-    main->push(new KModifyEntityCommand({}, {}, QStringLiteral("breakupSelected")));
+    auto *step = new KModifyEntityCommand(groups, parts, QStringLiteral("breakupSelected"));
+    step->document = doc;
+    main->push(step);
+    for (const KEntityHandle &e : parts)
+        e->setState(KEntity::SelectedState, true);
     main->setSelectTypeA(true);
 }
 

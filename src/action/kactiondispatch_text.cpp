@@ -80,5 +80,5 @@ void KActionDispatch::setCurrentTextInfo(QString text, QString fontName, double 
             qWarning("setCurrentTextInfo: the text would reach outside the drawing range; refused");
             return;
         }
-    push(new KModifyEntityCommand({old}, {made}, QStringLiteral("setCurrentTextInfo")));
+    pushOnOwnDocument(new KModifyEntityCommand({old}, {made}, QStringLiteral("setCurrentTextInfo")));
 }

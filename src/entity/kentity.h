@@ -188,6 +188,11 @@ public:
     void setOverCut(bool gap, bool enable);
     void setRingCut(bool enable);
     void setStartPoint(double t);
+    // Automatic micro-joints and cooling points from the settings of the
+    // "自动微连" and "冷却点" dialogs (enable), or none (clear). Points are
+    // left alone.
+    void setAutoMicroJoint(bool enable);
+    void setAutoCoolPoint(bool enable);
 
     // ---- leads, start point and lead repair (kentityleads.cpp) -----------------------
     // Sets or removes the lead-in, lead-out, "pclead" marker and start point

@@ -586,6 +586,7 @@ Rectangle {
                                 onAccepted: root.applyText()
                             }
                         }
+                        KBasicButton { objectName: "textToCurveButton"; text: qsTr("转为曲线"); onClicked: actionDispatch.convertTextToPolyline() }
                     }
                     KSplitLine { height: 90 }
                     // The cut order: sort by the current type (the menu beside
@@ -655,6 +656,59 @@ Rectangle {
                         caption: qsTr("拐角")
                         KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
                         KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
+                    }
+                    KSplitLine { height: 90 }
+                    // Clean-up of an imported drawing.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "cleanupArea"
+                        caption: qsTr("优化")
+                        KBasicButton {
+                            objectName: "dropOverlapButton"
+                            text: qsTr("删除重复线")
+                            onClicked: {
+                                actionDispatch.dropOverlap()
+                                userSetting.mergePolylinejoinTol = 0.01
+                                actionDispatch.mergeSelectedOrAllPolyline()
+                            }
+                        }
+                        KBasicButton { objectName: "dropTinyButton"; text: qsTr("删除微小段"); onClicked: actionDispatch.dropTiny() }
+                        KBasicButton { objectName: "mergeButton"; text: qsTr("合并多段线"); onClicked: root.openDialog("EditMergePolyline") }
+                        KBasicButton { objectName: "splineButton"; text: qsTr("样条转多段"); enabled: root.hasSelection; onClicked: actionDispatch.splineToPolyline() }
+                        KBasicButton { objectName: "toPointButton"; text: qsTr("转化为点"); enabled: root.hasSelection; onClicked: actionDispatch.convert2PointSelected() }
+                        KBasicButton { objectName: "splitIntersectButton"; text: qsTr("折断交叉线"); enabled: root.hasSelection; onClicked: actionDispatch.splitIntersect() }
+                        KBasicButton { objectName: "splitPolylineButton"; text: qsTr("拆散多段线"); enabled: root.hasSelection; onClicked: actionDispatch.splitPolyline() }
+                        KBasicButton { objectName: "identityNegativeButton"; text: qsTr("区分内外模"); onClicked: actionDispatch.identityNegative() }
+                        KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
+                        KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
+                        KBasicButton { objectName: "positiveButton"; text: qsTr("阳切"); enabled: root.hasSelection; onClicked: actionDispatch.positiveSelected() }
+                    }
+                    KSplitLine { height: 90 }
+                    // Craft of the selected contours.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "craftArea"
+                        caption: qsTr("工艺")
+                        KBasicButton { objectName: "compensateButton"; text: qsTr("补偿"); onClicked: root.openDialog("CraftOffsetDialog") }
+                        KBasicButton { objectName: "clearCompensateButton"; text: qsTr("取消补偿"); onClicked: actionDispatch.compensateSelected(false) }
+                        KBasicButton { objectName: "gapButton"; text: qsTr("缺口"); onClicked: root.openDialog("CraftGapDialog") }
+                        KBasicButton { objectName: "overCutButton"; text: qsTr("过切"); onClicked: root.openDialog("CraftOverCutDialog") }
+                        KBasicButton { objectName: "mutiCircleButton"; text: qsTr("多圈"); onClicked: root.openDialog("CraftMutiCircle") }
+                        KBasicButton {
+                            objectName: "sealButton"
+                            text: qsTr("封口")
+                            onClicked: {
+                                actionDispatch.overCutSelected(false, false)
+                                actionDispatch.mutiCircleSelected(false)
+                            }
+                        }
+                        KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
+                        KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
+                        KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
+                        KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
+                        KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
+                        KBasicButton { objectName: "startPointButton"; text: qsTr("起点"); onClicked: actionDispatch.setStartPoint() }
+                        KBasicButton { objectName: "batchCraftButton"; text: qsTr("批量修改"); enabled: root.hasSelection; onClicked: actionDispatch.batchChangeCraft() }
                     }
                     KSplitLine { height: 90; visible: customOutputArea.visible }
                     KBasicArea {

@@ -183,7 +183,7 @@ void KEntityDeleteCommand::redo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
+    KDocument *doc = targetDocument();
     for (const KEntityHandle &e : doc->entities())
         orderNumbers.insert(e, e->order);
     for (const KEntityHandle &e : entities)
@@ -197,7 +197,7 @@ void KEntityDeleteCommand::undo()
 {
     if (!active)
         return;
-    KDocument *doc = KDocument::currentDocument();
+    KDocument *doc = targetDocument();
     doc->replaceEntities(KEntityList(), entities, true);
     for (const KEntityHandle &e : doc->entities()) {
         auto it = orderNumbers.find(e);
@@ -212,6 +212,7 @@ KUndoCommand *KEntityDeleteCommand::clone() const
 {
     auto *copy = new KEntityDeleteCommand(entities, text());
     copy->orderNumbers = orderNumbers;
+    copy->document = document;
     return copy;
 }
 

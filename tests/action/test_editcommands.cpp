@@ -702,7 +702,8 @@ private slots:
 
         act()->eraseSelected();
         QCOMPARE(doc()->entityCount(), 1);
-        QCOMPARE(int(doc()->entities().first()->type()), int(LINE));
+        // The join step turns the loose line into a polyline of its own.
+        QCOMPARE(int(doc()->entities().first()->type()), int(autoSteps ? POLYLINE : LINE));
         act()->undo();
         act()->undo();
         QCOMPARE(doc()->entityCount(), 2);

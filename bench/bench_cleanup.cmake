@@ -1,0 +1,1 @@
+target_link_libraries(bench_cleanup PRIVATE varnex_action benchmark::benchmark)
