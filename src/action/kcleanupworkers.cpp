@@ -60,14 +60,20 @@ bool pieceOf(const KEntityHandle &e, Piece &piece)
         piece.start = QPointF(piece.vertices.first().x, piece.vertices.first().y);
         piece.end = QPointF(piece.vertices.last().x, piece.vertices.last().y);
     } else {
-        e->buildEdgeChain();
-        if (e->edgeChain.edges.empty())
-            return false;
-        piece.start = e->edgeChain.edges.front().startPoint();
-        piece.end = e->edgeChain.edges.back().endPoint();
+        // Read from the defining values: no edge chain is built for this.
+        const QList<double> v = e->params();
         double bulge = 0.0;
-        if (e->type() == ARC)
-            bulge = static_cast<const KEntityArc *>(e.data())->bulge();
+        if (e->type() == ARC && v.size() >= 5) {
+            const auto *arc = static_cast<const KEntityArc *>(e.data());
+            piece.start = QPointF(v[0] + v[2] * std::cos(v[3]), v[1] + v[2] * std::sin(v[3]));
+            piece.end = QPointF(v[0] + v[2] * std::cos(v[4]), v[1] + v[2] * std::sin(v[4]));
+            bulge = arc->bulge();
+        } else if (e->type() == LINE && v.size() >= 4) {
+            piece.start = QPointF(v[0], v[1]);
+            piece.end = QPointF(v[2], v[3]);
+        } else {
+            return false;
+        }
         if (!std::isfinite(bulge))
             bulge = 0.0;
         piece.vertices = {KBulgeVertex(piece.start.x(), piece.start.y(), bulge),
@@ -139,8 +145,13 @@ private:
     // The entries strictly within the tolerance of the anchor, best first.
     std::vector<quint32> candidates(const QPointF &anchor) const
     {
+        // The 100 nearest entries within the tolerance box.
         std::vector<EndEntry> found;
-        m_index.query(bgi::nearest(EndPoint(anchor.x(), anchor.y()), 100), std::back_inserter(found));
+        const double r = double(m_tol);
+        const bg::model::box<EndPoint> box(EndPoint(anchor.x() - r, anchor.y() - r),
+                                           EndPoint(anchor.x() + r, anchor.y() + r));
+        m_index.query(bgi::intersects(box) && bgi::nearest(EndPoint(anchor.x(), anchor.y()), 100),
+                      std::back_inserter(found));
         std::vector<std::pair<double, quint32>> keyed;
         for (const EndEntry &e : found) {
             const QPointF p(bg::get<0>(e.first), bg::get<1>(e.first));
