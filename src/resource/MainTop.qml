@@ -705,6 +705,7 @@ Rectangle {
                         KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
                         KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
                         KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
+                        KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
                         KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
                         KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
                         KBasicButton { objectName: "startPointButton"; text: qsTr("起点"); onClicked: actionDispatch.setStartPoint() }
