@@ -354,6 +354,41 @@ private slots:
         QCOMPARE(fingerprint(doc()), before);
     }
 
+    // A like shape whose vertex list starts two corners on gets the start
+    // point on the edge that matches: template edge 3 is its edge 1.
+    void batchCraftEdgeOffset()
+    {
+        const QList<QPointF> shape{{0, 0}, {30, 0}, {25, 12}, {4, 8}};
+        auto drawn = [&](double dx, int first) {
+            QList<QPointF> pts;
+            for (int i = 0; i <= 4; ++i)
+                pts.append(shape.at((first + i) % 4) + QPointF(dx, 0));
+            return polyline(pts);
+        };
+        const KEntityHandle t = selected(drawn(0, 0));
+        StartPointCraftInfo sp;
+        sp.idx = 3;
+        sp.p = 0.25;
+        setCraftStartPoint(t->craft, sp);
+        const KEntityHandle x = drawn(100, 2);
+        doc()->addEntities({t, x}, false);
+        act()->batchChangeCraft();
+        KEntityHandle made;
+        for (const KEntityHandle &e : doc()->entities())
+            if (e != t)
+                made = e;
+        QVERIFY(made && made != x);
+        QCOMPARE(craftStartPoint(made->craft).idx, 1);
+        QCOMPARE(craftStartPoint(made->craft).p, 0.25);
+        act()->undo();
+        QVERIFY(doc()->entities().contains(x));
+        // With several entities selected nothing is copied.
+        x->setState(KEntity::SelectedState, true);
+        const int steps = act()->count();
+        act()->batchChangeCraft();
+        QCOMPARE(act()->count(), steps);
+    }
+
     // ---- start points and corners ------------------------------------------------------------------
 
     void startPoint_data()
