@@ -257,6 +257,10 @@ void KActionDispatch::splineToPolyline()
         removed.append(e);
         added.append(p);
     }
+    // Without a spline there is no step: the scale dialog runs this after
+    // every uneven scale, and an empty step there would take an undo of its own.
+    if (removed.isEmpty())
+        return;
     pushOnOwnDocument(new KModifyEntityCommand(removed, added, QStringLiteral("splineToPolyline")));
 }
 
