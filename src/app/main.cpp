@@ -265,6 +265,8 @@ int main(int argc, char *argv[])
     KCurseManager::instance()->init();
     step(QStringLiteral("KCurseDataModel::init"));
     KCurseDataModel::instance()->init();
+    QObject::connect(KCurseDataModel::instance(), &KCurseDataModel::notifyWarning, KDrawingView::instance(),
+                     &KDrawingView::notifyWarning);
     step(QStringLiteral("KCurseView::init"));
     KCurseView::instance()->init();
     step(QStringLiteral("KCurseThumView::init"));

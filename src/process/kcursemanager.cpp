@@ -1,5 +1,8 @@
 #include "kcursemanager.h"
 
+#include "kcursedatamodel.h"
+#include "kcurseview.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonValue>
@@ -272,8 +275,12 @@ QPolygonF KCurseManager::curvePolygon(int sampleCount, int layerIndex, bool freq
 
 void KCurseManager::flashCurseModel()
 {
+    KCurseDataModel *model = KCurseDataModel::instance();
+    model->upload(m_lastLayer, m_lastKind);
+    model->download();
     qDebug().noquote() << m_lastLayer << m_layerIndex;
     qDebug().noquote() << m_lastKind << m_freqOrPower;
     m_lastLayer = m_layerIndex;
     m_lastKind = m_freqOrPower;
+    KCurseView::instance()->update();
 }

@@ -2,7 +2,8 @@
 
 #include "kcurseview.h"
 
-// The small curve picture beside the process-parameter page.
+// The small read-only curve chart of a layer's process-parameter page: the
+// stored curves of the manager's layer that the layer has switched on.
 class KCurseThumView : public KCurseView
 {
     Q_OBJECT
@@ -12,8 +13,11 @@ public:
 
     static KCurseThumView *instance();
 
-    // Start-up: repaints on curve-manager, curve-view and process-parameter changes.
-    void init();
+    // Start-up: repaints on layer, editor and curve-switch changes; margin 35.
+    bool init();
 
     void paint(QPainter *painter) override;
+    // Whether the thumbnail draws the layer's power and frequency curves now.
+    bool showsPower() const;
+    bool showsFreq() const;
 };
