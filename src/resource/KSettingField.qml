@@ -64,8 +64,11 @@ KRangeTextEdit {
     }
     onAccepted: {
         if (ranged) {
-            if (isDecimal(text) && inRange(Number(text)))
+            // A text that was no number (shown as 0 by now) stores nothing.
+            if (typedNumber && isDecimal(text) && inRange(Number(text)))
                 store(Number(text))
+            else if (!typedNumber)
+                load()
             return
         }
         if (typedNumber && store(Number(text)))

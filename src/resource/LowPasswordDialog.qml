@@ -1,7 +1,68 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
 import Varnex 1.0
 
+// The level switch of operator mode: a correct administrator password
+// toggles between the operator and the administrator level (the same
+// password switches back). The settings object compares it with the stored
+// hash; while none is set yet, the entry becomes the administrator password.
 KWindow {
+    id: root
     objectName: "LowPasswordDialog"
-    title: qsTr("管理员密码")
+    title: qsTr("切换到") + qsTr("管理员")
+    width: 380
+    height: 190
+
+    function ask() {
+        field.text = ""
+        error.visible = false
+        openWindow()
+        field.forceActiveFocus()
+    }
+    function confirm() {
+        var ok = userSetting.hasPassword(1) ? userSetting.checkPassword(1, field.text)
+                                            : userSetting.setPasswordText(1, field.text)
+        field.text = ""
+        if (ok) {
+            userSetting.currentAdminMode = userSetting.currentAdminMode === 0 ? 1 : 0
+            root.closeWindow()
+            return
+        }
+        error.visible = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 8
+        Text {
+            text: qsTr("请输入密码，将会切换到") + qsTr("管理员")
+            font.pixelSize: 12
+        }
+        RowLayout {
+            Text { text: qsTr("密码"); font.pixelSize: 12 }
+            TextField {
+                id: field
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                font.pixelSize: 12
+                onAccepted: root.confirm()
+            }
+        }
+        Text {
+            id: error
+            objectName: "passwordError"
+            visible: false
+            color: "red"
+            font.pixelSize: 12
+            text: qsTr("密码错误，请重新输入")
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            KButton { objectName: "okButton"; text: qsTr("确定"); onClicked: root.confirm() }
+            KButton { objectName: "cancelButton"; text: qsTr("取消"); onClicked: root.closeWindow() }
+        }
+    }
 }

@@ -38,6 +38,25 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
+        // The level of operator mode; a click switches it with the
+        // administrator password.
+        Text {
+            objectName: "adminLevel"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: userSetting.isUseAdminMode
+            font.pixelSize: 12
+            font.underline: true
+            color: "#0078D4"
+            text: userSetting.currentAdminMode === 0 ? qsTr("操作员") : qsTr("管理员")
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    var d = mainWindow.dialog("LowPasswordDialog")
+                    if (d)
+                        d.ask()
+                }
+            }
+        }
         Text {
             objectName: "headPosition"
             anchors.verticalCenter: parent.verticalCenter

@@ -94,6 +94,14 @@ Rectangle {
     }
 
     KMenu {
+        id: languageMenu
+        objectName: "languageMenu"
+        KMenuItem { text: "中文"; onTriggered: actionDispatch.switchLanguage(0) }
+        KMenuItem { text: "English"; onTriggered: actionDispatch.switchLanguage(1) }
+        KMenuItem { text: "Русский"; onTriggered: actionDispatch.switchLanguage(2) }
+    }
+
+    KMenu {
         id: fileMenu
         objectName: "fileMenu"
         KMenuItem { objectName: "menuNew"; text: qsTr("新建"); onTriggered: actionDispatch.newFile() }
@@ -719,6 +727,30 @@ Rectangle {
                         caption: qsTr("自定义输出")
                         visible: customOutputManager.count !== 0
                         CustomOutputButtons { }
+                    }
+                    KSplitLine { height: 90 }
+                    // The machine set-up: the configuration tool behind the
+                    // root password, the user settings and the language.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "deviceArea"
+                        caption: qsTr("设备")
+                        KBasicButton {
+                            objectName: "softwareConfigButton"
+                            text: qsTr("软件配置")
+                            onClicked: {
+                                var p = mainWindow.dialog("PasswordDialog")
+                                if (p)
+                                    p.ask(function() { root.openDialog("ConfigDialog") })
+                            }
+                        }
+                        KBasicButton {
+                            objectName: "userSettingButton"
+                            text: qsTr("用户设置")
+                            enabled: !mainWindow.notAllowOperate
+                            onClicked: root.openDialog("OptimSettingDialog")
+                        }
+                        KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenu }
                     }
                 }
             }

@@ -149,6 +149,18 @@ bool KUserSetting::checkPassword(int level, const QString &text) const
     return stored && KPasswordHash::verify(*stored, text);
 }
 
+bool KUserSetting::setPasswordText(int level, const QString &text)
+{
+    if (!storedHash(level) || text.isEmpty())
+        return false;
+    const QString hashed = KPasswordHash::hash(text);
+    if (level == RootPassword)
+        setPassword(hashed);
+    else
+        setLowPassword(hashed);
+    return true;
+}
+
 bool KUserSetting::changePassword(int level, const QString &oldText, const QString &newText)
 {
     if (!storedHash(level) || newText.isEmpty())

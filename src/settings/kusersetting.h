@@ -67,6 +67,9 @@ public:
     // Stores the hash of newText when oldText matches the current password (or
     // no password is set yet); an empty newText is refused.
     Q_INVOKABLE bool changePassword(int level, const QString &oldText, const QString &newText);
+    // Stores the hash of text as the password of that level, for the password
+    // page (which the root password already guards); an empty text is refused.
+    Q_INVOKABLE bool setPasswordText(int level, const QString &text);
 
 private:
     const QString *storedHash(int level) const;

@@ -707,18 +707,19 @@ void TestCardPages::axisComboBox()
 
 void TestCardPages::configDialogPages()
 {
+    KUserSetting *s = KUserSetting::instance();
     QVERIFY(open(QStringLiteral("ConfigDialog")));
     QVERIFY(child("CardSettingPage"));
     QVERIFY(child("VerticalityCorrectionPage"));
-    QCOMPARE(m_window->property("currentPage").toInt(), 0);
+    s->setConfigCurrentTab(QStringLiteral("板卡"));
     QVERIFY(child("CardSettingPage")->property("visible").toBool());
     QVERIFY(!child("VerticalityCorrectionPage")->property("visible").toBool());
     shot(QStringLiteral("ConfigDialog_card"));
-    m_window->setProperty("currentPage", 1);
+    s->setConfigCurrentTab(QStringLiteral("垂直度矫正"));
     QVERIFY(child("VerticalityCorrectionPage")->property("visible").toBool());
     QVERIFY(!child("CardSettingPage")->property("visible").toBool());
     shot(QStringLiteral("ConfigDialog_verticality"));
-    m_window->setProperty("currentPage", 0);
+    s->setConfigCurrentTab(QStringLiteral("板卡"));
 }
 
 void TestCardPages::testJobsStart_data()

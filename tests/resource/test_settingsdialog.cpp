@@ -1,0 +1,513 @@
+// The configuration tool, the user settings and the two password levels, as
+// the operator uses them: windows loaded from the program's resources over
+// its published objects, buttons pressed and fields typed into; what they
+// store is read back from the settings, what survives a restart from the
+// settings database after the tool's save and a fresh load.
+#include "action/kactiondispatch.h"
+#include "app/kcontextobjects.h"
+#include "cutting/kcutter.h"
+#include "settings/kdeviceconfig.h"
+#include "settings/kmessageservice.h"
+#include "settings/kpasswordhash.h"
+#include "settings/kusersetting.h"
+#include "settings/vxfile.h"
+#include "view/kdrawingview.h"
+
+#include "qmlfind.h"
+
+#include <QDir>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::map<QString, std::unique_ptr<QQmlComponent>> m_components;
+    std::map<QString, QQuickWindow *> m_windows;
+
+    KUserSetting *s() { return KUserSetting::instance(); }
+
+    QQuickWindow *window(const QString &name)
+    {
+        auto it = m_windows.find(name);
+        if (it != m_windows.end())
+            return it->second;
+        auto c = std::make_unique<QQmlComponent>(m_engine.get(),
+                                                 QUrl(QStringLiteral("qrc:/src/resource/%1.qml").arg(name)));
+        QObject *o = c->create();
+        if (!o) {
+            qWarning() << c->errorString();
+            return nullptr;
+        }
+        m_components[name] = std::move(c);
+        auto *w = qobject_cast<QQuickWindow *>(o);
+        m_windows[name] = w;
+        return w;
+    }
+    QQuickWindow *open(const QString &name)
+    {
+        QQuickWindow *w = window(name);
+        if (w) {
+            QMetaObject::invokeMethod(w, "openWindow");
+            if (!QTest::qWaitForWindowExposed(w, 3000))
+                qWarning() << name << "not exposed";
+        }
+        return w;
+    }
+    QObject *child(const QString &window, const QString &name) { return findNamed(m_windows[window], name); }
+    void click(const QString &window, const QString &name)
+    {
+        QObject *b = child(window, name);
+        QVERIFY2(b, qPrintable(name));
+        QVERIFY2(b->property("enabled").toBool(), qPrintable(name + " is not enabled"));
+        QMetaObject::invokeMethod(b, "clicked");
+    }
+    // Types into a settings field and presses Enter.
+    void type(const QString &window, const QString &field, const QString &text)
+    {
+        QObject *f = child(window, field);
+        QVERIFY2(f, qPrintable(field));
+        f->setProperty("text", text);
+        QMetaObject::invokeMethod(f, "edited");
+        QMetaObject::invokeMethod(f, "commit");
+    }
+    // Types into a plain text field (a password) and presses Enter.
+    void enter(const QString &window, const QString &field, const QString &text)
+    {
+        QObject *f = child(window, field);
+        QVERIFY2(f, qPrintable(field));
+        f->setProperty("text", text);
+        QMetaObject::invokeMethod(f, "accepted");
+    }
+    // Asks for the root password: records which of the two operations ran.
+    void ask(QStringList *ran, const QString &tag, bool withFailure = true)
+    {
+        QQuickWindow *w = window(QStringLiteral("PasswordDialog"));
+        QJSValue self = m_engine->newQObject(this);
+        QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+        m_engine->globalObject().setProperty(QStringLiteral("probe"), self);
+        m_ran = ran;
+        const QJSValue ok = m_engine->evaluate(QStringLiteral("(function() { probe.record('%1 ok') })").arg(tag));
+        const QJSValue fail = m_engine->evaluate(QStringLiteral("(function() { probe.record('%1 fail') })").arg(tag));
+        QMetaObject::invokeMethod(w, "ask", Q_ARG(QVariant, QVariant::fromValue(ok)),
+                                  Q_ARG(QVariant, withFailure ? QVariant::fromValue(fail) : QVariant()));
+    }
+    QStringList *m_ran = nullptr;
+
+public:
+    Q_INVOKABLE void record(const QString &what)
+    {
+        if (m_ran)
+            m_ran->append(what);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        KMessageService::setScripted({});
+        KPasswordHash::setIterations(KPasswordHash::minIterations);
+        KActionDispatch::setExitHandler([](int) {});
+        VxFile::instance()->openDatabase();
+        QVERIFY(!VxFile::instance()->openFailed());
+        QVERIFY(KActionDispatch::instance()->loadSetup());
+        m_engine = std::make_unique<QQmlEngine>();
+        registerQmlTypes();
+        publishContextObjects(m_engine->rootContext(), QDir::currentPath());
+    }
+    void cleanupTestCase()
+    {
+        for (auto &w : m_windows)
+            if (w.second)
+                w.second->close();
+    }
+
+    // ---- passwords ----
+    void rootPasswordGuards()
+    {
+        s()->setPasswordText(KUserSetting::RootPassword, QStringLiteral("root-secret"));
+        QStringList ran;
+        QQuickWindow *w = window(QStringLiteral("PasswordDialog"));
+        QVERIFY(w);
+        // a wrong entry runs the failure operation, shows the error, stays open
+        ask(&ran, QStringLiteral("first"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(child("PasswordDialog", "passwordField")->property("text").toString(), QString());
+        enter("PasswordDialog", "passwordField", QStringLiteral("wrong"));
+        QCOMPARE(ran, QStringList{"first fail"});
+        QVERIFY(child("PasswordDialog", "passwordError")->property("visible").toBool());
+        QVERIFY(w->isVisible());
+        // cancel runs it again and closes
+        click("PasswordDialog", "cancelButton");
+        QCOMPARE(ran, (QStringList{"first fail", "first fail"}));
+        QVERIFY(!w->isVisible());
+        // a second opening starts empty, error hidden; the earlier failure
+        // operation does not carry over to an opening without one
+        ran.clear();
+        ask(&ran, QStringLiteral("second"), false);
+        QCOMPARE(child("PasswordDialog", "passwordField")->property("text").toString(), QString());
+        QVERIFY(!child("PasswordDialog", "passwordError")->property("visible").toBool());
+        enter("PasswordDialog", "passwordField", QStringLiteral("nope"));
+        QVERIFY(ran.isEmpty());
+        enter("PasswordDialog", "passwordField", QStringLiteral("root-secret"));
+        QCOMPARE(ran, QStringList{"second ok"});
+        QVERIFY(!w->isVisible());
+    }
+
+    void levelSwitch()
+    {
+        s()->setIsUseAdminMode(true);
+        s()->setCurrentAdminMode(0);
+        s()->setPasswordText(KUserSetting::AdministratorPassword, QStringLiteral("admin"));
+        QQuickWindow *w = open(QStringLiteral("LowPasswordDialog"));
+        QVERIFY(w);
+        QVERIFY(w->title().contains(QStringLiteral("管理员")));
+        enter("LowPasswordDialog", "passwordField", QStringLiteral("root-secret"));
+        QCOMPARE(s()->currentAdminMode(), 0);
+        QVERIFY(child("LowPasswordDialog", "passwordError")->property("visible").toBool());
+        enter("LowPasswordDialog", "passwordField", QStringLiteral("admin"));
+        QCOMPARE(s()->currentAdminMode(), 1);
+        QVERIFY(!w->isVisible());
+        QMetaObject::invokeMethod(w, "ask");
+        enter("LowPasswordDialog", "passwordField", QStringLiteral("admin"));
+        QCOMPARE(s()->currentAdminMode(), 0);
+        s()->setIsUseAdminMode(false);
+    }
+
+    void passwordPage()
+    {
+        QQuickWindow *w = open(QStringLiteral("ConfigDialog"));
+        QVERIFY(w);
+        s()->setConfigCurrentTab(QStringLiteral("密码设置"));
+        QObject *admin = child("ConfigDialog", "adminPasswordField");
+        QVERIFY(admin);
+        s()->setIsUseAdminMode(false);
+        QVERIFY(!admin->property("enabled").toBool());
+        s()->setIsUseAdminMode(true);
+        QVERIFY(admin->property("enabled").toBool());
+        enter("ConfigDialog", "rootPasswordField", QStringLiteral("new-root"));
+        QVERIFY(s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("new-root")));
+        QVERIFY(!s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("root-secret")));
+        // the stored value is a hash, never shown, and QML cannot read it
+        QVERIFY(KPasswordHash::isHash(s()->toJson().value(QStringLiteral("password")).toString()));
+        QVERIFY(!s()->property("password").isValid());
+        QCOMPARE(child("ConfigDialog", "rootPasswordField")->property("text").toString(), QString());
+        enter("ConfigDialog", "adminPasswordField", QStringLiteral("admin-2"));
+        QVERIFY(s()->checkPassword(KUserSetting::AdministratorPassword, QStringLiteral("admin-2")));
+        // an empty entry changes nothing
+        enter("ConfigDialog", "rootPasswordField", QString());
+        QVERIFY(s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("new-root")));
+        s()->setIsUseAdminMode(false);
+    }
+
+    // ---- the configuration tool ----
+    void pageList_data()
+    {
+        QTest::addColumn<bool>("doublePlace");
+        QTest::newRow("one platform") << false;
+        QTest::newRow("double table") << true;
+    }
+    void pageList()
+    {
+        QFETCH(bool, doublePlace);
+        QQuickWindow *w = open(QStringLiteral("ConfigDialog"));
+        s()->setIsEnableDoublePlace(false);
+        s()->setIsEnableDoubleX(false);
+        s()->setEnableDoubleInterp(false);
+        s()->setConfigCurrentTab(QStringLiteral("高级功能"));
+        if (doublePlace) {
+            QObject *box = child("ConfigDialog", "field_isEnableDoublePlace");
+            QVERIFY(box);
+            box->setProperty("checked", true);
+            QMetaObject::invokeMethod(box, "toggled");
+            QVERIFY(s()->isEnableDoublePlace());
+            QCOMPARE(s()->configCurrentTab(), QStringLiteral("双平台Y机床"));
+            QVERIFY(child("ConfigDialog", "page_双平台Y机床")->property("visible").toBool());
+        }
+        QStringList list;
+        for (const QVariant &v : w->property("pageList").toList())
+            list << v.toString();
+        QCOMPARE(list.contains(QStringLiteral("垂直度矫正")), !doublePlace);
+        QCOMPARE(list.contains(QStringLiteral("双平台配置")), doublePlace);
+        QCOMPARE(list.first(), QStringLiteral("#机械结构"));
+        QCOMPARE(list.last(), QStringLiteral("密码设置"));
+        const int w0 = list.indexOf(QStringLiteral("w轴回零参数"));
+        QCOMPARE(list.indexOf(QStringLiteral("高级功能")) < w0, true);
+        // Every page of the list and of the top row exists, and exactly the
+        // current one is shown.
+        for (const QString &page : list) {
+            if (page.startsWith(QLatin1Char('#')))
+                continue;
+            s()->setConfigCurrentTab(page);
+            QObject *p = child("ConfigDialog", QStringLiteral("page_") + page);
+            if (!p && page == QStringLiteral("板卡"))
+                p = child("ConfigDialog", "CardSettingPage");
+            if (!p && page == QStringLiteral("垂直度矫正"))
+                p = child("ConfigDialog", "VerticalityCorrectionPage");
+            if (!p && page == QStringLiteral("密码设置"))
+                p = child("ConfigDialog", "PasswordSettingPage");
+            QVERIFY2(p, qPrintable(page));
+            QVERIFY2(p->property("visible").toBool(), qPrintable(page));
+        }
+        s()->setIsEnableDoublePlace(false);
+        s()->setConfigCurrentTab(QStringLiteral("总览"));
+    }
+
+    // Every field of every page names a property its object has.
+    void fieldsNameProperties()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        QObject *pages = child("ConfigDialog", "ConfigPages");
+        QVERIFY(pages);
+        QList<QObject *> forms;
+        std::function<void(QObject *)> find = [&](QObject *o) {
+            if (o->property("fields").isValid() && o->property("defaultTarget").isValid())
+                forms << o;
+            for (QObject *c : o->children())
+                find(c);
+            if (auto *i = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : i->childItems())
+                    find(c);
+        };
+        find(pages);
+        QVERIFY(forms.size() > 15);
+        int checked = 0;
+        for (QObject *form : forms) {
+            const QVariantList fields = form->property("fields").toList();
+            for (const QVariant &fv : fields) {
+                const QVariantMap f = fv.toMap();
+                const QString key = f.value(QStringLiteral("key")).toString();
+                if (key.isEmpty())
+                    continue;
+                QObject *target = f.contains(QStringLiteral("target")) ? f.value(QStringLiteral("target")).value<QObject *>()
+                                                                      : s();
+                QVERIFY2(target, qPrintable(key));
+                QVERIFY2(target->metaObject()->indexOfProperty(key.toLatin1().constData()) >= 0, qPrintable(key));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 150);
+    }
+
+    void polarityBits_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("after");
+        QTest::newRow("X positive limit normally open") << 0b1010 << "field_xAxisStatusPolar_1_open" << 0b1011;
+        QTest::newRow("X negative limit normally closed") << 0b1111 << "field_xAxisStatusPolar_2_closed" << 0b1101;
+        QTest::newRow("X home normally open, others kept") << 0b0001 << "field_xAxisStatusPolar_3_open" << 0b0101;
+    }
+    void polarityBits()
+    {
+        QFETCH(int, before);
+        QFETCH(QString, button);
+        QFETCH(int, after);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setXAxisStatusPolar(before);
+        s()->setConfigCurrentTab(QStringLiteral("回原点设置"));
+        QObject *b = child("ConfigDialog", button);
+        QVERIFY2(b, qPrintable(button));
+        QMetaObject::invokeMethod(b, "clicked");
+        QCOMPARE(s()->xAxisStatusPolar(), after);
+    }
+
+    void allLimitsOpenAndClosed()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("回原点设置"));
+        s()->setXAxisStatusPolar(8);
+        s()->setYAxisStatusPolar(0);
+        s()->setWAxisStatusPolar(0);
+        s()->setHeightControllerStatusPolar(4);
+        s()->setYAxisIsTwoDrive(false);
+        s()->setYAxisSlaveStatusPolar(0);
+        click("ConfigDialog", "allOpen");
+        QCOMPARE(s()->xAxisStatusPolar(), 15);
+        QCOMPARE(s()->yAxisStatusPolar(), 7);
+        QCOMPARE(s()->wAxisStatusPolar(), 7);
+        QCOMPARE(s()->yAxisSlaveStatusPolar(), 0);
+        QCOMPARE(s()->heightControllerStatusPolar(), 7);
+        click("ConfigDialog", "allClosed");
+        QCOMPARE(s()->xAxisStatusPolar(), 8);
+        QCOMPARE(s()->heightControllerStatusPolar(), 4);
+    }
+
+    void rangeRefusals_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("gantry limit in range") << "报警" << "field_twoDriveTolLimit" << "25" << true;
+        QTest::newRow("gantry limit too large") << "报警" << "field_twoDriveTolLimit" << "2000000" << false;
+        QTest::newRow("negative delay") << "分区输出" << "field_delaySplitZoneOutputTimeMs" << "-5" << false;
+        QTest::newRow("not a number") << "分区输出" << "field_delaySplitZoneOutputTimeMs" << "abc" << false;
+        QTest::newRow("infinite") << "报警" << "field_twoDriveTolLimit" << "inf" << false;
+        QTest::newRow("hexadecimal") << "报警" << "field_twoDriveTolLimit" << "0x10" << false;
+        QTest::newRow("empty") << "报警" << "field_twoDriveTolLimit" << "" << false;
+        QTest::newRow("speed") << "机床" << "field_xAxisMaxSpeed" << "800" << true;
+        QTest::newRow("travel on the device configuration") << "机床" << "field_cutRangeRight" << "3000" << true;
+    }
+    void rangeRefusals()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(page);
+        QObject *f = child("ConfigDialog", field);
+        QVERIFY2(f, qPrintable(field));
+        QObject *target = f->property("target").value<QObject *>();
+        const QByteArray key = f->property("key").toString().toLatin1();
+        const double before = target->property(key).toDouble();
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        type("ConfigDialog", field, text);
+        if (stored) {
+            QCOMPARE(target->property(key).toDouble(), text.toDouble());
+            QCOMPARE(warned.count(), 0);
+        } else {
+            QCOMPARE(target->property(key).toDouble(), before);
+            if (!text.isEmpty())
+                QVERIFY(warned.count() >= 1 || text == QLatin1String("abc"));
+        }
+    }
+
+    void textFieldsWriteOnEveryKeystroke()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("总览"));
+        QObject *f = child("ConfigDialog", "field_machineName");
+        QVERIFY(f);
+        f->setProperty("text", QStringLiteral("M1"));
+        QMetaObject::invokeMethod(f, "textEdited");
+        QCOMPARE(s()->machineName(), QStringLiteral("M1"));
+    }
+
+    void topButtons()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        click("ConfigDialog", "top_激光器");
+        QCOMPARE(s()->configCurrentTab(), QStringLiteral("激光器"));
+        click("ConfigDialog", "top_总览");
+        QCOMPARE(s()->configCurrentTab(), QStringLiteral("总览"));
+        // reopening shows the page shown last
+        s()->setConfigCurrentTab(QStringLiteral("报警"));
+        m_windows["ConfigDialog"]->close();
+        open(QStringLiteral("ConfigDialog"));
+        QCOMPARE(s()->configCurrentTab(), QStringLiteral("报警"));
+        QVERIFY(child("ConfigDialog", "page_报警")->property("visible").toBool());
+    }
+
+    void unavailablePagesSayWhy()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("IO列表"));
+        QObject *page = child("ConfigDialog", "page_IO列表");
+        QVERIFY(page);
+        QVERIFY(!page->property("unavailableReason").toString().isEmpty());
+        QObject *form = findNamed(page, "form");
+        QVERIFY(form);
+        QVERIFY(!form->property("enabled").toBool());
+    }
+
+    // Settings kept across a restart: the tool's save writes the platform
+    // setup; changed values come back from the database at the next load.
+    void keptAcrossRestart()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("报警"));
+        type("ConfigDialog", "field_twoDriveTolLimit", QStringLiteral("325"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        type("ConfigDialog", "field_cutRangeTop", QStringLiteral("1500"));
+        open(QStringLiteral("OptimSettingDialog"));
+        type("OptimSettingDialog", "logSaveDaysField", QStringLiteral("33"));
+        QCOMPARE(s()->logSaveDays(), 33);
+        click("ConfigDialog", "top_保存");
+        s()->setTwoDriveTolLimit(1);
+        s()->setLogSaveDays(5);
+        KDeviceConfig::instance()->setCutRangeTop(10);
+        QVERIFY(KActionDispatch::instance()->loadSetup());
+        QCOMPARE(s()->twoDriveTolLimit(), 325);
+        QCOMPARE(s()->logSaveDays(), 33);
+        QCOMPARE(KDeviceConfig::instance()->cutRangeTop(), 1500.0);
+    }
+
+    // ---- user settings ----
+    void splineTolerance_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("above the maximum") << "0.02" << 0.01;
+        QTest::newRow("the maximum") << "0.01" << 0.01;
+        QTest::newRow("below") << "0.005" << 0.005;
+    }
+    void splineTolerance()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        open(QStringLiteral("OptimSettingDialog"));
+        s()->setSplineToPolylineTol(0.003);
+        type("OptimSettingDialog", "splineTolField", text);
+        QCOMPARE(s()->splineToPolylineTol(), stored);
+    }
+
+    void logDaysRange()
+    {
+        QQuickWindow *w = open(QStringLiteral("OptimSettingDialog"));
+        w->setProperty("currentTab", 1);
+        s()->setLogSaveDays(12);
+        QObject *f = child("OptimSettingDialog", "logSaveDaysField");
+        QMetaObject::invokeMethod(f, "load");
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        type("OptimSettingDialog", "logSaveDaysField", QStringLiteral("91"));
+        QCOMPARE(s()->logSaveDays(), 12);
+        QCOMPARE(warned.count(), 1);
+        QVERIFY(warned.first().first().toString().contains(QStringLiteral("设置失败，值在1--90之间")));
+        QCOMPARE(f->property("text").toString(), QStringLiteral("12"));
+        type("OptimSettingDialog", "logSaveDaysField", QStringLiteral("90"));
+        QCOMPARE(s()->logSaveDays(), 90);
+    }
+
+    void circleStartPoint()
+    {
+        QQuickWindow *w = open(QStringLiteral("OptimSettingDialog"));
+        w->setProperty("currentTab", 1);
+        QObject *box = child("OptimSettingDialog", "field_circleStartPointPos");
+        QVERIFY(box);
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 7));
+        QCOMPARE(s()->circleStartPointPos(), 7);
+        QCOMPARE(s()->startPointAngle(), 315.0);
+    }
+
+    void findEdgeOffClearsPlacement()
+    {
+        QQuickWindow *w = open(QStringLiteral("OptimSettingDialog"));
+        w->setProperty("currentTab", 1);
+        s()->setEnableFindEdge(true);
+        s()->setIsPlaceInit(true);
+        QObject *box = child("OptimSettingDialog", "field_enableFindEdge");
+        QVERIFY(box);
+        box->setProperty("checked", false);
+        QMetaObject::invokeMethod(box, "toggled");
+        QVERIFY(!s()->enableFindEdge());
+        QVERIFY(!s()->isPlaceInit());
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "test_settingsdialog.moc"
