@@ -139,7 +139,7 @@ Window {
             }
         }
 
-        Label { x: 8; y: 420; width: 70; height: 30; verticalAlignment: Text.AlignVCenter; text: "文件名:" }
+        Label { x: 8; y: 420; width: 70; height: 30; verticalAlignment: Text.AlignVCenter; text: qsTr("文件名:") }
         TextField {
             id: nameEdit
             objectName: "fileNameEdit"
@@ -147,8 +147,8 @@ Window {
             selectByMouse: true
             onAccepted: root.accept()
         }
-        Button { x: 492; y: 418; width: 100; height: 32; text: "打开"; onClicked: root.accept() }
-        Label { x: 8; y: 460; width: 70; height: 30; verticalAlignment: Text.AlignVCenter; text: "文件类型:" }
+        Button { x: 492; y: 418; width: 100; height: 32; text: qsTr("打开"); onClicked: root.accept() }
+        Label { x: 8; y: 460; width: 70; height: 30; verticalAlignment: Text.AlignVCenter; text: qsTr("文件类型:") }
         ComboBox {
             id: filterBox
             x: 80; y: 458; width: 400; height: 32
@@ -156,7 +156,7 @@ Window {
             onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
             Component.onCompleted: if (count > 0) currentIndex = 0
         }
-        Button { x: 492; y: 458; width: 100; height: 32; text: "取消"; onClicked: root.cancel() }
+        Button { x: 492; y: 458; width: 100; height: 32; text: qsTr("取消"); onClicked: root.cancel() }
     }
 
     Label {
@@ -169,7 +169,7 @@ Window {
     CheckBox {
         id: previewBox
         x: 900; y: 0; height: 30
-        text: "开启预览"
+        text: qsTr("开启预览")
         checked: preview.previewEnabled
         onToggled: preview.previewEnabled = checked
     }

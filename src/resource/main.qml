@@ -47,6 +47,8 @@ ApplicationWindow {
     function round(d) { return MainLogic.round(d, 3) }
     function round_6(d) { return MainLogic.round(d, 6) }
 
+    // The dialog files, without ".qml".
+    function dialogNames() { return MainLogic.dialogFiles() }
     // The loaded item of a dialog (its file name without ".qml"), or null.
     function dialog(name) {
         for (var i = 0; i < dialogLoaders.count; ++i) {

@@ -21,7 +21,7 @@ ApplicationWindow {
 
     readonly property bool busy: logRecord.queryState === 1
     readonly property var typeColors: ["green", "black", "blue", "red"]
-    readonly property var typeMarks: ["绘", "信", "警", "异"]
+    readonly property var typeMarks: [qsTr("绘"), qsTr("信"), qsTr("警"), qsTr("异")]
 
     onOpenWindow: {
         show()

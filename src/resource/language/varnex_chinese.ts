@@ -1,0 +1,4049 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>AddCustomType</name>
+    <message>
+        <source>添加自定义类型</source>
+        <translation>Add custom type</translation>
+    </message>
+</context>
+<context>
+    <name>AdvSortDialog</name>
+    <message>
+        <source>高级排序</source>
+        <translation>Advanced sort</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Local nearest</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>Large to small</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Outside to inside</translation>
+    </message>
+    <message>
+        <source>零件间排序：</source>
+        <translation>Order between parts:</translation>
+    </message>
+    <message>
+        <source>零件内排序：</source>
+        <translation>Order within a part:</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>AirCorrectDialog</name>
+    <message>
+        <source>气压校正</source>
+        <translation>Gas pressure correction</translation>
+    </message>
+</context>
+<context>
+    <name>AutoFindEdge</name>
+    <message>
+        <source>自动寻边</source>
+        <translation>Auto edge finding</translation>
+    </message>
+</context>
+<context>
+    <name>AutoPLCDebugDialog</name>
+    <message>
+        <source>自动流程调试</source>
+        <translation>Automation debug</translation>
+    </message>
+</context>
+<context>
+    <name>AutoPLCDialog</name>
+    <message>
+        <source>自动流程</source>
+        <translation>Automation</translation>
+    </message>
+</context>
+<context>
+    <name>BallBar</name>
+    <message>
+        <source>球杆仪</source>
+        <translation>Ball bar</translation>
+    </message>
+    <message>
+        <source>定位XY到圆心</source>
+        <translation>Move XY to the centre</translation>
+    </message>
+    <message>
+        <source>定位Z到安装高度</source>
+        <translation>Move Z to the mounting height</translation>
+    </message>
+    <message>
+        <source>等待继续指令</source>
+        <translation>Wait for the continue command</translation>
+    </message>
+    <message>
+        <source>调高器回停靠</source>
+        <translation>Height controller to dock</translation>
+    </message>
+    <message>
+        <source>定位XY到球杆仪拆装点</source>
+        <translation>Move XY to the ball-bar mounting point</translation>
+    </message>
+    <message>
+        <source>定位XYZ到圆周运动起点</source>
+        <translation>Move XYZ to the circle start</translation>
+    </message>
+    <message>
+        <source>逆时针圆周运动</source>
+        <translation>Counter-clockwise circle</translation>
+    </message>
+    <message>
+        <source>定位XYZ到球杆仪拆装点</source>
+        <translation>Move XYZ to the ball-bar mounting point</translation>
+    </message>
+    <message>
+        <source>延时等待</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>顺时针圆周运动</source>
+        <translation>Clockwise circle</translation>
+    </message>
+    <message>
+        <source>程序执行完成</source>
+        <translation>Program finished</translation>
+    </message>
+    <message>
+        <source>圆心不在软限位内</source>
+        <translation>The centre is outside the soft limits</translation>
+    </message>
+    <message>
+        <source>拆装点不在软限位内</source>
+        <translation>The mounting point is outside the soft limits</translation>
+    </message>
+    <message>
+        <source>球杆仪测试不可用</source>
+        <translation>Ball-bar test not available</translation>
+    </message>
+    <message>
+        <source>参数设定</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>执行程序</source>
+        <translation>Run program</translation>
+    </message>
+    <message>
+        <source>圆心坐标 X:</source>
+        <translation>Centre X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>填入当前坐标</source>
+        <translation>Use current position</translation>
+    </message>
+    <message>
+        <source>设置Z轴坐标:</source>
+        <translation>Z position:</translation>
+    </message>
+    <message>
+        <source>起点相对圆心方向：</source>
+        <translation>Start direction from the centre:</translation>
+    </message>
+    <message>
+        <source>设置圆半径:</source>
+        <translation>Circle radius:</translation>
+    </message>
+    <message>
+        <source>调整间隙:</source>
+        <translation>Clearance:</translation>
+    </message>
+    <message>
+        <source>圆周运动速度:</source>
+        <translation>Circle speed:</translation>
+    </message>
+    <message>
+        <source>XY轴定位速度:</source>
+        <translation>XY positioning speed:</translation>
+    </message>
+    <message>
+        <source>Z轴定位速度:</source>
+        <translation>Z positioning speed:</translation>
+    </message>
+    <message>
+        <source>正反转间停顿时间:</source>
+        <translation>Pause between directions:</translation>
+    </message>
+    <message>
+        <source>圆周运动圈数:</source>
+        <translation>Circle turns:</translation>
+    </message>
+    <message>
+        <source>是否屏蔽电容</source>
+        <translation>Mask capacitance</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>定位到圆心</source>
+        <translation>Go to centre</translation>
+    </message>
+    <message>
+        <source>定位到拆装点</source>
+        <translation>Go to mounting point</translation>
+    </message>
+    <message>
+        <source>Z轴定位</source>
+        <translation>Position Z</translation>
+    </message>
+</context>
+<context>
+    <name>BillingSetDialog</name>
+    <message>
+        <source>计费设置</source>
+        <translation>Billing settings</translation>
+    </message>
+</context>
+<context>
+    <name>BridgeLinkDialog</name>
+    <message>
+        <source>桥接</source>
+        <translation>Bridge</translation>
+    </message>
+</context>
+<context>
+    <name>BusDriverPopupDialog</name>
+    <message>
+        <source>总线驱动</source>
+        <translation>Bus drive</translation>
+    </message>
+</context>
+<context>
+    <name>CardSettingPage</name>
+    <message>
+        <source>板卡尚未连接</source>
+        <translation>The card is not connected</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Update succeeded</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Update failed</translation>
+    </message>
+    <message>
+        <source>板卡ip</source>
+        <translation>Card IP</translation>
+    </message>
+    <message>
+        <source>连接成功</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>Connection failed</translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>设置该网络为板卡</source>
+        <translation>Use this network for the card</translation>
+    </message>
+    <message>
+        <source>固件刷新</source>
+        <translation>Firmware update</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigDialog</name>
+    <message>
+        <source>平台配置工具</source>
+        <translation>Platform configuration tool</translation>
+    </message>
+    <message>
+        <source>机械结构</source>
+        <translation>Mechanics</translation>
+    </message>
+    <message>
+        <source>控制设备</source>
+        <translation>Control devices</translation>
+    </message>
+    <message>
+        <source>输入输出</source>
+        <translation>Inputs and outputs</translation>
+    </message>
+    <message>
+        <source>手持盒</source>
+        <translation>Handheld box</translation>
+    </message>
+    <message>
+        <source>多平台多轴配置</source>
+        <translation>Multi-platform axes</translation>
+    </message>
+    <message>
+        <source>用户配置</source>
+        <translation>User configuration</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>板卡</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>回原点设置</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>调高器</source>
+        <translation>Height controller</translation>
+    </message>
+    <message>
+        <source>辅助气体</source>
+        <translation>Assist gas</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Focus control</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>IO列表</source>
+        <translation>IO list</translation>
+    </message>
+    <message>
+        <source>通用输入</source>
+        <translation>General inputs</translation>
+    </message>
+    <message>
+        <source>通用输出</source>
+        <translation>General outputs</translation>
+    </message>
+    <message>
+        <source>扩展IO</source>
+        <translation>Extension IO</translation>
+    </message>
+    <message>
+        <source>分区输出</source>
+        <translation>Zone outputs</translation>
+    </message>
+    <message>
+        <source>垂直度矫正</source>
+        <translation>Squareness correction</translation>
+    </message>
+    <message>
+        <source>无线手持盒</source>
+        <translation>Wireless handwheel</translation>
+    </message>
+    <message>
+        <source>视觉配置</source>
+        <translation>Vision</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>双平台X机床</source>
+        <translation>Second platform X</translation>
+    </message>
+    <message>
+        <source>双平台Y机床</source>
+        <translation>Second platform Y</translation>
+    </message>
+    <message>
+        <source>双平台Z机床</source>
+        <translation>Second platform Z</translation>
+    </message>
+    <message>
+        <source>双平台配置</source>
+        <translation>Double platform</translation>
+    </message>
+    <message>
+        <source>双平台激光配置</source>
+        <translation>Second platform laser</translation>
+    </message>
+    <message>
+        <source>w轴回零参数</source>
+        <translation>W axis homing</translation>
+    </message>
+    <message>
+        <source>密码设置</source>
+        <translation>Passwords</translation>
+    </message>
+    <message>
+        <source>调机工具</source>
+        <translation>Tuning tool</translation>
+    </message>
+    <message>
+        <source>导入配置</source>
+        <translation>Import configuration</translation>
+    </message>
+    <message>
+        <source>导出配置</source>
+        <translation>Export configuration</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPages</name>
+    <message>
+        <source>普通方式+正向</source>
+        <translation>Normal, positive</translation>
+    </message>
+    <message>
+        <source>普通方式-反向</source>
+        <translation>Normal, negative</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>原点信号</source>
+        <translation>Home signal</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Limit signal</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Positive (rising edge)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Positive (falling edge)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Negative (rising edge)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Negative (falling edge)</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
+        <translation>This list is edited by the IO and alarm module, which this program does not provide yet; its fields cannot be edited here.</translation>
+    </message>
+    <message>
+        <source>最大速度:</source>
+        <translation>Max speed:</translation>
+    </message>
+    <message>
+        <source>最大加速度:</source>
+        <translation>Max acceleration:</translation>
+    </message>
+    <message>
+        <source>伺服报警:</source>
+        <translation>Servo alarm:</translation>
+    </message>
+    <message>
+        <source>位置模式:</source>
+        <translation>Position mode:</translation>
+    </message>
+    <message>
+        <source>回零信号:</source>
+        <translation>Homing signal:</translation>
+    </message>
+    <message>
+        <source>搜索方向:</source>
+        <translation>Search direction:</translation>
+    </message>
+    <message>
+        <source>使用Z相</source>
+        <translation>Use Z phase</translation>
+    </message>
+    <message>
+        <source>回限位方向:</source>
+        <translation>Limit direction:</translation>
+    </message>
+    <message>
+        <source>正限位:</source>
+        <translation>Positive limit:</translation>
+    </message>
+    <message>
+        <source>负限位:</source>
+        <translation>Negative limit:</translation>
+    </message>
+    <message>
+        <source>原点开关:</source>
+        <translation>Home switch:</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>总线回零</source>
+        <translation>Bus homing</translation>
+    </message>
+    <message>
+        <source>维护信息</source>
+        <translation>Maintenance information</translation>
+    </message>
+    <message>
+        <source>机床名称:</source>
+        <translation>Machine name:</translation>
+    </message>
+    <message>
+        <source>机床型号:</source>
+        <translation>Machine model:</translation>
+    </message>
+    <message>
+        <source>切割头型号:</source>
+        <translation>Cutting head model:</translation>
+    </message>
+    <message>
+        <source>机床编号:</source>
+        <translation>Machine number:</translation>
+    </message>
+    <message>
+        <source>机床出场日期:</source>
+        <translation>Delivery date:</translation>
+    </message>
+    <message>
+        <source>版权信息:</source>
+        <translation>Copyright:</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>X轴:</source>
+        <translation>X axis:</translation>
+    </message>
+    <message>
+        <source>双驱</source>
+        <translation>Dual drive</translation>
+    </message>
+    <message>
+        <source>单驱</source>
+        <translation>Single drive</translation>
+    </message>
+    <message>
+        <source>Y轴:</source>
+        <translation>Y axis:</translation>
+    </message>
+    <message>
+        <source>行程:</source>
+        <translation>Travel:</translation>
+    </message>
+    <message>
+        <source>脉冲当量:</source>
+        <translation>Pulse equivalent:</translation>
+    </message>
+    <message>
+        <source>调高器</source>
+        <translation>Height controller</translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>最大功率:</source>
+        <translation>Max power:</translation>
+    </message>
+    <message>
+        <source>辅助气体</source>
+        <translation>Assist gas</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Air</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Oxygen</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Nitrogen</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Focus control</translation>
+    </message>
+    <message>
+        <source>Z轴:</source>
+        <translation>Z axis:</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>视觉模块:</source>
+        <translation>Vision module:</translation>
+    </message>
+    <message>
+        <source>切管模块:</source>
+        <translation>Tube module:</translation>
+    </message>
+    <message>
+        <source>切管</source>
+        <translation>Tube cutting</translation>
+    </message>
+    <message>
+        <source>X轴(旋转轴)</source>
+        <translation>X axis (rotary)</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>X行程:</source>
+        <translation>X travel:</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Y axis</translation>
+    </message>
+    <message>
+        <source>Y行程:</source>
+        <translation>Y travel:</translation>
+    </message>
+    <message>
+        <source>Y轴双驱</source>
+        <translation>Y dual drive</translation>
+    </message>
+    <message>
+        <source>Y2伺服报警:</source>
+        <translation>Y2 servo alarm:</translation>
+    </message>
+    <message>
+        <source>Y2位置模式:</source>
+        <translation>Y2 position mode:</translation>
+    </message>
+    <message>
+        <source>W轴(定心轴)</source>
+        <translation>W axis (centring)</translation>
+    </message>
+    <message>
+        <source>W轴</source>
+        <translation>W axis</translation>
+    </message>
+    <message>
+        <source>每次开软件提示用户回原点</source>
+        <translation>Ask for homing at every start</translation>
+    </message>
+    <message>
+        <source>以报警方式提示回原点</source>
+        <translation>Ask for homing as an alarm</translation>
+    </message>
+    <message>
+        <source>回零粗调速度:</source>
+        <translation>Coarse homing speed:</translation>
+    </message>
+    <message>
+        <source>回零精调速度:</source>
+        <translation>Fine homing speed:</translation>
+    </message>
+    <message>
+        <source>X回退距离:</source>
+        <translation>X back-off:</translation>
+    </message>
+    <message>
+        <source>Y回退距离:</source>
+        <translation>Y back-off:</translation>
+    </message>
+    <message>
+        <source>X总线回零</source>
+        <translation>X bus homing</translation>
+    </message>
+    <message>
+        <source>Y总线回零</source>
+        <translation>Y bus homing</translation>
+    </message>
+    <message>
+        <source>W总线回零</source>
+        <translation>W bus homing</translation>
+    </message>
+    <message>
+        <source>X正限位输入:</source>
+        <translation>X positive limit input:</translation>
+    </message>
+    <message>
+        <source>X负限位输入:</source>
+        <translation>X negative limit input:</translation>
+    </message>
+    <message>
+        <source>X原点输入:</source>
+        <translation>X home input:</translation>
+    </message>
+    <message>
+        <source>Y正限位输入:</source>
+        <translation>Y positive limit input:</translation>
+    </message>
+    <message>
+        <source>Y负限位输入:</source>
+        <translation>Y negative limit input:</translation>
+    </message>
+    <message>
+        <source>Y原点输入:</source>
+        <translation>Y home input:</translation>
+    </message>
+    <message>
+        <source>调高器正限位输入:</source>
+        <translation>Height controller positive limit input:</translation>
+    </message>
+    <message>
+        <source>调高器负限位输入:</source>
+        <translation>Height controller negative limit input:</translation>
+    </message>
+    <message>
+        <source>一键常开</source>
+        <translation>All normally open</translation>
+    </message>
+    <message>
+        <source>一键常闭</source>
+        <translation>All normally closed</translation>
+    </message>
+    <message>
+        <source>激光器类型:</source>
+        <translation>Laser type:</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>串口激光器</source>
+        <translation>Serial laser</translation>
+    </message>
+    <message>
+        <source>QCW激光器</source>
+        <translation>QCW laser</translation>
+    </message>
+    <message>
+        <source>连接方式:</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>板卡</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>网口</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>连接信息:</source>
+        <translation>Connection details:</translation>
+    </message>
+    <message>
+        <source>接收激光器返回</source>
+        <translation>Receive laser replies</translation>
+    </message>
+    <message>
+        <source>激光使能输出:</source>
+        <translation>Laser enable output:</translation>
+    </message>
+    <message>
+        <source>红光输出:</source>
+        <translation>Red light output:</translation>
+    </message>
+    <message>
+        <source>激光DA通道:</source>
+        <translation>Laser DA channel:</translation>
+    </message>
+    <message>
+        <source>调高器类型:</source>
+        <translation>Height controller type:</translation>
+    </message>
+    <message>
+        <source>板卡调高器</source>
+        <translation>Card height controller</translation>
+    </message>
+    <message>
+        <source>独立调高器</source>
+        <translation>Stand-alone height controller</translation>
+    </message>
+    <message>
+        <source>电机号:</source>
+        <translation>Motor number:</translation>
+    </message>
+    <message>
+        <source>开机提示电容标定</source>
+        <translation>Ask for capacitance calibration at start</translation>
+    </message>
+    <message>
+        <source>空气输出:</source>
+        <translation>Air output:</translation>
+    </message>
+    <message>
+        <source>氧气输出:</source>
+        <translation>Oxygen output:</translation>
+    </message>
+    <message>
+        <source>氮气输出:</source>
+        <translation>Nitrogen output:</translation>
+    </message>
+    <message>
+        <source>空气压力报警输入:</source>
+        <translation>Air pressure alarm input:</translation>
+    </message>
+    <message>
+        <source>空气报警常开</source>
+        <translation>Air alarm normally open</translation>
+    </message>
+    <message>
+        <source>氧气压力报警输入:</source>
+        <translation>Oxygen pressure alarm input:</translation>
+    </message>
+    <message>
+        <source>氧气报警常开</source>
+        <translation>Oxygen alarm normally open</translation>
+    </message>
+    <message>
+        <source>氮气压力报警输入:</source>
+        <translation>Nitrogen pressure alarm input:</translation>
+    </message>
+    <message>
+        <source>氮气报警常开</source>
+        <translation>Nitrogen alarm normally open</translation>
+    </message>
+    <message>
+        <source>空气DA通道:</source>
+        <translation>Air DA channel:</translation>
+    </message>
+    <message>
+        <source>氧气DA通道:</source>
+        <translation>Oxygen DA channel:</translation>
+    </message>
+    <message>
+        <source>氮气DA通道:</source>
+        <translation>Nitrogen DA channel:</translation>
+    </message>
+    <message>
+        <source>启用Z轴(焦点)</source>
+        <translation>Enable Z axis (focus)</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>Z负限位:</source>
+        <translation>Z negative limit:</translation>
+    </message>
+    <message>
+        <source>Z正限位:</source>
+        <translation>Z positive limit:</translation>
+    </message>
+    <message>
+        <source>急停输入:</source>
+        <translation>Emergency stop input:</translation>
+    </message>
+    <message>
+        <source>急停常开</source>
+        <translation>Emergency stop normally open</translation>
+    </message>
+    <message>
+        <source>光栅输入:</source>
+        <translation>Light curtain input:</translation>
+    </message>
+    <message>
+        <source>光栅常开</source>
+        <translation>Light curtain normally open</translation>
+    </message>
+    <message>
+        <source>手动复位报警</source>
+        <translation>Reset alarms by hand</translation>
+    </message>
+    <message>
+        <source>双驱偏差报警:</source>
+        <translation>Gantry deviation alarm:</translation>
+    </message>
+    <message>
+        <source>双驱危险偏差:</source>
+        <translation>Gantry danger deviation:</translation>
+    </message>
+    <message>
+        <source>从轴偏移:</source>
+        <translation>Slave axis offset:</translation>
+    </message>
+    <message>
+        <source>自定义报警</source>
+        <translation>User alarms</translation>
+    </message>
+    <message>
+        <source>扩展IO板数量:</source>
+        <translation>Extension IO cards:</translation>
+    </message>
+    <message>
+        <source>报警灯闪烁</source>
+        <translation>Blinking alarm light</translation>
+    </message>
+    <message>
+        <source>报警灯输出:</source>
+        <translation>Alarm light output:</translation>
+    </message>
+    <message>
+        <source>亮时间:</source>
+        <translation>On time:</translation>
+    </message>
+    <message>
+        <source>灭时间:</source>
+        <translation>Off time:</translation>
+    </message>
+    <message>
+        <source>启用心跳输出</source>
+        <translation>Enable heartbeat output</translation>
+    </message>
+    <message>
+        <source>心跳输出:</source>
+        <translation>Heartbeat output:</translation>
+    </message>
+    <message>
+        <source>心跳周期:</source>
+        <translation>Heartbeat period:</translation>
+    </message>
+    <message>
+        <source>润滑</source>
+        <translation>Lubrication</translation>
+    </message>
+    <message>
+        <source>按时间润滑</source>
+        <translation>Lubricate by time</translation>
+    </message>
+    <message>
+        <source>润滑间隔时间:</source>
+        <translation>Lubrication interval:</translation>
+    </message>
+    <message>
+        <source>按里程润滑</source>
+        <translation>Lubricate by distance</translation>
+    </message>
+    <message>
+        <source>润滑间隔里程:</source>
+        <translation>Lubrication distance:</translation>
+    </message>
+    <message>
+        <source>润滑输出:</source>
+        <translation>Lubrication output:</translation>
+    </message>
+    <message>
+        <source>单次润滑时间:</source>
+        <translation>Lubrication time:</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>User outputs</translation>
+    </message>
+    <message>
+        <source>启用分区输出</source>
+        <translation>Enable zone outputs</translation>
+    </message>
+    <message>
+        <source>仅切割时打开分区输出</source>
+        <translation>Zone outputs only while cutting</translation>
+    </message>
+    <message>
+        <source>延时关闭分区输出</source>
+        <translation>Switch zone outputs off with a delay</translation>
+    </message>
+    <message>
+        <source>延时时间:</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>分区表</source>
+        <translation>Zone table</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>X移动方式:</source>
+        <translation>X movement:</translation>
+    </message>
+    <message>
+        <source>移动相机</source>
+        <translation>Move the camera</translation>
+    </message>
+    <message>
+        <source>移动工件</source>
+        <translation>Move the workpiece</translation>
+    </message>
+    <message>
+        <source>Y移动方式:</source>
+        <translation>Y movement:</translation>
+    </message>
+    <message>
+        <source>对焦位置:</source>
+        <translation>Focus position:</translation>
+    </message>
+    <message>
+        <source>当前位置</source>
+        <translation>Current position</translation>
+    </message>
+    <message>
+        <source>固定位置</source>
+        <translation>Fixed position</translation>
+    </message>
+    <message>
+        <source>mark点排序</source>
+        <translation>Sort marks</translation>
+    </message>
+    <message>
+        <source>识别失败弹窗提示</source>
+        <translation>Show a box when recognition fails</translation>
+    </message>
+    <message>
+        <source>连续识别使用间距</source>
+        <translation>Use the spacing in continuous recognition</translation>
+    </message>
+    <message>
+        <source>启动视觉模块</source>
+        <translation>Enable vision module</translation>
+    </message>
+    <message>
+        <source>启用视觉寻边定位</source>
+        <translation>Enable vision edge finding</translation>
+    </message>
+    <message>
+        <source>启动切管模块</source>
+        <translation>Enable tube module</translation>
+    </message>
+    <message>
+        <source>启用板管一体</source>
+        <translation>Enable sheet and tube</translation>
+    </message>
+    <message>
+        <source>查看qml报警</source>
+        <translation>Show QML warnings</translation>
+    </message>
+    <message>
+        <source>查看system报警</source>
+        <translation>Show system warnings</translation>
+    </message>
+    <message>
+        <source>启用双切管</source>
+        <translation>Enable double tube</translation>
+    </message>
+    <message>
+        <source>启用双工作台</source>
+        <translation>Enable double table</translation>
+    </message>
+    <message>
+        <source>上层插补(测试)</source>
+        <translation>PC interpolation (test)</translation>
+    </message>
+    <message>
+        <source>启用激光头随动图纸</source>
+        <translation>Drawing follows the laser head</translation>
+    </message>
+    <message>
+        <source>当切割选择图形时识别所有mark点</source>
+        <translation>Recognise all marks when cutting the selection</translation>
+    </message>
+    <message>
+        <source>平台A</source>
+        <translation>Platform A</translation>
+    </message>
+    <message>
+        <source>上料点:</source>
+        <translation>Load point:</translation>
+    </message>
+    <message>
+        <source>加工点:</source>
+        <translation>Work point:</translation>
+    </message>
+    <message>
+        <source>下料点:</source>
+        <translation>Unload point:</translation>
+    </message>
+    <message>
+        <source>平台A上料完成：</source>
+        <translation>Platform A loaded:</translation>
+    </message>
+    <message>
+        <source>极性:</source>
+        <translation>Polarity:</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Normally closed</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Normally open</translation>
+    </message>
+    <message>
+        <source>平台A下料完成：</source>
+        <translation>Platform A unloaded:</translation>
+    </message>
+    <message>
+        <source>平台B</source>
+        <translation>Platform B</translation>
+    </message>
+    <message>
+        <source>平台B上料完成：</source>
+        <translation>Platform B loaded:</translation>
+    </message>
+    <message>
+        <source>平台B下料完成：</source>
+        <translation>Platform B unloaded:</translation>
+    </message>
+    <message>
+        <source>W轴回零</source>
+        <translation>W axis homing</translation>
+    </message>
+</context>
+<context>
+    <name>CraftAutoCoolPoint</name>
+    <message>
+        <source>自动冷却点</source>
+        <translation>Automatic cooling points</translation>
+    </message>
+</context>
+<context>
+    <name>CraftBreakUpDialog</name>
+    <message>
+        <source>打散</source>
+        <translation>Explode</translation>
+    </message>
+</context>
+<context>
+    <name>CraftCheckLeadDialog</name>
+    <message>
+        <source>引线检查</source>
+        <translation>Lead check</translation>
+    </message>
+    <message>
+        <source>命令：引线检查</source>
+        <translation>Command: lead check</translation>
+    </message>
+    <message>
+        <source>修复方式</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <source>修改位置</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>修改长度</source>
+        <translation>Shorten</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CraftDockedDialog</name>
+    <message>
+        <source>停靠</source>
+        <translation>Docking</translation>
+    </message>
+</context>
+<context>
+    <name>CraftGapDialog</name>
+    <message>
+        <source>缺口</source>
+        <translation>Gap</translation>
+    </message>
+</context>
+<context>
+    <name>CraftLeadDialog</name>
+    <message>
+        <source>引入引出线</source>
+        <translation>Lead-in and lead-out</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>直线+圆弧</source>
+        <translation>Line and arc</translation>
+    </message>
+    <message>
+        <source>优先顶点引入</source>
+        <translation>Prefer corners</translation>
+    </message>
+    <message>
+        <source>优先长边引入</source>
+        <translation>Prefer long edges</translation>
+    </message>
+    <message>
+        <source>总长比例设定</source>
+        <translation>Position by length ratio</translation>
+    </message>
+    <message>
+        <source>不改变原起点</source>
+        <translation>Keep the start point</translation>
+    </message>
+    <message>
+        <source>引入线</source>
+        <translation>Lead-in</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>不开光</source>
+        <translation>Laser off</translation>
+    </message>
+    <message>
+        <source>引出线</source>
+        <translation>Lead-out</translation>
+    </message>
+    <message>
+        <source>引入位置</source>
+        <translation>Lead-in position</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>仅封闭图形</source>
+        <translation>Closed contours only</translation>
+    </message>
+    <message>
+        <source>仅内模</source>
+        <translation>Inner contours only</translation>
+    </message>
+    <message>
+        <source>仅外模</source>
+        <translation>Outer contours only</translation>
+    </message>
+    <message>
+        <source>引线检查</source>
+        <translation>Lead check</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>CraftManualMicroLinkDialog</name>
+    <message>
+        <source>手动微连</source>
+        <translation>Manual micro-joint</translation>
+    </message>
+</context>
+<context>
+    <name>CraftMicroLinkDialog</name>
+    <message>
+        <source>微连</source>
+        <translation>Micro-joint</translation>
+    </message>
+</context>
+<context>
+    <name>CraftMutiCircle</name>
+    <message>
+        <source>多圈</source>
+        <translation>Multiple circles</translation>
+    </message>
+</context>
+<context>
+    <name>CraftOffsetDialog</name>
+    <message>
+        <source>补偿</source>
+        <translation>Compensation</translation>
+    </message>
+</context>
+<context>
+    <name>CraftOverCutDialog</name>
+    <message>
+        <source>过切</source>
+        <translation>Over-cut</translation>
+    </message>
+</context>
+<context>
+    <name>CraftReleaseAngleDialog</name>
+    <message>
+        <source>释放角</source>
+        <translation>Corner release</translation>
+    </message>
+    <message>
+        <source>请指定半径：</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>最小角度：</source>
+        <translation>Minimum angle:</translation>
+    </message>
+    <message>
+        <source>最大角度：</source>
+        <translation>Maximum angle:</translation>
+    </message>
+    <message>
+        <source>自动释放角不做起点</source>
+        <translation>No start point on released corners</translation>
+    </message>
+    <message>
+        <source>自动释放角</source>
+        <translation>Automatic corner release</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CraftReverseAngleDialog</name>
+    <message>
+        <source>倒圆角</source>
+        <translation>Round corners</translation>
+    </message>
+    <message>
+        <source>请指定半径：</source>
+        <translation>Radius:</translation>
+    </message>
+    <message>
+        <source>最小角度：</source>
+        <translation>Minimum angle:</translation>
+    </message>
+    <message>
+        <source>最大角度：</source>
+        <translation>Maximum angle:</translation>
+    </message>
+    <message>
+        <source>自动倒圆角不做起点</source>
+        <translation>No start point on rounded corners</translation>
+    </message>
+    <message>
+        <source>自动倒圆角</source>
+        <translation>Automatic corner rounding</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CraftRingCutDialog</name>
+    <message>
+        <source>环切</source>
+        <translation>Ring cut</translation>
+    </message>
+</context>
+<context>
+    <name>CutRangeDialog</name>
+    <message>
+        <source>加工范围</source>
+        <translation>Work area</translation>
+    </message>
+</context>
+<context>
+    <name>CutWorkManager</name>
+    <message>
+        <source>加工管理</source>
+        <translation>Job management</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleInterpDialog</name>
+    <message>
+        <source>双插补</source>
+        <translation>Double interpolation</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleInterpSelectFileDialog</name>
+    <message>
+        <source>双插补选择文件</source>
+        <translation>Double interpolation files</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormDebug</name>
+    <message>
+        <source>双平台调试</source>
+        <translation>Double platform debug</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormDialog</name>
+    <message>
+        <source>双平台</source>
+        <translation>Double platform</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormSelectFileDialog</name>
+    <message>
+        <source>双平台选择文件</source>
+        <translation>Double platform files</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleXDialog</name>
+    <message>
+        <source>双X</source>
+        <translation>Double X</translation>
+    </message>
+</context>
+<context>
+    <name>DxfFileDialog</name>
+    <message>
+        <source>文件名:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>文件类型:</source>
+        <translation>File type:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>开启预览</source>
+        <translation>Preview</translation>
+    </message>
+</context>
+<context>
+    <name>EditCircleFlyCutDialog</name>
+    <message>
+        <source>圆飞切</source>
+        <translation>Circle fly-cut</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeCrossDialog</name>
+    <message>
+        <source>相贯线</source>
+        <translation>Intersection line</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeRadiusDialog</name>
+    <message>
+        <source>管材半径</source>
+        <translation>Tube radius</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeSectionDialog</name>
+    <message>
+        <source>斜切</source>
+        <translation>Bevel cut</translation>
+    </message>
+</context>
+<context>
+    <name>EditCurseChart</name>
+    <message>
+        <source>工艺</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>速度-功率/频率 图表(</source>
+        <translation>Speed - power/frequency chart (</translation>
+    </message>
+    <message>
+        <source>点)</source>
+        <translation>points)</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>复制到</source>
+        <translation>Copy to</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>绝对值显示</source>
+        <translation>Absolute values</translation>
+    </message>
+    <message>
+        <source>平滑方式</source>
+        <translation>Interpolation</translation>
+    </message>
+    <message>
+        <source>分段</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>线性</source>
+        <translation>Linear</translation>
+    </message>
+    <message>
+        <source>平滑</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>保存到文件</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>从文件读取</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>EditCustomActionDialog</name>
+    <message>
+        <source>自定义动作</source>
+        <translation>Custom actions</translation>
+    </message>
+</context>
+<context>
+    <name>EditCvtSmallToPointDialog</name>
+    <message>
+        <source>小图形转点</source>
+        <translation>Small contours to points</translation>
+    </message>
+</context>
+<context>
+    <name>EditFullOfPlaceDialog</name>
+    <message>
+        <source>布满</source>
+        <translation>Fill sheet</translation>
+    </message>
+</context>
+<context>
+    <name>EditJavaScriptDialog</name>
+    <message>
+        <source>脚本编辑</source>
+        <translation>Script editor</translation>
+    </message>
+</context>
+<context>
+    <name>EditLayerIndexDialog</name>
+    <message>
+        <source>指定加工分层</source>
+        <translation>Assign layer</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditLayerSortDialog</name>
+    <message>
+        <source>图层排序</source>
+        <translation>Layer order</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>Small to large</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>Large to small</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Outside to inside</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Local nearest</translation>
+    </message>
+    <message>
+        <source>工艺</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditMergePolyline</name>
+    <message>
+        <source>合并</source>
+        <translation>Merge</translation>
+    </message>
+</context>
+<context>
+    <name>EditMirrorDialog</name>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>Vertical</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditMutiFileConfig</name>
+    <message>
+        <source>多文件加工</source>
+        <translation>Multi-file processing</translation>
+    </message>
+</context>
+<context>
+    <name>EditRectFlyCutDialog</name>
+    <message>
+        <source>矩形飞切</source>
+        <translation>Rectangle fly-cut</translation>
+    </message>
+</context>
+<context>
+    <name>EditRegularArray</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Rectangular array</translation>
+    </message>
+</context>
+<context>
+    <name>EditRotationDialog</name>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditRunwayFlyCutDialog</name>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Runway fly-cut</translation>
+    </message>
+</context>
+<context>
+    <name>EditScaleDialog</name>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>尺寸缩放超过100m，设置失败</source>
+        <translation>A size above 100 m is refused</translation>
+    </message>
+    <message>
+        <source>缩放倍数无效，设置失败</source>
+        <translation>Invalid scale factor, refused</translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>倍数</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>等比</source>
+        <translation>Keep proportions</translation>
+    </message>
+    <message>
+        <source>不计算工艺</source>
+        <translation>Without craft</translation>
+    </message>
+    <message>
+        <source>同步到相似图形</source>
+        <translation>Apply to similar contours</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditShearDialog</name>
+    <message>
+        <source>倾斜</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditTranslateDialog</name>
+    <message>
+        <source>平移</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>EditVisionGroupDialog</name>
+    <message>
+        <source>视觉分组</source>
+        <translation>Vision groups</translation>
+    </message>
+</context>
+<context>
+    <name>EditVisionGroupIsCut</name>
+    <message>
+        <source>视觉分组加工</source>
+        <translation>Vision group cutting</translation>
+    </message>
+</context>
+<context>
+    <name>FirstReturnOrgDialog</name>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+</context>
+<context>
+    <name>FocusTestDialog</name>
+    <message>
+        <source>焦点测试</source>
+        <translation>Focus test</translation>
+    </message>
+    <message>
+        <source>焦点测试不可用</source>
+        <translation>Focus test not available</translation>
+    </message>
+    <message>
+        <source>生成图纸</source>
+        <translation>Make drawing</translation>
+    </message>
+    <message>
+        <source>起始焦点位置:</source>
+        <translation>Start focus:</translation>
+    </message>
+    <message>
+        <source>终止焦点位置:</source>
+        <translation>End focus:</translation>
+    </message>
+    <message>
+        <source>焦点间距:</source>
+        <translation>Focus step:</translation>
+    </message>
+    <message>
+        <source>线段长度:</source>
+        <translation>Line length:</translation>
+    </message>
+    <message>
+        <source>线段间距:</source>
+        <translation>Line spacing:</translation>
+    </message>
+    <message>
+        <source>外框宽度:</source>
+        <translation>Frame width:</translation>
+    </message>
+    <message>
+        <source>工艺设置</source>
+        <translation>Layer settings</translation>
+    </message>
+    <message>
+        <source>测试说明</source>
+        <translation>Test notes</translation>
+    </message>
+    <message>
+        <source>切割开始前请先将焦点回原</source>
+        <translation>Home the focus before cutting</translation>
+    </message>
+    <message>
+        <source>建议采用1mm厚度薄板进行测试</source>
+        <translation>Test on a 1 mm sheet</translation>
+    </message>
+    <message>
+        <source>切割参数使用工艺1</source>
+        <translation>The test cuts with layer 1</translation>
+    </message>
+    <message>
+        <source>开始测试</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>停止测试</source>
+        <translation>Stop test</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>HeightControllerDialog</name>
+    <message>
+        <source>调高器(已连接)</source>
+        <translation>Height controller (connected)</translation>
+    </message>
+    <message>
+        <source>调高器(未连接)</source>
+        <translation>Height controller (not connected)</translation>
+    </message>
+    <message>
+        <source>调高器尚未连接</source>
+        <translation>The height controller is not connected</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Update succeeded</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Update failed</translation>
+    </message>
+    <message>
+        <source>固件刷新</source>
+        <translation>Firmware update</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>IsShowSomeUI</name>
+    <message>
+        <source>界面显示</source>
+        <translation>Interface elements</translation>
+    </message>
+</context>
+<context>
+    <name>JavaScriptPopupDialog</name>
+    <message>
+        <source>脚本</source>
+        <translation>Script</translation>
+    </message>
+</context>
+<context>
+    <name>KChart</name>
+    <message>
+        <source>双击删除或添加</source>
+        <translation>Double-click to delete or add</translation>
+    </message>
+</context>
+<context>
+    <name>KConfigForm</name>
+    <message>
+        <source>常开</source>
+        <translation>Normally open</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Normally closed</translation>
+    </message>
+</context>
+<context>
+    <name>KNinePointGrid</name>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+</context>
+<context>
+    <name>KRangeTextEdit</name>
+    <message>
+        <source>设置失败，值在</source>
+        <translation> refused: the value must lie within </translation>
+    </message>
+    <message>
+        <source>之间，请注意重新设置</source>
+        <translation>; please set it again.</translation>
+    </message>
+    <message>
+        <source>的范围在</source>
+        <translation> range: </translation>
+    </message>
+    <message>
+        <source>之间</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>KSettingField</name>
+    <message>
+        <source>的范围在</source>
+        <translation> range: </translation>
+    </message>
+    <message>
+        <source>之间</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>LaserDialog</name>
+    <message>
+        <source>激光器</source>
+        <translation>Laser</translation>
+    </message>
+</context>
+<context>
+    <name>LayerSettingDialog</name>
+    <message>
+        <source>图层参数</source>
+        <translation>Layer parameters</translation>
+    </message>
+</context>
+<context>
+    <name>LogSystemDialog</name>
+    <message>
+        <source>日志系统</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>文件(F)</source>
+        <translation>File(F)</translation>
+    </message>
+    <message>
+        <source>另存为(ctrl+shift+S)</source>
+        <translation>Save as (ctrl+shift+S)</translation>
+    </message>
+    <message>
+        <source>查看(V)</source>
+        <translation>View(V)</translation>
+    </message>
+    <message>
+        <source>立即刷新</source>
+        <translation>Refresh now</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Drawing</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Exceptions</translation>
+    </message>
+    <message>
+        <source>全部(Z)</source>
+        <translation>All(Z)</translation>
+    </message>
+    <message>
+        <source>复制当前行</source>
+        <translation>Copy line</translation>
+    </message>
+    <message>
+        <source>复制全部日志</source>
+        <translation>Copy whole log</translation>
+    </message>
+    <message>
+        <source>绘</source>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>信</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>警</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>异</source>
+        <translation>E</translation>
+    </message>
+</context>
+<context>
+    <name>LowPasswordDialog</name>
+    <message>
+        <source>切换到</source>
+        <translation>Switch to</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>请输入密码，将会切换到</source>
+        <translation>Enter the password to switch to</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入</source>
+        <translation>Wrong password, please try again</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MainBottom</name>
+    <message>
+        <source>绘图信息</source>
+        <translation>Drawing messages</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>QML警告</source>
+        <translation>QML warnings</translation>
+    </message>
+</context>
+<context>
+    <name>MainControlPanel</name>
+    <message>
+        <source>手动控制</source>
+        <translation>Manual control</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>标记当前</source>
+        <translation>Mark position</translation>
+    </message>
+    <message>
+        <source>返回标记</source>
+        <translation>Return to mark</translation>
+    </message>
+    <message>
+        <source>光闸</source>
+        <translation>Shutter</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Red light</translation>
+    </message>
+    <message>
+        <source>激光</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>跟随</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>吹气</source>
+        <translation>Blow</translation>
+    </message>
+    <message>
+        <source>精准出光</source>
+        <translation>Precise shot</translation>
+    </message>
+    <message>
+        <source>加工控制</source>
+        <translation>Job control</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>走边框</source>
+        <translation>Run border</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Simulate</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Dry run</translation>
+    </message>
+    <message>
+        <source>断点定位</source>
+        <translation>Locate breakpoint</translation>
+    </message>
+    <message>
+        <source>断点继续</source>
+        <translation>Continue from breakpoint</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>回退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source> 不穿孔快速继续</source>
+        <translation> Fast continue without piercing</translation>
+    </message>
+    <message>
+        <source>加工时间：</source>
+        <translation>Job time:</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Planned pieces:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Pieces counted:</translation>
+    </message>
+</context>
+<context>
+    <name>MainLogic</name>
+    <message>
+        <source>空气</source>
+        <translation>Air</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Oxygen</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Nitrogen</translation>
+    </message>
+    <message>
+        <source>低压气</source>
+        <translation>Low-pressure gas</translation>
+    </message>
+    <message>
+        <source>高压空气</source>
+        <translation>High-pressure air</translation>
+    </message>
+    <message>
+        <source>高压氧气</source>
+        <translation>High-pressure oxygen</translation>
+    </message>
+    <message>
+        <source>高压氮气</source>
+        <translation>High-pressure nitrogen</translation>
+    </message>
+    <message>
+        <source>高压气</source>
+        <translation>High-pressure gas</translation>
+    </message>
+    <message>
+        <source>使用时间：</source>
+        <translation>Elapsed:</translation>
+    </message>
+    <message>
+        <source>s  预计剩余时间：</source>
+        <translation>s  remaining:</translation>
+    </message>
+</context>
+<context>
+    <name>MainMessage</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MainOverlays</name>
+    <message>
+        <source>机床运行时，严禁将手和身体的任意部位伸进机床!</source>
+        <translation>While the machine runs, keep your hands and body out of it!</translation>
+    </message>
+    <message>
+        <source>脚本正在运行</source>
+        <translation>A script is running</translation>
+    </message>
+    <message>
+        <source>脚本正在运行，点击该区域终止</source>
+        <translation>A script is running; click here to stop it</translation>
+    </message>
+    <message>
+        <source>正在回零，禁止操作 </source>
+        <translation>Homing, please wait </translation>
+    </message>
+    <message>
+        <source>取消回零 </source>
+        <translation>Cancel homing </translation>
+    </message>
+</context>
+<context>
+    <name>MainRight</name>
+    <message>
+        <source>加工</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>不加工</source>
+        <translation>Do not cut</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>冻结</source>
+        <translation>Freeze</translation>
+    </message>
+    <message>
+        <source>已加工</source>
+        <translation>Cut done</translation>
+    </message>
+</context>
+<context>
+    <name>MainStatusBar</name>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>机床坐标</source>
+        <translation>Machine position</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>调机工具</source>
+        <translation>Tuning tool</translation>
+    </message>
+    <message>
+        <source>系统重连</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>操作进度： </source>
+        <translation>Progress: </translation>
+    </message>
+</context>
+<context>
+    <name>MainTop</name>
+    <message>
+        <source>画点：请指定点</source>
+        <translation>Point: pick the point</translation>
+    </message>
+    <message>
+        <source>画直线：请指定起点</source>
+        <translation>Line: pick the start</translation>
+    </message>
+    <message>
+        <source>画矩形：请指定起点</source>
+        <translation>Rectangle: pick the first corner</translation>
+    </message>
+    <message>
+        <source>画跑道：请指定起点</source>
+        <translation>Runway: pick the start</translation>
+    </message>
+    <message>
+        <source>画圆：请指定圆心，右键可以更多设置</source>
+        <translation>Circle: pick the centre; right-click for more settings</translation>
+    </message>
+    <message>
+        <source>画圆弧：请指定圆心，右键可以更多设置</source>
+        <translation>Arc: pick the centre; right-click for more settings</translation>
+    </message>
+    <message>
+        <source>画椭圆：请指定中心，右键可以更多设置</source>
+        <translation>Ellipse: pick the centre; right-click for more settings</translation>
+    </message>
+    <message>
+        <source>画多段线：请指定起点，右键可以更多设置</source>
+        <translation>Polyline: pick the start; right-click for more settings</translation>
+    </message>
+    <message>
+        <source>画星星：请指定中心，右键可以更多设置</source>
+        <translation>Star: pick the centre; right-click for more settings</translation>
+    </message>
+    <message>
+        <source>文字：请指定插入点</source>
+        <translation>Text: pick the insertion point</translation>
+    </message>
+    <message>
+        <source>测量：请指定起点</source>
+        <translation>Measure: pick the start</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Trim</translation>
+    </message>
+    <message>
+        <source>延伸</source>
+        <translation>Extend</translation>
+    </message>
+    <message>
+        <source>曲线分割</source>
+        <translation>Split curve</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>顺时针旋转45°</source>
+        <translation>Rotate 45° clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针旋转45°</source>
+        <translation>Rotate 45° counter-clockwise</translation>
+    </message>
+    <message>
+        <source>顺时针旋转90°</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针旋转90°</source>
+        <translation>Rotate 90° counter-clockwise</translation>
+    </message>
+    <message>
+        <source>旋转180°</source>
+        <translation>Rotate 180°</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>选择所有相似图形</source>
+        <translation>Select similar contours</translation>
+    </message>
+    <message>
+        <source>选择所有闭合图形</source>
+        <translation>Select closed contours</translation>
+    </message>
+    <message>
+        <source>选择所有内模图形</source>
+        <translation>Select inner contours</translation>
+    </message>
+    <message>
+        <source>选择所有外模图形</source>
+        <translation>Select outer contours</translation>
+    </message>
+    <message>
+        <source>选择所有非闭合图形</source>
+        <translation>Select open contours</translation>
+    </message>
+    <message>
+        <source>按类型选择</source>
+        <translation>Select by type</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>多段线</source>
+        <translation>Polyline</translation>
+    </message>
+    <message>
+        <source>样条线</source>
+        <translation>Spline</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>按图层选择</source>
+        <translation>Select by layer</translation>
+    </message>
+    <message>
+        <source>mark层</source>
+        <translation>Mark layer</translation>
+    </message>
+    <message>
+        <source>工艺</source>
+        <translation>Layer</translation>
+    </message>
+    <message>
+        <source>最前</source>
+        <translation>To front</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>To back</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>Small to large</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>Large to small</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Outside to inside</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Local nearest</translation>
+    </message>
+    <message>
+        <source>网格排序</source>
+        <translation>Grid order</translation>
+    </message>
+    <message>
+        <source>工艺顺序</source>
+        <translation>Layer order</translation>
+    </message>
+    <message>
+        <source>不改方向</source>
+        <translation>Keep directions</translation>
+    </message>
+    <message>
+        <source>单向优化</source>
+        <translation>One-way optimisation</translation>
+    </message>
+    <message>
+        <source>角星</source>
+        <translation>-pointed star</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>群组</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>打散</source>
+        <translation>Explode</translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation>Transform</translation>
+    </message>
+    <message>
+        <source>平移</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>反向</source>
+        <translation>Reverse</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Counter-clockwise</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>次序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>分层</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Drawing</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>跑道</source>
+        <translation>Runway</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>星星</source>
+        <translation>Star</translation>
+    </message>
+    <message>
+        <source>文字：</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>字体：</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>高度：</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>排序方式</source>
+        <translation>Sort type</translation>
+    </message>
+    <message>
+        <source>高级排序</source>
+        <translation>Advanced sort</translation>
+    </message>
+    <message>
+        <source>图层排序</source>
+        <translation>Layer order</translation>
+    </message>
+    <message>
+        <source>手动排序</source>
+        <translation>Manual order</translation>
+    </message>
+    <message>
+        <source>显示序号</source>
+        <translation>Show numbers</translation>
+    </message>
+    <message>
+        <source>显示空移</source>
+        <translation>Show empty moves</translation>
+    </message>
+    <message>
+        <source>引线</source>
+        <translation>Leads</translation>
+    </message>
+    <message>
+        <source>引入引出线</source>
+        <translation>Lead-in and lead-out</translation>
+    </message>
+    <message>
+        <source>清除引入引出线</source>
+        <translation>Remove leads</translation>
+    </message>
+    <message>
+        <source>引线检查</source>
+        <translation>Lead check</translation>
+    </message>
+    <message>
+        <source>拐角</source>
+        <translation>Corners</translation>
+    </message>
+    <message>
+        <source>释放角</source>
+        <translation>Corner release</translation>
+    </message>
+    <message>
+        <source>倒圆角</source>
+        <translation>Round corners</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Machine</translation>
+    </message>
+    <message>
+        <source>软件配置</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>用户设置</source>
+        <translation>User settings</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>画线</source>
+        <translation>Draw line</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>画圆</source>
+        <translation>Draw circle</translation>
+    </message>
+    <message>
+        <source>画点</source>
+        <translation>Draw point</translation>
+    </message>
+    <message>
+        <source>画圆弧</source>
+        <translation>Draw arc</translation>
+    </message>
+    <message>
+        <source>画椭圆</source>
+        <translation>Draw ellipse</translation>
+    </message>
+    <message>
+        <source>画多段线</source>
+        <translation>Draw polyline</translation>
+    </message>
+    <message>
+        <source>画矩形</source>
+        <translation>Draw rectangle</translation>
+    </message>
+    <message>
+        <source>画跑道</source>
+        <translation>Draw runway</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>释放角</source>
+        <translation>Corner release</translation>
+    </message>
+    <message>
+        <source>倒圆角</source>
+        <translation>Round corners</translation>
+    </message>
+    <message>
+        <source>加起点工艺</source>
+        <translation>Set start point</translation>
+    </message>
+    <message>
+        <source>设置图形顺序</source>
+        <translation>Set contour order</translation>
+    </message>
+    <message>
+        <source>加微联工艺</source>
+        <translation>Add micro-joint</translation>
+    </message>
+    <message>
+        <source>加冷却点工艺</source>
+        <translation>Add cooling point</translation>
+    </message>
+    <message>
+        <source>桥接</source>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>粘贴图形</source>
+        <translation>Paste contours</translation>
+    </message>
+    <message>
+        <source>延申曲线</source>
+        <translation>Extend curve</translation>
+    </message>
+    <message>
+        <source>修剪曲线</source>
+        <translation>Trim curve</translation>
+    </message>
+    <message>
+        <source>画星星</source>
+        <translation>Draw star</translation>
+    </message>
+    <message>
+        <source>分割曲线</source>
+        <translation>Split curve</translation>
+    </message>
+    <message>
+        <source>定位到此位置</source>
+        <translation>Move here</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>Clockwise</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Counter-clockwise</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>Small to large</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>Large to small</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Outside to inside</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Local nearest</translation>
+    </message>
+    <message>
+        <source>从此位置排序</source>
+        <translation>Sort from here</translation>
+    </message>
+    <message>
+        <source>角星</source>
+        <translation>-pointed star</translation>
+    </message>
+    <message>
+        <source>次序</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>最前</source>
+        <translation>To front</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>To back</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Backward</translation>
+    </message>
+</context>
+<context>
+    <name>ManualFindEdge</name>
+    <message>
+        <source>手动寻边</source>
+        <translation>Manual edge finding</translation>
+    </message>
+</context>
+<context>
+    <name>MccDebugTool</name>
+    <message>
+        <source>调机工具</source>
+        <translation>Tuning tool</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>Positive limit</translation>
+    </message>
+    <message>
+        <source>负限位</source>
+        <translation>Negative limit</translation>
+    </message>
+    <message>
+        <source>原点</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>已回零</source>
+        <translation>Homed</translation>
+    </message>
+    <message>
+        <source>闭环</source>
+        <translation>Closed loop</translation>
+    </message>
+    <message>
+        <source>到位</source>
+        <translation>In place</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>双驱报警</source>
+        <translation>Gantry alarm</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Y1轴</source>
+        <translation>Y1 axis</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Y2 axis</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>W轴</source>
+        <translation>W axis</translation>
+    </message>
+    <message>
+        <source>当前轴号：</source>
+        <translation>Current axis:</translation>
+    </message>
+    <message>
+        <source>编码器位置：</source>
+        <translation>Encoder position:</translation>
+    </message>
+    <message>
+        <source>位置：</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>开使能</source>
+        <translation>Drive on</translation>
+    </message>
+    <message>
+        <source>关使能</source>
+        <translation>Drive off</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Zero</translation>
+    </message>
+    <message>
+        <source>脉冲运动测试</source>
+        <translation>Pulse move test</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>自动检测轴号：请将机床运动至行程中间</source>
+        <translation>Detect axis numbers: move the machine to the middle of its travel</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>Detect</translation>
+    </message>
+    <message>
+        <source>一键全关/开使能</source>
+        <translation>All drives on/off</translation>
+    </message>
+    <message>
+        <source>一键全关使能</source>
+        <translation>All drives off</translation>
+    </message>
+    <message>
+        <source>一键全开使能</source>
+        <translation>All drives on</translation>
+    </message>
+    <message>
+        <source>轴状态</source>
+        <translation>Axis status</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReturnOrgDialog</name>
+    <message>
+        <source>回零提示</source>
+        <translation>Homing reminder</translation>
+    </message>
+</context>
+<context>
+    <name>MotorInterfereCorrectDialog</name>
+    <message>
+        <source>干涉测试</source>
+        <translation>Interference test</translation>
+    </message>
+    <message>
+        <source>干涉测试不可用</source>
+        <translation>Interference test not available</translation>
+    </message>
+    <message>
+        <source>干涉矫正</source>
+        <translation>Interference correction</translation>
+    </message>
+    <message>
+        <source>当前调试轴</source>
+        <translation>Axis under test</translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>单步延时</source>
+        <translation>Step delay</translation>
+    </message>
+    <message>
+        <source>初始位置</source>
+        <translation>Start position</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>Target position</translation>
+    </message>
+    <message>
+        <source>起点越程</source>
+        <translation>Start overtravel</translation>
+    </message>
+    <message>
+        <source>终点越程</source>
+        <translation>End overtravel</translation>
+    </message>
+    <message>
+        <source>重复次数</source>
+        <translation>Repetitions</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>NestConfigDialog</name>
+    <message>
+        <source>排样设置</source>
+        <translation>Nesting settings</translation>
+    </message>
+</context>
+<context>
+    <name>NestDebugDialog</name>
+    <message>
+        <source>排样调试</source>
+        <translation>Nesting debug</translation>
+    </message>
+</context>
+<context>
+    <name>NestInputCountDialog</name>
+    <message>
+        <source>排样数量</source>
+        <translation>Nesting quantities</translation>
+    </message>
+</context>
+<context>
+    <name>OptimSettingDialog</name>
+    <message>
+        <source>用户设置</source>
+        <translation>User settings</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>样条精度最大不能超过0.01,否则自动优化为最大值0.01</source>
+        <translation>The spline tolerance is at most 0.01; a larger value is set to 0.01</translation>
+    </message>
+    <message>
+        <source>优化设置</source>
+        <translation>Optimisation</translation>
+    </message>
+    <message>
+        <source>用户自定义</source>
+        <translation>Customisation</translation>
+    </message>
+    <message>
+        <source>样条精度</source>
+        <translation>Spline tolerance</translation>
+    </message>
+    <message>
+        <source>自动删除重复线</source>
+        <translation>Remove duplicate lines</translation>
+    </message>
+    <message>
+        <source>重复线精度</source>
+        <translation>Duplicate tolerance</translation>
+    </message>
+    <message>
+        <source>自动合并相连线</source>
+        <translation>Join connected lines</translation>
+    </message>
+    <message>
+        <source>合并精度</source>
+        <translation>Join tolerance</translation>
+    </message>
+    <message>
+        <source>自动删除微小图形</source>
+        <translation>Remove tiny contours</translation>
+    </message>
+    <message>
+        <source>微小尺寸</source>
+        <translation>Tiny size</translation>
+    </message>
+    <message>
+        <source>界面元素显示</source>
+        <translation>Interface elements</translation>
+    </message>
+    <message>
+        <source>显示软限位</source>
+        <translation>Show soft limits</translation>
+    </message>
+    <message>
+        <source>显示上层插补</source>
+        <translation>Show PC interpolation</translation>
+    </message>
+    <message>
+        <source>显示自动PSO</source>
+        <translation>Show automatic PSO</translation>
+    </message>
+    <message>
+        <source>显示切管截面</source>
+        <translation>Show tube section</translation>
+    </message>
+    <message>
+        <source>显示相贯线</source>
+        <translation>Show intersection line</translation>
+    </message>
+    <message>
+        <source>显示管材投影</source>
+        <translation>Show tube projection</translation>
+    </message>
+    <message>
+        <source>显示自动回原点</source>
+        <translation>Show automatic return</translation>
+    </message>
+    <message>
+        <source>显示随动</source>
+        <translation>Show height follow</translation>
+    </message>
+    <message>
+        <source>显示电机干涉</source>
+        <translation>Show motor interference</translation>
+    </message>
+    <message>
+        <source>启用寻边功能</source>
+        <translation>Enable edge finding</translation>
+    </message>
+    <message>
+        <source>关闭寻边功能，寻边结果清空</source>
+        <translation>Edge finding switched off; its result is cleared</translation>
+    </message>
+    <message>
+        <source>加工显示自定义按钮</source>
+        <translation>Custom buttons while cutting</translation>
+    </message>
+    <message>
+        <source>图形交互设置</source>
+        <translation>Drawing interaction</translation>
+    </message>
+    <message>
+        <source>选中图形虚线显示</source>
+        <translation>Dashed selection</translation>
+    </message>
+    <message>
+        <source>点击空白处取消选中</source>
+        <translation>Click on empty space deselects</translation>
+    </message>
+    <message>
+        <source>禁止拖动图形</source>
+        <translation>No dragging of contours</translation>
+    </message>
+    <message>
+        <source>紫色显示图形</source>
+        <translation>Purple contours</translation>
+    </message>
+    <message>
+        <source>自动优化排序</source>
+        <translation>Optimise the order automatically</translation>
+    </message>
+    <message>
+        <source>自动打开上次文件</source>
+        <translation>Open the last file at start</translation>
+    </message>
+    <message>
+        <source>自动打散DXF群组</source>
+        <translation>Explode DXF groups</translation>
+    </message>
+    <message>
+        <source>打开文件自动适配零点</source>
+        <translation>Fit the origin when opening</translation>
+    </message>
+    <message>
+        <source>走边框反向</source>
+        <translation>Run border reversed</translation>
+    </message>
+    <message>
+        <source>圆起点位置自定义</source>
+        <translation>Circle start point</translation>
+    </message>
+    <message>
+        <source>圆起点位置:</source>
+        <translation>Circle start:</translation>
+    </message>
+    <message>
+        <source>切割系统信息自定义</source>
+        <translation>System information</translation>
+    </message>
+    <message>
+        <source>软件名称:</source>
+        <translation>Software name:</translation>
+    </message>
+    <message>
+        <source>公司名称:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>公司传真:</source>
+        <translation>Fax:</translation>
+    </message>
+    <message>
+        <source>技术支持:</source>
+        <translation>Support:</translation>
+    </message>
+    <message>
+        <source>公司地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>日志系统自定义</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>排序控制自定义</source>
+        <translation>Sorting</translation>
+    </message>
+    <message>
+        <source>启用排序提示</source>
+        <translation>Sort reminders</translation>
+    </message>
+    <message>
+        <source>快速渲染</source>
+        <translation>Fast drawing</translation>
+    </message>
+    <message>
+        <source>简化绘制</source>
+        <translation>Simplified drawing</translation>
+    </message>
+    <message>
+        <source>使用绘制缓存</source>
+        <translation>Drawing cache</translation>
+    </message>
+    <message>
+        <source>简化比例:</source>
+        <translation>Simplification ratio:</translation>
+    </message>
+    <message>
+        <source>显示帧率</source>
+        <translation>Show frame rate</translation>
+    </message>
+    <message>
+        <source>文件设置</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>快速读取文件</source>
+        <translation>Quick file reading</translation>
+    </message>
+    <message>
+        <source>日志保存周期: </source>
+        <translation>Log retention: </translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
+</context>
+<context>
+    <name>ParamSettingDialog</name>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter password</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，输入的密码将成为ROOT密码</source>
+        <translation>No root password is set yet; the password you enter becomes the root password</translation>
+    </message>
+    <message>
+        <source>您正在进行的操作受到密码保护，请输入密码</source>
+        <translation>This operation is password protected; please enter the password</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入</source>
+        <translation>Wrong password, please try again</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSettingPage</name>
+    <message>
+        <source>密码设置</source>
+        <translation>Passwords</translation>
+    </message>
+    <message>
+        <source>密码已修改</source>
+        <translation>Password changed</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>The password cannot be empty</translation>
+    </message>
+    <message>
+        <source>密码与权限</source>
+        <translation>Passwords and access</translation>
+    </message>
+    <message>
+        <source>是否启用操作员模式</source>
+        <translation>Operator mode</translation>
+    </message>
+    <message>
+        <source>ROOT密码:</source>
+        <translation>Root password:</translation>
+    </message>
+    <message>
+        <source>管理员密码:</source>
+        <translation>Administrator password:</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressWindow</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RepeateCutDialog</name>
+    <message>
+        <source>重复加工</source>
+        <translation>Repeat cutting</translation>
+    </message>
+</context>
+<context>
+    <name>ReportProgressBar</name>
+    <message>
+        <source>报表</source>
+        <translation>Report</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialShapedFullOfPlaceDialog</name>
+    <message>
+        <source>异形布满</source>
+        <translation>Shaped fill</translation>
+    </message>
+</context>
+<context>
+    <name>StatusAxisDialog</name>
+    <message>
+        <source>运动轴</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>Positive limit</translation>
+    </message>
+    <message>
+        <source>负限位</source>
+        <translation>Negative limit</translation>
+    </message>
+    <message>
+        <source>原点</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>已回零</source>
+        <translation>Homed</translation>
+    </message>
+    <message>
+        <source>闭环</source>
+        <translation>Closed loop</translation>
+    </message>
+    <message>
+        <source>到位</source>
+        <translation>In place</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>X轴 </source>
+        <translation>X axis </translation>
+    </message>
+    <message>
+        <source>Y1轴 </source>
+        <translation>Y1 axis </translation>
+    </message>
+    <message>
+        <source>Y2轴 </source>
+        <translation>Y2 axis </translation>
+    </message>
+    <message>
+        <source>Z轴 </source>
+        <translation>Z axis </translation>
+    </message>
+    <message>
+        <source>W轴 </source>
+        <translation>W axis </translation>
+    </message>
+    <message>
+        <source>P2-X轴 </source>
+        <translation>P2-X axis </translation>
+    </message>
+    <message>
+        <source>P2-Y1轴 </source>
+        <translation>P2-Y1 axis </translation>
+    </message>
+    <message>
+        <source>P2-Y2轴 </source>
+        <translation>P2-Y2 axis </translation>
+    </message>
+    <message>
+        <source>P2-Z轴 </source>
+        <translation>P2-Z axis </translation>
+    </message>
+    <message>
+        <source>调高器 </source>
+        <translation>Height controller </translation>
+    </message>
+    <message>
+        <source>号轴</source>
+        <translation>axis</translation>
+    </message>
+    <message>
+        <source>未启用</source>
+        <translation>Not enabled</translation>
+    </message>
+</context>
+<context>
+    <name>StatusIODialog</name>
+    <message>
+        <source>IO状态</source>
+        <translation>IO status</translation>
+    </message>
+</context>
+<context>
+    <name>TestDebugDialog</name>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+</context>
+<context>
+    <name>VerticalityCorrectionPage</name>
+    <message>
+        <source>启用垂直度矫正</source>
+        <translation>Enable squareness correction</translation>
+    </message>
+    <message>
+        <source>以X轴为基准矫正Y轴</source>
+        <translation>Correct Y against X</translation>
+    </message>
+    <message>
+        <source>以Y轴为基准矫正X轴</source>
+        <translation>Correct X against Y</translation>
+    </message>
+    <message>
+        <source>空走一个矩形,输入边长AB, AC 和 对角线长度L1, L2.</source>
+        <translation>Run a rectangle empty and enter its sides AB, AC and diagonals L1, L2.</translation>
+    </message>
+    <message>
+        <source>AB长度: </source>
+        <translation>AB length: </translation>
+    </message>
+    <message>
+        <source>AC长度: </source>
+        <translation>AC length: </translation>
+    </message>
+    <message>
+        <source>L1长度: </source>
+        <translation>L1 length: </translation>
+    </message>
+    <message>
+        <source>L2长度: </source>
+        <translation>L2 length: </translation>
+    </message>
+</context>
+<context>
+    <name>VisionDialog</name>
+    <message>
+        <source>视觉</source>
+        <translation>Vision</translation>
+    </message>
+</context>
+<context>
+    <name>VisionDialog_double</name>
+    <message>
+        <source>视觉（双平台）</source>
+        <translation>Vision (double platform)</translation>
+    </message>
+</context>
+<context>
+    <name>VxcCHCMain</name>
+    <message>
+        <source>调高器</source>
+        <translation>Height controller</translation>
+    </message>
+    <message>
+        <source>跟随开</source>
+        <translation>Follow on</translation>
+    </message>
+    <message>
+        <source>跟随关</source>
+        <translation>Follow off</translation>
+    </message>
+    <message>
+        <source>跟随快</source>
+        <translation>Follow faster</translation>
+    </message>
+    <message>
+        <source>跟随慢</source>
+        <translation>Follow slower</translation>
+    </message>
+    <message>
+        <source>跟随高</source>
+        <translation>Follow higher</translation>
+    </message>
+    <message>
+        <source>跟随低</source>
+        <translation>Follow lower</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>回原</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>变速</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>abortSoftware</name>
+    <message>
+        <source>关于Varnex</source>
+        <translation>About Varnex</translation>
+    </message>
+    <message>
+        <source>制造商</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>公司名称:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>传真:</source>
+        <translation>Fax:</translation>
+    </message>
+    <message>
+        <source>技术支持:</source>
+        <translation>Support:</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>数控系统</source>
+        <translation>Control system</translation>
+    </message>
+    <message>
+        <source>ROM版本 :</source>
+        <translation>ROM version:</translation>
+    </message>
+    <message>
+        <source>板卡SN版本:</source>
+        <translation>Card SN:</translation>
+    </message>
+    <message>
+        <source>HW版本   :</source>
+        <translation>HW version:</translation>
+    </message>
+    <message>
+        <source>MCCX版本 :</source>
+        <translation>MCCX version:</translation>
+    </message>
+    <message>
+        <source>FPGA版本:</source>
+        <translation>FPGA version:</translation>
+    </message>
+    <message>
+        <source>调高器版本 :</source>
+        <translation>Height controller version:</translation>
+    </message>
+    <message>
+        <source>软件版本   :</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>发布时间    :</source>
+        <translation>Release date:</translation>
+    </message>
+    <message>
+        <source>计算机</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>系统名称:</source>
+        <translation>System name:</translation>
+    </message>
+    <message>
+        <source>系统版本  :</source>
+        <translation>System version:</translation>
+    </message>
+    <message>
+        <source>系统内存:</source>
+        <translation>Memory:</translation>
+    </message>
+    <message>
+        <source>CPU型号:</source>
+        <translation>CPU:</translation>
+    </message>
+    <message>
+        <source>显卡版本:</source>
+        <translation>Graphics card:</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>正在切割中，禁止退出！</source>
+        <translation>Cutting in progress, the program cannot close!</translation>
+    </message>
+    <message>
+        <source>脚本正在运行，禁止退出！</source>
+        <translation>A script is running, the program cannot close!</translation>
+    </message>
+    <message>
+        <source>排样正在运行，禁止退出！</source>
+        <translation>Nesting is running, the program cannot close!</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Wrong format</translation>
+    </message>
+    <message>
+        <source>仅支持 .vxc 和 .dxf 文件！</source>
+        <translation>Only .vxc and .dxf files are supported!</translation>
+    </message>
+</context>
+</TS>

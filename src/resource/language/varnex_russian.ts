@@ -1,0 +1,4049 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
+<context>
+    <name>AddCustomType</name>
+    <message>
+        <source>添加自定义类型</source>
+        <translation>Добавить пользовательский тип</translation>
+    </message>
+</context>
+<context>
+    <name>AdvSortDialog</name>
+    <message>
+        <source>高级排序</source>
+        <translation>Расширенная сортировка</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Ближайший локально</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>От большого к малому</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Снаружи внутрь</translation>
+    </message>
+    <message>
+        <source>零件间排序：</source>
+        <translation>Порядок между деталями:</translation>
+    </message>
+    <message>
+        <source>零件内排序：</source>
+        <translation>Порядок внутри детали:</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>AirCorrectDialog</name>
+    <message>
+        <source>气压校正</source>
+        <translation>Коррекция давления газа</translation>
+    </message>
+</context>
+<context>
+    <name>AutoFindEdge</name>
+    <message>
+        <source>自动寻边</source>
+        <translation>Автопоиск края</translation>
+    </message>
+</context>
+<context>
+    <name>AutoPLCDebugDialog</name>
+    <message>
+        <source>自动流程调试</source>
+        <translation>Отладка автоматики</translation>
+    </message>
+</context>
+<context>
+    <name>AutoPLCDialog</name>
+    <message>
+        <source>自动流程</source>
+        <translation>Автоматика</translation>
+    </message>
+</context>
+<context>
+    <name>BallBar</name>
+    <message>
+        <source>球杆仪</source>
+        <translation>Баллбар</translation>
+    </message>
+    <message>
+        <source>定位XY到圆心</source>
+        <translation>Перемещение XY в центр</translation>
+    </message>
+    <message>
+        <source>定位Z到安装高度</source>
+        <translation>Перемещение Z на высоту установки</translation>
+    </message>
+    <message>
+        <source>等待继续指令</source>
+        <translation>Ожидание команды продолжения</translation>
+    </message>
+    <message>
+        <source>调高器回停靠</source>
+        <translation>Контроллер высоты в парковку</translation>
+    </message>
+    <message>
+        <source>定位XY到球杆仪拆装点</source>
+        <translation>Перемещение XY в точку установки баллбара</translation>
+    </message>
+    <message>
+        <source>定位XYZ到圆周运动起点</source>
+        <translation>Перемещение XYZ в начало окружности</translation>
+    </message>
+    <message>
+        <source>逆时针圆周运动</source>
+        <translation>Движение по окружности против часовой</translation>
+    </message>
+    <message>
+        <source>定位XYZ到球杆仪拆装点</source>
+        <translation>Перемещение XYZ в точку установки баллбара</translation>
+    </message>
+    <message>
+        <source>延时等待</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>顺时针圆周运动</source>
+        <translation>Движение по окружности по часовой</translation>
+    </message>
+    <message>
+        <source>程序执行完成</source>
+        <translation>Программа выполнена</translation>
+    </message>
+    <message>
+        <source>圆心不在软限位内</source>
+        <translation>Центр вне программных пределов</translation>
+    </message>
+    <message>
+        <source>拆装点不在软限位内</source>
+        <translation>Точка установки вне программных пределов</translation>
+    </message>
+    <message>
+        <source>球杆仪测试不可用</source>
+        <translation>Тест баллбаром недоступен</translation>
+    </message>
+    <message>
+        <source>参数设定</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>执行程序</source>
+        <translation>Выполнение программы</translation>
+    </message>
+    <message>
+        <source>圆心坐标 X:</source>
+        <translation>Центр X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>填入当前坐标</source>
+        <translation>Взять текущие координаты</translation>
+    </message>
+    <message>
+        <source>设置Z轴坐标:</source>
+        <translation>Координата Z:</translation>
+    </message>
+    <message>
+        <source>起点相对圆心方向：</source>
+        <translation>Направление начала от центра:</translation>
+    </message>
+    <message>
+        <source>设置圆半径:</source>
+        <translation>Радиус окружности:</translation>
+    </message>
+    <message>
+        <source>调整间隙:</source>
+        <translation>Зазор:</translation>
+    </message>
+    <message>
+        <source>圆周运动速度:</source>
+        <translation>Скорость по окружности:</translation>
+    </message>
+    <message>
+        <source>XY轴定位速度:</source>
+        <translation>Скорость позиционирования XY:</translation>
+    </message>
+    <message>
+        <source>Z轴定位速度:</source>
+        <translation>Скорость позиционирования Z:</translation>
+    </message>
+    <message>
+        <source>正反转间停顿时间:</source>
+        <translation>Пауза между направлениями:</translation>
+    </message>
+    <message>
+        <source>圆周运动圈数:</source>
+        <translation>Число оборотов:</translation>
+    </message>
+    <message>
+        <source>是否屏蔽电容</source>
+        <translation>Отключить ёмкостный датчик</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>定位到圆心</source>
+        <translation>В центр</translation>
+    </message>
+    <message>
+        <source>定位到拆装点</source>
+        <translation>В точку установки</translation>
+    </message>
+    <message>
+        <source>Z轴定位</source>
+        <translation>Позиционирование Z</translation>
+    </message>
+</context>
+<context>
+    <name>BillingSetDialog</name>
+    <message>
+        <source>计费设置</source>
+        <translation>Настройки расчёта стоимости</translation>
+    </message>
+</context>
+<context>
+    <name>BridgeLinkDialog</name>
+    <message>
+        <source>桥接</source>
+        <translation>Перемычка</translation>
+    </message>
+</context>
+<context>
+    <name>BusDriverPopupDialog</name>
+    <message>
+        <source>总线驱动</source>
+        <translation>Шинный привод</translation>
+    </message>
+</context>
+<context>
+    <name>CardSettingPage</name>
+    <message>
+        <source>板卡尚未连接</source>
+        <translation>Плата не подключена</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Обновление выполнено</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Ошибка обновления</translation>
+    </message>
+    <message>
+        <source>板卡ip</source>
+        <translation>IP платы</translation>
+    </message>
+    <message>
+        <source>连接成功</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>Ошибка подключения</translation>
+    </message>
+    <message>
+        <source>网络设置</source>
+        <translation>Настройки сети</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>设置该网络为板卡</source>
+        <translation>Назначить эту сеть плате</translation>
+    </message>
+    <message>
+        <source>固件刷新</source>
+        <translation>Обновление прошивки</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigDialog</name>
+    <message>
+        <source>平台配置工具</source>
+        <translation>Конфигурация платформы</translation>
+    </message>
+    <message>
+        <source>机械结构</source>
+        <translation>Механика</translation>
+    </message>
+    <message>
+        <source>控制设备</source>
+        <translation>Устройства управления</translation>
+    </message>
+    <message>
+        <source>输入输出</source>
+        <translation>Входы и выходы</translation>
+    </message>
+    <message>
+        <source>手持盒</source>
+        <translation>Пульт</translation>
+    </message>
+    <message>
+        <source>多平台多轴配置</source>
+        <translation>Многоплатформенные оси</translation>
+    </message>
+    <message>
+        <source>用户配置</source>
+        <translation>Пользовательские настройки</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Обзор</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Станок</translation>
+    </message>
+    <message>
+        <source>板卡</source>
+        <translation>Плата</translation>
+    </message>
+    <message>
+        <source>回原点设置</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>Лазер</translation>
+    </message>
+    <message>
+        <source>调高器</source>
+        <translation>Контроллер высоты</translation>
+    </message>
+    <message>
+        <source>辅助气体</source>
+        <translation>Вспомогательный газ</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Управление фокусом</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>IO列表</source>
+        <translation>Список IO</translation>
+    </message>
+    <message>
+        <source>通用输入</source>
+        <translation>Общие входы</translation>
+    </message>
+    <message>
+        <source>通用输出</source>
+        <translation>Общие выходы</translation>
+    </message>
+    <message>
+        <source>扩展IO</source>
+        <translation>Расширение IO</translation>
+    </message>
+    <message>
+        <source>分区输出</source>
+        <translation>Выходы зон</translation>
+    </message>
+    <message>
+        <source>垂直度矫正</source>
+        <translation>Коррекция перпендикулярности</translation>
+    </message>
+    <message>
+        <source>无线手持盒</source>
+        <translation>Беспроводной пульт</translation>
+    </message>
+    <message>
+        <source>视觉配置</source>
+        <translation>Техническое зрение</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>Расширенные функции</translation>
+    </message>
+    <message>
+        <source>双平台X机床</source>
+        <translation>Вторая платформа X</translation>
+    </message>
+    <message>
+        <source>双平台Y机床</source>
+        <translation>Вторая платформа Y</translation>
+    </message>
+    <message>
+        <source>双平台Z机床</source>
+        <translation>Вторая платформа Z</translation>
+    </message>
+    <message>
+        <source>双平台配置</source>
+        <translation>Двойная платформа</translation>
+    </message>
+    <message>
+        <source>双平台激光配置</source>
+        <translation>Лазер второй платформы</translation>
+    </message>
+    <message>
+        <source>w轴回零参数</source>
+        <translation>Возврат в ноль оси W</translation>
+    </message>
+    <message>
+        <source>密码设置</source>
+        <translation>Пароли</translation>
+    </message>
+    <message>
+        <source>调机工具</source>
+        <translation>Наладка</translation>
+    </message>
+    <message>
+        <source>导入配置</source>
+        <translation>Импорт конфигурации</translation>
+    </message>
+    <message>
+        <source>导出配置</source>
+        <translation>Экспорт конфигурации</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPages</name>
+    <message>
+        <source>普通方式+正向</source>
+        <translation>Обычный, прямой</translation>
+    </message>
+    <message>
+        <source>普通方式-反向</source>
+        <translation>Обычный, обратный</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Отрицательное</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Положительное</translation>
+    </message>
+    <message>
+        <source>原点信号</source>
+        <translation>Сигнал нуля</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Сигнал концевика</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Положительное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Положительное (задний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Отрицательное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Отрицательное (задний фронт)</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Не используется</translation>
+    </message>
+    <message>
+        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
+        <translation>Этот список редактируется модулем IO и аварий, которого в программе пока нет; поля здесь не редактируются.</translation>
+    </message>
+    <message>
+        <source>最大速度:</source>
+        <translation>Макс. скорость:</translation>
+    </message>
+    <message>
+        <source>最大加速度:</source>
+        <translation>Макс. ускорение:</translation>
+    </message>
+    <message>
+        <source>伺服报警:</source>
+        <translation>Авария сервопривода:</translation>
+    </message>
+    <message>
+        <source>位置模式:</source>
+        <translation>Режим позиции:</translation>
+    </message>
+    <message>
+        <source>回零信号:</source>
+        <translation>Сигнал возврата:</translation>
+    </message>
+    <message>
+        <source>搜索方向:</source>
+        <translation>Направление поиска:</translation>
+    </message>
+    <message>
+        <source>使用Z相</source>
+        <translation>Использовать Z-фазу</translation>
+    </message>
+    <message>
+        <source>回限位方向:</source>
+        <translation>Направление к концевику:</translation>
+    </message>
+    <message>
+        <source>正限位:</source>
+        <translation>Плюсовой концевик:</translation>
+    </message>
+    <message>
+        <source>负限位:</source>
+        <translation>Минусовой концевик:</translation>
+    </message>
+    <message>
+        <source>原点开关:</source>
+        <translation>Датчик нуля:</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>总线回零</source>
+        <translation>Возврат в ноль по шине</translation>
+    </message>
+    <message>
+        <source>维护信息</source>
+        <translation>Сервисная информация</translation>
+    </message>
+    <message>
+        <source>机床名称:</source>
+        <translation>Название станка:</translation>
+    </message>
+    <message>
+        <source>机床型号:</source>
+        <translation>Модель станка:</translation>
+    </message>
+    <message>
+        <source>切割头型号:</source>
+        <translation>Модель режущей головы:</translation>
+    </message>
+    <message>
+        <source>机床编号:</source>
+        <translation>Номер станка:</translation>
+    </message>
+    <message>
+        <source>机床出场日期:</source>
+        <translation>Дата выпуска:</translation>
+    </message>
+    <message>
+        <source>版权信息:</source>
+        <translation>Авторские права:</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Станок</translation>
+    </message>
+    <message>
+        <source>X轴:</source>
+        <translation>Ось X:</translation>
+    </message>
+    <message>
+        <source>双驱</source>
+        <translation>Двойной привод</translation>
+    </message>
+    <message>
+        <source>单驱</source>
+        <translation>Одиночный привод</translation>
+    </message>
+    <message>
+        <source>Y轴:</source>
+        <translation>Ось Y:</translation>
+    </message>
+    <message>
+        <source>行程:</source>
+        <translation>Ход:</translation>
+    </message>
+    <message>
+        <source>脉冲当量:</source>
+        <translation>Цена импульса:</translation>
+    </message>
+    <message>
+        <source>调高器</source>
+        <translation>Контроллер высоты</translation>
+    </message>
+    <message>
+        <source>IP地址:</source>
+        <translation>IP-адрес:</translation>
+    </message>
+    <message>
+        <source>激光器</source>
+        <translation>Лазер</translation>
+    </message>
+    <message>
+        <source>最大功率:</source>
+        <translation>Макс. мощность:</translation>
+    </message>
+    <message>
+        <source>辅助气体</source>
+        <translation>Вспомогательный газ</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Воздух</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Кислород</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Азот</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Управление фокусом</translation>
+    </message>
+    <message>
+        <source>Z轴:</source>
+        <translation>Ось Z:</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>Вкл.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Выкл.</translation>
+    </message>
+    <message>
+        <source>高级功能</source>
+        <translation>Расширенные функции</translation>
+    </message>
+    <message>
+        <source>视觉模块:</source>
+        <translation>Модуль зрения:</translation>
+    </message>
+    <message>
+        <source>切管模块:</source>
+        <translation>Модуль труб:</translation>
+    </message>
+    <message>
+        <source>切管</source>
+        <translation>Резка труб</translation>
+    </message>
+    <message>
+        <source>X轴(旋转轴)</source>
+        <translation>Ось X (поворотная)</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>X行程:</source>
+        <translation>Ход X:</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Ось Y</translation>
+    </message>
+    <message>
+        <source>Y行程:</source>
+        <translation>Ход Y:</translation>
+    </message>
+    <message>
+        <source>Y轴双驱</source>
+        <translation>Двойной привод Y</translation>
+    </message>
+    <message>
+        <source>Y2伺服报警:</source>
+        <translation>Авария сервопривода Y2:</translation>
+    </message>
+    <message>
+        <source>Y2位置模式:</source>
+        <translation>Режим позиции Y2:</translation>
+    </message>
+    <message>
+        <source>W轴(定心轴)</source>
+        <translation>Ось W (центрирующая)</translation>
+    </message>
+    <message>
+        <source>W轴</source>
+        <translation>Ось W</translation>
+    </message>
+    <message>
+        <source>每次开软件提示用户回原点</source>
+        <translation>Напоминать о возврате в ноль при запуске</translation>
+    </message>
+    <message>
+        <source>以报警方式提示回原点</source>
+        <translation>Напоминать о возврате в ноль аварией</translation>
+    </message>
+    <message>
+        <source>回零粗调速度:</source>
+        <translation>Скорость грубого поиска:</translation>
+    </message>
+    <message>
+        <source>回零精调速度:</source>
+        <translation>Скорость точного поиска:</translation>
+    </message>
+    <message>
+        <source>X回退距离:</source>
+        <translation>Отвод X:</translation>
+    </message>
+    <message>
+        <source>Y回退距离:</source>
+        <translation>Отвод Y:</translation>
+    </message>
+    <message>
+        <source>X总线回零</source>
+        <translation>Возврат X по шине</translation>
+    </message>
+    <message>
+        <source>Y总线回零</source>
+        <translation>Возврат Y по шине</translation>
+    </message>
+    <message>
+        <source>W总线回零</source>
+        <translation>Возврат W по шине</translation>
+    </message>
+    <message>
+        <source>X正限位输入:</source>
+        <translation>Вход плюсового концевика X:</translation>
+    </message>
+    <message>
+        <source>X负限位输入:</source>
+        <translation>Вход минусового концевика X:</translation>
+    </message>
+    <message>
+        <source>X原点输入:</source>
+        <translation>Вход нуля X:</translation>
+    </message>
+    <message>
+        <source>Y正限位输入:</source>
+        <translation>Вход плюсового концевика Y:</translation>
+    </message>
+    <message>
+        <source>Y负限位输入:</source>
+        <translation>Вход минусового концевика Y:</translation>
+    </message>
+    <message>
+        <source>Y原点输入:</source>
+        <translation>Вход нуля Y:</translation>
+    </message>
+    <message>
+        <source>调高器正限位输入:</source>
+        <translation>Вход плюсового концевика контроллера высоты:</translation>
+    </message>
+    <message>
+        <source>调高器负限位输入:</source>
+        <translation>Вход минусового концевика контроллера высоты:</translation>
+    </message>
+    <message>
+        <source>一键常开</source>
+        <translation>Все нормально открытые</translation>
+    </message>
+    <message>
+        <source>一键常闭</source>
+        <translation>Все нормально закрытые</translation>
+    </message>
+    <message>
+        <source>激光器类型:</source>
+        <translation>Тип лазера:</translation>
+    </message>
+    <message>
+        <source>通用</source>
+        <translation>Общий</translation>
+    </message>
+    <message>
+        <source>串口激光器</source>
+        <translation>Лазер с последовательным портом</translation>
+    </message>
+    <message>
+        <source>QCW激光器</source>
+        <translation>QCW-лазер</translation>
+    </message>
+    <message>
+        <source>连接方式:</source>
+        <translation>Подключение:</translation>
+    </message>
+    <message>
+        <source>板卡</source>
+        <translation>Плата</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Последовательный порт</translation>
+    </message>
+    <message>
+        <source>网口</source>
+        <translation>Сеть</translation>
+    </message>
+    <message>
+        <source>连接信息:</source>
+        <translation>Параметры подключения:</translation>
+    </message>
+    <message>
+        <source>接收激光器返回</source>
+        <translation>Принимать ответы лазера</translation>
+    </message>
+    <message>
+        <source>激光使能输出:</source>
+        <translation>Выход разрешения лазера:</translation>
+    </message>
+    <message>
+        <source>红光输出:</source>
+        <translation>Выход красного луча:</translation>
+    </message>
+    <message>
+        <source>激光DA通道:</source>
+        <translation>Канал DA лазера:</translation>
+    </message>
+    <message>
+        <source>调高器类型:</source>
+        <translation>Тип контроллера высоты:</translation>
+    </message>
+    <message>
+        <source>板卡调高器</source>
+        <translation>Контроллер высоты на плате</translation>
+    </message>
+    <message>
+        <source>独立调高器</source>
+        <translation>Отдельный контроллер высоты</translation>
+    </message>
+    <message>
+        <source>电机号:</source>
+        <translation>Номер двигателя:</translation>
+    </message>
+    <message>
+        <source>开机提示电容标定</source>
+        <translation>Напоминать о калибровке ёмкости при запуске</translation>
+    </message>
+    <message>
+        <source>空气输出:</source>
+        <translation>Выход воздуха:</translation>
+    </message>
+    <message>
+        <source>氧气输出:</source>
+        <translation>Выход кислорода:</translation>
+    </message>
+    <message>
+        <source>氮气输出:</source>
+        <translation>Выход азота:</translation>
+    </message>
+    <message>
+        <source>空气压力报警输入:</source>
+        <translation>Вход аварии давления воздуха:</translation>
+    </message>
+    <message>
+        <source>空气报警常开</source>
+        <translation>Авария воздуха нормально открытая</translation>
+    </message>
+    <message>
+        <source>氧气压力报警输入:</source>
+        <translation>Вход аварии давления кислорода:</translation>
+    </message>
+    <message>
+        <source>氧气报警常开</source>
+        <translation>Авария кислорода нормально открытая</translation>
+    </message>
+    <message>
+        <source>氮气压力报警输入:</source>
+        <translation>Вход аварии давления азота:</translation>
+    </message>
+    <message>
+        <source>氮气报警常开</source>
+        <translation>Авария азота нормально открытая</translation>
+    </message>
+    <message>
+        <source>空气DA通道:</source>
+        <translation>Канал DA воздуха:</translation>
+    </message>
+    <message>
+        <source>氧气DA通道:</source>
+        <translation>Канал DA кислорода:</translation>
+    </message>
+    <message>
+        <source>氮气DA通道:</source>
+        <translation>Канал DA азота:</translation>
+    </message>
+    <message>
+        <source>启用Z轴(焦点)</source>
+        <translation>Включить ось Z (фокус)</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Ось Z</translation>
+    </message>
+    <message>
+        <source>Z负限位:</source>
+        <translation>Минусовой предел Z:</translation>
+    </message>
+    <message>
+        <source>Z正限位:</source>
+        <translation>Плюсовой предел Z:</translation>
+    </message>
+    <message>
+        <source>急停输入:</source>
+        <translation>Вход аварийного останова:</translation>
+    </message>
+    <message>
+        <source>急停常开</source>
+        <translation>Аварийный останов нормально открытый</translation>
+    </message>
+    <message>
+        <source>光栅输入:</source>
+        <translation>Вход световой завесы:</translation>
+    </message>
+    <message>
+        <source>光栅常开</source>
+        <translation>Световая завеса нормально открытая</translation>
+    </message>
+    <message>
+        <source>手动复位报警</source>
+        <translation>Ручной сброс аварий</translation>
+    </message>
+    <message>
+        <source>双驱偏差报警:</source>
+        <translation>Авария рассогласования портала:</translation>
+    </message>
+    <message>
+        <source>双驱危险偏差:</source>
+        <translation>Опасное рассогласование портала:</translation>
+    </message>
+    <message>
+        <source>从轴偏移:</source>
+        <translation>Смещение ведомой оси:</translation>
+    </message>
+    <message>
+        <source>自定义报警</source>
+        <translation>Пользовательские аварии</translation>
+    </message>
+    <message>
+        <source>扩展IO板数量:</source>
+        <translation>Платы расширения IO:</translation>
+    </message>
+    <message>
+        <source>报警灯闪烁</source>
+        <translation>Мигание аварийной лампы</translation>
+    </message>
+    <message>
+        <source>报警灯输出:</source>
+        <translation>Выход аварийной лампы:</translation>
+    </message>
+    <message>
+        <source>亮时间:</source>
+        <translation>Время включения:</translation>
+    </message>
+    <message>
+        <source>灭时间:</source>
+        <translation>Время выключения:</translation>
+    </message>
+    <message>
+        <source>启用心跳输出</source>
+        <translation>Включить выход пульса</translation>
+    </message>
+    <message>
+        <source>心跳输出:</source>
+        <translation>Выход пульса:</translation>
+    </message>
+    <message>
+        <source>心跳周期:</source>
+        <translation>Период пульса:</translation>
+    </message>
+    <message>
+        <source>润滑</source>
+        <translation>Смазка</translation>
+    </message>
+    <message>
+        <source>按时间润滑</source>
+        <translation>Смазка по времени</translation>
+    </message>
+    <message>
+        <source>润滑间隔时间:</source>
+        <translation>Интервал смазки:</translation>
+    </message>
+    <message>
+        <source>按里程润滑</source>
+        <translation>Смазка по пробегу</translation>
+    </message>
+    <message>
+        <source>润滑间隔里程:</source>
+        <translation>Пробег между смазками:</translation>
+    </message>
+    <message>
+        <source>润滑输出:</source>
+        <translation>Выход смазки:</translation>
+    </message>
+    <message>
+        <source>单次润滑时间:</source>
+        <translation>Время смазки:</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>Пользовательские выходы</translation>
+    </message>
+    <message>
+        <source>启用分区输出</source>
+        <translation>Включить выходы зон</translation>
+    </message>
+    <message>
+        <source>仅切割时打开分区输出</source>
+        <translation>Выходы зон только при резке</translation>
+    </message>
+    <message>
+        <source>延时关闭分区输出</source>
+        <translation>Выключать выходы зон с задержкой</translation>
+    </message>
+    <message>
+        <source>延时时间:</source>
+        <translation>Задержка:</translation>
+    </message>
+    <message>
+        <source>分区表</source>
+        <translation>Таблица зон</translation>
+    </message>
+    <message>
+        <source>按键</source>
+        <translation>Клавиша</translation>
+    </message>
+    <message>
+        <source>X移动方式:</source>
+        <translation>Перемещение X:</translation>
+    </message>
+    <message>
+        <source>移动相机</source>
+        <translation>Перемещать камеру</translation>
+    </message>
+    <message>
+        <source>移动工件</source>
+        <translation>Перемещать заготовку</translation>
+    </message>
+    <message>
+        <source>Y移动方式:</source>
+        <translation>Перемещение Y:</translation>
+    </message>
+    <message>
+        <source>对焦位置:</source>
+        <translation>Позиция фокусировки:</translation>
+    </message>
+    <message>
+        <source>当前位置</source>
+        <translation>Текущая позиция</translation>
+    </message>
+    <message>
+        <source>固定位置</source>
+        <translation>Фиксированная позиция</translation>
+    </message>
+    <message>
+        <source>mark点排序</source>
+        <translation>Сортировать метки</translation>
+    </message>
+    <message>
+        <source>识别失败弹窗提示</source>
+        <translation>Сообщать об ошибке распознавания</translation>
+    </message>
+    <message>
+        <source>连续识别使用间距</source>
+        <translation>Использовать шаг при непрерывном распознавании</translation>
+    </message>
+    <message>
+        <source>启动视觉模块</source>
+        <translation>Включить модуль зрения</translation>
+    </message>
+    <message>
+        <source>启用视觉寻边定位</source>
+        <translation>Включить поиск края зрением</translation>
+    </message>
+    <message>
+        <source>启动切管模块</source>
+        <translation>Включить модуль труб</translation>
+    </message>
+    <message>
+        <source>启用板管一体</source>
+        <translation>Включить лист и трубу</translation>
+    </message>
+    <message>
+        <source>查看qml报警</source>
+        <translation>Показывать предупреждения QML</translation>
+    </message>
+    <message>
+        <source>查看system报警</source>
+        <translation>Показывать системные предупреждения</translation>
+    </message>
+    <message>
+        <source>启用双切管</source>
+        <translation>Включить две трубы</translation>
+    </message>
+    <message>
+        <source>启用双工作台</source>
+        <translation>Включить два стола</translation>
+    </message>
+    <message>
+        <source>上层插补(测试)</source>
+        <translation>Интерполяция на ПК (тест)</translation>
+    </message>
+    <message>
+        <source>启用激光头随动图纸</source>
+        <translation>Чертёж следует за головой</translation>
+    </message>
+    <message>
+        <source>当切割选择图形时识别所有mark点</source>
+        <translation>Распознавать все метки при резке выделенного</translation>
+    </message>
+    <message>
+        <source>平台A</source>
+        <translation>Платформа A</translation>
+    </message>
+    <message>
+        <source>上料点:</source>
+        <translation>Точка загрузки:</translation>
+    </message>
+    <message>
+        <source>加工点:</source>
+        <translation>Рабочая точка:</translation>
+    </message>
+    <message>
+        <source>下料点:</source>
+        <translation>Точка выгрузки:</translation>
+    </message>
+    <message>
+        <source>平台A上料完成：</source>
+        <translation>Платформа A загружена:</translation>
+    </message>
+    <message>
+        <source>极性:</source>
+        <translation>Полярность:</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Нормально закрытый</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Нормально открытый</translation>
+    </message>
+    <message>
+        <source>平台A下料完成：</source>
+        <translation>Платформа A выгружена:</translation>
+    </message>
+    <message>
+        <source>平台B</source>
+        <translation>Платформа B</translation>
+    </message>
+    <message>
+        <source>平台B上料完成：</source>
+        <translation>Платформа B загружена:</translation>
+    </message>
+    <message>
+        <source>平台B下料完成：</source>
+        <translation>Платформа B выгружена:</translation>
+    </message>
+    <message>
+        <source>W轴回零</source>
+        <translation>Возврат в ноль оси W</translation>
+    </message>
+</context>
+<context>
+    <name>CraftAutoCoolPoint</name>
+    <message>
+        <source>自动冷却点</source>
+        <translation>Автоматические точки охлаждения</translation>
+    </message>
+</context>
+<context>
+    <name>CraftBreakUpDialog</name>
+    <message>
+        <source>打散</source>
+        <translation>Разгруппировать</translation>
+    </message>
+</context>
+<context>
+    <name>CraftCheckLeadDialog</name>
+    <message>
+        <source>引线检查</source>
+        <translation>Проверка подводов</translation>
+    </message>
+    <message>
+        <source>命令：引线检查</source>
+        <translation>Команда: проверка подводов</translation>
+    </message>
+    <message>
+        <source>修复方式</source>
+        <translation>Способ исправления</translation>
+    </message>
+    <message>
+        <source>修改位置</source>
+        <translation>Изменить положение</translation>
+    </message>
+    <message>
+        <source>修改长度</source>
+        <translation>Изменить длину</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CraftDockedDialog</name>
+    <message>
+        <source>停靠</source>
+        <translation>Примыкание</translation>
+    </message>
+</context>
+<context>
+    <name>CraftGapDialog</name>
+    <message>
+        <source>缺口</source>
+        <translation>Разрыв</translation>
+    </message>
+</context>
+<context>
+    <name>CraftLeadDialog</name>
+    <message>
+        <source>引入引出线</source>
+        <translation>Подвод и отвод</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Прямая</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Дуга</translation>
+    </message>
+    <message>
+        <source>直线+圆弧</source>
+        <translation>Прямая и дуга</translation>
+    </message>
+    <message>
+        <source>优先顶点引入</source>
+        <translation>Предпочитать вершины</translation>
+    </message>
+    <message>
+        <source>优先长边引入</source>
+        <translation>Предпочитать длинные стороны</translation>
+    </message>
+    <message>
+        <source>总长比例设定</source>
+        <translation>Положение по доле длины</translation>
+    </message>
+    <message>
+        <source>不改变原起点</source>
+        <translation>Не менять начальную точку</translation>
+    </message>
+    <message>
+        <source>引入线</source>
+        <translation>Подвод</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Длина</translation>
+    </message>
+    <message>
+        <source>半径</source>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>不开光</source>
+        <translation>Без луча</translation>
+    </message>
+    <message>
+        <source>引出线</source>
+        <translation>Отвод</translation>
+    </message>
+    <message>
+        <source>引入位置</source>
+        <translation>Положение подвода</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Начальная точка</translation>
+    </message>
+    <message>
+        <source>比例</source>
+        <translation>Доля</translation>
+    </message>
+    <message>
+        <source>仅封闭图形</source>
+        <translation>Только замкнутые</translation>
+    </message>
+    <message>
+        <source>仅内模</source>
+        <translation>Только внутренние</translation>
+    </message>
+    <message>
+        <source>仅外模</source>
+        <translation>Только внешние</translation>
+    </message>
+    <message>
+        <source>引线检查</source>
+        <translation>Проверка подводов</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Выкл.</translation>
+    </message>
+</context>
+<context>
+    <name>CraftManualMicroLinkDialog</name>
+    <message>
+        <source>手动微连</source>
+        <translation>Ручная микроперемычка</translation>
+    </message>
+</context>
+<context>
+    <name>CraftMicroLinkDialog</name>
+    <message>
+        <source>微连</source>
+        <translation>Микроперемычка</translation>
+    </message>
+</context>
+<context>
+    <name>CraftMutiCircle</name>
+    <message>
+        <source>多圈</source>
+        <translation>Несколько кругов</translation>
+    </message>
+</context>
+<context>
+    <name>CraftOffsetDialog</name>
+    <message>
+        <source>补偿</source>
+        <translation>Компенсация</translation>
+    </message>
+</context>
+<context>
+    <name>CraftOverCutDialog</name>
+    <message>
+        <source>过切</source>
+        <translation>Перерез</translation>
+    </message>
+</context>
+<context>
+    <name>CraftReleaseAngleDialog</name>
+    <message>
+        <source>释放角</source>
+        <translation>Разгрузка угла</translation>
+    </message>
+    <message>
+        <source>请指定半径：</source>
+        <translation>Радиус:</translation>
+    </message>
+    <message>
+        <source>最小角度：</source>
+        <translation>Минимальный угол:</translation>
+    </message>
+    <message>
+        <source>最大角度：</source>
+        <translation>Максимальный угол:</translation>
+    </message>
+    <message>
+        <source>自动释放角不做起点</source>
+        <translation>Не начинать в разгруженных углах</translation>
+    </message>
+    <message>
+        <source>自动释放角</source>
+        <translation>Автоматическая разгрузка углов</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CraftReverseAngleDialog</name>
+    <message>
+        <source>倒圆角</source>
+        <translation>Скругление углов</translation>
+    </message>
+    <message>
+        <source>请指定半径：</source>
+        <translation>Радиус:</translation>
+    </message>
+    <message>
+        <source>最小角度：</source>
+        <translation>Минимальный угол:</translation>
+    </message>
+    <message>
+        <source>最大角度：</source>
+        <translation>Максимальный угол:</translation>
+    </message>
+    <message>
+        <source>自动倒圆角不做起点</source>
+        <translation>Не начинать в скруглённых углах</translation>
+    </message>
+    <message>
+        <source>自动倒圆角</source>
+        <translation>Автоматическое скругление</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CraftRingCutDialog</name>
+    <message>
+        <source>环切</source>
+        <translation>Кольцевой рез</translation>
+    </message>
+</context>
+<context>
+    <name>CutRangeDialog</name>
+    <message>
+        <source>加工范围</source>
+        <translation>Рабочая область</translation>
+    </message>
+</context>
+<context>
+    <name>CutWorkManager</name>
+    <message>
+        <source>加工管理</source>
+        <translation>Управление заданиями</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleInterpDialog</name>
+    <message>
+        <source>双插补</source>
+        <translation>Двойная интерполяция</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleInterpSelectFileDialog</name>
+    <message>
+        <source>双插补选择文件</source>
+        <translation>Файлы двойной интерполяции</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormDebug</name>
+    <message>
+        <source>双平台调试</source>
+        <translation>Отладка двойной платформы</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormDialog</name>
+    <message>
+        <source>双平台</source>
+        <translation>Двойная платформа</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormSelectFileDialog</name>
+    <message>
+        <source>双平台选择文件</source>
+        <translation>Файлы двойной платформы</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleXDialog</name>
+    <message>
+        <source>双X</source>
+        <translation>Двойной X</translation>
+    </message>
+</context>
+<context>
+    <name>DxfFileDialog</name>
+    <message>
+        <source>文件名:</source>
+        <translation>Имя файла:</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>文件类型:</source>
+        <translation>Тип файла:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>开启预览</source>
+        <translation>Просмотр</translation>
+    </message>
+</context>
+<context>
+    <name>EditCircleFlyCutDialog</name>
+    <message>
+        <source>圆飞切</source>
+        <translation>Летучая резка окружностей</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeCrossDialog</name>
+    <message>
+        <source>相贯线</source>
+        <translation>Линия пересечения</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeRadiusDialog</name>
+    <message>
+        <source>管材半径</source>
+        <translation>Радиус трубы</translation>
+    </message>
+</context>
+<context>
+    <name>EditCubeSectionDialog</name>
+    <message>
+        <source>斜切</source>
+        <translation>Косой рез</translation>
+    </message>
+</context>
+<context>
+    <name>EditCurseChart</name>
+    <message>
+        <source>工艺</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>速度-功率/频率 图表(</source>
+        <translation>Диаграмма скорость - мощность/частота (</translation>
+    </message>
+    <message>
+        <source>点)</source>
+        <translation>точек)</translation>
+    </message>
+    <message>
+        <source>功率</source>
+        <translation>Мощность</translation>
+    </message>
+    <message>
+        <source>频率</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>复制到</source>
+        <translation>Копировать в</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>绝对值显示</source>
+        <translation>Абсолютные значения</translation>
+    </message>
+    <message>
+        <source>平滑方式</source>
+        <translation>Интерполяция</translation>
+    </message>
+    <message>
+        <source>分段</source>
+        <translation>Ступени</translation>
+    </message>
+    <message>
+        <source>线性</source>
+        <translation>Линейная</translation>
+    </message>
+    <message>
+        <source>平滑</source>
+        <translation>Сглаженная</translation>
+    </message>
+    <message>
+        <source>保存到文件</source>
+        <translation>Сохранить в файл</translation>
+    </message>
+    <message>
+        <source>从文件读取</source>
+        <translation>Загрузить из файла</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>EditCustomActionDialog</name>
+    <message>
+        <source>自定义动作</source>
+        <translation>Пользовательские действия</translation>
+    </message>
+</context>
+<context>
+    <name>EditCvtSmallToPointDialog</name>
+    <message>
+        <source>小图形转点</source>
+        <translation>Мелкие контуры в точки</translation>
+    </message>
+</context>
+<context>
+    <name>EditFullOfPlaceDialog</name>
+    <message>
+        <source>布满</source>
+        <translation>Заполнить лист</translation>
+    </message>
+</context>
+<context>
+    <name>EditJavaScriptDialog</name>
+    <message>
+        <source>脚本编辑</source>
+        <translation>Редактор скриптов</translation>
+    </message>
+</context>
+<context>
+    <name>EditLayerIndexDialog</name>
+    <message>
+        <source>指定加工分层</source>
+        <translation>Назначить слой</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditLayerSortDialog</name>
+    <message>
+        <source>图层排序</source>
+        <translation>Порядок слоёв</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>От малого к большому</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>От большого к малому</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Снаружи внутрь</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Ближайший локально</translation>
+    </message>
+    <message>
+        <source>工艺</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditMergePolyline</name>
+    <message>
+        <source>合并</source>
+        <translation>Объединить</translation>
+    </message>
+</context>
+<context>
+    <name>EditMirrorDialog</name>
+    <message>
+        <source>镜像</source>
+        <translation>Зеркало</translation>
+    </message>
+    <message>
+        <source>水平</source>
+        <translation>По горизонтали</translation>
+    </message>
+    <message>
+        <source>垂直</source>
+        <translation>По вертикали</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditMutiFileConfig</name>
+    <message>
+        <source>多文件加工</source>
+        <translation>Обработка нескольких файлов</translation>
+    </message>
+</context>
+<context>
+    <name>EditRectFlyCutDialog</name>
+    <message>
+        <source>矩形飞切</source>
+        <translation>Летучая резка прямоугольников</translation>
+    </message>
+</context>
+<context>
+    <name>EditRegularArray</name>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Прямоугольный массив</translation>
+    </message>
+</context>
+<context>
+    <name>EditRotationDialog</name>
+    <message>
+        <source>旋转</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditRunwayFlyCutDialog</name>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Летучая резка пазов</translation>
+    </message>
+</context>
+<context>
+    <name>EditScaleDialog</name>
+    <message>
+        <source>缩放</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>尺寸缩放超过100m，设置失败</source>
+        <translation>Размер больше 100 м не принят</translation>
+    </message>
+    <message>
+        <source>缩放倍数无效，设置失败</source>
+        <translation>Неверный коэффициент, не принят</translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>倍数</source>
+        <translation>Коэффициент</translation>
+    </message>
+    <message>
+        <source>等比</source>
+        <translation>Пропорционально</translation>
+    </message>
+    <message>
+        <source>不计算工艺</source>
+        <translation>Без технологии</translation>
+    </message>
+    <message>
+        <source>同步到相似图形</source>
+        <translation>Применить к похожим</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditShearDialog</name>
+    <message>
+        <source>倾斜</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditTranslateDialog</name>
+    <message>
+        <source>平移</source>
+        <translation>Перенос</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Смещение</translation>
+    </message>
+    <message>
+        <source>坐标</source>
+        <translation>Координаты</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>EditVisionGroupDialog</name>
+    <message>
+        <source>视觉分组</source>
+        <translation>Группы зрения</translation>
+    </message>
+</context>
+<context>
+    <name>EditVisionGroupIsCut</name>
+    <message>
+        <source>视觉分组加工</source>
+        <translation>Резка групп зрения</translation>
+    </message>
+</context>
+<context>
+    <name>FirstReturnOrgDialog</name>
+    <message>
+        <source>回零</source>
+        <translation>В ноль</translation>
+    </message>
+</context>
+<context>
+    <name>FocusTestDialog</name>
+    <message>
+        <source>焦点测试</source>
+        <translation>Тест фокуса</translation>
+    </message>
+    <message>
+        <source>焦点测试不可用</source>
+        <translation>Тест фокуса недоступен</translation>
+    </message>
+    <message>
+        <source>生成图纸</source>
+        <translation>Создать чертёж</translation>
+    </message>
+    <message>
+        <source>起始焦点位置:</source>
+        <translation>Начальный фокус:</translation>
+    </message>
+    <message>
+        <source>终止焦点位置:</source>
+        <translation>Конечный фокус:</translation>
+    </message>
+    <message>
+        <source>焦点间距:</source>
+        <translation>Шаг фокуса:</translation>
+    </message>
+    <message>
+        <source>线段长度:</source>
+        <translation>Длина линии:</translation>
+    </message>
+    <message>
+        <source>线段间距:</source>
+        <translation>Шаг линий:</translation>
+    </message>
+    <message>
+        <source>外框宽度:</source>
+        <translation>Ширина рамки:</translation>
+    </message>
+    <message>
+        <source>工艺设置</source>
+        <translation>Настройки слоя</translation>
+    </message>
+    <message>
+        <source>测试说明</source>
+        <translation>Пояснения к тесту</translation>
+    </message>
+    <message>
+        <source>切割开始前请先将焦点回原</source>
+        <translation>Перед резкой верните фокус в ноль</translation>
+    </message>
+    <message>
+        <source>建议采用1mm厚度薄板进行测试</source>
+        <translation>Для теста используйте лист 1 мм</translation>
+    </message>
+    <message>
+        <source>切割参数使用工艺1</source>
+        <translation>Тест режет с параметрами слоя 1</translation>
+    </message>
+    <message>
+        <source>开始测试</source>
+        <translation>Начать тест</translation>
+    </message>
+    <message>
+        <source>停止测试</source>
+        <translation>Остановить тест</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>HeightControllerDialog</name>
+    <message>
+        <source>调高器(已连接)</source>
+        <translation>Контроллер высоты (подключён)</translation>
+    </message>
+    <message>
+        <source>调高器(未连接)</source>
+        <translation>Контроллер высоты (не подключён)</translation>
+    </message>
+    <message>
+        <source>调高器尚未连接</source>
+        <translation>Контроллер высоты не подключён</translation>
+    </message>
+    <message>
+        <source>刷新成功</source>
+        <translation>Обновление выполнено</translation>
+    </message>
+    <message>
+        <source>刷新失败</source>
+        <translation>Ошибка обновления</translation>
+    </message>
+    <message>
+        <source>固件刷新</source>
+        <translation>Обновление прошивки</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>历史记录</source>
+        <translation>История</translation>
+    </message>
+</context>
+<context>
+    <name>IsShowSomeUI</name>
+    <message>
+        <source>界面显示</source>
+        <translation>Элементы интерфейса</translation>
+    </message>
+</context>
+<context>
+    <name>JavaScriptPopupDialog</name>
+    <message>
+        <source>脚本</source>
+        <translation>Скрипт</translation>
+    </message>
+</context>
+<context>
+    <name>KChart</name>
+    <message>
+        <source>双击删除或添加</source>
+        <translation>Двойной щелчок: удалить или добавить</translation>
+    </message>
+</context>
+<context>
+    <name>KConfigForm</name>
+    <message>
+        <source>常开</source>
+        <translation>Нормально открытый</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Нормально закрытый</translation>
+    </message>
+</context>
+<context>
+    <name>KNinePointGrid</name>
+    <message>
+        <source>左上</source>
+        <translation>Вверху слева</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Вверху</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Вверху справа</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Слева</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Центр</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Справа</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Внизу слева</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Внизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Внизу справа</translation>
+    </message>
+</context>
+<context>
+    <name>KRangeTextEdit</name>
+    <message>
+        <source>设置失败，值在</source>
+        <translation> не принято: значение должно быть в пределах </translation>
+    </message>
+    <message>
+        <source>之间，请注意重新设置</source>
+        <translation>; задайте заново.</translation>
+    </message>
+    <message>
+        <source>的范围在</source>
+        <translation> диапазон: </translation>
+    </message>
+    <message>
+        <source>之间</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>KSettingField</name>
+    <message>
+        <source>的范围在</source>
+        <translation> диапазон: </translation>
+    </message>
+    <message>
+        <source>之间</source>
+        <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>LaserDialog</name>
+    <message>
+        <source>激光器</source>
+        <translation>Лазер</translation>
+    </message>
+</context>
+<context>
+    <name>LayerSettingDialog</name>
+    <message>
+        <source>图层参数</source>
+        <translation>Параметры слоя</translation>
+    </message>
+</context>
+<context>
+    <name>LogSystemDialog</name>
+    <message>
+        <source>日志系统</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>文件(F)</source>
+        <translation>Файл(F)</translation>
+    </message>
+    <message>
+        <source>另存为(ctrl+shift+S)</source>
+        <translation>Сохранить как (ctrl+shift+S)</translation>
+    </message>
+    <message>
+        <source>查看(V)</source>
+        <translation>Вид(V)</translation>
+    </message>
+    <message>
+        <source>立即刷新</source>
+        <translation>Обновить сейчас</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Чертёж</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Исключения</translation>
+    </message>
+    <message>
+        <source>全部(Z)</source>
+        <translation>Все(Z)</translation>
+    </message>
+    <message>
+        <source>复制当前行</source>
+        <translation>Копировать строку</translation>
+    </message>
+    <message>
+        <source>复制全部日志</source>
+        <translation>Копировать весь журнал</translation>
+    </message>
+    <message>
+        <source>绘</source>
+        <translation>Ч</translation>
+    </message>
+    <message>
+        <source>信</source>
+        <translation>И</translation>
+    </message>
+    <message>
+        <source>警</source>
+        <translation>П</translation>
+    </message>
+    <message>
+        <source>异</source>
+        <translation>О</translation>
+    </message>
+</context>
+<context>
+    <name>LowPasswordDialog</name>
+    <message>
+        <source>切换到</source>
+        <translation>Переключить на</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Администратор</translation>
+    </message>
+    <message>
+        <source>请输入密码，将会切换到</source>
+        <translation>Введите пароль для переключения на</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入</source>
+        <translation>Неверный пароль, повторите ввод</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>MainBottom</name>
+    <message>
+        <source>绘图信息</source>
+        <translation>Сообщения чертежа</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Сообщения</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Предупреждения</translation>
+    </message>
+    <message>
+        <source>QML警告</source>
+        <translation>Предупреждения QML</translation>
+    </message>
+</context>
+<context>
+    <name>MainControlPanel</name>
+    <message>
+        <source>手动控制</source>
+        <translation>Ручное управление</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Быстро</translation>
+    </message>
+    <message>
+        <source>标记当前</source>
+        <translation>Отметить позицию</translation>
+    </message>
+    <message>
+        <source>返回标记</source>
+        <translation>Вернуться к метке</translation>
+    </message>
+    <message>
+        <source>光闸</source>
+        <translation>Затвор</translation>
+    </message>
+    <message>
+        <source>红光</source>
+        <translation>Красный луч</translation>
+    </message>
+    <message>
+        <source>激光</source>
+        <translation>Лазер</translation>
+    </message>
+    <message>
+        <source>跟随</source>
+        <translation>Слежение</translation>
+    </message>
+    <message>
+        <source>吹气</source>
+        <translation>Обдув</translation>
+    </message>
+    <message>
+        <source>精准出光</source>
+        <translation>Точный импульс</translation>
+    </message>
+    <message>
+        <source>加工控制</source>
+        <translation>Управление резкой</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>走边框</source>
+        <translation>Обход рамки</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Симуляция</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Холостой проход</translation>
+    </message>
+    <message>
+        <source>断点定位</source>
+        <translation>Найти точку останова</translation>
+    </message>
+    <message>
+        <source>断点继续</source>
+        <translation>Продолжить с точки останова</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>В ноль</translation>
+    </message>
+    <message>
+        <source>回退</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source> 不穿孔快速继续</source>
+        <translation> Быстро продолжить без пробивки</translation>
+    </message>
+    <message>
+        <source>加工时间：</source>
+        <translation>Время резки:</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Плановое количество:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Учтено деталей:</translation>
+    </message>
+</context>
+<context>
+    <name>MainLogic</name>
+    <message>
+        <source>空气</source>
+        <translation>Воздух</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Кислород</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Азот</translation>
+    </message>
+    <message>
+        <source>低压气</source>
+        <translation>Газ низкого давления</translation>
+    </message>
+    <message>
+        <source>高压空气</source>
+        <translation>Воздух высокого давления</translation>
+    </message>
+    <message>
+        <source>高压氧气</source>
+        <translation>Кислород высокого давления</translation>
+    </message>
+    <message>
+        <source>高压氮气</source>
+        <translation>Азот высокого давления</translation>
+    </message>
+    <message>
+        <source>高压气</source>
+        <translation>Газ высокого давления</translation>
+    </message>
+    <message>
+        <source>使用时间：</source>
+        <translation>Прошло:</translation>
+    </message>
+    <message>
+        <source>s  预计剩余时间：</source>
+        <translation>с  осталось:</translation>
+    </message>
+</context>
+<context>
+    <name>MainMessage</name>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>MainOverlays</name>
+    <message>
+        <source>机床运行时，严禁将手和身体的任意部位伸进机床!</source>
+        <translation>Во время работы станка не помещайте руки и тело в станок!</translation>
+    </message>
+    <message>
+        <source>脚本正在运行</source>
+        <translation>Выполняется скрипт</translation>
+    </message>
+    <message>
+        <source>脚本正在运行，点击该区域终止</source>
+        <translation>Выполняется скрипт; щёлкните здесь, чтобы остановить</translation>
+    </message>
+    <message>
+        <source>正在回零，禁止操作 </source>
+        <translation>Идёт возврат в ноль, ждите </translation>
+    </message>
+    <message>
+        <source>取消回零 </source>
+        <translation>Отменить возврат </translation>
+    </message>
+</context>
+<context>
+    <name>MainRight</name>
+    <message>
+        <source>加工</source>
+        <translation>Резать</translation>
+    </message>
+    <message>
+        <source>不加工</source>
+        <translation>Не резать</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>冻结</source>
+        <translation>Заморозить</translation>
+    </message>
+    <message>
+        <source>已加工</source>
+        <translation>Вырезано</translation>
+    </message>
+</context>
+<context>
+    <name>MainStatusBar</name>
+    <message>
+        <source>操作员</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Администратор</translation>
+    </message>
+    <message>
+        <source>机床坐标</source>
+        <translation>Координаты станка</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>调机工具</source>
+        <translation>Наладка</translation>
+    </message>
+    <message>
+        <source>系统重连</source>
+        <translation>Переподключение</translation>
+    </message>
+    <message>
+        <source>操作进度： </source>
+        <translation>Выполнение: </translation>
+    </message>
+</context>
+<context>
+    <name>MainTop</name>
+    <message>
+        <source>画点：请指定点</source>
+        <translation>Точка: укажите точку</translation>
+    </message>
+    <message>
+        <source>画直线：请指定起点</source>
+        <translation>Прямая: укажите начало</translation>
+    </message>
+    <message>
+        <source>画矩形：请指定起点</source>
+        <translation>Прямоугольник: укажите первый угол</translation>
+    </message>
+    <message>
+        <source>画跑道：请指定起点</source>
+        <translation>Паз: укажите начало</translation>
+    </message>
+    <message>
+        <source>画圆：请指定圆心，右键可以更多设置</source>
+        <translation>Окружность: укажите центр; правая кнопка — настройки</translation>
+    </message>
+    <message>
+        <source>画圆弧：请指定圆心，右键可以更多设置</source>
+        <translation>Дуга: укажите центр; правая кнопка — настройки</translation>
+    </message>
+    <message>
+        <source>画椭圆：请指定中心，右键可以更多设置</source>
+        <translation>Эллипс: укажите центр; правая кнопка — настройки</translation>
+    </message>
+    <message>
+        <source>画多段线：请指定起点，右键可以更多设置</source>
+        <translation>Полилиния: укажите начало; правая кнопка — настройки</translation>
+    </message>
+    <message>
+        <source>画星星：请指定中心，右键可以更多设置</source>
+        <translation>Звезда: укажите центр; правая кнопка — настройки</translation>
+    </message>
+    <message>
+        <source>文字：请指定插入点</source>
+        <translation>Текст: укажите точку вставки</translation>
+    </message>
+    <message>
+        <source>测量：请指定起点</source>
+        <translation>Измерение: укажите начало</translation>
+    </message>
+    <message>
+        <source>裁剪</source>
+        <translation>Обрезать</translation>
+    </message>
+    <message>
+        <source>延伸</source>
+        <translation>Удлинить</translation>
+    </message>
+    <message>
+        <source>曲线分割</source>
+        <translation>Разделить кривую</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Недавние</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>顺时针旋转45°</source>
+        <translation>Повернуть на 45° по часовой</translation>
+    </message>
+    <message>
+        <source>逆时针旋转45°</source>
+        <translation>Повернуть на 45° против часовой</translation>
+    </message>
+    <message>
+        <source>顺时针旋转90°</source>
+        <translation>Повернуть на 90° по часовой</translation>
+    </message>
+    <message>
+        <source>逆时针旋转90°</source>
+        <translation>Повернуть на 90° против часовой</translation>
+    </message>
+    <message>
+        <source>旋转180°</source>
+        <translation>Повернуть на 180°</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Инвертировать выделение</translation>
+    </message>
+    <message>
+        <source>选择所有相似图形</source>
+        <translation>Выделить похожие контуры</translation>
+    </message>
+    <message>
+        <source>选择所有闭合图形</source>
+        <translation>Выделить замкнутые контуры</translation>
+    </message>
+    <message>
+        <source>选择所有内模图形</source>
+        <translation>Выделить внутренние контуры</translation>
+    </message>
+    <message>
+        <source>选择所有外模图形</source>
+        <translation>Выделить внешние контуры</translation>
+    </message>
+    <message>
+        <source>选择所有非闭合图形</source>
+        <translation>Выделить незамкнутые контуры</translation>
+    </message>
+    <message>
+        <source>按类型选择</source>
+        <translation>Выделить по типу</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Прямая</translation>
+    </message>
+    <message>
+        <source>多段线</source>
+        <translation>Полилиния</translation>
+    </message>
+    <message>
+        <source>样条线</source>
+        <translation>Сплайн</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Дуга</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Окружность</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Эллипс</translation>
+    </message>
+    <message>
+        <source>按图层选择</source>
+        <translation>Выделить по слою</translation>
+    </message>
+    <message>
+        <source>mark层</source>
+        <translation>Слой меток</translation>
+    </message>
+    <message>
+        <source>工艺</source>
+        <translation>Слой</translation>
+    </message>
+    <message>
+        <source>最前</source>
+        <translation>На передний план</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>На задний план</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>От малого к большому</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>От большого к малому</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Снаружи внутрь</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Ближайший локально</translation>
+    </message>
+    <message>
+        <source>网格排序</source>
+        <translation>Сортировка по сетке</translation>
+    </message>
+    <message>
+        <source>工艺顺序</source>
+        <translation>Порядок слоёв</translation>
+    </message>
+    <message>
+        <source>不改方向</source>
+        <translation>Не менять направление</translation>
+    </message>
+    <message>
+        <source>单向优化</source>
+        <translation>Односторонняя оптимизация</translation>
+    </message>
+    <message>
+        <source>角星</source>
+        <translation>-конечная звезда</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>群组</source>
+        <translation>Группировать</translation>
+    </message>
+    <message>
+        <source>打散</source>
+        <translation>Разгруппировать</translation>
+    </message>
+    <message>
+        <source>变换</source>
+        <translation>Преобразование</translation>
+    </message>
+    <message>
+        <source>平移</source>
+        <translation>Перенос</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Зеркало</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>反向</source>
+        <translation>Реверс</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Против часовой</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>По часовой</translation>
+    </message>
+    <message>
+        <source>次序</source>
+        <translation>Порядок</translation>
+    </message>
+    <message>
+        <source>分层</source>
+        <translation>Слои</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Чертёж</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>跑道</source>
+        <translation>Паз</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>星星</source>
+        <translation>Звезда</translation>
+    </message>
+    <message>
+        <source>文字：</source>
+        <translation>Текст:</translation>
+    </message>
+    <message>
+        <source>字体：</source>
+        <translation>Шрифт:</translation>
+    </message>
+    <message>
+        <source>高度：</source>
+        <translation>Высота:</translation>
+    </message>
+    <message>
+        <source>宽度：</source>
+        <translation>Ширина:</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>排序方式</source>
+        <translation>Способ сортировки</translation>
+    </message>
+    <message>
+        <source>高级排序</source>
+        <translation>Расширенная сортировка</translation>
+    </message>
+    <message>
+        <source>图层排序</source>
+        <translation>Порядок слоёв</translation>
+    </message>
+    <message>
+        <source>手动排序</source>
+        <translation>Ручной порядок</translation>
+    </message>
+    <message>
+        <source>显示序号</source>
+        <translation>Показать номера</translation>
+    </message>
+    <message>
+        <source>显示空移</source>
+        <translation>Показать холостые ходы</translation>
+    </message>
+    <message>
+        <source>引线</source>
+        <translation>Подводы</translation>
+    </message>
+    <message>
+        <source>引入引出线</source>
+        <translation>Подвод и отвод</translation>
+    </message>
+    <message>
+        <source>清除引入引出线</source>
+        <translation>Удалить подводы</translation>
+    </message>
+    <message>
+        <source>引线检查</source>
+        <translation>Проверка подводов</translation>
+    </message>
+    <message>
+        <source>拐角</source>
+        <translation>Углы</translation>
+    </message>
+    <message>
+        <source>释放角</source>
+        <translation>Разгрузка угла</translation>
+    </message>
+    <message>
+        <source>倒圆角</source>
+        <translation>Скругление углов</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Станок</translation>
+    </message>
+    <message>
+        <source>软件配置</source>
+        <translation>Конфигурация</translation>
+    </message>
+    <message>
+        <source>用户设置</source>
+        <translation>Настройки пользователя</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Язык</translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>画线</source>
+        <translation>Прямая</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>画圆</source>
+        <translation>Окружность</translation>
+    </message>
+    <message>
+        <source>画点</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>画圆弧</source>
+        <translation>Дуга</translation>
+    </message>
+    <message>
+        <source>画椭圆</source>
+        <translation>Эллипс</translation>
+    </message>
+    <message>
+        <source>画多段线</source>
+        <translation>Полилиния</translation>
+    </message>
+    <message>
+        <source>画矩形</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>画跑道</source>
+        <translation>Паз</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>释放角</source>
+        <translation>Разгрузка угла</translation>
+    </message>
+    <message>
+        <source>倒圆角</source>
+        <translation>Скругление углов</translation>
+    </message>
+    <message>
+        <source>加起点工艺</source>
+        <translation>Задать начальную точку</translation>
+    </message>
+    <message>
+        <source>设置图形顺序</source>
+        <translation>Задать порядок контуров</translation>
+    </message>
+    <message>
+        <source>加微联工艺</source>
+        <translation>Добавить микроперемычку</translation>
+    </message>
+    <message>
+        <source>加冷却点工艺</source>
+        <translation>Добавить точку охлаждения</translation>
+    </message>
+    <message>
+        <source>桥接</source>
+        <translation>Перемычка</translation>
+    </message>
+    <message>
+        <source>粘贴图形</source>
+        <translation>Вставить контуры</translation>
+    </message>
+    <message>
+        <source>延申曲线</source>
+        <translation>Удлинить кривую</translation>
+    </message>
+    <message>
+        <source>修剪曲线</source>
+        <translation>Обрезать кривую</translation>
+    </message>
+    <message>
+        <source>画星星</source>
+        <translation>Звезда</translation>
+    </message>
+    <message>
+        <source>分割曲线</source>
+        <translation>Разделить кривую</translation>
+    </message>
+    <message>
+        <source>定位到此位置</source>
+        <translation>Переместиться сюда</translation>
+    </message>
+    <message>
+        <source>顺时针</source>
+        <translation>По часовой</translation>
+    </message>
+    <message>
+        <source>逆时针</source>
+        <translation>Против часовой</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Прямая</translation>
+    </message>
+    <message>
+        <source>圆弧</source>
+        <translation>Дуга</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>От малого к большому</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>От большого к малому</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Снаружи внутрь</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Ближайший локально</translation>
+    </message>
+    <message>
+        <source>从此位置排序</source>
+        <translation>Сортировать отсюда</translation>
+    </message>
+    <message>
+        <source>角星</source>
+        <translation>-конечная звезда</translation>
+    </message>
+    <message>
+        <source>次序</source>
+        <translation>Порядок</translation>
+    </message>
+    <message>
+        <source>最前</source>
+        <translation>На передний план</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>На задний план</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Вперёд</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Назад</translation>
+    </message>
+</context>
+<context>
+    <name>ManualFindEdge</name>
+    <message>
+        <source>手动寻边</source>
+        <translation>Ручной поиск края</translation>
+    </message>
+</context>
+<context>
+    <name>MccDebugTool</name>
+    <message>
+        <source>调机工具</source>
+        <translation>Наладка</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>Плюсовой концевик</translation>
+    </message>
+    <message>
+        <source>负限位</source>
+        <translation>Минусовой концевик</translation>
+    </message>
+    <message>
+        <source>原点</source>
+        <translation>Ноль</translation>
+    </message>
+    <message>
+        <source>已回零</source>
+        <translation>В нуле</translation>
+    </message>
+    <message>
+        <source>闭环</source>
+        <translation>Замкнутый контур</translation>
+    </message>
+    <message>
+        <source>到位</source>
+        <translation>На месте</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Включено</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>双驱报警</source>
+        <translation>Авария портала</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>Y1轴</source>
+        <translation>Ось Y1</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Ось Y2</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Ось Z</translation>
+    </message>
+    <message>
+        <source>W轴</source>
+        <translation>Ось W</translation>
+    </message>
+    <message>
+        <source>当前轴号：</source>
+        <translation>Текущая ось:</translation>
+    </message>
+    <message>
+        <source>编码器位置：</source>
+        <translation>Позиция энкодера:</translation>
+    </message>
+    <message>
+        <source>位置：</source>
+        <translation>Позиция:</translation>
+    </message>
+    <message>
+        <source>开使能</source>
+        <translation>Включить привод</translation>
+    </message>
+    <message>
+        <source>关使能</source>
+        <translation>Выключить привод</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Обнулить</translation>
+    </message>
+    <message>
+        <source>脉冲运动测试</source>
+        <translation>Тест импульсного движения</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Положительное</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Отрицательное</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>自动检测轴号：请将机床运动至行程中间</source>
+        <translation>Определение осей: переместите станок в середину хода</translation>
+    </message>
+    <message>
+        <source>自动检测</source>
+        <translation>Определить</translation>
+    </message>
+    <message>
+        <source>一键全关/开使能</source>
+        <translation>Все приводы вкл./выкл.</translation>
+    </message>
+    <message>
+        <source>一键全关使能</source>
+        <translation>Выключить все приводы</translation>
+    </message>
+    <message>
+        <source>一键全开使能</source>
+        <translation>Включить все приводы</translation>
+    </message>
+    <message>
+        <source>轴状态</source>
+        <translation>Состояние осей</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Выкл.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageReturnOrgDialog</name>
+    <message>
+        <source>回零提示</source>
+        <translation>Напоминание о возврате в ноль</translation>
+    </message>
+</context>
+<context>
+    <name>MotorInterfereCorrectDialog</name>
+    <message>
+        <source>干涉测试</source>
+        <translation>Тест интерференции</translation>
+    </message>
+    <message>
+        <source>干涉测试不可用</source>
+        <translation>Тест интерференции недоступен</translation>
+    </message>
+    <message>
+        <source>干涉矫正</source>
+        <translation>Коррекция интерференции</translation>
+    </message>
+    <message>
+        <source>当前调试轴</source>
+        <translation>Тестируемая ось</translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>单步延时</source>
+        <translation>Задержка шага</translation>
+    </message>
+    <message>
+        <source>初始位置</source>
+        <translation>Начальная позиция</translation>
+    </message>
+    <message>
+        <source>目标位置</source>
+        <translation>Целевая позиция</translation>
+    </message>
+    <message>
+        <source>起点越程</source>
+        <translation>Перебег в начале</translation>
+    </message>
+    <message>
+        <source>终点越程</source>
+        <translation>Перебег в конце</translation>
+    </message>
+    <message>
+        <source>重复次数</source>
+        <translation>Повторений</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>раз</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>NestConfigDialog</name>
+    <message>
+        <source>排样设置</source>
+        <translation>Настройки раскроя</translation>
+    </message>
+</context>
+<context>
+    <name>NestDebugDialog</name>
+    <message>
+        <source>排样调试</source>
+        <translation>Отладка раскроя</translation>
+    </message>
+</context>
+<context>
+    <name>NestInputCountDialog</name>
+    <message>
+        <source>排样数量</source>
+        <translation>Количество для раскроя</translation>
+    </message>
+</context>
+<context>
+    <name>OptimSettingDialog</name>
+    <message>
+        <source>用户设置</source>
+        <translation>Настройки пользователя</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Справа</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Вверху справа</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Вверху</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Вверху слева</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Слева</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Внизу слева</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Внизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Внизу справа</translation>
+    </message>
+    <message>
+        <source>样条精度最大不能超过0.01,否则自动优化为最大值0.01</source>
+        <translation>Точность сплайна не больше 0.01; большее значение заменено на 0.01</translation>
+    </message>
+    <message>
+        <source>优化设置</source>
+        <translation>Оптимизация</translation>
+    </message>
+    <message>
+        <source>用户自定义</source>
+        <translation>Пользовательские</translation>
+    </message>
+    <message>
+        <source>样条精度</source>
+        <translation>Точность сплайна</translation>
+    </message>
+    <message>
+        <source>自动删除重复线</source>
+        <translation>Удалять дублирующиеся линии</translation>
+    </message>
+    <message>
+        <source>重复线精度</source>
+        <translation>Допуск дублей</translation>
+    </message>
+    <message>
+        <source>自动合并相连线</source>
+        <translation>Объединять соединённые линии</translation>
+    </message>
+    <message>
+        <source>合并精度</source>
+        <translation>Допуск объединения</translation>
+    </message>
+    <message>
+        <source>自动删除微小图形</source>
+        <translation>Удалять мелкие контуры</translation>
+    </message>
+    <message>
+        <source>微小尺寸</source>
+        <translation>Мелкий размер</translation>
+    </message>
+    <message>
+        <source>界面元素显示</source>
+        <translation>Элементы интерфейса</translation>
+    </message>
+    <message>
+        <source>显示软限位</source>
+        <translation>Показать программные пределы</translation>
+    </message>
+    <message>
+        <source>显示上层插补</source>
+        <translation>Показать интерполяцию на ПК</translation>
+    </message>
+    <message>
+        <source>显示自动PSO</source>
+        <translation>Показать автоматический PSO</translation>
+    </message>
+    <message>
+        <source>显示切管截面</source>
+        <translation>Показать сечение трубы</translation>
+    </message>
+    <message>
+        <source>显示相贯线</source>
+        <translation>Показать линию пересечения</translation>
+    </message>
+    <message>
+        <source>显示管材投影</source>
+        <translation>Показать проекцию на трубу</translation>
+    </message>
+    <message>
+        <source>显示自动回原点</source>
+        <translation>Показать автовозврат</translation>
+    </message>
+    <message>
+        <source>显示随动</source>
+        <translation>Показать слежение по высоте</translation>
+    </message>
+    <message>
+        <source>显示电机干涉</source>
+        <translation>Показать интерференцию двигателей</translation>
+    </message>
+    <message>
+        <source>启用寻边功能</source>
+        <translation>Включить поиск края</translation>
+    </message>
+    <message>
+        <source>关闭寻边功能，寻边结果清空</source>
+        <translation>Поиск края выключен, результат сброшен</translation>
+    </message>
+    <message>
+        <source>加工显示自定义按钮</source>
+        <translation>Пользовательские кнопки при резке</translation>
+    </message>
+    <message>
+        <source>图形交互设置</source>
+        <translation>Работа с чертежом</translation>
+    </message>
+    <message>
+        <source>选中图形虚线显示</source>
+        <translation>Пунктир для выделенного</translation>
+    </message>
+    <message>
+        <source>点击空白处取消选中</source>
+        <translation>Щелчок по пустому месту снимает выделение</translation>
+    </message>
+    <message>
+        <source>禁止拖动图形</source>
+        <translation>Запретить перетаскивание</translation>
+    </message>
+    <message>
+        <source>紫色显示图形</source>
+        <translation>Фиолетовые контуры</translation>
+    </message>
+    <message>
+        <source>自动优化排序</source>
+        <translation>Автоматически оптимизировать порядок</translation>
+    </message>
+    <message>
+        <source>自动打开上次文件</source>
+        <translation>Открывать последний файл</translation>
+    </message>
+    <message>
+        <source>自动打散DXF群组</source>
+        <translation>Разгруппировывать DXF</translation>
+    </message>
+    <message>
+        <source>打开文件自动适配零点</source>
+        <translation>Подгонять ноль при открытии</translation>
+    </message>
+    <message>
+        <source>走边框反向</source>
+        <translation>Обход рамки в обратную сторону</translation>
+    </message>
+    <message>
+        <source>圆起点位置自定义</source>
+        <translation>Начальная точка окружности</translation>
+    </message>
+    <message>
+        <source>圆起点位置:</source>
+        <translation>Начало окружности:</translation>
+    </message>
+    <message>
+        <source>切割系统信息自定义</source>
+        <translation>Информация о системе</translation>
+    </message>
+    <message>
+        <source>软件名称:</source>
+        <translation>Название программы:</translation>
+    </message>
+    <message>
+        <source>公司名称:</source>
+        <translation>Компания:</translation>
+    </message>
+    <message>
+        <source>公司传真:</source>
+        <translation>Факс:</translation>
+    </message>
+    <message>
+        <source>技术支持:</source>
+        <translation>Поддержка:</translation>
+    </message>
+    <message>
+        <source>公司地址:</source>
+        <translation>Адрес:</translation>
+    </message>
+    <message>
+        <source>日志系统自定义</source>
+        <translation>Журнал</translation>
+    </message>
+    <message>
+        <source>排序控制自定义</source>
+        <translation>Сортировка</translation>
+    </message>
+    <message>
+        <source>启用排序提示</source>
+        <translation>Напоминания о сортировке</translation>
+    </message>
+    <message>
+        <source>快速渲染</source>
+        <translation>Быстрая отрисовка</translation>
+    </message>
+    <message>
+        <source>简化绘制</source>
+        <translation>Упрощённая отрисовка</translation>
+    </message>
+    <message>
+        <source>使用绘制缓存</source>
+        <translation>Кэш отрисовки</translation>
+    </message>
+    <message>
+        <source>简化比例:</source>
+        <translation>Степень упрощения:</translation>
+    </message>
+    <message>
+        <source>显示帧率</source>
+        <translation>Показать частоту кадров</translation>
+    </message>
+    <message>
+        <source>文件设置</source>
+        <translation>Файлы</translation>
+    </message>
+    <message>
+        <source>快速读取文件</source>
+        <translation>Быстрое чтение файлов</translation>
+    </message>
+    <message>
+        <source>日志保存周期: </source>
+        <translation>Срок хранения журнала: </translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>дн.</translation>
+    </message>
+</context>
+<context>
+    <name>ParamSettingDialog</name>
+    <message>
+        <source>参数设置</source>
+        <translation>Параметры</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>请输入密码</source>
+        <translation>Введите пароль</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，输入的密码将成为ROOT密码</source>
+        <translation>Пароль ROOT ещё не задан; введённый пароль станет паролем ROOT</translation>
+    </message>
+    <message>
+        <source>您正在进行的操作受到密码保护，请输入密码</source>
+        <translation>Эта операция защищена паролем; введите пароль</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入</source>
+        <translation>Неверный пароль, повторите ввод</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSettingPage</name>
+    <message>
+        <source>密码设置</source>
+        <translation>Пароли</translation>
+    </message>
+    <message>
+        <source>密码已修改</source>
+        <translation>Пароль изменён</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
+    <message>
+        <source>密码与权限</source>
+        <translation>Пароли и доступ</translation>
+    </message>
+    <message>
+        <source>是否启用操作员模式</source>
+        <translation>Режим оператора</translation>
+    </message>
+    <message>
+        <source>ROOT密码:</source>
+        <translation>Пароль ROOT:</translation>
+    </message>
+    <message>
+        <source>管理员密码:</source>
+        <translation>Пароль администратора:</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressWindow</name>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>RepeateCutDialog</name>
+    <message>
+        <source>重复加工</source>
+        <translation>Повторная резка</translation>
+    </message>
+</context>
+<context>
+    <name>ReportProgressBar</name>
+    <message>
+        <source>报表</source>
+        <translation>Отчёт</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialShapedFullOfPlaceDialog</name>
+    <message>
+        <source>异形布满</source>
+        <translation>Фигурное заполнение</translation>
+    </message>
+</context>
+<context>
+    <name>StatusAxisDialog</name>
+    <message>
+        <source>运动轴</source>
+        <translation>Оси</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>Плюсовой концевик</translation>
+    </message>
+    <message>
+        <source>负限位</source>
+        <translation>Минусовой концевик</translation>
+    </message>
+    <message>
+        <source>原点</source>
+        <translation>Ноль</translation>
+    </message>
+    <message>
+        <source>已回零</source>
+        <translation>В нуле</translation>
+    </message>
+    <message>
+        <source>闭环</source>
+        <translation>Замкнутый контур</translation>
+    </message>
+    <message>
+        <source>到位</source>
+        <translation>На месте</translation>
+    </message>
+    <message>
+        <source>使能</source>
+        <translation>Включено</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>X轴 </source>
+        <translation>Ось X </translation>
+    </message>
+    <message>
+        <source>Y1轴 </source>
+        <translation>Ось Y1 </translation>
+    </message>
+    <message>
+        <source>Y2轴 </source>
+        <translation>Ось Y2 </translation>
+    </message>
+    <message>
+        <source>Z轴 </source>
+        <translation>Ось Z </translation>
+    </message>
+    <message>
+        <source>W轴 </source>
+        <translation>Ось W </translation>
+    </message>
+    <message>
+        <source>P2-X轴 </source>
+        <translation>Ось P2-X </translation>
+    </message>
+    <message>
+        <source>P2-Y1轴 </source>
+        <translation>Ось P2-Y1 </translation>
+    </message>
+    <message>
+        <source>P2-Y2轴 </source>
+        <translation>Ось P2-Y2 </translation>
+    </message>
+    <message>
+        <source>P2-Z轴 </source>
+        <translation>Ось P2-Z </translation>
+    </message>
+    <message>
+        <source>调高器 </source>
+        <translation>Контроллер высоты </translation>
+    </message>
+    <message>
+        <source>号轴</source>
+        <translation>ось</translation>
+    </message>
+    <message>
+        <source>未启用</source>
+        <translation>Не включено</translation>
+    </message>
+</context>
+<context>
+    <name>StatusIODialog</name>
+    <message>
+        <source>IO状态</source>
+        <translation>Состояние IO</translation>
+    </message>
+</context>
+<context>
+    <name>TestDebugDialog</name>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+</context>
+<context>
+    <name>VerticalityCorrectionPage</name>
+    <message>
+        <source>启用垂直度矫正</source>
+        <translation>Включить коррекцию перпендикулярности</translation>
+    </message>
+    <message>
+        <source>以X轴为基准矫正Y轴</source>
+        <translation>Корректировать Y по X</translation>
+    </message>
+    <message>
+        <source>以Y轴为基准矫正X轴</source>
+        <translation>Корректировать X по Y</translation>
+    </message>
+    <message>
+        <source>空走一个矩形,输入边长AB, AC 和 对角线长度L1, L2.</source>
+        <translation>Пройдите прямоугольник вхолостую и введите стороны AB, AC и диагонали L1, L2.</translation>
+    </message>
+    <message>
+        <source>AB长度: </source>
+        <translation>Длина AB: </translation>
+    </message>
+    <message>
+        <source>AC长度: </source>
+        <translation>Длина AC: </translation>
+    </message>
+    <message>
+        <source>L1长度: </source>
+        <translation>Длина L1: </translation>
+    </message>
+    <message>
+        <source>L2长度: </source>
+        <translation>Длина L2: </translation>
+    </message>
+</context>
+<context>
+    <name>VisionDialog</name>
+    <message>
+        <source>视觉</source>
+        <translation>Зрение</translation>
+    </message>
+</context>
+<context>
+    <name>VisionDialog_double</name>
+    <message>
+        <source>视觉（双平台）</source>
+        <translation>Зрение (двойная платформа)</translation>
+    </message>
+</context>
+<context>
+    <name>VxcCHCMain</name>
+    <message>
+        <source>调高器</source>
+        <translation>Контроллер высоты</translation>
+    </message>
+    <message>
+        <source>跟随开</source>
+        <translation>Слежение вкл.</translation>
+    </message>
+    <message>
+        <source>跟随关</source>
+        <translation>Слежение выкл.</translation>
+    </message>
+    <message>
+        <source>跟随快</source>
+        <translation>Слежение быстрее</translation>
+    </message>
+    <message>
+        <source>跟随慢</source>
+        <translation>Слежение медленнее</translation>
+    </message>
+    <message>
+        <source>跟随高</source>
+        <translation>Слежение выше</translation>
+    </message>
+    <message>
+        <source>跟随低</source>
+        <translation>Слежение ниже</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>回原</source>
+        <translation>Ноль</translation>
+    </message>
+    <message>
+        <source>变速</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Ввод</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>abortSoftware</name>
+    <message>
+        <source>关于Varnex</source>
+        <translation>О программе Varnex</translation>
+    </message>
+    <message>
+        <source>制造商</source>
+        <translation>Производитель</translation>
+    </message>
+    <message>
+        <source>公司名称:</source>
+        <translation>Компания:</translation>
+    </message>
+    <message>
+        <source>传真:</source>
+        <translation>Факс:</translation>
+    </message>
+    <message>
+        <source>技术支持:</source>
+        <translation>Поддержка:</translation>
+    </message>
+    <message>
+        <source>地址:</source>
+        <translation>Адрес:</translation>
+    </message>
+    <message>
+        <source>数控系统</source>
+        <translation>Система ЧПУ</translation>
+    </message>
+    <message>
+        <source>ROM版本 :</source>
+        <translation>Версия ROM:</translation>
+    </message>
+    <message>
+        <source>板卡SN版本:</source>
+        <translation>SN платы:</translation>
+    </message>
+    <message>
+        <source>HW版本   :</source>
+        <translation>Версия HW:</translation>
+    </message>
+    <message>
+        <source>MCCX版本 :</source>
+        <translation>Версия MCCX:</translation>
+    </message>
+    <message>
+        <source>FPGA版本:</source>
+        <translation>Версия FPGA:</translation>
+    </message>
+    <message>
+        <source>调高器版本 :</source>
+        <translation>Версия контроллера высоты:</translation>
+    </message>
+    <message>
+        <source>软件版本   :</source>
+        <translation>Версия программы:</translation>
+    </message>
+    <message>
+        <source>发布时间    :</source>
+        <translation>Дата выпуска:</translation>
+    </message>
+    <message>
+        <source>计算机</source>
+        <translation>Компьютер</translation>
+    </message>
+    <message>
+        <source>系统名称:</source>
+        <translation>Имя системы:</translation>
+    </message>
+    <message>
+        <source>系统版本  :</source>
+        <translation>Версия системы:</translation>
+    </message>
+    <message>
+        <source>系统内存:</source>
+        <translation>Память:</translation>
+    </message>
+    <message>
+        <source>CPU型号:</source>
+        <translation>Процессор:</translation>
+    </message>
+    <message>
+        <source>显卡版本:</source>
+        <translation>Видеокарта:</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>正在切割中，禁止退出！</source>
+        <translation>Идёт резка, выход запрещён!</translation>
+    </message>
+    <message>
+        <source>脚本正在运行，禁止退出！</source>
+        <translation>Выполняется скрипт, выход запрещён!</translation>
+    </message>
+    <message>
+        <source>排样正在运行，禁止退出！</source>
+        <translation>Идёт раскрой, выход запрещён!</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>Неверный формат</translation>
+    </message>
+    <message>
+        <source>仅支持 .vxc 和 .dxf 文件！</source>
+        <translation>Поддерживаются только файлы .vxc и .dxf!</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,776 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>GetEstimateTime</name>
+    <message>
+        <source>加工时间估算中止：</source>
+        <translation>Time estimate stopped:</translation>
+    </message>
+</context>
+<context>
+    <name>KAbstractAxisSearchHome</name>
+    <message>
+        <source>%1回零失败: %2</source>
+        <translation>%1 homing failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>KActionDispatch</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>格式错误,解析失败 </source>
+        <translation>Wrong format, the file could not be read </translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>最前</source>
+        <translation>To front</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>To back</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>加工中，不能编辑图形</source>
+        <translation>The drawing cannot be edited while cutting</translation>
+    </message>
+    <message>
+        <source>操作员模式下不能编辑图形</source>
+        <translation>The drawing cannot be edited at the operator level</translation>
+    </message>
+    <message>
+        <source>只能编辑当前图纸</source>
+        <translation>Only the current drawing can be edited</translation>
+    </message>
+    <message>
+        <source>没有图纸</source>
+        <translation>No drawing</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>平移</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>旋转2</source>
+        <translation>Rotate 2</translation>
+    </message>
+    <message>
+        <source>镜像</source>
+        <translation>Mirror</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>Shear</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>序号设置异常</source>
+        <translation>The order number could not be set</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>是否对保存对"未命名"的修改</source>
+        <translation>Save the changes to "Untitled"?</translation>
+    </message>
+    <message>
+        <source>是否对保存对</source>
+        <translation>Save the changes to</translation>
+    </message>
+    <message>
+        <source>的修改</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>The file could not be opened</translation>
+    </message>
+    <message>
+        <source>文件不存在 </source>
+        <translation>The file does not exist </translation>
+    </message>
+    <message>
+        <source>保存文件失败</source>
+        <translation>The file could not be saved</translation>
+    </message>
+    <message>
+        <source>文件保存失败，请检查文件属性，或使用另存为</source>
+        <translation>The file could not be saved; check its attributes or use Save as</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>要保存当前文档吗 </source>
+        <translation>Save the current document? </translation>
+    </message>
+    <message>
+        <source>Do you want to close it </source>
+        <translation>Do you want to close it </translation>
+    </message>
+    <message>
+        <source>Varnex</source>
+        <translation>Varnex</translation>
+    </message>
+    <message>
+        <source>导入文件</source>
+        <translation>Import file</translation>
+    </message>
+    <message>
+        <source>引线检查已取消</source>
+        <translation>Lead check cancelled</translation>
+    </message>
+    <message>
+        <source>局部最近</source>
+        <translation>Local nearest</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside to outside</translation>
+    </message>
+    <message>
+        <source>从外到内</source>
+        <translation>Outside to inside</translation>
+    </message>
+    <message>
+        <source>从小到大</source>
+        <translation>Small to large</translation>
+    </message>
+    <message>
+        <source>从大到小</source>
+        <translation>Large to small</translation>
+    </message>
+    <message>
+        <source>网格排序</source>
+        <translation>Grid order</translation>
+    </message>
+    <message>
+        <source>任意角度排序</source>
+        <translation>Sort at any angle</translation>
+    </message>
+    <message>
+        <source>高级排序</source>
+        <translation>Advanced sort</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>图层排序</source>
+        <translation>Layer order</translation>
+    </message>
+    <message>
+        <source>手动设置序号：第一个序号为1</source>
+        <translation>Manual order: the first number is 1</translation>
+    </message>
+    <message>
+        <source>设置该图形序号为%d，下一个图形序号为%d</source>
+        <translation>This contour gets number %d, the next gets %d</translation>
+    </message>
+    <message>
+        <source>设置该图形序号为%d，序号全部设置完毕 </source>
+        <translation>This contour gets number %d; all numbers are set </translation>
+    </message>
+    <message>
+        <source>未选中图形！</source>
+        <translation>Nothing is selected!</translation>
+    </message>
+</context>
+<context>
+    <name>KAirCorrect</name>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>Cannot open file: %1</translation>
+    </message>
+    <message>
+        <source>不是气体矫正参数文件：%1</source>
+        <translation>Not a gas correction file: %1</translation>
+    </message>
+    <message>
+        <source>导入气体矫正参数</source>
+        <translation>Import gas correction</translation>
+    </message>
+    <message>
+        <source>导出气体矫正参数</source>
+        <translation>Export gas correction</translation>
+    </message>
+</context>
+<context>
+    <name>KAutoPLCManager</name>
+    <message>
+        <source>系统内置PLC</source>
+        <translation>Built-in PLC</translation>
+    </message>
+</context>
+<context>
+    <name>KCurseDataModel</name>
+    <message>
+        <source>点数过多，最多256个点 </source>
+        <translation>Too many points, at most 256 </translation>
+    </message>
+    <message>
+        <source>间距太小，无法插入 </source>
+        <translation>Too close to insert a point </translation>
+    </message>
+</context>
+<context>
+    <name>KCurseManager</name>
+    <message>
+        <source>warning: curse is empty</source>
+        <translation>warning: curse is empty</translation>
+    </message>
+</context>
+<context>
+    <name>KCutPathQuene</name>
+    <message>
+        <source>计算错误</source>
+        <translation>Calculation error</translation>
+    </message>
+    <message>
+        <source>getBreakPointState 错误</source>
+        <translation>getBreakPointState failed</translation>
+    </message>
+</context>
+<context>
+    <name>KCutTime</name>
+    <message>
+        <source>%1时%2分%3秒%4毫秒</source>
+        <translation>%1 h %2 min %3 s %4 ms</translation>
+    </message>
+    <message>
+        <source>%1时</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1分</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
+</context>
+<context>
+    <name>KCutter</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>已经达到预定切割次数</source>
+        <translation>The planned number of pieces is reached</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>切割停止：关跟随等待到位时停止</source>
+        <translation>Cutting stopped while waiting for the follow-off</translation>
+    </message>
+    <message>
+        <source>关跟随等待到位超时</source>
+        <translation>Follow-off did not finish in time</translation>
+    </message>
+    <message>
+        <source>标记点序号无效</source>
+        <translation>Invalid mark number</translation>
+    </message>
+    <message>
+        <source>返回点 超出切割范围，无法返回！</source>
+        <translation>The return point lies outside the work area; cannot return!</translation>
+    </message>
+    <message>
+        <source>返回时板卡连接断开</source>
+        <translation>The card link was lost during the return</translation>
+    </message>
+    <message>
+        <source>返回超时</source>
+        <translation>Return timed out</translation>
+    </message>
+</context>
+<context>
+    <name>KCutterReportSheet</name>
+    <message>
+        <source>进度计算异常!</source>
+        <translation>Progress calculation failed!</translation>
+    </message>
+</context>
+<context>
+    <name>KCuttingManager</name>
+    <message>
+        <source>超出切割范围，请自行调整！</source>
+        <translation>Outside the work area, please adjust!</translation>
+    </message>
+    <message>
+        <source>设置坐标系</source>
+        <translation>Set coordinate system</translation>
+    </message>
+    <message>
+        <source>[切割中]</source>
+        <translation>[cutting]</translation>
+    </message>
+</context>
+<context>
+    <name>KCuttingProcess</name>
+    <message>
+        <source>没有加工数据</source>
+        <translation>Nothing to cut</translation>
+    </message>
+    <message>
+        <source>切割过程中存在未处理异常，请联系官方人员，已退出</source>
+        <translation>An unhandled fault occurred while cutting; please contact support. The job ended</translation>
+    </message>
+    <message>
+        <source>循环开始</source>
+        <translation>Loop start</translation>
+    </message>
+    <message>
+        <source>循环结束</source>
+        <translation>Loop end</translation>
+    </message>
+    <message>
+        <source>寻边停止</source>
+        <translation>Edge finding stopped</translation>
+    </message>
+</context>
+<context>
+    <name>KDocument</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>打开文件失败</source>
+        <translation>The file could not be opened</translation>
+    </message>
+    <message>
+        <source>保存文件失败</source>
+        <translation>The file could not be saved</translation>
+    </message>
+    <message>
+        <source>文件保存失败，请检查文件属性，或使用另存为</source>
+        <translation>The file could not be saved; check its attributes or use Save as</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+</context>
+<context>
+    <name>KDwgInteface</name>
+    <message>
+        <source>块引用展开的工作量超过上限 %1 步，图纸未打开</source>
+        <translation>Expanding block references exceeds %1 steps; the drawing was not opened</translation>
+    </message>
+    <message>
+        <source>样条曲线的计算量超过上限 %1 步，其余样条曲线未导入</source>
+        <translation>Spline work exceeds %1 steps; the remaining splines were not imported</translation>
+    </message>
+    <message>
+        <source>样条曲线无法转换，已跳过：%1</source>
+        <translation>A spline could not be converted and was skipped: %1</translation>
+    </message>
+    <message>
+        <source>块引用的副本数量超过上限 %1，其余副本未导入</source>
+        <translation>More than %1 block copies; the rest were not imported</translation>
+    </message>
+    <message>
+        <source>图元轮廓的总段数超过上限 %1，其余图元未导入</source>
+        <translation>More than %1 contour segments; the remaining entities were not imported</translation>
+    </message>
+</context>
+<context>
+    <name>KDxfImport</name>
+    <message>
+        <source>文件不完整（在文件结束标记之前中断），未打开</source>
+        <translation>The file is incomplete (it ends before its end marker) and was not opened</translation>
+    </message>
+    <message>
+        <source>%1 个图元的数值无效，未导入</source>
+        <translation>%1 entities with invalid values were not imported</translation>
+    </message>
+    <message>
+        <source>块引用展开的工作量超过上限 %1 步，图纸未打开</source>
+        <translation>Expanding block references exceeds %1 steps; the drawing was not opened</translation>
+    </message>
+    <message>
+        <source>图元轮廓的总段数超过上限 %1，其余图元未导入</source>
+        <translation>More than %1 contour segments; the remaining entities were not imported</translation>
+    </message>
+    <message>
+        <source>图元数量超过上限 %1，其余图元未导入</source>
+        <translation>More than %1 entities; the rest were not imported</translation>
+    </message>
+    <message>
+        <source>样条曲线的计算量超过上限 %1 步，其余样条曲线未导入</source>
+        <translation>Spline work exceeds %1 steps; the remaining splines were not imported</translation>
+    </message>
+    <message>
+        <source>样条曲线无法转换，已跳过：%1</source>
+        <translation>A spline could not be converted and was skipped: %1</translation>
+    </message>
+    <message>
+        <source>块嵌套超过上限 %1 层，深层块未导入</source>
+        <translation>Blocks nested deeper than %1 levels were not imported</translation>
+    </message>
+    <message>
+        <source>块引用了自身，未导入：%1</source>
+        <translation>A block refers to itself and was not imported: %1</translation>
+    </message>
+    <message>
+        <source>阵列插入的副本数量超过上限 %1，未导入：%2</source>
+        <translation>An array insert has more than %1 copies and was not imported: %2</translation>
+    </message>
+    <message>
+        <source>图层数量超过上限，%1 个图元放在不切割的图层 0</source>
+        <translation>Too many layers; %1 entities were put on layer 0, which is not cut</translation>
+    </message>
+</context>
+<context>
+    <name>KEntitySplit</name>
+    <message>
+        <source>折断交叉图形 </source>
+        <translation>Split crossings </translation>
+    </message>
+</context>
+<context>
+    <name>KFlyCut</name>
+    <message>
+        <source>飞切过切距离设置错误</source>
+        <translation>Invalid fly-cut over-cut distance</translation>
+    </message>
+    <message>
+        <source>快速飞切计算错误</source>
+        <translation>Fast fly-cut calculation failed</translation>
+    </message>
+    <message>
+        <source>改用曲线连接</source>
+        <translation>Joined with a curve instead</translation>
+    </message>
+</context>
+<context>
+    <name>KProcessParameter</name>
+    <message>
+        <source>层号 %1 不在 0 到 19 之间</source>
+        <translation>Layer %1 is not between 0 and 19</translation>
+    </message>
+    <message>
+        <source>无法打开文件 %1：%2</source>
+        <translation>Cannot open file %1: %2</translation>
+    </message>
+    <message>
+        <source>文件 %1 过大，不是工艺参数文件</source>
+        <translation>File %1 is too large to be a process-parameter file</translation>
+    </message>
+    <message>
+        <source>文件 %1 无法解析（位置 %2）：%3</source>
+        <translation>File %1 cannot be parsed (at %2): %3</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是工艺参数文件</source>
+        <translation>File %1 is not a process-parameter file</translation>
+    </message>
+    <message>
+        <source>导出工艺参数</source>
+        <translation>Export process parameters</translation>
+    </message>
+    <message>
+        <source>工艺参数未能保存到 %1：%2</source>
+        <translation>The process parameters could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>导入工艺参数</source>
+        <translation>Import process parameters</translation>
+    </message>
+    <message>
+        <source>以下数值无效或超出范围，未导入：%1</source>
+        <translation>These values are invalid or out of range and were not imported: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KUpperSearchHome</name>
+    <message>
+        <source>回零速度无效</source>
+        <translation>Invalid homing speed</translation>
+    </message>
+    <message>
+        <source>回退距离或速度无效</source>
+        <translation>Invalid back-off distance or speed</translation>
+    </message>
+    <message>
+        <source>开始粗定位过程</source>
+        <translation>Coarse search started</translation>
+    </message>
+    <message>
+        <source>粗定位过程中</source>
+        <translation>Coarse search</translation>
+    </message>
+    <message>
+        <source>开始初次回退</source>
+        <translation>First back-off started</translation>
+    </message>
+    <message>
+        <source>初次回退中</source>
+        <translation>First back-off</translation>
+    </message>
+    <message>
+        <source>开始精定位过程(z相)</source>
+        <translation>Fine search (Z phase) started</translation>
+    </message>
+    <message>
+        <source>精定位过程(z相)中</source>
+        <translation>Fine search (Z phase)</translation>
+    </message>
+    <message>
+        <source>开始精定位过程</source>
+        <translation>Fine search started</translation>
+    </message>
+    <message>
+        <source>精定位正在搜索零点中</source>
+        <translation>Fine search for the home</translation>
+    </message>
+    <message>
+        <source>开始回退</source>
+        <translation>Back-off started</translation>
+    </message>
+    <message>
+        <source>正在回退中</source>
+        <translation>Backing off</translation>
+    </message>
+    <message>
+        <source>回退完成</source>
+        <translation>Back-off done</translation>
+    </message>
+    <message>
+        <source>电机未配置</source>
+        <translation>No motor assigned</translation>
+    </message>
+    <message>
+        <source>回零方向设置无效</source>
+        <translation>Invalid homing direction</translation>
+    </message>
+    <message>
+        <source>粗定位未找到原点信号</source>
+        <translation>Coarse search found no home signal</translation>
+    </message>
+    <message>
+        <source>粗定位未找到限位信号</source>
+        <translation>Coarse search found no limit signal</translation>
+    </message>
+    <message>
+        <source>粗定位未停止</source>
+        <translation>Coarse search did not stop</translation>
+    </message>
+    <message>
+        <source>初次回退未完成</source>
+        <translation>First back-off did not finish</translation>
+    </message>
+    <message>
+        <source>精定位未找到z相</source>
+        <translation>Fine search found no Z phase</translation>
+    </message>
+    <message>
+        <source>精定位未找到零点信号</source>
+        <translation>Fine search found no home signal</translation>
+    </message>
+    <message>
+        <source>精定位未停止</source>
+        <translation>Fine search did not stop</translation>
+    </message>
+    <message>
+        <source>回退未完成</source>
+        <translation>Back-off did not finish</translation>
+    </message>
+    <message>
+        <source>总线回零未完成</source>
+        <translation>Bus homing did not finish</translation>
+    </message>
+</context>
+<context>
+    <name>KViewDispatch</name>
+    <message>
+        <source>是否确定定位到这一点?</source>
+        <translation>Move to this point?</translation>
+    </message>
+    <message>
+        <source>超出切割范围，请自行调整！</source>
+        <translation>Outside the work area, please adjust!</translation>
+    </message>
+</context>
+<context>
+    <name>KWarningManager</name>
+    <message>
+        <source>正限位有效</source>
+        <translation>Positive limit active</translation>
+    </message>
+    <message>
+        <source>负限位有效</source>
+        <translation>Negative limit active</translation>
+    </message>
+    <message>
+        <source>原点有效</source>
+        <translation>Home active</translation>
+    </message>
+    <message>
+        <source>报警：</source>
+        <translation>Alarm:</translation>
+    </message>
+    <message>
+        <source>需手动复位，</source>
+        <translation>reset by hand needed,</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>正在执行其他操作，请等待其完成</source>
+        <translation>Another operation is running; please wait for it to finish</translation>
+    </message>
+    <message>
+        <source>请指定终点</source>
+        <translation>Pick the end point</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>无法找到延伸边界</source>
+        <translation>No boundary to extend to</translation>
+    </message>
+    <message>
+        <source>请指定对角</source>
+        <translation>Pick the opposite corner</translation>
+    </message>
+    <message>
+        <source>请指定圆上的一点</source>
+        <translation>Pick a point on the circle</translation>
+    </message>
+    <message>
+        <source>请指定起点</source>
+        <translation>Pick the start point</translation>
+    </message>
+    <message>
+        <source>请指定X轴长</source>
+        <translation>Pick the X semi-axis</translation>
+    </message>
+    <message>
+        <source>请指定Y轴长</source>
+        <translation>Pick the Y semi-axis</translation>
+    </message>
+    <message>
+        <source>请指定星星内顶点</source>
+        <translation>Pick an inner vertex of the star</translation>
+    </message>
+    <message>
+        <source>请指定星星外顶点</source>
+        <translation>Pick an outer vertex of the star</translation>
+    </message>
+    <message>
+        <source>请指定下一点</source>
+        <translation>Pick the next point</translation>
+    </message>
+</context>
+<context>
+    <name>RotateAxisSearchHome</name>
+    <message>
+        <source>电机未配置</source>
+        <translation>No motor assigned</translation>
+    </message>
+</context>
+<context>
+    <name>XPlatform_RotateAxisSearchHome</name>
+    <message>
+        <source>x轴第二平台清零</source>
+        <translation>Second platform X zeroed</translation>
+    </message>
+</context>
+<context>
+    <name>YPlatform_SingleUpperAxisSearchHome</name>
+    <message>
+        <source>y轴第二平台总线回零</source>
+        <translation>Second platform Y bus homing</translation>
+    </message>
+    <message>
+        <source>y轴第二平台总线回零中</source>
+        <translation>Second platform Y bus homing running</translation>
+    </message>
+    <message>
+        <source>y轴第二平台总线回零完成</source>
+        <translation>Second platform Y bus homing done</translation>
+    </message>
+</context>
+<context>
+    <name>Y_DoubleUpperAxisSearchHome</name>
+    <message>
+        <source>电机未配置</source>
+        <translation>No motor assigned</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>是否先回零</source>
+        <translation>Home the axes first?</translation>
+    </message>
+    <message>
+        <source>请注意调高器需要电容标定</source>
+        <translation>Note: the height controller needs a capacitance calibration</translation>
+    </message>
+</context>
+</TS>

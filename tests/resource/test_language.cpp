@@ -1,0 +1,363 @@
+// The English and Russian interface. The translation files carry a finished
+// translation for every entry; after the language switch (languageType 1 or
+// 2 and the translators the dispatcher installs for it at start) the main
+// window and every dialog show no text with a Chinese character: each window
+// is opened, every page of its tab bars (and every page of the configuration
+// tool) shown, and the visible items of its object tree read.
+//
+// A visible Chinese text whose source the translation files know fails the
+// test (its translation did not reach the window). A text they do not know
+// yet (new since the files were last updated) is listed as a warning, and
+// fails only with VARNEX_STRICT_LANGUAGE set. With VARNEX_SHOT_DIR set, a
+// picture of each window in each language is left there.
+#include "action/kactiondispatch.h"
+#include "app/kcontextobjects.h"
+#include "process/kcursedatamodel.h"
+#include "process/kcursemanager.h"
+#include "process/kcursethumview.h"
+#include "process/kcurseview.h"
+#include "settings/kmessageservice.h"
+#include "settings/kusersetting.h"
+
+#include "qmlfind.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QRegularExpression &cjk()
+{
+    // Chinese characters and punctuation; the full-width percent sign that
+    // follows a progress figure is a sign, not a word.
+    static const QRegularExpression re(QStringLiteral(
+        "[\\x{3000}-\\x{303f}\\x{3400}-\\x{4dbf}\\x{4e00}-\\x{9fff}\\x{ff01}-\\x{ff04}\\x{ff06}-\\x{ff60}]"));
+    return re;
+}
+
+QString tsPath(const QString &name)
+{
+    return QStringLiteral(VARNEX_SOURCE_DIR "/src/resource/language/") + name;
+}
+
+struct TsEntry
+{
+    QString context;
+    QString source;
+    QString translation;
+    QString type;
+};
+
+QList<TsEntry> readTs(const QString &path, QString *error)
+{
+    QList<TsEntry> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return out;
+    }
+    QXmlStreamReader xml(&f);
+    QString context;
+    TsEntry cur;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("message"))
+            cur = TsEntry{context, QString(), QString(), QString()};
+        else if (xml.name() == QLatin1String("source"))
+            cur.source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation")) {
+            cur.type = xml.attributes().value(QLatin1String("type")).toString();
+            cur.translation = xml.readElementText();
+            out << cur;
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return out;
+}
+
+} // namespace
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QSet<QString> m_knownSources;
+
+    // Texts the operator stores in the settings (machine and company texts,
+    // key bindings) are data, shown as they were typed.
+    QStringList m_dataTexts;
+    bool isData(const QString &text) const
+    {
+        for (const QString &d : m_dataTexts)
+            if (text.contains(d))
+                return true;
+        return false;
+    }
+
+    // Visible texts of the tree with a Chinese character: "object: text".
+    void collect(QObject *o, QStringList &found, QSet<QObject *> &seen)
+    {
+        if (!o || seen.contains(o))
+            return;
+        seen.insert(o);
+        auto *item = qobject_cast<QQuickItem *>(o);
+        if (item && !item->isVisible())
+            return;
+        if (item) {
+            // What the operator typed or stored is data, not interface.
+            const bool editable = o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit");
+            for (const char *p : {"text", "title", "displayText", "placeholderText"}) {
+                if (editable && (qstrcmp(p, "text") == 0 || qstrcmp(p, "displayText") == 0))
+                    continue;
+                const QVariant v = o->property(p);
+                if (v.type() == QVariant::String && cjk().match(v.toString()).hasMatch() && !isData(v.toString()))
+                    found << QStringLiteral("%1 (%2): %3")
+                                 .arg(o->objectName(), QString::fromLatin1(o->metaObject()->className()),
+                                      v.toString());
+            }
+            for (QQuickItem *c : item->childItems())
+                collect(c, found, seen);
+        }
+        for (QObject *c : o->children())
+            collect(c, found, seen);
+    }
+
+    QStringList chineseTexts(QQuickWindow *w)
+    {
+        QStringList found;
+        QSet<QObject *> seen;
+        if (cjk().match(w->title()).hasMatch())
+            found << QStringLiteral("window title: ") + w->title();
+        collect(w->contentItem(), found, seen);
+        return found;
+    }
+
+    QList<QObject *> tabBars(QObject *root)
+    {
+        QList<QObject *> out;
+        if (!root)
+            return out;
+        if (root->inherits("QQuickTabBar"))
+            out << root;
+        for (QObject *c : root->children())
+            out += tabBars(c);
+        if (auto *item = qobject_cast<QQuickItem *>(root))
+            for (QQuickItem *c : item->childItems())
+                if (!root->children().contains(c))
+                    out += tabBars(c);
+        return out;
+    }
+
+    // Every view of a window: each page of its tab bars, and for the
+    // configuration tool each page of its list.
+    QStringList chineseInEveryView(QQuickWindow *w)
+    {
+        QStringList found = chineseTexts(w);
+        QSet<QObject *> unique;
+        for (QObject *bar : tabBars(w->contentItem())) {
+            if (unique.contains(bar))
+                continue;
+            unique.insert(bar);
+            const int count = bar->property("count").toInt();
+            const int was = bar->property("currentIndex").toInt();
+            for (int i = 0; i < count; ++i) {
+                bar->setProperty("currentIndex", i);
+                QCoreApplication::processEvents();
+                found += chineseTexts(w);
+            }
+            bar->setProperty("currentIndex", was);
+        }
+        if (w->objectName() == QLatin1String("ConfigDialog")) {
+            KUserSetting *s = KUserSetting::instance();
+            const QString was = s->configCurrentTab();
+            for (const QVariant &v : w->property("pageList").toList()) {
+                const QString page = v.toString();
+                if (page.startsWith(QLatin1Char('#')))
+                    continue;
+                s->setConfigCurrentTab(page);
+                QCoreApplication::processEvents();
+                found += chineseTexts(w);
+            }
+            s->setConfigCurrentTab(was);
+        }
+        found.removeDuplicates();
+        return found;
+    }
+
+    void shot(QQuickWindow *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VARNEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(50);
+        const QImage image = w->grabWindow();
+        if (image.isNull() || !image.save(QDir(dir).filePath(name + QStringLiteral(".png"))))
+            qWarning() << "no picture of" << name;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        KMessageService::setScripted({});
+        // The curve objects as start-up wires them.
+        KCurseManager::instance()->init();
+        KCurseDataModel::instance()->init();
+        KCurseView::instance()->init();
+        KCurseThumView::instance()->init();
+        QString error;
+        for (const QString &f : {QStringLiteral("varnex_chinese.ts"), QStringLiteral("vxcore_chinese.ts")})
+            for (const TsEntry &e : readTs(tsPath(f), &error))
+                m_knownSources.insert(e.source);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QMetaObject *mo = KUserSetting::instance()->metaObject();
+        for (int i = 0; i < mo->propertyCount(); ++i) {
+            const QMetaProperty p = mo->property(i);
+            const QString name = QString::fromLatin1(p.name());
+            const bool operatorText = name.endsWith(QLatin1String("Info")) || name.startsWith(QLatin1String("machine"))
+                                      || name.startsWith(QLatin1String("software")) || name == QLatin1String("laserHeadType")
+                                      || name.contains(QLatin1String("HandleBoxDoActionKey"));
+            if (p.type() != QVariant::String || !operatorText)
+                continue;
+            const QString v = p.read(KUserSetting::instance()).toString().trimmed();
+            if (cjk().match(v).hasMatch())
+                m_dataTexts << v;
+        }
+    }
+
+    void translationFilesFinished_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("English interface") << "varnex_chinese.ts" << false;
+        QTest::newRow("Russian interface") << "varnex_russian.ts" << true;
+        QTest::newRow("English core") << "vxcore_chinese.ts" << false;
+    }
+    void translationFilesFinished()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, russian);
+        QString error;
+        const QList<TsEntry> entries = readTs(tsPath(file), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!entries.isEmpty());
+        QStringList bad;
+        for (const TsEntry &e : entries) {
+            if (!e.type.isEmpty() || e.translation.isEmpty() || cjk().match(e.translation).hasMatch())
+                bad << e.context + QLatin1String(": ") + e.source + QLatin1String(" [") + e.type + QLatin1Char(']');
+            // A translation keeps the places of its arguments.
+            for (const QString &arg : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3"),
+                                       QStringLiteral("%d")})
+                if (e.source.count(arg) != e.translation.count(arg))
+                    bad << e.context + QLatin1String(": ") + e.source + QLatin1String(" (") + arg + QLatin1Char(')');
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1Char('\n'))));
+        if (russian) {
+            // The Russian file is Russian: a Cyrillic letter in most entries.
+            int cyrillic = 0;
+            for (const TsEntry &e : entries)
+                cyrillic += e.translation.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04ff}]"))) ? 1 : 0;
+            QVERIFY2(cyrillic > entries.size() / 2, qPrintable(QString::number(cyrillic)));
+        }
+    }
+
+    void windowsWithoutChinese_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Russian") << 2;
+    }
+    void windowsWithoutChinese()
+    {
+        QFETCH(int, language);
+        KActionDispatch *d = KActionDispatch::instance();
+        KUserSetting *s = KUserSetting::instance();
+        // What the next start does: the stored language, then changeLanguage.
+        s->setLanguageType(0);
+        d->changeLanguage();
+        s->setLanguageType(language);
+        QSignalSpy switched(d, &KActionDispatch::notifySwitchLanguage);
+        d->changeLanguage();
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(QCoreApplication::translate("ConfigDialog", "平台配置工具"),
+                 language == 1 ? QStringLiteral("Platform configuration tool")
+                               : QStringLiteral("Конфигурация платформы"));
+        // Russian keeps the English core file.
+        QCOMPARE(QCoreApplication::translate("KCurseDataModel", "间距太小，无法插入 "),
+                 QStringLiteral("Too close to insert a point "));
+
+        m_engine = std::make_unique<QQmlEngine>();
+        registerQmlTypes();
+        publishContextObjects(m_engine->rootContext(), QDir::currentPath());
+        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/main.qml")));
+        std::unique_ptr<QObject> root(main.create());
+        QVERIFY2(root, qPrintable(main.errorString()));
+        auto *win = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(win);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
+        const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
+        QStringList failures, unknown;
+        auto judge = [&](const QString &where, const QStringList &texts) {
+            for (const QString &t : texts) {
+                const QString text = t.mid(t.indexOf(QStringLiteral(": ")) + 2);
+                bool known = false;
+                for (const QString &src : qAsConst(m_knownSources))
+                    if (!src.trimmed().isEmpty() && cjk().match(src).hasMatch() && text.contains(src.trimmed()))
+                        known = true;
+                (known ? failures : unknown) << where + QLatin1String(" / ") + t;
+            }
+        };
+        judge(QStringLiteral("main window"), chineseInEveryView(win));
+        shot(win, QStringLiteral("main_") + lang);
+        QVariant files;
+        QVERIFY(QMetaObject::invokeMethod(win, "dialogNames", Q_RETURN_ARG(QVariant, files)));
+        const QStringList names = files.toStringList();
+        QVERIFY(names.size() > 50);
+        for (const QString &name : names) {
+            QVariant item;
+            QMetaObject::invokeMethod(win, "dialog", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, name));
+            auto *dialog = qobject_cast<QQuickWindow *>(item.value<QObject *>());
+            if (!dialog)
+                continue;
+            QMetaObject::invokeMethod(dialog, "openWindow");
+            if (!QTest::qWaitForWindowExposed(dialog, 3000))
+                qWarning() << name << "not exposed";
+            judge(name, chineseInEveryView(dialog));
+            shot(dialog, QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') + lang);
+            dialog->close();
+        }
+        for (const QString &u : unknown)
+            qWarning().noquote() << "not translated yet:" << u;
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        if (qEnvironmentVariableIsSet("VARNEX_STRICT_LANGUAGE"))
+            QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
+        root.reset();
+        m_engine.reset();
+        s->setLanguageType(0);
+        d->changeLanguage();
+    }
+};
+
+QTEST_MAIN(TestLanguage)
+#include "test_language.moc"
