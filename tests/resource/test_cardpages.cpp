@@ -92,6 +92,9 @@ void TestCardPages::initTestCase()
     QVERIFY(m_dir.isValid());
     QDir::setCurrent(m_dir.path());
     KMessageService::setScripted({});
+    // The device configuration belongs to the GUI thread, as at start-up
+    // (the configuration pages bind to it); the motion thread only reads it.
+    KDeviceConfig::instance();
     m_sim.reset();
     m_sim.setClock(20);
     KMotionManager *mm = KMotionManager::instance();

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QHash>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -100,7 +101,8 @@ class TestLanguage : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<QQmlEngine> m_engine;
-    QSet<QString> m_knownSources;
+    // Source texts of the translation files by context (a QML file's name).
+    QHash<QString, QSet<QString>> m_known;
 
     // Texts the operator stores in the settings (machine and company texts,
     // key bindings) are data, shown as they were typed.
@@ -113,7 +115,25 @@ class TestLanguage : public QObject
         return false;
     }
 
-    // Visible texts of the tree with a Chinese character: "object: text".
+    // The QML files whose objects hold an item: its own and its ancestors'.
+    static QStringList contextsOf(QQuickItem *item)
+    {
+        QStringList out;
+        for (QQuickItem *i = item; i; i = i->parentItem()) {
+            for (QQmlContext *c = qmlContext(i); c; c = c->parentContext()) {
+                const QString file = c->baseUrl().fileName();
+                if (file.endsWith(QLatin1String(".qml"))) {
+                    const QString name = file.left(file.size() - 4);
+                    if (!out.contains(name))
+                        out << name;
+                }
+            }
+        }
+        return out;
+    }
+
+    // Visible texts of the tree with a Chinese character:
+    // "contexts|object (class): text".
     void collect(QObject *o, QStringList &found, QSet<QObject *> &seen)
     {
         if (!o || seen.contains(o))
@@ -130,9 +150,10 @@ class TestLanguage : public QObject
                     continue;
                 const QVariant v = o->property(p);
                 if (v.type() == QVariant::String && cjk().match(v.toString()).hasMatch() && !isData(v.toString()))
-                    found << QStringLiteral("%1 (%2): %3")
-                                 .arg(o->objectName(), QString::fromLatin1(o->metaObject()->className()),
-                                      v.toString());
+                    found << contextsOf(item).join(QLatin1Char(',')) + QLatin1Char('|')
+                                 + QStringLiteral("%1 (%2): %3")
+                                       .arg(o->objectName(), QString::fromLatin1(o->metaObject()->className()),
+                                            v.toString());
             }
             for (QQuickItem *c : item->childItems())
                 collect(c, found, seen);
@@ -145,8 +166,12 @@ class TestLanguage : public QObject
     {
         QStringList found;
         QSet<QObject *> seen;
-        if (cjk().match(w->title()).hasMatch())
-            found << QStringLiteral("window title: ") + w->title();
+        if (cjk().match(w->title()).hasMatch()) {
+            QStringList contexts;
+            if (QQmlContext *c = qmlContext(w))
+                contexts << c->baseUrl().fileName().section(QLatin1Char('.'), 0, 0);
+            found << contexts.join(QLatin1Char(',')) + QStringLiteral("|window title: ") + w->title();
+        }
         collect(w->contentItem(), found, seen);
         return found;
     }
@@ -228,7 +253,7 @@ private slots:
         QString error;
         for (const QString &f : {QStringLiteral("varnex_chinese.ts"), QStringLiteral("vxcore_chinese.ts")})
             for (const TsEntry &e : readTs(tsPath(f), &error))
-                m_knownSources.insert(e.source);
+                m_known[e.context].insert(e.source.trimmed());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QMetaObject *mo = KUserSetting::instance()->metaObject();
         for (int i = 0; i < mo->propertyCount(); ++i) {
@@ -318,14 +343,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
         QStringList failures, unknown;
+        // A text whose source the translation files hold for one of the
+        // files its item comes from should have been translated.
         auto judge = [&](const QString &where, const QStringList &texts) {
             for (const QString &t : texts) {
-                const QString text = t.mid(t.indexOf(QStringLiteral(": ")) + 2);
+                const QStringList contexts = t.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(','));
+                const QString shown = t.section(QLatin1Char('|'), 1);
+                const QString text = shown.mid(shown.indexOf(QStringLiteral(": ")) + 2);
                 bool known = false;
-                for (const QString &src : qAsConst(m_knownSources))
-                    if (!src.trimmed().isEmpty() && cjk().match(src).hasMatch() && text.contains(src.trimmed()))
-                        known = true;
-                (known ? failures : unknown) << where + QLatin1String(" / ") + t;
+                for (const QString &c : contexts)
+                    for (const QString &src : m_known.value(c))
+                        if (!src.isEmpty() && cjk().match(src).hasMatch() && text.contains(src))
+                            known = true;
+                (known ? failures : unknown) << where + QLatin1String(" / ") + shown;
             }
         };
         judge(QStringLiteral("main window"), chineseInEveryView(win));

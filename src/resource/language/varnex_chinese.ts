@@ -2380,6 +2380,50 @@
         <source>计算加工件数：</source>
         <translation>Pieces counted:</translation>
     </message>
+    <message>
+        <source> 浮动坐标系</source>
+        <translation> Floating coordinate system</translation>
+    </message>
+    <message>
+        <source> 工件坐标系</source>
+        <translation> Work coordinate system</translation>
+    </message>
+    <message>
+        <source> 设置当前位置为零点</source>
+        <translation> Set the current position as origin</translation>
+    </message>
+    <message>
+        <source>确定将当前位置设置为[工件坐标系</source>
+        <translation>Set the current position as the origin of [work coordinate system</translation>
+    </message>
+    <message>
+        <source>]零点?</source>
+        <translation>] origin?</translation>
+    </message>
+    <message>
+        <source>焦点位置：</source>
+        <translation>Focus position:</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>寻中轴位置：</source>
+        <translation>Centring axis position:</translation>
+    </message>
+    <message>
+        <source>记寻中</source>
+        <translation>Record centre</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
 </context>
 <context>
     <name>MainLogic</name>
@@ -2957,6 +3001,14 @@
     <message>
         <source>语言</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>报表</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>报告单</source>
+        <translation>Report</translation>
     </message>
 </context>
 <context>
@@ -3724,8 +3776,12 @@
 <context>
     <name>ReportProgressBar</name>
     <message>
-        <source>报表</source>
-        <translation>Report</translation>
+        <source>正在生成加工报告单...</source>
+        <translation>Making the job report...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
     </message>
 </context>
 <context>

@@ -2380,6 +2380,50 @@
         <source>计算加工件数：</source>
         <translation>Учтено деталей:</translation>
     </message>
+    <message>
+        <source> 浮动坐标系</source>
+        <translation> Плавающая система координат</translation>
+    </message>
+    <message>
+        <source> 工件坐标系</source>
+        <translation> Система координат детали</translation>
+    </message>
+    <message>
+        <source> 设置当前位置为零点</source>
+        <translation> Сделать текущую позицию нулём</translation>
+    </message>
+    <message>
+        <source>确定将当前位置设置为[工件坐标系</source>
+        <translation>Сделать текущую позицию нулём [системы координат детали</translation>
+    </message>
+    <message>
+        <source>]零点?</source>
+        <translation>] нулём?</translation>
+    </message>
+    <message>
+        <source>焦点位置：</source>
+        <translation>Позиция фокуса:</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>мм</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>寻中轴位置：</source>
+        <translation>Позиция оси центрирования:</translation>
+    </message>
+    <message>
+        <source>记寻中</source>
+        <translation>Запомнить центр</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Назад</translation>
+    </message>
 </context>
 <context>
     <name>MainLogic</name>
@@ -2957,6 +3001,14 @@
     <message>
         <source>语言</source>
         <translation>Язык</translation>
+    </message>
+    <message>
+        <source>报表</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message>
+        <source>报告单</source>
+        <translation>Отчёт</translation>
     </message>
 </context>
 <context>
@@ -3724,8 +3776,12 @@
 <context>
     <name>ReportProgressBar</name>
     <message>
-        <source>报表</source>
-        <translation>Отчёт</translation>
+        <source>正在生成加工报告单...</source>
+        <translation>Создание отчёта о работе...</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
     </message>
 </context>
 <context>

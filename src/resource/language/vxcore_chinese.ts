@@ -349,6 +349,90 @@
         <source>进度计算异常!</source>
         <translation>Progress calculation failed!</translation>
     </message>
+    <message>
+        <source>当前图纸为空,不支持生成PDF!</source>
+        <translation>The drawing is empty; no PDF can be made!</translation>
+    </message>
+    <message>
+        <source>取消生成加工报告单</source>
+        <translation>Cancel the job report</translation>
+    </message>
+    <message>
+        <source>生产报告单</source>
+        <translation>Production report</translation>
+    </message>
+    <message>
+        <source>名称: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>幅面尺寸</source>
+        <translation>Sheet size</translation>
+    </message>
+    <message>
+        <source>预计加工时间</source>
+        <translation>Estimated job time</translation>
+    </message>
+    <message>
+        <source>切割总长</source>
+        <translation>Cut length</translation>
+    </message>
+    <message>
+        <source>预计切割时间</source>
+        <translation>Estimated cutting time</translation>
+    </message>
+    <message>
+        <source>空移总长</source>
+        <translation>Empty-move length</translation>
+    </message>
+    <message>
+        <source>预计空移时间</source>
+        <translation>Estimated empty-move time</translation>
+    </message>
+    <message>
+        <source>穿孔次数</source>
+        <translation>Pierces</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>预计穿孔时间</source>
+        <translation>Estimated piercing time</translation>
+    </message>
+    <message>
+        <source>计价类型</source>
+        <translation>Price type</translation>
+    </message>
+    <message>
+        <source>单价(元)</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>总价(元)</source>
+        <translation>Total price</translation>
+    </message>
+    <message>
+        <source>板材计价(/m^2)</source>
+        <translation>Sheet price (/m^2)</translation>
+    </message>
+    <message>
+        <source>切割计价(/m)</source>
+        <translation>Cutting price (/m)</translation>
+    </message>
+    <message>
+        <source>穿孔计价(/次)</source>
+        <translation>Pierce price (/pierce)</translation>
+    </message>
+    <message>
+        <source>时长计价(/小时)</source>
+        <translation>Time price (/hour)</translation>
+    </message>
 </context>
 <context>
     <name>KCuttingManager</name>
@@ -501,6 +585,25 @@
     <message>
         <source>改用曲线连接</source>
         <translation>Joined with a curve instead</translation>
+    </message>
+</context>
+<context>
+    <name>KMutiFileConfig</name>
+    <message>
+        <source>未启用多文件，io无效</source>
+        <translation>Multi-file is off; the input has no effect</translation>
+    </message>
+    <message>
+        <source>多文件失败：文件路径未空</source>
+        <translation>Multi-file failed: no file path</translation>
+    </message>
+    <message>
+        <source>多文件失败：文件不存在</source>
+        <translation>Multi-file failed: the file does not exist</translation>
+    </message>
+    <message>
+        <source>多文件失败：文件打开失败</source>
+        <translation>Multi-file failed: the file could not be opened</translation>
     </message>
 </context>
 <context>
