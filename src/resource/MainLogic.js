@@ -192,5 +192,5 @@ function dialogFiles() {
             "EditMergePolyline", "config/MessageReturnOrgDialog", "AddCustomType", "AdvSortDialog",
             "BillingSetDialog", "ReportProgressBar", "doublePlatform/TestDebugDialog", "JavaScriptPopupDialog",
             "BusDriverPopupDialog", "abortSoftware", "nest/NestDebugDialog", "nest/NestConfigDialog",
-            "nest/NestInputCountDialog"]
+            "nest/NestInputCountDialog", "ScriptParamDialog"]
 }

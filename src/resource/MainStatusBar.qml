@@ -97,6 +97,7 @@ Rectangle {
         }
         KButton {
             objectName: "debugToolButton"
+            enabled: !mainWindow.notAllowOperate
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("调机工具")
             onClicked: {

@@ -459,6 +459,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "editArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("编辑")
                         KBasicButton { text: qsTr("撤销"); enabled: actionDispatch.canUndo; onClicked: actionDispatch.undo() }
                         KBasicButton { text: qsTr("恢复"); enabled: actionDispatch.canRedo; onClicked: actionDispatch.redo() }
@@ -479,6 +481,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "transformArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("变换")
                         KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
                         KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenu }
@@ -499,6 +503,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "drawArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("绘图")
                         Repeater {
                             model: [
@@ -547,7 +553,8 @@ Rectangle {
                         height: sections.height
                         objectName: "textArea"
                         caption: qsTr("文字")
-                        enabled: root.textSelected
+                        // Locked at the operator level.
+                        enabled: root.textSelected && !mainWindow.notAllowOperate
                         Column {
                             spacing: 3
                             Row {
@@ -603,6 +610,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "sortArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("排序")
                         KBasicButton {
                             objectName: "sortButton"
@@ -651,6 +660,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "leadArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("引线")
                         KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
                         KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
@@ -661,6 +672,8 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "cornerArea"
+                        // Locked at the operator level.
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("拐角")
                         KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
                         KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
@@ -749,6 +762,11 @@ Rectangle {
                             text: qsTr("用户设置")
                             enabled: !mainWindow.notAllowOperate
                             onClicked: root.openDialog("OptimSettingDialog")
+                        }
+                        KBasicButton {
+                            objectName: "scriptParamButton"
+                            text: qsTr("脚本参数")
+                            onClicked: root.openDialog("ScriptParamDialog")
                         }
                         KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenu }
                     }

@@ -213,6 +213,68 @@ private slots:
         s()->setIsUseAdminMode(false);
     }
 
+    // Operator mode: at the operator level the editing areas of the ribbon
+    // and the card tool's shortcut are locked and the status bar shows the
+    // level; switching the mode off unlocks at once and hides the level.
+    void operatorLock()
+    {
+        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/main.qml")));
+        std::unique_ptr<QObject> root(main.create());
+        QVERIFY2(root, qPrintable(main.errorString()));
+        const QStringList locked{"editArea", "transformArea", "drawArea", "sortArea", "leadArea", "cornerArea",
+                                 "userSettingButton", "debugToolButton"};
+        // The areas load asynchronously.
+        QTRY_VERIFY_WITH_TIMEOUT(findNamed(root.get(), "editArea") && findNamed(root.get(), "debugToolButton"), 20000);
+        auto check = [&](bool editable) {
+            for (const QString &name : locked) {
+                QObject *o = findNamed(root.get(), name);
+                QVERIFY2(o, qPrintable(name));
+                QCOMPARE(o->property("enabled").toBool(), editable);
+            }
+        };
+        s()->setIsUseAdminMode(false);
+        check(true);
+        QObject *level = findNamed(root.get(), "adminLevel");
+        QVERIFY(level);
+        QVERIFY(!level->property("visible").toBool());
+        s()->setIsUseAdminMode(true);
+        s()->setCurrentAdminMode(0);
+        check(false);
+        QCOMPARE(level->property("text").toString(), QStringLiteral("操作员"));
+        s()->setCurrentAdminMode(1);
+        check(true);
+        QCOMPARE(level->property("text").toString(), QStringLiteral("管理员"));
+        s()->setCurrentAdminMode(0);
+        s()->setIsUseAdminMode(false);
+        check(true);
+        // the configuration button asks for the root password first
+        QObject *config = findNamed(root.get(), "softwareConfigButton");
+        QVERIFY(config);
+        QMetaObject::invokeMethod(config, "clicked");
+        QVariant dialog;
+        QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
+                                  Q_ARG(QVariant, QStringLiteral("PasswordDialog")));
+        auto *password = qobject_cast<QQuickWindow *>(dialog.value<QObject *>());
+        QVERIFY(password);
+        QVERIFY(password->isVisible());
+        QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
+                                  Q_ARG(QVariant, QStringLiteral("ConfigDialog")));
+        auto *tool = qobject_cast<QQuickWindow *>(dialog.value<QObject *>());
+        QVERIFY(tool);
+        QVERIFY(!tool->isVisible());
+        QObject *field = findNamed(password, "passwordField");
+        field->setProperty("text", QStringLiteral("new-root"));
+        QMetaObject::invokeMethod(field, "accepted");
+        QVERIFY(tool->isVisible());
+        tool->close();
+        // the script parameters window says why it cannot edit
+        QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
+                                  Q_ARG(QVariant, QStringLiteral("ScriptParamDialog")));
+        QObject *script = dialog.value<QObject *>();
+        QVERIFY(script);
+        QVERIFY(!findNamed(script, "nameField")->property("enabled").toBool() || script->property("available").toBool());
+    }
+
     // ---- the configuration tool ----
     void pageList_data()
     {

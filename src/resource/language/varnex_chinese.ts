@@ -3010,6 +3010,10 @@
         <source>报告单</source>
         <translation>Report</translation>
     </message>
+    <message>
+        <source>脚本参数</source>
+        <translation>Script parameters</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -3782,6 +3786,45 @@
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptParamDialog</name>
+    <message>
+        <source>脚本参数设置</source>
+        <translation>Script parameters</translation>
+    </message>
+    <message>
+        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
+        <translation>Script parameters are kept by the script module, which this program does not provide yet; the fields cannot be edited here.</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>变量名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>变量值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>变量描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>变量名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>

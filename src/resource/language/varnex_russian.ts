@@ -3010,6 +3010,10 @@
         <source>报告单</source>
         <translation>Отчёт</translation>
     </message>
+    <message>
+        <source>脚本参数</source>
+        <translation>Параметры скриптов</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -3782,6 +3786,45 @@
     <message>
         <source>停止</source>
         <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptParamDialog</name>
+    <message>
+        <source>脚本参数设置</source>
+        <translation>Параметры скриптов</translation>
+    </message>
+    <message>
+        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
+        <translation>Параметры скриптов хранит модуль скриптов, которого в программе пока нет; поля здесь не редактируются.</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>变量名称</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>变量值</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>变量描述</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>变量名称：</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
     </message>
 </context>
 <context>
