@@ -449,7 +449,7 @@ void KActionDispatch::checkLeadwire()
             qInfo("checkLeadwire: cancelled before every lead was checked");
             emit KDrawingView::instance()->notifyDrawInfo(tr("引线检查已取消"));
         } else {
-            KMessageService::information(title, QStringLiteral("引线检查通过！ "), KMessageService::Yes,
+            KMessageService::information(title, tr("引线检查通过！ "), KMessageService::Yes,
                                          KMessageService::Yes);
         }
         emit KDrawingView::instance()->notifyUpdate();
@@ -459,7 +459,7 @@ void KActionDispatch::checkLeadwire()
     // 2. Repair, when the operator wants it.
     QList<Failure> stillFailed;
     KCraftChangeLists repaired;
-    const int answer = KMessageService::information(title, QStringLiteral("存在不合法的引线，是否自动修复？ "),
+    const int answer = KMessageService::information(title, tr("存在不合法的引线，是否自动修复？ "),
                                                     KMessageService::Yes | KMessageService::No,
                                                     KMessageService::Yes);
     if (answer == KMessageService::Yes) {
@@ -499,7 +499,7 @@ void KActionDispatch::checkLeadwire()
 
     // 3. Mark what is left for the operator.
     if (!stillFailed.isEmpty()) {
-        KMessageService::information(title, QStringLiteral("存在修复失败引线，请手动更改！ "),
+        KMessageService::information(title, tr("存在修复失败引线，请手动更改！ "),
                                      KMessageService::Yes | KMessageService::No, KMessageService::Yes);
         KCraftChangeLists marked;
         for (const Failure &f : stillFailed) {

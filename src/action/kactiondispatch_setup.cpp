@@ -299,12 +299,12 @@ bool KActionDispatch::loadSetup(const QString &filename)
         setting->setIsReturnHome(!setting->isCheckReturnHome());
         if (setting->takeClearTextPasswordsHashed()) {
             KMessageService::information(kTitle,
-                                         QStringLiteral("配置中的密码以明文保存，已改为加密保存。"),
+                                         tr("配置中的密码以明文保存，已改为加密保存。"),
                                          KMessageService::Ok, KMessageService::Ok);
         }
         if (setting->takePasswordsRefused()) {
             KMessageService::warning(kTitle,
-                                     QStringLiteral("配置中的密码无法识别，未被采用，请重新设置密码。"),
+                                     tr("配置中的密码无法识别，未被采用，请重新设置密码。"),
                                      KMessageService::Ok, KMessageService::Ok);
         }
     }
@@ -340,7 +340,7 @@ KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filen
     QString text;
     const VxFile::ReadStatus status = db->readJson(text);
     if (status == VxFile::ReadStatus::Failed) {
-        KMessageService::warning(kTitle, QStringLiteral("配置数据库读取失败，软件将退出!"), KMessageService::Ok,
+        KMessageService::warning(kTitle, tr("配置数据库读取失败，软件将退出!"), KMessageService::Ok,
                                  KMessageService::Ok);
         return SetupLoad::Quit;
     }
@@ -372,7 +372,7 @@ KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filen
     }
 
     // No document yet (a new database).
-    const int answer = KMessageService::question(kTitle, QStringLiteral("配置文件无法打开，是否重新创建配置文件"),
+    const int answer = KMessageService::question(kTitle, tr("配置文件无法打开，是否重新创建配置文件"),
                                                  KMessageService::Ok | KMessageService::Cancel, KMessageService::Ok);
     if (answer != KMessageService::Ok)
         return SetupLoad::Quit;
@@ -385,7 +385,7 @@ KActionDispatch::SetupLoad KActionDispatch::loadStoredSetup(const QString &filen
     const bool stored = status == VxFile::ReadStatus::Found ? db->updateJsonData(seedText)
                                                             : db->insertJsonData(seedText, 0);
     if (!stored)
-        KMessageService::warning(kTitle, QStringLiteral("配置文件创建失败，Varnex.db无法写入!"), KMessageService::Ok,
+        KMessageService::warning(kTitle, tr("配置文件创建失败，Varnex.db无法写入!"), KMessageService::Ok,
                                  KMessageService::Ok);
     return SetupLoad::Created;
 }
@@ -413,7 +413,7 @@ bool KActionDispatch::readLegacySetup(const QString &filename, QJsonObject *doc)
     *doc = QJsonObject();
     if (!QFileInfo::exists(filename)) {
         const int answer =
-            KMessageService::question(kTitle, QStringLiteral("配置文件不存在，可能损坏或第一次打开，是否需要创建"),
+            KMessageService::question(kTitle, tr("配置文件不存在，可能损坏或第一次打开，是否需要创建"),
                                       KMessageService::Ok | KMessageService::Cancel, KMessageService::Ok);
         return answer == KMessageService::Ok;
     }
@@ -422,14 +422,14 @@ bool KActionDispatch::readLegacySetup(const QString &filename, QJsonObject *doc)
         // There but unreadable: as damaged as one that does not parse, and
         // never taken for an empty document.
         qWarning().noquote() << "older settings file cannot be read:" << filename << file.errorString();
-        KMessageService::warning(kTitle, QStringLiteral("配置文件%1无法读取，软件将退出!").arg(filename),
+        KMessageService::warning(kTitle, tr("配置文件%1无法读取，软件将退出!").arg(filename),
                                  KMessageService::Ok, KMessageService::Ok);
         return false;
     }
     QJsonParseError error{};
     const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !parsed.isObject()) {
-        KMessageService::warning(kTitle, QStringLiteral("配置文件%1无法解析，软件将退出!").arg(filename),
+        KMessageService::warning(kTitle, tr("配置文件%1无法解析，软件将退出!").arg(filename),
                                  KMessageService::Ok, KMessageService::Ok);
         return false;
     }
@@ -468,14 +468,14 @@ bool KActionDispatch::saveSetup(const QString &filename)
     Q_UNUSED(filename)
     if (!m_saveAllowed) {
         qWarning("平台配置未保存: 配置未成功加载");
-        KMessageService::warning(kTitle, QStringLiteral("配置保存失败，Varnex.db不可用!"), KMessageService::Ok,
+        KMessageService::warning(kTitle, tr("配置保存失败，Varnex.db不可用!"), KMessageService::Ok,
                                  KMessageService::Ok);
         return false;
     }
     const QJsonObject doc = composeSetupDocument();
     const QString text = QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented));
     if (!storeDocument(text)) {
-        KMessageService::warning(kTitle, QStringLiteral("配置保存失败，Varnex.db无法写入!"), KMessageService::Ok,
+        KMessageService::warning(kTitle, tr("配置保存失败，Varnex.db无法写入!"), KMessageService::Ok,
                                  KMessageService::Ok);
         return false;
     }

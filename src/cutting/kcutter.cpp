@@ -203,7 +203,7 @@ bool KCutter::heightControllerReady()
         return false;
     }
     if (chc->ConnTimeOut() > 0 && chc->ReturnZeroFinish() == 0) {
-        KMessageService::information(QStringLiteral("Varnex"), QStringLiteral("调高器未回原点，不允许加工!"),
+        KMessageService::information(QStringLiteral("Varnex"), tr("调高器未回原点，不允许加工!"),
                                      KMessageService::Ok);
         return false;
     }
@@ -223,8 +223,8 @@ bool KCutter::askResortBeforeStart()
         s->setIsChangeEntitysReSort(true);
         return true;
     }
-    const int answer = KMessageService::warning(QStringLiteral("确定"),
-                                                QStringLiteral("新增图形, 设置图层可能导致加工次序变化，是否先排序?"),
+    const int answer = KMessageService::warning(tr("确定"),
+                                                tr("新增图形, 设置图层可能导致加工次序变化，是否先排序?"),
                                                 KMessageService::Yes | KMessageService::No | KMessageService::Cancel,
                                                 KMessageService::Yes);
     if (answer == KMessageService::Yes)
@@ -398,7 +398,7 @@ void KCutter::diffMeasure()
         return;
     }
     emit KDrawingView::instance()->notifyUpdate();
-    if (KMessageService::question(QString(), QStringLiteral("机床即将开始运动，确定之后开始误差测定 "),
+    if (KMessageService::question(QString(), tr("机床即将开始运动，确定之后开始误差测定 "),
                                   KMessageService::Yes | KMessageService::No, KMessageService::No)
         != KMessageService::Yes)
         return;
@@ -417,7 +417,7 @@ void KCutter::visionPreview()
         return;
     }
     emit KDrawingView::instance()->notifyUpdate();
-    if (KMessageService::question(QString(), QStringLiteral("机床即将开始运动，确定之后开始视觉预览 "),
+    if (KMessageService::question(QString(), tr("机床即将开始运动，确定之后开始视觉预览 "),
                                   KMessageService::Yes | KMessageService::No, KMessageService::No)
         != KMessageService::Yes)
         return;

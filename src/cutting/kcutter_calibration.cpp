@@ -34,7 +34,7 @@ void KCutter::oneKeyCalibration()
 {
     KHeightController *chc = KHeightController::instance();
     if (chc->ConnTimeOut() <= 0) {
-        KMessageService::information(QStringLiteral("Varnex"), QStringLiteral("Vx-RYN-210未连接,请检查!"),
+        KMessageService::information(QStringLiteral("Varnex"), tr("Vx-RYN-210未连接,请检查!"),
                                      KMessageService::Ok);
         return;
     }

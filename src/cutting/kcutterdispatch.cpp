@@ -361,7 +361,7 @@ void KCutterDispatch::returnZeroPoint()
         const bool in = std::isfinite(p.x()) && std::isfinite(p.y()) && p.x() >= std::min(l, r)
                         && p.x() <= std::max(l, r) && p.y() >= std::min(t, b) && p.y() <= std::max(t, b);
         if (!in) {
-            KMessageService::critical(QStringLiteral("Varnex"), QStringLiteral("给定的运动指令已超出行程范围"),
+            KMessageService::critical(QStringLiteral("Varnex"), tr("给定的运动指令已超出行程范围"),
                                       KMessageService::Ok);
             return;
         }

@@ -321,6 +321,10 @@ private slots:
                 p = child("ConfigDialog", "VerticalityCorrectionPage");
             if (!p && page == QStringLiteral("密码设置"))
                 p = child("ConfigDialog", "PasswordSettingPage");
+            if (!p && page == QStringLiteral("回原点设置"))
+                p = child("ConfigDialog", "ReturnHomeConfig");
+            if (!p && page == QStringLiteral("w轴回零参数"))
+                p = child("ConfigDialog", "WAxisReturnHomeConfig");
             QVERIFY2(p, qPrintable(page));
             QVERIFY2(p->property("visible").toBool(), qPrintable(page));
         }
@@ -369,9 +373,9 @@ private slots:
         QTest::addColumn<int>("before");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("after");
-        QTest::newRow("X positive limit normally open") << 0b1010 << "field_xAxisStatusPolar_1_open" << 0b1011;
-        QTest::newRow("X negative limit normally closed") << 0b1111 << "field_xAxisStatusPolar_2_closed" << 0b1101;
-        QTest::newRow("X home normally open, others kept") << 0b0001 << "field_xAxisStatusPolar_3_open" << 0b0101;
+        QTest::newRow("X servo alarm normally open") << 0b0011 << "field_xAxisStatusPolar_4_open" << 0b1011;
+        QTest::newRow("X servo alarm normally closed, others kept") << 0b1111 << "field_xAxisStatusPolar_4_closed"
+                                                                     << 0b0111;
     }
     void polarityBits()
     {
@@ -380,32 +384,11 @@ private slots:
         QFETCH(int, after);
         open(QStringLiteral("ConfigDialog"));
         s()->setXAxisStatusPolar(before);
-        s()->setConfigCurrentTab(QStringLiteral("回原点设置"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
         QObject *b = child("ConfigDialog", button);
         QVERIFY2(b, qPrintable(button));
         QMetaObject::invokeMethod(b, "clicked");
         QCOMPARE(s()->xAxisStatusPolar(), after);
-    }
-
-    void allLimitsOpenAndClosed()
-    {
-        open(QStringLiteral("ConfigDialog"));
-        s()->setConfigCurrentTab(QStringLiteral("回原点设置"));
-        s()->setXAxisStatusPolar(8);
-        s()->setYAxisStatusPolar(0);
-        s()->setWAxisStatusPolar(0);
-        s()->setHeightControllerStatusPolar(4);
-        s()->setYAxisIsTwoDrive(false);
-        s()->setYAxisSlaveStatusPolar(0);
-        click("ConfigDialog", "allOpen");
-        QCOMPARE(s()->xAxisStatusPolar(), 15);
-        QCOMPARE(s()->yAxisStatusPolar(), 7);
-        QCOMPARE(s()->wAxisStatusPolar(), 7);
-        QCOMPARE(s()->yAxisSlaveStatusPolar(), 0);
-        QCOMPARE(s()->heightControllerStatusPolar(), 7);
-        click("ConfigDialog", "allClosed");
-        QCOMPARE(s()->xAxisStatusPolar(), 8);
-        QCOMPARE(s()->heightControllerStatusPolar(), 4);
     }
 
     void rangeRefusals_data()

@@ -448,6 +448,14 @@
         <source>保存</source>
         <translation>Save</translation>
     </message>
+    <message>
+        <source>回原点</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>W轴回原点</source>
+        <translation>W axis homing</translation>
+    </message>
 </context>
 <context>
     <name>ConfigPages</name>
@@ -710,82 +718,6 @@
     <message>
         <source>W轴</source>
         <translation>W axis</translation>
-    </message>
-    <message>
-        <source>每次开软件提示用户回原点</source>
-        <translation>Ask for homing at every start</translation>
-    </message>
-    <message>
-        <source>以报警方式提示回原点</source>
-        <translation>Ask for homing as an alarm</translation>
-    </message>
-    <message>
-        <source>回零粗调速度:</source>
-        <translation>Coarse homing speed:</translation>
-    </message>
-    <message>
-        <source>回零精调速度:</source>
-        <translation>Fine homing speed:</translation>
-    </message>
-    <message>
-        <source>X回退距离:</source>
-        <translation>X back-off:</translation>
-    </message>
-    <message>
-        <source>Y回退距离:</source>
-        <translation>Y back-off:</translation>
-    </message>
-    <message>
-        <source>X总线回零</source>
-        <translation>X bus homing</translation>
-    </message>
-    <message>
-        <source>Y总线回零</source>
-        <translation>Y bus homing</translation>
-    </message>
-    <message>
-        <source>W总线回零</source>
-        <translation>W bus homing</translation>
-    </message>
-    <message>
-        <source>X正限位输入:</source>
-        <translation>X positive limit input:</translation>
-    </message>
-    <message>
-        <source>X负限位输入:</source>
-        <translation>X negative limit input:</translation>
-    </message>
-    <message>
-        <source>X原点输入:</source>
-        <translation>X home input:</translation>
-    </message>
-    <message>
-        <source>Y正限位输入:</source>
-        <translation>Y positive limit input:</translation>
-    </message>
-    <message>
-        <source>Y负限位输入:</source>
-        <translation>Y negative limit input:</translation>
-    </message>
-    <message>
-        <source>Y原点输入:</source>
-        <translation>Y home input:</translation>
-    </message>
-    <message>
-        <source>调高器正限位输入:</source>
-        <translation>Height controller positive limit input:</translation>
-    </message>
-    <message>
-        <source>调高器负限位输入:</source>
-        <translation>Height controller negative limit input:</translation>
-    </message>
-    <message>
-        <source>一键常开</source>
-        <translation>All normally open</translation>
-    </message>
-    <message>
-        <source>一键常闭</source>
-        <translation>All normally closed</translation>
     </message>
     <message>
         <source>激光器类型:</source>
@@ -1178,10 +1110,6 @@
     <message>
         <source>平台B下料完成：</source>
         <translation>Platform B unloaded:</translation>
-    </message>
-    <message>
-        <source>W轴回零</source>
-        <translation>W axis homing</translation>
     </message>
 </context>
 <context>
@@ -1792,6 +1720,58 @@
         <source>矩形阵列</source>
         <translation>Rectangular array</translation>
     </message>
+    <message>
+        <source>行数</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>行距</source>
+        <translation>Row spacing</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>列距</source>
+        <translation>Column spacing</translation>
+    </message>
+    <message>
+        <source>间距类型</source>
+        <translation>Spacing type</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>向左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>向右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditRotationDialog</name>
@@ -2021,6 +2001,374 @@
     <message>
         <source>固件刷新</source>
         <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>穿孔方式</source>
+        <translation>Piercing mode</translation>
+    </message>
+    <message>
+        <source>一级穿孔高度</source>
+        <translation>Stage 1 pierce height</translation>
+    </message>
+    <message>
+        <source>一级穿孔延时</source>
+        <translation>Stage 1 pierce delay</translation>
+    </message>
+    <message>
+        <source>一级穿孔速度</source>
+        <translation>Stage 1 pierce speed</translation>
+    </message>
+    <message>
+        <source>二级穿孔</source>
+        <translation>Stage 2 pierce</translation>
+    </message>
+    <message>
+        <source>二级穿孔高度</source>
+        <translation>Stage 2 pierce height</translation>
+    </message>
+    <message>
+        <source>二级穿孔延时</source>
+        <translation>Stage 2 pierce delay</translation>
+    </message>
+    <message>
+        <source>二级穿孔速度</source>
+        <translation>Stage 2 pierce speed</translation>
+    </message>
+    <message>
+        <source>三级穿孔</source>
+        <translation>Stage 3 pierce</translation>
+    </message>
+    <message>
+        <source>三级穿孔高度</source>
+        <translation>Stage 3 pierce height</translation>
+    </message>
+    <message>
+        <source>三级穿孔延时</source>
+        <translation>Stage 3 pierce delay</translation>
+    </message>
+    <message>
+        <source>三级穿孔速度</source>
+        <translation>Stage 3 pierce speed</translation>
+    </message>
+    <message>
+        <source>跟随高度</source>
+        <translation>Follow height</translation>
+    </message>
+    <message>
+        <source>跟随等级</source>
+        <translation>Follow level</translation>
+    </message>
+    <message>
+        <source>跟随误差阈值</source>
+        <translation>Following error threshold</translation>
+    </message>
+    <message>
+        <source>跟随误差延时</source>
+        <translation>Following error delay</translation>
+    </message>
+    <message>
+        <source>直角跟随</source>
+        <translation>Corner follow</translation>
+    </message>
+    <message>
+        <source>直角跟随高度</source>
+        <translation>Corner follow height</translation>
+    </message>
+    <message>
+        <source>回中坐标</source>
+        <translation>Centre position</translation>
+    </message>
+    <message>
+        <source>停靠位置</source>
+        <translation>Dock position</translation>
+    </message>
+    <message>
+        <source>最大行程</source>
+        <translation>Max travel</translation>
+    </message>
+    <message>
+        <source>空移速度</source>
+        <translation>Empty-move speed</translation>
+    </message>
+    <message>
+        <source>点动低速</source>
+        <translation>Jog slow</translation>
+    </message>
+    <message>
+        <source>点动中速</source>
+        <translation>Jog medium</translation>
+    </message>
+    <message>
+        <source>点动高速</source>
+        <translation>Jog fast</translation>
+    </message>
+    <message>
+        <source>软限位</source>
+        <translation>Soft limits</translation>
+    </message>
+    <message>
+        <source>停止时保持报警</source>
+        <translation>Keep alarms on stop</translation>
+    </message>
+    <message>
+        <source>切割碰撞报警延时</source>
+        <translation>Cutting collision alarm delay</translation>
+    </message>
+    <message>
+        <source>穿孔碰撞报警延时</source>
+        <translation>Piercing collision alarm delay</translation>
+    </message>
+    <message>
+        <source>空移碰撞报警延时</source>
+        <translation>Empty-move collision alarm delay</translation>
+    </message>
+    <message>
+        <source>伺服报警</source>
+        <translation>Servo alarm</translation>
+    </message>
+    <message>
+        <source>编码器报警</source>
+        <translation>Encoder alarm</translation>
+    </message>
+    <message>
+        <source>上限位</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>下限位</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>Z坐标错误</source>
+        <translation>Z position error</translation>
+    </message>
+    <message>
+        <source>Z超程</source>
+        <translation>Z overtravel</translation>
+    </message>
+    <message>
+        <source>电容变小</source>
+        <translation>Capacitance dropped</translation>
+    </message>
+    <message>
+        <source>寻边中</source>
+        <translation>Finding edges</translation>
+    </message>
+    <message>
+        <source>寻边完成</source>
+        <translation>Edge finding done</translation>
+    </message>
+    <message>
+        <source>到达切割面</source>
+        <translation>Cutting surface reached</translation>
+    </message>
+    <message>
+        <source>一级穿孔到位</source>
+        <translation>Stage 1 pierce reached</translation>
+    </message>
+    <message>
+        <source>二级穿孔到位</source>
+        <translation>Stage 2 pierce reached</translation>
+    </message>
+    <message>
+        <source>三级穿孔到位</source>
+        <translation>Stage 3 pierce reached</translation>
+    </message>
+    <message>
+        <source>停靠到位</source>
+        <translation>Docked</translation>
+    </message>
+    <message>
+        <source>菜单数据更新</source>
+        <translation>Menu data updated</translation>
+    </message>
+    <message>
+        <source>保持跟随高度</source>
+        <translation>Keep the follow height</translation>
+    </message>
+    <message>
+        <source>电机标定完成</source>
+        <translation>Motor calibration done</translation>
+    </message>
+    <message>
+        <source>电容标定完成</source>
+        <translation>Capacitance calibration done</translation>
+    </message>
+    <message>
+        <source>自动整定完成</source>
+        <translation>Auto-tuning done</translation>
+    </message>
+    <message>
+        <source>渐进穿孔等待</source>
+        <translation>Progressive piercing wait</translation>
+    </message>
+    <message>
+        <source>移动完成</source>
+        <translation>Move done</translation>
+    </message>
+    <message>
+        <source>回原完成</source>
+        <translation>Homing done</translation>
+    </message>
+    <message>
+        <source>蛙跳到安全高度</source>
+        <translation>Leapfrog to the safe height</translation>
+    </message>
+    <message>
+        <source>蛙跳完成</source>
+        <translation>Leapfrog done</translation>
+    </message>
+    <message>
+        <source>标定进行中</source>
+        <translation>Calibrating</translation>
+    </message>
+    <message>
+        <source>标定失败</source>
+        <translation>Calibration failed</translation>
+    </message>
+    <message>
+        <source>标定曲线优</source>
+        <translation>Calibration curve: excellent</translation>
+    </message>
+    <message>
+        <source>标定曲线良</source>
+        <translation>Calibration curve: good</translation>
+    </message>
+    <message>
+        <source>标定曲线一般</source>
+        <translation>Calibration curve: fair</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>碰撞</source>
+        <translation>Collision</translation>
+    </message>
+    <message>
+        <source>无电容</source>
+        <translation>No capacitance</translation>
+    </message>
+    <message>
+        <source>电容丢失</source>
+        <translation>Capacitance lost</translation>
+    </message>
+    <message>
+        <source>超偏差</source>
+        <translation>Over deviation</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>菜单设置</source>
+        <translation>Menu settings</translation>
+    </message>
+    <message>
+        <source>电机标定</source>
+        <translation>Motor calibration</translation>
+    </message>
+    <message>
+        <source>电容标定</source>
+        <translation>Capacitance calibration</translation>
+    </message>
+    <message>
+        <source>自动标定</source>
+        <translation>Auto calibration</translation>
+    </message>
+    <message>
+        <source>回原</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>跟随</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>上升</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下降</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>Emergency stop</translation>
+    </message>
+    <message>
+        <source>直接穿孔</source>
+        <translation>Direct piercing</translation>
+    </message>
+    <message>
+        <source>分段穿孔</source>
+        <translation>Staged piercing</translation>
+    </message>
+    <message>
+        <source>渐进穿孔</source>
+        <translation>Progressive piercing</translation>
+    </message>
+    <message>
+        <source>调高器参数</source>
+        <translation>Height controller parameters</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>调高器状态</source>
+        <translation>Height controller status</translation>
+    </message>
+    <message>
+        <source>当前高度：</source>
+        <translation>Current height:</translation>
+    </message>
+    <message>
+        <source>运行状态：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>系统报警：</source>
+        <translation>System alarm:</translation>
+    </message>
+    <message>
+        <source>电容：</source>
+        <translation>Capacitance:</translation>
+    </message>
+    <message>
+        <source>电容变化：</source>
+        <translation>Capacitance change:</translation>
+    </message>
+    <message>
+        <source>标定值：</source>
+        <translation>Calibration value:</translation>
+    </message>
+    <message>
+        <source>标定曲线：</source>
+        <translation>Calibration curve:</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>停止跟随</source>
+        <translation>Stop following</translation>
+    </message>
+    <message>
+        <source>清除报警</source>
+        <translation>Clear alarms</translation>
+    </message>
+    <message>
+        <source>重连</source>
+        <translation>Reconnect</translation>
     </message>
 </context>
 <context>
@@ -2423,6 +2771,86 @@
     <message>
         <source>返回</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>Z回原</source>
+        <translation>Z home</translation>
+    </message>
+    <message>
+        <source>Z标定</source>
+        <translation>Z calibration</translation>
+    </message>
+    <message>
+        <source> 下料位</source>
+        <translation> Unload position</translation>
+    </message>
+    <message>
+        <source> 标记</source>
+        <translation> Mark</translation>
+    </message>
+    <message>
+        <source>循环加工</source>
+        <translation>Loop cutting</translation>
+    </message>
+    <message>
+        <source>加工后自动返回</source>
+        <translation>Return after cutting</translation>
+    </message>
+    <message>
+        <source> 零点</source>
+        <translation> Origin</translation>
+    </message>
+    <message>
+        <source> 起点</source>
+        <translation> Start point</translation>
+    </message>
+    <message>
+        <source> 终点</source>
+        <translation> End</translation>
+    </message>
+    <message>
+        <source> 原点</source>
+        <translation> Home</translation>
+    </message>
+    <message>
+        <source>只加工选择的图形</source>
+        <translation>Cut the selection only</translation>
+    </message>
+    <message>
+        <source>启用软限位保护</source>
+        <translation>Enable soft limits</translation>
+    </message>
+    <message>
+        <source>您确定要启用软限位保护嘛?</source>
+        <translation>Enable the soft limits?</translation>
+    </message>
+    <message>
+        <source>关闭软限位保护将增加机械撞机的风险,您确定要关闭嘛?</source>
+        <translation>Switching the soft limits off raises the risk of a crash. Switch them off?</translation>
+    </message>
+    <message>
+        <source>只视觉定位不切割</source>
+        <translation>Vision positioning only, no cutting</translation>
+    </message>
+    <message>
+        <source>板管一体：</source>
+        <translation>Sheet and tube:</translation>
+    </message>
+    <message>
+        <source>切管</source>
+        <translation>Tube cutting</translation>
+    </message>
+    <message>
+        <source>切板</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>前进/回退距离：</source>
+        <translation>Forward/back distance:</translation>
+    </message>
+    <message>
+        <source>前进/回退速度：</source>
+        <translation>Forward/back speed:</translation>
     </message>
 </context>
 <context>
@@ -3013,6 +3441,86 @@
     <message>
         <source>脚本参数</source>
         <translation>Script parameters</translation>
+    </message>
+    <message>
+        <source>全部回原点</source>
+        <translation>Home all</translation>
+    </message>
+    <message>
+        <source>X轴回原点</source>
+        <translation>X axis homing</translation>
+    </message>
+    <message>
+        <source>Y轴回原点</source>
+        <translation>Y axis homing</translation>
+    </message>
+    <message>
+        <source>Z轴回原点</source>
+        <translation>Z axis homing</translation>
+    </message>
+    <message>
+        <source>X2轴回原点</source>
+        <translation>X2 axis homing</translation>
+    </message>
+    <message>
+        <source>Y2轴回原点</source>
+        <translation>Y2 axis homing</translation>
+    </message>
+    <message>
+        <source>Z2轴回原点</source>
+        <translation>Z2 axis homing</translation>
+    </message>
+    <message>
+        <source>W轴回原点</source>
+        <translation>W axis homing</translation>
+    </message>
+    <message>
+        <source>回原点设置</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>上对齐</source>
+        <translation>Align top</translation>
+    </message>
+    <message>
+        <source>下对齐</source>
+        <translation>Align bottom</translation>
+    </message>
+    <message>
+        <source>横对齐</source>
+        <translation>Align horizontally</translation>
+    </message>
+    <message>
+        <source>竖对齐</source>
+        <translation>Align vertically</translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation>Align centre</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>Array</translation>
     </message>
 </context>
 <context>
@@ -3789,6 +4297,229 @@
     </message>
 </context>
 <context>
+    <name>ReturnHomeConfig</name>
+    <message>
+        <source>原点信号</source>
+        <translation>Home signal</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Limit signal</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Positive (rising edge)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Positive (falling edge)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Negative (rising edge)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Negative (falling edge)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Normally open</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Normally closed</translation>
+    </message>
+    <message>
+        <source>报警选项</source>
+        <translation>Alarm options</translation>
+    </message>
+    <message>
+        <source>以报警方式提示回原点</source>
+        <translation>Ask for homing as an alarm</translation>
+    </message>
+    <message>
+        <source>每次开软件提示用户回原点</source>
+        <translation>Ask for homing at every start</translation>
+    </message>
+    <message>
+        <source>信号检测</source>
+        <translation>Signal check</translation>
+    </message>
+    <message>
+        <source>x轴回原点采样信号</source>
+        <translation>X axis homing signal</translation>
+    </message>
+    <message>
+        <source>y轴回原点采样信号</source>
+        <translation>Y axis homing signal</translation>
+    </message>
+    <message>
+        <source>原点方向</source>
+        <translation>Home direction</translation>
+    </message>
+    <message>
+        <source>x轴搜索原点方向</source>
+        <translation>X axis search direction</translation>
+    </message>
+    <message>
+        <source>x轴启用Z相信号</source>
+        <translation>X axis uses the Z phase</translation>
+    </message>
+    <message>
+        <source>x轴回原点极限方向</source>
+        <translation>X axis limit direction</translation>
+    </message>
+    <message>
+        <source>y轴搜索原点方向</source>
+        <translation>Y axis search direction</translation>
+    </message>
+    <message>
+        <source>y轴启用Z相信号</source>
+        <translation>Y axis uses the Z phase</translation>
+    </message>
+    <message>
+        <source>y轴回原点极限方向</source>
+        <translation>Y axis limit direction</translation>
+    </message>
+    <message>
+        <source>行程配置逻辑</source>
+        <translation>Travel logic</translation>
+    </message>
+    <message>
+        <source>X正限位输入：</source>
+        <translation>X positive limit input:</translation>
+    </message>
+    <message>
+        <source>X负限位输入：</source>
+        <translation>X negative limit input:</translation>
+    </message>
+    <message>
+        <source>X原点输入：</source>
+        <translation>X home input:</translation>
+    </message>
+    <message>
+        <source>Y正限位输入：</source>
+        <translation>Y positive limit input:</translation>
+    </message>
+    <message>
+        <source>Y负限位输入：</source>
+        <translation>Y negative limit input:</translation>
+    </message>
+    <message>
+        <source>Y原点输入：</source>
+        <translation>Y home input:</translation>
+    </message>
+    <message>
+        <source>w正限位：</source>
+        <translation>W positive limit:</translation>
+    </message>
+    <message>
+        <source>w负限位：</source>
+        <translation>W negative limit:</translation>
+    </message>
+    <message>
+        <source>w原点：</source>
+        <translation>W home:</translation>
+    </message>
+    <message>
+        <source>y2正限位输入：</source>
+        <translation>Y2 positive limit input:</translation>
+    </message>
+    <message>
+        <source>y2负限位输入：</source>
+        <translation>Y2 negative limit input:</translation>
+    </message>
+    <message>
+        <source>y2原点输入：</source>
+        <translation>Y2 home input:</translation>
+    </message>
+    <message>
+        <source>调高正：</source>
+        <translation>Height positive:</translation>
+    </message>
+    <message>
+        <source>调高负：</source>
+        <translation>Height negative:</translation>
+    </message>
+    <message>
+        <source>一键常开</source>
+        <translation>All normally open</translation>
+    </message>
+    <message>
+        <source>一键常闭</source>
+        <translation>All normally closed</translation>
+    </message>
+    <message>
+        <source>回原点速度</source>
+        <translation>Homing speed</translation>
+    </message>
+    <message>
+        <source>粗定位速度</source>
+        <translation>Coarse search speed</translation>
+    </message>
+    <message>
+        <source>精定位速度</source>
+        <translation>Fine search speed</translation>
+    </message>
+    <message>
+        <source>回退距离</source>
+        <translation>Back-off distance</translation>
+    </message>
+    <message>
+        <source>x回原点回退距离</source>
+        <translation>X back-off after homing</translation>
+    </message>
+    <message>
+        <source>y回原点回退距离</source>
+        <translation>Y back-off after homing</translation>
+    </message>
+    <message>
+        <source>是否总线回零</source>
+        <translation>Bus homing</translation>
+    </message>
+    <message>
+        <source>x轴启用总线回原点</source>
+        <translation>X axis bus homing</translation>
+    </message>
+    <message>
+        <source>y轴启用总线回原点</source>
+        <translation>Y axis bus homing</translation>
+    </message>
+    <message>
+        <source>z轴启用总线回原点</source>
+        <translation>Z axis bus homing</translation>
+    </message>
+    <message>
+        <source>w轴启用总线回原点</source>
+        <translation>W axis bus homing</translation>
+    </message>
+    <message>
+        <source>X/Y回零方式</source>
+        <translation>X/Y homing mode</translation>
+    </message>
+    <message>
+        <source>x轴启用板卡回零模式</source>
+        <translation>X axis card homing mode</translation>
+    </message>
+    <message>
+        <source>y轴启用板卡回零模式</source>
+        <translation>Y axis card homing mode</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
@@ -4033,6 +4764,73 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WAxisReturnHomeConfig</name>
+    <message>
+        <source>w轴回零</source>
+        <translation>W axis homing</translation>
+    </message>
+    <message>
+        <source>w轴是否参与回零</source>
+        <translation>W axis takes part in homing</translation>
+    </message>
+    <message>
+        <source>信号检测</source>
+        <translation>Signal check</translation>
+    </message>
+    <message>
+        <source>w轴搜索原点方向</source>
+        <translation>W axis search direction</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Positive</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>w轴回原点采样信号</source>
+        <translation>W axis homing signal</translation>
+    </message>
+    <message>
+        <source>原点信号</source>
+        <translation>Home signal</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Limit signal</translation>
+    </message>
+    <message>
+        <source>原点方向</source>
+        <translation>Home direction</translation>
+    </message>
+    <message>
+        <source>w轴启用Z相信号</source>
+        <translation>W axis uses the Z phase</translation>
+    </message>
+    <message>
+        <source>w轴回原点极限方向</source>
+        <translation>W axis limit direction</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Positive (rising edge)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Positive (falling edge)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Negative (rising edge)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Negative (falling edge)</translation>
     </message>
 </context>
 <context>

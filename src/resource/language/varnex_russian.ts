@@ -448,6 +448,14 @@
         <source>保存</source>
         <translation>Сохранить</translation>
     </message>
+    <message>
+        <source>回原点</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>W轴回原点</source>
+        <translation>Возврат оси W в ноль</translation>
+    </message>
 </context>
 <context>
     <name>ConfigPages</name>
@@ -710,82 +718,6 @@
     <message>
         <source>W轴</source>
         <translation>Ось W</translation>
-    </message>
-    <message>
-        <source>每次开软件提示用户回原点</source>
-        <translation>Напоминать о возврате в ноль при запуске</translation>
-    </message>
-    <message>
-        <source>以报警方式提示回原点</source>
-        <translation>Напоминать о возврате в ноль аварией</translation>
-    </message>
-    <message>
-        <source>回零粗调速度:</source>
-        <translation>Скорость грубого поиска:</translation>
-    </message>
-    <message>
-        <source>回零精调速度:</source>
-        <translation>Скорость точного поиска:</translation>
-    </message>
-    <message>
-        <source>X回退距离:</source>
-        <translation>Отвод X:</translation>
-    </message>
-    <message>
-        <source>Y回退距离:</source>
-        <translation>Отвод Y:</translation>
-    </message>
-    <message>
-        <source>X总线回零</source>
-        <translation>Возврат X по шине</translation>
-    </message>
-    <message>
-        <source>Y总线回零</source>
-        <translation>Возврат Y по шине</translation>
-    </message>
-    <message>
-        <source>W总线回零</source>
-        <translation>Возврат W по шине</translation>
-    </message>
-    <message>
-        <source>X正限位输入:</source>
-        <translation>Вход плюсового концевика X:</translation>
-    </message>
-    <message>
-        <source>X负限位输入:</source>
-        <translation>Вход минусового концевика X:</translation>
-    </message>
-    <message>
-        <source>X原点输入:</source>
-        <translation>Вход нуля X:</translation>
-    </message>
-    <message>
-        <source>Y正限位输入:</source>
-        <translation>Вход плюсового концевика Y:</translation>
-    </message>
-    <message>
-        <source>Y负限位输入:</source>
-        <translation>Вход минусового концевика Y:</translation>
-    </message>
-    <message>
-        <source>Y原点输入:</source>
-        <translation>Вход нуля Y:</translation>
-    </message>
-    <message>
-        <source>调高器正限位输入:</source>
-        <translation>Вход плюсового концевика контроллера высоты:</translation>
-    </message>
-    <message>
-        <source>调高器负限位输入:</source>
-        <translation>Вход минусового концевика контроллера высоты:</translation>
-    </message>
-    <message>
-        <source>一键常开</source>
-        <translation>Все нормально открытые</translation>
-    </message>
-    <message>
-        <source>一键常闭</source>
-        <translation>Все нормально закрытые</translation>
     </message>
     <message>
         <source>激光器类型:</source>
@@ -1178,10 +1110,6 @@
     <message>
         <source>平台B下料完成：</source>
         <translation>Платформа B выгружена:</translation>
-    </message>
-    <message>
-        <source>W轴回零</source>
-        <translation>Возврат в ноль оси W</translation>
     </message>
 </context>
 <context>
@@ -1792,6 +1720,58 @@
         <source>矩形阵列</source>
         <translation>Прямоугольный массив</translation>
     </message>
+    <message>
+        <source>行数</source>
+        <translation>Строк</translation>
+    </message>
+    <message>
+        <source>行距</source>
+        <translation>Шаг строк</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Столбцов</translation>
+    </message>
+    <message>
+        <source>列距</source>
+        <translation>Шаг столбцов</translation>
+    </message>
+    <message>
+        <source>间距类型</source>
+        <translation>Тип шага</translation>
+    </message>
+    <message>
+        <source>间距</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Смещение</translation>
+    </message>
+    <message>
+        <source>向左</source>
+        <translation>Влево</translation>
+    </message>
+    <message>
+        <source>向右</source>
+        <translation>Вправо</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditRotationDialog</name>
@@ -2021,6 +2001,374 @@
     <message>
         <source>固件刷新</source>
         <translation>Обновление прошивки</translation>
+    </message>
+    <message>
+        <source>穿孔方式</source>
+        <translation>Способ пробивки</translation>
+    </message>
+    <message>
+        <source>一级穿孔高度</source>
+        <translation>Высота пробивки 1</translation>
+    </message>
+    <message>
+        <source>一级穿孔延时</source>
+        <translation>Задержка пробивки 1</translation>
+    </message>
+    <message>
+        <source>一级穿孔速度</source>
+        <translation>Скорость пробивки 1</translation>
+    </message>
+    <message>
+        <source>二级穿孔</source>
+        <translation>Пробивка 2</translation>
+    </message>
+    <message>
+        <source>二级穿孔高度</source>
+        <translation>Высота пробивки 2</translation>
+    </message>
+    <message>
+        <source>二级穿孔延时</source>
+        <translation>Задержка пробивки 2</translation>
+    </message>
+    <message>
+        <source>二级穿孔速度</source>
+        <translation>Скорость пробивки 2</translation>
+    </message>
+    <message>
+        <source>三级穿孔</source>
+        <translation>Пробивка 3</translation>
+    </message>
+    <message>
+        <source>三级穿孔高度</source>
+        <translation>Высота пробивки 3</translation>
+    </message>
+    <message>
+        <source>三级穿孔延时</source>
+        <translation>Задержка пробивки 3</translation>
+    </message>
+    <message>
+        <source>三级穿孔速度</source>
+        <translation>Скорость пробивки 3</translation>
+    </message>
+    <message>
+        <source>跟随高度</source>
+        <translation>Высота слежения</translation>
+    </message>
+    <message>
+        <source>跟随等级</source>
+        <translation>Уровень слежения</translation>
+    </message>
+    <message>
+        <source>跟随误差阈值</source>
+        <translation>Порог ошибки слежения</translation>
+    </message>
+    <message>
+        <source>跟随误差延时</source>
+        <translation>Задержка ошибки слежения</translation>
+    </message>
+    <message>
+        <source>直角跟随</source>
+        <translation>Слежение на углах</translation>
+    </message>
+    <message>
+        <source>直角跟随高度</source>
+        <translation>Высота слежения на углах</translation>
+    </message>
+    <message>
+        <source>回中坐标</source>
+        <translation>Координата центра</translation>
+    </message>
+    <message>
+        <source>停靠位置</source>
+        <translation>Позиция парковки</translation>
+    </message>
+    <message>
+        <source>最大行程</source>
+        <translation>Макс. ход</translation>
+    </message>
+    <message>
+        <source>空移速度</source>
+        <translation>Скорость холостого хода</translation>
+    </message>
+    <message>
+        <source>点动低速</source>
+        <translation>Толчок медленный</translation>
+    </message>
+    <message>
+        <source>点动中速</source>
+        <translation>Толчок средний</translation>
+    </message>
+    <message>
+        <source>点动高速</source>
+        <translation>Толчок быстрый</translation>
+    </message>
+    <message>
+        <source>软限位</source>
+        <translation>Программные пределы</translation>
+    </message>
+    <message>
+        <source>停止时保持报警</source>
+        <translation>Сохранять аварии при останове</translation>
+    </message>
+    <message>
+        <source>切割碰撞报警延时</source>
+        <translation>Задержка аварии столкновения при резке</translation>
+    </message>
+    <message>
+        <source>穿孔碰撞报警延时</source>
+        <translation>Задержка аварии столкновения при пробивке</translation>
+    </message>
+    <message>
+        <source>空移碰撞报警延时</source>
+        <translation>Задержка аварии столкновения при холостом ходе</translation>
+    </message>
+    <message>
+        <source>伺服报警</source>
+        <translation>Авария сервопривода</translation>
+    </message>
+    <message>
+        <source>编码器报警</source>
+        <translation>Авария энкодера</translation>
+    </message>
+    <message>
+        <source>上限位</source>
+        <translation>Верхний концевик</translation>
+    </message>
+    <message>
+        <source>下限位</source>
+        <translation>Нижний концевик</translation>
+    </message>
+    <message>
+        <source>Z坐标错误</source>
+        <translation>Ошибка координаты Z</translation>
+    </message>
+    <message>
+        <source>Z超程</source>
+        <translation>Перебег Z</translation>
+    </message>
+    <message>
+        <source>电容变小</source>
+        <translation>Ёмкость уменьшилась</translation>
+    </message>
+    <message>
+        <source>寻边中</source>
+        <translation>Поиск края</translation>
+    </message>
+    <message>
+        <source>寻边完成</source>
+        <translation>Поиск края завершён</translation>
+    </message>
+    <message>
+        <source>到达切割面</source>
+        <translation>Поверхность резки достигнута</translation>
+    </message>
+    <message>
+        <source>一级穿孔到位</source>
+        <translation>Пробивка 1 достигнута</translation>
+    </message>
+    <message>
+        <source>二级穿孔到位</source>
+        <translation>Пробивка 2 достигнута</translation>
+    </message>
+    <message>
+        <source>三级穿孔到位</source>
+        <translation>Пробивка 3 достигнута</translation>
+    </message>
+    <message>
+        <source>停靠到位</source>
+        <translation>В парковке</translation>
+    </message>
+    <message>
+        <source>菜单数据更新</source>
+        <translation>Данные меню обновлены</translation>
+    </message>
+    <message>
+        <source>保持跟随高度</source>
+        <translation>Сохранять высоту слежения</translation>
+    </message>
+    <message>
+        <source>电机标定完成</source>
+        <translation>Калибровка двигателя завершена</translation>
+    </message>
+    <message>
+        <source>电容标定完成</source>
+        <translation>Калибровка ёмкости завершена</translation>
+    </message>
+    <message>
+        <source>自动整定完成</source>
+        <translation>Автонастройка завершена</translation>
+    </message>
+    <message>
+        <source>渐进穿孔等待</source>
+        <translation>Ожидание прогрессивной пробивки</translation>
+    </message>
+    <message>
+        <source>移动完成</source>
+        <translation>Перемещение завершено</translation>
+    </message>
+    <message>
+        <source>回原完成</source>
+        <translation>Возврат завершён</translation>
+    </message>
+    <message>
+        <source>蛙跳到安全高度</source>
+        <translation>Прыжок на безопасную высоту</translation>
+    </message>
+    <message>
+        <source>蛙跳完成</source>
+        <translation>Прыжок завершён</translation>
+    </message>
+    <message>
+        <source>标定进行中</source>
+        <translation>Идёт калибровка</translation>
+    </message>
+    <message>
+        <source>标定失败</source>
+        <translation>Ошибка калибровки</translation>
+    </message>
+    <message>
+        <source>标定曲线优</source>
+        <translation>Кривая калибровки: отлично</translation>
+    </message>
+    <message>
+        <source>标定曲线良</source>
+        <translation>Кривая калибровки: хорошо</translation>
+    </message>
+    <message>
+        <source>标定曲线一般</source>
+        <translation>Кривая калибровки: удовлетворительно</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>碰撞</source>
+        <translation>Столкновение</translation>
+    </message>
+    <message>
+        <source>无电容</source>
+        <translation>Нет ёмкости</translation>
+    </message>
+    <message>
+        <source>电容丢失</source>
+        <translation>Потеря ёмкости</translation>
+    </message>
+    <message>
+        <source>超偏差</source>
+        <translation>Превышение отклонения</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>菜单设置</source>
+        <translation>Настройки меню</translation>
+    </message>
+    <message>
+        <source>电机标定</source>
+        <translation>Калибровка двигателя</translation>
+    </message>
+    <message>
+        <source>电容标定</source>
+        <translation>Калибровка ёмкости</translation>
+    </message>
+    <message>
+        <source>自动标定</source>
+        <translation>Автокалибровка</translation>
+    </message>
+    <message>
+        <source>回原</source>
+        <translation>Ноль</translation>
+    </message>
+    <message>
+        <source>跟随</source>
+        <translation>Слежение</translation>
+    </message>
+    <message>
+        <source>上升</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>下降</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>急停</source>
+        <translation>Аварийный останов</translation>
+    </message>
+    <message>
+        <source>直接穿孔</source>
+        <translation>Прямая пробивка</translation>
+    </message>
+    <message>
+        <source>分段穿孔</source>
+        <translation>Ступенчатая пробивка</translation>
+    </message>
+    <message>
+        <source>渐进穿孔</source>
+        <translation>Прогрессивная пробивка</translation>
+    </message>
+    <message>
+        <source>调高器参数</source>
+        <translation>Параметры контроллера высоты</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Прочитать</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>调高器状态</source>
+        <translation>Состояние контроллера высоты</translation>
+    </message>
+    <message>
+        <source>当前高度：</source>
+        <translation>Текущая высота:</translation>
+    </message>
+    <message>
+        <source>运行状态：</source>
+        <translation>Состояние:</translation>
+    </message>
+    <message>
+        <source>系统报警：</source>
+        <translation>Системная авария:</translation>
+    </message>
+    <message>
+        <source>电容：</source>
+        <translation>Ёмкость:</translation>
+    </message>
+    <message>
+        <source>电容变化：</source>
+        <translation>Изменение ёмкости:</translation>
+    </message>
+    <message>
+        <source>标定值：</source>
+        <translation>Значение калибровки:</translation>
+    </message>
+    <message>
+        <source>标定曲线：</source>
+        <translation>Кривая калибровки:</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>停止跟随</source>
+        <translation>Остановить слежение</translation>
+    </message>
+    <message>
+        <source>清除报警</source>
+        <translation>Сбросить аварии</translation>
+    </message>
+    <message>
+        <source>重连</source>
+        <translation>Переподключить</translation>
     </message>
 </context>
 <context>
@@ -2423,6 +2771,86 @@
     <message>
         <source>返回</source>
         <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Z回原</source>
+        <translation>Ноль Z</translation>
+    </message>
+    <message>
+        <source>Z标定</source>
+        <translation>Калибровка Z</translation>
+    </message>
+    <message>
+        <source> 下料位</source>
+        <translation> Позиция выгрузки</translation>
+    </message>
+    <message>
+        <source> 标记</source>
+        <translation> Метка</translation>
+    </message>
+    <message>
+        <source>循环加工</source>
+        <translation>Циклическая резка</translation>
+    </message>
+    <message>
+        <source>加工后自动返回</source>
+        <translation>Возврат после резки</translation>
+    </message>
+    <message>
+        <source> 零点</source>
+        <translation> Ноль</translation>
+    </message>
+    <message>
+        <source> 起点</source>
+        <translation> Начальная точка</translation>
+    </message>
+    <message>
+        <source> 终点</source>
+        <translation> Конец</translation>
+    </message>
+    <message>
+        <source> 原点</source>
+        <translation> Ноль</translation>
+    </message>
+    <message>
+        <source>只加工选择的图形</source>
+        <translation>Резать только выделенное</translation>
+    </message>
+    <message>
+        <source>启用软限位保护</source>
+        <translation>Включить программные пределы</translation>
+    </message>
+    <message>
+        <source>您确定要启用软限位保护嘛?</source>
+        <translation>Включить программные пределы?</translation>
+    </message>
+    <message>
+        <source>关闭软限位保护将增加机械撞机的风险,您确定要关闭嘛?</source>
+        <translation>Отключение программных пределов повышает риск столкновения. Отключить?</translation>
+    </message>
+    <message>
+        <source>只视觉定位不切割</source>
+        <translation>Только позиционирование зрением, без резки</translation>
+    </message>
+    <message>
+        <source>板管一体：</source>
+        <translation>Лист и труба:</translation>
+    </message>
+    <message>
+        <source>切管</source>
+        <translation>Резка труб</translation>
+    </message>
+    <message>
+        <source>切板</source>
+        <translation>Лист</translation>
+    </message>
+    <message>
+        <source>前进/回退距离：</source>
+        <translation>Расстояние вперёд/назад:</translation>
+    </message>
+    <message>
+        <source>前进/回退速度：</source>
+        <translation>Скорость вперёд/назад:</translation>
     </message>
 </context>
 <context>
@@ -3013,6 +3441,86 @@
     <message>
         <source>脚本参数</source>
         <translation>Параметры скриптов</translation>
+    </message>
+    <message>
+        <source>全部回原点</source>
+        <translation>Все в ноль</translation>
+    </message>
+    <message>
+        <source>X轴回原点</source>
+        <translation>Возврат оси X</translation>
+    </message>
+    <message>
+        <source>Y轴回原点</source>
+        <translation>Возврат оси Y</translation>
+    </message>
+    <message>
+        <source>Z轴回原点</source>
+        <translation>Возврат оси Z</translation>
+    </message>
+    <message>
+        <source>X2轴回原点</source>
+        <translation>Возврат оси X2</translation>
+    </message>
+    <message>
+        <source>Y2轴回原点</source>
+        <translation>Возврат оси Y2</translation>
+    </message>
+    <message>
+        <source>Z2轴回原点</source>
+        <translation>Возврат оси Z2</translation>
+    </message>
+    <message>
+        <source>W轴回原点</source>
+        <translation>Возврат оси W в ноль</translation>
+    </message>
+    <message>
+        <source>回原点设置</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>回原点</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation>Выровнять по левому краю</translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation>Выровнять по правому краю</translation>
+    </message>
+    <message>
+        <source>上对齐</source>
+        <translation>Выровнять по верху</translation>
+    </message>
+    <message>
+        <source>下对齐</source>
+        <translation>Выровнять по низу</translation>
+    </message>
+    <message>
+        <source>横对齐</source>
+        <translation>Выровнять по горизонтали</translation>
+    </message>
+    <message>
+        <source>竖对齐</source>
+        <translation>Выровнять по вертикали</translation>
+    </message>
+    <message>
+        <source>居中对齐</source>
+        <translation>Выровнять по центру</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>В ноль</translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation>Выравнивание</translation>
+    </message>
+    <message>
+        <source>阵列</source>
+        <translation>Массив</translation>
     </message>
 </context>
 <context>
@@ -3789,6 +4297,229 @@
     </message>
 </context>
 <context>
+    <name>ReturnHomeConfig</name>
+    <message>
+        <source>原点信号</source>
+        <translation>Сигнал нуля</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Сигнал концевика</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Положительное</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Отрицательное</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Положительное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Положительное (задний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Отрицательное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Отрицательное (задний фронт)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Нормально открытый</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Нормально закрытый</translation>
+    </message>
+    <message>
+        <source>报警选项</source>
+        <translation>Параметры аварий</translation>
+    </message>
+    <message>
+        <source>以报警方式提示回原点</source>
+        <translation>Напоминать о возврате в ноль аварией</translation>
+    </message>
+    <message>
+        <source>每次开软件提示用户回原点</source>
+        <translation>Напоминать о возврате в ноль при запуске</translation>
+    </message>
+    <message>
+        <source>信号检测</source>
+        <translation>Проверка сигналов</translation>
+    </message>
+    <message>
+        <source>x轴回原点采样信号</source>
+        <translation>Сигнал возврата X</translation>
+    </message>
+    <message>
+        <source>y轴回原点采样信号</source>
+        <translation>Сигнал возврата Y</translation>
+    </message>
+    <message>
+        <source>原点方向</source>
+        <translation>Направление нуля</translation>
+    </message>
+    <message>
+        <source>x轴搜索原点方向</source>
+        <translation>Направление поиска нуля X</translation>
+    </message>
+    <message>
+        <source>x轴启用Z相信号</source>
+        <translation>Ось X использует Z-фазу</translation>
+    </message>
+    <message>
+        <source>x轴回原点极限方向</source>
+        <translation>Направление к концевику X</translation>
+    </message>
+    <message>
+        <source>y轴搜索原点方向</source>
+        <translation>Направление поиска нуля Y</translation>
+    </message>
+    <message>
+        <source>y轴启用Z相信号</source>
+        <translation>Ось Y использует Z-фазу</translation>
+    </message>
+    <message>
+        <source>y轴回原点极限方向</source>
+        <translation>Направление к концевику Y</translation>
+    </message>
+    <message>
+        <source>行程配置逻辑</source>
+        <translation>Логика хода</translation>
+    </message>
+    <message>
+        <source>X正限位输入：</source>
+        <translation>Вход плюсового концевика X:</translation>
+    </message>
+    <message>
+        <source>X负限位输入：</source>
+        <translation>Вход минусового концевика X:</translation>
+    </message>
+    <message>
+        <source>X原点输入：</source>
+        <translation>Вход нуля X:</translation>
+    </message>
+    <message>
+        <source>Y正限位输入：</source>
+        <translation>Вход плюсового концевика Y:</translation>
+    </message>
+    <message>
+        <source>Y负限位输入：</source>
+        <translation>Вход минусового концевика Y:</translation>
+    </message>
+    <message>
+        <source>Y原点输入：</source>
+        <translation>Вход нуля Y:</translation>
+    </message>
+    <message>
+        <source>w正限位：</source>
+        <translation>Плюсовой концевик W:</translation>
+    </message>
+    <message>
+        <source>w负限位：</source>
+        <translation>Минусовой концевик W:</translation>
+    </message>
+    <message>
+        <source>w原点：</source>
+        <translation>Ноль W:</translation>
+    </message>
+    <message>
+        <source>y2正限位输入：</source>
+        <translation>Вход плюсового концевика Y2:</translation>
+    </message>
+    <message>
+        <source>y2负限位输入：</source>
+        <translation>Вход минусового концевика Y2:</translation>
+    </message>
+    <message>
+        <source>y2原点输入：</source>
+        <translation>Вход нуля Y2:</translation>
+    </message>
+    <message>
+        <source>调高正：</source>
+        <translation>Высота плюс:</translation>
+    </message>
+    <message>
+        <source>调高负：</source>
+        <translation>Высота минус:</translation>
+    </message>
+    <message>
+        <source>一键常开</source>
+        <translation>Все нормально открытые</translation>
+    </message>
+    <message>
+        <source>一键常闭</source>
+        <translation>Все нормально закрытые</translation>
+    </message>
+    <message>
+        <source>回原点速度</source>
+        <translation>Скорость возврата</translation>
+    </message>
+    <message>
+        <source>粗定位速度</source>
+        <translation>Скорость грубого поиска</translation>
+    </message>
+    <message>
+        <source>精定位速度</source>
+        <translation>Скорость точного поиска</translation>
+    </message>
+    <message>
+        <source>回退距离</source>
+        <translation>Расстояние отвода</translation>
+    </message>
+    <message>
+        <source>x回原点回退距离</source>
+        <translation>Отвод X после возврата</translation>
+    </message>
+    <message>
+        <source>y回原点回退距离</source>
+        <translation>Отвод Y после возврата</translation>
+    </message>
+    <message>
+        <source>是否总线回零</source>
+        <translation>Возврат по шине</translation>
+    </message>
+    <message>
+        <source>x轴启用总线回原点</source>
+        <translation>Возврат оси X по шине</translation>
+    </message>
+    <message>
+        <source>y轴启用总线回原点</source>
+        <translation>Возврат оси Y по шине</translation>
+    </message>
+    <message>
+        <source>z轴启用总线回原点</source>
+        <translation>Возврат оси Z по шине</translation>
+    </message>
+    <message>
+        <source>w轴启用总线回原点</source>
+        <translation>Возврат оси W по шине</translation>
+    </message>
+    <message>
+        <source>X/Y回零方式</source>
+        <translation>Режим возврата X/Y</translation>
+    </message>
+    <message>
+        <source>x轴启用板卡回零模式</source>
+        <translation>Режим возврата X платой</translation>
+    </message>
+    <message>
+        <source>y轴启用板卡回零模式</source>
+        <translation>Режим возврата Y платой</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
@@ -4033,6 +4764,73 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>WAxisReturnHomeConfig</name>
+    <message>
+        <source>w轴回零</source>
+        <translation>Возврат оси W</translation>
+    </message>
+    <message>
+        <source>w轴是否参与回零</source>
+        <translation>Ось W участвует в возврате</translation>
+    </message>
+    <message>
+        <source>信号检测</source>
+        <translation>Проверка сигналов</translation>
+    </message>
+    <message>
+        <source>w轴搜索原点方向</source>
+        <translation>Направление поиска нуля W</translation>
+    </message>
+    <message>
+        <source>正向</source>
+        <translation>Положительное</translation>
+    </message>
+    <message>
+        <source>负向</source>
+        <translation>Отрицательное</translation>
+    </message>
+    <message>
+        <source>w轴回原点采样信号</source>
+        <translation>Сигнал возврата W</translation>
+    </message>
+    <message>
+        <source>原点信号</source>
+        <translation>Сигнал нуля</translation>
+    </message>
+    <message>
+        <source>限位信号</source>
+        <translation>Сигнал концевика</translation>
+    </message>
+    <message>
+        <source>原点方向</source>
+        <translation>Направление нуля</translation>
+    </message>
+    <message>
+        <source>w轴启用Z相信号</source>
+        <translation>Ось W использует Z-фазу</translation>
+    </message>
+    <message>
+        <source>w轴回原点极限方向</source>
+        <translation>Направление к концевику W</translation>
+    </message>
+    <message>
+        <source>正向(上升沿)</source>
+        <translation>Положительное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>正向(下降沿)</source>
+        <translation>Положительное (задний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(上升沿)</source>
+        <translation>Отрицательное (передний фронт)</translation>
+    </message>
+    <message>
+        <source>负向(下降沿)</source>
+        <translation>Отрицательное (задний фронт)</translation>
     </message>
 </context>
 <context>

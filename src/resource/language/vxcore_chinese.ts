@@ -9,6 +9,21 @@
     </message>
 </context>
 <context>
+    <name>HeightControllerAxisSearchHome</name>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>回零未完成</source>
+        <translation>Homing not finished</translation>
+    </message>
+    <message>
+        <source>未到位</source>
+        <translation>Not in place</translation>
+    </message>
+</context>
+<context>
     <name>KAbstractAxisSearchHome</name>
     <message>
         <source>%1回零失败: %2</source>
@@ -229,6 +244,158 @@
         <source>未选中图形！</source>
         <translation>Nothing is selected!</translation>
     </message>
+    <message>
+        <source>阵列的行数、列数至少为1，间距须为有效数字</source>
+        <translation>Rows and columns must be at least 1 and the spacing a valid number</translation>
+    </message>
+    <message>
+        <source>阵列数量过多，最多%1个图形</source>
+        <translation>Too many array copies, at most %1</translation>
+    </message>
+    <message>
+        <source>阵列超出绘图范围</source>
+        <translation>The array leaves the drawing area</translation>
+    </message>
+    <message>
+        <source>矩形阵列</source>
+        <translation>Rectangular array</translation>
+    </message>
+    <message>
+        <source>布满的板材尺寸、间距和边距须为有效数字</source>
+        <translation>The sheet size, spacing and margins must be valid numbers</translation>
+    </message>
+    <message>
+        <source>布满的间距使图形重叠，无法布满</source>
+        <translation>The spacing makes the copies overlap; the sheet cannot be filled</translation>
+    </message>
+    <message>
+        <source>布满数量过多，最多%1个图形</source>
+        <translation>Too many copies, at most %1</translation>
+    </message>
+    <message>
+        <source>填满阵列</source>
+        <translation>Fill array</translation>
+    </message>
+    <message>
+        <source>引线检查通过！ </source>
+        <translation>The lead check passed! </translation>
+    </message>
+    <message>
+        <source>存在不合法的引线，是否自动修复？ </source>
+        <translation>Some leads are invalid. Repair them automatically? </translation>
+    </message>
+    <message>
+        <source>存在修复失败引线，请手动更改！ </source>
+        <translation>Some leads could not be repaired; please change them by hand! </translation>
+    </message>
+    <message>
+        <source>超出切割行程范围 </source>
+        <translation>Outside the cutting travel </translation>
+    </message>
+    <message>
+        <source>无法使用自动曲线，请自行调整！</source>
+        <translation>No automatic curve can be used, please adjust!</translation>
+    </message>
+    <message>
+        <source>开启切管时会更改x轴细分，并启用w轴。
+请严格检查细分，并设置x轴！ </source>
+        <translation>Tube mode changes the X axis ratio and enables the W axis.
+Check the ratios carefully and set up the X axis! </translation>
+    </message>
+    <message>
+        <source>W轴每圈脉冲数无效，切管模块未开启</source>
+        <translation>Invalid W axis pulses per turn; the tube module was not switched on</translation>
+    </message>
+    <message>
+        <source>切管模块切换为切板模块,请严格检查细分
+防止飞车！ </source>
+        <translation>Switching from tube to sheet mode: check the axis ratios carefully
+to prevent a runaway! </translation>
+    </message>
+    <message>
+        <source>translate</source>
+        <translation>translate</translation>
+    </message>
+    <message>
+        <source>清除机械坐标极其危险，如果不是测试使用，请点击No</source>
+        <translation>Clearing the machine coordinates is very dangerous; unless you are testing, click No</translation>
+    </message>
+    <message>
+        <source>配置中的密码以明文保存，已改为加密保存。</source>
+        <translation>A password was stored in clear text; it is now stored as a hash.</translation>
+    </message>
+    <message>
+        <source>配置中的密码无法识别，未被采用，请重新设置密码。</source>
+        <translation>A stored password could not be read and was not taken; please set the password again.</translation>
+    </message>
+    <message>
+        <source>配置数据库读取失败，软件将退出!</source>
+        <translation>The settings database cannot be read; the program will close!</translation>
+    </message>
+    <message>
+        <source>配置文件无法打开，是否重新创建配置文件</source>
+        <translation>The settings cannot be opened. Create them anew?</translation>
+    </message>
+    <message>
+        <source>配置文件创建失败，Varnex.db无法写入!</source>
+        <translation>The settings could not be created: Varnex.db cannot be written!</translation>
+    </message>
+    <message>
+        <source>配置文件不存在，可能损坏或第一次打开，是否需要创建</source>
+        <translation>No settings found (damaged or first start). Create them?</translation>
+    </message>
+    <message>
+        <source>配置文件%1无法读取，软件将退出!</source>
+        <translation>The settings file %1 cannot be read; the program will close!</translation>
+    </message>
+    <message>
+        <source>配置文件%1无法解析，软件将退出!</source>
+        <translation>The settings file %1 cannot be parsed; the program will close!</translation>
+    </message>
+    <message>
+        <source>配置保存失败，Varnex.db不可用!</source>
+        <translation>The settings were not saved: Varnex.db is not available!</translation>
+    </message>
+    <message>
+        <source>配置保存失败，Varnex.db无法写入!</source>
+        <translation>The settings were not saved: Varnex.db cannot be written!</translation>
+    </message>
+    <message>
+        <source>导出配置 </source>
+        <translation>Export configuration </translation>
+    </message>
+    <message>
+        <source>导出配置成功</source>
+        <translation>Configuration exported</translation>
+    </message>
+    <message>
+        <source>导出配置失败</source>
+        <translation>The configuration could not be exported</translation>
+    </message>
+    <message>
+        <source>导入配置 </source>
+        <translation>Import configuration </translation>
+    </message>
+    <message>
+        <source>导入配置失败</source>
+        <translation>The configuration could not be imported</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>配置文件被非法篡改，请联系官方人员，或者用备份配置还原</source>
+        <translation>The settings were tampered with; contact support or restore the backup</translation>
+    </message>
+    <message>
+        <source>导入配置失败：%1 格式错误，未导入任何配置</source>
+        <translation>Import failed: %1 has a wrong format; nothing was imported</translation>
+    </message>
+    <message>
+        <source>导入配置成功</source>
+        <translation>Configuration imported</translation>
+    </message>
 </context>
 <context>
     <name>KAirCorrect</name>
@@ -341,6 +508,141 @@
     <message>
         <source>返回超时</source>
         <translation>Return timed out</translation>
+    </message>
+    <message>
+        <source>调高器未回原点，不允许加工!</source>
+        <translation>The height controller is not homed; cutting is not allowed!</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>新增图形, 设置图层可能导致加工次序变化，是否先排序?</source>
+        <translation>New contours or layer changes may change the cutting order. Sort first?</translation>
+    </message>
+    <message>
+        <source>机床即将开始运动，确定之后开始误差测定 </source>
+        <translation>The machine is about to move; confirm to start measuring the following error </translation>
+    </message>
+    <message>
+        <source>机床即将开始运动，确定之后开始视觉预览 </source>
+        <translation>The machine is about to move; confirm to start the vision preview </translation>
+    </message>
+    <message>
+        <source>切割未完成：%1</source>
+        <translation>Cutting not finished: %1</translation>
+    </message>
+    <message>
+        <source>Vx-RYN-210未连接,请检查!</source>
+        <translation>Vx-RYN-210 is not connected, please check!</translation>
+    </message>
+    <message>
+        <source>轴%1回零失败</source>
+        <translation>Axis %1 homing failed</translation>
+    </message>
+    <message>
+        <source>回零失败：调高器无法抬起</source>
+        <translation>Homing failed: the height controller cannot lift</translation>
+    </message>
+    <message>
+        <source>轴%1回零失败: 电机未配置</source>
+        <translation>Axis %1 homing failed: no motor assigned</translation>
+    </message>
+    <message>
+        <source>x轴去负限位</source>
+        <translation>X going to negative limit</translation>
+    </message>
+    <message>
+        <source>y轴去负限位</source>
+        <translation>Y going to negative limit</translation>
+    </message>
+    <message>
+        <source>回零中止</source>
+        <translation>Homing aborted</translation>
+    </message>
+    <message>
+        <source>x轴到负限位</source>
+        <translation>X to negative limit</translation>
+    </message>
+    <message>
+        <source>y轴到负限位</source>
+        <translation>Y to negative limit</translation>
+    </message>
+    <message>
+        <source>x轴去回零点</source>
+        <translation>X going to home point</translation>
+    </message>
+    <message>
+        <source>y轴去回零点</source>
+        <translation>Y going to home point</translation>
+    </message>
+    <message>
+        <source>x轴到回零点</source>
+        <translation>X to home point</translation>
+    </message>
+    <message>
+        <source>y轴到回零点</source>
+        <translation>Y to home point</translation>
+    </message>
+    <message>
+        <source>Y轴回零失败: 电机未配置</source>
+        <translation>Y homing failed: no motor assigned</translation>
+    </message>
+    <message>
+        <source>终止回零</source>
+        <translation>Stop homing</translation>
+    </message>
+    <message>
+        <source>回零正在停止</source>
+        <translation>Homing is stopping</translation>
+    </message>
+    <message>
+        <source>调高器未连接是否继续回原点?</source>
+        <translation>The height controller is not connected. Home anyway?</translation>
+    </message>
+    <message>
+        <source>未回零</source>
+        <translation>Not homed</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>回零完成</source>
+        <translation>Homing done</translation>
+    </message>
+    <message>
+        <source>切割范围保存失败</source>
+        <translation>The work area could not be saved</translation>
+    </message>
+    <message>
+        <source>X回零</source>
+        <translation>X home</translation>
+    </message>
+    <message>
+        <source>Y回零</source>
+        <translation>Y home</translation>
+    </message>
+    <message>
+        <source>Z回零</source>
+        <translation>Z home</translation>
+    </message>
+    <message>
+        <source>W回零</source>
+        <translation>W home</translation>
+    </message>
+    <message>
+        <source>调高器回零未完成</source>
+        <translation>Height controller homing not finished</translation>
+    </message>
+</context>
+<context>
+    <name>KCutterDispatch</name>
+    <message>
+        <source>给定的运动指令已超出行程范围</source>
+        <translation>The requested move lies outside the travel</translation>
     </message>
 </context>
 <context>
@@ -585,6 +887,13 @@
     <message>
         <source>改用曲线连接</source>
         <translation>Joined with a curve instead</translation>
+    </message>
+</context>
+<context>
+    <name>KMccAxisSearchHome</name>
+    <message>
+        <source>回退距离或速度无效</source>
+        <translation>Invalid back-off distance or speed</translation>
     </message>
 </context>
 <context>
@@ -863,6 +1172,21 @@
     <message>
         <source>电机未配置</source>
         <translation>No motor assigned</translation>
+    </message>
+</context>
+<context>
+    <name>homingsteps</name>
+    <message>
+        <source>X轴回零失败: 板卡回零未完成</source>
+        <translation>X homing failed: the card's homing did not finish</translation>
+    </message>
+    <message>
+        <source>Y轴回零失败: 板卡回零未完成</source>
+        <translation>Y homing failed: the card's homing did not finish</translation>
+    </message>
+    <message>
+        <source>W轴开始回零</source>
+        <translation>W axis homing started</translation>
     </message>
 </context>
 <context>
