@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.15
 import Varnex 1.0
 import "qrc:/src/resource"
 import "qrc:/src/resource/config"
+import "qrc:/src/resource/io"
 
 // "平台配置工具": the machine configuration, one page per topic. The row of
 // buttons at the top and the list on the left choose the page (the settings

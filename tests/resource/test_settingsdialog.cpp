@@ -325,6 +325,8 @@ private slots:
                 p = child("ConfigDialog", "ReturnHomeConfig");
             if (!p && page == QStringLiteral("w轴回零参数"))
                 p = child("ConfigDialog", "WAxisReturnHomeConfig");
+            if (!p && page == QStringLiteral("IO列表"))
+                p = child("ConfigDialog", "IOPages");
             QVERIFY2(p, qPrintable(page));
             QVERIFY2(p->property("visible").toBool(), qPrintable(page));
         }
@@ -461,8 +463,8 @@ private slots:
     void unavailablePagesSayWhy()
     {
         open(QStringLiteral("ConfigDialog"));
-        s()->setConfigCurrentTab(QStringLiteral("IO列表"));
-        QObject *page = child("ConfigDialog", "page_IO列表");
+        s()->setConfigCurrentTab(QStringLiteral("通用输入"));
+        QObject *page = child("ConfigDialog", "page_通用输入");
         QVERIFY(page);
         QVERIFY(!page->property("unavailableReason").toString().isEmpty());
         QObject *form = findNamed(page, "form");
