@@ -1115,8 +1115,28 @@
 <context>
     <name>CraftAutoCoolPoint</name>
     <message>
-        <source>自动冷却点</source>
-        <translation>Automatic cooling points</translation>
+        <source>冷却点</source>
+        <translation>Cooling point</translation>
+    </message>
+    <message>
+        <source>引入点冷却</source>
+        <translation>Cool at lead-in point</translation>
+    </message>
+    <message>
+        <source>尖角冷却</source>
+        <translation>Cool at sharp corners</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +1189,18 @@
     <message>
         <source>缺口</source>
         <translation>Gap</translation>
+    </message>
+    <message>
+        <source>长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1288,8 +1320,48 @@
 <context>
     <name>CraftMicroLinkDialog</name>
     <message>
-        <source>微连</source>
-        <translation>Micro-joint</translation>
+        <source>自动微连</source>
+        <translation>Automatic micro-joints</translation>
+    </message>
+    <message>
+        <source>微连间隔不得小于微连长度!</source>
+        <translation>The micro-joint interval must not be smaller than the micro-joint length!</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Micro-joint length</translation>
+    </message>
+    <message>
+        <source>拐角避让</source>
+        <translation>Keep away from corners</translation>
+    </message>
+    <message>
+        <source>避让长度</source>
+        <translation>Clearance length</translation>
+    </message>
+    <message>
+        <source>避让角度</source>
+        <translation>Clearance angle</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
@@ -1298,6 +1370,18 @@
         <source>多圈</source>
         <translation>Multiple circles</translation>
     </message>
+    <message>
+        <source>请输入切割圈数：</source>
+        <translation>Enter the number of cutting passes:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CraftOffsetDialog</name>
@@ -1305,12 +1389,72 @@
         <source>补偿</source>
         <translation>Compensation</translation>
     </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>全部内缩</source>
+        <translation>Shrink all</translation>
+    </message>
+    <message>
+        <source>全部外扩</source>
+        <translation>Expand all</translation>
+    </message>
+    <message>
+        <source>内模内缩，外模外扩</source>
+        <translation>Shrink inner contours, expand outer contours</translation>
+    </message>
+    <message>
+        <source>外模内缩，内模外扩</source>
+        <translation>Shrink outer contours, expand inner contours</translation>
+    </message>
+    <message>
+        <source>外扩：</source>
+        <translation>Expand by:</translation>
+    </message>
+    <message>
+        <source>内缩：</source>
+        <translation>Shrink by:</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Round corners</translation>
+    </message>
+    <message>
+        <source>生成新图形</source>
+        <translation>Create new shapes</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CraftOverCutDialog</name>
     <message>
         <source>过切</source>
         <translation>Over-cut</translation>
+    </message>
+    <message>
+        <source>长度：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1380,6 +1524,26 @@
     <message>
         <source>环切</source>
         <translation>Ring cut</translation>
+    </message>
+    <message>
+        <source>外延长度</source>
+        <translation>Extension length</translation>
+    </message>
+    <message>
+        <source>最大角度</source>
+        <translation>Maximum angle</translation>
+    </message>
+    <message>
+        <source>不出光</source>
+        <translation>Laser off</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
@@ -1673,8 +1837,36 @@
 <context>
     <name>EditMergePolyline</name>
     <message>
-        <source>合并</source>
-        <translation>Merge</translation>
+        <source>合并相连线</source>
+        <translation>Join connected lines</translation>
+    </message>
+    <message>
+        <source>合并精度(最大距离)</source>
+        <translation>Join tolerance (maximum distance)</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Scope:</translation>
+    </message>
+    <message>
+        <source>对选中图形生效</source>
+        <translation>Selected shapes</translation>
+    </message>
+    <message>
+        <source>对全部图形生效</source>
+        <translation>All shapes</translation>
+    </message>
+    <message>
+        <source>合并相同斜度线</source>
+        <translation>Join lines of the same slope</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -2379,6 +2571,131 @@
     </message>
 </context>
 <context>
+    <name>IOConfigList</name>
+    <message>
+        <source>16位拓展卡</source>
+        <translation>16-bit extension card</translation>
+    </message>
+    <message>
+        <source>24位拓展卡</source>
+        <translation>24-bit extension card</translation>
+    </message>
+    <message>
+        <source>32位拓展卡</source>
+        <translation>32-bit extension card</translation>
+    </message>
+    <message>
+        <source>64位拓展卡</source>
+        <translation>64-bit extension card</translation>
+    </message>
+    <message>
+        <source>主板卡IO类型</source>
+        <translation>Main card IO type</translation>
+    </message>
+    <message>
+        <source>16位io板卡</source>
+        <translation>16-bit IO card</translation>
+    </message>
+    <message>
+        <source>24位io板卡</source>
+        <translation>24-bit IO card</translation>
+    </message>
+    <message>
+        <source>32位io板卡</source>
+        <translation>32-bit IO card</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除扩展IO可能会导致配置好的IO丢失,是否删除？</source>
+        <translation>Deleting an extension IO card may lose the IO already configured. Delete it?</translation>
+    </message>
+    <message>
+        <source>Varnex</source>
+        <translation>Varnex</translation>
+    </message>
+    <message>
+        <source>1.设置后请重新打开软件</source>
+        <translation>1. Restart the program after changing this</translation>
+    </message>
+    <message>
+        <source>2.删除拓展卡，需要重新配置所有IO，不要随意删除拓展卡</source>
+        <translation>2. Deleting an extension card means configuring all IO again; do not delete extension cards lightly</translation>
+    </message>
+    <message>
+        <source>3.板卡IO类型重新选择后，请检查是否引用了不存在的IO（比如事先使用31号输入，后面将板卡IO类型改成16位）</source>
+        <translation>3. After choosing another card IO type, check that no setting refers to an IO that no longer exists (for example input 31 used before the card type was changed to 16-bit)</translation>
+    </message>
+</context>
+<context>
+    <name>IOListPage</name>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>输出口</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>系统命名</source>
+        <translation>System name</translation>
+    </message>
+    <message>
+        <source>输入口名称</source>
+        <translation>Input name</translation>
+    </message>
+    <message>
+        <source>输出口名称</source>
+        <translation>Output name</translation>
+    </message>
+    <message>
+        <source>自定义命名</source>
+        <translation>Custom name</translation>
+    </message>
+</context>
+<context>
+    <name>IOPages</name>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>输出口</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>扩展IO</source>
+        <translation>Extension IO</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>User outputs</translation>
+    </message>
+    <message>
+        <source>自定义输入</source>
+        <translation>User inputs</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>无线手持盒</source>
+        <translation>Wireless handwheel</translation>
+    </message>
+    <message>
+        <source>分区输出</source>
+        <translation>Zone outputs</translation>
+    </message>
+</context>
+<context>
     <name>IsShowSomeUI</name>
     <message>
         <source>界面显示</source>
@@ -2393,6 +2710,37 @@
     </message>
 </context>
 <context>
+    <name>KAlarmList</name>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>报警描述</source>
+        <translation>Alarm description</translation>
+    </message>
+    <message>
+        <source>端口号</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>电平检测</source>
+        <translation>Level detection</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Normally open</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Normally closed</translation>
+    </message>
+</context>
+<context>
     <name>KChart</name>
     <message>
         <source>双击删除或添加</source>
@@ -2401,6 +2749,55 @@
 </context>
 <context>
     <name>KConfigForm</name>
+    <message>
+        <source>常开</source>
+        <translation>Normally open</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Normally closed</translation>
+    </message>
+</context>
+<context>
+    <name>KHandleBoxActionMenu</name>
+    <message>
+        <source>无动作</source>
+        <translation>No action</translation>
+    </message>
+</context>
+<context>
+    <name>KIOComboBox</name>
+    <message>
+        <source>不使用</source>
+        <translation>Not used</translation>
+    </message>
+</context>
+<context>
+    <name>KInputActionList</name>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>启用输入动作</source>
+        <translation>Enable input actions</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>电平检测</source>
+        <translation>Level detection</translation>
+    </message>
     <message>
         <source>常开</source>
         <translation>Normally open</translation>
@@ -2450,6 +2847,53 @@
     </message>
 </context>
 <context>
+    <name>KOutputActionList</name>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>自锁</source>
+        <translation>Latching</translation>
+    </message>
+    <message>
+        <source>心跳</source>
+        <translation>Heartbeat</translation>
+    </message>
+    <message>
+        <source>启用心跳</source>
+        <translation>Enable heartbeat</translation>
+    </message>
+    <message>
+        <source>心跳间隔</source>
+        <translation>Heartbeat interval</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>心跳输出</source>
+        <translation>Heartbeat output</translation>
+    </message>
+</context>
+<context>
     <name>KRangeTextEdit</name>
     <message>
         <source>设置失败，值在</source>
@@ -2477,6 +2921,53 @@
     <message>
         <source>之间</source>
         <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>KSplitZoneControl</name>
+    <message>
+        <source>使用分区输出</source>
+        <translation>Use zone outputs</translation>
+    </message>
+    <message>
+        <source>仅在切割时打开分区输出</source>
+        <translation>Switch zone outputs on only while cutting</translation>
+    </message>
+    <message>
+        <source>延时关闭输入口</source>
+        <translation>Delay before switching off</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>请先设置XY原点方向，与XY行程范围，再设置分区输出</source>
+        <translation>Set the XY home direction and the XY travel range first, then the zone outputs</translation>
+    </message>
+    <message>
+        <source>修改XY原点方向，XY行程范围，请检查分区输出</source>
+        <translation>After changing the XY home direction or the XY travel range, check the zone outputs</translation>
+    </message>
+    <message>
+        <source>设置完毕后，回原点时会统一坐标系</source>
+        <translation>Once set, homing brings the coordinate systems into line</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>输出: </source>
+        <translation>Output: </translation>
     </message>
 </context>
 <context>
@@ -2982,6 +3473,14 @@
     <message>
         <source>操作进度： </source>
         <translation>Progress: </translation>
+    </message>
+    <message>
+        <source>IO状态</source>
+        <translation>IO status</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>System settings</translation>
     </message>
 </context>
 <context>
@@ -3521,6 +4020,118 @@
     <message>
         <source>阵列</source>
         <translation>Array</translation>
+    </message>
+    <message>
+        <source>转为曲线</source>
+        <translation>Convert to curves</translation>
+    </message>
+    <message>
+        <source>优化</source>
+        <translation>Optimize</translation>
+    </message>
+    <message>
+        <source>删除重复线</source>
+        <translation>Delete duplicate lines</translation>
+    </message>
+    <message>
+        <source>删除微小段</source>
+        <translation>Delete tiny segments</translation>
+    </message>
+    <message>
+        <source>合并多段线</source>
+        <translation>Join polylines</translation>
+    </message>
+    <message>
+        <source>样条转多段</source>
+        <translation>Spline to polyline</translation>
+    </message>
+    <message>
+        <source>转化为点</source>
+        <translation>Convert to points</translation>
+    </message>
+    <message>
+        <source>折断交叉线</source>
+        <translation>Break at crossings</translation>
+    </message>
+    <message>
+        <source>拆散多段线</source>
+        <translation>Explode polylines</translation>
+    </message>
+    <message>
+        <source>区分内外模</source>
+        <translation>Tell inner and outer contours apart</translation>
+    </message>
+    <message>
+        <source>一键优化</source>
+        <translation>One-click optimize</translation>
+    </message>
+    <message>
+        <source>阴切</source>
+        <translation>Inner cut</translation>
+    </message>
+    <message>
+        <source>阳切</source>
+        <translation>Outer cut</translation>
+    </message>
+    <message>
+        <source>补偿</source>
+        <translation>Compensation</translation>
+    </message>
+    <message>
+        <source>取消补偿</source>
+        <translation>Remove compensation</translation>
+    </message>
+    <message>
+        <source>缺口</source>
+        <translation>Gap</translation>
+    </message>
+    <message>
+        <source>过切</source>
+        <translation>Over-cut</translation>
+    </message>
+    <message>
+        <source>多圈</source>
+        <translation>Multiple circles</translation>
+    </message>
+    <message>
+        <source>封口</source>
+        <translation>Close ends</translation>
+    </message>
+    <message>
+        <source>环切</source>
+        <translation>Ring cut</translation>
+    </message>
+    <message>
+        <source>微连</source>
+        <translation>Micro-joint</translation>
+    </message>
+    <message>
+        <source>炸开微连</source>
+        <translation>Break up micro-joints</translation>
+    </message>
+    <message>
+        <source>冷却点</source>
+        <translation>Cooling point</translation>
+    </message>
+    <message>
+        <source>自动冷却点</source>
+        <translation>Automatic cooling points</translation>
+    </message>
+    <message>
+        <source>清除冷却点</source>
+        <translation>Clear cooling points</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Start point</translation>
+    </message>
+    <message>
+        <source>批量修改</source>
+        <translation>Batch edit</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>User outputs</translation>
     </message>
 </context>
 <context>
@@ -4657,6 +5268,42 @@
     <message>
         <source>IO状态</source>
         <translation>IO status</translation>
+    </message>
+    <message>
+        <source>触点</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>自锁</source>
+        <translation>Latching</translation>
+    </message>
+    <message>
+        <source>输入口测试</source>
+        <translation>Input test</translation>
+    </message>
+    <message>
+        <source>输入号</source>
+        <translation>Input no.</translation>
+    </message>
+    <message>
+        <source>输出号</source>
+        <translation>Output no.</translation>
+    </message>
+    <message>
+        <source>作用</source>
+        <translation>Purpose</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
     </message>
 </context>
 <context>

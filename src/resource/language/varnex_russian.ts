@@ -1115,8 +1115,28 @@
 <context>
     <name>CraftAutoCoolPoint</name>
     <message>
-        <source>自动冷却点</source>
-        <translation>Автоматические точки охлаждения</translation>
+        <source>冷却点</source>
+        <translation>Точка охлаждения</translation>
+    </message>
+    <message>
+        <source>引入点冷却</source>
+        <translation>Охлаждение в точке входа</translation>
+    </message>
+    <message>
+        <source>尖角冷却</source>
+        <translation>Охлаждение на острых углах</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -1169,6 +1189,18 @@
     <message>
         <source>缺口</source>
         <translation>Разрыв</translation>
+    </message>
+    <message>
+        <source>长度：</source>
+        <translation>Длина:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -1288,8 +1320,48 @@
 <context>
     <name>CraftMicroLinkDialog</name>
     <message>
-        <source>微连</source>
-        <translation>Микроперемычка</translation>
+        <source>自动微连</source>
+        <translation>Автоматические микроперемычки</translation>
+    </message>
+    <message>
+        <source>微连间隔不得小于微连长度!</source>
+        <translation>Интервал микроперемычек не должен быть меньше их длины!</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Способ:</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Количество</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Интервал</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Длина микроперемычки</translation>
+    </message>
+    <message>
+        <source>拐角避让</source>
+        <translation>Избегать углов</translation>
+    </message>
+    <message>
+        <source>避让长度</source>
+        <translation>Длина отступа</translation>
+    </message>
+    <message>
+        <source>避让角度</source>
+        <translation>Угол отступа</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
     </message>
 </context>
 <context>
@@ -1298,6 +1370,18 @@
         <source>多圈</source>
         <translation>Несколько кругов</translation>
     </message>
+    <message>
+        <source>请输入切割圈数：</source>
+        <translation>Введите число проходов резки:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>CraftOffsetDialog</name>
@@ -1305,12 +1389,72 @@
         <source>补偿</source>
         <translation>Компенсация</translation>
     </message>
+    <message>
+        <source>方式：</source>
+        <translation>Способ:</translation>
+    </message>
+    <message>
+        <source>全部内缩</source>
+        <translation>Сжать все</translation>
+    </message>
+    <message>
+        <source>全部外扩</source>
+        <translation>Расширить все</translation>
+    </message>
+    <message>
+        <source>内模内缩，外模外扩</source>
+        <translation>Внутренние контуры сжать, внешние расширить</translation>
+    </message>
+    <message>
+        <source>外模内缩，内模外扩</source>
+        <translation>Внешние контуры сжать, внутренние расширить</translation>
+    </message>
+    <message>
+        <source>外扩：</source>
+        <translation>Расширение:</translation>
+    </message>
+    <message>
+        <source>内缩：</source>
+        <translation>Сжатие:</translation>
+    </message>
+    <message>
+        <source>圆角</source>
+        <translation>Скруглённые углы</translation>
+    </message>
+    <message>
+        <source>生成新图形</source>
+        <translation>Создать новые фигуры</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>CraftOverCutDialog</name>
     <message>
         <source>过切</source>
         <translation>Перерез</translation>
+    </message>
+    <message>
+        <source>长度：</source>
+        <translation>Длина:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -1380,6 +1524,26 @@
     <message>
         <source>环切</source>
         <translation>Кольцевой рез</translation>
+    </message>
+    <message>
+        <source>外延长度</source>
+        <translation>Длина продления</translation>
+    </message>
+    <message>
+        <source>最大角度</source>
+        <translation>Максимальный угол</translation>
+    </message>
+    <message>
+        <source>不出光</source>
+        <translation>Без луча</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
     </message>
 </context>
 <context>
@@ -1673,8 +1837,36 @@
 <context>
     <name>EditMergePolyline</name>
     <message>
-        <source>合并</source>
-        <translation>Объединить</translation>
+        <source>合并相连线</source>
+        <translation>Объединить соединённые линии</translation>
+    </message>
+    <message>
+        <source>合并精度(最大距离)</source>
+        <translation>Точность объединения (макс. расстояние)</translation>
+    </message>
+    <message>
+        <source>范围：</source>
+        <translation>Область:</translation>
+    </message>
+    <message>
+        <source>对选中图形生效</source>
+        <translation>Для выбранных фигур</translation>
+    </message>
+    <message>
+        <source>对全部图形生效</source>
+        <translation>Для всех фигур</translation>
+    </message>
+    <message>
+        <source>合并相同斜度线</source>
+        <translation>Объединить линии с одинаковым наклоном</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -2379,6 +2571,131 @@
     </message>
 </context>
 <context>
+    <name>IOConfigList</name>
+    <message>
+        <source>16位拓展卡</source>
+        <translation>16-битная плата расширения</translation>
+    </message>
+    <message>
+        <source>24位拓展卡</source>
+        <translation>24-битная плата расширения</translation>
+    </message>
+    <message>
+        <source>32位拓展卡</source>
+        <translation>32-битная плата расширения</translation>
+    </message>
+    <message>
+        <source>64位拓展卡</source>
+        <translation>64-битная плата расширения</translation>
+    </message>
+    <message>
+        <source>主板卡IO类型</source>
+        <translation>Тип IO основной платы</translation>
+    </message>
+    <message>
+        <source>16位io板卡</source>
+        <translation>16-битная плата IO</translation>
+    </message>
+    <message>
+        <source>24位io板卡</source>
+        <translation>24-битная плата IO</translation>
+    </message>
+    <message>
+        <source>32位io板卡</source>
+        <translation>32-битная плата IO</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>删除扩展IO可能会导致配置好的IO丢失,是否删除？</source>
+        <translation>Удаление платы расширения IO может привести к потере настроенных IO. Удалить?</translation>
+    </message>
+    <message>
+        <source>Varnex</source>
+        <translation>Varnex</translation>
+    </message>
+    <message>
+        <source>1.设置后请重新打开软件</source>
+        <translation>1. После изменения перезапустите программу</translation>
+    </message>
+    <message>
+        <source>2.删除拓展卡，需要重新配置所有IO，不要随意删除拓展卡</source>
+        <translation>2. После удаления платы расширения все IO нужно настроить заново; не удаляйте платы расширения без необходимости</translation>
+    </message>
+    <message>
+        <source>3.板卡IO类型重新选择后，请检查是否引用了不存在的IO（比如事先使用31号输入，后面将板卡IO类型改成16位）</source>
+        <translation>3. После смены типа IO платы проверьте, что нет ссылок на несуществующие IO (например, вход 31 использовался до смены типа платы на 16-битный)</translation>
+    </message>
+</context>
+<context>
+    <name>IOListPage</name>
+    <message>
+        <source>输入口</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>输出口</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>系统命名</source>
+        <translation>Системное имя</translation>
+    </message>
+    <message>
+        <source>输入口名称</source>
+        <translation>Имя входа</translation>
+    </message>
+    <message>
+        <source>输出口名称</source>
+        <translation>Имя выхода</translation>
+    </message>
+    <message>
+        <source>自定义命名</source>
+        <translation>Пользовательское имя</translation>
+    </message>
+</context>
+<context>
+    <name>IOPages</name>
+    <message>
+        <source>输入口</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>输出口</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>扩展IO</source>
+        <translation>Расширение IO</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>Пользовательские выходы</translation>
+    </message>
+    <message>
+        <source>自定义输入</source>
+        <translation>Пользовательские входы</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>无线手持盒</source>
+        <translation>Беспроводной пульт</translation>
+    </message>
+    <message>
+        <source>分区输出</source>
+        <translation>Зональные выходы</translation>
+    </message>
+</context>
+<context>
     <name>IsShowSomeUI</name>
     <message>
         <source>界面显示</source>
@@ -2393,6 +2710,37 @@
     </message>
 </context>
 <context>
+    <name>KAlarmList</name>
+    <message>
+        <source>添加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>报警描述</source>
+        <translation>Описание аварии</translation>
+    </message>
+    <message>
+        <source>端口号</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>电平检测</source>
+        <translation>Контроль уровня</translation>
+    </message>
+    <message>
+        <source>常开</source>
+        <translation>Нормально открытый</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Нормально закрытый</translation>
+    </message>
+</context>
+<context>
     <name>KChart</name>
     <message>
         <source>双击删除或添加</source>
@@ -2401,6 +2749,55 @@
 </context>
 <context>
     <name>KConfigForm</name>
+    <message>
+        <source>常开</source>
+        <translation>Нормально открытый</translation>
+    </message>
+    <message>
+        <source>常闭</source>
+        <translation>Нормально закрытый</translation>
+    </message>
+</context>
+<context>
+    <name>KHandleBoxActionMenu</name>
+    <message>
+        <source>无动作</source>
+        <translation>Нет действия</translation>
+    </message>
+</context>
+<context>
+    <name>KIOComboBox</name>
+    <message>
+        <source>不使用</source>
+        <translation>Не используется</translation>
+    </message>
+</context>
+<context>
+    <name>KInputActionList</name>
+    <message>
+        <source>添加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>启用输入动作</source>
+        <translation>Включить действия по входам</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Функция</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>电平检测</source>
+        <translation>Контроль уровня</translation>
+    </message>
     <message>
         <source>常开</source>
         <translation>Нормально открытый</translation>
@@ -2450,6 +2847,53 @@
     </message>
 </context>
 <context>
+    <name>KOutputActionList</name>
+    <message>
+        <source>加入</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Введите</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>自锁</source>
+        <translation>С фиксацией</translation>
+    </message>
+    <message>
+        <source>心跳</source>
+        <translation>Пульс</translation>
+    </message>
+    <message>
+        <source>启用心跳</source>
+        <translation>Включить пульс</translation>
+    </message>
+    <message>
+        <source>心跳间隔</source>
+        <translation>Интервал пульса</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>心跳输出</source>
+        <translation>Выход пульса</translation>
+    </message>
+</context>
+<context>
     <name>KRangeTextEdit</name>
     <message>
         <source>设置失败，值在</source>
@@ -2477,6 +2921,53 @@
     <message>
         <source>之间</source>
         <translation>.</translation>
+    </message>
+</context>
+<context>
+    <name>KSplitZoneControl</name>
+    <message>
+        <source>使用分区输出</source>
+        <translation>Использовать зональные выходы</translation>
+    </message>
+    <message>
+        <source>仅在切割时打开分区输出</source>
+        <translation>Включать зональные выходы только во время резки</translation>
+    </message>
+    <message>
+        <source>延时关闭输入口</source>
+        <translation>Задержка выключения</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Строки</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Столбцы</translation>
+    </message>
+    <message>
+        <source>请先设置XY原点方向，与XY行程范围，再设置分区输出</source>
+        <translation>Сначала задайте направление нуля XY и диапазон хода XY, затем зональные выходы</translation>
+    </message>
+    <message>
+        <source>修改XY原点方向，XY行程范围，请检查分区输出</source>
+        <translation>После изменения направления нуля XY или диапазона хода XY проверьте зональные выходы</translation>
+    </message>
+    <message>
+        <source>设置完毕后，回原点时会统一坐标系</source>
+        <translation>После настройки при возврате в ноль системы координат будут согласованы</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Не используется</translation>
+    </message>
+    <message>
+        <source>输出: </source>
+        <translation>Выход: </translation>
     </message>
 </context>
 <context>
@@ -2982,6 +3473,14 @@
     <message>
         <source>操作进度： </source>
         <translation>Выполнение: </translation>
+    </message>
+    <message>
+        <source>IO状态</source>
+        <translation>Состояние IO</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>Системные настройки</translation>
     </message>
 </context>
 <context>
@@ -3521,6 +4020,118 @@
     <message>
         <source>阵列</source>
         <translation>Массив</translation>
+    </message>
+    <message>
+        <source>转为曲线</source>
+        <translation>Преобразовать в кривые</translation>
+    </message>
+    <message>
+        <source>优化</source>
+        <translation>Оптимизация</translation>
+    </message>
+    <message>
+        <source>删除重复线</source>
+        <translation>Удалить повторяющиеся линии</translation>
+    </message>
+    <message>
+        <source>删除微小段</source>
+        <translation>Удалить мелкие сегменты</translation>
+    </message>
+    <message>
+        <source>合并多段线</source>
+        <translation>Объединить полилинии</translation>
+    </message>
+    <message>
+        <source>样条转多段</source>
+        <translation>Сплайн в полилинию</translation>
+    </message>
+    <message>
+        <source>转化为点</source>
+        <translation>Преобразовать в точки</translation>
+    </message>
+    <message>
+        <source>折断交叉线</source>
+        <translation>Разбить в пересечениях</translation>
+    </message>
+    <message>
+        <source>拆散多段线</source>
+        <translation>Разбить полилинии</translation>
+    </message>
+    <message>
+        <source>区分内外模</source>
+        <translation>Разделить внутренние и внешние контуры</translation>
+    </message>
+    <message>
+        <source>一键优化</source>
+        <translation>Оптимизация в один клик</translation>
+    </message>
+    <message>
+        <source>阴切</source>
+        <translation>Внутренний рез</translation>
+    </message>
+    <message>
+        <source>阳切</source>
+        <translation>Внешний рез</translation>
+    </message>
+    <message>
+        <source>补偿</source>
+        <translation>Компенсация</translation>
+    </message>
+    <message>
+        <source>取消补偿</source>
+        <translation>Отменить компенсацию</translation>
+    </message>
+    <message>
+        <source>缺口</source>
+        <translation>Зазор</translation>
+    </message>
+    <message>
+        <source>过切</source>
+        <translation>Перерез</translation>
+    </message>
+    <message>
+        <source>多圈</source>
+        <translation>Несколько проходов</translation>
+    </message>
+    <message>
+        <source>封口</source>
+        <translation>Замыкание</translation>
+    </message>
+    <message>
+        <source>环切</source>
+        <translation>Кольцевой рез</translation>
+    </message>
+    <message>
+        <source>微连</source>
+        <translation>Микроперемычка</translation>
+    </message>
+    <message>
+        <source>炸开微连</source>
+        <translation>Разбить по микроперемычкам</translation>
+    </message>
+    <message>
+        <source>冷却点</source>
+        <translation>Точка охлаждения</translation>
+    </message>
+    <message>
+        <source>自动冷却点</source>
+        <translation>Автоматические точки охлаждения</translation>
+    </message>
+    <message>
+        <source>清除冷却点</source>
+        <translation>Удалить точки охлаждения</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>Начальная точка</translation>
+    </message>
+    <message>
+        <source>批量修改</source>
+        <translation>Пакетное изменение</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>Пользовательские выходы</translation>
     </message>
 </context>
 <context>
@@ -4657,6 +5268,42 @@
     <message>
         <source>IO状态</source>
         <translation>Состояние IO</translation>
+    </message>
+    <message>
+        <source>触点</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>自锁</source>
+        <translation>С фиксацией</translation>
+    </message>
+    <message>
+        <source>输入口测试</source>
+        <translation>Проверка входов</translation>
+    </message>
+    <message>
+        <source>输入号</source>
+        <translation>Номер входа</translation>
+    </message>
+    <message>
+        <source>输出号</source>
+        <translation>Номер выхода</translation>
+    </message>
+    <message>
+        <source>作用</source>
+        <translation>Назначение</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>开启</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Выкл</translation>
     </message>
 </context>
 <context>

@@ -121,8 +121,8 @@
         <translation>Done</translation>
     </message>
     <message>
-        <source>是否对保存对"未命名"的修改</source>
-        <translation>Save the changes to "Untitled"?</translation>
+        <source>是否对保存对&quot;未命名&quot;的修改</source>
+        <translation>Save the changes to &quot;Untitled&quot;?</translation>
     </message>
     <message>
         <source>是否对保存对</source>
@@ -396,6 +396,42 @@ to prevent a runaway! </translation>
         <source>导入配置成功</source>
         <translation>Configuration imported</translation>
     </message>
+    <message>
+        <source>不是有效的精度, 已拒绝</source>
+        <translation>Not a valid tolerance, refused</translation>
+    </message>
+    <message>
+        <source>删除相同图形</source>
+        <translation>Delete identical shapes</translation>
+    </message>
+    <message>
+        <source>删除重合图形 </source>
+        <translation>Delete overlapping shapes </translation>
+    </message>
+    <message>
+        <source>删除微小图形 </source>
+        <translation>Delete tiny shapes </translation>
+    </message>
+    <message>
+        <source>参数不是有效数字, 已拒绝</source>
+        <translation>The value is not a valid number, refused</translation>
+    </message>
+    <message>
+        <source>补偿值过小, 未补偿</source>
+        <translation>Compensation value too small, nothing compensated</translation>
+    </message>
+    <message>
+        <source>切割圈数无效, 已拒绝</source>
+        <translation>Invalid number of cutting passes, refused</translation>
+    </message>
+    <message>
+        <source>微连数量过大, 已拒绝</source>
+        <translation>Too many micro-joints, refused</translation>
+    </message>
+    <message>
+        <source>微连长度无效, 已拒绝</source>
+        <translation>Invalid micro-joint length, refused</translation>
+    </message>
 </context>
 <context>
     <name>KAirCorrect</name>
@@ -417,10 +453,24 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KAlarmListModel</name>
+    <message>
+        <source>输入口%1已有报警，不能重复配置</source>
+        <translation>Input %1 already has an alarm and cannot be configured twice</translation>
+    </message>
+</context>
+<context>
     <name>KAutoPLCManager</name>
     <message>
         <source>系统内置PLC</source>
         <translation>Built-in PLC</translation>
+    </message>
+</context>
+<context>
+    <name>KConfigTools</name>
+    <message>
+        <source>开启自润滑功能失败!</source>
+        <translation>Could not switch on automatic lubrication!</translation>
     </message>
 </context>
 <context>
@@ -890,6 +940,35 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KIOConfiger</name>
+    <message>
+        <source>16位拓展卡</source>
+        <translation>16-bit extension card</translation>
+    </message>
+    <message>
+        <source>该扩展IO或其后的扩展IO上的IO正在使用，请先取消再删除：</source>
+        <translation>An IO of this extension card or of a later one is in use; release it before deleting: </translation>
+    </message>
+</context>
+<context>
+    <name>KIOLinks</name>
+    <message>
+        <source>Varnex</source>
+        <translation>Varnex</translation>
+    </message>
+</context>
+<context>
+    <name>KIOManager</name>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>输出口</source>
+        <translation>Output</translation>
+    </message>
+</context>
+<context>
     <name>KMccAxisSearchHome</name>
     <message>
         <source>回退距离或速度无效</source>
@@ -952,6 +1031,21 @@ to prevent a runaway! </translation>
     <message>
         <source>以下数值无效或超出范围，未导入：%1</source>
         <translation>These values are invalid or out of range and were not imported: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KSplitZoneView</name>
+    <message>
+        <source>分区域输出</source>
+        <translation>Zone outputs</translation>
+    </message>
+    <message>
+        <source>设置分区输出失败</source>
+        <translation>Could not set the zone outputs</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
     </message>
 </context>
 <context>
@@ -1086,6 +1180,10 @@ to prevent a runaway! </translation>
         <source>需手动复位，</source>
         <translation>reset by hand needed,</translation>
     </message>
+    <message>
+        <source>急停按钮</source>
+        <translation>Emergency stop button</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1178,11 +1276,11 @@ to prevent a runaway! </translation>
     <name>homingsteps</name>
     <message>
         <source>X轴回零失败: 板卡回零未完成</source>
-        <translation>X homing failed: the card's homing did not finish</translation>
+        <translation>X homing failed: the card&apos;s homing did not finish</translation>
     </message>
     <message>
         <source>Y轴回零失败: 板卡回零未完成</source>
-        <translation>Y homing failed: the card's homing did not finish</translation>
+        <translation>Y homing failed: the card&apos;s homing did not finish</translation>
     </message>
     <message>
         <source>W轴开始回零</source>
