@@ -640,7 +640,10 @@ void KNestStrategy_DeepNest::run(DeepNestRunContext& context)
             break;
         ++s;
     }
-    renderRunImages(placedParts, positions, KNestSheet(), sheetCopies, lastFinal);
+    // The closing pictures go only to a caller that takes them (a run on a
+    // worker thread must not touch the shared drawing entities).
+    if (context.images)
+        renderRunImages(placedParts, positions, KNestSheet(), sheetCopies, lastFinal);
     // Without any sheet area the penalty counts each unplaced part's area
     // as it is, so the fitness stays finite and still orders candidates.
     const double u = used > 0 ? used : 1.0;
