@@ -2,6 +2,8 @@
 
 #include "knestgeometry.h"
 
+#include "entity/kentitylist.h"
+
 #include <QMap>
 
 #include <algorithm>
@@ -165,6 +167,73 @@ QList<KNestSheet> distributePlacementsToSheets(const QList<KNestSheet>& sheets, 
             s.placedParts.append(parts[j]);
             s.positions.append(positions[j]);
         }
+    }
+    return out;
+}
+
+QList<GeneticResultSheet> geneticResultSheets(const QList<KNestSheet>& sheets, const QList<KNestPotision>& positions,
+                                              const QList<KNestComponment>& placed)
+{
+    QList<GeneticResultSheet> out;
+    const QList<KNestSheet> filled = distributePlacementsToSheets(sheets, positions, placed);
+    int n = 0;
+    for (const KNestSheet& sheet : filled) {
+        if (sheet.placedParts.isEmpty())
+            continue;
+        GeneticResultSheet r;
+        r.sheetRow = sheet.rowIndex;
+        QList<RasterContour> picture;
+        double partArea = 0.0;
+        for (int i = 0; i < sheet.placedParts.size(); ++i) {
+            const KNestComponment& part = sheet.placedParts[i];
+            const KNestPotision& p = sheet.positions[i];
+            r.partRows.append(part.rowIndex);
+            ++n;
+            const int layer = n % 10 + 1;
+            if (KEntityHandle e = part.placedEntity(p.x, p.y)) {
+                e->setLayer(layer, true);
+                r.partEntities.append(e);
+                picture.append({e->cutPath(), false});
+            }
+            for (const KEntityHandle& e : part.placedInnerEntities(p.x, p.y)) {
+                e->setLayer(layer, true);
+                r.partEntities.append(e);
+                picture.append({e->cutPath(), true});
+            }
+            if (part.entity) {
+                double a = part.entity->cutPath().area();
+                for (const KEntityHandle& h : part.innerEntities)
+                    if (h)
+                        a -= h->cutPath().area();
+                partArea += a;
+            }
+        }
+        QList<KCutPath> sheetContours;
+        double sheetArea = 0.0;
+        if (sheet.entity) {
+            KEntityHandle e = sheet.entity->clone();
+            e->setLayer(0, true);
+            r.sheetEntities.append(e);
+            sheetContours.append(e->cutPath());
+            sheetArea = e->cutPath().area();
+            for (const KEntityHandle& o : sheet.innerEntities) {
+                if (!o)
+                    continue;
+                KEntityHandle c = o->clone();
+                c->setLayer(0, true);
+                r.sheetEntities.append(c);
+                sheetContours.append(c->cutPath());
+                sheetArea -= c->cutPath().area();
+            }
+        }
+        if (sheetContours.isEmpty())
+            sheetContours.append(sheet.outline);
+        r.image = renderNestRaster(picture, sheetContours, {}, 70);
+        // A sheet without net area has no ratio to show.
+        r.usageRatio = sheetArea > 0 && std::isfinite(partArea) ? partArea / sheetArea : 0.0;
+        const QRectF b = entitysBoundingRect(r.sheetEntities);
+        r.sizeInfo = QString::asprintf("%.2f x %.2f", b.width(), b.height());
+        out.append(r);
     }
     return out;
 }

@@ -120,6 +120,27 @@ QList<KEntityHandle> deepNestPlacedEntities(const KNestSheet& sheet);
 QList<KNestSheet> distributePlacementsToSheets(const QList<KNestSheet>& sheets, const QList<KNestPotision>& positions,
                                                const QList<KNestComponment>& parts);
 
+// One filled sheet of a genetic outcome, as a result row shows it: the
+// entities of the sheet (layer 0) and of the parts placed on it (part i on
+// layer (i mod 10) + 1, counting over the whole call from 1), the 70 x 70
+// picture, the used-area ratio of the sheet's net area, the size text and the
+// row indices the counts go back to.
+struct GeneticResultSheet
+{
+    int sheetRow = -1;
+    QList<int> partRows;
+    QList<KEntityHandle> sheetEntities;
+    QList<KEntityHandle> partEntities;
+    QString image;
+    double usageRatio = 0.0;
+    QString sizeInfo;
+};
+
+// The sheets that received parts, in the order of the sheet list;
+// placements whose sheet index names no sheet are left out.
+QList<GeneticResultSheet> geneticResultSheets(const QList<KNestSheet>& sheets, const QList<KNestPotision>& positions,
+                                              const QList<KNestComponment>& placed);
+
 // What run() is given. No stop flag means never stop; unset callbacks do
 // nothing. showImage and showCollisionBorder stand for the manager's and the
 // worker's picture switches.

@@ -194,6 +194,7 @@ private slots:
     void placedPartsPointsPairs();
     void distributeGroupsBySheet();
     void placedEntitiesTurnAboutExtents();
+    void resultSheetsOfAnOutcome();
 };
 
 void TestDeepNest::runsAreValidAndRepeatable_data()
@@ -662,6 +663,58 @@ void TestDeepNest::placedEntitiesTurnAboutExtents()
     QVERIFY(std::fabs(hole.left() - 115) < 1e-9 && std::fabs(hole.right() - 125) < 1e-9);
     QVERIFY(std::fabs(hole.top() - 45) < 1e-9 && std::fabs(hole.bottom() - 55) < 1e-9);
     QVERIFY(deepNestPlacedEntities(KNestSheet()).isEmpty());
+}
+
+void TestDeepNest::resultSheetsOfAnOutcome()
+{
+    // Three sheet records (rows 4, 5, 6), 100 x 40 with a 10 x 10 obstacle on
+    // the first; twelve 10 x 10 parts of rows 1 and 2, shared out over sheets
+    // 2, 0 and one index that names no sheet.
+    QList<KNestSheet> sheets = {sheet(0, 100, 40, {rectPoints(80, 20, 10, 10)}), sheet(1, 100, 40), sheet(2, 100, 40)};
+    for (int i = 0; i < sheets.size(); ++i)
+        sheets[i].rowIndex = 4 + i;
+    QList<KNestComponment> placed;
+    QList<KNestPotision> positions;
+    const QList<int> sheetOf = {2, 0, 2, 0, 0, 0, 0, 9, 0, 0, 0, 2, 0};
+    for (int i = 0; i < sheetOf.size(); ++i) {
+        KNestComponment c = part("sq", i, rectPoints(0, 0, 10, 10));
+        c.rowIndex = 1 + i % 2;
+        placed << c;
+        KNestPotision p;
+        p.x = (i % 9) * 11;
+        p.y = 0;
+        p.sheetNumber = sheetOf[i];
+        positions << p;
+    }
+    const QList<GeneticResultSheet> rows = geneticResultSheets(sheets, positions, placed);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].sheetRow, 4);
+    QCOMPARE(rows[1].sheetRow, 6);
+    QCOMPARE(rows[0].partRows.size(), 9);
+    QCOMPARE(rows[1].partRows.size(), 3);
+    QCOMPARE(rows[0].partRows.first(), 2); // placement 1 is of row 2
+    // Parts counted over the call: sheet 0 holds the first nine, so its fifth
+    // part is on layer 6 and the tenth part (first of sheet 2) on layer 1.
+    QCOMPARE(rows[0].partEntities[4]->layer(), 6);
+    QCOMPARE(rows[1].partEntities[0]->layer(), 1);
+    QCOMPARE(rows[0].sheetEntities.size(), 2);
+    for (const KEntityHandle& e : rows[0].sheetEntities)
+        QCOMPARE(e->layer(), 0);
+    QVERIFY(rows[0].sheetEntities[0] != sheets[0].entity);
+    // 900 of the net 3900 of sheet 0; 300 of 4000 of sheet 2.
+    QVERIFY(std::fabs(rows[0].usageRatio - 900.0 / 3900.0) < 1e-6);
+    QVERIFY(std::fabs(rows[1].usageRatio - 0.075) < 1e-6);
+    QCOMPARE(rows[0].sizeInfo, QStringLiteral("100.00 x 40.00"));
+    QCOMPARE(rows[0].image.size(), 4900);
+    QVERIFY(rows[0].image.contains(QLatin1Char('2')));
+    // Forty percent of a sheet.
+    KNestComponment big = part("big", 0, rectPoints(0, 0, 40, 40));
+    KNestPotision p;
+    const QList<GeneticResultSheet> one = geneticResultSheets({sheet(0, 100, 40)}, {p}, {big});
+    QCOMPARE(one.size(), 1);
+    QVERIFY(std::fabs(one[0].usageRatio - 0.4) < 1e-9);
+    QVERIFY(geneticResultSheets({}, positions, placed).isEmpty());
+    QVERIFY(geneticResultSheets(sheets, {}, {}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDeepNest)
