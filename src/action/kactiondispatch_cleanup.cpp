@@ -494,9 +494,27 @@ void KActionDispatch::autoOptim(bool autoFitCenter)
     if (editRefused("autoOptim", true))
         return;
     runCleanupSteps();
-    // The drawing is not moved: the step only selects everything.
-    if (autoFitCenter && !KUserSetting::instance()->isQuickReadFile())
+    // A drawing read by the quick reader already lies on the middle of the
+    // cutting range; any other drawing is moved there whole, as one step.
+    if (autoFitCenter && !KUserSetting::instance()->isQuickReadFile()) {
         selectAll();
+        if (document()->selectedEntities().isEmpty())
+            return;
+        const QRectF box = getSelectedBox();
+        const QPointF offset = KDocument::quickCentringTarget() - box.center();
+        if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()) || offset.isNull())
+            return;
+        // The drawing moves whole or not at all.
+        const QRectF moved = box.translated(offset);
+        for (double v : {moved.left(), moved.right(), moved.top(), moved.bottom()})
+            if (!(std::fabs(v) <= 1e9)) {
+                qWarning("autoOptim: centring would take the drawing outside the drawing range; it stays");
+                return;
+            }
+        tanslateSelected(offset.x(), offset.y());
+        // The view follows the drawing to where it now lies.
+        (this == instance() ? KDrawingView::instance() : KDrawingView::slaveInstance())->fitAll();
+    }
 }
 
 void KActionDispatch::autoOptim() { autoOptim(true); }

@@ -5,16 +5,6 @@
 
 #include "kactiondispatch.h"
 
-void KActionDispatch::testOffset()
-{
-    notAvailable("testOffset");
-}
-
-void KActionDispatch::testOffset2()
-{
-    notAvailable("testOffset2");
-}
-
 bool KActionDispatch::bridgeLink(QLineF line)
 {
     Q_UNUSED(line)

@@ -36,7 +36,9 @@ Rectangle {
         "measure": qsTr("测量：请指定起点"),
         "trimCurse": qsTr("裁剪"),
         "extendCurse": qsTr("延伸"),
-        "separateCurse": qsTr("曲线分割")
+        "separateCurse": qsTr("曲线分割"),
+        "releaseAngle": qsTr("命令：释放角"),
+        "reverseAngle": qsTr("命令：倒圆角")
     })
 
     // Every tool starts afresh: the dispatcher's reset ends what the previous
@@ -675,8 +677,22 @@ Rectangle {
                         // Locked at the operator level.
                         enabled: !mainWindow.notAllowOperate
                         caption: qsTr("拐角")
-                        KBasicButton { objectName: "releaseAngleButton"; text: qsTr("释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
-                        KBasicButton { objectName: "reverseAngleButton"; text: qsTr("倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
+                        // A click at a polyline's corner treats that one corner.
+                        KBasicButton {
+                            objectName: "releaseAngleTool"
+                            text: qsTr("释放角")
+                            checked: viewDispatch.currentOperation === "releaseAngle"
+                            onClicked: root.enterTool("releaseAngle")
+                        }
+                        KBasicButton {
+                            objectName: "reverseAngleTool"
+                            text: qsTr("倒圆角")
+                            checked: viewDispatch.currentOperation === "reverseAngle"
+                            onClicked: root.enterTool("reverseAngle")
+                        }
+                        // Every qualifying corner of the selected polylines.
+                        KBasicButton { objectName: "releaseAngleButton"; text: qsTr("自动释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
+                        KBasicButton { objectName: "reverseAngleButton"; text: qsTr("自动倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
                     }
                     KSplitLine { height: 90 }
                     // Clean-up of an imported drawing.
@@ -699,6 +715,8 @@ Rectangle {
                         KBasicButton { objectName: "toPointButton"; text: qsTr("转化为点"); enabled: root.hasSelection; onClicked: actionDispatch.convert2PointSelected() }
                         KBasicButton { objectName: "splitIntersectButton"; text: qsTr("折断交叉线"); enabled: root.hasSelection; onClicked: actionDispatch.splitIntersect() }
                         KBasicButton { objectName: "splitPolylineButton"; text: qsTr("拆散多段线"); enabled: root.hasSelection; onClicked: actionDispatch.splitPolyline() }
+                        KBasicButton { objectName: "polylineToGraphButton"; text: qsTr("多段线转图形"); enabled: drawingView.selectedCount === 1; onClicked: actionDispatch.polylineToGraph() }
+                        KBasicButton { objectName: "allPolylineToGraphButton"; text: qsTr("全部转图形"); enabled: root.hasSelection; onClicked: actionDispatch.allPolylineToGraph() }
                         KBasicButton { objectName: "identityNegativeButton"; text: qsTr("区分内外模"); onClicked: actionDispatch.identityNegative() }
                         KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
                         KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
@@ -725,6 +743,8 @@ Rectangle {
                         }
                         KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
                         KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
+                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(true) }
+                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(false) }
                         KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
                         KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
                         KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }

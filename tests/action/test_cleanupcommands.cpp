@@ -8,6 +8,7 @@
 
 #include "action/kcleanupworkers.h"
 #include "entity/kentitycomposite.h"
+#include "settings/kdeviceconfig.h"
 #include "settings/kusersetting.h"
 #include "view/kundocommand.h"
 
@@ -727,6 +728,93 @@ private slots:
         s->setAutoJoin(false);
         s->setAutoDropTiny(false);
         s->setAutoOptimEntitySort(false);
+    }
+
+    // The centring step moves the whole drawing, in one undo step, so that
+    // the middle of its box lies on the middle of the active cutting range.
+    void autoOptimCentres_data()
+    {
+        QTest::addColumn<bool>("autoFitCenter");
+        QTest::addColumn<bool>("quickRead");
+        QTest::addColumn<int>("xAxis");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QPointF>("expected"); // NaN: the drawing stays
+        const QPointF stays(kNaN, kNaN);
+        QTest::newRow("first range") << true << false << 0 << 0 << QPointF(1500, 750);
+        QTest::newRow("second x axis") << true << false << 1 << 0 << QPointF(2500, 750);
+        QTest::newRow("second platform") << true << false << 0 << 1 << QPointF(1500, 2250);
+        QTest::newRow("without centring") << false << false << 0 << 0 << stays;
+        QTest::newRow("quick reader centred it") << true << true << 0 << 0 << stays;
+    }
+    void autoOptimCentres()
+    {
+        QFETCH(bool, autoFitCenter);
+        QFETCH(bool, quickRead);
+        QFETCH(int, xAxis);
+        QFETCH(int, platform);
+        QFETCH(QPointF, expected);
+        KDeviceConfig *d = KDeviceConfig::instance();
+        d->setCutRangeLeft(0);
+        d->setCutRangeRight(3000);
+        d->setCutRangeBottom(0);
+        d->setCutRangeTop(1500);
+        d->setCutRangeLeft2(2000);
+        d->setCutRangeRight2(3000);
+        d->setCutRangeBottom2(1500);
+        d->setCutRangeTop2(3000);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsQuickReadFile(quickRead);
+        s->setCurrentXAxisIndex(xAxis);
+        s->setCurrentPlatformIndex(platform);
+        KEntityHandle a = rect(0, 0, 10, 10), b = rect(100, 50, 20, 10);
+        doc()->addEntity(a, false);
+        doc()->addEntity(b, false);
+        const QStringList before = fingerprint(doc());
+        act()->autoOptim(autoFitCenter);
+        s->setIsQuickReadFile(false);
+        s->setCurrentXAxisIndex(0);
+        s->setCurrentPlatformIndex(0);
+        const QRectF box = entitysBoundingRect(doc()->entities());
+        if (std::isnan(expected.x())) {
+            QCOMPARE(fingerprint(doc()), before);
+            QCOMPARE(act()->count(), 0);
+            return;
+        }
+        QVERIFY2(QLineF(box.center(), expected).length() < 1e-9, qPrintable(QString("%1 %2").arg(box.center().x()).arg(box.center().y())));
+        QCOMPARE(box.size(), QSizeF(120, 60));
+        QCOMPARE(doc()->entityCount(), 2);
+        QCOMPARE(act()->count(), 1);
+        QCOMPARE(act()->undoText(), QStringLiteral("平移"));
+        act()->undo();
+        QCOMPARE(fingerprint(doc()), before);
+        act()->redo();
+        QVERIFY(QLineF(entitysBoundingRect(doc()->entities()).center(), expected).length() < 1e-9);
+    }
+
+    // A drawing already on the middle, an empty one and one too wide to move
+    // inside the drawing range stay as they are, without an undo step.
+    void autoOptimCentringLeavesAlone_data()
+    {
+        QTest::addColumn<KEntityList>("entities");
+        QTest::newRow("empty") << KEntityList();
+        QTest::newRow("already centred") << KEntityList{rect(1490, 745, 20, 10)};
+        QTest::newRow("wider than the drawing range")
+            << KEntityList{line(-1e9, 0, 1e9, 0), line(-1e9, 1, -1e9 + 1, 1)};
+    }
+    void autoOptimCentringLeavesAlone()
+    {
+        QFETCH(KEntityList, entities);
+        KDeviceConfig *d = KDeviceConfig::instance();
+        d->setCutRangeLeft(0);
+        d->setCutRangeRight(3000);
+        d->setCutRangeBottom(0);
+        d->setCutRangeTop(1500);
+        for (const KEntityHandle &e : entities)
+            doc()->addEntity(e, false);
+        const QStringList before = fingerprint(doc());
+        act()->autoOptim();
+        QCOMPARE(fingerprint(doc()), before);
+        QCOMPARE(act()->count(), 0);
     }
 
     void autoOptimAllOff()

@@ -292,6 +292,84 @@ private slots:
         QCOMPARE(doc()->entityCount(), 1);
     }
 
+    // The diagnostic offset: every straight edge of the cut path moved 10 mm
+    // outwards, whichever way the contour runs, and consecutive moved edges
+    // joined through their corner; arcs add nothing and join nothing.
+    void testOffset_data()
+    {
+        QTest::addColumn<KEntityHandle>("entity");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QRectF>("outline"); // every line lies on it; null: not checked
+        const QRectF square(-10, -10, 30, 30);
+        QTest::newRow("counter-clockwise square") << rect(0, 0, 10, 10) << 12 << 120.0 << square;
+        QTest::newRow("clockwise square") << polyline({{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}) << 12 << 120.0
+                                          << square;
+        const double quarter = std::tan(M_PI / 8);
+        QTest::newRow("one rounded corner")
+            << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{0, 0, 0}, {8, 0, quarter}, {10, 2, 0}, {10, 10, 0},
+                                                               {0, 10, 0}, {0, 0, 0}})
+            << 10 << 96.0 << square;
+        QTest::newRow("line") << line(0, 0, 10, 0) << 1 << 10.0 << QRectF();
+        QTest::newRow("circle") << KEntityHandle(makeEntity<KEntityCircle>(0, 0, 5, 0, false)) << 0 << 0.0 << QRectF();
+    }
+    void testOffset()
+    {
+        QFETCH(KEntityHandle, entity);
+        QFETCH(int, lines);
+        QFETCH(double, length);
+        QFETCH(QRectF, outline);
+        doc()->addEntity(selected(entity), false);
+        act()->testOffset();
+        QCOMPARE(act()->count(), 1);
+        QCOMPARE(act()->undoText(), QStringLiteral("testOffset"));
+        KEntityList added = doc()->entities();
+        added.removeAll(entity);
+        QCOMPARE(added.size(), lines);
+        double total = 0;
+        for (const KEntityHandle &e : added) {
+            QCOMPARE(int(e->type()), int(LINE));
+            const auto *l = static_cast<const KEntityLine *>(e.data());
+            const QLineF seg(l->params().value(0), l->params().value(1), l->params().value(2), l->params().value(3));
+            total += seg.length();
+            if (outline.isNull()) {
+                QCOMPARE(std::fabs(seg.p1().y()), 10.0);
+                continue;
+            }
+            auto onSide = [&](double v, double side) { return std::fabs(v - side) < 1e-9; };
+            const bool onOutline = (onSide(seg.x1(), outline.left()) && onSide(seg.x2(), outline.left()))
+                                   || (onSide(seg.x1(), outline.right()) && onSide(seg.x2(), outline.right()))
+                                   || (onSide(seg.y1(), outline.top()) && onSide(seg.y2(), outline.top()))
+                                   || (onSide(seg.y1(), outline.bottom()) && onSide(seg.y2(), outline.bottom()));
+            QVERIFY2(onOutline, qPrintable(QString("%1,%2 %3,%4").arg(seg.x1()).arg(seg.y1()).arg(seg.x2()).arg(seg.y2())));
+        }
+        QVERIFY2(std::fabs(total - length) < 1e-9, qPrintable(QString::number(total)));
+        act()->undo();
+        QCOMPARE(doc()->entities(), KEntityList{entity});
+        act()->redo();
+        QCOMPARE(doc()->entityCount(), lines + 1);
+    }
+
+    // The second diagnostic only asks for a drawing and forgets the answer.
+    void testOffsetOpenDialog()
+    {
+        const KActionDispatch::FileDialogs saved = KActionDispatch::fileDialogs();
+        QStringList asked;
+        KActionDispatch::FileDialogs d = saved;
+        d.open = [&asked](const QString &caption, const QString &, const QString &filter) {
+            asked << caption << filter;
+            return QStringLiteral("/nowhere/drawing.dxf");
+        };
+        KActionDispatch::setFileDialogs(d);
+        doc()->addEntity(rect(0, 0, 10, 10), false);
+        act()->testOffset2();
+        KActionDispatch::setFileDialogs(saved);
+        QCOMPARE(asked, (QStringList{QStringLiteral("打开文件"),
+                                     QStringLiteral("All files (*.vxc *.dxf);;Varnex files (*.vxc);;DXF files (*.dxf)")}));
+        QCOMPARE(doc()->entityCount(), 1);
+        QCOMPARE(act()->count(), 0);
+    }
+
     void overCutAndRings()
     {
         const KEntityHandle r = selected(rect(0, 0, 10, 10)), l = selected(line(0, 20, 10, 20));

@@ -627,6 +627,37 @@ private slots:
         QCOMPARE(askedTexts(), QStringList{kPassed});
     }
 
+    // Three columns of two like squares, rows 20 mm apart, with a bar under
+    // the upper square of the last column only: the last column's upper row
+    // takes the lead fitted on its own second square (shortened to clear the
+    // bar); the upper rows of the other columns take the one fitted on the
+    // second column's (full length), and the bottom row the first column's.
+    void blockOfThreeColumns()
+    {
+        settings()->setPreLeadCheck(true);
+        QList<KEntityList> cols;
+        int order = 1;
+        for (int c = 0; c < 3; ++c)
+            cols << KEntityList{add(square(40.0 * c, 0, 10, order++)), add(square(40.0 * c, 30, 10, order++))};
+        const KEntityHandle bar = add(makeEntity<KEntityPolyline>(
+            QList<KBulgeVertex>{{78, 24}, {92, 24}, {92, 26}, {78, 26}, {78, 24}}));
+        bar->order = order;
+        bar->setLayer(1, true);
+        act()->leadSelected(true);
+        QCOMPARE(craftCommand(0)->entities.size(), 6);
+        for (const KEntityList &col : cols)
+            QCOMPARE(craftLeadIn(col[0]->craft).ll, 8.0);
+        QCOMPARE(craftLeadIn(cols[0][1]->craft).ll, 8.0);
+        QCOMPARE(craftLeadIn(cols[1][1]->craft).ll, 8.0);
+        const double fitted = craftLeadIn(cols[2][1]->craft).ll;
+        QVERIFY2(fitted > 0 && fitted < 4.0, qPrintable(QString::number(fitted)));
+        for (const KEntityList &col : cols)
+            for (const KEntityHandle &e : col)
+                QVERIFY(!e->craft.contains(KCraftKey::innerArcLimit)); // every lead a representative's
+        QVERIFY(!bar->craft.contains(KCraftKey::leadIn));
+        verifyNoCompensatedPaths(doc()->entities());
+    }
+
     void shapeKeys_data()
     {
         QTest::addColumn<int>("kind");

@@ -339,6 +339,29 @@ private slots:
         QCOMPARE(doc()->entityCount(), 8);
     }
 
+    // A layer row set to "从大到小" orders its layer big to small, like the
+    // drawing-wide sort of that type; the list is not left as it came.
+    void layerSortBigToSmall()
+    {
+        const KEntityList l{tagged(rect(0, 0, 10, 10), 0), tagged(rect(50, 0, 30, 30), 1),
+                            tagged(rect(100, 0, 20, 20), 2)};
+        for (int i = 0; i < l.size(); ++i)
+            l.at(i)->order = i + 1;
+        doc()->addEntities(l, false);
+        KLayerSortModel *model = KLayerSortModel::instance();
+        int row = -1;
+        for (int r = 0; r < model->rows().size(); ++r)
+            if (model->rows().at(r).layerIndex == 1)
+                row = r;
+        QVERIFY(row > 0);
+        model->setSortType(row, 5);
+        act()->layerSort();
+        QCOMPARE(cutIds(doc()), QList<int>({1, 2, 0}));
+        model->setSortType(row, 0);
+        act()->layerSort();
+        QCOMPARE(cutIds(doc()), QList<int>({0, 1, 2}));
+    }
+
     void advancedSort()
     {
         // Two parts with two holes each; parts left to right, holes right to left.

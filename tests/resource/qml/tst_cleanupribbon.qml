@@ -7,7 +7,8 @@ import Varnex 1.0
 // polylines with gaps below the join tolerance, a doubled rectangle, a
 // doubled line, a circle drawn as 72 points, a spline): every button, or the
 // dialog it opens, runs its command on the selection as an undo step that
-// undo takes back and redo brings again. With VARNEX_SHOT_DIR set the window
+// undo takes back and redo brings again; the corner tools, the text fields
+// and the crossing micro-joints likewise. With VARNEX_SHOT_DIR set the window
 // is saved there after each command.
 TestCase {
     id: test
@@ -38,6 +39,8 @@ TestCase {
         userSetting.coolAngle = 90
         userSetting.isCoolAngle = true
         userSetting.tinyTol = 0.5
+        userSetting.releaseOrReverseAngle = 1
+        userSetting.manaulMicroJointLength = 1
     }
     function cleanupTestCase() {
         if (win)
@@ -78,7 +81,10 @@ TestCase {
             { tag: "折断交叉线", button: "splitIntersectButton", undo: "splitIntersect", count: -1 },
             { tag: "拆散多段线", button: "splitPolylineButton", undo: "splitPolyline", count: -1 },
             { tag: "区分内外模", button: "identityNegativeButton", undo: "identityNegative", count: 13 },
-            { tag: "一键优化", button: "autoOptimButton", undo: "mergePolyline", count: -1, join: true },
+            { tag: "一键优化", button: "autoOptimButton", undo: "平移", count: -1, join: true },
+            { tag: "多段线转图形", button: "polylineToGraphButton", undo: "polylineToGraph", count: 14,
+              pick: [89, 44, 111, 66] },
+            { tag: "全部转图形", button: "allPolylineToGraphButton", undo: "polylineToGraph", count: 26 },
             { tag: "阴切", button: "negativeButton", undo: "nagative", count: 13 },
             { tag: "阳切", button: "positiveButton", undo: "positive", count: 13 },
             { tag: "补偿", button: "compensateButton", dialog: "CraftOffsetDialog", run: "applyButton",
@@ -94,6 +100,8 @@ TestCase {
               count: 13 },
             { tag: "微连", button: "microJointButton", dialog: "CraftMicroLinkDialog", run: "applyButton",
               undo: "microJoint", count: 13 },
+            { tag: "横线交叉微联", button: "rowCrossJointButton", undo: "编辑", count: 13 },
+            { tag: "竖线交叉微联", button: "columnCrossJointButton", undo: "编辑", count: 13 },
             { tag: "自动冷却点", button: "coolPointButton", dialog: "CraftAutoCoolPoint", run: "applyButton",
               undo: "setAutoCoolPoint", count: 13 },
             { tag: "清除冷却点", button: "clearCoolPointButton", undo: "setAutoCoolPoint", count: 13 },
@@ -101,6 +109,12 @@ TestCase {
     }
     function test_button(data) {
         openSheet()
+        if (data.pick) {
+            // a window drawn round one shape (the selection takes screen points)
+            actionDispatch.reset()
+            actionDispatch.select(at(data.pick[0], data.pick[1]), at(data.pick[2], data.pick[3]))
+            tryCompare(drawingView, "selectedCount", 1)
+        }
         userSetting.autoJoin = data.join === true
         topItem(data.button).clicked()
         if (data.dialog) {
@@ -123,6 +137,108 @@ TestCase {
             actionDispatch.redo()
         compare(actionDispatch.undoText, data.undo)
         tryCompare(drawingView, "entitiesCount", after)
+    }
+
+    SignalSpy {
+        id: drawInfo
+        target: drawingView
+        signalName: "notifyDrawInfo"
+    }
+    function at(x, y) {
+        return drawingView.worldToScreen(Qt.point(x, y))
+    }
+    function press(x, y) {
+        viewDispatch.mouseMove(at(x, y), false)
+        viewDispatch.mousePress(at(x, y), Qt.LeftButton)
+        viewDispatch.mouseRelease(at(x, y))
+    }
+
+    // "一键优化" ends with the drawing on the middle of the cutting range, in
+    // the view.
+    function test_autoOptimCentres() {
+        openSheet()
+        topItem("autoOptimButton").clicked()
+        compare(actionDispatch.undoText, "平移")
+        actionDispatch.selectAll()
+        var box = actionDispatch.getSelectedBox()
+        var cx = (deviceConfig.cutRangeLeft + deviceConfig.cutRangeRight) / 2
+        var cy = (deviceConfig.cutRangeTop + deviceConfig.cutRangeBottom) / 2
+        fuzzyCompare(box.x + box.width / 2, cx, 1e-6)
+        fuzzyCompare(box.y + box.height / 2, cy, 1e-6)
+        var p = at(cx, cy)
+        verify(p.x > 0 && p.x < drawingView.width && p.y > 0 && p.y < drawingView.height,
+               p.x + "," + p.y)
+        shot("ribbon_autoOptimCentred")
+        actionDispatch.undo()
+        actionDispatch.selectAll()
+        var back = actionDispatch.getSelectedBox()
+        fuzzyCompare(back.x, -10, 1e-6)
+    }
+
+    // "释放角" and "倒圆角" start their canvas tool with its prompt; a click
+    // at a corner of the rectangle treats that corner, one undo step.
+    function test_cornerTool_data() {
+        return [
+            { tag: "释放角", button: "releaseAngleTool", op: "releaseAngle", hint: "命令：释放角", undo: "setReleaseAngle" },
+            { tag: "倒圆角", button: "reverseAngleTool", op: "reverseAngle", hint: "命令：倒圆角", undo: "setReverseAngle" },
+        ]
+    }
+    function test_cornerTool(data) {
+        openSheet()
+        drawInfo.clear()
+        topItem(data.button).clicked()
+        compare(viewDispatch.currentOperation, data.op)
+        verify(topItem(data.button).checked)
+        compare(drawInfo.signalArguments[drawInfo.count - 1][0], data.hint)
+        verify(!actionDispatch.canUndo)
+        press(160.3, 10.2)
+        compare(actionDispatch.undoText, data.undo)
+        compare(drawingView.entitiesCount, 13)
+        shot("ribbon_" + data.button)
+        // the tool stays for the next corner
+        compare(viewDispatch.currentOperation, data.op)
+        actionDispatch.undo()
+        verify(!actionDispatch.canUndo)
+        actionDispatch.redo()
+        compare(actionDispatch.undoText, data.undo)
+        viewDispatch.currentOperation = "select"
+    }
+
+    // The text fields of the top area rewrite the one selected text, and
+    // "转为曲线" turns it into its outlines, each an undo step.
+    function test_textCommands() {
+        openSheet()
+        actionDispatch.reset()
+        viewDispatch.currentOperation = "drawText"
+        press(200, 50)
+        compare(actionDispatch.undoText, "drawText")
+        tryCompare(drawingView, "selectedCount", 1)
+        var area = topItem("textArea")
+        tryCompare(area, "enabled", true)
+        var field = topItem("textString")
+        compare(field.text, "文字")
+        field.text = "AB"
+        field.editingFinished()
+        compare(actionDispatch.undoText, "setCurrentTextInfo")
+        compare(userSetting.currentTextString, "AB")
+        compare(drawingView.entitiesCount, 14)
+        drawingView.fitAll()
+        shot("ribbon_textString")
+        actionDispatch.undo()
+        compare(actionDispatch.undoText, "drawText")
+        actionDispatch.redo()
+        compare(actionDispatch.undoText, "setCurrentTextInfo")
+        tryCompare(drawingView, "selectedCount", 1)
+        topItem("textToCurveButton").clicked()
+        tryVerify(function() { return drawingView.entitiesCount > 14 })
+        var outlines = drawingView.entitiesCount
+        shot("ribbon_textToCurve")
+        while (actionDispatch.undoText !== "drawText")
+            actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", 14)
+        while (actionDispatch.canRedo)
+            actionDispatch.redo()
+        tryCompare(drawingView, "entitiesCount", outlines)
     }
 
     // "起点" switches the canvas to the start-point tool.
