@@ -690,9 +690,10 @@ Rectangle {
                             checked: viewDispatch.currentOperation === "reverseAngle"
                             onClicked: root.enterTool("reverseAngle")
                         }
-                        // Every qualifying corner of the selected polylines.
-                        KBasicButton { objectName: "releaseAngleButton"; text: qsTr("自动释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
-                        KBasicButton { objectName: "reverseAngleButton"; text: qsTr("自动倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
+                        // Every qualifying corner of the selected polylines:
+                        // the dialog's own command, under its own name.
+                        KBasicButton { objectName: "releaseAngleButton"; text: qsTranslate("CraftReleaseAngleDialog", "自动释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
+                        KBasicButton { objectName: "reverseAngleButton"; text: qsTranslate("CraftReverseAngleDialog", "自动倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
                     }
                     KSplitLine { height: 90 }
                     // Clean-up of an imported drawing.
@@ -715,7 +716,7 @@ Rectangle {
                         KBasicButton { objectName: "toPointButton"; text: qsTr("转化为点"); enabled: root.hasSelection; onClicked: actionDispatch.convert2PointSelected() }
                         KBasicButton { objectName: "splitIntersectButton"; text: qsTr("折断交叉线"); enabled: root.hasSelection; onClicked: actionDispatch.splitIntersect() }
                         KBasicButton { objectName: "splitPolylineButton"; text: qsTr("拆散多段线"); enabled: root.hasSelection; onClicked: actionDispatch.splitPolyline() }
-                        KBasicButton { objectName: "polylineToGraphButton"; text: qsTr("多段线转图形"); enabled: drawingView.selectedCount === 1; onClicked: actionDispatch.polylineToGraph() }
+                        KBasicButton { objectName: "polylineToGraphButton"; text: qsTr("转为图形"); enabled: drawingView.selectedCount === 1; onClicked: actionDispatch.polylineToGraph() }
                         KBasicButton { objectName: "allPolylineToGraphButton"; text: qsTr("全部转图形"); enabled: root.hasSelection; onClicked: actionDispatch.allPolylineToGraph() }
                         KBasicButton { objectName: "identityNegativeButton"; text: qsTr("区分内外模"); onClicked: actionDispatch.identityNegative() }
                         KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }

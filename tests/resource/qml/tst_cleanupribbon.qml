@@ -52,9 +52,15 @@ TestCase {
         verify(item, name)
         return item
     }
-    function shot(name) {
+    function shot(name, button) {
         if (shotDir === "")
             return
+        if (button) {
+            // the ribbon scrolled to the button's section
+            var ribbon = topItem("ribbon")
+            var p = topItem(button).mapToItem(ribbon.contentItem, 0, 0)
+            ribbon.contentX = Math.max(0, Math.min(ribbon.contentWidth - ribbon.width, p.x - ribbon.width / 2))
+        }
         wait(100)
         grabImage(win.contentItem).save(shotDir + "/" + name + ".png")
     }
@@ -82,7 +88,7 @@ TestCase {
             { tag: "拆散多段线", button: "splitPolylineButton", undo: "splitPolyline", count: -1 },
             { tag: "区分内外模", button: "identityNegativeButton", undo: "identityNegative", count: 13 },
             { tag: "一键优化", button: "autoOptimButton", undo: "平移", count: -1, join: true },
-            { tag: "多段线转图形", button: "polylineToGraphButton", undo: "polylineToGraph", count: 14,
+            { tag: "转为图形", button: "polylineToGraphButton", undo: "polylineToGraph", count: 14,
               pick: [89, 44, 111, 66] },
             { tag: "全部转图形", button: "allPolylineToGraphButton", undo: "polylineToGraph", count: 26 },
             { tag: "阴切", button: "negativeButton", undo: "nagative", count: 13 },
@@ -129,7 +135,7 @@ TestCase {
         if (data.count >= 0)
             tryCompare(drawingView, "entitiesCount", data.count)
         var after = drawingView.entitiesCount
-        shot("ribbon_" + data.button)
+        shot("ribbon_" + data.button, data.button)
         while (actionDispatch.canUndo)
             actionDispatch.undo()
         tryCompare(drawingView, "entitiesCount", 13)
@@ -194,7 +200,7 @@ TestCase {
         press(160.3, 10.2)
         compare(actionDispatch.undoText, data.undo)
         compare(drawingView.entitiesCount, 13)
-        shot("ribbon_" + data.button)
+        shot("ribbon_" + data.button, data.button)
         // the tool stays for the next corner
         compare(viewDispatch.currentOperation, data.op)
         actionDispatch.undo()
@@ -239,6 +245,49 @@ TestCase {
         while (actionDispatch.canRedo)
             actionDispatch.redo()
         tryCompare(drawingView, "entitiesCount", outlines)
+    }
+
+    // A horizontal and a vertical line crossing: the row command puts the
+    // joint on the horizontal line, the column command on the vertical one;
+    // cut apart at its joint that line falls into two pieces.
+    function test_crossingMicroJoints_data() {
+        return [
+            { tag: "横线交叉微联", button: "rowCrossJointButton", piece: [-5, 75, 49.8, 85] },
+            { tag: "竖线交叉微联", button: "columnCrossJointButton", piece: [45, 40, 55, 79.8] },
+        ]
+    }
+    function test_crossingMicroJoints(data) {
+        openSheet()
+        actionDispatch.reset()
+        viewDispatch.currentOperation = "drawLine"
+        press(0, 80)
+        press(100, 80)
+        viewDispatch.currentOperation = "drawLine"
+        press(50, 45)
+        press(50, 90)
+        compare(actionDispatch.undoText, "drawLine")
+        tryCompare(drawingView, "entitiesCount", 15)
+        actionDispatch.reset()
+        actionDispatch.select(at(-5, 44), at(105, 92))
+        tryCompare(drawingView, "selectedCount", 2)
+        topItem(data.button).clicked()
+        compare(actionDispatch.undoText, "编辑")
+        compare(drawingView.entitiesCount, 15)
+        actionDispatch.undo()
+        actionDispatch.redo()
+        compare(actionDispatch.undoText, "编辑")
+        actionDispatch.selectAll()
+        topItem("bombMicroJointButton").clicked()
+        compare(actionDispatch.undoText, "bombMicroJoint")
+        tryCompare(drawingView, "entitiesCount", 16)
+        shot("ribbon_cross_" + data.button, data.button)
+        // the line with the joint is the one now in pieces: a window round
+        // one half of it holds a whole entity
+        actionDispatch.reset()
+        actionDispatch.select(at(data.piece[0], data.piece[1]), at(data.piece[2], data.piece[3]))
+        tryCompare(drawingView, "selectedCount", 1)
+        actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", 15)
     }
 
     // "起点" switches the canvas to the start-point tool.
