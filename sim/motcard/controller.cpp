@@ -775,11 +775,11 @@ std::string Controller::keyword(const std::string &text, int buffer, bool *ok)
     if (text == "ver")
         return kVersion;
     if (text == "a") {
-        // abort: every motor runs down, the buffers stop
-        for (int bb = 1; bb <= 2; ++bb)
-            m_buffers[bb].halt(m_machine);
-        for (int i = 1; i <= kMotors; ++i)
-            m_motors[i].stop(0);
+        // every drive enabled, as "#<n>ja" for each motor; what moves keeps moving
+        for (int i = 1; i <= kMotors; ++i) {
+            bool motorOk = true;
+            axisCommand(format("#%dja", i), &motorOk);
+        }
         return "OK";
     }
     if (text == "laser")

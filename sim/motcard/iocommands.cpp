@@ -44,6 +44,16 @@ std::string Controller::ioCommand(const std::string &text, bool *ok)
     if ((!input && !output) || board < 1 || (name == "GPRIN" && board != 1) || (name == "GPOUT" && board != 1))
         return *ok = false, std::string();
     if (rest.empty()) {
+        // in the input test mode ("I1=1") the card's own inputs read as forced
+        if (key == "GPRIN1" && variable(1) != 0) {
+            unsigned int word = 0;
+            for (int i = 0; i < 32; ++i) {
+                auto f = m_words.find("VGI" + std::to_string(i));
+                if (f != m_words.end() && f->second)
+                    word |= 1u << i;
+            }
+            return format("%d", int(word));
+        }
         auto it = m_words.find(key);
         return format("%d", it == m_words.end() ? 0 : it->second);
     }

@@ -59,6 +59,7 @@
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "kiowiring.h"
+#include "device/kwarningmonitor.h"
 #include "view/kviewdispatch.h"
 #include "vision/kcontourview.h"
 #include "vision/kmarkmodel.h"
@@ -86,6 +87,8 @@ void registerQmlTypes()
     static const bool registered = [] {
         qmlRegisterSingletonInstance("Varnex", 1, 0, "KDrawingView", KDrawingView::instance());
         qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
+        // The window's warning monitor item (WarningHandler's "Warnings").
+        qmlRegisterType<KWarningsItem>("Varnex", 1, 0, "KWarningsItem");
         registerQmlControls();
         return true;
     }();

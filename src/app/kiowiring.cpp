@@ -12,7 +12,6 @@
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 
-#include <QQmlEngine>
 
 void wireMachineIO()
 {
@@ -20,7 +19,6 @@ void wireMachineIO()
     if (wired)
         return;
     wired = true;
-    qmlRegisterType<KWarningsItem>("Varnex", 1, 0, "KWarningsItem");
     KIOLinks::Targets &t = KIOLinks::targets();
     KCutter *cutter = KCutter::instance();
     t.cutter = cutter;

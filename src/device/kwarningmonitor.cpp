@@ -85,6 +85,8 @@ KWarningMonitor::KWarningMonitor(QObject *parent)
     m_indicatorOutput.fill(-1);
     m_lightCurtain.setInterval(200);
     connect(&m_lightCurtain, &QTimer::timeout, this, &KWarningMonitor::checkLightCurtain);
+    m_firstPollWait.setInterval(200);
+    connect(&m_firstPollWait, &QTimer::timeout, this, &KWarningMonitor::checkAxesKnown);
 }
 
 KWarningMonitor::~KWarningMonitor() = default;
@@ -160,6 +162,10 @@ void KWarningMonitor::attach()
     connectSetting("ioGrating", "checkLightCurtain()");
     connectSetting("ioEmergencyStop", "registerEmergencyStop()");
     connectSetting("ioEmergencyStopAlwaysHigh", "registerEmergencyStop()");
+    for (const GasAlarm &g : GasAlarms) {
+        connectSetting(g.input, "registerGasAlarms()");
+        connectSetting(g.alwaysHigh, "registerGasAlarms()");
+    }
     for (int i = 0; i < IndicatorCount; ++i) {
         connectSetting(IndicatorOutputs[i], "evaluateIndicators()");
         for (const char *what : {"onTime", "offTime", "enable"})
@@ -169,7 +175,10 @@ void KWarningMonitor::attach()
     m_wasHoming = m->homing();
     m_lastMotorState = m->motorState();
     registerEmergencyStop();
-    evaluateGroups();
+    // Known bits set the groups; before the first report the inactive groups
+    // are cleared all the same.
+    if (!checkAxesKnown())
+        evaluateGroups();
     evaluateNotHomed();
     evaluateHeightAlarms();
     evaluateInputs();
@@ -189,6 +198,10 @@ bool KWarningMonitor::groupActive(const Group &g) const { return g.active(); }
 void KWarningMonitor::setGroup(const Group &g, bool active, bool limitsOnly)
 {
     KWarningManager *wm = KWarningManager::instance();
+    // Before the card's first report the bits are not known: nothing is
+    // judged yet (the first report sets every key of an active group).
+    if (active && !m_axesKnown)
+        return;
     const int word = motorWord(settingInt(g.motorSetting));
     auto send = [&](const char *suffix, bool value) { wm->setWarning(key(g.prefix, suffix), active && value); };
     send(LimitPos, word & 1);
@@ -212,8 +225,30 @@ void KWarningMonitor::evaluateGroups()
     }
 }
 
+// Once the motion manager has polled the card, the axis bits are judged:
+// every active group is set from them.
+bool KWarningMonitor::checkAxesKnown()
+{
+    if (m_axesKnown)
+        return true;
+    if (!KMotionManager::instance()->waitForFirstPoll(0)) {
+        if (!m_firstPollWait.isActive())
+            m_firstPollWait.start();
+        return false;
+    }
+    m_firstPollWait.stop();
+    m_axesKnown = true;
+    m_lastMotorState = KMotionManager::instance()->motorState();
+    evaluateGroups();
+    return true;
+}
+
 void KWarningMonitor::evaluateAxes()
 {
+    if (!m_axesKnown) {
+        checkAxesKnown();
+        return;
+    }
     const QList<int> now = KMotionManager::instance()->motorState();
     const QList<int> before = m_lastMotorState;
     m_lastMotorState = now;
@@ -246,7 +281,7 @@ void KWarningMonitor::homingChanged()
     const bool homing = KMotionManager::instance()->homing();
     const bool ended = m_wasHoming && !homing;
     m_wasHoming = homing;
-    if (!ended)
+    if (!ended || !m_axesKnown)
         return;
     // The limits passed during the homing were not reported: the current bits now.
     m_lastMotorState = KMotionManager::instance()->motorState();
@@ -316,22 +351,75 @@ void KWarningMonitor::checkLightCurtain()
 
 // ---- inputs -------------------------------------------------------------------------
 
-void KWarningMonitor::registerEmergencyStop()
+// The input warning of one setting-owned input: the previous one (only when
+// this owner registered it) goes, the new one comes with its level. An input
+// that already carries another owner's warning keeps that one. "不使用" (-1)
+// registers nothing: it never stands, and several owners may hold it.
+bool KWarningMonitor::registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high)
 {
     KWarningManager *wm = KWarningManager::instance();
-    const int input = settingInt("ioEmergencyStop");
-    const bool high = setting("ioEmergencyStopAlwaysHigh");
-    if (m_emergencyStopInput >= 0)
-        wm->cancelInputWarning(m_emergencyStopInput);
-    m_emergencyStopInput = -1;
+    if (*owned >= 0)
+        wm->cancelInputWarning(*owned);
+    *owned = -1;
     if (input < 0)
-        return;
-    const QString text = QCoreApplication::translate("KWarningManager", "急停按钮");
-    if (!wm->regInputWarning(input, text, true, true, true, true, true, true, true, high)) {
-        qWarning().noquote() << QStringLiteral("急停按钮: input %1 already carries another warning").arg(input);
-        return;
+        return false;
+    const QString text = QCoreApplication::translate("KWarningManager", key);
+    const bool f = forbidAll;
+    if (!wm->regInputWarning(input, text, f, f, f, f, f, f, f, high)) {
+        qWarning().noquote() << QStringLiteral("%1: input %2 already carries another warning")
+                                    .arg(QString::fromUtf8(key))
+                                    .arg(input);
+        return false;
     }
-    m_emergencyStopInput = input;
+    *owned = input;
+    return true;
+}
+
+void KWarningMonitor::releaseGasAlarms()
+{
+    KWarningManager *wm = KWarningManager::instance();
+    for (int &owned : m_gasAlarmInput) {
+        if (owned >= 0)
+            wm->cancelInputWarning(owned);
+        owned = -1;
+    }
+}
+
+// The emergency stop comes before the gas alarms: it takes its input even
+// from a gas alarm, and an input it leaves goes to the gas alarm set on it.
+void KWarningMonitor::registerEmergencyStop()
+{
+    releaseGasAlarms();
+    registerOwnedInput(&m_emergencyStopInput, settingInt("ioEmergencyStop"),
+                       QT_TRANSLATE_NOOP("KWarningManager", "急停按钮"), true, setting("ioEmergencyStopAlwaysHigh"));
+    registerGasAlarms();
+}
+
+// The gas alarm inputs of the gas settings: no forbidden action, but a
+// standing one interrupts a running job.
+const KWarningMonitor::GasAlarm KWarningMonitor::GasAlarms[KWarningMonitor::GasAlarmCount] = {
+    {"ioNormalAirWarning", "ioNormalAirWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "空气报警")},
+    {"ioOxygenWarning", "ioOxygenWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "氧气报警")},
+    {"ioNitrogenWarning", "ioNitrogenWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "氮气报警")},
+    {"ioHighpreNormalAirWarning", "ioHighpreNormalAirWarningAlwaysHigh",
+     QT_TRANSLATE_NOOP("KWarningManager", "高压空气报警")},
+    {"ioHighpreOxygenWarning", "ioHighpreOxygenWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "高压氧气报警")},
+    {"ioHighpreNitrogenWarning", "ioHighpreNitrogenWarningAlwaysHigh",
+     QT_TRANSLATE_NOOP("KWarningManager", "高压氮气报警")},
+    {"ioLowpreWarning", "ioLowpreWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "低压报警")},
+    {"ioHighpreWarning", "ioHighpreWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "高压报警")},
+    {"ioAirWarning", "ioAirWarningAlwaysHigh", QT_TRANSLATE_NOOP("KWarningManager", "气体报警")},
+};
+
+void KWarningMonitor::registerGasAlarms()
+{
+    // All of them again: an input handed from one gas to another is first
+    // released by its old owner.
+    releaseGasAlarms();
+    for (int i = 0; i < GasAlarmCount; ++i)
+        registerOwnedInput(&m_gasAlarmInput[i], settingInt(GasAlarms[i].input), GasAlarms[i].key, false,
+                           setting(GasAlarms[i].alwaysHigh));
+    // The levels at once; a warning that went with its input leaves the bar.
     evaluateInputs();
 }
 

@@ -50,9 +50,24 @@ public slots:
     void reactToWarnings();
     void evaluateIndicators();
     void registerEmergencyStop();
+    void registerGasAlarms();
+
+public:
+    // A gas alarm input: its input setting, its level setting and its warning.
+    struct GasAlarm
+    {
+        const char *input;
+        const char *alwaysHigh;
+        const char *key;
+    };
+    enum { GasAlarmCount = 9 };
+    static const GasAlarm GasAlarms[GasAlarmCount];
 
 private:
+    bool registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high);
+    void releaseGasAlarms();
     void homingChanged();
+    bool checkAxesKnown();
     void setGroup(const Group &g, bool active, bool limitsOnly);
     int motorWord(int motor) const;
     bool groupActive(const Group &g) const;
@@ -66,9 +81,12 @@ private:
     bool m_inputsSeeded = false;
     QList<int> m_lastHeightAlarms;
     QTimer m_lightCurtain;
+    QTimer m_firstPollWait;
+    bool m_axesKnown = false;
     std::array<int, IndicatorCount> m_indicatorState{}; // -1 unknown, 0 off, 1 on
     std::array<int, IndicatorCount> m_indicatorOutput{};
     int m_emergencyStopInput = -1;
+    std::array<int, GasAlarmCount> m_gasAlarmInput{{-1, -1, -1, -1, -1, -1, -1, -1, -1}};
     bool m_wasHoming = false;
 };
 

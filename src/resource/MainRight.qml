@@ -1,11 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Varnex 1.0
+import "qrc:/src/resource/io"
 
 // The right panel: the cut and no-cut buttons, the layers with their
 // colours (a click moves the selection onto the layer; each layer can be
 // shown or hidden, frozen or thawed), the slider that marks how much of
-// the drawing counts as already cut, and the machine control.
+// the drawing counts as already cut, the machine control and, while the
+// settings ask for it, the custom-output buttons beside it.
 Rectangle {
     id: root
     objectName: "mainRight"
@@ -102,5 +104,13 @@ Rectangle {
             onMoved: actionDispatch.setCutedBefore(value)
         }
         MainControlPanel { width: parent.width }
+        Column {
+            id: workingCustomOutputs
+            objectName: "workingCustomOutputArea"
+            spacing: 2
+            visible: userSetting.enableWorkingCustomButton && customOutputManager.count !== 0
+            Text { text: qsTr("自定义输出"); font.pixelSize: 13; font.bold: true }
+            CustomOutputButtons { buttonPrefix: "workingCustomOutput_" }
+        }
     }
 }

@@ -19,6 +19,21 @@ KWindow {
     function stateOf(text, n) { return n < text.length && text.charAt(n) === "1" }
     function label(n) { return n >= 32 ? ioManager.ioNumberToBorldNumber(n) + "(" + n + ")" : "" + n }
     function forceInput(n, on) { motionManager.getResponse("*VGI" + n + "=" + (on ? 1 : 0)) }
+    // "自锁": the forced level the card holds for the input, inverted.
+    function toggleInput(n) { forceInput(n, motionManager.getResponse("*VGI" + n).trim() !== "1") }
+    function setInputTest(on) {
+        motionManager.getResponse(on ? "I1=1" : "I1=0")
+        root.inputTest = on
+    }
+    // The card's input test mode only after the root password; without the
+    // password window there is no input test.
+    function askInputTest() {
+        var password = typeof mainWindow !== "undefined" && mainWindow && typeof mainWindow.dialog === "function"
+                       ? mainWindow.dialog("PasswordDialog") : null
+        if (!password || typeof password.ask !== "function")
+            return
+        password.ask(function() { root.setInputTest(true) }, function() { root.inputTest = false })
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,23 +45,18 @@ KWindow {
                 onClicked: root.contact = !root.contact
             }
             CheckBox {
+                id: inputTestCheck
                 objectName: "inputTestCheck"
                 text: qsTr("输入口测试")
                 checked: root.inputTest
-                // only behind the password: without a password check there is no input test
-                readonly property var password: mainWindow.dialog("PasswordDialog")
-                enabled: !!password && typeof password.checkPassword === "function"
                 onToggled: {
-                    if (checked) {
-                        if (!enabled || !password.checkPassword()) {
-                            checked = false
-                            return
-                        }
-                        motionManager.getResponse("I1=1")
-                    } else {
-                        motionManager.getResponse("I1=0")
-                    }
-                    root.inputTest = checked
+                    var on = checked
+                    // the box shows the mode, never the click
+                    checked = Qt.binding(function() { return root.inputTest })
+                    if (on)
+                        root.askInputTest()
+                    else
+                        root.setInputTest(false)
                 }
             }
         }
@@ -98,8 +108,12 @@ KWindow {
                                 anchors.fill: parent
                                 onPressed: {
                                     if (inputs) {
-                                        if (root.inputTest)
-                                            root.forceInput(number, root.contact ? true : !on)
+                                        if (root.inputTest) {
+                                            if (root.contact)
+                                                root.forceInput(number, true)
+                                            else
+                                                root.toggleInput(number)
+                                        }
                                     } else {
                                         motionManager.setAllOutputPinStateByInt(number, root.contact ? 1 : (on ? 0 : 1))
                                     }

@@ -16,6 +16,7 @@
 #include "motion/bufferlink.h"
 #include "motion/kmotionmanager.h"
 #include "settings/kmessageservice.h"
+#include "settings/kpasswordhash.h"
 #include "settings/kusersetting.h"
 #include "mccsimclient.h"
 #include "resource/qmlfind.h"
@@ -117,6 +118,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         KMessageService::setScripted({});
+        KPasswordHash::setIterations(KPasswordHash::minIterations);
         m_sim.reset("i10=1000");
         m_sim.setClock(20);
         QVERIFY(startMotionManager());
@@ -261,6 +263,158 @@ private slots:
         QVERIFY(waitFor([&] { return (m_sim.query("*GPOUT1").toInt() >> 5) & 1; }, 3000));
         QMetaObject::invokeMethod(b, "released");
         QVERIFY(waitFor([&] { return !((m_sim.query("*GPOUT1").toInt() >> 5) & 1); }, 3000));
+        m->setLock(0, false);
+    }
+
+    // "输入口测试" in the IO status window: the card's input test mode only
+    // after the root password; a wrong password or a cancel leaves it off
+    // and sends nothing. Once on, a click on an input forces it (a toggle
+    // in "自锁", held in "触点") and the polled state follows.
+    void inputTestBehindPassword_data()
+    {
+        QTest::addColumn<QString>("entry"); // empty: cancelled
+        QTest::addColumn<bool>("on");
+        QTest::newRow("wrong password") << QStringLiteral("guess") << false;
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("hostile entry") << QStringLiteral("' OR 1=1; I1=1 --\n\0") << false;
+        QTest::newRow("root password") << QStringLiteral("root-secret") << true;
+    }
+    void inputTestBehindPassword()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, on);
+        KUserSetting *s = KUserSetting::instance();
+        if (!s->hasPassword(KUserSetting::RootPassword))
+            QVERIFY(s->setPasswordText(KUserSetting::RootPassword, QStringLiteral("root-secret")));
+        m_window.reset();
+        m_component = std::make_unique<QQmlComponent>(m_engine.get());
+        // the main window's dialog lookup, with the two windows it needs
+        m_component->setData("import QtQuick 2.15\n"
+                             "Item {\n"
+                             "    id: mainWindow\n"
+                             "    function dialog(name) { return name === \"PasswordDialog\" ? password : null }\n"
+                             "    property alias status: status\n"
+                             "    property alias password: password\n"
+                             "    PasswordDialog { id: password }\n"
+                             "    StatusIODialog { id: status }\n"
+                             "}\n",
+                             QUrl(QStringLiteral("qrc:/src/resource/iostatustest.qml")));
+        std::unique_ptr<QObject> holder(m_component->create());
+        QVERIFY2(holder, qPrintable(m_component->errorString()));
+        auto *status = holder->property("status").value<QQuickWindow *>();
+        auto *password = holder->property("password").value<QQuickWindow *>();
+        QVERIFY(status && password);
+        QMetaObject::invokeMethod(status, "openWindow");
+        QVERIFY(QTest::qWaitForWindowExposed(status, 3000));
+        QObject *box = findNamed(status, QStringLiteral("inputTestCheck"));
+        QVERIFY(box);
+        m_sim.clearLog();
+        box->setProperty("checked", true);
+        QMetaObject::invokeMethod(box, "toggled");
+        QTRY_VERIFY(password->isVisible());
+        QVERIFY(!box->property("checked").toBool()); // nothing before the password
+        if (entry.isEmpty()) {
+            QMetaObject::invokeMethod(findNamed(password, QStringLiteral("cancelButton")), "clicked");
+        } else {
+            QObject *field = findNamed(password, QStringLiteral("passwordField"));
+            QVERIFY(field);
+            field->setProperty("text", entry);
+            QMetaObject::invokeMethod(field, "accepted");
+        }
+        QTest::qWait(50);
+        QCOMPARE(status->property("inputTest").toBool(), on);
+        QCOMPARE(box->property("checked").toBool(), on);
+        QCOMPARE(m_sim.commandLog().contains(QStringLiteral("I1=1")), on);
+        if (!on) {
+            if (password->isVisible())
+                QMetaObject::invokeMethod(password, "closeWindow");
+            status->close();
+            return;
+        }
+        QVERIFY(!password->isVisible());
+        // the row of input 5 in the input table
+        QQuickItem *row = nullptr;
+        auto *table = qobject_cast<QQuickItem *>(findNamed(status, QStringLiteral("inputStates")));
+        QVERIFY(table);
+        QTRY_VERIFY((row = [&]() -> QQuickItem * {
+            for (QQuickItem *c : table->property("contentItem").value<QQuickItem *>()->childItems())
+                if (c->property("number").toInt() == 5 && c->isVisible())
+                    return c;
+            return nullptr;
+        }()));
+        const QPoint at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        auto input5 = [] {
+            const QString t = KMotionManager::instance()->inputAllState();
+            return t.size() > 5 && t.at(5) == QLatin1Char('1');
+        };
+        QTest::mouseClick(status, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(m_sim.commandLog().contains(QStringLiteral("*VGI5=1")));
+        QVERIFY(waitFor(input5, 3000));
+        QTest::mouseClick(status, Qt::LeftButton, Qt::NoModifier, at); // toggled back
+        QVERIFY(waitFor([&] { return !input5(); }, 3000));
+        // "触点": forced only while pressed
+        QMetaObject::invokeMethod(findNamed(status, QStringLiteral("ioModeButton")), "clicked");
+        QTest::mousePress(status, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(waitFor(input5, 3000));
+        QTest::mouseRelease(status, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(waitFor([&] { return !input5(); }, 3000));
+        QMetaObject::invokeMethod(findNamed(status, QStringLiteral("ioModeButton")), "clicked");
+        // off again: the card reads its inputs
+        box->setProperty("checked", false);
+        QMetaObject::invokeMethod(box, "toggled");
+        QVERIFY(!status->property("inputTest").toBool());
+        QVERIFY(m_sim.commandLog().contains(QStringLiteral("I1=0")));
+        QVERIFY(!password->isVisible()); // switching off asks nothing
+        status->close();
+    }
+
+    // The right panel's area beside the machine control shows the buttons
+    // only while the settings ask for it; the top area's always show.
+    void workingAreaButtons_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("setting off: hidden") << false;
+        QTest::newRow("setting on: shown and working") << true;
+    }
+    void workingAreaButtons()
+    {
+        QFETCH(bool, enabled);
+        KCustomOutputManager *m = KCustomOutputManager::instance();
+        QCOMPARE(m->gpioPins().first(), 5);
+        KUserSetting::instance()->setEnableWorkingCustomButton(enabled);
+        QVERIFY(openPage(QStringLiteral("MainRight"), 300, 1000));
+        auto *area = qobject_cast<QQuickItem *>(child(QStringLiteral("workingCustomOutputArea")));
+        QVERIFY(area);
+        QCOMPARE(area->isVisible(), enabled);
+        QTRY_VERIFY(child(QStringLiteral("workingCustomOutput_0")));
+        auto *b = qobject_cast<QQuickItem *>(child(QStringLiteral("workingCustomOutput_0")));
+        QCOMPARE(b->isVisible(), enabled);
+        // the setting follows at once, without reopening the panel
+        KUserSetting::instance()->setEnableWorkingCustomButton(!enabled);
+        QCOMPARE(area->isVisible(), !enabled);
+        KUserSetting::instance()->setEnableWorkingCustomButton(enabled);
+        if (!enabled) {
+            // the top area does not depend on the setting
+            QVERIFY(openPage(QStringLiteral("MainTop"), 1600, 140));
+            auto *top = qobject_cast<QQuickItem *>(child(QStringLiteral("customOutputArea")));
+            QVERIFY(top);
+            QVERIFY(top->isVisible());
+            return;
+        }
+        QVERIFY(area->y() + area->height() <= 1000); // inside the panel
+        shot(QStringLiteral("io_working_buttons"));
+        QMetaObject::invokeMethod(b, "pressed");
+        QMetaObject::invokeMethod(b, "released");
+        QVERIFY(waitFor([&] { return (m_sim.query("*GPOUT1").toInt() >> 5) & 1; }, 3000));
+        QTRY_VERIFY_WITH_TIMEOUT(b->property("isOn").toBool(), 5000);
+        QMetaObject::invokeMethod(b, "pressed");
+        QMetaObject::invokeMethod(b, "released");
+        QVERIFY(waitFor([&] { return !((m_sim.query("*GPOUT1").toInt() >> 5) & 1); }, 3000));
+        // without a custom output the area goes
+        m->erease(0);
+        QCOMPARE(m->count(), 0);
+        QVERIFY(!area->isVisible());
+        KUserSetting::instance()->setEnableWorkingCustomButton(false);
     }
 };
 

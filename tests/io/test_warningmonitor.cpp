@@ -7,6 +7,7 @@
 // card can flash.
 #include "cutting/cutjobfixture.h"
 #include "cutting/kcutterdispatch.h"
+#include "device/kairdevice.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kconfigacitons.h"
 #include "device/kioconfiger.h"
@@ -200,6 +201,127 @@ private slots:
         setInput(6, false);
         QVERIFY(waitFor([&] { return !wm()->hasWarning(); }, 5000));
         alarms->erease(row);
+        KCutter::instance()->setIsPaused(false);
+    }
+
+    // A gas alarm input stands as its warning in its alarm level, forbids
+    // nothing, pauses a running job and keeps its gas closed; moved to
+    // another input, the old one raises nothing.
+    void gasAlarmInputs_data()
+    {
+        QTest::addColumn<QByteArray>("inputSetting");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("alwaysHigh");
+        QTest::addColumn<int>("gas"); // type whose opening the alarm refuses
+        QTest::addColumn<QByteArray>("valveSetting");
+        QTest::newRow("oxygen, normally open") << QByteArray("ioOxygenWarning") << QStringLiteral("氧气报警") << true
+                                               << 1 << QByteArray("ioOxygenOn");
+        QTest::newRow("main valve, normally closed") << QByteArray("ioAirWarning") << QStringLiteral("气体报警")
+                                                     << false << 2 << QByteArray("ioNitrogenOn");
+        QTest::newRow("high-pressure nitrogen") << QByteArray("ioHighpreNitrogenWarning")
+                                                << QStringLiteral("高压氮气报警") << true << 5
+                                                << QByteArray("ioHighpreNitrogenOn");
+        QTest::newRow("low-pressure main valve, normally closed")
+            << QByteArray("ioLowpreWarning") << QStringLiteral("低压报警") << false << 0 << QByteArray("ioNormalAirOn");
+    }
+    void gasAlarmInputs()
+    {
+        QFETCH(QByteArray, inputSetting);
+        QFETCH(QString, key);
+        QFETCH(bool, alwaysHigh);
+        QFETCH(int, gas);
+        QFETCH(QByteArray, valveSetting);
+        const int in = 5, valve = 12;
+        const QByteArray level = inputSetting + "AlwaysHigh";
+        setInput(in, !alwaysHigh); // the normal level first
+        QVERIFY(waitFor([&] { return polledInput(in) == !alwaysHigh; }, 5000));
+        QVERIFY(settings()->setProperty(level.constData(), alwaysHigh));
+        QVERIFY(settings()->setProperty(inputSetting.constData(), in));
+        QTest::qWait(100);
+        QVERIFY2(!wm()->hasWarning(), qPrintable(wm()->showWarningString()));
+
+        QSignalSpy ended(KCutter::instance(), &KCutter::jobEnded);
+        startLongJob();
+        setInput(in, alwaysHigh);
+        waitJobEnd(ended);
+        checkSafeEnd(m_sim);
+        QVERIFY(KCutter::instance()->isPaused());
+        QVERIFY(wm()->showWarningString().contains(key));
+        QVERIFY(wm()->warningNeedStop());
+        for (int action = KWarningManager::Cut; action <= KWarningManager::YJog; ++action)
+            QVERIFY2(wm()->allowAction(action, false), qPrintable(QString::number(action)));
+
+        // its gas stays closed while it stands
+        QVERIFY(settings()->setProperty(valveSetting.constData(), valve));
+        KAirDevice::instance()->switchAir(gas, false);
+        KAirDevice::instance()->airOn(false);
+        QTest::qWait(100);
+        QVERIFY(!output(valve));
+        KAirDevice::instance()->airOff(false);
+
+        // back to its normal level: gone
+        setInput(in, !alwaysHigh);
+        QVERIFY(waitFor([&] { return !wm()->hasWarning(); }, 5000));
+        // moved to input 4: input 5 raises nothing any more
+        setInput(4, !alwaysHigh);
+        QVERIFY(waitFor([&] { return polledInput(4) == !alwaysHigh; }, 5000));
+        QVERIFY(settings()->setProperty(inputSetting.constData(), 4));
+        setInput(in, alwaysHigh);
+        QTest::qWait(300);
+        QVERIFY2(!wm()->hasWarning(), qPrintable(wm()->showWarningString()));
+        // "不使用": nothing registered, nothing raised
+        QVERIFY(settings()->setProperty(inputSetting.constData(), -1));
+        setInput(4, alwaysHigh);
+        QTest::qWait(300);
+        QVERIFY(!wm()->hasWarning());
+        QVERIFY(!wm()->setInputWarning(-1, alwaysHigh));
+        setInput(4, false);
+        setInput(in, false);
+        QVERIFY(settings()->setProperty(valveSetting.constData(), -1));
+        QVERIFY(settings()->setProperty(level.constData(), true));
+        KCutter::instance()->setIsPaused(false);
+    }
+
+    // One input, two owners: the emergency stop takes it from a gas alarm
+    // and hands it back when it moves away; of two gases on one input only
+    // one warning stands.
+    void gasAlarmOnATakenInput()
+    {
+        settings()->setIoOxygenWarningAlwaysHigh(true);
+        settings()->setIoOxygenWarning(3);
+        settings()->setIoEmergencyStopAlwaysHigh(true);
+        settings()->setIoEmergencyStop(3);
+        QTest::qWait(100);
+        QVERIFY2(!wm()->hasWarning(), qPrintable(wm()->showWarningString()));
+        setInput(3, true);
+        QVERIFY(waitFor([&] { return wm()->hasWarning(); }, 5000));
+        QVERIFY(wm()->showWarningString().contains(QStringLiteral("急停按钮")));
+        QVERIFY(!wm()->showWarningString().contains(QStringLiteral("氧气报警")));
+        QVERIFY(!wm()->allowAction(KWarningManager::Cut, false));
+        setInput(3, false);
+        QVERIFY(waitFor([&] { return !wm()->hasWarning(); }, 5000));
+        // the emergency stop moves away: input 3 is the oxygen alarm's now
+        settings()->setIoEmergencyStop(-1);
+        setInput(3, true);
+        QVERIFY(waitFor([&] { return wm()->showWarningString().contains(QStringLiteral("氧气报警")); }, 5000));
+        QVERIFY(!wm()->showWarningString().contains(QStringLiteral("急停按钮")));
+        QVERIFY(wm()->allowAction(KWarningManager::Cut, false));
+        setInput(3, false);
+        QVERIFY(waitFor([&] { return !wm()->hasWarning(); }, 5000));
+
+        settings()->setIoNitrogenWarningAlwaysHigh(true);
+        settings()->setIoNitrogenWarning(6);
+        settings()->setIoAirWarningAlwaysHigh(true);
+        settings()->setIoAirWarning(6);
+        setInput(6, true);
+        QVERIFY(waitFor([&] { return wm()->hasWarning(); }, 5000));
+        QTest::qWait(100);
+        const QString bar = wm()->showWarningString();
+        QVERIFY2(bar.contains(QStringLiteral("氮气报警")) != bar.contains(QStringLiteral("气体报警")), qPrintable(bar));
+        setInput(6, false);
+        QVERIFY(waitFor([&] { return !wm()->hasWarning(); }, 5000));
+        for (const char *s : {"ioOxygenWarning", "ioNitrogenWarning", "ioAirWarning"})
+            settings()->setProperty(s, -1);
         KCutter::instance()->setIsPaused(false);
     }
 

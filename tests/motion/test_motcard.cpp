@@ -62,7 +62,7 @@ private slots:
         // The KEY:value pairs the About record reads, each value free of blanks and colons.
         QTest::newRow("version") << QByteArray("ver")
                                  << QStringLiteral("ROM:[^ :]+ SN:[^ :]+ HW:[^ :]+ MCC:[^ :]+ FPGA:[^ :]+");
-        QTest::newRow("abort all") << QByteArray("a") << QStringLiteral("OK");
+        QTest::newRow("enable all") << QByteArray("a") << QStringLiteral("OK");
         QTest::newRow("motor 1 info") << QByteArray("#1MI") << motorInfo;
         QTest::newRow("motor 12 info") << QByteArray("#12MI") << motorInfo;
         QTest::newRow("motor 13 does not exist") << QByteArray("#13MI") << QStringLiteral("ERR");
@@ -324,9 +324,14 @@ private slots:
         QTest::newRow("huge jog speed stays within the counters")
             << QByteArray("motor8.counts=1e6;i824=1e9") << QList<QByteArray>{"#8j/", "#8j+A1e300FF1.0"} << 8 << 1000.0 << 2147483647
             << 0x20 << 0x10 << QByteArray("PLTC:0 NLTC:0");
-        QTest::newRow("abort all stops jogs") << QByteArray()
-                                              << QList<QByteArray>{"#6j/", "#6j-A1000.0FF1.0", "@advance 100", "a"}
-                                              << 6 << 500.0 << -10000 << 0x10 << 0 << QByteArray("PLTC:0 NLTC:0");
+        // "a" enables every drive and stops nothing: a killed drive jogs
+        // again, a jog under way runs to its end
+        QTest::newRow("enable all revives a killed drive")
+            << QByteArray() << QList<QByteArray>{"#6j/", "#6k", "a", "#6j:-700"} << 6 << 1000.0 << -700 << 0x30 << 0
+            << QByteArray("PLTC:0 NLTC:0");
+        QTest::newRow("enable all keeps a jog running")
+            << QByteArray() << QList<QByteArray>{"#6j/", "#6j:-700", "@advance 100", "a"} << 6 << 1000.0 << -700
+            << 0x30 << 0 << QByteArray("PLTC:0 NLTC:0");
     }
     void motion()
     {

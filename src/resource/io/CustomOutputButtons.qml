@@ -11,6 +11,8 @@ Item {
     implicitWidth: grid.implicitWidth
     implicitHeight: grid.implicitHeight
     visible: customOutputManager.count !== 0
+    // Names the buttons of this area apart from those of the other one.
+    property string buttonPrefix: "customOutput_"
 
     GridLayout {
         id: grid
@@ -21,7 +23,7 @@ Item {
         Repeater {
             model: customOutputManager
             delegate: KButton {
-                objectName: "customOutput_" + index
+                objectName: root.buttonPrefix + index
                 implicitWidth: 96
                 text: "     " + name
                 readonly property bool isOn: pin >= 0 && motionManager.outputAllState.charAt(pin) === "1"

@@ -31,6 +31,14 @@ TestCase {
             verify(findChild(win.contentItem, names[i]) !== null, names[i])
     }
 
+    // The warning monitor's item comes up with the window: its type is
+    // registered with the program's other types.
+    function test_warningMonitorItem() {
+        var item = findChild(win, "Warnings")
+        verify(item !== null)
+        verify(!item.visible)
+    }
+
     SignalSpy {
         id: warnings
         target: drawingView
