@@ -2,7 +2,10 @@
 
 #include "kstartup.h"
 
+#include "settings/kmessageservice.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -122,10 +125,36 @@ void KStopSignals::readSignal()
         m_stopPending = true;
 }
 
+// The answer a box of the close gets when a stop signal closes the window:
+// nobody may be there to answer it, and a box that waits keeps the program
+// from ending. The closing question is answered yes; the question about
+// unsaved drawing changes no (the drawing is left as it was last saved).
+int KStopSignals::answerWhileStopping(int buttons, int defaultButton)
+{
+    using S = KMessageService;
+    if ((buttons & S::Yes) && (buttons & S::No) && (buttons & S::Cancel))
+        return S::No;
+    if (buttons & S::Yes)
+        return S::Yes;
+    if (buttons & S::Ok)
+        return S::Ok;
+    return S::fallbackAnswer(buttons, defaultButton);
+}
+
 void KStopSignals::stop()
 {
     // The windows close as the operator closes them: the main window's close
-    // handler decides, and the last window closing ends the event loop.
+    // handler decides, and the last window closing ends the event loop. Its
+    // boxes are answered here, not shown (see answerWhileStopping).
+    const KMessageService::Presenter shown = KMessageService::presenter();
+    KMessageService::setPresenter([](KMessageService::Kind kind, const QString &title, const QString &text,
+                                     int buttons, int defaultButton) {
+        const int answer = answerWhileStopping(buttons, defaultButton);
+        KStartupTrace::record(QStringLiteral("signal answers\t") + text);
+        qWarning().noquote() << "closing on a stop signal:" << KMessageService::kindName(kind) << title << text
+                             << "->" << answer;
+        return answer;
+    });
     bool closing = false;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -135,6 +164,7 @@ void KStopSignals::stop()
             }
         }
     }
+    KMessageService::setPresenter(shown);
     if (!closing)
         QCoreApplication::quit();
 }

@@ -5,8 +5,10 @@
 // close it, so its close guard, the saving of the components' state and the
 // whole machine-side shutdown run. The signal handler itself only writes the
 // signal number into a pipe (the one thing it may safely do); the event loop
-// reads it and closes the windows. A second signal ends the process at once,
-// by that signal's default action.
+// reads it and closes the windows. The boxes that close raises are answered
+// without being shown (nobody may be there to answer them): the program ends
+// instead of waiting. A second signal ends the process at once, by that
+// signal's default action.
 
 #include <QObject>
 
@@ -27,6 +29,8 @@ public:
 
     // The name of a stop signal ("SIGTERM"), for the trace.
     static QString signalName(int sig);
+    // How a message box raised by a signalled close is answered.
+    static int answerWhileStopping(int buttons, int defaultButton);
 
 private:
     explicit KStopSignals(QObject *parent);

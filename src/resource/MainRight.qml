@@ -30,9 +30,34 @@ Rectangle {
             actionDispatch.setLayerFrozen(index, value)
     }
 
-    Column {
+    // More than a window's height: the panel scrolls with its scroll bar or
+    // the wheel, never by dragging, so a held jog button stays held.
+    Flickable {
+        id: panelScroll
+        objectName: "mainRightScroll"
         anchors.fill: parent
         anchors.margins: 6
+        contentWidth: width
+        contentHeight: panelColumn.height
+        clip: true
+        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: panelScroll.contentHeight > panelScroll.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        // Beneath the controls: a wheel that no control takes scrolls the panel.
+        MouseArea {
+            width: panelScroll.contentWidth
+            height: panelScroll.contentHeight
+            acceptedButtons: Qt.NoButton
+            onWheel: {
+                var most = Math.max(0, panelScroll.contentHeight - panelScroll.height)
+                panelScroll.contentY = Math.max(0, Math.min(most, panelScroll.contentY - wheel.angleDelta.y / 2))
+            }
+        }
+    Column {
+        id: panelColumn
+        width: panelScroll.width - 8
         spacing: 4
         Row {
             spacing: 6
@@ -112,5 +137,6 @@ Rectangle {
             Text { text: qsTr("自定义输出"); font.pixelSize: 13; font.bold: true }
             CustomOutputButtons { buttonPrefix: "workingCustomOutput_" }
         }
+    }
     }
 }

@@ -137,6 +137,12 @@ void KMessageService::setPresenter(Presenter presenter)
     state().presenter = std::move(presenter);
 }
 
+KMessageService::Presenter KMessageService::presenter()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().presenter;
+}
+
 void KMessageService::setScripted(const QList<int> &answers)
 {
     QMutexLocker lock(&state().mutex);

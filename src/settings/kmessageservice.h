@@ -70,6 +70,8 @@ public:
 
     // The application's box; an empty function restores the logging default.
     static void setPresenter(Presenter presenter);
+    // The box in use (empty: the logging default).
+    static Presenter presenter();
 
     // Scripted mode: boxes are answered from the queue (then by their default
     // button) and recorded; no presenter is called.

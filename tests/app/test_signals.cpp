@@ -19,6 +19,8 @@
 
 #include <sys/types.h>
 
+#include "kstopsignals.h"
+#include "settings/kmessageservice.h"
 #include "vxsandbox.h"
 
 namespace {
@@ -85,6 +87,8 @@ private slots:
     void stopSignalRunsTheShutdown_data();
     void stopSignalRunsTheShutdown();
     void secondSignalEndsAtOnce();
+    void boxesOfASignalledClose_data();
+    void boxesOfASignalledClose();
 
 private:
     QStringList m_plainTrace;
@@ -114,21 +118,29 @@ void TestSignals::stopSignalRunsTheShutdown_data()
 {
     QTest::addColumn<int>("sig");
     QTest::addColumn<QString>("afterStep"); // sent once the trace holds this step
-    QTest::newRow("SIGTERM") << int(SIGTERM) << "exec";
-    QTest::newRow("SIGINT") << int(SIGINT) << "exec";
-    QTest::newRow("SIGHUP") << int(SIGHUP) << "exec";
-    QTest::newRow("SIGTERM during start-up") << int(SIGTERM) << "KLogRecord::open";
+    QTest::addColumn<bool>("realBoxes");    // the program's own boxes, not scripted answers
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "exec" << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << "exec" << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "exec" << false;
+    QTest::newRow("SIGTERM during start-up") << int(SIGTERM) << "KLogRecord::open" << false;
+    // nobody there to answer the closing question: it must not wait
+    QTest::newRow("SIGTERM, boxes shown") << int(SIGTERM) << "exec" << true;
+    QTest::newRow("SIGHUP, boxes shown") << int(SIGHUP) << "exec" << true;
 }
 
 void TestSignals::stopSignalRunsTheShutdown()
 {
     QFETCH(int, sig);
     QFETCH(QString, afterStep);
+    QFETCH(bool, realBoxes);
     VarnexSandbox box;
     QVERIFY2(box.isValid(), qPrintable(box.error()));
     QVERIFY(box.writeSettings(quietSettings()));
     QProcess child;
-    box.start(child, {}, box.environment(-1)); // nothing but the signal ends it
+    QProcessEnvironment env = box.environment(-1); // nothing but the signal ends it
+    if (realBoxes)
+        env.remove(QStringLiteral("VARNEX_SCRIPTED_MESSAGES"));
+    box.start(child, {}, env);
     QVERIFY(child.waitForStarted(10000));
     QVERIFY2(box.waitForStep(afterStep, 30000), qPrintable(QString::fromUtf8(child.readAllStandardError())));
     if (afterStep == QLatin1String("exec"))
@@ -183,6 +195,33 @@ void TestSignals::secondSignalEndsAtOnce()
     QCOMPARE(r.exitCode, int(SIGTERM));
     const QStringList trace = VarnexSandbox::stepNames(box.trace());
     QVERIFY2(!trace.contains(QStringLiteral("KMotionManager::shutdown")), qPrintable(trace.join('\n')));
+}
+
+// The boxes a signalled close raises get their answers at once: the closing
+// question yes, unsaved changes not saved (no file dialog to wait on), a
+// notice its Ok; any other box its default.
+void TestSignals::boxesOfASignalledClose_data()
+{
+    using S = KMessageService;
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("close it?") << int(S::Yes | S::No) << int(S::Yes) << int(S::Yes);
+    QTest::newRow("close it? default no") << int(S::Yes | S::No) << int(S::No) << int(S::Yes);
+    QTest::newRow("save the changes?") << int(S::Yes | S::No | S::Cancel) << int(S::Cancel) << int(S::No);
+    QTest::newRow("notice") << int(S::Ok) << int(S::NoButton) << int(S::Ok);
+    QTest::newRow("notice or cancel") << int(S::Ok | S::Cancel) << int(S::Cancel) << int(S::Ok);
+    QTest::newRow("retry or abort") << int(S::Retry | S::Abort) << int(S::Abort) << int(S::Abort);
+    QTest::newRow("no buttons") << int(S::NoButton) << int(S::NoButton) << S::fallbackAnswer(S::NoButton, S::NoButton);
+    QTest::newRow("every bit") << -1 << -1 << int(S::No);
+}
+
+void TestSignals::boxesOfASignalledClose()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, answer);
+    QCOMPARE(KStopSignals::answerWhileStopping(buttons, defaultButton), answer);
 }
 
 QTEST_GUILESS_MAIN(TestSignals)

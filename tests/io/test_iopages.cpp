@@ -382,7 +382,7 @@ private slots:
         KCustomOutputManager *m = KCustomOutputManager::instance();
         QCOMPARE(m->gpioPins().first(), 5);
         KUserSetting::instance()->setEnableWorkingCustomButton(enabled);
-        QVERIFY(openPage(QStringLiteral("MainRight"), 300, 1000));
+        QVERIFY(openPage(QStringLiteral("MainRight"), 300, 700));
         auto *area = qobject_cast<QQuickItem *>(child(QStringLiteral("workingCustomOutputArea")));
         QVERIFY(area);
         QCOMPARE(area->isVisible(), enabled);
@@ -401,7 +401,14 @@ private slots:
             QVERIFY(top->isVisible());
             return;
         }
-        QVERIFY(area->y() + area->height() <= 1000); // inside the panel
+        // below the machine control: the panel scrolls down to it
+        auto *scroll = qobject_cast<QQuickItem *>(child(QStringLiteral("mainRightScroll")));
+        QVERIFY(scroll);
+        const qreal bottom = scroll->property("contentHeight").toReal();
+        scroll->setProperty("contentY", qMax<qreal>(0, bottom - scroll->height()));
+        const QRectF shown = area->mapRectToItem(scroll, QRectF(0, 0, area->width(), area->height()));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= scroll->height() + 0.5,
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(shown.top()).arg(shown.bottom()).arg(scroll->height())));
         shot(QStringLiteral("io_working_buttons"));
         QMetaObject::invokeMethod(b, "pressed");
         QMetaObject::invokeMethod(b, "released");
