@@ -55,7 +55,7 @@ KSplitZoneView::KSplitZoneView(QQuickItem *parent)
     setRowColumn(5, 2);
 }
 
-KSplitZoneView::~KSplitZoneView() { deInit(); }
+KSplitZoneView::~KSplitZoneView() { waitForPendingSwitchOffs(); }
 
 KSplitZoneView *KSplitZoneView::instance()
 {
@@ -408,6 +408,10 @@ void KSplitZoneView::switchOff(int output)
 
 int KSplitZoneView::doSetOutputNumber(double platformX, double platformY)
 {
+    // After the shutdown has switched the zones off, a late head position
+    // (the card is still polled) switches nothing on again.
+    if (m_shuttingDown.load())
+        return -1;
     const QPair<int, int> z = zoneAt(platformX, platformY);
     if (z.first < 0) {
         if (m_activeOutput != -1)
@@ -433,13 +437,28 @@ void KSplitZoneView::closeAllOutputNumber()
     m_activeOutput = -1;
 }
 
-void KSplitZoneView::deInit()
+void KSplitZoneView::waitForPendingSwitchOffs()
 {
     m_shuttingDown.store(true);
     QElapsedTimer t;
     t.start();
     while (m_pending.load() > 0 && t.elapsed() < 5000)
         QThread::msleep(5);
+}
+
+// The shutdown: the delayed switch-offs end at once, and every zone output
+// goes off, the one under the head included, so the extraction does not run
+// on after the program.
+void KSplitZoneView::deInit()
+{
+    if (m_shuttingDown.load())
+        return;
+    waitForPendingSwitchOffs();
+    for (const QList<int> &row : m_outputMap)
+        for (int out : row)
+            if (out >= 0)
+                KMotionManager::instance()->setAllOutputPinStateByInt(out, 0);
+    m_activeOutput = -1;
 }
 
 // ---- stored form ----------------------------------------------------------------------------

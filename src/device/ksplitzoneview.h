@@ -79,7 +79,8 @@ public:
 
     void decode(const QJsonObject &json);
     QJsonObject encode() const;
-    // Shutdown: pending delayed switch-offs switch their outputs off now.
+    // Shutdown: pending delayed switch-offs switch their outputs off now,
+    // then every zone output goes off; later head positions switch nothing.
     void deInit();
 
     // Largest grid the page and the stored form may ask for.
@@ -120,6 +121,7 @@ signals:
     void currentCursorChanged();
 
 private:
+    void waitForPendingSwitchOffs();
     struct Transform
     {
         double s, e, f, x0, y0;

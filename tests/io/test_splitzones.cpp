@@ -296,6 +296,32 @@ private slots:
         const QPointF w = view()->screenToWorld(inside);
         QVERIFY(std::abs(w.x() - centre(2, 1).x()) < 1e-6);
     }
+
+    // The shutdown switches every zone output off at once, a delayed one
+    // and the one under the head; a head position after it switches nothing.
+    // Runs last: the view stays shut down.
+    void shutdownSwitchesTheZonesOff()
+    {
+        KUserSetting::instance()->setIsDelaySplitZoneOutput(true);
+        KUserSetting::instance()->setDelaySplitZoneOutputTimeMs(60000);
+        view()->decode(grid(5, 2, numberedMap()));
+        const QPointF a = centre(1, 0), b = centre(3, 1);
+        view()->doSetOutputNumber(a.x(), a.y());
+        view()->doSetOutputNumber(b.x(), b.y()); // A waits a minute to go off
+        QCOMPARE(outputs(), (1 << 2) | (1 << 7));
+        QElapsedTimer t;
+        t.start();
+        view()->deInit();
+        QVERIFY(t.elapsed() < 5000);
+        QCOMPARE(outputs(), 0);
+        QCOMPARE(view()->activeOutput(), -1);
+        QCOMPARE(view()->doSetOutputNumber(a.x(), a.y()), -1);
+        QTest::qWait(100);
+        QCOMPARE(outputs(), 0);
+        view()->deInit(); // twice: nothing more
+        QCOMPARE(outputs(), 0);
+        KUserSetting::instance()->setIsDelaySplitZoneOutput(false);
+    }
 };
 
 QTEST_MAIN(TestSplitZones)
