@@ -13,6 +13,21 @@
 // counter "vsPlain" is the view's time divided by it, "vsGoal16ms" the time
 // divided by the goal of 16 ms for a fitted frame of 10^5 entities.
 //
+// Frames (BM_Frame), at 10^3, 10^4 and 10^5 entities, each frame timed in
+// turn with the plain reference frame of the same view (interleaved, so that
+// a change of load hits both alike), on a transparent image as the view's
+// item gives it:
+//   fitted    the fitted view after the selection of one entity changed
+//             (the kept frame is of no use, the kept samplings are);
+//   pan       the fitted view moved by one pixel, back and forth;
+//   repaint   the fitted view with nothing changed (a repaint request from
+//             an interaction state);
+//   fresh     the fitted view with the caches off: every frame drawn afresh
+//             (the painting before the caches).
+// "vsPlain" is the mean frame over the mean reference frame, "vsGoal" the
+// mean frame over its goal (16 ms fitted, 8 ms pan). Run pinned:
+//   taskset -c 3 <build>/bin/bench_view --benchmark_filter=BM_Frame
+//
 // Pick and snap at 10^5 entities: pickEntityAt, snapPoint and a click
 // select at pointer positions near outlines; the pick is set against the
 // reference of a linear scan of every entity's nearest point ("vsLinear")
@@ -139,6 +154,53 @@ void BM_Paint(benchmark::State &state)
     state.counters["vsGoal16ms"] = mean / 16.0;
 }
 
+enum FrameKind { Fitted, Pan, Repaint, Fresh };
+
+void BM_Frame(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const auto kind = FrameKind(state.range(1));
+    Drawing &d = drawing(n);
+    KDrawingView view([&d] { return &d.doc; }, [] { return QPointF(0, 0); });
+    fitView(view, d, 1);
+    KDrawingView::setPaintCaches(kind != Fresh);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    Frame plainFrame;
+    const auto frame = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view.paint(&painter);
+        painter.end();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The view's first frame at this zoom samples every entity once.
+    frame();
+    frame();
+    const KEntityHandle toggled = d.list.at(d.list.size() / 2);
+    double total = 0.0, plain = 0.0;
+    int i = 0;
+    for (auto _ : state) {
+        switch (kind) {
+        case Fitted: toggled->setState(KEntity::SelectedState, !toggled->testState(KEntity::SelectedState)); break;
+        case Pan: view.move(QPointF((i & 1) ? -1.0 : 1.0, 0.0)); break;
+        default: break;
+        }
+        ++i;
+        const double ms = frame();
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+        plain += plainFrameMs(d, view, plainFrame);
+    }
+    toggled->setState(KEntity::SelectedState, false);
+    KDrawingView::setPaintCaches(true);
+    const double mean = total / double(state.iterations());
+    const double plainMean = plain / double(state.iterations());
+    state.counters["plainMs"] = plainMean;
+    state.counters["vsPlain"] = mean / plainMean;
+    state.counters["vsGoal"] = mean / (kind == Pan ? 8.0 : 16.0);
+}
+
 void setPickView(Drawing &d)
 {
     KDrawingView *view = KDrawingView::instance();
@@ -226,6 +288,11 @@ void BM_PickAgainstLinearScan(benchmark::State &state)
 BENCHMARK(BM_Paint)
     ->ArgNames({"n", "zoom", "overlays"})
     ->ArgsProduct({{10000, 100000, 300000}, {1, 10}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->ArgNames({"n", "kind"})
+    ->ArgsProduct({{1000, 10000, 100000}, {Fitted, Pan, Repaint, Fresh}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAgainstLinearScan)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -50,6 +50,8 @@ void KEntityDrawCache::invalidate()
 {
     std::fill(cutPathValid.begin(), cutPathValid.end(), false);
     std::fill(contourValid.begin(), contourValid.end(), false);
+    sampledCutPath = Sampled();
+    sampledContour = Sampled();
 }
 
 int KEntity::boundedLayer(int layer)

@@ -54,7 +54,22 @@ struct KEntityDrawCache
     std::array<KCutPath, levelCount> contourPaths;
     std::array<QPolygonF, levelCount> contourPolygons;
 
-    // Clears both valid flags of every level.
+    // The paths and polylines of the last drawing sampled at one pixel
+    // (the drawing without the level cache), kept for the tolerance and
+    // short-edge merge they were made with: a view that keeps its zoom
+    // draws them again as they are.
+    struct Sampled
+    {
+        bool valid = false;
+        double tolerance = 0.0;
+        bool merged = false;
+        QList<KCutPath> pieces;
+        QList<QPolygonF> polygons;
+    };
+    Sampled sampledCutPath;
+    Sampled sampledContour;
+
+    // Clears both valid flags of every level and the sampled drawings.
     void invalidate();
 };
 
@@ -243,7 +258,9 @@ public:
     quint32 chainStateWord() const override { return state; }
 
     // ---- members -------------------------------------------------------------------
-    mutable KEntityDrawCache drawCache;
+    // The extents, state word and number come first, on the object's first
+    // cache line with its virtual table pointer: a paint of a large drawing
+    // reads just these of most entities.
     double minX = 0.0; // extents, set by the kind's constructor
     double minY = 0.0;
     double maxX = 0.0;
@@ -263,6 +280,7 @@ public:
     // cut path then follows the plain contour, and cut preparation must not
     // take it for the compensated one.
     mutable bool compensationFailed = false;
+    mutable KEntityDrawCache drawCache;
 
     QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -138,6 +139,20 @@ int detailLevel(double factor)
 double levelTolerance(int level, double ratio)
 {
     return std::pow(10.0, double(std::clamp(level, 0, 4) - 3)) * ratio;
+}
+
+namespace {
+std::atomic<bool> g_keepSampled{true};
+}
+
+bool keepsSampledDrawing()
+{
+    return g_keepSampled.load(std::memory_order_relaxed);
+}
+
+void setKeepsSampledDrawing(bool keep)
+{
+    g_keepSampled.store(keep, std::memory_order_relaxed);
 }
 
 QPen cosmeticPen(const QColor &color, Qt::PenStyle style)
@@ -285,9 +300,18 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
     // Refreshing the cut path may clear the cache flags: done first, so the
     // contour stored below stays valid.
     const KCutPath &full = cutPath();
+    // Without the level cache the drawing is sampled at one pixel; the last
+    // sampling is kept while the tolerance and the merge rule stay.
+    const bool keepSampled = !useCache && KEntityDraw::keepsSampledDrawing();
+    const auto sampledFits = [&](const KEntityDrawCache::Sampled &sampled) {
+        return keepSampled && sampled.valid && sampled.tolerance == tol && sampled.merged == merge;
+    };
     if (craft.contains(QStringLiteral("cs"))) {
+        const KEntityDrawCache::Sampled &sampled = drawCache.sampledContour;
         if (useCache && drawCache.contourValid[level]) {
             drawPathPiece(drawCache.contourPolygons[level], drawCache.contourPaths[level], painter, view, *this);
+        } else if (sampledFits(sampled) && !sampled.pieces.isEmpty() && !sampled.polygons.isEmpty()) {
+            drawPathPiece(sampled.polygons.first(), sampled.pieces.first(), painter, view, *this);
         } else {
             KCutPath path = freshContour(*this, tol);
             if (merge)
@@ -298,6 +322,8 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
                 drawCache.contourPaths[level] = path;
                 drawCache.contourPolygons[level] = polygon;
                 drawCache.contourValid[level] = true;
+            } else if (keepSampled) {
+                drawCache.sampledContour = {true, tol, merge, {path}, {polygon}};
             }
         }
     }
@@ -305,6 +331,11 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
     if (useCache && drawCache.cutPathValid[level]) {
         const QList<KCutPath> &runs = drawCache.cutPathPieces[level];
         const QList<QPolygonF> &polygons = drawCache.cutPathPolygons[level];
+        for (int i = 0; i < polygons.size() && i < runs.size(); ++i)
+            drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this);
+    } else if (sampledFits(drawCache.sampledCutPath)) {
+        const QList<KCutPath> &runs = drawCache.sampledCutPath.pieces;
+        const QList<QPolygonF> &polygons = drawCache.sampledCutPath.polygons;
         for (int i = 0; i < polygons.size() && i < runs.size(); ++i)
             drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this);
     } else {
@@ -330,6 +361,8 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
             drawCache.cutPathPolygons[level] = polygons;
             drawCache.cutPathPieces[level] = runs;
             drawCache.cutPathValid[level] = true;
+        } else if (keepSampled) {
+            drawCache.sampledCutPath = {true, tol, merge, runs, polygons};
         }
     }
 

@@ -26,6 +26,11 @@ namespace KEntityDraw {
 int detailLevel(double factor);
 // Chord tolerance of a detail level's cache: 10^(level - 3) * ratio.
 double levelTolerance(int level, double ratio);
+// Whether the drawing sampled at one pixel is kept per entity and drawn
+// again while the zoom stays (on by default). Off, every drawing samples
+// afresh: the reference the kept drawing is checked against.
+bool keepsSampledDrawing();
+void setKeepsSampledDrawing(bool keep);
 // A cosmetic pen (width 0) with square caps and bevel joins.
 QPen cosmeticPen(const QColor &color, Qt::PenStyle style = Qt::SolidLine);
 

@@ -8,6 +8,7 @@
 #include "entity/kentityviewlink.h"
 #include "geometry/kcurvehelpers.h"
 #include "settings/kdeviceconfig.h"
+#include "log/kstatictables.h"
 #include "settings/kusersetting.h"
 
 #include <QElapsedTimer>
@@ -452,13 +453,17 @@ void KDrawingView::paint(QPainter *painter)
     KViewPieces::ItemList items;
     const KViewPieces::LayerVisibility layerVisible;
     // When every entity is visible the counters come from the one walk over
-    // the visible items; otherwise from the document.
+    // the visible items (which also takes their fingerprint); otherwise from
+    // the document.
     KViewPieces::DocumentCounts counts;
+    quint64 fingerprint = 0;
+    bool unsettled = false;
     bool countInPaint = false;
     if (doc) {
         setEntitiesCount(doc->entityCount());
         items = KViewPieces::visibleItems(*doc, worldBox(width(), height(), f, o));
         countInPaint = items.size() == size_t(doc->entityCount());
+        fingerprint = KViewPieces::fingerprint(items, layerVisible, counts, &unsettled);
         if (!countInPaint) {
             setSelectedCount(doc->selectedCount());
             setFlattenCount(doc->cutEntityCount());
@@ -468,13 +473,110 @@ void KDrawingView::paint(QPainter *painter)
     painter->setWorldTransform(viewTransform(f, o));
     emit notifyUpdateTarget();
 
+    // Normal mode publishes the time of its entity drawing.
+    int entityMs = -1;
+    if (!paintCaches() || !KViewFrame::canKeep(painter)) {
+        drawScene(painter, items, layerVisible, entityMs);
+    } else {
+        if (!m_frame)
+            m_frame = std::make_unique<KViewFrame>();
+        const KViewFrameKey key = frameKey(painter, doc, items.size(), fingerprint);
+        if (!m_frame->holds(key)) {
+            QElapsedTimer clock;
+            clock.start();
+            const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
+            const bool recordable = int(items.size()) <= overloadLimit && !dragging && !m_orderVisible
+                                    && !m_jumplineVisible;
+            const KViewReplay *replay = recordable ? m_frame->replayFor(key) : nullptr;
+            KViewReplay record;
+            record.valid = recordable && !replay;
+            // Overload mode draws a selection of the items: the list the
+            // fingerprint was taken of stays as it is.
+            std::vector<const KEntityHandle *> drawn;
+            if (int(items.size()) > overloadLimit)
+                drawn = items;
+            QPainter *layer = m_frame->begin(painter);
+            layer->setWorldTransform(viewTransform(f, o));
+            bool settles = false;
+            m_layerImage = m_frame->image();
+            drawScene(layer, drawn.empty() ? items : drawn, layerVisible, entityMs, replay,
+                      record.valid ? &record : nullptr, &settles);
+            m_layerImage = nullptr;
+            m_frame->end();
+            // Drawing settles cut paths still to be recomputed: then the
+            // frame is told by what the entities are after it.
+            KViewPieces::DocumentCounts unused;
+            unsettled = unsettled && settles;
+            m_frame->keep(unsettled ? frameKey(painter, doc, items.size(),
+                                               KViewPieces::fingerprint(items, layerVisible, unused))
+                                    : key,
+                          replay ? nullptr : &record);
+            if (entityMs >= 0)
+                entityMs = int(clock.elapsed());
+        } else if (int(items.size()) <= overloadLimit) {
+            entityMs = 0;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        m_frame->drawOnto(painter);
+        if (entityMs >= 0)
+            entityMs += int(clock.elapsed());
+    }
+    if (entityMs >= 0)
+        settings->setDrawFrameTimeMs(entityMs);
+
+    if (countInPaint) {
+        setSelectedCount(counts.selected);
+        setFlattenCount(counts.hasGroups ? doc->cutEntityCount() : counts.cut);
+    }
+
+    painter->resetTransform();
+    emit sendDraw(painter);
+}
+
+KViewFrameKey KDrawingView::frameKey(const QPainter *painter, const KDocument *doc, size_t itemCount,
+                                       quint64 fingerprint) const
+{
+    KUserSetting *s = KUserSetting::instance();
+    KViewFrameKey key;
+    key.document = doc;
+    key.entityCount = doc ? doc->entityCount() : 0;
+    key.itemCount = itemCount;
+    key.fingerprint = fingerprint;
+    key.deviceSize = QSize(painter->device()->width(), painter->device()->height());
+    key.devicePixelRatio = painter->device()->devicePixelRatioF();
+    key.renderHints = painter->renderHints();
+    key.font = painter->font();
+    key.pen = painter->pen();
+    key.brush = painter->brush();
+    key.numbers = {m_factor, m_offset.x(), m_offset.y(), m_dragX, m_dragY, width(), height(), s->simpleDrawRatio()};
+    key.flags = {m_startPointVisible, m_orderVisible, m_arrowVisible, m_jumplineVisible, m_notClosedRectVisible,
+                 KEntityViewLink::notClosedRedVisible(), s->isUseDrawCache(), s->isSimpleDraw(),
+                 s->microJointVisible(), s->isCutCube(), s->isPurpleShowEntity(), s->isEnableVision()};
+    key.cutRangeColor = m_cutRangeColor;
+    key.frame = cutRangeFrame();
+    key.origin = workOrigin();
+    key.layerVisible = VxStatic::layerVisible;
+    key.layerFrozen = VxStatic::layerFrozen;
+    key.layerColors = VxStatic::layerColors;
+    return key;
+}
+
+void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle *> &items,
+                             const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
+                             const KViewReplay *replay, KViewReplay *record, bool *settles)
+{
+    // Whether the drawing reads the cut path or bounds of an entity that
+    // has them still to compute (and so changes its state word).
+    constexpr quint32 unsettledBits = KEntity::CutPathDirtyState | KEntity::BoundsDirtyState;
+    bool settled = false;
+    const auto reads = [&](const KEntity &e) { settled = settled || (e.state & unsettledBits); };
+    KDocument *doc = document();
+    const double f = m_factor;
+    KUserSetting *settings = KUserSetting::instance();
+
     const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
     if (int(items.size()) > overloadLimit) {
-        if (countInPaint)
-            for (size_t i = 0; i < items.size(); ++i) {
-                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
-                counts.add(**items[i], layerVisible);
-            }
         // Largest first by width plus height, sorted as (size, item) pairs so
         // that the sort does not reach into the entities.
         std::vector<std::pair<double, const KEntityHandle *>> bySize;
@@ -489,7 +591,7 @@ void KDrawingView::paint(QPainter *painter)
         items.resize(overloadLimit);
         for (int i = 0; i < overloadLimit; ++i)
             items[size_t(i)] = bySize[size_t(i)].second;
-        KViewPieces::PointBatch points;
+        KViewPieces::PointBatch points(f, m_offset);
         for (const KEntityHandle *item : items) {
             const KEntityHandle &e = *item;
             if (!layerVisible(*e))
@@ -501,7 +603,7 @@ void KDrawingView::paint(QPainter *painter)
             painter->setPen(KEntityDraw::cosmeticPen(e->displayColor()));
             e->draw(painter, this);
         }
-        points.flush(painter);
+        points.flush(painter, m_layerImage);
         if (dragging) {
             for (const KEntityHandle *item : items) {
                 const KEntityHandle &e = *item;
@@ -516,25 +618,30 @@ void KDrawingView::paint(QPainter *painter)
     } else {
         QElapsedTimer clock;
         clock.start();
-        KViewPieces::PointBatch points;
-        for (size_t i = 0; i < items.size(); ++i) {
-            KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
-            const KEntityHandle &e = *items[i];
-            if (countInPaint)
-                counts.add(*e, layerVisible);
-            if (!layerVisible(*e))
-                continue;
+        KViewPieces::PointBatch points(f, m_offset);
+        // One item as the paint draws it: a text's own drawing first, then
+        // its pieces, or the entity itself (below 5 pixels the one point its
+        // drawing would give, drawn with the others at the end).
+        const auto drawItem = [&](const KEntityHandle &e, quint32 index) {
+            reads(*e);
             if (e->type() == TEXT)
                 e->draw(painter, this);
             if (!KViewPieces::hasPieces(*e)) {
-                // Drawn as its own single piece; entities below 5 pixels are
-                // the one point their drawing would give, drawn together.
-                if (KViewPieces::drawsAsOnePoint(*e, f))
-                    points.add(e->displayColor(), QPointF(e->minX, e->maxY));
-                else
+                if (KViewPieces::drawsAsOnePoint(*e, f)) {
+                    const QRgb color = e->displayColor().rgba();
+                    const QPointF corner(e->minX, e->maxY);
+                    points.add(QColor::fromRgba(color), corner);
+                    if (record)
+                        record->points.emplace_back(color, corner);
+                } else {
                     e->draw(painter, this);
-                continue;
+                    if (record)
+                        record->drawn.push_back(index);
+                }
+                return;
             }
+            if (record)
+                record->drawn.push_back(index);
             const bool selected = e->isSelected();
             const bool pending = e->testState(KEntity::ManualOrderPendingState);
             for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
@@ -542,10 +649,42 @@ void KDrawingView::paint(QPainter *painter)
                     piece->setState(KEntity::SelectedState, selected);
                     piece->setState(KEntity::ManualOrderPendingState, pending);
                 }
+                reads(*piece);
                 piece->draw(painter, this);
             }
+        };
+        // The items the overlays may mark, noted on the same walk: the
+        // overlay passes then read only those.
+        std::vector<quint32> orderItems, startItems, cutItems;
+        if (replay) {
+            for (const auto &point : replay->points)
+                points.add(QColor::fromRgba(point.first), point.second);
+            for (quint32 index : replay->drawn)
+                drawItem(*items[index], index);
+            startItems = replay->startItems;
+        } else {
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                const KEntityHandle &e = *items[i];
+                const quint32 index = quint32(i);
+                const bool pieces = KViewPieces::hasPieces(*e);
+                if (e->layer() != 0) {
+                    cutItems.push_back(index);
+                    if (e->type() == POINT || !(f * entitySize(*e) < kOrderMinSize))
+                        orderItems.push_back(index);
+                    if (pieces || !(f * entitySize(*e) < kStartPointMinSize))
+                        startItems.push_back(index);
+                } else if (pieces) {
+                    startItems.push_back(index);
+                }
+                if (!layerVisible(*e))
+                    continue;
+                drawItem(e, index);
+            }
+            if (record)
+                record->startItems = startItems;
         }
-        points.flush(painter);
+        points.flush(painter, m_layerImage);
         if (dragging) {
             for (const KEntityHandle *item : items) {
                 const KEntityHandle &e = *item;
@@ -565,7 +704,7 @@ void KDrawingView::paint(QPainter *painter)
                 }
             }
         }
-        settings->setDrawFrameTimeMs(int(clock.elapsed()));
+        entityMs = int(clock.elapsed());
 
         if (doc && (m_orderVisible || m_jumplineVisible))
             KViewPieces::refreshOrder(*doc);
@@ -573,13 +712,8 @@ void KDrawingView::paint(QPainter *painter)
             painter->save();
             painter->resetTransform();
             painter->setPen(QPen(Qt::white));
-            for (size_t i = 0; i < items.size(); ++i) {
-                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
-                const KEntityHandle &e = *items[i];
-                if (e->layer() == 0)
-                    continue;
-                if (e->type() != POINT && f * entitySize(*e) < kOrderMinSize)
-                    continue;
+            for (quint32 index : orderItems) {
+                const KEntityHandle &e = *items[index];
                 const QPointF at = worldToScreen(e->startPoint()) + QPointF(5.0, 0.0);
                 painter->drawStaticText(at, QStaticText(QString::number(e->order)));
             }
@@ -595,15 +729,17 @@ void KDrawingView::paint(QPainter *painter)
                     return;
                 painter->drawEllipse(piece.startPoint(), r, r);
             };
-            for (size_t i = 0; i < items.size(); ++i) {
-                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
-                const KEntityHandle &e = *items[i];
+            for (quint32 index : startItems) {
+                const KEntityHandle &e = *items[index];
                 if (!KViewPieces::hasPieces(*e)) {
+                    reads(*e);
                     disc(*e);
                     continue;
                 }
-                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false))
+                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
+                    reads(*piece);
                     disc(*piece);
+                }
             }
             painter->setBrush(Qt::NoBrush);
         }
@@ -611,12 +747,9 @@ void KDrawingView::paint(QPainter *painter)
             // Sorted by number as (number, item) pairs, so that the sort
             // does not reach into the entities.
             std::vector<std::pair<qint32, const KEntityHandle *>> cut;
-            cut.reserve(items.size());
-            for (size_t i = 0; i < items.size(); ++i) {
-                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
-                if ((*items[i])->layer() != 0)
-                    cut.emplace_back((*items[i])->order, items[i]);
-            }
+            cut.reserve(cutItems.size());
+            for (quint32 index : cutItems)
+                cut.emplace_back((*items[index])->order, items[index]);
             std::stable_sort(cut.begin(), cut.end(),
                              [](const auto &a, const auto &b) { return a.first < b.first; });
             const auto innerJumps = [&](const KEntityHandle &e) {
@@ -648,11 +781,6 @@ void KDrawingView::paint(QPainter *painter)
         }
     }
 
-    if (countInPaint) {
-        setSelectedCount(counts.selected);
-        setFlattenCount(counts.hasGroups ? doc->cutEntityCount() : counts.cut);
-    }
-
     if (doc && settings->isEnableVision())
         KViewPieces::drawVisionGroups(painter, *doc, this);
 
@@ -667,8 +795,21 @@ void KDrawingView::paint(QPainter *painter)
         painter->drawLine(QLineF(p.x(), p.y() - arm, p.x(), p.y() + arm));
     }
 
-    painter->resetTransform();
-    emit sendDraw(painter);
+    // The overload drawing, the moved preview, the order and jump overlays
+    // and the vision groups read more than the walk above tells.
+    if (settles)
+        *settles = settled || int(items.size()) >= overloadLimit || dragging || m_orderVisible || m_jumplineVisible
+                   || (doc && settings->isEnableVision());
+}
+
+bool KDrawingView::paintCaches()
+{
+    return KEntityDraw::keepsSampledDrawing();
+}
+
+void KDrawingView::setPaintCaches(bool on)
+{
+    KEntityDraw::setKeepsSampledDrawing(on);
 }
 
 void KDrawingView::drawClippedDocument(KDocument *document, QPainter *painter, double width, double height,

@@ -14,13 +14,24 @@
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QRectF>
+#include <QSharedPointer>
 #include <QString>
 
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class KDocument;
+class KEntity;
+class KViewFrame;
+struct KViewFrameKey;
+struct KViewReplay;
+class QImage;
 class QPainter;
+namespace KViewPieces {
+class LayerVisibility;
+}
 
 class KDrawingView : public QQuickPaintedItem
 {
@@ -74,6 +85,15 @@ public:
     static constexpr int overloadLimit = 100000;
 
     void paint(QPainter *painter) override;
+
+    // A paint draws the last frame again while nothing it was drawn from has
+    // changed (the document's entities and their state words and numbers,
+    // the layer tables, the view's transform, size and switches, the
+    // settings the drawing reads), and the entities keep their drawing
+    // sampled at one pixel while the zoom stays. Off, every paint draws
+    // everything afresh. On by default, for every view.
+    static bool paintCaches();
+    static void setPaintCaches(bool on);
 
     // Draws the entities of document that meet the area of width x height
     // pixels under the transform of scale and offset, each in its colour.
@@ -133,6 +153,18 @@ signals:
 
 private:
     void fitEntities(bool selectedOnly);
+    // Steps of the paint after the transform: entities, moved preview,
+    // overlays, vision groups, frame and cross. entityMs is set to the time
+    // of the entity drawing in normal mode. A normal-mode paint without drag
+    // preview, order numbers and jump lines can note into record what it
+    // drew, and a later paint of the same items at the same zoom draw from
+    // that (replay) instead of walking every item again. settles tells
+    // whether the drawing may have computed an entity's cut path or bounds.
+    void drawScene(QPainter *painter, std::vector<const QSharedPointer<KEntity> *> &items,
+                   const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
+                   const KViewReplay *replay = nullptr, KViewReplay *record = nullptr, bool *settles = nullptr);
+    KViewFrameKey frameKey(const QPainter *painter, const KDocument *doc, size_t itemCount,
+                           quint64 fingerprint) const;
     void applyZoom(const QPointF &ref, double newFactor);
 
     double m_factor = 1.0;
@@ -163,4 +195,8 @@ private:
     OriginGetter m_getWorkOrigin;
     // The second view frames the other X axis's cutting range.
     bool m_showsOtherAxis = false;
+    // The last frame painted with the caches on.
+    std::unique_ptr<KViewFrame> m_frame;
+    // While a paint draws into the frame's image: that image.
+    QImage *m_layerImage = nullptr;
 };

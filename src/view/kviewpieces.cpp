@@ -13,6 +13,9 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace KViewPieces {
 
@@ -68,25 +71,61 @@ bool drawsAsOnePoint(const KEntity &entity, double factor)
 
 void PointBatch::add(const QColor &color, const QPointF &point)
 {
+    // The arithmetic of QTransform's scaling map for (f, 0, 0, -f, o.x, o.y),
+    // so that a point lands on the pixel the transformed drawing gives.
+    const QPointF device(m_factor * point.x() + m_offset.x(), -m_factor * point.y() + m_offset.y());
     const QRgb key = color.rgba();
-    for (auto &run : m_runs) {
-        if (run.first == key) {
-            run.second.append(point);
+    if (m_last < m_runs.size() && m_runs[m_last].first == key) {
+        m_runs[m_last].second.append(device);
+        return;
+    }
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        if (m_runs[i].first == key) {
+            m_runs[i].second.append(device);
+            m_last = i;
             return;
         }
     }
     QPolygonF run;
-    run.append(point);
+    run.append(device);
     m_runs.emplace_back(key, std::move(run));
+    m_last = m_runs.size() - 1;
 }
 
-void PointBatch::flush(QPainter *painter)
+void PointBatch::flush(QPainter *painter, QImage *direct)
 {
+    if (m_runs.empty())
+        return;
+    // An aliased cosmetic point lands on the pixel (floor(x + 0.5),
+    // floor(y + 0.5)) of the device, or nowhere outside it; an opaque one
+    // replaces that pixel. Into an image of the paint's own (no clip, no
+    // scaling) such points are written straight.
+    const bool writable = direct && !direct->isNull() && direct->format() == QImage::Format_ARGB32_Premultiplied
+                          && direct->devicePixelRatioF() == 1.0
+                          && !(painter->renderHints() & QPainter::Antialiasing) && !painter->hasClipping()
+                          && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+                          && painter->opacity() == 1.0;
+    painter->save();
+    painter->resetTransform();
     for (const auto &run : m_runs) {
+        if (writable && qAlpha(run.first) == 255) {
+            const double w = direct->width(), h = direct->height();
+            const qsizetype line = direct->bytesPerLine();
+            uchar *bits = direct->bits();
+            for (const QPointF &p : run.second) {
+                const double x = std::floor(p.x() + 0.5);
+                const double y = std::floor(p.y() + 0.5);
+                if (x >= 0.0 && x < w && y >= 0.0 && y < h)
+                    reinterpret_cast<QRgb *>(bits + qsizetype(y) * line)[qsizetype(x)] = run.first;
+            }
+            continue;
+        }
         painter->setPen(KEntityDraw::cosmeticPen(QColor::fromRgba(run.first)));
         painter->drawPoints(run.second);
     }
+    painter->restore();
     m_runs.clear();
+    m_last = 0;
 }
 
 LayerVisibility::LayerVisibility()
@@ -97,6 +136,124 @@ LayerVisibility::LayerVisibility()
         m_frozen[layer] = VxStatic::layerFrozen.value(KEntity::boundedLayer(layer), false);
     }
 }
+
+namespace {
+
+inline void mix(quint64 &h, quint64 v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+} // namespace
+
+quint64 fingerprint(const ItemList &items, const LayerVisibility &layers, DocumentCounts &counts, bool *unsettled)
+{
+    quint64 h = items.size();
+    quint32 dirty = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        prefetch(items, i + prefetchDistance);
+        const KEntityHandle &e = *items[i];
+        counts.add(*e, layers);
+        mix(h, quint64(quintptr(e.data())));
+        mix(h, quint64(e->state) | (quint64(quint32(e->order)) << 32));
+        dirty |= e->state;
+        if (!hasPieces(*e))
+            continue;
+        // Pieces may be built anew by each flattening: told by what they are.
+        for (const KEntityHandle &piece : pieces(e, false, false)) {
+            if (!piece)
+                continue;
+            mix(h, quint64(piece->state) | (quint64(quint32(piece->order)) << 32));
+            dirty |= piece->state;
+            mix(h, quint64(piece->type()));
+            mix(h, std::hash<double>()(piece->minX) ^ (std::hash<double>()(piece->maxY) << 1));
+        }
+    }
+    if (unsettled)
+        *unsettled = dirty & (KEntity::CutPathDirtyState | KEntity::BoundsDirtyState);
+    return h;
+}
+
+} // namespace KViewPieces
+
+bool KViewFrameKey::operator==(const KViewFrameKey &o) const
+{
+    // Numbers compare by their bits, so that a value that is not a number
+    // still equals itself.
+    const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (!sameBits(numbers[i], o.numbers[i]))
+            return false;
+    const auto samePoint = [&](const QPointF &a, const QPointF &b) {
+        return sameBits(a.x(), b.x()) && sameBits(a.y(), b.y());
+    };
+    const auto sameRect = [&](const QRectF &a, const QRectF &b) {
+        return samePoint(a.topLeft(), b.topLeft()) && samePoint(a.bottomRight(), b.bottomRight());
+    };
+    return document == o.document && entityCount == o.entityCount && itemCount == o.itemCount
+           && fingerprint == o.fingerprint && deviceSize == o.deviceSize
+           && sameBits(devicePixelRatio, o.devicePixelRatio) && renderHints == o.renderHints && flags == o.flags
+           && cutRangeColor == o.cutRangeColor && sameRect(frame, o.frame) && samePoint(origin, o.origin)
+           && layerVisible == o.layerVisible && layerFrozen == o.layerFrozen && layerColors == o.layerColors
+           && pen == o.pen && brush == o.brush && font == o.font;
+}
+
+bool KViewFrame::canKeep(const QPainter *painter)
+{
+    const QPaintDevice *device = painter ? painter->device() : nullptr;
+    return device && device->width() > 0 && device->height() > 0 && painter->isActive()
+           && painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0;
+}
+
+QPainter *KViewFrame::begin(const QPainter *target)
+{
+    const QPaintDevice *device = target->device();
+    const QSize size(device->width(), device->height());
+    if (m_image.size() != size)
+        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_image.setDevicePixelRatio(device->devicePixelRatioF());
+    m_image.fill(Qt::transparent);
+    m_painter.begin(&m_image);
+    m_painter.setRenderHints(target->renderHints());
+    m_painter.setFont(target->font());
+    m_painter.setPen(target->pen());
+    m_painter.setBrush(target->brush());
+    return &m_painter;
+}
+
+void KViewFrame::end()
+{
+    m_painter.end();
+}
+
+void KViewFrame::keep(const KViewFrameKey &key, KViewReplay *record)
+{
+    m_key = key;
+    m_valid = true;
+    if (record)
+        m_replay = std::move(*record);
+}
+
+const KViewReplay *KViewFrame::replayFor(const KViewFrameKey &key) const
+{
+    if (!m_replay.valid)
+        return nullptr;
+    // numbers[1] and [2] are the offset.
+    KViewFrameKey moved = key;
+    moved.numbers[1] = m_key.numbers[1];
+    moved.numbers[2] = m_key.numbers[2];
+    return moved == m_key ? &m_replay : nullptr;
+}
+
+void KViewFrame::drawOnto(QPainter *target) const
+{
+    target->save();
+    target->resetTransform();
+    target->drawImage(QPointF(0.0, 0.0), m_image);
+    target->restore();
+}
+
+namespace KViewPieces {
 
 KEntityList childPieces(const KEntityHandle &entity)
 {

@@ -6,9 +6,16 @@
 
 #include "entity/kentity.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 #include <QRectF>
+#include <QSize>
 
 #include <array>
 #include <utility>
@@ -40,14 +47,23 @@ KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCut
 // pixels.
 bool drawsAsOnePoint(const KEntity &entity, double factor);
 
-// Single points of small entities collected per colour and drawn together.
+// Single points of small entities collected per colour and drawn together,
+// in device pixels: each point is mapped here as the painter's world
+// transform of the view (factor, offset) would map it, and drawn with no
+// transform.
 class PointBatch
 {
 public:
+    PointBatch(double factor, const QPointF &offset) : m_factor(factor), m_offset(offset) {}
     void add(const QColor &color, const QPointF &point);
-    void flush(QPainter *painter);
+    // Draws the points through the painter, or, when direct is the image the
+    // painter draws on (the paint's own, not shared), writes them into it.
+    void flush(QPainter *painter, QImage *direct = nullptr);
 
 private:
+    double m_factor;
+    QPointF m_offset;
+    size_t m_last = 0;
     std::vector<std::pair<QRgb, QPolygonF>> m_runs;
 };
 
@@ -95,6 +111,15 @@ inline void prefetch(const ItemList &items, size_t i)
     }
 }
 
+// A fingerprint of the visible items: each item's identity, state word
+// (selection, layer, closed, done and dirty bits among others) and number,
+// and for items drawn as pieces the same of each piece. The walk also counts
+// the selected and cut items into counts. unsettled (when given) tells
+// whether an item's cut path or bounds are still to be recomputed, which the
+// drawing does (so that the fingerprint after it differs).
+quint64 fingerprint(const ItemList &items, const LayerVisibility &layers, DocumentCounts &counts,
+                    bool *unsettled = nullptr);
+
 // The direct pieces of an entity for the inner jump lines: a group's members,
 // nothing for anything else.
 KEntityList childPieces(const KEntityHandle &entity);
@@ -104,3 +129,76 @@ void refreshOrder(KDocument &document);
 void drawVisionGroups(QPainter *painter, KDocument &document, const KDrawingView *view);
 
 } // namespace KViewPieces
+
+// Everything a frame of the drawing view is drawn from, besides the entities
+// themselves (told by the fingerprint of the visible items).
+struct KViewFrameKey
+{
+    const KDocument *document = nullptr;
+    int entityCount = 0;
+    size_t itemCount = 0;
+    quint64 fingerprint = 0;
+    QSize deviceSize;
+    qreal devicePixelRatio = 1.0;
+    QPainter::RenderHints renderHints;
+    QFont font;
+    QPen pen;
+    QBrush brush;
+    // factor, offset, drag, item size, simple-drawing ratio
+    std::array<double, 8> numbers{};
+    std::array<bool, 12> flags{};
+    QColor cutRangeColor;
+    QRectF frame;
+    QPointF origin;
+    QList<bool> layerVisible;
+    QList<bool> layerFrozen;
+    QList<QColor> layerColors;
+
+    bool operator==(const KViewFrameKey &o) const;
+};
+
+// What a normal-mode paint drew, by item index: the points of the items
+// drawn as one point (colour, world position, in drawing order), the items
+// drawn by their own code, and the items the start-point overlay may mark.
+// It holds while the items, their state and the zoom are those it was noted
+// at; the offset may differ.
+struct KViewReplay
+{
+    bool valid = false;
+    std::vector<std::pair<QRgb, QPointF>> points;
+    std::vector<quint32> drawn;
+    std::vector<quint32> startItems;
+};
+
+// The last frame of a view, drawn on a transparent image of the target's
+// size and drawn over the target while its key holds. Over a transparent
+// target (the view's own item) the result is the same pixels as drawing
+// straight onto it.
+class KViewFrame
+{
+public:
+    // Whether a frame can stand in for drawing on this painter: plain
+    // source-over at full opacity onto a device of some size.
+    static bool canKeep(const QPainter *painter);
+    bool holds(const KViewFrameKey &key) const { return m_valid && key == m_key; }
+    // A painter on the cleared image, set up like the target's.
+    QPainter *begin(const QPainter *target);
+    void end();
+    // Keeps the key of the frame just drawn, and the record of what it drew
+    // when given (else the record kept so far stays: the frame was drawn from it).
+    void keep(const KViewFrameKey &key, KViewReplay *record);
+    // The record of the last frame when it holds for a frame of this key
+    // (the same in all but the offset), else nullptr.
+    const KViewReplay *replayFor(const KViewFrameKey &key) const;
+    // Draws the image over the target in device pixels.
+    void drawOnto(QPainter *target) const;
+    // The image begin() draws on.
+    QImage *image() { return &m_image; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    KViewFrameKey m_key;
+    bool m_valid = false;
+    KViewReplay m_replay;
+};

@@ -1,0 +1,380 @@
+// The drawing view's kept frame and kept samplings against painting afresh:
+// a mixed drawing of a thousand entities (polylines with arcs, circles,
+// lines, arcs, ellipses, points, a group, craft with leads, micro-joints and
+// cooling points, several layers) is painted with the caches on and then
+// again with them off after every step of a scenario (zoom, pan, resize,
+// selection, layer visibility, drag preview, overlays, edits with undo and
+// redo, craft changes, order numbers, cut-done marks), and the two images must
+// be the same pixel for pixel. A step that changes what is drawn must change
+// the cached image too, so a frame kept too long shows.
+//
+// The images start transparent, as the view's own item does: over a
+// transparent target drawing the kept frame is the same as drawing straight
+// onto it. Over an opaque target only pixels of partial coverage (text) could
+// round apart, so the opaque case is checked on a drawing without text.
+
+#include "document/kdocument.h"
+#include "entity/kentities.h"
+#include "log/kstatictables.h"
+#include "settings/kusersetting.h"
+#include "view/kdrawingview.h"
+#include "view/kundocommand.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <cfloat>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+KEntityHandle mixedEntity(int i)
+{
+    const double x = (i % 40) * 30.0;
+    const double y = (i / 40) * 30.0;
+    KEntityHandle e;
+    switch (i % 7) {
+    case 0:
+        e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+            {x, y, 0}, {x + 15, y, 0.4}, {x + 18, y + 6, 0}, {x + 18, y + 12, 0}, {x + 6, y + 15, -0.3}, {x, y, 0}});
+        break;
+    case 1: e = makeEntity<KEntityCircle>(x + 8, y + 8, 3.0 + (i % 5), 0.0, false); break;
+    case 2: e = makeEntity<KEntityLine>(x, y, x + 20.0, y + 9.0); break;
+    case 3: e = makeEntity<KEntityArc>(x + 8, y + 8, 8.0, 0.3, 2.6); break;
+    case 4: e = makeEntity<KEntityEllipse>(x + 10, y + 8, 8.0, 0.0, 0.5, 0.0, 2 * M_PI); break;
+    case 5: e = makeEntity<KEntityPoint>(x + 5, y + 5); break;
+    default:
+        // Tiny parts: points at the fitted zoom, outlines when zoomed in.
+        e = makeEntity<KEntityCircle>(x + 3, y + 3, 0.4, 0.0, false);
+        break;
+    }
+    e->setLayer(i % 6, false);
+    e->order = i + 1;
+    return e;
+}
+
+// A drawing of n mixed entities with some craft and a group, in the current
+// document (undo commands work on it).
+void fillDrawing(KDocument &doc, int n)
+{
+    KEntityList list;
+    for (int i = 0; i < n; ++i)
+        list.append(mixedEntity(i));
+    for (int i = 0; i < n; i += 35) {
+        if (list.at(i)->type() != CIRCLE && list.at(i)->type() != POLYLINE)
+            continue;
+        list.at(i)->setStartPoint(0.3);
+        list.at(i)->appendMicroJoint(0.6, 0.8);
+        list.at(i)->appendCoolPoint(0.2);
+    }
+    KEntityList members{makeEntity<KEntityLine>(1250, 0, 1290, 40), makeEntity<KEntityCircle>(1270, 60, 10, 0, false)};
+    KEntityHandle group = makeEntity<KEntityGroup>(members, KEntityList());
+    group->setLayer(2, true);
+    group->order = n + 1;
+    list.append(group);
+    doc.addEntities(list, false);
+    doc.orderedEntities();
+}
+
+QImage paintOn(KDrawingView &view, const QColor &background)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    view.paint(&painter);
+    painter.end();
+    return image;
+}
+
+// The first differing pixel, for the failure message.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    int count = 0;
+    QString first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                if (!count)
+                    first = QStringLiteral("(%1, %2): %3 against %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(a.pixel(x, y), 8, 16)
+                                .arg(b.pixel(x, y), 8, 16);
+                ++count;
+            }
+    return QStringLiteral("%1 pixels differ, first %2").arg(count).arg(first);
+}
+
+struct Scene
+{
+    KDocument &doc = *KDocument::currentDocument();
+    KDrawingView view{[] { return KDocument::currentDocument(); }, [] { return QPointF(100, 100); }};
+    QUndoStack undo;
+
+    Scene(int n)
+    {
+        doc.clear(false);
+        fillDrawing(doc, n);
+        view.setWidth(kWidth);
+        view.setHeight(kHeight);
+        view.fitAll();
+    }
+    ~Scene()
+    {
+        undo.clear();
+        doc.clear(false);
+        for (bool &v : VxStatic::layerVisible)
+            v = true;
+        for (bool &v : VxStatic::layerFrozen)
+            v = false;
+        KUserSetting::instance()->setIsPurpleShowEntity(false);
+        KDrawingView::setPaintCaches(true);
+    }
+    KEntityList some(int every) const
+    {
+        KEntityList out;
+        const KEntityList all = doc.entities();
+        for (int i = 0; i < all.size(); i += every)
+            out.append(all.at(i));
+        return out;
+    }
+};
+
+using Step = std::function<void(Scene &)>;
+
+const QMap<QString, Step> &steps()
+{
+    static const QMap<QString, Step> table{
+        {"repaint", [](Scene &) {}},
+        {"zoom in", [](Scene &s) { s.view.zoomIn(QPointF(200, 150)); }},
+        {"zoom in far", [](Scene &s) {
+             for (int i = 0; i < 8; ++i)
+                 s.view.zoomIn(QPointF(320, 200));
+         }},
+        {"zoom out", [](Scene &s) { s.view.zoomOut(QPointF(10, 390)); }},
+        {"pan whole", [](Scene &s) { s.view.move(QPointF(37, -12)); }},
+        {"pan fraction", [](Scene &s) { s.view.move(QPointF(0.5, 0.25)); }},
+        {"pan pixel", [](Scene &s) { s.view.move(QPointF(1, 0)); }},
+        {"pan back", [](Scene &s) { s.view.move(QPointF(-1, -1)); }},
+        {"resize", [](Scene &s) { s.view.setWidth(500); }},
+        {"select some", [](Scene &s) {
+             for (const KEntityHandle &e : s.some(3))
+                 e->setState(KEntity::SelectedState, true);
+         }},
+        {"select one", [](Scene &s) { s.some(1).at(500)->setState(KEntity::SelectedState, true); }},
+        {"deselect all", [](Scene &s) {
+             for (const KEntityHandle &e : s.doc.entities())
+                 e->setState(KEntity::SelectedState, false);
+         }},
+        {"hide layer 2", [](Scene &) { VxStatic::layerVisible[2] = false; }},
+        {"show layer 2", [](Scene &) { VxStatic::layerVisible[2] = true; }},
+        {"freeze layer 1", [](Scene &) { VxStatic::layerFrozen[1] = true; }},
+        {"drag", [](Scene &s) {
+             s.view.setDragX(12.0);
+             s.view.setDragY(-4.0);
+         }},
+        {"drop", [](Scene &s) {
+             s.view.setDragX(0.0);
+             s.view.setDragY(0.0);
+         }},
+        {"overlays on", [](Scene &s) {
+             s.view.setOrderVisible(true);
+             s.view.setJumplineVisible(true);
+             s.view.setStartPointVisible(true);
+         }},
+        {"arrows off", [](Scene &s) { s.view.setArrowVisible(false); }},
+        {"open red", [](Scene &s) { s.view.setNotClosedRectVisible(true); }},
+        {"frame colour", [](Scene &s) { s.view.setCutRangeColor(Qt::green); }},
+        {"move selection", [](Scene &s) {
+             KEntityList old, moved;
+             for (const KEntityHandle &e : s.some(9)) {
+                 old.append(e);
+                 moved.append(e->translated(6.0, 3.0));
+             }
+             s.undo.push(new KModifyEntityCommand(old, moved, QStringLiteral("move")));
+         }},
+        {"delete some", [](Scene &s) { s.undo.push(new KEntityDeleteCommand(s.some(11), QStringLiteral("delete"))); }},
+        {"undo", [](Scene &s) { s.undo.undo(); }},
+        {"redo", [](Scene &s) { s.undo.redo(); }},
+        {"craft lead", [](Scene &s) {
+             KEntityList list;
+             QList<KCraftMap> before, after;
+             for (const KEntityHandle &e : s.some(13)) {
+                 if (e->type() != CIRCLE && e->type() != POLYLINE)
+                     continue;
+                 list.append(e);
+                 before.append(e->craft);
+                 LeadCraftInfo in;
+                 in.t = 1;
+                 in.ot = 1;
+                 in.ll = 3.0;
+                 e->setLead(true, in, LeadCraftInfo(), false);
+                 after.append(e->craft);
+             }
+             s.undo.push(new KEntityCraftChangedCommand(list, before, after, QStringLiteral("lead")));
+         }},
+        {"reorder", [](Scene &s) {
+             KEntityList list = s.some(50);
+             QList<int> before, after;
+             for (int i = 0; i < list.size(); ++i) {
+                 before.append(list.at(i)->order);
+                 after.append(list.at(list.size() - 1 - i)->order);
+             }
+             s.undo.push(new KEntityOrderChangedCommand(list, before, after, QStringLiteral("order")));
+         }},
+        {"cut done", [](Scene &s) {
+             for (const KEntityHandle &e : s.some(4))
+                 e->setState(KEntity::CutDoneState, true);
+         }},
+        {"change layer", [](Scene &s) {
+             for (const KEntityHandle &e : s.some(5))
+                 e->setLayer(3, true);
+         }},
+        {"purple selection", [](Scene &) {
+             KUserSetting::instance()->setIsPurpleShowEntity(!KUserSetting::instance()->isPurpleShowEntity());
+         }},
+        {"clear", [](Scene &s) { s.doc.clear(false); }},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestViewFrameCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsFreshPaint_data();
+    void sameAsFreshPaint();
+    void opaqueTargetWithoutText();
+    void keptFrameFollowsCraftWithoutRepaintRequest();
+    void hostileTransforms_data();
+    void hostileTransforms();
+};
+
+void TestViewFrameCache::sameAsFreshPaint_data()
+{
+    QTest::addColumn<QStringList>("scenario");
+    QTest::newRow("zoom and pan") << QStringList{"repaint", "zoom in", "pan whole", "pan fraction", "zoom in far",
+                                                 "pan whole", "zoom out", "zoom out", "resize", "repaint"};
+    QTest::newRow("selection") << QStringList{"select some", "repaint", "select one", "deselect all", "pan whole",
+                                              "select some", "purple selection", "freeze layer 1", "deselect all"};
+    QTest::newRow("layers") << QStringList{"hide layer 2", "zoom in", "show layer 2", "change layer", "hide layer 2",
+                                           "pan fraction"};
+    QTest::newRow("overlays") << QStringList{"overlays on", "repaint", "zoom in", "reorder", "pan whole", "undo",
+                                             "redo", "arrows off", "open red", "frame colour"};
+    QTest::newRow("edits and undo") << QStringList{"select some", "move selection", "repaint", "undo", "redo",
+                                                   "delete some", "zoom in", "undo", "undo", "redo", "clear"};
+    QTest::newRow("craft") << QStringList{"zoom in", "craft lead", "repaint", "undo", "pan whole", "redo",
+                                          "cut done", "zoom in far"};
+    // Pans of the fitted view keep every item in sight: drawn from what
+    // the frame before noted, until something changes.
+    QTest::newRow("fitted pans") << QStringList{"pan pixel", "pan back", "pan pixel", "select one", "pan pixel",
+                                                "pan fraction", "hide layer 2", "pan back", "show layer 2",
+                                                "change layer", "pan pixel", "cut done", "pan back", "overlays on",
+                                                "pan pixel", "zoom out", "pan pixel", "pan back"};
+    QTest::newRow("drag preview") << QStringList{"select some", "drag", "repaint", "drop", "overlays on", "drag",
+                                                 "pan whole", "drop"};
+}
+
+void TestViewFrameCache::sameAsFreshPaint()
+{
+    QFETCH(QStringList, scenario);
+    Scene scene(1000);
+    for (const QString &name : scenario) {
+        QVERIFY2(steps().contains(name), qPrintable(name));
+        steps().value(name)(scene);
+        KDrawingView::setPaintCaches(true);
+        const QImage cached = paintOn(scene.view, Qt::transparent);
+        const QImage again = paintOn(scene.view, Qt::transparent);
+        KDrawingView::setPaintCaches(false);
+        const QImage fresh = paintOn(scene.view, Qt::transparent);
+        KDrawingView::setPaintCaches(true);
+        QVERIFY2(cached == fresh, qPrintable(name + QStringLiteral(": ") + firstDifference(cached, fresh)));
+        QVERIFY2(again == fresh, qPrintable(name + QStringLiteral(" (kept): ") + firstDifference(again, fresh)));
+        // Something is drawn, or the comparison proves little.
+        if (name != QLatin1String("clear"))
+            QVERIFY2(fresh != QImage(fresh.size(), fresh.format()), qPrintable(name));
+    }
+}
+
+void TestViewFrameCache::opaqueTargetWithoutText()
+{
+    Scene scene(1000);
+    const QStringList scenario{"repaint", "select some", "zoom in", "pan fraction", "hide layer 2", "undo"};
+    for (const QString &name : scenario) {
+        steps().value(name)(scene);
+        const QImage cached = paintOn(scene.view, Qt::black);
+        KDrawingView::setPaintCaches(false);
+        const QImage fresh = paintOn(scene.view, Qt::black);
+        KDrawingView::setPaintCaches(true);
+        QVERIFY2(cached == fresh, qPrintable(name + QStringLiteral(": ") + firstDifference(cached, fresh)));
+    }
+}
+
+// A craft setter changes an entity in place, with no repaint request: the
+// next paint must still show it (the setter marks the cut path dirty).
+void TestViewFrameCache::keptFrameFollowsCraftWithoutRepaintRequest()
+{
+    Scene scene(200);
+    for (int i = 0; i < 3; ++i)
+        scene.view.zoomIn(QPointF(100, 300));
+    const QImage before = paintOn(scene.view, Qt::transparent);
+    for (const KEntityHandle &e : scene.doc.entities())
+        if (e->type() == CIRCLE || e->type() == POLYLINE) {
+            LeadCraftInfo in;
+            in.t = 1;
+            in.ot = 1;
+            in.ll = 4.0;
+            e->setLead(true, in, LeadCraftInfo(), false);
+        }
+    const QImage after = paintOn(scene.view, Qt::transparent);
+    QVERIFY(after != before);
+    KDrawingView::setPaintCaches(false);
+    const QImage fresh = paintOn(scene.view, Qt::transparent);
+    QVERIFY2(after == fresh, qPrintable(firstDifference(after, fresh)));
+}
+
+void TestViewFrameCache::hostileTransforms_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<double>("width");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("huge offset") << 1.0 << QPointF(1e300, -1e300) << 640.0;
+    QTest::newRow("infinite offset") << 1.0 << QPointF(inf, 0) << 640.0;
+    QTest::newRow("largest factor") << 10000.0 << QPointF(0, 0) << 640.0;
+    QTest::newRow("smallest factor") << 1e-4 << QPointF(320, 200) << 640.0;
+    QTest::newRow("zero width") << 1.0 << QPointF(0, 0) << 0.0;
+}
+
+// Transforms that give nothing sensible to draw: both paths agree, repeated
+// paints agree, nothing crashes.
+void TestViewFrameCache::hostileTransforms()
+{
+    QFETCH(double, factor);
+    QFETCH(QPointF, offset);
+    QFETCH(double, width);
+    Scene scene(300);
+    scene.view.setFactor(factor);
+    scene.view.setOffset(offset);
+    scene.view.setWidth(width);
+    const QImage cached = paintOn(scene.view, Qt::transparent);
+    const QImage again = paintOn(scene.view, Qt::transparent);
+    KDrawingView::setPaintCaches(false);
+    const QImage fresh = paintOn(scene.view, Qt::transparent);
+    QVERIFY2(cached == fresh, qPrintable(firstDifference(cached, fresh)));
+    QVERIFY2(again == fresh, qPrintable(firstDifference(again, fresh)));
+}
+
+QTEST_MAIN(TestViewFrameCache)
+#include "test_viewframecache.moc"
