@@ -18,7 +18,8 @@
 // a change of load hits both alike), on a transparent image as the view's
 // item gives it:
 //   fitted    the fitted view after the selection of one entity changed
-//             (the kept frame is of no use, the kept samplings are);
+//             and was announced (the kept frame is of no use, the kept
+//             samplings are);
 //   pan       the fitted view moved by one pixel, back and forth;
 //   repaint   the fitted view with nothing changed (a repaint request from
 //             an interaction state);
@@ -182,7 +183,12 @@ void BM_Frame(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         switch (kind) {
-        case Fitted: toggled->setState(KEntity::SelectedState, !toggled->testState(KEntity::SelectedState)); break;
+        case Fitted:
+            // A click selection as the program makes it: the state word,
+            // then the repaint request.
+            toggled->setState(KEntity::SelectedState, !toggled->testState(KEntity::SelectedState));
+            emit view.notifyUpdate();
+            break;
         case Pan: view.move(QPointF((i & 1) ? -1.0 : 1.0, 0.0)); break;
         default: break;
         }

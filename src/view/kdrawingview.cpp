@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -233,6 +234,10 @@ void drawWholeEntity(QPainter *painter, const KEntityHandle &e, double scale, in
     drawPreviewEntity(painter, *e, Qt::white, scale);
 }
 
+// Bumped by every repaint request of any view other than a view's own
+// fit, zoom and pan: a change of a drawing is announced that way.
+std::atomic<quint64> g_drawingGeneration{1};
+
 bool usableScale(double scale)
 {
     return std::isfinite(scale) && scale > 0.0;
@@ -244,6 +249,15 @@ KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigi
     : QQuickPaintedItem(parent), m_getDocument(std::move(getDocument)), m_getWorkOrigin(std::move(getWorkOrigin))
 {
     KEntityViewLink::setViewStateReader(&readViewState);
+    // Any repaint request but the view's own (from its own thread) may
+    // follow a change of a drawing: the kept frames no longer hold.
+    connect(
+        this, &KDrawingView::notifyUpdate, this,
+        [this] {
+            if (!(m_ownUpdate && QThread::currentThread() == thread()))
+                g_drawingGeneration.fetch_add(1, std::memory_order_relaxed);
+        },
+        Qt::DirectConnection);
     // From a worker thread the signal waits until the view's thread has
     // processed its queue up to here; emitted on the view's own thread it
     // returns at once instead of waiting for itself.
@@ -324,7 +338,14 @@ void KDrawingView::fitRect(QRectF rect, double ratioScale)
         const QPointF c = r.center();
         setOffset(QPointF(w * 0.5 - c.x() * m_factor, c.y() * m_factor + h * 0.5));
     }
+    emitOwnUpdate();
+}
+
+void KDrawingView::emitOwnUpdate()
+{
+    m_ownUpdate = true;
     emit notifyUpdate();
+    m_ownUpdate = false;
 }
 
 void KDrawingView::fitRect(QRectF rect)
@@ -386,7 +407,7 @@ void KDrawingView::applyZoom(const QPointF &ref, double newFactor)
         setFactor(f2);
         setOffset(QPointF(ref.x() - (ref.x() - m_offset.x()) / f * f2, ref.y() + (m_offset.y() - ref.y()) / f * f2));
     }
-    emit notifyUpdate();
+    emitOwnUpdate();
 }
 
 void KDrawingView::zoomIn(QPointF ref)
@@ -402,7 +423,7 @@ void KDrawingView::zoomOut(QPointF ref)
 void KDrawingView::move(QPointF delta)
 {
     setOffset(m_offset + delta);
-    emit notifyUpdate();
+    emitOwnUpdate();
 }
 
 void KDrawingView::sendUpdate_slot()
@@ -449,21 +470,19 @@ void KDrawingView::paint(QPainter *painter)
     const double f = m_factor;
     const QPointF o = m_offset;
     KUserSetting *settings = KUserSetting::instance();
+    const quint64 generation = g_drawingGeneration.load(std::memory_order_relaxed);
 
     KViewPieces::ItemList items;
     const KViewPieces::LayerVisibility layerVisible;
     // When every entity is visible the counters come from the one walk over
-    // the visible items (which also takes their fingerprint); otherwise from
+    // the visible items (or from the kept frame drawn by it); otherwise from
     // the document.
     KViewPieces::DocumentCounts counts;
-    quint64 fingerprint = 0;
-    bool unsettled = false;
     bool countInPaint = false;
     if (doc) {
         setEntitiesCount(doc->entityCount());
         items = KViewPieces::visibleItems(*doc, worldBox(width(), height(), f, o));
         countInPaint = items.size() == size_t(doc->entityCount());
-        fingerprint = KViewPieces::fingerprint(items, layerVisible, counts, &unsettled);
         if (!countInPaint) {
             setSelectedCount(doc->selectedCount());
             setFlattenCount(doc->cutEntityCount());
@@ -476,12 +495,16 @@ void KDrawingView::paint(QPainter *painter)
     // Normal mode publishes the time of its entity drawing.
     int entityMs = -1;
     if (!paintCaches() || !KViewFrame::canKeep(painter)) {
-        drawScene(painter, items, layerVisible, entityMs);
+        drawScene(painter, items, layerVisible, entityMs, countInPaint ? &counts : nullptr);
     } else {
         if (!m_frame)
             m_frame = std::make_unique<KViewFrame>();
-        const KViewFrameKey key = frameKey(painter, doc, items.size(), fingerprint);
-        if (!m_frame->holds(key)) {
+        const KViewFrameKey key = frameKey(painter, doc, items, generation);
+        if (m_frame->holds(key)) {
+            counts = m_frame->counts();
+            if (int(items.size()) <= overloadLimit)
+                entityMs = 0;
+        } else {
             QElapsedTimer clock;
             clock.start();
             const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
@@ -490,31 +513,18 @@ void KDrawingView::paint(QPainter *painter)
             const KViewReplay *replay = recordable ? m_frame->replayFor(key) : nullptr;
             KViewReplay record;
             record.valid = recordable && !replay;
-            // Overload mode draws a selection of the items: the list the
-            // fingerprint was taken of stays as it is.
-            std::vector<const KEntityHandle *> drawn;
-            if (int(items.size()) > overloadLimit)
-                drawn = items;
+            if (replay)
+                counts = m_frame->counts();
             QPainter *layer = m_frame->begin(painter);
             layer->setWorldTransform(viewTransform(f, o));
-            bool settles = false;
             m_layerImage = m_frame->image();
-            drawScene(layer, drawn.empty() ? items : drawn, layerVisible, entityMs, replay,
-                      record.valid ? &record : nullptr, &settles);
+            drawScene(layer, items, layerVisible, entityMs, replay ? nullptr : &counts, replay,
+                      record.valid ? &record : nullptr);
             m_layerImage = nullptr;
             m_frame->end();
-            // Drawing settles cut paths still to be recomputed: then the
-            // frame is told by what the entities are after it.
-            KViewPieces::DocumentCounts unused;
-            unsettled = unsettled && settles;
-            m_frame->keep(unsettled ? frameKey(painter, doc, items.size(),
-                                               KViewPieces::fingerprint(items, layerVisible, unused))
-                                    : key,
-                          replay ? nullptr : &record);
+            m_frame->keep(key, counts, replay ? nullptr : &record);
             if (entityMs >= 0)
                 entityMs = int(clock.elapsed());
-        } else if (int(items.size()) <= overloadLimit) {
-            entityMs = 0;
         }
         QElapsedTimer clock;
         clock.start();
@@ -534,15 +544,16 @@ void KDrawingView::paint(QPainter *painter)
     emit sendDraw(painter);
 }
 
-KViewFrameKey KDrawingView::frameKey(const QPainter *painter, const KDocument *doc, size_t itemCount,
-                                       quint64 fingerprint) const
+KViewFrameKey KDrawingView::frameKey(const QPainter *painter, const KDocument *doc,
+                                     const std::vector<const KEntityHandle *> &items, quint64 generation) const
 {
     KUserSetting *s = KUserSetting::instance();
     KViewFrameKey key;
     key.document = doc;
     key.entityCount = doc ? doc->entityCount() : 0;
-    key.itemCount = itemCount;
-    key.fingerprint = fingerprint;
+    key.generation = generation;
+    key.itemCount = items.size();
+    key.items = KViewPieces::itemHash(items);
     key.deviceSize = QSize(painter->device()->width(), painter->device()->height());
     key.devicePixelRatio = painter->device()->devicePixelRatioF();
     key.renderHints = painter->renderHints();
@@ -564,19 +575,19 @@ KViewFrameKey KDrawingView::frameKey(const QPainter *painter, const KDocument *d
 
 void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle *> &items,
                              const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
-                             const KViewReplay *replay, KViewReplay *record, bool *settles)
+                             KViewPieces::DocumentCounts *counts, const KViewReplay *replay, KViewReplay *record)
 {
-    // Whether the drawing reads the cut path or bounds of an entity that
-    // has them still to compute (and so changes its state word).
-    constexpr quint32 unsettledBits = KEntity::CutPathDirtyState | KEntity::BoundsDirtyState;
-    bool settled = false;
-    const auto reads = [&](const KEntity &e) { settled = settled || (e.state & unsettledBits); };
     KDocument *doc = document();
     const double f = m_factor;
     KUserSetting *settings = KUserSetting::instance();
 
     const bool dragging = std::abs(m_dragX) > kDragEpsilon || std::abs(m_dragY) > kDragEpsilon;
     if (int(items.size()) > overloadLimit) {
+        if (counts)
+            for (size_t i = 0; i < items.size(); ++i) {
+                KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                counts->add(**items[i], layerVisible);
+            }
         // Largest first by width plus height, sorted as (size, item) pairs so
         // that the sort does not reach into the entities.
         std::vector<std::pair<double, const KEntityHandle *>> bySize;
@@ -623,7 +634,6 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         // its pieces, or the entity itself (below 5 pixels the one point its
         // drawing would give, drawn with the others at the end).
         const auto drawItem = [&](const KEntityHandle &e, quint32 index) {
-            reads(*e);
             if (e->type() == TEXT)
                 e->draw(painter, this);
             if (!KViewPieces::hasPieces(*e)) {
@@ -649,7 +659,6 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
                     piece->setState(KEntity::SelectedState, selected);
                     piece->setState(KEntity::ManualOrderPendingState, pending);
                 }
-                reads(*piece);
                 piece->draw(painter, this);
             }
         };
@@ -667,6 +676,8 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
                 KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
                 const KEntityHandle &e = *items[i];
                 const quint32 index = quint32(i);
+                if (counts)
+                    counts->add(*e, layerVisible);
                 const bool pieces = KViewPieces::hasPieces(*e);
                 if (e->layer() != 0) {
                     cutItems.push_back(index);
@@ -732,14 +743,11 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
             for (quint32 index : startItems) {
                 const KEntityHandle &e = *items[index];
                 if (!KViewPieces::hasPieces(*e)) {
-                    reads(*e);
                     disc(*e);
                     continue;
                 }
-                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false)) {
-                    reads(*piece);
+                for (const KEntityHandle &piece : KViewPieces::pieces(e, false, false))
                     disc(*piece);
-                }
             }
             painter->setBrush(Qt::NoBrush);
         }
@@ -794,12 +802,6 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         painter->drawLine(QLineF(p.x() - arm, p.y(), p.x() + arm, p.y()));
         painter->drawLine(QLineF(p.x(), p.y() - arm, p.x(), p.y() + arm));
     }
-
-    // The overload drawing, the moved preview, the order and jump overlays
-    // and the vision groups read more than the walk above tells.
-    if (settles)
-        *settles = settled || int(items.size()) >= overloadLimit || dragging || m_orderVisible || m_jumplineVisible
-                   || (doc && settings->isEnableVision());
 }
 
 bool KDrawingView::paintCaches()

@@ -31,6 +31,7 @@ class QImage;
 class QPainter;
 namespace KViewPieces {
 class LayerVisibility;
+struct DocumentCounts;
 }
 
 class KDrawingView : public QQuickPaintedItem
@@ -87,11 +88,14 @@ public:
     void paint(QPainter *painter) override;
 
     // A paint draws the last frame again while nothing it was drawn from has
-    // changed (the document's entities and their state words and numbers,
-    // the layer tables, the view's transform, size and switches, the
-    // settings the drawing reads), and the entities keep their drawing
-    // sampled at one pixel while the zoom stays. Off, every paint draws
-    // everything afresh. On by default, for every view.
+    // changed: no repaint request (notifyUpdate of any view, which follows
+    // every change of a drawing) came but the views' own for a fit, zoom or
+    // pan, the visible items are the same, and so are the layer tables, the
+    // view's transform, size and switches and the settings the drawing
+    // reads. A pan that keeps the same items in sight draws from what the
+    // frame before noted, and the entities keep their drawing sampled at one
+    // pixel while the zoom stays. Off, every paint draws everything afresh.
+    // On by default, for every view.
     static bool paintCaches();
     static void setPaintCaches(bool on);
 
@@ -155,16 +159,19 @@ private:
     void fitEntities(bool selectedOnly);
     // Steps of the paint after the transform: entities, moved preview,
     // overlays, vision groups, frame and cross. entityMs is set to the time
-    // of the entity drawing in normal mode. A normal-mode paint without drag
-    // preview, order numbers and jump lines can note into record what it
-    // drew, and a later paint of the same items at the same zoom draw from
-    // that (replay) instead of walking every item again. settles tells
-    // whether the drawing may have computed an entity's cut path or bounds.
+    // of the entity drawing in normal mode; counts (when given) takes the
+    // selected and cut items. A normal-mode paint without drag preview,
+    // order numbers and jump lines can note into record what it drew, and a
+    // later paint of the same items at the same zoom draw from that (replay)
+    // instead of walking every item again.
     void drawScene(QPainter *painter, std::vector<const QSharedPointer<KEntity> *> &items,
                    const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
-                   const KViewReplay *replay = nullptr, KViewReplay *record = nullptr, bool *settles = nullptr);
-    KViewFrameKey frameKey(const QPainter *painter, const KDocument *doc, size_t itemCount,
-                           quint64 fingerprint) const;
+                   KViewPieces::DocumentCounts *counts, const KViewReplay *replay = nullptr,
+                   KViewReplay *record = nullptr);
+    KViewFrameKey frameKey(const QPainter *painter, const KDocument *doc,
+                           const std::vector<const QSharedPointer<KEntity> *> &items, quint64 generation) const;
+    // notifyUpdate for a change of the view alone (fit, zoom, pan).
+    void emitOwnUpdate();
     void applyZoom(const QPointF &ref, double newFactor);
 
     double m_factor = 1.0;
@@ -199,4 +206,6 @@ private:
     std::unique_ptr<KViewFrame> m_frame;
     // While a paint draws into the frame's image: that image.
     QImage *m_layerImage = nullptr;
+    // Set while the view emits notifyUpdate for its own fit, zoom or pan.
+    bool m_ownUpdate = false;
 };

@@ -146,31 +146,13 @@ inline void mix(quint64 &h, quint64 v)
 
 } // namespace
 
-quint64 fingerprint(const ItemList &items, const LayerVisibility &layers, DocumentCounts &counts, bool *unsettled)
+quint64 itemHash(const ItemList &items)
 {
     quint64 h = items.size();
-    quint32 dirty = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        prefetch(items, i + prefetchDistance);
-        const KEntityHandle &e = *items[i];
-        counts.add(*e, layers);
-        mix(h, quint64(quintptr(e.data())));
-        mix(h, quint64(e->state) | (quint64(quint32(e->order)) << 32));
-        dirty |= e->state;
-        if (!hasPieces(*e))
-            continue;
-        // Pieces may be built anew by each flattening: told by what they are.
-        for (const KEntityHandle &piece : pieces(e, false, false)) {
-            if (!piece)
-                continue;
-            mix(h, quint64(piece->state) | (quint64(quint32(piece->order)) << 32));
-            dirty |= piece->state;
-            mix(h, quint64(piece->type()));
-            mix(h, std::hash<double>()(piece->minX) ^ (std::hash<double>()(piece->maxY) << 1));
-        }
+    for (const KEntityHandle *item : items) {
+        mix(h, quint64(quintptr(item)));
+        mix(h, quint64(quintptr(item->data())));
     }
-    if (unsettled)
-        *unsettled = dirty & (KEntity::CutPathDirtyState | KEntity::BoundsDirtyState);
     return h;
 }
 
@@ -190,8 +172,8 @@ bool KViewFrameKey::operator==(const KViewFrameKey &o) const
     const auto sameRect = [&](const QRectF &a, const QRectF &b) {
         return samePoint(a.topLeft(), b.topLeft()) && samePoint(a.bottomRight(), b.bottomRight());
     };
-    return document == o.document && entityCount == o.entityCount && itemCount == o.itemCount
-           && fingerprint == o.fingerprint && deviceSize == o.deviceSize
+    return document == o.document && generation == o.generation && entityCount == o.entityCount
+           && itemCount == o.itemCount && items == o.items && deviceSize == o.deviceSize
            && sameBits(devicePixelRatio, o.devicePixelRatio) && renderHints == o.renderHints && flags == o.flags
            && cutRangeColor == o.cutRangeColor && sameRect(frame, o.frame) && samePoint(origin, o.origin)
            && layerVisible == o.layerVisible && layerFrozen == o.layerFrozen && layerColors == o.layerColors
@@ -226,10 +208,11 @@ void KViewFrame::end()
     m_painter.end();
 }
 
-void KViewFrame::keep(const KViewFrameKey &key, KViewReplay *record)
+void KViewFrame::keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record)
 {
     m_key = key;
     m_valid = true;
+    m_counts = counts;
     if (record)
         m_replay = std::move(*record);
 }

@@ -111,14 +111,9 @@ inline void prefetch(const ItemList &items, size_t i)
     }
 }
 
-// A fingerprint of the visible items: each item's identity, state word
-// (selection, layer, closed, done and dirty bits among others) and number,
-// and for items drawn as pieces the same of each piece. The walk also counts
-// the selected and cut items into counts. unsettled (when given) tells
-// whether an item's cut path or bounds are still to be recomputed, which the
-// drawing does (so that the fingerprint after it differs).
-quint64 fingerprint(const ItemList &items, const LayerVisibility &layers, DocumentCounts &counts,
-                    bool *unsettled = nullptr);
+// A hash of the visible items' handles, in order, without reading the
+// entities.
+quint64 itemHash(const ItemList &items);
 
 // The direct pieces of an entity for the inner jump lines: a group's members,
 // nothing for anything else.
@@ -130,14 +125,16 @@ void drawVisionGroups(QPainter *painter, KDocument &document, const KDrawingView
 
 } // namespace KViewPieces
 
-// Everything a frame of the drawing view is drawn from, besides the entities
-// themselves (told by the fingerprint of the visible items).
+// Everything a frame of the drawing view is drawn from: the drawings'
+// change count (repaint requests), the visible items, the target, the
+// transform, switches and settings.
 struct KViewFrameKey
 {
     const KDocument *document = nullptr;
+    quint64 generation = 0;
     int entityCount = 0;
     size_t itemCount = 0;
-    quint64 fingerprint = 0;
+    quint64 items = 0;
     QSize deviceSize;
     qreal devicePixelRatio = 1.0;
     QPainter::RenderHints renderHints;
@@ -186,7 +183,9 @@ public:
     void end();
     // Keeps the key of the frame just drawn, and the record of what it drew
     // when given (else the record kept so far stays: the frame was drawn from it).
-    void keep(const KViewFrameKey &key, KViewReplay *record);
+    void keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record);
+    // The counts of the paint that drew the kept frame.
+    const KViewPieces::DocumentCounts &counts() const { return m_counts; }
     // The record of the last frame when it holds for a frame of this key
     // (the same in all but the offset), else nullptr.
     const KViewReplay *replayFor(const KViewFrameKey &key) const;
@@ -201,4 +200,5 @@ private:
     KViewFrameKey m_key;
     bool m_valid = false;
     KViewReplay m_replay;
+    KViewPieces::DocumentCounts m_counts;
 };

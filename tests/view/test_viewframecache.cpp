@@ -6,7 +6,9 @@
 // selection, layer visibility, drag preview, overlays, edits with undo and
 // redo, craft changes, order numbers, cut-done marks), and the two images must
 // be the same pixel for pixel. A step that changes what is drawn must change
-// the cached image too, so a frame kept too long shows.
+// the cached image too, so a frame kept too long shows. A step that changes
+// entities in place announces it with a repaint request, as the program's
+// commands and interaction states do.
 //
 // The images start transparent, as the view's own item does: over a
 // transparent target drawing the kept frame is the same as drawing straight
@@ -22,6 +24,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -138,6 +141,8 @@ struct Scene
         KUserSetting::instance()->setIsPurpleShowEntity(false);
         KDrawingView::setPaintCaches(true);
     }
+    // The repaint request that follows a change of the drawing.
+    static void announce() { emit KDrawingView::instance()->notifyUpdate(); }
     KEntityList some(int every) const
     {
         KEntityList out;
@@ -168,11 +173,16 @@ const QMap<QString, Step> &steps()
         {"select some", [](Scene &s) {
              for (const KEntityHandle &e : s.some(3))
                  e->setState(KEntity::SelectedState, true);
+             Scene::announce();
          }},
-        {"select one", [](Scene &s) { s.some(1).at(500)->setState(KEntity::SelectedState, true); }},
+        {"select one", [](Scene &s) {
+             s.some(1).at(500)->setState(KEntity::SelectedState, true);
+             Scene::announce();
+         }},
         {"deselect all", [](Scene &s) {
              for (const KEntityHandle &e : s.doc.entities())
                  e->setState(KEntity::SelectedState, false);
+             Scene::announce();
          }},
         {"hide layer 2", [](Scene &) { VxStatic::layerVisible[2] = false; }},
         {"show layer 2", [](Scene &) { VxStatic::layerVisible[2] = true; }},
@@ -233,10 +243,12 @@ const QMap<QString, Step> &steps()
         {"cut done", [](Scene &s) {
              for (const KEntityHandle &e : s.some(4))
                  e->setState(KEntity::CutDoneState, true);
+             Scene::announce();
          }},
         {"change layer", [](Scene &s) {
              for (const KEntityHandle &e : s.some(5))
                  e->setLayer(3, true);
+             Scene::announce();
          }},
         {"purple selection", [](Scene &) {
              KUserSetting::instance()->setIsPurpleShowEntity(!KUserSetting::instance()->isPurpleShowEntity());
@@ -256,7 +268,8 @@ private slots:
     void sameAsFreshPaint_data();
     void sameAsFreshPaint();
     void opaqueTargetWithoutText();
-    void keptFrameFollowsCraftWithoutRepaintRequest();
+    void keptFrameFollowsAnnouncedChange_data();
+    void keptFrameFollowsAnnouncedChange();
     void hostileTransforms_data();
     void hostileTransforms();
 };
@@ -321,14 +334,25 @@ void TestViewFrameCache::opaqueTargetWithoutText()
     }
 }
 
-// A craft setter changes an entity in place, with no repaint request: the
-// next paint must still show it (the setter marks the cut path dirty).
-void TestViewFrameCache::keptFrameFollowsCraftWithoutRepaintRequest()
+void TestViewFrameCache::keptFrameFollowsAnnouncedChange_data()
 {
+    QTest::addColumn<int>("announcer");
+    QTest::newRow("main view") << 0;
+    QTest::newRow("this view") << 1;
+    QTest::newRow("second view") << 2;
+    QTest::newRow("worker thread") << 3;
+}
+
+// A craft setter changes entities in place; the repaint request that follows
+// (from any view, from any thread) makes the next paint show it.
+void TestViewFrameCache::keptFrameFollowsAnnouncedChange()
+{
+    QFETCH(int, announcer);
     Scene scene(200);
     for (int i = 0; i < 3; ++i)
         scene.view.zoomIn(QPointF(100, 300));
     const QImage before = paintOn(scene.view, Qt::transparent);
+    QCOMPARE(paintOn(scene.view, Qt::transparent), before);
     for (const KEntityHandle &e : scene.doc.entities())
         if (e->type() == CIRCLE || e->type() == POLYLINE) {
             LeadCraftInfo in;
@@ -337,6 +361,15 @@ void TestViewFrameCache::keptFrameFollowsCraftWithoutRepaintRequest()
             in.ll = 4.0;
             e->setLead(true, in, LeadCraftInfo(), false);
         }
+    KDrawingView *views[] = {KDrawingView::instance(), &scene.view, KDrawingView::slaveInstance()};
+    if (announcer < 3) {
+        emit views[announcer]->notifyUpdate();
+    } else {
+        QThread *worker = QThread::create([] { emit KDrawingView::instance()->notifyUpdate(); });
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        delete worker;
+    }
     const QImage after = paintOn(scene.view, Qt::transparent);
     QVERIFY(after != before);
     KDrawingView::setPaintCaches(false);
