@@ -1,5 +1,7 @@
 #include "kmutifileconfig.h"
 
+#include "device/kconfigacitons.h"
+#include "device/kiomanager.h"
 #include "motion/kmotionmanager.h"
 #include "settings/kusersetting.h"
 
@@ -11,6 +13,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+namespace {
+
+// The action key under which the table's inputs sit in the action table.
+const QString kActionKey = QStringLiteral("多文件加工");
+
+} // namespace
 
 KMutiFileConfig::KMutiFileConfig(QObject *parent)
     : QAbstractListModel(parent)
@@ -128,9 +137,17 @@ void KMutiFileConfig::erease(int idx)
 {
     if (idx < 0 || idx >= m_paths.size())
         return;
+    const int pin = idx < m_inputPins.size() ? m_inputPins.at(idx) : -1;
     removeRow(idx);
+    freeInput(pin);
     if (m_currentIndex >= m_paths.size())
         setCurrentIndex(m_paths.isEmpty() ? 0 : m_paths.size() - 1);
+}
+
+void KMutiFileConfig::freeInput(int pin)
+{
+    KIOManager::instance()->cancelInput(pin);
+    KConfigAcitons::instance()->cancelInputAction(pin);
 }
 
 void KMutiFileConfig::clear()
@@ -144,6 +161,7 @@ void KMutiFileConfig::setInputPins(int idx, int pins)
 {
     if (idx < 0 || idx >= m_paths.size() || idx >= m_inputPins.size())
         return;
+    KConfigAcitons::instance()->replaceInputAction(m_inputPins.at(idx), pins, kActionKey, false);
     m_inputPins[idx] = pins;
     emit dataChanged(index(idx), index(idx));
 }
@@ -235,7 +253,7 @@ void KMutiFileConfig::load()
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return;
     for (int i = m_paths.size() - 1; i >= 0; --i)
-        removeRow(i);
+        erease(i);
     setCurrentIndex(0);
     QList<int> pins;
     QStringList paths;
@@ -245,6 +263,7 @@ void KMutiFileConfig::load()
         pins << row.value(QStringLiteral("inputPin")).toInt(0);
         paths << row.value(QStringLiteral("path")).toString();
         types << row.value(QStringLiteral("coordType")).toInt(0);
+        KConfigAcitons::instance()->replaceInputAction(-1, pins.last(), kActionKey, false);
     }
     if (!paths.isEmpty())
         beginInsertRows(QModelIndex(), 0, paths.size() - 1);

@@ -80,6 +80,8 @@ signals:
 
 private:
     void removeRow(int idx);
+    // Releases an input of an erased row in the IO registry and the action table.
+    void freeInput(int pin);
 
     QList<int> m_inputPins;
     QStringList m_paths;

@@ -7,6 +7,9 @@
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
+#include "device/kconfigacitons.h"
+#include "device/kiolinks.h"
+#include "device/kiomanager.h"
 #include "cutting/kcuttingprocess.h"
 #include "device/kairdevice.h"
 #include "device/kdevicejournal.h"
@@ -24,6 +27,7 @@
 #include "testwait.h"
 
 #include <QFile>
+#include <limits>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -322,6 +326,87 @@ private slots:
         s->setIoMutiFileCompleteToCut(false);
         s->setIsUseMutiFile(false);
         table->clear();
+    }
+
+    // The table's inputs sit in the action table under the multi-file key
+    // from the moment they are chosen or loaded until their row goes or
+    // another input is chosen; an erased row frees its input in the IO
+    // registry too. A bound input's rising level reaches the table through
+    // the action table and opens the row's file.
+    void multiFileInputsInActionTable()
+    {
+        KConfigAcitons *actions = KConfigAcitons::instance();
+        KIOManager *io = KIOManager::instance();
+        KMutiFileConfig *table = KMutiFileConfig::instance();
+        KUserSetting *s = KUserSetting::instance();
+        auto boundKey = [actions](int pin) {
+            const InputActionBinding *b = actions->inputBinding(pin);
+            return b ? b->actionKey : QString();
+        };
+        const QString key = QStringLiteral("多文件加工");
+        // The action table reaches the dispatcher as the program wires it.
+        KIOLinks::targets().dispatcher = KCutterDispatch::instance();
+        table->clear();
+        for (int pin : {11, 12, 13, 14})
+            QVERIFY(boundKey(pin).isEmpty());
+
+        table->add();
+        table->add();
+        table->setInputPins(0, 11);
+        table->setInputPins(1, 12);
+        QCOMPARE(boundKey(11), key);
+        QCOMPARE(boundKey(12), key);
+        QVERIFY(!actions->inputBinding(11)->highIsDoing);
+        // Another input moves the binding; out-of-range rows change nothing.
+        table->setInputPins(0, 13);
+        QVERIFY(boundKey(11).isEmpty());
+        QCOMPARE(boundKey(13), key);
+        table->setInputPins(-1, 14);
+        table->setInputPins(2, 14);
+        table->setInputPins(std::numeric_limits<int>::max(), 14);
+        QVERIFY(boundKey(14).isEmpty());
+        QCOMPARE(table->inputPins(), (QList<int>{13, 12}));
+
+        // Erasing frees the input in both places.
+        QVERIFY(io->replaceInput(-1, 12, QStringLiteral("多文件打开图纸")));
+        QVERIFY(!io->hasInput(12));
+        table->erease(1);
+        QVERIFY(boundKey(12).isEmpty());
+        QVERIFY(io->hasInput(12));
+        table->erease(5);
+        table->erease(-1);
+        QCOMPARE(table->rowCount(), 1);
+
+        // The file binds what it holds; what was bound before is released.
+        const QString path = m_dir.filePath(QStringLiteral("bound.dxf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lineDxf(5, 5, 25, 5));
+        f.close();
+        table->setPath(0, path);
+        table->setInputPins(0, 14);
+        table->save();
+        table->clear();
+        QVERIFY(boundKey(14).isEmpty());
+        QVERIFY(boundKey(13).isEmpty());
+        table->load();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(boundKey(14), key);
+
+        // The input's level through the action table opens the bound file.
+        clearDrawing();
+        s->setIsUseMutiFile(true);
+        s->setIoMutiFileCompleteToCut(false);
+        s->setIoMutiFileComplete(-1);
+        actions->notifyInputChanged(14, false);
+        QTest::qWait(50);
+        QVERIFY(KDocument::currentDocument()->entities().isEmpty());
+        actions->notifyInputChanged(14, true);
+        QTRY_VERIFY(!KDocument::currentDocument()->entities().isEmpty());
+        QVERIFY(!KCutter::instance()->isRunning());
+        s->setIsUseMutiFile(false);
+        table->clear();
+        QVERIFY(boundKey(14).isEmpty());
     }
 };
 
