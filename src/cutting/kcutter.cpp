@@ -4,6 +4,7 @@
 #include "device/kheightcontroller.h"
 #include "device/kwarningmanager.h"
 #include "document/kdocument.h"
+#include "entity/kentitycomposite.h"
 #include "kcuttingmanager.h"
 #include "kcuttingprocess.h"
 #include "motion/kcutpathquene.h"
@@ -46,6 +47,9 @@ KCutter::KCutter(QObject *parent)
     connect(&m_cutRecord, &KCutTime::predictTimeChanged, this, &KCutter::predictTimeChanged);
     connect(&m_cutRecord, &KCutTime::cutCountdownStringChanged, this, &KCutter::cutCountdownStringChanged);
     connect(&m_cutRecord, &KCutTime::cuttingProgressChanged, this, &KCutter::cuttingProgressChanged);
+    // The progress moves on the job thread; the marks are counted here.
+    connect(&m_cutRecord, &KCutTime::cuttingProgressChanged, this, &KCutter::refreshCutDoneCount,
+            Qt::QueuedConnection);
     connect(&m_cutRecord, &KCutTime::isOutofCutTimeAutoPauseChanged, this, &KCutter::isOutofCutTimeAutoPauseChanged);
     connect(&m_cutRecord, &KCutTime::outofCutTimeAutoPauseTypeChanged, this,
             &KCutter::outofCutTimeAutoPauseTypeChanged);
@@ -562,10 +566,34 @@ void KCutter::onCuttingThreadFinished(const QString &message)
         }
     }
     setIsRunning(false);
+    refreshCutDoneCount();
     KHeightController *chc = KHeightController::instance();
     if (chc->isActive() && !KActionDispatch::instance()->isHandVisioning())
         chc->followOff(s->chcJumpSpeed());
     emit jobEnded(message);
+}
+
+void KCutter::refreshCutDoneCount()
+{
+    int n = 0;
+    if (KDocument *doc = KDocument::currentDocument()) {
+        // As the drawing view counts the contours to cut: layer 0 is not
+        // cut, a group counts the contours it holds.
+        for (const KEntityHandle &e : doc->entities()) {
+            if (!e || e->layer() == 0)
+                continue;
+            if (e->type() == GROUP) {
+                for (const KEntityHandle &piece : flattenEntity(e, false, false))
+                    n += piece && piece->testState(KEntity::CutDoneState) ? 1 : 0;
+            } else if (e->testState(KEntity::CutDoneState)) {
+                ++n;
+            }
+        }
+    }
+    if (n == m_cutDoneCount)
+        return;
+    m_cutDoneCount = n;
+    emit cutDoneCountChanged();
 }
 
 void KCutter::computeCuttingProgress()

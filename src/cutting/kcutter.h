@@ -53,6 +53,8 @@ class KCutter : public QObject
     Q_PROPERTY(bool firstPointOnece READ firstPointOnece WRITE setFirstPointOnece NOTIFY firstPointOneceChanged)
     Q_PROPERTY(bool hlxlFixHeightCut READ hlxlFixHeightCut WRITE setHlxlFixHeightCut NOTIFY hlxlFixHeightCutChanged)
     Q_PROPERTY(double cuttingProgress READ cuttingProgress NOTIFY cuttingProgressChanged)
+    // How many of the drawing's contours to cut are marked cut.
+    Q_PROPERTY(int cutDoneCount READ cutDoneCount NOTIFY cutDoneCountChanged)
     // The job's cut time, countdown and running-time clock.
     Q_PROPERTY(KCutTime *cutRecord READ cutRecord CONSTANT)
     // True from the operator's yes to the one-key calibration until its end.
@@ -120,6 +122,7 @@ public:
     bool hlxlFixHeightCut() const { return m_hlxlFixHeightCut; }
     void setHlxlFixHeightCut(bool on);
     double cuttingProgress() const { return m_cutRecord.cuttingProgress(); }
+    int cutDoneCount() const { return m_cutDoneCount; }
 
     // ---- homing (kcutter_homing.cpp) ----
     bool shouldExitGohome() const { return m_shouldExitGohome; }
@@ -220,6 +223,10 @@ public slots:
     void oneKeyCalibration();
 
     void computeCuttingProgress();
+    // Counts the contours of the current drawing marked cut (GUI thread):
+    // while a job runs at every progress step, at its end, and whenever the
+    // window changes the marks.
+    void refreshCutDoneCount();
     // Fetches the card's log and configuration files into a folder the
     // operator picks.
     void getMccLog();
@@ -259,6 +266,7 @@ signals:
     void firstPointOneceChanged();
     void hlxlFixHeightCutChanged();
     void cuttingProgressChanged();
+    void cutDoneCountChanged();
     void notifyOutOfCutPlan();
     // Ends the record from a worker thread in the cutter's thread.
     void notifyEndRecordCutTime();
@@ -312,6 +320,7 @@ private:
     std::atomic<bool> m_manualStop{false};
     // Pool tasks of the cutter still running.
     std::atomic<int> m_tasks{0};
+    int m_cutDoneCount = 0;
     KCutTime m_cutRecord;
     KCutterStore m_store;
     KCuttingProcess *m_process = nullptr;

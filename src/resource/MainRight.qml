@@ -126,7 +126,21 @@ Rectangle {
             to: Math.max(0, drawingView.flattenCount)
             stepSize: 1
             snapMode: Slider.SnapAlways
-            onMoved: actionDispatch.setCutedBefore(value)
+            // What the jobs and the operator marked cut.
+            value: cutter.cutDoneCount
+            onMoved: {
+                actionDispatch.setCutedBefore(value)
+                cutter.refreshCutDoneCount()
+            }
+            Connections {
+                target: drawingView
+                function onFlattenCountChanged() { cutter.refreshCutDoneCount() }
+                function onEntitiesCountChanged() { cutter.refreshCutDoneCount() }
+            }
+            Connections {
+                target: actionDispatch
+                function onNotifyReset() { cutter.refreshCutDoneCount() }
+            }
         }
         MainControlPanel { width: parent.width }
         Column {
