@@ -98,9 +98,19 @@ GetEstimateTime::Result estimateDrawing(const KEntityList &list, double *ms)
     return r;
 }
 
-void speed()
+// 10^4 squares on a grid: kinds different sizes (5 mm and up in steps of a
+// micron), repeated in turn; kinds = count makes every contour different.
+KEntityList kindsGrid(int count, int kinds)
 {
-    const KEntityList list = grid(10000, 5, 8);
+    KEntityList list;
+    const int cols = int(std::ceil(std::sqrt(double(count))));
+    for (int i = 0; i < count; ++i)
+        list << square(10 + (i % cols) * 8, 10 + (i / cols) * 8, 5 + (i % kinds) * 0.001);
+    return list;
+}
+
+void speedOf(const char *name, const KEntityList &list)
+{
     QElapsedTimer ref;
     ref.start();
     int edges = 0;
@@ -109,10 +119,17 @@ void speed()
     const double refMs = ref.nsecsElapsed() / 1e6;
     double ms = 0;
     const GetEstimateTime::Result r = estimateDrawing(list, &ms);
-    std::printf("estimate       10000 contours  %8.1f ms  (cut paths alone %6.1f ms, %d edges)  x_reference %.1f  "
+    std::printf("estimate  %-26s %6d contours  %8.1f ms  (cut paths alone %6.1f ms, %d edges)  x_reference %.1f  "
                 "estimated %.1f s of work  goal 2000 ms: %s\n",
-                ms, refMs, edges, refMs > 0 ? ms / refMs : 0.0, r.totals.cutSeconds + r.totals.emptyMoveSeconds,
-                r.completed && ms < 2000 ? "met" : "missed");
+                name, int(list.size()), ms, refMs, edges, refMs > 0 ? ms / refMs : 0.0,
+                r.totals.cutSeconds + r.totals.emptyMoveSeconds, r.completed && ms < 2000 ? "met" : "missed");
+}
+
+void speed()
+{
+    speedOf("one square", grid(10000, 5, 8));
+    speedOf("100 kinds of square", kindsGrid(10000, 100));
+    speedOf("every square different", kindsGrid(10000, 10000));
 }
 
 void accuracy(MccSimClient &sim, int contours)

@@ -9,6 +9,7 @@
 #include "settings/kusersetting.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QLineF>
 #include <QMutexLocker>
 #include <QtConcurrent>
@@ -46,6 +47,75 @@ bool isQuickFlyCut(const KEntityHandle &e)
 bool finitePoint(const QPointF &p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Builds the key of a unit from numbers rounded to a fixed grid; a number
+// off the grid's range (or not finite) makes the unit keyless.
+class KeyWriter
+{
+public:
+    void put(qint64 v) { m_key.append(reinterpret_cast<const char *>(&v), sizeof v); }
+    void put(double v, double scale)
+    {
+        const double q = v * scale;
+        if (!(std::fabs(q) < 4e18)) {
+            m_valid = false;
+            return;
+        }
+        put(qint64(std::llround(q)));
+    }
+    QByteArray key() const { return m_valid ? m_key : QByteArray(); }
+
+private:
+    QByteArray m_key;
+    bool m_valid = true;
+};
+
+// Lengths to a nanometre, angles to a nanoradian.
+constexpr double kLengthGrid = 1e6;
+constexpr double kAngleGrid = 1e9;
+
+// The shape of a unit's path seen from its start point, with what its
+// estimate reads besides: the layer (speed, dwells) and the fly-cut kind.
+// Copies of one part moved across the sheet share it.
+QByteArray shapeKey(const CutUnit &unit)
+{
+    const KCutPath &path = unit.path;
+    if (path.isEmpty())
+        return QByteArray();
+    KeyWriter w;
+    w.put(qint64(unit.layer));
+    w.put(qint64(isQuickFlyCut(unit.entity) || isQuickFlyCut(unit.sourceEntity)));
+    const QPointF o = path.first().startPoint();
+    for (const KEdge &e : path) {
+        w.put(qint64(e.flags()));
+        if (e.isArc()) {
+            w.put(e.centre().x() - o.x(), kLengthGrid);
+            w.put(e.centre().y() - o.y(), kLengthGrid);
+            w.put(e.radius(), kLengthGrid);
+            w.put(e.startAngle(), kAngleGrid);
+            w.put(e.sweep(), kAngleGrid);
+        } else {
+            w.put(e.x1() - o.x(), kLengthGrid);
+            w.put(e.y1() - o.y(), kLengthGrid);
+            w.put(e.x2() - o.x(), kLengthGrid);
+            w.put(e.y2() - o.y(), kLengthGrid);
+        }
+    }
+    return w.key();
+}
+
+// An empty move takes the time of its longer axis leg: its key is the two
+// leg lengths.
+QByteArray jogKey(const CutUnit &unit)
+{
+    if (unit.path.isEmpty())
+        return QByteArray();
+    const QPointF a = unit.path.first().startPoint(), b = unit.path.first().endPoint();
+    KeyWriter w;
+    w.put(std::fabs(b.x() - a.x()), kLengthGrid);
+    w.put(std::fabs(b.y() - a.y()), kLengthGrid);
+    return w.key();
 }
 
 } // namespace
@@ -165,13 +235,15 @@ QString GetEstimateTime::timeText(double seconds)
 }
 
 void GetEstimateTime::walkCutUnits(KCutPathQuene &queue, const Estimator &estimator, const InOrder &inOrder,
-                                   const std::atomic<bool> *stop, ExpectParam *totals, int *units, int *counter,
-                                   const Progress &progress)
+                                   const KeyOf &keyOf, const std::atomic<bool> *stop, ExpectParam *totals,
+                                   int *units, int *counter, const Progress &progress)
 {
-    // Units are read from the queue in order, a batch at a time, planned on
-    // the pool side by side, and then counted one after another in order, as
-    // if each had been planned on its own.
+    // Units are read from the queue in order, a batch at a time; the units
+    // whose key was not estimated yet are planned on the pool side by side,
+    // the others take the estimate of their key; then all are counted one
+    // after another in order, as if each had been planned on its own.
     constexpr int kBatch = 256;
+    QHash<QByteArray, ExpectParam> known;
     int i = 0;
     for (bool end = false; !end;) {
         std::vector<CutUnit *> batch;
@@ -187,10 +259,35 @@ void GetEstimateTime::walkCutUnits(KCutPathQuene &queue, const Estimator &estima
             ++i;
         }
         std::vector<ExpectParam> records(batch.size());
-        std::vector<int> index(batch.size());
-        for (size_t k = 0; k < index.size(); ++k)
-            index[k] = int(k);
-        QtConcurrent::blockingMap(index, [&](int k) { records[size_t(k)] = estimator(*batch[size_t(k)], batch[size_t(k)]->path); });
+        std::vector<QByteArray> keys(batch.size());
+        std::vector<int> plan;
+        plan.reserve(batch.size());
+        QHash<QByteArray, int> firstOfKey;
+        std::vector<std::pair<int, int>> copies; // (unit, unit planned for its key)
+        for (size_t k = 0; k < batch.size(); ++k) {
+            if (keyOf)
+                keys[k] = keyOf(*batch[k]);
+            const QByteArray &key = keys[k];
+            if (!key.isEmpty()) {
+                const auto hit = known.constFind(key);
+                if (hit != known.constEnd()) {
+                    records[k] = hit.value();
+                    continue;
+                }
+                const auto first = firstOfKey.constFind(key);
+                if (first != firstOfKey.constEnd()) {
+                    copies.emplace_back(int(k), first.value());
+                    continue;
+                }
+                firstOfKey.insert(key, int(k));
+            }
+            plan.push_back(int(k));
+        }
+        QtConcurrent::blockingMap(plan, [&](int k) { records[size_t(k)] = estimator(*batch[size_t(k)], batch[size_t(k)]->path); });
+        for (const auto &c : copies)
+            records[size_t(c.first)] = records[size_t(c.second)];
+        for (auto it = firstOfKey.constBegin(); it != firstOfKey.constEnd(); ++it)
+            known.insert(it.key(), records[size_t(it.value())]);
         for (size_t k = 0; k < batch.size(); ++k) {
             if (inOrder)
                 inOrder(*batch[k], records[k]);
@@ -235,14 +332,14 @@ GetEstimateTime::Result GetEstimateTime::estimate(const QList<KEntityHandle> &wo
                     start = p;
                 moves << makeEntity<KEntityLine>(from.x(), from.y(), start.x(), start.y());
             },
-            stop, &result.totals, &result.cutUnits, &counter, progress);
+            shapeKey, stop, &result.totals, &result.cutUnits, &counter, progress);
         queue.reset();
         if (!moves.isEmpty() && !(stop && stop->load())) {
             queue.setCutData(moves, moves);
             queue.startCompute(options.cutType);
             walkCutUnits(
                 queue, [&](const CutUnit &, const KCutPath &path) { return estimateNullMove(path, options, stop); },
-                InOrder(), stop, &result.totals, &result.emptyMoves, &counter, progress);
+                InOrder(), jogKey, stop, &result.totals, &result.emptyMoves, &counter, progress);
         }
     } catch (const QString &text) {
         result.completed = false;

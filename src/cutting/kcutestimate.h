@@ -11,6 +11,7 @@
 #include "motion/kcutunit.h"
 #include "process/kprocessparameter.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -127,9 +128,12 @@ private:
     using Estimator = std::function<ExpectParam(const CutUnit &, const KCutPath &)>;
     // What has to follow the units' order (the empty moves between them).
     using InOrder = std::function<void(const CutUnit &, ExpectParam &)>;
+    // What makes two units take the same time (empty: the unit is estimated
+    // on its own); units of one key are estimated once per walk.
+    using KeyOf = std::function<QByteArray(const CutUnit &)>;
     static void walkCutUnits(KCutPathQuene &queue, const Estimator &estimator, const InOrder &inOrder,
-                             const std::atomic<bool> *stop, ExpectParam *totals, int *units, int *counter,
-                             const Progress &progress);
+                             const KeyOf &keyOf, const std::atomic<bool> *stop, ExpectParam *totals, int *units,
+                             int *counter, const Progress &progress);
 
     std::atomic<bool> m_shouldStopRun{false};
     mutable QMutex m_resultMutex;

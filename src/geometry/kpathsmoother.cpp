@@ -580,10 +580,34 @@ std::vector<double> SpeedSegment::rampSteps(double from, double b) const
 
 double SpeedSegment::rampLength(double from, double b) const
 {
-    const std::vector<double> r = rampSteps(from, b);
-    double sum = 0.0;
-    for (double e : r)
-        sum += e;
+    // The sum of rampSteps(from, b), step by step as they are made, without
+    // keeping them (the peak search asks for it hundreds of times).
+    const double gain = peakStep - from;
+    const RampShape r = rampShape(gain, maxIncrement, b);
+    if (r.k == 0)
+        return 0.0;
+    const double s = r.level / double(r.k);
+    const long count = 2 * r.k + r.m;
+    double inc = 0.0, cum = 0.0, sum = 0.0;
+    long made = 0;
+    auto add = [&](double e) {
+        ++made;
+        sum += made == count ? peakStep : std::min(e + from, peakStep);
+    };
+    for (long i = 0; i < r.k; ++i) {
+        inc += s;
+        cum += inc;
+        add(cum);
+    }
+    for (long i = 0; i < r.m; ++i) {
+        cum += r.level;
+        add(cum);
+    }
+    for (long i = 0; i < r.k; ++i) {
+        inc -= s;
+        cum += inc;
+        add(cum);
+    }
     return sum;
 }
 

@@ -135,10 +135,39 @@ bool spline::setPoints(const std::vector<double> &x, const std::vector<double> &
 
 int spline::findInterval(double x) const
 {
+    // The last knot at or below x (0 below the first knot). The search
+    // starts at the interval of the last look-up and widens from there in
+    // doubling steps, so points that walk along the curve cost a few
+    // comparisons each however densely the knots lie.
     if (m_knots.empty())
         return 0;
-    const auto it = std::upper_bound(m_knots.begin(), m_knots.end(), x);
-    return std::max(int(it - m_knots.begin()) - 1, 0);
+    const int n = int(m_knots.size());
+    const double *k = m_knots.data();
+    const int last = m_hint.interval.load(std::memory_order_relaxed);
+    int i = 0;
+    if (last >= 0 && last < n && k[last] <= x) {
+        int lo = last, hi = last + 1, step = 1;
+        while (hi < n && k[hi] <= x) {
+            lo = hi;
+            step = std::min(step * 2, n);
+            hi = lo + step;
+        }
+        hi = std::min(hi, n);
+        i = int(std::upper_bound(k + lo, k + hi, x) - k) - 1;
+    } else if (last >= 0 && last < n && x < k[last]) {
+        int hi = last, lo = last - 1, step = 1;
+        while (lo >= 0 && k[lo] > x) {
+            hi = lo;
+            step = std::min(step * 2, n);
+            lo = hi - step;
+        }
+        lo = std::max(lo, 0);
+        i = std::max(int(std::upper_bound(k + lo, k + hi, x) - k) - 1, 0);
+    } else {
+        i = std::max(int(std::upper_bound(k, k + n, x) - k) - 1, 0);
+    }
+    m_hint.interval.store(i, std::memory_order_relaxed);
+    return i;
 }
 
 double spline::value(double x) const

@@ -7,6 +7,7 @@
 
 #include <QPointF>
 
+#include <atomic>
 #include <vector>
 
 class BandMatrix
@@ -63,6 +64,20 @@ private:
     std::vector<double> m_cubic;
     double m_leftCurve = 0.0;
     int m_type = Cubic;
+    // The interval of the last look-up: samples walk along the curve, so the
+    // next one mostly lies in it or the next. A copy starts afresh.
+    struct Hint
+    {
+        mutable std::atomic<int> interval{0};
+        Hint() = default;
+        Hint(const Hint &) {}
+        Hint &operator=(const Hint &)
+        {
+            interval.store(0, std::memory_order_relaxed);
+            return *this;
+        }
+    };
+    Hint m_hint;
 };
 
 // Cubic Bezier curve with control points A, B, B, C laid into the corner B.

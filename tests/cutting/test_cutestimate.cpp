@@ -108,6 +108,8 @@ private slots:
     void cutUnitRefusedValues();
     void wholeRun();
     void repeatedRunsAgree();
+    void copiesAgreeWithSingles_data();
+    void copiesAgreeWithSingles();
     void cancelBetweenUnits();
     void awkwardDrawings_data();
     void awkwardDrawings();
@@ -317,6 +319,55 @@ void TestCutEstimate::repeatedRunsAgree()
     KUserSetting::instance()->setCurrentRelativeZero(QPointF(kNaN, 0));
     QCOMPARE(GetEstimateTime::Options::fromSettings().startPosition, QPointF(0, 0));
     KUserSetting::instance()->setCurrentRelativeZero(QPointF(0, 0));
+}
+
+void TestCutEstimate::copiesAgreeWithSingles_data()
+{
+    QTest::addColumn<QList<KEntityHandle>>("drawing");
+    QList<KEntityHandle> copies;
+    for (int i = 0; i < 40; ++i)
+        copies << square(10 + 30 * (i % 8), 10 + 30 * (i / 8), 20);
+    QTest::newRow("copies of one square") << copies;
+    // Same outline, another layer (another speed and piercing) or a hair larger.
+    QTest::newRow("layers and sizes") << QList<KEntityHandle>{square(10, 10, 20, 1), square(40, 10, 20, 2),
+                                                              square(70, 10, 20.001, 1), square(100, 10, 20, 1),
+                                                              square(130, 10, 20, 2)};
+    // Far from the origin and at fractional places.
+    QTest::newRow("far copies") << QList<KEntityHandle>{square(1e5 + 0.1234567, 3e4, 20), square(0.3, 0.7, 20),
+                                                        square(-2500.5, 70000.25, 20)};
+    QList<KEntityHandle> jogs;
+    for (int i = 0; i < 30; ++i)
+        jogs << square(10 + 25 * i, 10 + (i % 2) * 25, 5);
+    QTest::newRow("alternating jogs") << jogs;
+}
+
+void TestCutEstimate::copiesAgreeWithSingles()
+{
+    // Units of one shape and layer are estimated once per run; the totals
+    // are what estimating every unit and empty move on its own gives.
+    QFETCH(QList<KEntityHandle>, drawing);
+    const GetEstimateTime::Options o = options();
+    const KProcessParameterData p = params();
+    const GetEstimateTime::Result r = GetEstimateTime::estimate(drawing, drawing, p, o, nullptr);
+    QVERIFY(r.completed);
+    QCOMPARE(r.cutUnits, drawing.size());
+    double cut = 0, pierce = 0, jog = 0;
+    QPointF at = o.startPosition;
+    for (const KEntityHandle &e : drawing) {
+        const CutUnit u = unitOf(e);
+        const ExpectParam one = GetEstimateTime::estimateCutUnit(u, u.path, true, p, o, nullptr, nullptr);
+        cut += one.cutSeconds;
+        pierce += one.pierceSeconds;
+        const QPointF s = u.path.first().startPoint();
+        jog += GetEstimateTime::estimateNullMove(KCutPath{KEdge::makeLine(at, s)}, o, nullptr).emptyMoveSeconds;
+        at = s;
+    }
+    // Translated copies may plan a sample apart: a millisecond a unit at most.
+    QVERIFY2(std::abs(r.totals.cutSeconds - cut) <= 0.001 * drawing.size() + 1e-9,
+             qPrintable(QStringLiteral("%1 against %2").arg(r.totals.cutSeconds).arg(cut)));
+    QVERIFY(std::abs(r.totals.pierceSeconds - pierce) < 1e-9);
+    QVERIFY2(std::abs(r.totals.emptyMoveSeconds - jog) <= 0.001 * drawing.size() + 1e-9,
+             qPrintable(QStringLiteral("%1 against %2").arg(r.totals.emptyMoveSeconds).arg(jog)));
 }
 
 void TestCutEstimate::cancelBetweenUnits()

@@ -4,6 +4,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+
+#include <random>
+
 #include <cmath>
 #include <limits>
 
@@ -124,6 +128,66 @@ private slots:
         QCOMPARE(lin.findInterval(1.0), 1);
         QCOMPARE(lin.findInterval(-3.0), 0);
         QCOMPARE(lin.findInterval(3.0), 2);
+    }
+
+    // The interval look-up remembers the last interval; in whatever order
+    // the points come (walking forward, jumping back, repeated, outside the
+    // knots, not finite) it finds the last knot at or below the point, as
+    // a search from scratch does, also on a copy and after a refit.
+    void splineIntervalsInAnyOrder_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::newRow("walking forward") << 0;
+        QTest::newRow("walking backward") << 1;
+        QTest::newRow("random") << 2;
+        QTest::newRow("on the knots") << 3;
+        QTest::newRow("outside and not finite") << 4;
+    }
+    void splineIntervalsInAnyOrder()
+    {
+        QFETCH(int, order);
+        std::mt19937 rng(77 + order);
+        std::uniform_real_distribution<double> step(0.01, 2.0);
+        std::vector<double> x{0.0}, y{0.0};
+        for (int i = 1; i < 200; ++i) {
+            x.push_back(x.back() + step(rng));
+            y.push_back(std::sin(x.back()));
+        }
+        spline sp;
+        QVERIFY(sp.setPoints(x, y));
+        auto expected = [&x](double v) {
+            const auto it = std::upper_bound(x.begin(), x.end(), v);
+            return std::max(int(it - x.begin()) - 1, 0);
+        };
+        std::vector<double> queries;
+        std::uniform_real_distribution<double> anywhere(-5.0, x.back() + 5.0);
+        const double inf = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < 2000; ++k) {
+            switch (order) {
+            case 0: queries.push_back(x.back() * k / 2000.0); break;
+            case 1: queries.push_back(x.back() * (2000 - k) / 2000.0); break;
+            case 2: queries.push_back(anywhere(rng)); break;
+            case 3: queries.push_back(x[size_t(k) % x.size()]); break;
+            default: {
+                const double odd[] = {-1e300, 1e300, -inf, inf, std::nan(""), x.front(), x.back(), -0.0};
+                queries.push_back(k % 3 == 0 ? odd[k % 8] : anywhere(rng));
+            }
+            }
+        }
+        for (double q : queries) {
+            if (std::isnan(q)) {
+                const int i = sp.findInterval(q);
+                QVERIFY(i >= 0 && i < int(x.size()));
+                continue;
+            }
+            QCOMPARE(sp.findInterval(q), expected(q));
+        }
+        // A copy and a refit on fewer knots start from a valid interval.
+        const spline copy = sp;
+        QCOMPARE(copy.findInterval(x[150] + 1e-9), 150);
+        QVERIFY(sp.setPoints({0, 1, 2}, {0, 1, 0}));
+        QCOMPARE(sp.findInterval(1.5), 1);
+        QCOMPARE(sp.findInterval(100.0), 2);
     }
 
     void splineRefusesBadKnots_data()
