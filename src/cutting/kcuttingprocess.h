@@ -220,6 +220,9 @@ private:
                                  const std::function<void()> &tail);
     void breakPointBack();
     void breakPointFront();
+    // One front or back step along the path at the breakpoint, after the
+    // pierce-point list (if any) has been walked.
+    void breakPointWalk(bool forward);
     bool breakPointStep(bool forward, CutUnit &u);
     void moveHeadTo(const QPointF &p);
     void decoatPrePass();
@@ -238,6 +241,11 @@ private:
     void focusTest();
     void setFocusList(const QList<double> &list);
     void ballBarJob();
+    // The frame of the focus and ball-bar tests: the buffer opened on the
+    // machine coordinates, the body run and waited for, the buffer closed
+    // and the laser off whatever happened, then after(), then the cutter
+    // view cleared.
+    void runOwnFrame(const std::function<void()> &body, const std::function<void()> &after);
     void ballBarTest();
     void runBallBarCircle(const KCutPath &path);
     bool waitBallBarContinue();

@@ -210,11 +210,8 @@ bool KCuttingProcess::breakPointStep(bool forward, CutUnit &u)
 
 void KCuttingProcess::breakPointBack()
 {
-    KUserSetting *s = KUserSetting::instance();
     KCutPathQuene *q = KCutPathQuene::instance();
-    KCuttingManager *cm = KCuttingManager::instance();
-    const int phase = cm->passPhase();
-    if (phase == 1 && KCutter::instance()->cutType() != 0) {
+    if (KCuttingManager::instance()->passPhase() == 1 && KCutter::instance()->cutType() != 0) {
         q->currentPiercePoint(&stopRequested);
         const int state = q->getPiercePointState();
         if (state == 0)
@@ -242,81 +239,13 @@ void KCuttingProcess::breakPointBack()
             return;
         }
     }
-
-    CutUnit *u = nullptr;
-    int state = 0;
-    if (phase == 1) {
-        u = &q->currentUnit(&stopRequested);
-        state = q->getBreakPointState(&stopRequested);
-    } else {
-        // In the decoating pass the walk skips the units it does not treat.
-        const QList<bool> decoat = m_params.isSteamDecoating;
-        u = &q->unitAt(q->unitCursor(), &stopRequested);
-        state = q->getBreakPointState(&stopRequested);
-        bool walked = false;
-        for (;;) {
-            if (!u->isValid || state == 4)
-                return;
-            if (decoat.value(u->layer, false) && state != 1)
-                break;
-            u->cutLength = 0.0;
-            q->setUnitCursor(q->unitCursor() - 1);
-            walked = true;
-            state = q->getBreakPointState(&stopRequested);
-            u = &q->unitAt(q->unitCursor(), &stopRequested);
-        }
-        if (walked && !u->path.isEmpty()) {
-            cm->setBreakPointPosition(u->path.last().endPoint());
-            state = q->getBreakPointState(&stopRequested);
-        }
-    }
-    KMotorBuffer::instance()->setSpeed(s->frontBackSpeed());
-    switch (state) {
-    case 0:
-        qInfo().noquote() << QStringLiteral("断点后退 正在计算");
-        break;
-    case 1: {
-        CutUnit &previous = q->previousUnit(&stopRequested);
-        if (previous.isValid && !previous.path.isEmpty()) {
-            const QPointF p = previous.path.last().endPoint();
-            cm->setBreakPointPosition(p);
-            previous.cutLength = previous.length;
-            moveHeadTo(p);
-        } else {
-            const int again = q->getBreakPointState(&stopRequested);
-            if (again == 2 || again == 4)
-                qInfo().noquote() << QStringLiteral("断点后退 到最后");
-            else if (again == 0)
-                qInfo().noquote() << QStringLiteral("断点后退 正在计算");
-            else if (again == 6)
-                qInfo().noquote() << QStringLiteral("断点后退 未知错误");
-        }
-        break;
-    }
-    case 2:
-    case 3:
-    case 5:
-        if (!breakPointStep(false, *u))
-            throw QStringLiteral("breakPointBack error");
-        break;
-    case 4:
-        qInfo().noquote() << QStringLiteral("断点后退 到最后");
-        break;
-    case 6:
-        qInfo().noquote() << QStringLiteral("断点后退 未知错误");
-        break;
-    default:
-        break;
-    }
+    breakPointWalk(false);
 }
 
 void KCuttingProcess::breakPointFront()
 {
-    KUserSetting *s = KUserSetting::instance();
     KCutPathQuene *q = KCutPathQuene::instance();
-    KCuttingManager *cm = KCuttingManager::instance();
-    const int phase = cm->passPhase();
-    if (phase == 1 && KCutter::instance()->cutType() != 0) {
+    if (KCuttingManager::instance()->passPhase() == 1 && KCutter::instance()->cutType() != 0) {
         q->currentPiercePoint(&stopRequested);
         const int state = q->getPiercePointState();
         if (state == 0)
@@ -342,70 +271,91 @@ void KCuttingProcess::breakPointFront()
         if (state != 4)
             return;
     }
+    breakPointWalk(true);
+}
+
+void KCuttingProcess::breakPointWalk(bool forward)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCutPathQuene *q = KCutPathQuene::instance();
+    KCuttingManager *cm = KCuttingManager::instance();
+    // The breakpoint states seen from the walking direction: at the unit's
+    // edge towards the neighbour it steps to, or at the end of the drawing.
+    const int atEdge = forward ? 2 : 1;
+    const int atEnd = forward ? 5 : 4;
+    const QString name = forward ? QStringLiteral("断点前进") : QStringLiteral("断点后退");
+    auto say = [&name](const char *what) { qInfo().noquote() << name + QLatin1Char(' ') + QString::fromUtf8(what); };
+    // Where a unit is entered from the walking direction.
+    auto entry = [forward](const CutUnit &unit) {
+        return forward ? unit.path.first().startPoint() : unit.path.last().endPoint();
+    };
 
     CutUnit *u = nullptr;
     int state = 0;
-    if (phase == 1) {
+    if (cm->passPhase() == 1) {
         u = &q->currentUnit(&stopRequested);
         state = q->getBreakPointState(&stopRequested);
     } else {
+        // In the decoating pass the walk skips the units it does not treat.
         const QList<bool> decoat = m_params.isSteamDecoating;
         u = &q->unitAt(q->unitCursor(), &stopRequested);
         state = q->getBreakPointState(&stopRequested);
         bool walked = false;
         for (;;) {
-            if (!u->isValid || state == 5)
+            if (!u->isValid || state == atEnd)
                 return;
-            if (decoat.value(u->layer, false) && state != 2)
+            if (decoat.value(u->layer, false) && state != atEdge)
                 break;
             u->cutLength = 0.0;
-            q->setUnitCursor(q->unitCursor() + 1);
+            q->setUnitCursor(q->unitCursor() + (forward ? 1 : -1));
             walked = true;
             state = q->getBreakPointState(&stopRequested);
             u = &q->unitAt(q->unitCursor(), &stopRequested);
         }
         if (walked && !u->path.isEmpty()) {
-            cm->setBreakPointPosition(u->path.first().startPoint());
+            cm->setBreakPointPosition(entry(*u));
             state = q->getBreakPointState(&stopRequested);
         }
     }
     KMotorBuffer::instance()->setSpeed(s->frontBackSpeed());
+    if (state == atEdge) {
+        CutUnit &neighbour = forward ? q->nextUnit(&stopRequested) : q->previousUnit(&stopRequested);
+        if (neighbour.isValid && !neighbour.path.isEmpty()) {
+            const QPointF p = entry(neighbour);
+            cm->setBreakPointPosition(p);
+            neighbour.cutLength = forward ? 0.0 : neighbour.length;
+            moveHeadTo(p);
+            return;
+        }
+        // No unit after this one: the cursor stays on the last unit.
+        if (forward && !neighbour.isValid && q->unitCursor() > 0)
+            q->setUnitCursor(q->unitCursor() - 1);
+        const int again = q->getBreakPointState(&stopRequested);
+        if (again == 2 || again == atEnd)
+            say("到最后");
+        else if (again == 0)
+            say("正在计算");
+        else if (again == 6)
+            say("未知错误");
+        return;
+    }
     switch (state) {
     case 0:
-        qInfo().noquote() << QStringLiteral("断点前进 正在计算");
+        say("正在计算");
         break;
-    case 2: {
-        CutUnit &next = q->nextUnit(&stopRequested);
-        if (next.isValid && !next.path.isEmpty()) {
-            const QPointF p = next.path.first().startPoint();
-            cm->setBreakPointPosition(p);
-            next.cutLength = 0.0;
-            moveHeadTo(p);
-        } else {
-            // No unit after this one: the cursor stays on the last unit.
-            if (!next.isValid && q->unitCursor() > 0)
-                q->setUnitCursor(q->unitCursor() - 1);
-            const int again = q->getBreakPointState(&stopRequested);
-            if (again == 2 || again == 5)
-                qInfo().noquote() << QStringLiteral("断点前进 到最后");
-            else if (again == 0)
-                qInfo().noquote() << QStringLiteral("断点前进 正在计算");
-            else if (again == 6)
-                qInfo().noquote() << QStringLiteral("断点前进 未知错误");
-        }
-        break;
-    }
     case 1:
+    case 2:
     case 3:
     case 4:
-        if (!breakPointStep(true, *u))
-            throw QStringLiteral("breakPointFront error");
-        break;
     case 5:
-        qInfo().noquote() << QStringLiteral("断点前进 到最后");
+        if (state == atEnd) {
+            say("到最后");
+        } else if (!breakPointStep(forward, *u)) {
+            throw forward ? QStringLiteral("breakPointFront error") : QStringLiteral("breakPointBack error");
+        }
         break;
     case 6:
-        qInfo().noquote() << QStringLiteral("断点前进 未知错误");
+        say("未知错误");
         break;
     default:
         break;

@@ -123,53 +123,34 @@ void KCuttingProcess::focusTestJob()
                                             : zone == 3 ? pp->focusHeight_platfrom4()
                                                         : pp->focusHeight_platfrom1())
                                          : pp->focusHeight();
-    QString message;
-    try {
-        b->setCoordinateSystem(false);
-        b->openBuffer();
-        b->bufferRun();
-        b->setFoucsDebug_cutModel(16);
-        focusTest();
-        b->waitExcute(stopRequested);
-    } catch (const QString &text) {
-        message = text;
-    } catch (...) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
-    }
-    if (!message.isEmpty()) {
-        qInfo().noquote() << message;
-        QMutexLocker lock(&m_messageMutex);
-        m_lastMessage = message;
-    }
-    // The ladder changed the job's focus list line by line: put it back.
-    setFocusList(kept);
-    if (zones) {
-        QMetaObject::invokeMethod(pp, [pp, zone, keptLive] {
-            if (zone == 1)
-                pp->setFocusHeight_platfrom2(keptLive);
-            else if (zone == 2)
-                pp->setFocusHeight_platfrom3(keptLive);
-            else if (zone == 3)
-                pp->setFocusHeight_platfrom4(keptLive);
-            else
-                pp->setFocusHeight_platfrom1(keptLive);
+    runOwnFrame(
+        [this, b] {
+            b->setFoucsDebug_cutModel(16);
+            focusTest();
+        },
+        [&] {
+            // The ladder changed the job's focus list line by line: put it back.
+            setFocusList(kept);
+            if (zones) {
+                QMetaObject::invokeMethod(pp, [pp, zone, keptLive] {
+                    if (zone == 1)
+                        pp->setFocusHeight_platfrom2(keptLive);
+                    else if (zone == 2)
+                        pp->setFocusHeight_platfrom3(keptLive);
+                    else if (zone == 3)
+                        pp->setFocusHeight_platfrom4(keptLive);
+                    else
+                        pp->setFocusHeight_platfrom1(keptLive);
+                });
+            } else if (pp->focusHeight() != keptLive) {
+                QMetaObject::invokeMethod(pp, [pp, keptLive] { pp->setFocusHeight(keptLive); });
+            }
+            KAirDevice::instance()->airOff(true);
+            lastAirOn = false;
+            lastPower = 0.0;
+            const bool secondHead = (s->isEnableDoubleX() || s->enableDoubleInterp()) && s->currentXAxisIndex() != 0;
+            mm->moveTo((secondHead ? mm->getZPlatformAxisNum() : mm->getZAxisNum()) & 0xff, 0);
         });
-    } else if (pp->focusHeight() != keptLive) {
-        QMetaObject::invokeMethod(pp, [pp, keptLive] { pp->setFocusHeight(keptLive); });
-    }
-    try {
-        b->closeBuffer();
-    } catch (const QString &text) {
-        qWarning().noquote() << text;
-    }
-    KAirDevice::instance()->airOff(true);
-    lastAirOn = false;
-    KLaserDevice::instance()->laserOff(0);
-    lastPower = 0.0;
-    const bool secondHead = (s->isEnableDoubleX() || s->enableDoubleInterp()) && s->currentXAxisIndex() != 0;
-    mm->moveTo((secondHead ? mm->getZPlatformAxisNum() : mm->getZAxisNum()) & 0xff, 0);
-    emit KCutterView::instance()->notifyClearCuttedPath();
-    emit KCutterView::instance()->notifyUpdate();
 }
 
 void KCuttingProcess::setFocusList(const QList<double> &list)
@@ -406,13 +387,18 @@ void KCuttingProcess::ballBarTest()
 
 void KCuttingProcess::ballBarJob()
 {
+    runOwnFrame([this] { ballBarTest(); }, {});
+}
+
+void KCuttingProcess::runOwnFrame(const std::function<void()> &body, const std::function<void()> &after)
+{
     KMotorBuffer *b = KMotorBuffer::instance();
     QString message;
     try {
         b->setCoordinateSystem(false);
         b->openBuffer();
         b->bufferRun();
-        ballBarTest();
+        body();
         b->waitExcute(stopRequested);
     } catch (const QString &text) {
         message = text;
@@ -430,6 +416,8 @@ void KCuttingProcess::ballBarJob()
         qWarning().noquote() << text;
     }
     KLaserDevice::instance()->laserOff(0);
+    if (after)
+        after();
     emit KCutterView::instance()->notifyClearCuttedPath();
     emit KCutterView::instance()->notifyUpdate();
 }

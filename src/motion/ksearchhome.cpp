@@ -24,6 +24,21 @@ QString tr(const char *text) { return QCoreApplication::translate(kCtx, text); }
 // X, Y and the axes that share their procedure.
 enum Kind { KindX, KindY, KindW, KindXPlatform, KindYPlatform };
 
+// Sleeps ms in slices of at most 10 ms while the homing runs; false once it
+// no longer does.
+bool sleepWhileRunning(int ms, const std::atomic<bool> *flag)
+{
+    auto running = [flag] { return flag && flag->load(); };
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (!running())
+            return false;
+        QThread::msleep(std::min<qint64>(10, ms - t.elapsed() + 1));
+    }
+    return running();
+}
+
 } // namespace
 
 namespace searchhome {
@@ -133,14 +148,7 @@ KMccAxisSearchHome::KMccAxisSearchHome(int axis, double jogSpeed, double jogAccT
 
 bool KMccAxisSearchHome::sleepMs(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (!running())
-            return false;
-        QThread::msleep(std::min<qint64>(10, ms - t.elapsed() + 1));
-    }
-    return running();
+    return sleepWhileRunning(ms, m_running);
 }
 
 void KMccAxisSearchHome::sendTimes(double accTime)
@@ -216,14 +224,7 @@ bool KUpperSearchHome::send(const QString &cmd)
 
 bool KUpperSearchHome::sleepMs(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (!running())
-            return false;
-        QThread::msleep(std::min<qint64>(10, ms - t.elapsed() + 1));
-    }
-    return running();
+    return sleepWhileRunning(ms, m_running);
 }
 
 void KUpperSearchHome::stopAxis()

@@ -4,6 +4,8 @@
 // when the card refuses a line, soft limits and the PSO check by the counts
 // ratio, the tube-mode X ratio kept and given back, and the unit conversions.
 
+#include "cardfixture.h"
+
 #include "action/kactiondispatch.h"
 #include "motion/kmotionmanager.h"
 #include "settings/kdeviceconfig.h"
@@ -170,18 +172,12 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset();
-        KActionDispatch::setExitHandler([](int) {});
-        VxFile::instance()->openDatabase();
-        S::setScripted({S::Ok, S::Ok});
-        KActionDispatch::instance()->init();
-        m_mgr = KMotionManager::instance();
-        m_mgr->init();
-        QVERIFY(m_mgr->waitForFirstPoll(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim.commandLog().contains(QStringLiteral("*L32EXOUT1=0")), 15000);
+        CardFixture::startDispatcher(m_dir, m_sim);
+        if (QTest::currentTestFailed())
+            return;
+        m_mgr = CardFixture::startMotion(m_sim);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(m_mgr->connectState());
     }
 

@@ -4,6 +4,8 @@
 // homing, on the operator's no and outside the cutting range; otherwise the
 // card's X and Y motors end at the clicked point.
 
+#include "cardfixture.h"
+
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "document/kdocument.h"
@@ -59,15 +61,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset();
-        KActionDispatch::setExitHandler([](int) {});
-        VxFile::instance()->openDatabase();
-        // a first start: create the setup, no older settings file
-        S::setScripted({S::Ok, S::Ok});
-        KActionDispatch::instance()->init();
+        CardFixture::startDispatcher(m_dir, m_sim);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(KActionDispatch::instance()->lastSetupLoad(), KActionDispatch::SetupLoad::Created);
         // the load left the machine unhomed
         QVERIFY(!KUserSetting::instance()->isReturnHome());

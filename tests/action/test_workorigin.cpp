@@ -5,6 +5,7 @@
 // operator's yes on the simulated card. Hostile points move nothing.
 
 #include "actiontesthelpers.h"
+#include "cardfixture.h"
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
@@ -77,19 +78,11 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
-        m_sim.reset();
-        KActionDispatch::setExitHandler([](int) {});
-        VxFile::instance()->openDatabase();
-        S::setScripted({S::Ok, S::Ok});
-        act()->init();
+        CardFixture::startDispatcher(m_dir, m_sim);
+        if (QTest::currentTestFailed())
+            return;
         prepareTestView();
-        m_mgr = KMotionManager::instance();
-        m_mgr->init();
-        QVERIFY(m_mgr->waitForFirstPoll(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim.commandLog().contains(QStringLiteral("*L32EXOUT1=0")), 15000);
+        m_mgr = CardFixture::startMotion(m_sim);
     }
 
     void cleanupTestCase()
