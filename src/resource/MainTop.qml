@@ -157,13 +157,6 @@ Rectangle {
         KMenuItem { objectName: "menuProduceReport"; text: qsTr("生成报告单"); onTriggered: reportSheet.produceWorkReport() }
         KMenuItem { objectName: "menuBillingSet"; text: qsTr("计费设置"); onTriggered: root.openDialog("BillingSetDialog") }
     }
-    // Edge finding, shown while it is switched on.
-    KMenu {
-        id: findEdgeMenu
-        objectName: "findEdgeMenu"
-        KMenuItem { objectName: "menuAutoFindEdge"; text: qsTr("三点寻边"); onTriggered: root.openDialog("AutoFindEdge") }
-        KMenuItem { objectName: "menuManualFindEdge"; text: qsTr("手动寻边"); onTriggered: root.openDialog("ManualFindEdge") }
-    }
     // The rotate button's menu: the dialog and the same turns.
     KMenu {
         id: rotateMenu
@@ -775,27 +768,7 @@ Rectangle {
                         height: sections.height
                         objectName: "machineArea"
                         caption: qsTr("机床")
-                        KPopBasicButton {
-                            objectName: "findEdgeButton"
-                            text: qsTr("寻边")
-                            visible: userSetting.enableFindEdge
-                            menu: findEdgeMenu
-                        }
-                        KBasicButton {
-                            objectName: "diffMeasureButton"
-                            text: qsTr("误差测定")
-                            enabled: !cutter.isRunning
-                            onClicked: cutter.diffMeasure()
-                        }
-                        KBasicButton { objectName: "ballBarButton"; text: qsTr("球杆仪"); onClicked: root.openDialog("BallBar") }
-                        KBasicButton { objectName: "focusTestButton"; text: qsTr("焦点测试"); onClicked: root.openDialog("FocusTestDialog") }
-                        KBasicButton {
-                            objectName: "motorInterfButton"
-                            text: qsTr("干涉测试")
-                            visible: userSetting.isShow_motorInterf
-                            onClicked: root.openDialog("MotorInterfereCorrectDialog")
-                        }
-                        KBasicButton { objectName: "mutiFileButton"; text: qsTr("多文件"); onClicked: root.openDialog("EditMutiFileConfig") }
+                        MainMachineButtons { openDialog: root.openDialog }
                     }
                     KSplitLine { height: 90; visible: customOutputArea.visible }
                     KBasicArea {

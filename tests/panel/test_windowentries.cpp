@@ -5,6 +5,7 @@
 // left safe.
 #include "app/kcontextobjects.h"
 #include "cutting/kcutterdispatch.h"
+#include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "view/kdrawingview.h"
 
@@ -77,6 +78,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
+        // The settings objects the window binds belong to this thread, not
+        // to the card's polling thread that first asks for them otherwise.
+        KDeviceConfig::instance();
+        KUserSetting::instance();
         KMessageService::setScripted({});
         QVERIFY2(startMachine(m_sim, 1), qPrintable(m_sim.errorString()));
         registerQmlTypes();

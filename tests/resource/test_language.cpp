@@ -35,6 +35,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -343,18 +344,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
         QStringList failures, unknown;
-        // A text whose source the translation files hold for one of the
-        // files its item comes from should have been translated.
+        // A text made of sources the translation files hold for the files
+        // its item comes from (a source alone, or sources joined with
+        // numbers and signs) should have been translated. A text with
+        // Chinese beyond those sources is new (a known word inside a new
+        // text, as "文件" in "多文件", does not make it known).
         auto judge = [&](const QString &where, const QStringList &texts) {
             for (const QString &t : texts) {
                 const QStringList contexts = t.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(','));
                 const QString shown = t.section(QLatin1Char('|'), 1);
                 const QString text = shown.mid(shown.indexOf(QStringLiteral(": ")) + 2);
-                bool known = false;
+                QStringList sources;
                 for (const QString &c : contexts)
                     for (const QString &src : m_known.value(c))
                         if (!src.isEmpty() && cjk().match(src).hasMatch() && text.contains(src))
-                            known = true;
+                            sources << src;
+                std::sort(sources.begin(), sources.end(),
+                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
+                QString rest = text;
+                for (const QString &src : sources)
+                    rest.replace(src, QStringLiteral(" "));
+                const bool known = !sources.isEmpty() && !cjk().match(rest).hasMatch();
                 (known ? failures : unknown) << where + QLatin1String(" / ") + shown;
             }
         };
