@@ -136,6 +136,15 @@ Rectangle {
                 target: drawingView
                 function onFlattenCountChanged() { cutter.refreshCutDoneCount() }
                 function onEntitiesCountChanged() { cutter.refreshCutDoneCount() }
+                // Whatever changed the drawing (a new work origin places it
+                // afresh, a job start clears the marks) repaints it: count
+                // again, at most every 100 ms.
+                function onNotifyUpdate() { cutDoneRecount.start() }
+            }
+            Timer {
+                id: cutDoneRecount
+                interval: 100
+                onTriggered: cutter.refreshCutDoneCount()
             }
             Connections {
                 target: actionDispatch

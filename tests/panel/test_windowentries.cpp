@@ -3,6 +3,7 @@
 // the runs it starts (edge finding from its window, the following-error
 // measurement) start the job thread in their mode and end with the machine
 // left safe.
+#include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "cutting/kcutterdispatch.h"
 #include "settings/kdeviceconfig.h"
@@ -365,6 +366,21 @@ private slots:
         QVERIFY(ended.wait(60000) || !ended.isEmpty());
         QCOMPARE(ended.first().first().toString(), QString());
         checkSafeEnd(m_sim);
+        QTRY_COMPARE(slider->property("value").toInt(), 2);
+
+        // A new work origin places the drawing afresh: the count follows
+        // the marks the drawing then holds.
+        KActionDispatch::instance()->setRelativeZero(QPointF(7, 9));
+        auto marked = [] {
+            int n = 0;
+            for (const KEntityHandle &e : document()->entities())
+                n += e->layer() != 0 && e->testState(KEntity::CutDoneState) ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE(slider->property("value").toInt(), marked());
+        for (const KEntityHandle &e : document()->entities())
+            e->setState(KEntity::CutDoneState, true);
+        emit KDrawingView::instance()->notifyUpdate();
         QTRY_COMPARE(slider->property("value").toInt(), 2);
 
         // By hand: the first contour only.
