@@ -13,6 +13,10 @@
 //
 //   bench_offset --benchmark_counters_tabular=true
 //
+// "earlier" is the engine as it stood before its input cleaning and
+// micro-geometry checks, on the same inputs; run interleaved
+// (--benchmark_enable_random_interleaving=true) for a fair ratio.
+//
 // Engine benchmarks report "vertices" (of their input), Clipper benchmarks
 // "points" (of the discretised input); both report the result count.
 //
@@ -24,6 +28,8 @@
 
 #include "offset/koffsetengine.h"
 #include "offset/kselfcrossing.h"
+
+#include "offset_before/beforeoffset.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -139,6 +145,30 @@ void engine(benchmark::State &state, bool closed, Shape shape, double distance)
     state.counters["results"] = double(results);
 }
 
+// The same offset through the engine as it stood before its input cleaning
+// and micro-geometry checks (its sources under bench/offset_before, in the
+// namespace before), the reference the current engine must not fall behind.
+void earlier(benchmark::State &state, bool closed, Shape shape, double distance)
+{
+    const KBulgePolyline &p = input(closed, shape, int(state.range(0)));
+    std::vector<double> xyb;
+    xyb.reserve(3 * p.size());
+    for (const KBulgeVertex &v : p.vertices) {
+        xyb.push_back(v.x);
+        xyb.push_back(v.y);
+        xyb.push_back(v.bulge);
+    }
+    BeforeOffsetInput *in = makeBeforeOffsetInput(xyb, p.closed);
+    std::size_t results = 0, vertices = 0;
+    for (auto _ : state) {
+        results = beforeOffset(in, distance, &vertices);
+        benchmark::DoNotOptimize(vertices);
+    }
+    freeBeforeOffsetInput(in);
+    state.counters["vertices"] = double(p.size());
+    state.counters["results"] = double(results);
+}
+
 void clipper(benchmark::State &state, bool closed, Shape shape, double delta)
 {
     const ClipperLib::Path &path = discretized(closed, shape, int(state.range(0)));
@@ -210,16 +240,22 @@ void sizes(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK_CAPTURE(engine, ClosedLinesInwards, true, Lines, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, ClosedLinesInwards, true, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedLinesInwards, true, Lines, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedLinesOutwards, true, Lines, -kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, ClosedLinesOutwards, true, Lines, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedLinesOutwards, true, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedArcsInwards, true, Arcs, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, ClosedArcsInwards, true, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedArcsInwards, true, Arcs, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedArcsOutwards, true, Arcs, -kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, ClosedArcsOutwards, true, Arcs, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedArcsOutwards, true, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, OpenLines, false, Lines, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(earlier, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 
 BENCHMARK_CAPTURE(selfCrossingCheck, ClosedLines, Lines)->Apply(checkSizes);

@@ -1,6 +1,6 @@
 // Kerf compensation of an edge chain: full circles by their radius, round
-// corners with the bulge-polyline offset engine, square corners with the
-// polygon buffer of Boost.Geometry, open chains with the edge-run offset.
+// corners with the bulge-polyline offset engine, square corners with
+// Clipper's mitred polygon offset, open chains with the edge-run offset.
 
 #include "kedgechain.h"
 
@@ -20,8 +20,7 @@
 // headers; the warning says nothing about this file.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
+#include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +31,6 @@ namespace bg = boost::geometry;
 namespace {
 
 using Ring = KGeoRing; // clockwise, closed
-using Polygon = bg::model::polygon<KGeoPoint>;
-using MultiPolygon = bg::model::multi_polygon<Polygon>;
 
 // Chord tolerances outside this range are brought into it: finer ones make
 // millions of points, coarser ones no usable contour.
@@ -44,10 +41,65 @@ double usableTolerance(double tolerance)
     return std::clamp(tolerance, 1e-5, 1.0);
 }
 
-KGeoLinestring simplified(const KGeoLinestring &points, double distance)
+// Douglas-Peucker simplification of an open run of points: the ends stay,
+// and between two kept points the one farthest from the segment joining
+// them stays when it lies more than distance from it. Works in place on a
+// copy through one stack of ranges, without recursion.
+template<typename Points>
+Points simplified(const Points &points, double distance)
 {
-    KGeoLinestring out;
-    bg::simplify(points, out, distance);
+    const std::size_t n = points.size();
+    if (n < 3)
+        return points;
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[n - 1] = 1;
+    const double limit = distance * distance;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    ranges.reserve(64);
+    ranges.emplace_back(0, n - 1);
+    while (!ranges.empty()) {
+        const auto [a, b] = ranges.back();
+        ranges.pop_back();
+        if (b <= a + 1)
+            continue;
+        const double ax = points[a].template get<0>(), ay = points[a].template get<1>();
+        const double dx = points[b].template get<0>() - ax, dy = points[b].template get<1>() - ay;
+        const double lengthSq = dx * dx + dy * dy;
+        const double inverse = lengthSq > 0.0 ? 1.0 / lengthSq : 0.0;
+        double farthest = -1.0;
+        std::size_t at = a;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            const double px = points[i].template get<0>() - ax, py = points[i].template get<1>() - ay;
+            // Squared distance from the segment a-b: from its line where the
+            // point projects onto it, else from the nearer end.
+            const double along = px * dx + py * dy;
+            double d;
+            if (along <= 0.0 || inverse == 0.0) {
+                d = px * px + py * py;
+            } else if (along >= lengthSq) {
+                const double qx = px - dx, qy = py - dy;
+                d = qx * qx + qy * qy;
+            } else {
+                const double across = px * dy - py * dx;
+                d = across * across * inverse;
+            }
+            if (d > farthest) {
+                farthest = d;
+                at = i;
+            }
+        }
+        if (farthest > limit) {
+            keep[at] = 1;
+            ranges.emplace_back(a, at);
+            ranges.emplace_back(at, b);
+        }
+    }
+    Points out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (keep[i])
+            out.push_back(points[i]);
+    }
     return out;
 }
 
@@ -123,9 +175,11 @@ std::vector<KEdge> withOffsetFlag(std::vector<KEdge> edges)
 
 // Arcs of more than half a turn as two halves, so that no bulge reaches
 // tan(pi/2) on the way into the engine.
-std::vector<KEdge> halvedLongArcs(const KCutPath &path)
+template<typename Edges>
+std::vector<KEdge> halvedLongArcs(const Edges &path)
 {
     std::vector<KEdge> out;
+    out.reserve(std::size_t(path.size()) + 4);
     for (const KEdge &e : path) {
         if (e.isArc() && std::abs(e.sweep()) > M_PI) {
             KEdge rest = e;
@@ -184,12 +238,67 @@ bool ringKeepsClear(const Ring &ring, const KGeoLinestring &points, double clear
     return clear;
 }
 
+// Up to this many points the closed polygon through them is tested pair by
+// pair for meeting itself, which costs less than the indexed check.
+constexpr std::size_t kFewPoints = 48;
+
+// True when two sides of the closed polygon through the points (a repeated
+// last point ignored) cross or touch, other than neighbours at their shared
+// corner, or when neighbours run back over each other. Spikes count as
+// meeting: the rings are then tested against the contour, which a sound
+// ring passes.
+bool pointsMayMeet(const KGeoLinestring &points)
+{
+    std::size_t n = points.size();
+    if (n > 1 && bg::equals(points.front(), points.back()))
+        --n;
+    if (n < 3)
+        return false;
+    auto orient = [](double ax, double ay, double bx, double by, double cx, double cy) {
+        const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        return (v > 0.0) - (v < 0.0);
+    };
+    auto within = [](double a, double b, double c) { return std::min(a, b) <= c && c <= std::max(a, b); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ax = points[i].get<0>(), ay = points[i].get<1>();
+        const double bx = points[(i + 1) % n].get<0>(), by = points[(i + 1) % n].get<1>();
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double cx = points[j].get<0>(), cy = points[j].get<1>();
+            const double dx = points[(j + 1) % n].get<0>(), dy = points[(j + 1) % n].get<1>();
+            const bool next = j == i + 1, previous = (j + 1) % n == i;
+            if (next || previous) {
+                // Neighbours share a corner: they meet elsewhere only when
+                // they lie on one line and the far end of one falls on the
+                // other.
+                const double px = next ? dx : cx, py = next ? dy : cy; // the far end of the other side
+                const double qx = next ? ax : bx, qy = next ? ay : by; // the far end of this side
+                const double sx = next ? bx : ax, sy = next ? by : ay; // the shared corner
+                if (orient(sx, sy, qx, qy, px, py) == 0
+                    && ((px - sx) * (qx - sx) + (py - sy) * (qy - sy)) > 0.0)
+                    return true;
+                continue;
+            }
+            const int o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
+            const int o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
+            if (o1 != o2 && o3 != o4)
+                return true;
+            if ((o1 == 0 && within(ax, bx, cx) && within(ay, by, cy))
+                || (o2 == 0 && within(ax, bx, dx) && within(ay, by, dy))
+                || (o3 == 0 && within(cx, dx, ax) && within(cy, dy, ay))
+                || (o4 == 0 && within(cx, dx, bx) && within(cy, dy, by)))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<QPointF> chainSamplePoints(const std::vector<KEdge> &edges, double tolerance)
 {
     const double tol = usableTolerance(tolerance);
     std::vector<QPointF> points;
+    points.reserve(edges.size() + 1);
     for (const KEdge &e : edges) {
         if (e.isArc())
             e.appendSampledPoints(points, tol, true);
@@ -278,8 +387,10 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
                                     size_t *largest)
 {
     // 1-3. The contour as a clockwise ring of simplified points.
+    const std::vector<QPointF> sampled = chainSamplePoints(edges, tolerance);
     KGeoLinestring points;
-    for (const QPointF &p : chainSamplePoints(edges, tolerance))
+    points.reserve(sampled.size());
+    for (const QPointF &p : sampled)
         points.push_back(KGeoPoint(p.x(), p.y()));
     if (points.size() >= 3)
         points = simplified(points, 1e-5);
@@ -288,40 +399,71 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
     if (!clockwise)
         std::reverse(points.begin(), points.end());
 
-    bg::strategy::buffer::side_straight side;
-    bg::strategy::buffer::join_miter join(500);
-    bg::strategy::buffer::end_flat end;
-    bg::strategy::buffer::point_circle circle(90);
-
-    // 4. Candidate rings: the outer rings of the buffered polygon. A shrink
-    // buffers the polygon by the negative distance: buffering the contour as
-    // an open line and taking the holes of that band loses the contour
-    // whenever the band of a line that closes on itself comes out without
-    // its hole, which Boost's line buffer does for ordinary shapes.
-    std::vector<Ring> candidates;
-    MultiPolygon result;
-    bg::strategy::buffer::distance_symmetric<double> signedDistance(l);
-    Polygon polygon;
-    polygon.outer().assign(points.begin(), points.end());
-    bg::correct(polygon);
+    // 4. Candidate rings: the outer rings of the polygon buffered by l with
+    // mitred joins (limit 500 times the distance), a shrink by the negative
+    // distance. Clipper's offset works on integer points: the contour is
+    // moved to its box centre and kept to a nanometre, and its own
+    // arithmetic widens when a large part needs it.
+    if (points.empty())
+        return {};
+    double minX = points[0].get<0>(), maxX = minX, minY = points[0].get<1>(), maxY = minY;
+    for (const KGeoPoint &p : points) {
+        const double x = p.get<0>(), y = p.get<1>();
+        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > KOffsetTolerance::MaxCoordinate
+            || std::abs(y) > KOffsetTolerance::MaxCoordinate) {
+            qWarning().noquote() << QStringLiteral("补偿失败: 坐标无效");
+            return {};
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double cx = (minX + maxX) / 2.0, cy = (minY + maxY) / 2.0;
+    constexpr double kScale = 1e6;
+    ClipperLib::Path path;
+    path.reserve(points.size());
+    for (const KGeoPoint &p : points)
+        path.emplace_back(ClipperLib::cInt(std::llround((p.get<0>() - cx) * kScale)),
+                          ClipperLib::cInt(std::llround((p.get<1>() - cy) * kScale)));
+    ClipperLib::Paths result;
     try {
-        bg::buffer(polygon, result, signedDistance, side, join, end, circle);
+        ClipperLib::ClipperOffset offset(500.0);
+        offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        offset.Execute(result, l * kScale);
     } catch (const std::exception &e) {
-        // Boost refuses coordinates its robust arithmetic cannot hold.
+        // Clipper refuses coordinates its arithmetic cannot hold.
         qWarning().noquote() << QStringLiteral("补偿失败:") << e.what();
         return {};
     }
-    for (const Polygon &p : result)
-        candidates.insert(candidates.begin(), p.outer());
+    std::vector<Ring> candidates;
+    for (const ClipperLib::Path &r : result) {
+        // Outer rings run counter-clockwise; holes (where a grown contour
+        // closes round a bay) are no outline to cut.
+        if (r.size() < 3 || !ClipperLib::Orientation(r))
+            continue;
+        Ring ring;
+        ring.reserve(r.size() + 1);
+        for (auto it = r.rbegin(); it != r.rend(); ++it)
+            ring.push_back(KGeoPoint(double(it->X) / kScale + cx, double(it->Y) / kScale + cy));
+        ring.push_back(ring.front());
+        candidates.insert(candidates.begin(), std::move(ring));
+    }
     // The buffer takes a contour that crosses or touches itself for a
     // polygon it is not, and its rings can run across the lobe of the
     // crossing, over the contour itself: only rings that keep the kerf from
     // every point of the contour are cut (within the buffer's rounding and
     // the simplification below).
     if (!candidates.empty()) {
-        KBulgePolyline contour = edgesToBulgePolyline(halvedLongArcs(KCutPath(edges)));
-        contour.closed = true;
-        if (checkSelfCrossing(contour) == KSelfCrossing::Meets) {
+        bool meets;
+        if (points.size() <= kFewPoints) {
+            meets = pointsMayMeet(points);
+        } else {
+            KBulgePolyline contour = edgesToBulgePolyline(halvedLongArcs(edges));
+            contour.closed = true;
+            meets = checkSelfCrossing(contour) == KSelfCrossing::Meets;
+        }
+        if (meets) {
             const double clearance = std::abs(l) - KOffsetTolerance::Offset;
             candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                             [&](const Ring &r) { return !ringKeepsClear(r, points, clearance); }),
@@ -351,14 +493,16 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
 // edge per pair of points.
 std::vector<KEdge> ringEdges(const Ring &ring, bool clockwise)
 {
-    Ring chosen;
-    bg::simplify(ring, chosen, 1e-5);
-    if (chosen.empty())
+    // The ring repeats its first point at its end: both ends stay. A ring
+    // that would keep fewer than three corners stays as it is.
+    Ring chosen = simplified(ring, 1e-5);
+    if (chosen.size() < 4)
         chosen = ring;
     // The buffer's rings run clockwise.
     if (!clockwise)
         std::reverse(chosen.begin(), chosen.end());
     std::vector<KEdge> out;
+    out.reserve(chosen.size());
     for (size_t i = 1; i < chosen.size(); ++i) {
         KEdge e = KEdge::makeLine(QPointF(chosen[i - 1].get<0>(), chosen[i - 1].get<1>()),
                                   QPointF(chosen[i].get<0>(), chosen[i].get<1>()));

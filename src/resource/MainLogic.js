@@ -194,3 +194,12 @@ function dialogFiles() {
             "BusDriverPopupDialog", "abortSoftware", "nest/NestDebugDialog", "nest/NestConfigDialog",
             "nest/NestInputCountDialog", "ScriptParamDialog"]
 }
+
+// The dialogs created with the window rather than when first opened: the
+// system settings, whose IO pages claim the stored input and output numbers
+// (input actions, the emergency-stop and gas alarms, the handwheel) when
+// they are built, and the report's progress window, which the report sheet
+// opens by a signal.
+function dialogAtStart(name) {
+    return name === "ConfigDialog" || name === "ReportProgressBar"
+}

@@ -5,7 +5,8 @@ import Varnex 1.0
 import "qrc:/src/resource"
 import "qrc:/src/resource/MainLogic.js" as MainLogic
 
-// The main window: the working areas, one loader per dialog, the
+// The main window: the working areas, one loader per dialog (created when
+// first opened), the
 // application-wide shortcuts, drag and drop, the close guard, the overlays and
 // the progress window.
 ApplicationWindow {
@@ -49,12 +50,16 @@ ApplicationWindow {
 
     // The dialog files, without ".qml".
     function dialogNames() { return MainLogic.dialogFiles() }
-    // The loaded item of a dialog (its file name without ".qml"), or null.
+    // The item of a dialog (its file name without ".qml"), created when it
+    // is first asked for; null for a name that is no dialog.
     function dialog(name) {
         for (var i = 0; i < dialogLoaders.count; ++i) {
             var loader = dialogLoaders.itemAt(i)
-            if (loader && loader.dialogName === name)
+            if (loader && loader.dialogName === name) {
+                if (!loader.active)
+                    loader.active = true
                 return loader.item
+            }
         }
         return null
     }
@@ -202,11 +207,17 @@ ApplicationWindow {
     KLoader { id: warningHandler; source: "qrc:/src/resource/WarningHandler.qml" }
 
     // ---- one loader per dialog ----
+    // A dialog is created when it is first opened (dialog(name)); those whose
+    // creation sets up what the machine needs from the start (the IO pages
+    // claiming their inputs, the emergency-stop and gas alarms among them;
+    // a window opened by a signal) are created with the window.
     Repeater {
         id: dialogLoaders
         model: MainLogic.dialogFiles()
         delegate: KLoader {
             property string dialogName: modelData
+            objectName: "dialogLoader:" + modelData
+            active: MainLogic.dialogAtStart(modelData)
             source: "qrc:/src/resource/" + modelData + ".qml"
         }
     }

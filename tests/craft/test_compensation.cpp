@@ -394,9 +394,10 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
     // 1.7 um from it: the beam would have cut across the lobe of the
     // crossing. Round the outside of such a contour no loop keeps the kerf
     // from every part of it (the offset would have to change sides at the
-    // crossing); inside, the loops do. The mitred buffer of square corners
-    // ran over the contour there too, and its ring for the large shrink
-    // came 20 um inside the kerf.
+    // crossing); inside, the loops do. The mitred offset of square corners
+    // runs over the contour round the outside too; inside, its rings keep
+    // the kerf (the earlier polygon buffer's ring for the large shrink came
+    // 20 um inside it and was refused).
     const QVector<QVector<double>> star{{31.739, -15.2604, 0.3331}, {33.9095, -88.1595, 0},
                                         {-2.9957, -38.5088, -0.4897}, {-23.8599, -19.7847, 0},
                                         {-74.9404, 7.4224, 0.1642},   {-20.843, 13.7476, 0.2987},
@@ -410,7 +411,7 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
         {2.3814, -85.1389, 0},     {34.6925, -83.935, 0.1934}, {35.6614, -71.342, 0},     {39.4711, -37.3037, 0},
         {46.6837, -21.9642, -0.0375}, {55.0598, -13.3713, 0}};
     const QVector<QVector<double>> eight{{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}};
-    QTest::newRow("star, large shrink") << star << -21.1104 << true << false;
+    QTest::newRow("star, large shrink") << star << -21.1104 << true << true;
     QTest::newRow("star, kerf shrink") << star << -0.2 << true << true;
     QTest::newRow("star, kerf growth") << star << 0.2 << false << false;
     QTest::newRow("second star, large growth") << star2 << 10.3351 << false << false;

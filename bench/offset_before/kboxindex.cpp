@@ -1,0 +1,254 @@
+#include "kboxindex.h"
+
+#include "kbulgegeometry.h"
+
+#include <cmath>
+#include <utility>
+
+KBoxIndex::KBoxIndex(std::uint64_t count) : itemCount(count)
+{
+    std::uint64_t n = count;
+    levelBounds.push_back(4 * n);
+    nodeCount = n;
+    do {
+        // Single precision, as the node counts of every index are computed.
+        n = static_cast<std::uint64_t>(std::ceil(static_cast<float>(n) * 0.0625f));
+        nodeCount += n;
+        levelBounds.push_back(4 * nodeCount);
+    } while (n != 1);
+    levelCount = levelBounds.size();
+    boxes.reset(new double[4 * nodeCount]);
+    indices.reset(new std::uint64_t[nodeCount]);
+}
+
+namespace {
+
+std::uint32_t gridCoordinate(double centre, double origin, double extent)
+{
+    if (!(extent > 0.0))
+        return 0;
+    const double v = std::floor((centre - origin) * (65535.0 / extent));
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 65535.0)
+        return 65535;
+    return static_cast<std::uint32_t>(v);
+}
+
+// Sorts the keys by their upper 32 bits (the Hilbert value), stably: LSD radix
+// with byte digits, skipping digits that all keys share.
+void radixSortHighWords(std::vector<std::uint64_t> &keys, std::vector<std::uint64_t> &spare)
+{
+    const std::size_t n = keys.size();
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::size_t counts[257] = {};
+        for (std::uint64_t k : keys)
+            ++counts[((k >> shift) & 0xFFu) + 1];
+        if (counts[((keys[0] >> shift) & 0xFFu) + 1] == n)
+            continue;
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (std::uint64_t k : keys)
+            spare[counts[(k >> shift) & 0xFFu]++] = k;
+        keys.swap(spare);
+    }
+}
+
+} // namespace
+
+void KBoxIndex::finish()
+{
+    double *b = boxes.get();
+    if (itemCount <= NodeSize) {
+        indices[position / 4] = 0;
+        b[position] = minX;
+        b[position + 1] = minY;
+        b[position + 2] = maxX;
+        b[position + 3] = maxY;
+        position += 4;
+        return;
+    }
+
+    // One scale for both axes: the grid cells stay square, so that runs of 16
+    // items along the curve stay compact in the plane also for long, thin
+    // extents (a strip of 50 x 5000 mm scaled per axis would pack items far
+    // apart along the strip into one node).
+    const double extent = std::max(maxX - minX, maxY - minY);
+    // Items in Hilbert order. The order sortItems gives (buckets of 16 in
+    // order, each bucket as it falls) is reached here by a full radix sort of
+    // (value, item) keys, which costs a fraction of the quicksort that moves
+    // the boxes along; the boxes are then gathered once.
+    std::vector<std::uint64_t> keys(itemCount), spare(itemCount);
+    for (std::uint64_t i = 0; i < itemCount; ++i) {
+        const double *box = b + 4 * i;
+        const double cx = (box[0] + box[2]) / 2.0;
+        const double cy = (box[1] + box[3]) / 2.0;
+        const std::uint64_t value = hilbertIndex(gridCoordinate(cx, minX, extent), gridCoordinate(cy, minY, extent));
+        keys[i] = (value << 32) | i;
+    }
+    radixSortHighWords(keys, spare);
+    // Gather the boxes into the sorted order in place, cycle by cycle: slot k
+    // takes the box of item keys[k]. The low words of spare mark done slots.
+    for (std::uint64_t k = 0; k < itemCount; ++k) {
+        indices[k] = keys[k] & 0xFFFFFFFFu;
+        spare[k] = 0;
+    }
+    for (std::uint64_t start = 0; start < itemCount; ++start) {
+        if (spare[start] || indices[start] == start)
+            continue;
+        double held[4] = {b[4 * start], b[4 * start + 1], b[4 * start + 2], b[4 * start + 3]};
+        std::uint64_t k = start;
+        for (;;) {
+            spare[k] = 1;
+            const std::uint64_t from = indices[k];
+            double *to = b + 4 * k;
+            if (from == start) {
+                to[0] = held[0];
+                to[1] = held[1];
+                to[2] = held[2];
+                to[3] = held[3];
+                break;
+            }
+            const double *src = b + 4 * from;
+            to[0] = src[0];
+            to[1] = src[1];
+            to[2] = src[2];
+            to[3] = src[3];
+            k = from;
+        }
+    }
+
+    std::uint64_t read = 0;
+    for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {
+        const std::uint64_t end = levelBounds[level];
+        while (read < end) {
+            const std::uint64_t first = read;
+            double x0 = b[read], y0 = b[read + 1], x1 = b[read + 2], y1 = b[read + 3];
+            read += 4;
+            for (std::uint64_t k = 1; k < NodeSize && read < end; ++k, read += 4) {
+                x0 = std::min(x0, b[read]);
+                y0 = std::min(y0, b[read + 1]);
+                x1 = std::max(x1, b[read + 2]);
+                y1 = std::max(y1, b[read + 3]);
+            }
+            indices[position / 4] = first;
+            b[position] = x0;
+            b[position + 1] = y0;
+            b[position + 2] = x1;
+            b[position + 3] = y1;
+            position += 4;
+        }
+    }
+}
+
+void KBoxIndex::sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                          std::uint64_t right)
+{
+    while (left / NodeSize < right / NodeSize) {
+        const std::uint32_t pivot = values[(left + right) / 2];
+        std::int64_t i = static_cast<std::int64_t>(left) - 1;
+        std::int64_t j = static_cast<std::int64_t>(right) + 1;
+        for (;;) {
+            do {
+                ++i;
+            } while (values[i] < pivot);
+            do {
+                --j;
+            } while (values[j] > pivot);
+            if (i >= j)
+                break;
+            std::swap(values[i], values[j]);
+            std::swap(indices[i], indices[j]);
+            double *bi = boxes + 4 * i;
+            double *bj = boxes + 4 * j;
+            std::swap(bi[0], bj[0]);
+            std::swap(bi[1], bj[1]);
+            std::swap(bi[2], bj[2]);
+            std::swap(bi[3], bj[3]);
+        }
+        sortItems(values, boxes, indices, left, static_cast<std::uint64_t>(j));
+        left = static_cast<std::uint64_t>(j) + 1;
+    }
+}
+
+void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                       std::uint64_t right)
+{
+    KBoxIndex::sortItems(values, boxes, indices, left, right);
+}
+
+std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y)
+{
+    // Branch-free Hilbert index: the curve's state per bit level is carried in
+    // four masks (a, b, c, d) that are combined in doubling steps, then the
+    // transformed x and y bits are interleaved.
+    std::uint32_t a = x ^ y;
+    std::uint32_t b = 0xFFFFu ^ a;
+    std::uint32_t c = 0xFFFFu ^ (x | y);
+    std::uint32_t d = x & (y ^ 0xFFFFu);
+
+    std::uint32_t A = a | (b >> 1);
+    std::uint32_t B = (a >> 1) ^ a;
+    std::uint32_t C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+    std::uint32_t D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    A = (a & (a >> 2)) ^ (b & (b >> 2));
+    B = (a & (b >> 2)) ^ (b & ((a ^ b) >> 2));
+    C ^= (a & (c >> 2)) ^ (b & (d >> 2));
+    D ^= (b & (c >> 2)) ^ ((a ^ b) & (d >> 2));
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    A = (a & (a >> 4)) ^ (b & (b >> 4));
+    B = (a & (b >> 4)) ^ (b & ((a ^ b) >> 4));
+    C ^= (a & (c >> 4)) ^ (b & (d >> 4));
+    D ^= (b & (c >> 4)) ^ ((a ^ b) & (d >> 4));
+
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+    C ^= (a & (c >> 8)) ^ (b & (d >> 8));
+    D ^= (b & (c >> 8)) ^ ((a ^ b) & (d >> 8));
+
+    a = C ^ (C >> 1);
+    b = D ^ (D >> 1);
+
+    std::uint32_t i0 = x ^ y;
+    std::uint32_t i1 = b | (0xFFFFu ^ (i0 | a));
+
+    auto interleave = [](std::uint32_t v) {
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    i0 = interleave(i0);
+    i1 = interleave(i1);
+    return (i1 << 1) | i0;
+}
+
+KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline)
+{
+    const std::size_t n = polyline.size();
+    const std::size_t count = polyline.closed ? n : n - 1;
+    KBoxIndex index(count);
+    const KBulgeVertex *v = polyline.vertices.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1]);
+        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
+    }
+    if (polyline.closed) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[n - 1], v[0]);
+        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
+    }
+    index.finish();
+    return index;
+}

@@ -1,0 +1,174 @@
+#ifndef KBOXINDEX_H
+#define KBOXINDEX_H
+
+#include "kbulgepolyline.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Static packed R-tree of axis-aligned boxes: items are added once, the index
+// is finished (items ordered along a Hilbert curve and packed into nodes of up
+// to 16 children) and then queried. Queries walk the tree with a stack that
+// the caller owns and reuses.
+class KBoxIndex
+{
+public:
+    static constexpr std::uint64_t NodeSize = 16;
+
+    // Allocates the index for exactly itemCount (>= 1) items.
+    explicit KBoxIndex(std::uint64_t itemCount);
+    KBoxIndex(KBoxIndex &&) noexcept = default;
+    KBoxIndex &operator=(KBoxIndex &&) noexcept = default;
+    KBoxIndex(const KBoxIndex &) = delete;
+    KBoxIndex &operator=(const KBoxIndex &) = delete;
+
+    void add(double x0, double y0, double x1, double y1)
+    {
+        const std::uint64_t slot = position / 4;
+        indices[slot] = slot;
+        double *b = boxes.get() + position;
+        b[0] = x0;
+        b[1] = y0;
+        b[2] = x1;
+        b[3] = y1;
+        position += 4;
+        if (x0 < minX)
+            minX = x0;
+        if (y0 < minY)
+            minY = y0;
+        if (x1 > maxX)
+            maxX = x1;
+        if (y1 > maxY)
+            maxY = y1;
+    }
+
+    // Orders the items and builds the inner levels; no add afterwards.
+    void finish();
+
+    // Calls visitor(item) for every item whose box meets the query box (touching
+    // counts) until the visitor returns false.
+    template <typename Visitor>
+    void visit(double qMinX, double qMinY, double qMaxX, double qMaxY, Visitor &&visitor,
+               std::vector<std::uint64_t> &stack) const
+    {
+        visitFrom(0, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor), stack);
+    }
+
+    // As visit, for the leaves from position firstLeaf on in the stored leaf
+    // order (the leaf at position q holds item indices[q]). The packing is
+    // regular: a node k levels above the leaves, m-th of its level, covers the
+    // leaves m*16^k to (m+1)*16^k - 1, so subtrees wholly before firstLeaf are
+    // never opened.
+    template <typename Visitor>
+    void visitFrom(std::uint64_t firstLeaf, double qMinX, double qMinY, double qMaxX, double qMaxY,
+                   Visitor &&visitor, std::vector<std::uint64_t> &stack) const
+    {
+        static_assert(NodeSize == 16, "the leaf ranges below are in powers of 16 (shifts by 4 bits)");
+        stack.clear();
+        std::uint64_t node = 4 * nodeCount - 4;
+        std::uint64_t level = levelCount - 1;
+        const double *b = boxes.get();
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
+        for (;;) {
+            const std::uint64_t levelStart = level == 0 ? 0 : levelBounds[level - 1];
+            const std::uint64_t end = std::min<std::uint64_t>(node + 4 * NodeSize, levelBounds[level]);
+            const std::uint64_t skipTo = levelStart + 4 * (firstLeaf >> (4 * level));
+            const bool leaf = level == 0;
+            for (std::uint64_t p = std::max(node, skipTo); p < end; p += 4) {
+                if (!boxMeets(b + p, qMin, qMax))
+                    continue;
+                if (leaf) {
+                    if (!visitor(indices[p / 4]))
+                        return;
+                } else {
+                    stack.push_back(indices[p / 4]);
+                    stack.push_back(level - 1);
+                }
+            }
+            if (stack.size() < 2)
+                return;
+            level = stack.back();
+            stack.pop_back();
+            node = stack.back();
+            stack.pop_back();
+        }
+    }
+
+    // Appends every item whose box meets the query box to results (not cleared).
+    void collect(double qMinX, double qMinY, double qMaxX, double qMaxY, std::vector<std::uint64_t> &results,
+                 std::vector<std::uint64_t> &stack) const
+    {
+        visit(qMinX, qMinY, qMaxX, qMaxY,
+              [&results](std::uint64_t item) {
+                  results.push_back(item);
+                  return true;
+              },
+              stack);
+    }
+
+    // Quicksort of the Hilbert values (with their boxes and indices) between
+    // left and right, refining a range only while left/16 < right/16.
+    static void sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                          std::uint64_t right);
+
+private:
+    // A node box (minX, minY, maxX, maxY) meets the query box when it is not
+    // wholly beside it; touching counts. One branch per box: the comparisons
+    // are combined without short-circuit jumps, which mispredict here.
+#ifdef __SSE2__
+    using QueryBox = __m128d;
+    static QueryBox makeQueryBox(double x, double y) { return _mm_set_pd(y, x); }
+    static bool boxMeets(const double *box, QueryBox qMin, QueryBox qMax)
+    {
+        const __m128d lo = _mm_loadu_pd(box);
+        const __m128d hi = _mm_loadu_pd(box + 2);
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(qMax, lo), _mm_cmple_pd(qMin, hi))) == 3;
+    }
+#else
+    struct QueryBox
+    {
+        double x, y;
+    };
+    static QueryBox makeQueryBox(double x, double y) { return {x, y}; }
+    static bool boxMeets(const double *box, QueryBox qMin, QueryBox qMax)
+    {
+        return (qMax.x >= box[0]) & (qMax.y >= box[1]) & (qMin.x <= box[2]) & (qMin.y <= box[3]);
+    }
+#endif
+
+public:
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+    std::uint64_t itemCount = 0;
+    std::uint64_t levelCount = 0;
+    std::vector<std::uint64_t> levelBounds;
+    std::uint64_t nodeCount = 0;
+    std::unique_ptr<double[]> boxes;
+    std::unique_ptr<std::uint64_t[]> indices;
+    std::uint64_t position = 0;
+};
+
+// Index of the cell (x, y) on the order-16 Hilbert curve over a 65536 x 65536
+// grid, entering at (0, 0) and leaving at (65535, 0).
+std::uint32_t hilbertIndex(std::uint32_t x, std::uint32_t y);
+
+// The bucket sort of the box index (KBoxIndex::sortItems under its own name).
+void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                       std::uint64_t right);
+
+// One item per segment of the polyline (at least 2 vertices); item number =
+// index of the segment's start vertex.
+KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline);
+
+#endif // KBOXINDEX_H
