@@ -196,7 +196,7 @@ function dialogFiles() {
 }
 
 // The dialogs created with the window rather than when first opened: the
-// system settings, whose IO pages claim the stored input and output numbers
+// platform configuration tool, whose IO pages claim the stored input and output numbers
 // (input actions, the emergency-stop and gas alarms, the handwheel) when
 // they are built, and the report's progress window, which the report sheet
 // opens by a signal.

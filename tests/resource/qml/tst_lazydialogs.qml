@@ -5,7 +5,7 @@ import Varnex 1.0
 import "qrc:/src/resource/MainLogic.js" as MainLogic
 
 // The main window creates its dialogs when they are first opened, except the
-// ones whose creation sets up the machine (the system settings with the IO
+// ones whose creation sets up the machine (the configuration tool with the IO
 // pages that claim the alarm and action inputs, the report's progress window
 // opened by a signal): every dialog is there on demand and opens and closes
 // from the window.
@@ -47,7 +47,7 @@ TestCase {
             compare(activeAtStart[files[i]], MainLogic.dialogAtStart(files[i]), files[i])
         // The IO pages' claims are in place before the settings are opened.
         verify(loaderOf("ConfigDialog").item !== null)
-        verify(findChild(loaderOf("ConfigDialog").item.contentItem, "configPages") !== null)
+        verify(findChild(loaderOf("ConfigDialog").item.contentItem, "pages") !== null)
     }
 
     function test_everyDialogOpensAndCloses_data() {
