@@ -48,11 +48,12 @@ thread_local bool t_inFlush = false;
 thread_local QSqlDatabase *t_writerDb = nullptr;
 thread_local QSqlQuery *t_writerInsert = nullptr;
 
-// Local time of handling, "yyyy-MM-dd  hh:mm:ss.zzz". The date and time of
-// day are worked out once per second per thread (a local-time conversion
-// reads the zone file, far too slow for every message); within the second
-// only the milliseconds change.
-QString nowText()
+// Local time of ms (since 1970 UTC) as "yyyy-MM-dd  hh:mm:ss.zzz". The date
+// and time of day are worked out once per second per thread (a local-time
+// conversion reads the zone file, far too slow for every message); within
+// the second only the milliseconds change. The handler notes only the
+// number: the writer makes the text.
+QString timeText(qint64 ms)
 {
     struct SecondCache
     {
@@ -62,7 +63,6 @@ QString nowText()
     };
     thread_local SecondCache cache;
 
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     qint64 second = ms / 1000;
     int milli = int(ms % 1000);
     if (milli < 0) {
@@ -84,6 +84,40 @@ QString nowText()
     buf[cache.length + 2] = char('0' + milli / 10 % 10);
     buf[cache.length + 3] = char('0' + milli % 10);
     return QString::fromLatin1(buf, cache.length + 4);
+}
+
+// True when the message names a QML resource ("qrc:/"): the engine's own
+// messages about the interface files, which are not stored. A plain scan:
+// the general substring search costs as much as formatting the message.
+bool namesResource(const QString &message)
+{
+    const QChar *p = message.constData();
+    const int n = message.size();
+    for (int i = 0; i + 5 <= n; ++i) {
+        if (p[i] == QLatin1Char('q') && p[i + 1] == QLatin1Char('r') && p[i + 2] == QLatin1Char('c')
+            && p[i + 3] == QLatin1Char(':') && p[i + 4] == QLatin1Char('/'))
+            return true;
+    }
+    return false;
+}
+
+// The category's name as a string, kept per thread for the last category
+// seen: most messages of a thread come from one category.
+QString categoryText(const char *category)
+{
+    if (!category)
+        return QString();
+    struct Last
+    {
+        QByteArray name;
+        QString text;
+    };
+    thread_local Last last;
+    if (std::strcmp(last.name.constData(), category) != 0 || last.name.isNull()) {
+        last.name = QByteArray(category);
+        last.text = QString::fromLatin1(category);
+    }
+    return last.text;
 }
 
 int infoTypeOf(QtMsgType type)
@@ -297,16 +331,16 @@ void KLogRecord::closeLogWindows()
 void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const int newType = infoTypeOf(type);
-    const bool store = !message.contains(QLatin1String("qrc:/"));
+    const bool store = !namesResource(message);
     const bool forward = t_forwardDepth == 0;
 
     Row row;
     if (store) {
         row.timeStamp = m_currentTimeStamp.load();
         row.infoType = newType;
-        row.dateTime = nowText();
+        row.msecs = QDateTime::currentMSecsSinceEpoch();
         row.level = int(type);
-        row.category = context.category ? QString::fromLatin1(context.category) : QString();
+        row.category = categoryText(context.category);
         row.message = message;
     }
 
@@ -317,7 +351,7 @@ void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context
             return;
         typeChanged = m_infoType.exchange(newType) != newType;
         if (store && m_storeFailed.load()) {
-            echoRow(row.dateTime, row.infoType, row.message);
+            echoRow(timeText(row.msecs), row.infoType, row.message);
             ++m_unstored;
         } else if (store && (int(m_pending.size()) >= m_boundRows
                              || m_pendingChars + row.message.size() > m_boundChars)) {
@@ -547,7 +581,7 @@ KLogRecord::Row KLogRecord::noticeRow(const QString &message) const
     Row row;
     row.timeStamp = m_currentTimeStamp.load();
     row.infoType = Warning;
-    row.dateTime = nowText();
+    row.msecs = QDateTime::currentMSecsSinceEpoch();
     row.level = int(QtWarningMsg);
     row.category = QStringLiteral("default");
     row.message = message;
@@ -568,7 +602,7 @@ bool KLogRecord::storeBatch(const std::deque<Row> &batch, std::vector<const Row 
     for (const Row &row : batch) {
         insert.bindValue(0, row.timeStamp);
         insert.bindValue(1, labelOf(row.infoType));
-        insert.bindValue(2, row.dateTime);
+        insert.bindValue(2, timeText(row.msecs));
         insert.bindValue(3, row.level);
         insert.bindValue(4, row.category);
         insert.bindValue(5, row.message);
@@ -654,7 +688,7 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
                 failed.push_back(&row);
         }
         for (const Row *row : failed)
-            echoRow(row->dateTime, row->infoType, row->message);
+            echoRow(timeText(row->msecs), row->infoType, row->message);
         m_unstored += quint64(failed.size());
         if (!m_writeFailureReported.exchange(true)) {
             const QString why = committed ? insert.lastError().text() : db.lastError().text();

@@ -178,7 +178,7 @@ private:
     {
         int timeStamp;
         int infoType;
-        QString dateTime;
+        qint64 msecs; // time of handling, ms since 1970 UTC; the text is made by the writer
         int level;
         QString category;
         QString message;

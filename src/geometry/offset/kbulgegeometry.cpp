@@ -149,7 +149,8 @@ KSegmentIntersection lineArcIntersection(const KBulgeVertex &p0, const KBulgeVer
         if (t < -kEps || t > kOne)
             return false;
         pt = pointAlong(p0, p1, t);
-        return liesOnCircle(arc.centre, arc.radius, pt) && arcSweepContains(arc.centre, a1, a2, a1.bulge, pt);
+        // The sweep test first: it needs no square root.
+        return arcSweepContains(arc.centre, arc.radius, a1, a2, a1.bulge, pt) && liesOnCircle(arc.centre, arc.radius, pt);
     };
     KBulgePoint h0, h1;
     const bool c0 = counts(k.t0, h0);
@@ -198,7 +199,7 @@ KSegmentIntersection intersectBulgeSegments(const KBulgeVertex &v1, const KBulge
     const KBulgeCircle a2 = bulgeArcCircle(u1, u2);
     const KCircleIntersection k = intersectCircleCircle(a1.radius, a1.centre, a2.radius, a2.centre);
     auto inBoth = [&](const KBulgePoint &p) {
-        return arcSweepContains(a1.centre, v1, v2, v1.bulge, p) && arcSweepContains(a2.centre, u1, u2, u1.bulge, p);
+        return arcSweepContains(a1.centre, a1.radius, v1, v2, v1.bulge, p) && arcSweepContains(a2.centre, a2.radius, u1, u2, u1.bulge, p);
     };
     switch (k.kind) {
     case KCircleIntersection::None:

@@ -172,6 +172,22 @@ inline bool arcSweepContains(const KBulgePoint &c, const KBulgePoint &s, const K
     return cs < tol && ce > -tol;
 }
 
+// The same for an arc of radius r (the distance from c to s and e): callers
+// that hold the arc's circle spare the square root.
+inline bool arcSweepContains(const KBulgePoint &c, double r, const KBulgePoint &s, const KBulgePoint &e,
+                             double bulge, const KBulgePoint &p)
+{
+    using KBulgeMath::cross;
+    using KBulgeMath::sub;
+    const KBulgePoint cp = sub(p, c);
+    const double cs = cross(sub(s, c), cp);
+    const double ce = cross(sub(e, c), cp);
+    const double tol = KOffsetTolerance::Geometric * r;
+    if (bulge > 0.0)
+        return cs > -tol && ce < tol;
+    return cs < tol && ce > -tol;
+}
+
 // Point p on the collinear segment a-b, measured on the axis along which a-b is not degenerate.
 inline bool pointOnCollinearSegment(const KBulgePoint &p, const KBulgePoint &a, const KBulgePoint &b)
 {
@@ -302,7 +318,7 @@ inline KBulgePoint nearestPointOnBulgeSegment(const KBulgeVertex &v1, const KBul
     const KBulgeCircle arc = bulgeArcCircle(v1, v2);
     if (fuzzyEqual(p, arc.centre, eps))
         return v1;
-    if (arcSweepContains(arc.centre, v1, v2, v1.bulge, p)) {
+    if (arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, p)) {
         KBulgePoint u = sub(p, arc.centre);
         normalize(u);
         return {arc.centre.x + arc.radius * u.x, arc.centre.y + arc.radius * u.y};

@@ -71,6 +71,29 @@ bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance)
     return true;
 }
 
+namespace {
+
+// True when cleanOffsetInput would change the polyline: a vertex on the one
+// before it, a bulge on the last vertex of an open polyline, or a closed
+// polyline's last vertex on its first. Most input is clean, and this look
+// spares it the copy.
+bool needsCleaning(const KBulgePolyline &polyline)
+{
+    const std::vector<KBulgeVertex> &v = polyline.vertices;
+    const double e = KOffsetTolerance::Position;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (std::abs(v[i].x - v[i - 1].x) < e && std::abs(v[i].y - v[i - 1].y) < e)
+            return true;
+    }
+    if (v.empty())
+        return false;
+    if (!polyline.closed)
+        return v.back().bulge != 0.0;
+    return v.size() > 1 && KBulgeMath::fuzzyEqual(v.back(), v.front(), e);
+}
+
+} // namespace
+
 KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline)
 {
     KBulgePolyline out(polyline.closed);
@@ -111,6 +134,9 @@ void dropMicroLoops(KBulgePolyline &p)
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
         // Chords bound the path length from below: the walk ends once they
         // pass the limit, and only a candidate loop is measured exactly.
+        // Most first chords alone pass the limit: no square root for them.
+        if (!(KBulgeMath::distSq(v[i], v[i + 1]) <= limit * limit))
+            continue;
         double chords = 0.0;
         for (std::size_t j = i + 1; j < v.size(); ++j) {
             chords += std::sqrt(KBulgeMath::distSq(v[j - 1], v[j]));
@@ -293,22 +319,35 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
 {
     if (polyline.size() < 2 || !isOffsetInputUsable(polyline, distance))
         return {};
-    KBulgePolyline input = cleanOffsetInput(polyline);
-    if (input.size() < 2)
+    // The input as given while no step below changes it; a changed copy
+    // otherwise.
+    const KBulgePolyline *current = &polyline;
+    KBulgePolyline changed;
+    if (needsCleaning(polyline)) {
+        changed = cleanOffsetInput(polyline);
+        current = &changed;
+    }
+    if (current->size() < 2)
         return {};
-    if (hasArcsOverHalfTurn(input)) {
-        input = splitArcsOverHalfTurn(input);
+    if (hasArcsOverHalfTurn(*current)) {
+        KBulgePolyline split = splitArcsOverHalfTurn(*current);
+        changed = std::move(split);
+        current = &changed;
         // A huge bulge on a short chord is a near-full circle of a huge radius.
-        if (!isOffsetInputUsable(input, distance))
+        if (!isOffsetInputUsable(changed, distance))
             return {};
     }
     // Below the geometric zero the moved segments could not be told from the
     // input's own: such an offset is the input.
     if (std::abs(distance) < KOffsetTolerance::Geometric)
-        return {input};
+        return {*current};
 
-    if (input.closed && !hasSelfIntersections)
-        input = withoutSpikesAwayFromOffset(input, distance);
+    if (current->closed && !hasSelfIntersections && hasRetrace(*current)) {
+        KBulgePolyline folded = withoutSpikesAwayFromOffset(*current, distance);
+        changed = std::move(folded);
+        current = &changed;
+    }
+    const KBulgePolyline &input = *current;
 
     std::vector<char> nonOffsetStarts;
     const KBulgePolyline raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);

@@ -212,7 +212,7 @@ void findEndCircleHits(const KBulgePolyline &p, double distance, const KBulgePoi
             const KBulgeCircle arc = bulgeArcCircle(v1, v2);
             const KCircleIntersection k = intersectCircleCircle(arc.radius, arc.centre, r, c);
             auto test = [&](const KBulgePoint &pt) {
-                if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, v1, v2, v1.bulge, pt))
+                if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, pt))
                     hits.push_back({i, pt});
             };
             if (k.kind == KCircleIntersection::One) {

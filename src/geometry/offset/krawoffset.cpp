@@ -154,8 +154,8 @@ void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
     auto process = [&](double t, const KBulgePoint &p) {
         const bool onLine = t >= 0.0 && t <= 1.0;
         // The sweep test alone also passes the arc's centre.
-        const bool onArc = liesOnCircle(arc.centre, arc.radius, p)
-            && arcSweepContains(arc.centre, s2.start, s2.end, s2.start.bulge, p);
+        const bool onArc = arcSweepContains(arc.centre, arc.radius, s2.start, s2.end, s2.start.bulge, p)
+            && liesOnCircle(arc.centre, arc.radius, p);
         if (onLine && onArc) {
             const double q = angleDelta(angleOf(arc.centre, p), angleOf(arc.centre, s2.end));
             const double bulge = sameSign(q, s2.start.bulge) ? std::tan(q / 4.0) : s2.start.bulge;
@@ -188,8 +188,8 @@ void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         return;
     }
     auto process = [&](double t, const KBulgePoint &p) {
-        if (t >= 0.0 && t <= 1.0 && liesOnCircle(arc.centre, arc.radius, p)
-            && arcSweepContains(arc.centre, s1.start, s1.end, s1.start.bulge, p)) {
+        if (t >= 0.0 && t <= 1.0 && arcSweepContains(arc.centre, arc.radius, s1.start, s1.end, s1.start.bulge, p)
+            && liesOnCircle(arc.centre, arc.radius, p)) {
             trimPreviousArc(s1, arc.centre, p, result);
             pushMerged(result, KBulgeVertex(p.x, p.y, 0.0));
         } else {
@@ -216,8 +216,8 @@ void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KB
     const KBulgeCircle a2 = bulgeArcCircle(s2.start, s2.end);
     const KCircleIntersection k = intersectCircleCircle(a1.radius, a1.centre, a2.radius, a2.centre);
     auto process = [&](const KBulgePoint &p) {
-        if (arcSweepContains(a1.centre, s1.start, s1.end, s1.start.bulge, p)
-            && arcSweepContains(a2.centre, s2.start, s2.end, s2.start.bulge, p)) {
+        if (arcSweepContains(a1.centre, a1.radius, s1.start, s1.end, s1.start.bulge, p)
+            && arcSweepContains(a2.centre, a2.radius, s2.start, s2.end, s2.start.bulge, p)) {
             trimPreviousArc(s1, a1.centre, p, result);
             const double q = angleDelta(angleOf(a2.centre, p), angleOf(a2.centre, s2.end));
             const double bulge = sameSign(q, s2.start.bulge) ? std::tan(q / 4.0) : s2.start.bulge;

@@ -104,7 +104,15 @@ bool hasRetrace(const KBulgePolyline &polyline)
     for (std::size_t k = 0; k < middles; ++k) {
         const std::size_t b = polyline.closed ? k : k + 1;
         const std::size_t a = polyline.prevIndex(b);
-        if (retrace(polyline[a], polyline[b], polyline[polyline.nextIndex(b)]).folds)
+        const KBulgeVertex &va = polyline[a], &vb = polyline[b], &vc = polyline[polyline.nextIndex(b)];
+        // The first tests of retrace, inline: most corners go on forwards.
+        const bool straight = isStraight(va);
+        if (straight != isStraight(vb))
+            continue;
+        if (straight ? !((vb.x - va.x) * (vc.x - vb.x) + (vb.y - va.y) * (vc.y - vb.y) < 0.0)
+                     : (va.bulge > 0.0) == (vb.bulge > 0.0))
+            continue;
+        if (retrace(va, vb, vc).folds)
             return true;
     }
     return false;
