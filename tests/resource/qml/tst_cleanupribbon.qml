@@ -39,6 +39,9 @@ TestCase {
         userSetting.coolAngle = 90
         userSetting.isCoolAngle = true
         userSetting.tinyTol = 0.5
+        userSetting.preLeadCheck = false
+        userSetting.referenceInType = 1
+        userSetting.referenceInLength = 3
         userSetting.releaseOrReverseAngle = 1
         userSetting.manaulMicroJointLength = 1
     }
@@ -93,6 +96,9 @@ TestCase {
             { tag: "全部转图形", button: "allPolylineToGraphButton", undo: "polylineToGraph", count: 26 },
             { tag: "阴切", button: "negativeButton", undo: "nagative", count: 13 },
             { tag: "阳切", button: "positiveButton", undo: "positive", count: 13 },
+            { tag: "引入引出线", button: "leadDialogButton", dialog: "CraftLeadDialog", run: "leadApply", undo: "lead",
+              count: 13, stays: true },
+            { tag: "清除引入引出线", button: "clearLeadButton", undo: "lead", count: 13 },
             { tag: "补偿", button: "compensateButton", dialog: "CraftOffsetDialog", run: "applyButton",
               undo: "compensate", count: 13 },
             { tag: "取消补偿", button: "clearCompensateButton", undo: "compensate", count: 13 },
@@ -127,7 +133,10 @@ TestCase {
             var d = win.dialog(data.dialog)
             verify(d && d.visible, data.dialog)
             findChild(d.contentItem, data.run).clicked()
-            verify(!d.visible)
+            // the lead dialog stays open for the next selection
+            verify(d.visible === (data.stays === true))
+            if (d.visible)
+                d.closeWindow()
         }
         userSetting.autoJoin = false
         verify(actionDispatch.canUndo)
