@@ -254,7 +254,8 @@ KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigi
     connect(
         this, &KDrawingView::notifyUpdate, this,
         [this] {
-            if (!(m_ownUpdate && QThread::currentThread() == thread()))
+            // The flag is the view's thread's own: read it only there.
+            if (!(QThread::currentThread() == thread() && m_ownUpdate))
                 g_drawingGeneration.fetch_add(1, std::memory_order_relaxed);
         },
         Qt::DirectConnection);
