@@ -14,12 +14,23 @@ Rectangle {
     readonly property real progressRatio: actionDispatch.allProgress !== 0
                                           ? actionDispatch.currentProgress / actionDispatch.allProgress : 0
 
+    // The mouse position and the selection summary keep to the room the
+    // right-hand row leaves them; a long summary is cut short with an ellipsis.
     Row {
-        anchors.fill: parent
+        id: infoRow
+        objectName: "statusInfoRow"
+        anchors.left: parent.left
+        anchors.right: rightRow.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.leftMargin: 8
+        anchors.rightMargin: 12
         spacing: 20
+        clip: true
         visible: !actionDispatch.isEnableActionProgress
         Text {
+            id: mouseInfo
+            objectName: "mouseInfo"
             anchors.verticalCenter: parent.verticalCenter
             font.pixelSize: 12
             text: "X: " + actionDispatch.worldMousePosition.x.toFixed(3) + "  Y: "
@@ -28,12 +39,16 @@ Rectangle {
         Text {
             objectName: "selectInfo"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, infoRow.width - mouseInfo.width - infoRow.spacing)
+            elide: Text.ElideRight
             font.pixelSize: 12
             text: actionDispatch.selectEntitysInfo
         }
     }
 
     Row {
+        id: rightRow
+        objectName: "statusRightRow"
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

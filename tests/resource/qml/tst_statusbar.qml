@@ -5,7 +5,8 @@ import Varnex 1.0
 
 // The status bar's machine side: the head position follows the motion
 // manager, the card's command line sends only what was typed, and the system
-// reconnect is offered only while the card is gone and no job runs.
+// reconnect is offered only while the card is gone and no job runs; the
+// selection summary never runs under the head position, whatever the width.
 TestCase {
     id: test
     name: "StatusBar"
@@ -60,5 +61,44 @@ TestCase {
         findChild(win.contentItem, "cardSend").clicked()
         compare(answer.text, "")
         box.editText = "ver"
+    }
+
+    function test_summaryKeepsClearOfHeadPosition_data() {
+        var longInfo = "尺寸:(41.00, 11.00)  选中: 15  总长度: 359.807mm  面积: 1234.56mm²"
+        return [
+            { tag: "1200 wide, long summary", width: 1200, info: longInfo, cut: true },
+            { tag: "narrowest window, long summary", width: 1100, info: longInfo, cut: true },
+            { tag: "1600 wide, long summary", width: 1600, info: longInfo, cut: false },
+            { tag: "1200 wide, huge summary", width: 1200, info: new Array(200).join("尺寸:(1.00, 2.00) "), cut: true },
+            { tag: "1200 wide, empty summary", width: 1200, info: "", cut: false }
+        ]
+    }
+    function test_summaryKeepsClearOfHeadPosition(data) {
+        var oldWidth = win.width
+        var oldInfo = actionDispatch.selectEntitysInfo
+        win.showNormal()
+        wait(50)
+        win.width = data.width
+        actionDispatch.selectEntitysInfo = data.info
+        var bar = findChild(win.contentItem, "mainStatusBar")
+        var info = findChild(win.contentItem, "selectInfo")
+        var head = findChild(win.contentItem, "headPosition")
+        tryVerify(function() { return win.width === data.width })
+        wait(50)
+        var infoRight = info.mapToItem(bar, Math.min(info.width, info.implicitWidth), 0).x
+        var infoLeft = info.mapToItem(bar, 0, 0).x
+        var headLeft = head.mapToItem(bar, 0, 0).x
+        // Whatever part of the summary shows lies left of the head position.
+        verify(info.width <= 0 || infoRight <= headLeft,
+               "summary ends at " + infoRight + ", head position starts at " + headLeft)
+        // On an ordinary width the summary still shows its beginning, cut
+        // short with an ellipsis only when it does not fit.
+        if (data.info.length > 0 && data.width >= 1200) {
+            verify(info.width > 0 && infoLeft < headLeft)
+            compare(info.truncated, data.cut)
+        }
+        actionDispatch.selectEntitysInfo = oldInfo
+        win.width = oldWidth
+        win.showMaximized()
     }
 }
