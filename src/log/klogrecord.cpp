@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <limits>
 
 namespace {
@@ -118,6 +119,15 @@ QString categoryText(const char *category)
         last.text = QString::fromLatin1(category);
     }
     return last.text;
+}
+
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
 int infoTypeOf(QtMsgType type)
@@ -346,7 +356,19 @@ void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context
 
     bool typeChanged;
     {
-        QMutexLocker lock(&m_lock);
+        // The section below is short: a few hundred tries before waiting
+        // spare the emitting threads the sleep in the kernel that a waiting
+        // lock costs when many threads log at once.
+        bool locked = false;
+        for (int spin = 0; spin < 200 && !(locked = m_lock.tryLock()); ++spin)
+            spinPause();
+        if (!locked)
+            m_lock.lock();
+        struct Unlock
+        {
+            QMutex &mutex;
+            ~Unlock() { mutex.unlock(); }
+        } unlock{m_lock};
         if (!m_open.load())
             return;
         typeChanged = m_infoType.exchange(newType) != newType;
