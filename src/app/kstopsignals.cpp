@@ -2,9 +2,13 @@
 
 #include "kstartup.h"
 
+#include "cutting/kcutter.h"
+#include "cutting/kcutterdispatch.h"
 #include "settings/kmessageservice.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,6 +27,8 @@
 namespace {
 
 const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Longest wait for a stopped job to end before the window is closed.
+const int kJobStopTimeoutMs = 30000;
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_received = 0;
@@ -143,6 +149,20 @@ int KStopSignals::answerWhileStopping(int buttons, int defaultButton)
 
 void KStopSignals::stop()
 {
+    // A job under way is stopped first, as the stop button stops it (laser
+    // and gas off, the machine-moving hint gone), and its end is waited for:
+    // the close would refuse while it runs, and a second signal would leave
+    // the machine as it was.
+    KCutter *cutter = KCutter::instance();
+    if (cutter->isRunning()) {
+        KStartupTrace::record(QStringLiteral("signal stops the job"));
+        KCutterDispatch::instance()->stop();
+        const QDeadlineTimer deadline(kJobStopTimeoutMs);
+        while (cutter->isRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (cutter->isRunning())
+            qWarning().noquote() << QStringLiteral("停止信号：作业 %1 ms 内未结束").arg(kJobStopTimeoutMs);
+    }
     // The windows close as the operator closes them: the main window's close
     // handler decides, and the last window closing ends the event loop. Its
     // boxes are answered here, not shown (see answerWhileStopping).

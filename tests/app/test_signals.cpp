@@ -6,6 +6,7 @@
 // signal ends the process at once.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -87,6 +88,7 @@ private slots:
     void stopSignalRunsTheShutdown_data();
     void stopSignalRunsTheShutdown();
     void secondSignalEndsAtOnce();
+    void signalDuringAJobStopsIt();
     void boxesOfASignalledClose_data();
     void boxesOfASignalledClose();
 
@@ -195,6 +197,103 @@ void TestSignals::secondSignalEndsAtOnce()
     QCOMPARE(r.exitCode, int(SIGTERM));
     const QStringList trace = VarnexSandbox::stepNames(box.trace());
     QVERIFY2(!trace.contains(QStringLiteral("KMotionManager::shutdown")), qPrintable(trace.join('\n')));
+}
+
+namespace {
+
+// Opens the program's window, opens the drawing named by DRAWING once the
+// card has started, cuts it and leaves the file RUNNING once the job runs.
+const char *kJobDriver = R"(
+import QtQuick 2.15
+Item {
+    id: driver
+    property var win: null
+    property bool started: false
+    property double connectedAt: 0
+    Component.onCompleted: win = Qt.createComponent("qrc:/main.qml").createObject(null)
+    Timer {
+        interval: 50
+        repeat: true
+        running: true
+        onTriggered: {
+            if (driver.started) {
+                if (cutter.isRunning) {
+                    var x = new XMLHttpRequest()
+                    x.open("PUT", "file://" + Qt.application.arguments[1])
+                    x.send("running")
+                    running = false
+                }
+                return
+            }
+            if (!driver.win || !motionManager.connectState)
+                return
+            if (driver.connectedAt === 0)
+                driver.connectedAt = Date.now()
+            if (Date.now() - driver.connectedAt < 5000)
+                return
+            driver.started = true
+            actionDispatch.openFile(Qt.application.arguments[2])
+            cutter.cut()
+        }
+    }
+}
+)";
+
+QByteArray circlesDxf()
+{
+    QByteArray body = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 4; ++i)
+        body += "0\nCIRCLE\n8\n0\n10\n" + QByteArray::number(250 + 350 * i) + "\n20\n300\n40\n150\n";
+    return body + "0\nENDSEC\n0\nEOF\n";
+}
+
+} // namespace
+
+// A stop signal while a job runs: the job is stopped as the stop button
+// stops it, then the window closes and the whole shutdown runs.
+void TestSignals::signalDuringAJobStopsIt()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QJsonObject settings = quietSettings();
+    settings.insert(QStringLiteral("isCheckReturnHome"), false);
+    settings.insert(QStringLiteral("isReturnHome"), true);
+    settings.insert(QStringLiteral("enableSortTips"), false);
+    QVERIFY(box.writeSettings(settings));
+    const QString driver = QDir(box.root()).filePath(QStringLiteral("driver.qml"));
+    const QString drawing = QDir(box.root()).filePath(QStringLiteral("circles.dxf"));
+    const QString running = QDir(box.root()).filePath(QStringLiteral("running.txt"));
+    for (const auto &f : {qMakePair(driver, QByteArray(kJobDriver)), qMakePair(drawing, circlesDxf())}) {
+        QFile out(f.first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(f.second);
+    }
+    QProcessEnvironment env = box.environment(-1);
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), driver);
+    env.insert(QStringLiteral("QML_XHR_ALLOW_FILE_WRITE"), QStringLiteral("1"));
+    // the program's own boxes: the close's questions have nobody to answer them
+    env.remove(QStringLiteral("VARNEX_SCRIPTED_MESSAGES"));
+    QProcess child;
+    box.start(child, {running, drawing}, env);
+    QVERIFY(child.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(running) && t.elapsed() < 120000 && child.state() == QProcess::Running)
+        QThread::msleep(100);
+    QVERIFY2(QFile::exists(running), qPrintable(QString::fromUtf8(child.readAllStandardError())));
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const ChildResult r = VarnexSandbox::finish(child, 90000);
+    const QStringList trace = VarnexSandbox::stepNames(box.trace());
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0,
+             qPrintable(describe(r) + trace.mid(trace.indexOf(QStringLiteral("exec"))).join('\n') + "\n"
+                        + box.logMessages().mid(box.logMessages().size() - 30).join('\n')));
+    const int stopped = trace.indexOf(QStringLiteral("signal stops the job"));
+    QVERIFY2(stopped > 0, qPrintable(trace.join('\n')));
+    QVERIFY(trace.indexOf(QStringLiteral("KDeInit::deInit")) > stopped);
+    QVERIFY(trace.contains(QStringLiteral("KMotionManager::shutdown")));
+    QCOMPARE(box.unknownCommands(), QStringList());
+    // the card's program buffer was closed (laser off) by the stop and the shutdown
+    QVERIFY(VarnexSandbox::withoutPolls(box.cardLog()).contains(QStringLiteral("close buffer")));
 }
 
 // The boxes a signalled close raises get their answers at once: the closing
