@@ -28,6 +28,7 @@
 #include <memory>
 #include <thread>
 
+#include "nest/knestmanager.h"
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
@@ -275,6 +276,8 @@ int main(int argc, char *argv[])
     KCutterDispatch::instance()->init();
     step(QStringLiteral("KAutoPLCManager::load"));
     KAutoPLCManager::instance()->load();
+    step(QStringLiteral("KNestManager::loadAndKeepSaved"));
+    KNestManager::instance()->loadAndKeepSaved();
 
     step(QStringLiteral("QQmlApplicationEngine"));
     QQmlApplicationEngine engine;

@@ -72,6 +72,34 @@ Rectangle {
         return d
     }
 
+    KMenu {
+        id: nestPartMenu
+        objectName: "nestPartMenu"
+        KMenuItem {
+            objectName: "menuNestImport"
+            text: qsTr("导入零件")
+            onTriggered: {
+                nestManager.isNestState = true
+                nestManager.currentNestModelIndex = 0
+                nestManager.importComponment()
+            }
+        }
+        KMenuItem { objectName: "menuNestRemoveParts"; text: qsTr("删除所有排样零件"); onTriggered: nestComponmentModel.removeAll() }
+    }
+    KMenu {
+        id: nestSheetMenu
+        objectName: "nestSheetMenu"
+        KMenuItem {
+            objectName: "menuNestSetSheet"
+            text: qsTr("将选中图形设为板材")
+            onTriggered: {
+                nestBoardModel.add()
+                nestManager.isNestState = true
+                nestManager.currentNestModelIndex = 1
+            }
+        }
+        KMenuItem { objectName: "menuNestRemoveSheets"; text: qsTr("删除所有排样板材"); onTriggered: nestBoardModel.removeAll() }
+    }
     // The homing commands; a second press of any of them stops a homing.
     KMenu {
         id: homeMenu
@@ -769,6 +797,29 @@ Rectangle {
                         objectName: "machineArea"
                         caption: qsTr("机床")
                         MainMachineButtons { openDialog: root.openDialog }
+                    }
+                    KSplitLine { height: 90 }
+                    // Nesting: the part and sheet lists and the nesting windows.
+                    KBasicArea {
+                        height: sections.height
+                        objectName: "nestSection"
+                        caption: qsTr("排样")
+                        KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenu }
+                        KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenu }
+                        KBasicButton {
+                            objectName: "nestStartButton"
+                            text: qsTr("排样")
+                            onClicked: {
+                                nestManager.isNestState = true
+                                root.openDialog("nest/NestDebugDialog")
+                            }
+                        }
+                        KBasicButton {
+                            objectName: "nestCleanButton"
+                            text: qsTr("清除排样结果")
+                            enabled: !nestProcess.isRunning
+                            onClicked: nestManager.cleanNestResult()
+                        }
                     }
                     KSplitLine { height: 90; visible: customOutputArea.visible }
                     KBasicArea {

@@ -247,6 +247,44 @@ Rectangle {
             enabled: drawingView.selectedCount > 0
             onTriggered: actionDispatch.eraseSelected()
         }
+        // The selected contours into the nesting lists.
+        KMenu {
+            id: nestPartSubMenu
+            objectName: "contextNestParts"
+            title: qsTr("添加到零件库")
+            Instantiator {
+                model: 10
+                onObjectAdded: nestPartSubMenu.insertItem(index, object)
+                onObjectRemoved: nestPartSubMenu.removeItem(object)
+                delegate: KMenuItem {
+                    objectName: "contextNestCount" + (index + 1)
+                    text: qsTr("数量%1个").arg(index + 1)
+                    onTriggered: {
+                        nestComponmentModel.add(index + 1)
+                        nestManager.isNestState = true
+                        nestManager.currentNestModelIndex = 0
+                    }
+                }
+            }
+            KMenuItem {
+                objectName: "contextNestInputCount"
+                text: qsTr("输入零件数量")
+                onTriggered: {
+                    var d = mainWindow.dialog("nest/NestInputCountDialog")
+                    if (d)
+                        d.openWindow()
+                }
+            }
+        }
+        KMenuItem {
+            objectName: "contextNestSheet"
+            text: qsTr("添加到板材库")
+            onTriggered: {
+                nestBoardModel.add()
+                nestManager.isNestState = true
+                nestManager.currentNestModelIndex = 1
+            }
+        }
         // The members of the one selected group in a sort order (sort
         // types 0 to 8).
         Instantiator {

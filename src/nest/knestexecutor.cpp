@@ -1,0 +1,184 @@
+#include "knestexecutor.h"
+
+#include "knestgeometry.h"
+#include "knestnfpcache.h"
+#include "knestparallel.h"
+
+#include "entity/kentityconvert.h"
+
+#include <QMutex>
+
+#include <algorithm>
+#include <cmath>
+
+namespace KNest {
+
+namespace {
+
+struct PartAndInfo
+{
+    KNestItem part;
+    int count = 0;
+    PartAttribute attribute;
+    KNestItem prepared;
+};
+
+double outerArea(const KNestItem &item)
+{
+    if (!item)
+        return 0.0;
+    const double a = std::fabs(item->outline().outer.area());
+    return std::isfinite(a) ? a : 0.0;
+}
+
+// The virtual sheet of a part's attribute test: ten times its size.
+KNestItem virtualSheet(const KNestItem &part)
+{
+    const QRectF r = part->outline().outer.boundingRect();
+    const double w = r.width();
+    const double h = r.height();
+    if (!(w > 0.0) || !(h > 0.0) || !std::isfinite(w) || !std::isfinite(h))
+        return KNestItem();
+    const KEntityHandle e = toPolylineEntity(rectCutPath(QRectF(0, 0, 10 * w, 10 * h)));
+    try {
+        return KNestItem(new KNestSheet(part->name() + QStringLiteral("_sh"), e, {}, 0.0));
+    } catch (const QString &) {
+        return KNestItem();
+    }
+}
+
+} // namespace
+
+KNestExec_LineNest::KNestExec_LineNest(const QList<KNestPartPair> &parts, const QList<KNestPartPair> &sheets)
+    : m_parts(parts)
+{
+    for (const KNestPartPair &s : sheets) {
+        if (!s.first)
+            continue;
+        for (int i = 0; i < s.second; ++i)
+            m_sheets.append(s.first->clone());
+    }
+}
+
+void KNestExec_LineNest::setCallback(Callback callback)
+{
+    m_callback = std::move(callback);
+}
+
+void KNestExec_LineNest::run(Callback callback, const bool *stop)
+{
+    setCallback(std::move(callback));
+    run(stop);
+}
+
+void KNestExec_LineNest::run(const bool *stop)
+{
+    KNestNfpCache::instance().clear();
+    NestCallbackInfo info;
+    QList<KNestSheet *> sheetList;
+    for (const KNestItem &s : m_sheets)
+        if (s && s->type() == Sheet)
+            sheetList.append(static_cast<KNestSheet *>(s.data()));
+    info.sheets = &sheetList;
+    info.sheetCount = sheetList.size();
+    for (const KNestPartPair &p : m_parts)
+        info.totalParts += std::max(0, p.second);
+
+    // Largest first; stable so that equal areas keep the caller's order and a
+    // job always runs the same way.
+    std::stable_sort(m_parts.begin(), m_parts.end(), [](const KNestPartPair &a, const KNestPartPair &b) {
+        return outerArea(a.first) > outerArea(b.first);
+    });
+
+    QList<PartAndInfo> items;
+    for (const KNestPartPair &p : m_parts) {
+        PartAndInfo item;
+        item.part = p.first;
+        item.count = p.second;
+        items.append(item);
+    }
+
+    const Callback callback = m_callback;
+    // Attribute phase.
+    QMutex mutex;
+    int finished = 0;
+    const int itemCount = items.size();
+    runParallel(itemCount, [&](int i) {
+        PartAndInfo &item = items[i];
+        if (!item.part || stopRequested(stop))
+            return;
+        const KNestItem sheet = virtualSheet(item.part);
+        if (sheet) {
+            KNestAttributeTester tester(item.part, sheet, 4);
+            tester.buildAttributes();
+            tester.startTest(stop);
+            if (stopRequested(stop))
+                return;
+            if (!tester.results().isEmpty() && tester.results().first().placedCount > 0)
+                item.attribute = tester.results().first().attribute;
+        }
+        if (stopRequested(stop))
+            return;
+        item.prepared = preparedForm(item.part, item.attribute);
+        QMutexLocker lock(&mutex);
+        ++finished;
+        info.state = 1;
+        info.progress = double(finished) / itemCount * 0.5;
+        if (callback)
+            callback(info);
+    });
+    m_chosen.clear();
+    for (const PartAndInfo &item : items)
+        m_chosen.append(item.attribute);
+    if (stopRequested(stop))
+        return;
+
+    // Placing phase.
+    for (int s = 0; s < sheetList.size(); ++s) {
+        KNestSheet *sheet = sheetList.at(s);
+        sheet->rowSelectMode = 2;
+        bool stopped = stopRequested(stop);
+        for (PartAndInfo &item : items) {
+            if (stopped)
+                break;
+            if (item.count <= 0 || !item.prepared)
+                continue;
+            const KNestItem first = item.prepared;
+            const KNestItem second = first->rotated(first->center(), 180.0);
+            for (int round = 0; item.count > 0; ++round) {
+                const QList<PlacementInfo> placed =
+                    sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
+                if (stopRequested(stop))
+                    stopped = true;
+                // Placements of a search that a stop cut short are still
+                // whole, valid placements.
+                if (placed.isEmpty())
+                    break;
+                sheet->appendPlacements(placed);
+                int n = 0;
+                for (const PlacementInfo &p : placed)
+                    if (p.part)
+                        n += p.part->partCount();
+                info.state = 2;
+                info.currentSheet = sheet;
+                info.placedParts += n;
+                info.progress =
+                    info.totalParts > 0 ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5) : 1.0;
+                if (callback)
+                    callback(info);
+                item.count -= n;
+                if (stopped)
+                    break;
+            }
+        }
+        if (stopped)
+            return;
+        info.state = 3;
+        info.currentSheet = sheet;
+        info.sheetNumber = s + 1;
+        if (callback)
+            callback(info);
+    }
+}
+
+} // namespace KNest
