@@ -30,18 +30,20 @@ Rectangle {
         anchors.left: parent.left
         anchors.margins: 4
         spacing: 2
-        KButton { objectName: "nestSelectAll"; width: 38; text: qsTr("全选"); onClicked: root.currentModel.selectAll() }
-        KButton { objectName: "nestUnselectAll"; width: 44; text: qsTr("全不选"); onClicked: root.currentModel.unselectAll() }
-        KButton { objectName: "nestSelectInverted"; width: 38; text: qsTr("反选"); onClicked: root.currentModel.selectInverted() }
+        KButton { objectName: "nestSelectAll"; width: 36; leftPadding: 1; rightPadding: 1; text: qsTr("全选"); onClicked: root.currentModel.selectAll() }
+        KButton { objectName: "nestUnselectAll"; width: 48; leftPadding: 1; rightPadding: 1; text: qsTr("全不选"); onClicked: root.currentModel.unselectAll() }
+        KButton { objectName: "nestSelectInverted"; width: 36; leftPadding: 1; rightPadding: 1; text: qsTr("反选"); onClicked: root.currentModel.selectInverted() }
         KButton {
             objectName: "nestRemoveSelect"
-            width: 38
+            width: 36
+            leftPadding: 1
+            rightPadding: 1
             text: qsTr("删除")
             enabled: root.currentModel.hasSelected !== 0
             onClicked: root.currentModel.removeSelect()
         }
-        KButton { objectName: "nestStartConfig"; width: 38; text: qsTr("排样"); onClicked: root.openDialog("nest/NestConfigDialog") }
-        KButton { objectName: "nestClose"; width: 26; text: "×"; onClicked: nestManager.isNestState = false }
+        KButton { objectName: "nestStartConfig"; width: 36; leftPadding: 1; rightPadding: 1; text: qsTr("排样"); onClicked: root.openDialog("nest/NestConfigDialog") }
+        KButton { objectName: "nestClose"; width: 26; leftPadding: 1; rightPadding: 1; text: "×"; onClicked: nestManager.isNestState = false }
     }
 
     ListView {

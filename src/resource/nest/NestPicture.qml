@@ -15,15 +15,19 @@ Canvas {
     onPaint: {
         var ctx = getContext("2d")
         ctx.clearRect(0, 0, width, height)
-        var n = pixels * pixels
-        if (digits.length < n)
+        // Read the properties once: each read of a string property makes a
+        // new script string of the whole picture.
+        var side = pixels
+        var text = digits
+        var n = side * side
+        if (text.length < n)
             return
-        var img = ctx.createImageData(pixels, pixels)
+        var img = ctx.createImageData(side, side)
         var d = img.data
         var colours = [[255, 255, 255, 0], [0, 0, 0, 255], [20, 194, 255, 255], [234, 247, 7, 255],
                        [81, 247, 84, 255], [247, 166, 80, 255], [255, 0, 0, 255]]
         for (var i = 0; i < n; ++i) {
-            var k = digits.charCodeAt(i) - 48
+            var k = text.charCodeAt(i) - 48
             var c = colours[k >= 0 && k <= 6 ? k : 0]
             d[4 * i] = c[0]
             d[4 * i + 1] = c[1]

@@ -1,0 +1,2 @@
+target_link_libraries(bench_nestjob PRIVATE varnex_nest)
+target_include_directories(bench_nestjob PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
