@@ -44,6 +44,7 @@ const QStringList kPlainRun = {
     "KCurseThumView::init",
     "KCutterDispatch::init",
     "KAutoPLCManager::load",
+    "KNestManager::loadAndKeepSaved",
     "QQmlApplicationEngine",
     "publishContextObjects",
     "KJavaScriptManager::init",
