@@ -3,11 +3,12 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Varnex 1.0
 
-// "请输入密码": asks for the root password before a guarded operation. The
-// caller hands the operation to run on success (and optionally one to run on
-// failure or cancel) to ask(); operations of an earlier opening never carry
-// over. The settings object compares the entry with the stored hash. While no
-// root password is set yet, the entry becomes the root password.
+// "请输入密码": the root password in front of a guarded operation. The
+// settings object holds the request (userSetting.askRootPassword(granted,
+// refused)) and checks the entry against the stored hash; this window opens
+// when a request is made, with an empty field and no error line, and closes
+// when it ends. While no root password is set yet, the entry becomes the
+// root password.
 KWindow {
     id: root
     objectName: "PasswordDialog"
@@ -15,43 +16,39 @@ KWindow {
     width: 380
     height: 190
 
-    property var onSuccess: null
-    property var onFailure: null
     readonly property bool settingNew: !userSetting.hasPassword(0)
 
+    // Kept for callers in the windows: the same as userSetting.askRootPassword.
     function ask(success, failure) {
-        root.onSuccess = success !== undefined ? success : null
-        root.onFailure = failure !== undefined ? failure : null
-        field.text = ""
-        error.visible = false
-        openWindow()
-        field.forceActiveFocus()
-    }
-    function fail() {
-        if (typeof root.onFailure === "function")
-            root.onFailure()
+        userSetting.askRootPassword(success, failure)
     }
     function confirm() {
-        var ok = userSetting.hasPassword(0) ? userSetting.checkPassword(0, field.text)
-                                            : userSetting.setPasswordText(0, field.text)
+        var ok = userSetting.answerRootPassword(field.text)
         field.text = ""
-        if (ok) {
-            var run = root.onSuccess
-            root.onSuccess = null
-            root.onFailure = null
-            root.closeWindow()
-            if (typeof run === "function")
-                run()
-            return
-        }
-        fail()
-        error.visible = true
+        if (!ok && root.visible)
+            error.visible = true
     }
     function cancel() {
-        fail()
-        root.onSuccess = null
-        root.onFailure = null
-        root.closeWindow()
+        userSetting.cancelRootPassword()
+    }
+
+    Connections {
+        target: userSetting
+        function onRootPasswordAsked() {
+            field.text = ""
+            error.visible = false
+            root.openWindow()
+            field.forceActiveFocus()
+        }
+        function onRootPasswordDone() {
+            if (root.visible)
+                root.closeWindow()
+        }
+    }
+    // hidden any other way (right click, window manager): a cancel
+    onVisibleChanged: {
+        if (!visible && userSetting.isRootPasswordAsked())
+            userSetting.cancelRootPassword()
     }
 
     ColumnLayout {

@@ -174,3 +174,67 @@ bool KUserSetting::changePassword(int level, const QString &oldText, const QStri
         setLowPassword(hashed);
     return true;
 }
+
+namespace {
+
+std::function<void()> jsOperation(const QJSValue &fn)
+{
+    if (!fn.isCallable())
+        return {};
+    return [f = QJSValue(fn)]() mutable {
+        const QJSValue result = f.call();
+        if (result.isError())
+            qWarning("password-guarded operation failed: %s", qPrintable(result.toString()));
+    };
+}
+
+} // namespace
+
+void KUserSetting::askRootPassword(std::function<void()> onGranted, std::function<void()> onRefused)
+{
+    m_rootGranted = std::move(onGranted);
+    m_rootRefused = std::move(onRefused);
+    m_rootAsked = true;
+    emit rootPasswordAsked();
+}
+
+void KUserSetting::askRootPassword(const QJSValue &onGranted, const QJSValue &onRefused)
+{
+    askRootPassword(jsOperation(onGranted), jsOperation(onRefused));
+}
+
+bool KUserSetting::answerRootPassword(const QString &text)
+{
+    const bool ok = hasPassword(RootPassword) ? checkPassword(RootPassword, text)
+                                              : setPasswordText(RootPassword, text);
+    if (!m_rootAsked)
+        return ok;
+    if (ok) {
+        // the request ends first: the operation may ask again
+        std::function<void()> run = std::move(m_rootGranted);
+        m_rootGranted = nullptr;
+        m_rootRefused = nullptr;
+        m_rootAsked = false;
+        emit rootPasswordDone();
+        if (run)
+            run();
+    } else if (m_rootRefused) {
+        // a copy: the operation may ask again and replace the request
+        std::function<void()> refused = m_rootRefused;
+        refused();
+    }
+    return ok;
+}
+
+void KUserSetting::cancelRootPassword()
+{
+    if (!m_rootAsked)
+        return;
+    std::function<void()> refused = std::move(m_rootRefused);
+    m_rootGranted = nullptr;
+    m_rootRefused = nullptr;
+    m_rootAsked = false;
+    emit rootPasswordDone();
+    if (refused)
+        refused();
+}

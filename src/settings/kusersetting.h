@@ -7,8 +7,11 @@
 
 #include "kusersetting_generated.h"
 
+#include <QJSValue>
 #include <QJsonObject>
 #include <QString>
+
+#include <functional>
 
 class KUserSetting : public KUserSettingBase
 {
@@ -71,8 +74,35 @@ public:
     // page (which the root password already guards); an empty text is refused.
     Q_INVOKABLE bool setPasswordText(int level, const QString &text);
 
+    // The root password in front of a guarded operation (the window "请输入密码").
+    // askRootPassword() takes what to run once the right password is entered
+    // and, optionally, what to run after a wrong one or a cancel, and asks the
+    // window to open (rootPasswordAsked). Only the latest request counts: the
+    // operations of an earlier request are dropped unrun. A JS value that is
+    // no function stands for nothing to run.
+    void askRootPassword(std::function<void()> onGranted, std::function<void()> onRefused = {});
+    Q_INVOKABLE void askRootPassword(const QJSValue &onGranted, const QJSValue &onRefused = QJSValue());
+    // The window's "确定": true when text is the root password (while none is
+    // set yet, a non-empty text becomes it); the request then ends
+    // (rootPasswordDone) before its granted operation runs. Otherwise the
+    // refused operation runs and the request stays open for another try.
+    // Without an open request only the check is made.
+    Q_INVOKABLE bool answerRootPassword(const QString &text);
+    // The window's "取消" (or the window closed otherwise): runs the refused
+    // operation and ends the request. Nothing happens without an open request.
+    Q_INVOKABLE void cancelRootPassword();
+    Q_INVOKABLE bool isRootPasswordAsked() const { return m_rootAsked; }
+
+signals:
+    void rootPasswordAsked();
+    void rootPasswordDone();
+
 private:
     const QString *storedHash(int level) const;
+
+    bool m_rootAsked = false;
+    std::function<void()> m_rootGranted;
+    std::function<void()> m_rootRefused;
 
     bool m_clearTextPasswordsHashed = false;
     bool m_passwordsRefused = false;

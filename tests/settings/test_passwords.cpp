@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJSEngine>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QSignalSpy>
@@ -70,6 +71,10 @@ private slots:
     void script_data();
     void script();
     void scriptSeesNoHash();
+    void rootRequest_data();
+    void rootRequest();
+    void rootRequestFromScript_data();
+    void rootRequestFromScript();
 };
 
 void TestPasswords::initTestCase()
@@ -416,6 +421,122 @@ void TestPasswords::scriptSeesNoHash()
         const QString name = line.section(QLatin1Char('='), 0, 0);
         QVERIFY2(name != QLatin1String("password") && name != QLatin1String("lowPassword"), qPrintable(line));
     }
+}
+
+// A guarded operation's request, step by step: "ask A" (with a refused
+// operation) or "ask! A" (without one), "right", "wrong", "cancel", "nested B"
+// (the granted operation of the open request asks again for B). The log holds
+// what ran, "A ok" or "A no", and "done" whenever the window is told to close.
+void TestPasswords::rootRequest_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("openAtEnd");
+
+    QTest::newRow("right at once") << QStringList{"ask A", "right"} << QStringList{"done", "A ok"} << false;
+    QTest::newRow("wrong keeps the window open, then right")
+        << QStringList{"ask A", "wrong", "wrong", "right"} << QStringList{"A no", "A no", "done", "A ok"} << false;
+    QTest::newRow("cancel runs the refused operation once")
+        << QStringList{"ask A", "cancel", "cancel", "right"} << QStringList{"done", "A no"} << false;
+    QTest::newRow("no refused operation") << QStringList{"ask! A", "wrong", "cancel"} << QStringList{"done"} << false;
+    QTest::newRow("a later request drops the earlier one")
+        << QStringList{"ask A", "ask B", "wrong", "right"} << QStringList{"B no", "done", "B ok"} << false;
+    QTest::newRow("a later request without a refused operation")
+        << QStringList{"ask A", "ask! B", "wrong", "cancel"} << QStringList{"done"} << false;
+    QTest::newRow("nothing asked: answers run nothing")
+        << QStringList{"right", "wrong", "cancel"} << QStringList{} << false;
+    QTest::newRow("the granted operation asks again")
+        << QStringList{"nested B", "right", "right"} << QStringList{"done", "A ok", "done", "B ok"} << false;
+    QTest::newRow("still open after a wrong one") << QStringList{"ask A", "wrong"} << QStringList{"A no"} << true;
+}
+
+void TestPasswords::rootRequest()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, log);
+    QFETCH(bool, openAtEnd);
+
+    KUserSetting s;
+    setBoth(s);
+    QStringList ran;
+    QSignalSpy asked(&s, &KUserSetting::rootPasswordAsked);
+    connect(&s, &KUserSetting::rootPasswordDone, this, [&ran] { ran << QStringLiteral("done"); });
+    int asks = 0;
+    for (const QString &step : steps) {
+        const QString arg = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("ask! "))) {
+            s.askRootPassword([&ran, arg] { ran << arg + QStringLiteral(" ok"); });
+            ++asks;
+        } else if (step.startsWith(QLatin1String("ask "))) {
+            s.askRootPassword([&ran, arg] { ran << arg + QStringLiteral(" ok"); },
+                              [&ran, arg] { ran << arg + QStringLiteral(" no"); });
+            ++asks;
+        } else if (step.startsWith(QLatin1String("nested "))) {
+            s.askRootPassword([&ran, &s, arg] {
+                ran << QStringLiteral("A ok");
+                s.askRootPassword([&ran, arg] { ran << arg + QStringLiteral(" ok"); },
+                                  [&ran, arg] { ran << arg + QStringLiteral(" no"); });
+            });
+            asks += 2;
+        } else if (step == QLatin1String("right")) {
+            QVERIFY(s.answerRootPassword(kRoot));
+        } else if (step == QLatin1String("wrong")) {
+            QVERIFY(!s.answerRootPassword(kAdmin));
+        } else if (step == QLatin1String("cancel")) {
+            s.cancelRootPassword();
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(ran, log);
+    QCOMPARE(asked.count(), asks);
+    QCOMPARE(s.isRootPasswordAsked(), openAtEnd);
+    // the password itself is never changed by a request
+    QVERIFY(s.checkPassword(Root, kRoot));
+}
+
+// The windows hand JS values over: functions run, anything else stands for
+// nothing to run, a throwing function is reported and ends the request all
+// the same; entries of any kind are only checked.
+void TestPasswords::rootRequestFromScript_data()
+{
+    QTest::addColumn<QString>("granted");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("right") << "(function() { log += 'ok' })" << "(function() { log += 'no' })" << kRoot << true << "ok";
+    QTest::newRow("wrong") << "(function() { log += 'ok' })" << "(function() { log += 'no' })" << "x" << false << "no";
+    QTest::newRow("empty entry") << "(function() { log += 'ok' })" << "(function() { log += 'no' })" << "" << false << "no";
+    QTest::newRow("huge entry") << "(function() { log += 'ok' })" << "(function() { log += 'no' })"
+                                << QString(1 << 20, QLatin1Char('z')) << false << "no";
+    QTest::newRow("entry with NUL") << "(function() { log += 'ok' })" << "(function() { log += 'no' })"
+                                    << QChar(0) + kRoot << false << "no";
+    QTest::newRow("no functions") << "42" << "'text'" << kRoot << true << "";
+    QTest::newRow("undefined refused") << "(function() { log += 'ok' })" << "undefined" << "x" << false << "";
+    QTest::newRow("throwing") << "(function() { throw new Error('boom') })" << "null" << kRoot << true << "";
+}
+
+void TestPasswords::rootRequestFromScript()
+{
+    QFETCH(QString, granted);
+    QFETCH(QString, refused);
+    QFETCH(QString, entry);
+    QFETCH(bool, ok);
+    QFETCH(QString, log);
+
+    KUserSetting s;
+    setBoth(s);
+    QJSEngine engine;
+    engine.globalObject().setProperty(QStringLiteral("log"), QString());
+    if (granted.contains(QLatin1String("throw")))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("boom")));
+    s.askRootPassword(engine.evaluate(granted), engine.evaluate(refused));
+    QVERIFY(s.isRootPasswordAsked());
+    QCOMPARE(s.answerRootPassword(entry), ok);
+    QCOMPARE(engine.globalObject().property(QStringLiteral("log")).toString(), log);
+    QCOMPARE(s.isRootPasswordAsked(), !ok);
 }
 
 QTEST_GUILESS_MAIN(TestPasswords)

@@ -553,7 +553,8 @@ private slots:
         const QMetaObject *mo = s.metaObject();
         for (int m = KUserSettingBase::staticMetaObject.methodOffset(); m < mo->methodCount(); ++m) {
             const QMetaMethod mm = mo->method(m);
-            if (mm.methodType() != QMetaMethod::Signal)
+            // the change signals of the properties (the password requests have signals of their own)
+            if (mm.methodType() != QMetaMethod::Signal || !mm.name().endsWith("Changed"))
                 continue;
             names.push_back(mm.name());
             spies.push_back(std::make_unique<QSignalSpy>(&s, mm));
