@@ -11,6 +11,14 @@ KRangeTextEdit {
     property var target: userSetting
     property string key: ""
     property bool ranged: false
+    // A value that is no plain property (an entry of a per-motor list, two
+    // properties at once): owner.readValue(spec) gives it,
+    // owner.writeValue(spec, value) stores it and answers whether it was
+    // taken. A refused value is told with the field's caption and the stored
+    // value comes back.
+    property var owner: null
+    property var spec: null
+    readonly property bool custom: !!owner && !!spec && spec.slot !== undefined
     // Whether the text being typed is a number.
     property bool typedNumber: true
 
@@ -19,6 +27,8 @@ KRangeTextEdit {
         return /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(String(t).trim()) && isFinite(Number(t))
     }
     function stored() {
+        if (custom)
+            return Number(owner.readValue(spec))
         return target && key !== "" ? Number(target[key]) : NaN
     }
     // Shows the stored value again.
@@ -29,9 +39,16 @@ KRangeTextEdit {
         typedNumber = true
     }
     function store(value) {
-        if (!target || key === "" || !isFinite(value))
+        if (!isFinite(value) || (ranged && !inRange(value)))
             return false
-        if (ranged && !inRange(value))
+        if (custom) {
+            if (owner.writeValue(spec, value))
+                return true
+            drawingView.notifyWarning(caption + qsTr("设置失败"), 1)
+            load()
+            return false
+        }
+        if (!target || key === "")
             return false
         if (Number(target[key]) !== value)
             target[key] = value
@@ -65,8 +82,10 @@ KRangeTextEdit {
     onAccepted: {
         if (ranged) {
             // A text that was no number (shown as 0 by now) stores nothing.
-            if (typedNumber && isDecimal(text) && inRange(Number(text)))
-                store(Number(text))
+            if (typedNumber && isDecimal(text) && inRange(Number(text))) {
+                if (store(Number(text)))
+                    lastValidText = text
+            }
             else if (!typedNumber)
                 load()
             return

@@ -16,6 +16,8 @@ Rectangle {
 
     readonly property bool hasSelection: drawingView.selectedCount > 0
     readonly property bool paused: cutter.cuttingMode === CuttingModeType.BreakPointPause
+    // the layer and craft controls are locked at the operator level
+    readonly property bool editable: !mainWindow.notAllowOperate
 
     // Toggles one entry of a layer list of the dispatcher, then tells it.
     function toggleLayer(listName, index, value) {
@@ -61,13 +63,14 @@ Rectangle {
         spacing: 4
         Row {
             spacing: 6
-            KButton { objectName: "cutOnButton"; text: qsTr("加工"); enabled: root.hasSelection; onClicked: actionDispatch.selectCut(true) }
-            KButton { objectName: "cutOffButton"; text: qsTr("不加工"); enabled: root.hasSelection; onClicked: actionDispatch.selectCut(false) }
+            KButton { objectName: "cutOnButton"; text: qsTr("加工"); enabled: root.hasSelection && root.editable; onClicked: actionDispatch.selectCut(true) }
+            KButton { objectName: "cutOffButton"; text: qsTr("不加工"); enabled: root.hasSelection && root.editable; onClicked: actionDispatch.selectCut(false) }
         }
         Text { text: qsTr("图层"); font.pixelSize: 13; font.bold: true }
         // The layers scroll within a fixed height; the machine control sits below them.
         Flickable {
             objectName: "layerList"
+            enabled: root.editable
             width: parent.width
             height: 130
             clip: true

@@ -135,11 +135,12 @@ Rectangle {
             objectName: "configDialogButton"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("系统设置")
-            onClicked: {
+            // the configuration tool only behind the root password
+            onClicked: userSetting.askRootPassword(function() {
                 var d = mainWindow.dialog("ConfigDialog")
                 if (d)
                     d.openWindow()
-            }
+            })
         }
         KButton {
             objectName: "systemReconnect"

@@ -115,11 +115,12 @@ Rectangle {
         KMenuItem {
             objectName: "menuHomeSettings"
             text: qsTr("回原点设置")
-            onTriggered: {
+            // the configuration tool only behind the root password
+            onTriggered: userSetting.askRootPassword(function() {
                 var d = root.openDialog("ConfigDialog")
                 if (d)
                     d.showPage(qsTr("回原点"))
-            }
+            })
         }
     }
 
@@ -735,6 +736,7 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "cleanupArea"
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("优化")
                         KBasicButton {
                             objectName: "dropOverlapButton"
@@ -763,6 +765,7 @@ Rectangle {
                     KBasicArea {
                         height: sections.height
                         objectName: "craftArea"
+                        enabled: !mainWindow.notAllowOperate
                         caption: qsTr("工艺")
                         KBasicButton { objectName: "compensateButton"; text: qsTr("补偿"); onClicked: root.openDialog("CraftOffsetDialog") }
                         KBasicButton { objectName: "clearCompensateButton"; text: qsTr("取消补偿"); onClicked: actionDispatch.compensateSelected(false) }
@@ -840,11 +843,7 @@ Rectangle {
                         KBasicButton {
                             objectName: "softwareConfigButton"
                             text: qsTr("软件配置")
-                            onClicked: {
-                                var p = mainWindow.dialog("PasswordDialog")
-                                if (p)
-                                    p.ask(function() { root.openDialog("ConfigDialog") })
-                            }
+                            onClicked: userSetting.askRootPassword(function() { root.openDialog("ConfigDialog") })
                         }
                         KBasicButton {
                             objectName: "userSettingButton"

@@ -154,6 +154,8 @@ ApplicationWindow {
         KLoader {
             id: leftArea
             objectName: "MainLeft"
+            // the whole drawing-tool column is locked at the operator level
+            enabled: !mainWindow.notAllowOperate
             anchors.left: nestArea.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom

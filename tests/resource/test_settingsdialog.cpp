@@ -6,6 +6,7 @@
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
+#include "motion/kaxismodel.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/kpasswordhash.h"
@@ -27,6 +28,13 @@
 #include <QtTest>
 
 #include <memory>
+
+// A per-motor list with every entry set to value.
+template <typename T>
+QList<T> filled(T value)
+{
+    return QVector<T>(KDeviceConfig::MotorCount, value).toList();
+}
 
 class TestSettingsDialog : public QObject
 {
@@ -213,18 +221,23 @@ private slots:
         s()->setIsUseAdminMode(false);
     }
 
-    // Operator mode: at the operator level the editing areas of the ribbon
-    // and the card tool's shortcut are locked and the status bar shows the
+    // Operator mode: at the operator level the editing areas of the ribbon,
+    // the drawing-tool column, the layer controls of the right panel and the
+    // card tool's shortcut are locked and the status bar shows the
     // level; switching the mode off unlocks at once and hides the level.
     void operatorLock()
     {
         QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/main.qml")));
         std::unique_ptr<QObject> root(main.create());
         QVERIFY2(root, qPrintable(main.errorString()));
-        const QStringList locked{"editArea", "transformArea", "drawArea", "sortArea", "leadArea", "cornerArea",
-                                 "userSettingButton", "debugToolButton"};
+        const QStringList locked{"editArea",   "transformArea",     "drawArea",        "sortArea",
+                                 "leadArea",   "cornerArea",        "cleanupArea",     "craftArea",
+                                 "userSettingButton", "debugToolButton", "MainLeft",
+                                 "layerList"};
         // The areas load asynchronously.
-        QTRY_VERIFY_WITH_TIMEOUT(findNamed(root.get(), "editArea") && findNamed(root.get(), "debugToolButton"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(findNamed(root.get(), "editArea") && findNamed(root.get(), "debugToolButton")
+                                     && findNamed(root.get(), "layerList"),
+                                 20000);
         auto check = [&](bool editable) {
             for (const QString &name : locked) {
                 QObject *o = findNamed(root.get(), name);
@@ -247,26 +260,54 @@ private slots:
         s()->setCurrentAdminMode(0);
         s()->setIsUseAdminMode(false);
         check(true);
-        // the configuration button asks for the root password first
-        QObject *config = findNamed(root.get(), "softwareConfigButton");
-        QVERIFY(config);
-        QMetaObject::invokeMethod(config, "clicked");
+        // every way into the configuration tool asks for the root password
+        // first, each time with an empty field; a wrong entry opens nothing
         QVariant dialog;
         QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
                                   Q_ARG(QVariant, QStringLiteral("PasswordDialog")));
         auto *password = qobject_cast<QQuickWindow *>(dialog.value<QObject *>());
         QVERIFY(password);
-        QVERIFY(password->isVisible());
         QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
                                   Q_ARG(QVariant, QStringLiteral("ConfigDialog")));
         auto *tool = qobject_cast<QQuickWindow *>(dialog.value<QObject *>());
         QVERIFY(tool);
-        QVERIFY(!tool->isVisible());
         QObject *field = findNamed(password, "passwordField");
+        QVERIFY(field);
+        const struct { const char *name; const char *signal; } openers[] = {
+            {"softwareConfigButton", "clicked"}, // the ribbon's "软件配置"
+            {"configDialogButton", "clicked"},   // the status bar's "系统设置"
+            {"menuHomeSettings", "triggered"},   // the homing menu's "回原点设置"
+        };
+        for (const auto &opener : openers) {
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                QObject *button = findNamed(root.get(), QString::fromLatin1(opener.name));
+                QVERIFY2(button, opener.name);
+                QVERIFY(!tool->isVisible());
+                QMetaObject::invokeMethod(button, opener.signal);
+                QVERIFY2(password->isVisible(), opener.name);
+                QCOMPARE(field->property("text").toString(), QString());
+                QVERIFY(!findNamed(password, "passwordError")->property("visible").toBool());
+                QVERIFY2(!tool->isVisible(), opener.name);
+                field->setProperty("text", QStringLiteral("not-it"));
+                QMetaObject::invokeMethod(field, "accepted");
+                QVERIFY2(!tool->isVisible(), opener.name);
+                QVERIFY(password->isVisible());
+                QVERIFY(findNamed(password, "passwordError")->property("visible").toBool());
+                field->setProperty("text", QStringLiteral("new-root"));
+                QMetaObject::invokeMethod(field, "accepted");
+                QVERIFY2(tool->isVisible(), opener.name);
+                QVERIFY(!password->isVisible());
+                tool->close();
+            }
+        }
+        // the window hidden without an answer counts as a cancel
+        QMetaObject::invokeMethod(findNamed(root.get(), "softwareConfigButton"), "clicked");
+        QVERIFY(password->isVisible() && s()->isRootPasswordAsked());
+        password->close();
+        QTRY_VERIFY(!s()->isRootPasswordAsked());
         field->setProperty("text", QStringLiteral("new-root"));
         QMetaObject::invokeMethod(field, "accepted");
-        QVERIFY(tool->isVisible());
-        tool->close();
+        QVERIFY(!tool->isVisible());
         // the script parameters window says why it cannot edit
         QMetaObject::invokeMethod(root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
                                   Q_ARG(QVariant, QStringLiteral("ScriptParamDialog")));
@@ -358,7 +399,8 @@ private slots:
             for (const QVariant &fv : fields) {
                 const QVariantMap f = fv.toMap();
                 const QString key = f.value(QStringLiteral("key")).toString();
-                if (key.isEmpty())
+                // entries of per-motor lists are checked by the machine-page tests
+                if (key.isEmpty() || f.contains(QStringLiteral("motors")))
                     continue;
                 QObject *target = f.contains(QStringLiteral("target")) ? f.value(QStringLiteral("target")).value<QObject *>()
                                                                       : s();
@@ -472,6 +514,199 @@ private slots:
         QVERIFY(!form->property("enabled").toBool());
     }
 
+    // ---- the machine page's per-motor entries ----
+    // A count field writes the entry of its axis's motor (Y also at the
+    // second drive's motor); 0, fractions, out-of-range and non-numbers are
+    // refused with a warning and the entries stay as they were.
+    void machineCounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numerator");
+        QTest::addColumn<QStringList>("motors"); // the settings naming the motors written
+        QTest::addColumn<bool>("stored");
+        const QString xNum = QStringLiteral("field_xAxisMainMoterNum_countNumerator");
+        const QString xDen = QStringLiteral("field_xAxisMainMoterNum_countDenominator");
+        const QString yNum = QStringLiteral("field_yAxisMainMoterNum_countNumerator");
+        const QStringList x{"xAxisMainMoterNum"};
+        QTest::newRow("X pulses") << xNum << "4000" << true << x << true;
+        QTest::newRow("X pulses reversed") << xNum << "-2500" << true << x << true;
+        QTest::newRow("X millimetres") << xDen << "2" << false << x << true;
+        QTest::newRow("Y pulses on both drives") << yNum << "3000" << true
+                                                 << QStringList{"yAxisMainMoterNum", "yAxisSlaveMoterNum"} << true;
+        QTest::newRow("Y millimetres on both drives")
+            << QStringLiteral("field_yAxisMainMoterNum_countDenominator") << "5" << false
+            << QStringList{"yAxisMainMoterNum", "yAxisSlaveMoterNum"} << true;
+        QTest::newRow("W pulses") << QStringLiteral("field_wAxisMainMoterNum_countNumerator") << "777" << true
+                                  << QStringList{"wAxisMainMoterNum"} << true;
+        QTest::newRow("zero millimetres") << xDen << "0" << false << x << false;
+        QTest::newRow("zero pulses") << xNum << "0" << true << x << false;
+        QTest::newRow("fraction") << xNum << "2.5" << true << x << false;
+        QTest::newRow("too large") << xNum << "1e12" << true << x << false;
+        QTest::newRow("infinite") << xNum << "inf" << true << x << false;
+        QTest::newRow("not a number") << xDen << "abc" << false << x << false;
+        QTest::newRow("empty") << xNum << "" << true << x << false;
+    }
+    void machineCounts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, numerator);
+        QFETCH(QStringList, motors);
+        QFETCH(bool, stored);
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        s()->setXAxisMainMoterNum(1);
+        s()->setYAxisMainMoterNum(2);
+        s()->setYAxisSlaveMoterNum(3);
+        s()->setWAxisMainMoterNum(5);
+        s()->setIsCutCube(false);
+        dc->setCountNumerator(filled<int>(1000));
+        dc->setCountDenominator(filled<int>(1));
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        QObject *f = child("ConfigDialog", field);
+        QVERIFY2(f, qPrintable(field));
+        QMetaObject::invokeMethod(f, "load");
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        type("ConfigDialog", field, text);
+        QList<int> expected = numerator ? filled<int>(1000) : filled<int>(1);
+        if (stored)
+            for (const QString &m : motors)
+                expected[s()->property(m.toLatin1()).toInt()] = text.toInt();
+        QCOMPARE(numerator ? dc->countNumerator() : dc->countDenominator(), expected);
+        if (stored)
+            QCOMPARE(warned.count(), 0);
+        else if (!text.isEmpty() && text != QLatin1String("abc"))
+            QVERIFY(warned.count() >= 1);
+        // the field shows the entry that is stored
+        QCOMPARE(f->property("text").toString().toInt(), expected[s()->property(motors.first().toLatin1()).toInt()]);
+    }
+
+    // The travel is one number; the sign of the motor's count numerator
+    // says which end of the range it is.
+    void machineTravel_data()
+    {
+        QTest::addColumn<bool>("isX");
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::newRow("X forward") << true << 1000 << 0.0 << 2500.0;
+        QTest::newRow("X reversed") << true << -1000 << -2500.0 << 0.0;
+        QTest::newRow("Y forward") << false << 500 << 0.0 << 2500.0;
+        QTest::newRow("Y reversed") << false << -500 << -2500.0 << 0.0;
+    }
+    void machineTravel()
+    {
+        QFETCH(bool, isX);
+        QFETCH(int, numerator);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        s()->setXAxisMainMoterNum(1);
+        s()->setYAxisMainMoterNum(2);
+        QList<int> counts = filled<int>(1000);
+        counts[isX ? 1 : 2] = numerator;
+        dc->setCountNumerator(counts);
+        dc->setCutRangeLeft(-7);
+        dc->setCutRangeRight(7);
+        dc->setCutRangeBottom(-7);
+        dc->setCutRangeTop(7);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        const QString field = isX ? QStringLiteral("field_cutRangeRight") : QStringLiteral("field_cutRangeTop");
+        type("ConfigDialog", field, QStringLiteral("2500"));
+        QCOMPARE(isX ? dc->cutRangeLeft() : dc->cutRangeBottom(), low);
+        QCOMPARE(isX ? dc->cutRangeRight() : dc->cutRangeTop(), high);
+        // the other axis is untouched
+        QCOMPARE(isX ? dc->cutRangeTop() : dc->cutRangeRight(), 7.0);
+        // out of range: refused, both ends kept
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        type("ConfigDialog", field, QStringLiteral("-1"));
+        QCOMPARE(isX ? dc->cutRangeLeft() : dc->cutRangeBottom(), low);
+        QCOMPARE(isX ? dc->cutRangeRight() : dc->cutRangeTop(), high);
+        QCOMPARE(warned.count(), 1);
+    }
+
+    // The encoder options are entries of the lists at the axis's motor; the
+    // axis number, chosen through the axis model, moves them to another motor.
+    void machineEncoderAndAxisNumber()
+    {
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        s()->setXAxisMainMoterNum(1);
+        dc->setJogReverse(filled<bool>(false));
+        dc->setMoterEncoderReverse(filled<bool>(false));
+        dc->setMoterVirtualEncoderReverse(filled<bool>(false));
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        const struct { const char *field; QList<bool> (KDeviceConfig::*list)() const; } boxes[] = {
+            {"field_xAxisMainMoterNum_jogReverse", &KDeviceConfig::jogReverse},
+            {"field_xAxisMainMoterNum_moterEncoderReverse", &KDeviceConfig::moterEncoderReverse},
+            {"field_xAxisMainMoterNum_moterVirtualEncoderReverse", &KDeviceConfig::moterVirtualEncoderReverse},
+        };
+        for (const auto &b : boxes) {
+            QObject *box = child("ConfigDialog", QString::fromLatin1(b.field));
+            QVERIFY2(box, b.field);
+            box->setProperty("checked", true);
+            QMetaObject::invokeMethod(box, "toggled");
+            QList<bool> expected = filled<bool>(false);
+            expected[1] = true;
+            QCOMPARE((dc->*b.list)(), expected);
+            QVERIFY(box->property("checked").toBool());
+        }
+        // a free motor number taken by X: the boxes now show that motor's entries
+        QObject *axis = child("ConfigDialog", "field_xAxisMainMoterNum");
+        QVERIFY(axis);
+        KAxisModel::instance()->cancelAxis(9);
+        QVariant ok;
+        QMetaObject::invokeMethod(axis, "choose", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, 9));
+        QVERIFY(ok.toBool());
+        QCOMPARE(s()->xAxisMainMoterNum(), 9);
+        QVERIFY(!KAxisModel::instance()->hasAxis(9));
+        QVERIFY(!child("ConfigDialog", "field_xAxisMainMoterNum_jogReverse")->property("checked").toBool());
+        type("ConfigDialog", "field_xAxisMainMoterNum_countNumerator", QStringLiteral("1234"));
+        QCOMPARE(dc->countNumerator().at(9), 1234);
+        // a number taken already is refused
+        KAxisModel::instance()->registAxis(10);
+        QMetaObject::invokeMethod(axis, "choose", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, 10));
+        QVERIFY(!ok.toBool());
+        QCOMPARE(s()->xAxisMainMoterNum(), 9);
+        // 0 releases the axis: its entries are then refused
+        QMetaObject::invokeMethod(axis, "choose", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, 0));
+        QVERIFY(ok.toBool());
+        QCOMPARE(s()->xAxisMainMoterNum(), 0);
+        QVERIFY(KAxisModel::instance()->hasAxis(9));
+        const QList<int> before = dc->countNumerator();
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        type("ConfigDialog", "field_xAxisMainMoterNum_countNumerator", QStringLiteral("4321"));
+        QCOMPARE(dc->countNumerator(), before);
+        QCOMPARE(warned.count(), 1);
+        s()->setXAxisMainMoterNum(1);
+    }
+
+    // Tube mode: the counts per turn set the X motor's counts per unit.
+    void machineCountsPerTurn()
+    {
+        KDeviceConfig *dc = KDeviceConfig::instance();
+        s()->setXAxisMainMoterNum(1);
+        s()->setCubeRadius(10);
+        s()->setCubeHalfType(false);
+        s()->setIsCutCube(true);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        QTRY_VERIFY(child("ConfigDialog", "field_wAxisCircleCount"));
+        type("ConfigDialog", "field_wAxisCircleCount", QStringLiteral("62832"));
+        QCOMPARE(dc->wAxisCircleCount(), 62832.0);
+        // 62832 counts over 2π·10/2 mm: 2000.01 counts per mm, kept as 2000010/1000
+        QCOMPARE(dc->countNumerator().at(1), int(62832 / (2 * M_PI * 10 / 2) * 1000));
+        QCOMPARE(dc->countDenominator().at(1), 1000);
+        for (const char *bad : {"0", "-5", "abc", "1e20"}) {
+            type("ConfigDialog", "field_wAxisCircleCount", QString::fromLatin1(bad));
+            QCOMPARE(dc->wAxisCircleCount(), 62832.0);
+        }
+        s()->setIsCutCube(false);
+        QTRY_VERIFY(child("ConfigDialog", "field_xAxisMainMoterNum_countNumerator"));
+    }
+
     // Settings kept across a restart: the tool's save writes the platform
     // setup; changed values come back from the database at the next load.
     void keptAcrossRestart()
@@ -480,7 +715,14 @@ private slots:
         s()->setConfigCurrentTab(QStringLiteral("报警"));
         type("ConfigDialog", "field_twoDriveTolLimit", QStringLiteral("325"));
         s()->setConfigCurrentTab(QStringLiteral("机床"));
+        KDeviceConfig::instance()->setCountNumerator(filled<int>(1000));
         type("ConfigDialog", "field_cutRangeTop", QStringLiteral("1500"));
+        s()->setYAxisMainMoterNum(2);
+        type("ConfigDialog", "field_yAxisMainMoterNum_countNumerator", QStringLiteral("8192"));
+        QObject *encoder = child("ConfigDialog", "field_yAxisMainMoterNum_moterEncoderReverse");
+        QVERIFY(encoder);
+        encoder->setProperty("checked", true);
+        QMetaObject::invokeMethod(encoder, "toggled");
         open(QStringLiteral("OptimSettingDialog"));
         type("OptimSettingDialog", "logSaveDaysField", QStringLiteral("33"));
         QCOMPARE(s()->logSaveDays(), 33);
@@ -488,7 +730,11 @@ private slots:
         s()->setTwoDriveTolLimit(1);
         s()->setLogSaveDays(5);
         KDeviceConfig::instance()->setCutRangeTop(10);
+        KDeviceConfig::instance()->countNumeratorSetAt(2, 1);
+        KDeviceConfig::instance()->moterEncoderReverseSetAt(2, false);
         QVERIFY(KActionDispatch::instance()->loadSetup());
+        QCOMPARE(KDeviceConfig::instance()->countNumerator().at(2), 8192);
+        QVERIFY(KDeviceConfig::instance()->moterEncoderReverse().at(2));
         QCOMPARE(s()->twoDriveTolLimit(), 325);
         QCOMPARE(s()->logSaveDays(), 33);
         QCOMPARE(KDeviceConfig::instance()->cutRangeTop(), 1500.0);

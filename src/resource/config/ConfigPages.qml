@@ -48,6 +48,33 @@ Item {
             { kind: "check", key: busKey, caption: qsTr("总线回零") }
         ])
     }
+    // ---- the machine page's entries of the per-motor lists ----
+    function countFields(motorKeys) {
+        return [
+            { kind: "number", key: motorKeys[0] + "_countDenominator", caption: qsTr("每运动"), unit: "mm",
+              min: -1000000, max: 1000000, slot: "countDenominator", motors: motorKeys, count: true },
+            { kind: "number", key: motorKeys[0] + "_countNumerator", caption: qsTr("mm对应"), unit: qsTr("个脉冲"),
+              min: -100000000, max: 100000000, slot: "countNumerator", motors: motorKeys, count: true }
+        ]
+    }
+    function encoderFields(motorKey) {
+        return [
+            { kind: "check", key: motorKey + "_jogReverse", caption: qsTr("JOG反向"), slot: "jogReverse", motors: [motorKey] },
+            { kind: "check", key: motorKey + "_moterEncoderReverse", caption: qsTr("编码器反向"),
+              slot: "moterEncoderReverse", motors: [motorKey] },
+            { kind: "check", key: motorKey + "_moterVirtualEncoderReverse", caption: qsTr("虚拟编码器"),
+              slot: "moterVirtualEncoderReverse", motors: [motorKey] }
+        ]
+    }
+    function travelField(isX) {
+        return { kind: "number", key: isX ? "cutRangeRight" : "cutRangeTop", target: deviceConfig,
+                 caption: isX ? qsTr("X行程:") : qsTr("Y行程:"), unit: "mm", min: 0, max: 100000, slot: "travel", x: isX }
+    }
+    readonly property var circleCountField: ({
+        kind: "number", key: "wAxisCircleCount", target: deviceConfig, caption: qsTr("旋转一周对应count"),
+        min: 1, max: 1000000000, slot: "circleCount"
+    })
+
     function pulse(motor) {
         var n = deviceConfig.countNumerator[motor]
         var d = deviceConfig.countDenominator[motor]
@@ -93,16 +120,34 @@ Item {
         anchors.fill: parent
         caption: "机床"
         title: userSetting.isCutCube ? qsTr("机床") + " (" + qsTr("切管") + ")" : root.t(caption)
-        fields: root.axisFields("xAxis", userSetting.isCutCube ? qsTr("X轴(旋转轴)") : qsTr("X轴"))
-                .concat([{ kind: "number", key: "cutRangeRight", target: deviceConfig, caption: qsTr("X行程:"), unit: "mm", min: 0, max: 100000 }])
-                .concat(root.axisFields("yAxis", qsTr("Y轴")))
-                .concat([{ kind: "number", key: "cutRangeTop", target: deviceConfig, caption: qsTr("Y行程:"), unit: "mm", min: 0, max: 100000 },
-                          { kind: "check", key: "yAxisIsTwoDrive", caption: qsTr("Y轴双驱") },
+        fields: root.axisFields("xAxis", userSetting.isCutCube ? qsTr("X轴(旋转轴)") : qsTr("X轴")).slice(0, 1)
+                .concat([{ kind: "axis", key: "xAxisMainMoterNum", caption: qsTr("轴号:") }])
+                .concat(userSetting.isCutCube ? [root.circleCountField] : root.countFields(["xAxisMainMoterNum"]))
+                .concat([root.travelField(true)])
+                .concat(root.axisFields("xAxis", "").slice(1))
+                .concat(root.encoderFields("xAxisMainMoterNum"))
+                .concat(root.axisFields("yAxis", qsTr("Y轴")).slice(0, 1))
+                .concat([{ kind: "axis", key: "yAxisMainMoterNum", caption: qsTr("轴号:") }])
+                .concat(root.countFields(["yAxisMainMoterNum", "yAxisSlaveMoterNum"]))
+                .concat([root.travelField(false)])
+                .concat(root.axisFields("yAxis", "").slice(1))
+                .concat(root.encoderFields("yAxisMainMoterNum"))
+                .concat([{ kind: "check", key: "yAxisIsTwoDrive", caption: qsTr("Y轴双驱") },
+                          { kind: "axis", key: "yAxisSlaveMoterNum", caption: qsTr("Y2轴号:"), enabledBy: "yAxisIsTwoDrive" },
                           { kind: "polar", key: "yAxisSlaveStatusPolar", bit: 4, caption: qsTr("Y2伺服报警:"),
                             enabledBy: "yAxisIsTwoDrive" },
                           { kind: "combo", key: "yAxisSlavePositionDirMode", caption: qsTr("Y2位置模式:"), items: root.polarItems,
                             enabledBy: "yAxisIsTwoDrive" }])
-                .concat(root.axisFields("wAxis", userSetting.isCutCube ? qsTr("W轴(定心轴)") : qsTr("W轴")))
+                .concat(root.encoderFields("yAxisSlaveMoterNum").map(function(f) {
+                    f.enabledBy = "yAxisIsTwoDrive"
+                    f.caption = "Y2 " + f.caption
+                    return f
+                }))
+                .concat(root.axisFields("wAxis", userSetting.isCutCube ? qsTr("W轴(定心轴)") : qsTr("W轴")).slice(0, 1))
+                .concat([{ kind: "axis", key: "wAxisMainMoterNum", caption: qsTr("轴号:") }])
+                .concat(root.countFields(["wAxisMainMoterNum"]))
+                .concat(root.axisFields("wAxis", "").slice(1))
+                .concat(root.encoderFields("wAxisMainMoterNum"))
     }
     KConfigPage {
         anchors.fill: parent

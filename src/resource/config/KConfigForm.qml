@@ -5,12 +5,19 @@ import Varnex 1.0
 import "qrc:/src/resource"
 
 // The fields of a configuration page, from a list of field descriptions:
-//   { kind: "heading" | "check" | "number" | "text" | "combo" | "polar" | "note",
+//   { kind: "heading" | "check" | "number" | "text" | "combo" | "polar" | "note" | "axis",
 //     key: property name, caption, unit, min, max (a ranged number field),
 //     items (combo texts), bool (a combo or check of a bool property),
 //     bit (polar: the bit 1 to 4 of the polarity word), target (default userSetting),
 //     enabledBy (the settings flags that enable the field: "name", "!name",
-//     joined by "&"; "jobRunning" is whether a job runs) }
+//     joined by "&"; "jobRunning" is whether a job runs),
+//     slot (check and number: an entry of a per-motor list of the device
+//     configuration: slot is the list, motors the settings naming the motors
+//     written, the first the axis's own; count: a whole number other than 0;
+//     slot "travel" (with x) and "circleCount" are the machine page's travel
+//     and counts per turn, see writeValue) }
+// An "axis" field chooses the motor number of its key through the axis model
+// (0 gives the number back).
 // Every write is followed by fieldChanged(key, value).
 // Numbers are written only when their text is a number (ranged ones only
 // within the range, else the range warning), check boxes and combo boxes on
@@ -41,6 +48,69 @@ Flickable {
         }
         return true
     }
+    // ---- entries of the per-motor lists ----
+    // The motor number a setting holds, when it names a motor (1 to 12).
+    function motorOf(key) {
+        var m = Number(userSetting[key])
+        return (isFinite(m) && m >= 1 && m < 13 && m === Math.floor(m)) ? m : -1
+    }
+    function listEntry(list, motorKey) {
+        var m = motorOf(motorKey)
+        var l = deviceConfig[list]
+        return (m >= 0 && l && m < l.length) ? l[m] : 0
+    }
+    function readValue(f) {
+        if (f.slot === "travel") {
+            var low = f.x ? deviceConfig.cutRangeLeft : deviceConfig.cutRangeBottom
+            var high = f.x ? deviceConfig.cutRangeRight : deviceConfig.cutRangeTop
+            return Math.max(Math.abs(low), Math.abs(high))
+        }
+        if (f.slot === "circleCount")
+            return deviceConfig.wAxisCircleCount
+        return listEntry(f.slot, f.motors[0])
+    }
+    // True when the value was taken.
+    function writeValue(f, value) {
+        if (f.slot === "travel") {
+            // One number: with a positive count numerator of the axis's
+            // motor it is the right (top) end and the left (bottom) one is 0,
+            // otherwise the left (bottom) end is its negative and the right
+            // (top) one 0.
+            if (!(value >= 0) || !isFinite(value))
+                return false
+            var forward = Number(listEntry("countNumerator", f.x ? "xAxisMainMoterNum" : "yAxisMainMoterNum")) > 0
+            deviceConfig[f.x ? "cutRangeLeft" : "cutRangeBottom"] = forward ? 0 : -value
+            deviceConfig[f.x ? "cutRangeRight" : "cutRangeTop"] = forward ? value : 0
+            return true
+        }
+        if (f.slot === "circleCount") {
+            // Tube mode: the rotary axis's counts per turn, and the X motor's
+            // counts per unit derived from them, kept as a fraction over 1000.
+            var xm = motorOf("xAxisMainMoterNum")
+            var unit = motionManager.convertCircleCountToCountUnit(value)
+            if (xm < 0 || !(value > 0) || !isFinite(unit) || Math.abs(unit * 1000) < 1 || Math.abs(unit * 1000) > 2147483647)
+                return false
+            deviceConfig.wAxisCircleCount = value
+            deviceConfig.setCountPerUnit(xm, unit * 1000, 1000)
+            return true
+        }
+        if (f.count && (value !== Math.floor(value) || value === 0 || Math.abs(value) > 2147483647))
+            return false
+        var own = motorOf(f.motors[0])
+        if (own < 0)
+            return false
+        var ok = false
+        for (var i = 0; i < f.motors.length; ++i) {
+            var m = motorOf(f.motors[i])
+            if (m < 0)
+                continue
+            var done = deviceConfig[f.slot + "SetAt"](m, f.count ? value : !!value)
+            if (m === own)
+                ok = done
+        }
+        return ok
+    }
+
     // Sets or clears one bit (1 to 4) of a polarity word, the others kept.
     function setBit(word, bit, on) {
         var mask = 1 << (bit - 1)
@@ -66,7 +136,8 @@ Flickable {
                                : f.kind === "number" ? numberRow
                                : f.kind === "text" ? textRow
                                : f.kind === "combo" ? comboRow
-                               : f.kind === "polar" ? polarRow : noteRow
+                               : f.kind === "polar" ? polarRow
+                               : f.kind === "axis" ? axisRow : noteRow
                 Component {
                     id: headingRow
                     Text { text: row.f.caption; font.pixelSize: 13; font.bold: true; topPadding: 6 }
@@ -80,11 +151,17 @@ Flickable {
                     KCheckBox {
                         objectName: "field_" + row.f.key
                         text: row.f.caption
-                        checked: !!root.targetOf(row.f)[row.f.key]
+                        function value() {
+                            return row.f.slot !== undefined ? !!root.readValue(row.f) : !!root.targetOf(row.f)[row.f.key]
+                        }
+                        checked: value()
                         onToggled: {
-                            root.targetOf(row.f)[row.f.key] = checked
+                            if (row.f.slot !== undefined)
+                                root.writeValue(row.f, checked)
+                            else
+                                root.targetOf(row.f)[row.f.key] = checked
                             root.fieldChanged(row.f.key, checked)
-                            checked = Qt.binding(function() { return !!root.targetOf(row.f)[row.f.key] })
+                            checked = Qt.binding(function() { return value() })
                         }
                     }
                 }
@@ -100,6 +177,8 @@ Flickable {
                         ranged: row.f.min !== undefined && row.f.max !== undefined
                         minValue: row.f.min !== undefined ? row.f.min : -1e9
                         maxValue: row.f.max !== undefined ? row.f.max : 1e9
+                        owner: root
+                        spec: row.f
                         onAccepted: {
                             if (ranged && !(isDecimal(text) && inRange(Number(text))))
                                 return
@@ -137,6 +216,22 @@ Flickable {
                         onActivated: {
                             root.targetOf(row.f)[row.f.key] = row.f.bool ? index === 1 : index
                             root.fieldChanged(row.f.key, index)
+                        }
+                    }
+                }
+                Component {
+                    id: axisRow
+                    Row {
+                        spacing: 6
+                        Text { width: 150; text: row.f.caption; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                        KAxisComboBox {
+                            objectName: "field_" + row.f.key
+                            number: Number(userSetting[row.f.key])
+                            onChanged: {
+                                userSetting[row.f.key] = newNumber
+                                root.fieldChanged(row.f.key, newNumber)
+                                number = Qt.binding(function() { return Number(userSetting[row.f.key]) })
+                            }
                         }
                     }
                 }
