@@ -15,6 +15,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
@@ -151,7 +152,7 @@ void KActionDispatch::regularArray(int cols, int rows, double colSpan, double ro
         return;
     }
     if (spanType == 1 && s->regularArrayColumnDis() == 0 && s->regularArrayRowDis() == 0) {
-        if (!messageBox(QStringLiteral("确定要在原地进行阵列复刻吗?"), QStringLiteral("Varnex"), 0))
+        if (!messageBox(QCoreApplication::translate("KActionDispatch", "确定要在原地进行阵列复刻吗?"), QStringLiteral("Varnex"), 0))
             return;
     }
     KDocument *doc = document();

@@ -19,6 +19,7 @@
 #include <QNetworkInterface>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
@@ -106,7 +107,8 @@ bool KActionDispatch::checkMotorNumber(int number, const QString &axisName)
     if (number >= 1 && number <= 13)
         return true;
     qWarning().noquote() << QStringLiteral("%1轴错误：轴号为%2，请检查").arg(axisName).arg(number);
-    KMessageService::warning(QStringLiteral("错误"), QStringLiteral("%1轴错误：轴号为%2，请检查").arg(axisName).arg(number),
+    KMessageService::warning(QCoreApplication::translate("KActionDispatch", "错误"),
+                             QCoreApplication::translate("KActionDispatch", "%1轴错误：轴号为%2，请检查").arg(axisName).arg(number),
                              KMessageService::Ok, KMessageService::Ok);
     return false;
 }

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 
@@ -70,7 +71,8 @@ bool KNetAdapterService::apply(const QString &adapter, const QString &address, c
     QString reason;
     if (!makeRequest(adapter, address, mask, &request, &reason)) {
         qWarning().noquote() << QStringLiteral("网卡地址未设置:") << reason;
-        KMessageService::warning(QStringLiteral("警告"), QStringLiteral("网卡地址未设置：%1").arg(reason),
+        KMessageService::warning(QCoreApplication::translate("KNetAdapterService", "警告"),
+                                 QCoreApplication::translate("KNetAdapterService", "网卡地址未设置：%1").arg(reason),
                                  KMessageService::Ok, KMessageService::Ok);
         return false;
     }

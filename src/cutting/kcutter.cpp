@@ -251,7 +251,7 @@ void KCutter::cut()
         return;
     KUserSetting *s = KUserSetting::instance();
     if (s->isAllowBreakPointCut()
-        && !KActionDispatch::instance()->messageBox(QStringLiteral("当前存在断点，是否要重新开始加工？"),
+        && !KActionDispatch::instance()->messageBox(QCoreApplication::translate("KCutter", "当前存在断点，是否要重新开始加工？"),
                                                     QStringLiteral("Varnex"), 0))
         return;
     KDocument *doc = KDocument::currentDocument();
@@ -353,7 +353,7 @@ void KCutter::autoFindEdge()
     if (refuseWhileBusy("autoFindEdge"))
         return;
     if (!KUserSetting::instance()->enableFindEdge()) {
-        KActionDispatch::instance()->messageBox(QStringLiteral("未启用寻边功能,不允许寻边!"), QStringLiteral("Varnex"), 0);
+        KActionDispatch::instance()->messageBox(QCoreApplication::translate("KCutter", "未启用寻边功能,不允许寻边!"), QStringLiteral("Varnex"), 0);
         return;
     }
     setCuttingMode(CuttingModeType::AutoFindEdge);

@@ -13,6 +13,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <QCoreApplication>
 
 KCuttingProcess::CameraHooks &KCuttingProcess::cameraHooks()
 {
@@ -35,7 +36,7 @@ void KCuttingProcess::visionPreviewGroups()
             if (s->isOnlyDoVisionNotCut()) {
                 const int marks = camera.groupMarkCount ? camera.groupMarkCount(g, s->onlyCutSelected()) : 0;
                 if (marks == 0)
-                    emit notifyErrorPopup(QStringLiteral("mark点个数为0或者未选择mark图形"));
+                    emit notifyErrorPopup(QCoreApplication::translate("KCuttingProcess", "mark点个数为0或者未选择mark图形"));
             } else if (cm->prepareGroupCutData(g)) {
                 plc->doProcess(QStringLiteral("文件开始"));
                 KCutter::instance()->computeCuttingProgress();

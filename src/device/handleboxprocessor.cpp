@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <atomic>
+#include <QCoreApplication>
 
 namespace {
 
@@ -148,7 +149,7 @@ void HandleBoxProcessor::findEdge_down()
         return;
     KUserSetting *s = KUserSetting::instance();
     if (!s->enableFindEdge()) {
-        KIOLinks::messageBox(QStringLiteral("未启用寻边功能,不允许寻边!"));
+        KIOLinks::messageBox(QCoreApplication::translate("KCutter", "未启用寻边功能,不允许寻边!"));
         return;
     }
     if (KIOLinks::cutterRunning() || keyDown(StepCode))

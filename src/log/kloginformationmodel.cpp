@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QCoreApplication>
 
 KLogInformationModel *KLogInformationModel::instance()
 {
@@ -96,15 +97,15 @@ void KLogInformationModel::saveToFile()
 {
     const QDateTime shown = QDateTime::fromSecsSinceEpoch(KLogRecord::instance()->selectTimeStamp()).toLocalTime();
     const QString defaultName = shown.toString(QStringLiteral("yyyy-MM-dd'T'hh-mm-ss")) + QStringLiteral(".log");
-    const QString path = VxLogServices::saveFileName(QStringLiteral("另存为"),
+    const QString path = VxLogServices::saveFileName(QCoreApplication::translate("KLogInformationModel", "另存为"),
                                                      QDir::currentPath() + QLatin1Char('/') + defaultName,
-                                                     QStringLiteral("日志文件 (*.log);;所有文件 (*)"));
+                                                     QCoreApplication::translate("KLogInformationModel", "日志文件 (*.log);;所有文件 (*)"));
     if (path.isEmpty())
         return;
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        VxLogServices::warningBox(QStringLiteral("错误"), QStringLiteral("无法打开文件进行写入"));
+        VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
         return;
     }
     {
@@ -114,13 +115,13 @@ void KLogInformationModel::saveToFile()
         out.flush();
     }
     if (!file.commit())
-        VxLogServices::warningBox(QStringLiteral("错误"), QStringLiteral("无法打开文件进行写入"));
+        VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
 }
 
 void KLogInformationModel::downToFile(QString str)
 {
-    const QString path = VxLogServices::saveFileName(QStringLiteral("另存为"), QDir::currentPath(),
-                                                     QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    const QString path = VxLogServices::saveFileName(QCoreApplication::translate("KLogInformationModel", "另存为"), QDir::currentPath(),
+                                                     QCoreApplication::translate("KLogInformationModel", "文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -132,5 +133,5 @@ void KLogInformationModel::downToFile(QString str)
         ok = file.commit();
     }
     if (!ok)
-        VxLogServices::warningBox(QStringLiteral("错误"), QStringLiteral("无法打开文件进行写入"));
+        VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
 }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <thread>
 #include <limits>
+#include <QCoreApplication>
 
 namespace {
 
@@ -283,7 +284,7 @@ void KLogRecord::open()
         std::fflush(stderr);
     }
     if (!opened || !movedTo.isEmpty())
-        VxLogServices::warningBox(QString(), QStringLiteral("日志数据库打开失败."));
+        VxLogServices::warningBox(QString(), QCoreApplication::translate("KLogRecord", "日志数据库打开失败."));
 
     qInstallMessageHandler(logMessageHandler);
     if (!movedTo.isEmpty())
@@ -717,7 +718,7 @@ void KLogRecord::writeBatch(std::deque<Row> &batch)
             std::fprintf(stderr, "[log] %s cannot be written (%s); messages go to standard error\n",
                          qPrintable(QDir::toNativeSeparators(m_dbPath)), qPrintable(why));
             QMetaObject::invokeMethod(
-                this, [] { VxLogServices::warningBox(QString(), QStringLiteral("日志数据库写入失败，日志改为输出到标准错误。")); },
+                this, [] { VxLogServices::warningBox(QString(), QCoreApplication::translate("KLogRecord", "日志数据库写入失败，日志改为输出到标准错误。")); },
                 Qt::QueuedConnection);
         }
     }

@@ -46,7 +46,7 @@ void VxFile::showOpenFailure()
     if (!m_openFailed || m_failureShown)
         return;
     m_failureShown = true;
-    KMessageService::warning(QStringLiteral("Varnex"), QStringLiteral("Varnex.db打开失败!"), KMessageService::Ok,
+    KMessageService::warning(QStringLiteral("Varnex"), QCoreApplication::translate("VxFile", "Varnex.db打开失败!"), KMessageService::Ok,
                              KMessageService::Ok);
 }
 

@@ -1111,6 +1111,42 @@
         <source>平台B下料完成：</source>
         <translation>Platform B unloaded:</translation>
     </message>
+    <message>
+        <source>每运动</source>
+        <translation>Per move of</translation>
+    </message>
+    <message>
+        <source>mm对应</source>
+        <translation>mm gives</translation>
+    </message>
+    <message>
+        <source>个脉冲</source>
+        <translation>pulses</translation>
+    </message>
+    <message>
+        <source>JOG反向</source>
+        <translation>Reverse JOG</translation>
+    </message>
+    <message>
+        <source>编码器反向</source>
+        <translation>Reverse encoder</translation>
+    </message>
+    <message>
+        <source>虚拟编码器</source>
+        <translation>Virtual encoder</translation>
+    </message>
+    <message>
+        <source>旋转一周对应count</source>
+        <translation>Counts per turn</translation>
+    </message>
+    <message>
+        <source>轴号:</source>
+        <translation>Axis number:</translation>
+    </message>
+    <message>
+        <source>Y2轴号:</source>
+        <translation>Y2 axis number:</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -2921,6 +2957,10 @@
     <message>
         <source>之间</source>
         <translation>.</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation> could not be set</translation>
     </message>
 </context>
 <context>

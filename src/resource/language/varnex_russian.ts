@@ -1111,6 +1111,42 @@
         <source>平台B下料完成：</source>
         <translation>Платформа B выгружена:</translation>
     </message>
+    <message>
+        <source>每运动</source>
+        <translation>На перемещение</translation>
+    </message>
+    <message>
+        <source>mm对应</source>
+        <translation>мм соответствует</translation>
+    </message>
+    <message>
+        <source>个脉冲</source>
+        <translation>импульсов</translation>
+    </message>
+    <message>
+        <source>JOG反向</source>
+        <translation>Реверс JOG</translation>
+    </message>
+    <message>
+        <source>编码器反向</source>
+        <translation>Реверс энкодера</translation>
+    </message>
+    <message>
+        <source>虚拟编码器</source>
+        <translation>Виртуальный энкодер</translation>
+    </message>
+    <message>
+        <source>旋转一周对应count</source>
+        <translation>Отсчётов на оборот</translation>
+    </message>
+    <message>
+        <source>轴号:</source>
+        <translation>Номер оси:</translation>
+    </message>
+    <message>
+        <source>Y2轴号:</source>
+        <translation>Номер оси Y2:</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -2921,6 +2957,10 @@
     <message>
         <source>之间</source>
         <translation>.</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation> — не удалось задать</translation>
     </message>
 </context>
 <context>

@@ -432,6 +432,18 @@ to prevent a runaway! </translation>
         <source>微连长度无效, 已拒绝</source>
         <translation>Invalid micro-joint length, refused</translation>
     </message>
+    <message>
+        <source>确定要在原地进行阵列复刻吗?</source>
+        <translation>Make the array in place?</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%1轴错误：轴号为%2，请检查</source>
+        <translation>%1 axis error: the axis number is %2, please check</translation>
+    </message>
 </context>
 <context>
     <name>KAirCorrect</name>
@@ -687,6 +699,14 @@ to prevent a runaway! </translation>
         <source>调高器回零未完成</source>
         <translation>Height controller homing not finished</translation>
     </message>
+    <message>
+        <source>当前存在断点，是否要重新开始加工？</source>
+        <translation>There is a break point. Start the job again from the beginning?</translation>
+    </message>
+    <message>
+        <source>未启用寻边功能,不允许寻边!</source>
+        <translation>Edge finding is not enabled; edge finding is not allowed!</translation>
+    </message>
 </context>
 <context>
     <name>KCutterDispatch</name>
@@ -822,6 +842,10 @@ to prevent a runaway! </translation>
     <message>
         <source>寻边停止</source>
         <translation>Edge finding stopped</translation>
+    </message>
+    <message>
+        <source>mark点个数为0或者未选择mark图形</source>
+        <translation>There are no mark points, or no mark shape is selected</translation>
     </message>
 </context>
 <context>
@@ -969,6 +993,40 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KLogInformationModel</name>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>日志文件 (*.log);;所有文件 (*)</source>
+        <translation>Log files (*.log);;All files (*)</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>无法打开文件进行写入</source>
+        <translation>Cannot open the file for writing</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt);;所有文件 (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>KLogRecord</name>
+    <message>
+        <source>日志数据库打开失败.</source>
+        <translation>Could not open the log database.</translation>
+    </message>
+    <message>
+        <source>日志数据库写入失败，日志改为输出到标准错误。</source>
+        <translation>Could not write to the log database; the log goes to standard error instead.</translation>
+    </message>
+</context>
+<context>
     <name>KMccAxisSearchHome</name>
     <message>
         <source>回退距离或速度无效</source>
@@ -992,6 +1050,17 @@ to prevent a runaway! </translation>
     <message>
         <source>多文件失败：文件打开失败</source>
         <translation>Multi-file failed: the file could not be opened</translation>
+    </message>
+</context>
+<context>
+    <name>KNetAdapterService</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>网卡地址未设置：%1</source>
+        <translation>The network adapter address was not set: %1</translation>
     </message>
 </context>
 <context>
@@ -1241,6 +1310,13 @@ to prevent a runaway! </translation>
     <message>
         <source>电机未配置</source>
         <translation>No motor assigned</translation>
+    </message>
+</context>
+<context>
+    <name>VxFile</name>
+    <message>
+        <source>Varnex.db打开失败!</source>
+        <translation>Could not open Varnex.db!</translation>
     </message>
 </context>
 <context>
