@@ -113,6 +113,7 @@ Rectangle {
     // ---- the context menu ----
     function contextMenuAllowed() {
         return !viewDispatch.readOnlyView && !actionDispatch.isHandVisioning && !userSetting.isBreakPointLocating
+               && !(userSetting.isUseAdminMode && userSetting.currentAdminMode === 0)
     }
     readonly property bool selecting: viewDispatch.currentOperation === "select"
     readonly property string operation: viewDispatch.currentOperation

@@ -292,8 +292,11 @@ void KViewDispatch::mousePress(QPointF pt, int btn)
 {
     if (!KViewProperty::acceptable(pt))
         return;
+    const KUserSetting *s = KUserSetting::instance();
+    // At the operator level the canvas edits nothing: a press only pans.
+    const bool operatorLevel = s->isUseAdminMode() && s->currentAdminMode() == 0;
     const bool pan = btn == Qt::MiddleButton || readOnlyView() || m_hooks.isHandVisioning()
-                     || KUserSetting::instance()->isBreakPointLocating();
+                     || s->isBreakPointLocating() || operatorLevel;
     if (pan) {
         QList<QPointF> anchor = m_oldForMovewindow;
         anchor.append(pt);

@@ -59,6 +59,8 @@ private slots:
         dispatch()->setReadOnlyView(false);
         KUserSetting::instance()->setCurrentRelativeZero(QPointF(-9000, -9000));
         KUserSetting::instance()->setIsBreakPointLocating(false);
+        KUserSetting::instance()->setIsUseAdminMode(false);
+        KUserSetting::instance()->setCurrentAdminMode(0);
     }
 
     void startValues()
@@ -217,6 +219,31 @@ private slots:
         QCOMPARE(dispatch()->oldForMovewindow().size(), 1);
         dispatch()->mouseRelease(QPointF(10, 10));
         dispatch()->setReadOnlyView(false);
+    }
+
+    // At the operator level of the operator mode a left press pans and
+    // starts no tool; the administrator level and the mode switched off edit.
+    void operatorLevelPressPans_data()
+    {
+        QTest::addColumn<bool>("adminMode");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("pans");
+        QTest::newRow("operator level") << true << 0 << true;
+        QTest::newRow("administrator level") << true << 1 << false;
+        QTest::newRow("mode off") << false << 0 << false;
+    }
+    void operatorLevelPressPans()
+    {
+        QFETCH(bool, adminMode);
+        QFETCH(int, level);
+        QFETCH(bool, pans);
+        KUserSetting::instance()->setIsUseAdminMode(adminMode);
+        KUserSetting::instance()->setCurrentAdminMode(level);
+        dispatch()->mousePress(QPointF(10, 10), Qt::LeftButton);
+        // a press of the select tool starts its band
+        QCOMPARE(dispatch()->cachePoints().isEmpty(), pans);
+        QCOMPARE(dispatch()->oldForMovewindow().size(), pans ? 1 : 0);
+        dispatch()->mouseRelease(QPointF(10, 10));
     }
 
     void clickAndBandSelect()

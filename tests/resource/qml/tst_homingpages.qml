@@ -31,6 +31,12 @@ TestCase {
                 item = menu.itemAt(i)
         verify(item !== null)
         item.triggered()
+        // the configuration tool opens behind the root password
+        var password = win.dialog("PasswordDialog")
+        verify(password !== null)
+        tryCompare(password, "visible", true)
+        verify(userSetting.setPasswordText(0, "homing-pages"))
+        verify(userSetting.answerRootPassword("homing-pages"))
         dialog = win.dialog("ConfigDialog")
         verify(dialog !== null)
         tryCompare(dialog, "visible", true)
