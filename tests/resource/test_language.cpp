@@ -5,11 +5,11 @@
 // is opened, every page of its tab bars (and every page of the configuration
 // tool) shown, and the visible items of its object tree read.
 //
-// Every visible Chinese text is listed: one whose source the translation
-// files know (its translation did not reach the window) and one they do not
-// know yet (new since the files were last updated). Either fails the test
-// with VARNEX_STRICT_LANGUAGE set, and is a warning without it. With VARNEX_SHOT_DIR set, a
-// picture of each window in each language is left there.
+// Every visible Chinese text fails the test: one whose source the
+// translation files know (its translation did not reach the window) and one
+// they do not know yet (a text added without its translation: run lupdate
+// over the sources and translate the new entries). With VARNEX_SHOT_DIR set,
+// a picture of each window in each language is left there.
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "process/kcursedatamodel.h"
@@ -387,18 +387,10 @@ private slots:
             shot(dialog, QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') + lang);
             dialog->close();
         }
-        for (const QString &u : unknown)
-            qWarning().noquote() << "not translated yet:" << u;
-        // Work in progress adds texts before the translation files are
-        // brought up to date, and a new text often repeats a known one in
-        // another file: outside the strict run both lists are warnings.
-        if (qEnvironmentVariableIsSet("VARNEX_STRICT_LANGUAGE")) {
-            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
-            QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
-        } else {
-            for (const QString &f : failures)
-                qWarning().noquote() << "translation did not reach the window:" << f;
-        }
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("translation did not reach the window:\n")
+                                                + failures.join(QLatin1Char('\n'))));
+        QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("not in the translation files:\n")
+                                               + unknown.join(QLatin1Char('\n'))));
         root.reset();
         m_engine.reset();
         s->setLanguageType(0);

@@ -76,6 +76,58 @@
         <source>自动寻边</source>
         <translation>Auto edge finding</translation>
     </message>
+    <message>
+        <source>三点寻边</source>
+        <translation>Three-point edge finding</translation>
+    </message>
+    <message>
+        <source>板材高度</source>
+        <translation>Sheet height</translation>
+    </message>
+    <message>
+        <source>板材宽度</source>
+        <translation>Sheet width</translation>
+    </message>
+    <message>
+        <source>留边距离X</source>
+        <translation>Edge margin X</translation>
+    </message>
+    <message>
+        <source>留边距离Y</source>
+        <translation>Edge margin Y</translation>
+    </message>
+    <message>
+        <source>寻边速度</source>
+        <translation>Edge-finding speed</translation>
+    </message>
+    <message>
+        <source>慢速出边速度</source>
+        <translation>Slow speed leaving the edge</translation>
+    </message>
+    <message>
+        <source>寻边跟随高度</source>
+        <translation>Edge-finding follow height</translation>
+    </message>
+    <message>
+        <source>边缘矫正X</source>
+        <translation>Edge correction X</translation>
+    </message>
+    <message>
+        <source>边缘矫正Y</source>
+        <translation>Edge correction Y</translation>
+    </message>
+    <message>
+        <source>长边两点间距</source>
+        <translation>Distance of the two points on the long edge</translation>
+    </message>
+    <message>
+        <source>寻边敏感度</source>
+        <translation>Edge-finding sensitivity</translation>
+    </message>
+    <message>
+        <source>清除计算结果</source>
+        <translation>Clear the result</translation>
+    </message>
 </context>
 <context>
     <name>AutoPLCDebugDialog</name>
@@ -243,6 +295,46 @@
     <message>
         <source>计费设置</source>
         <translation>Billing settings</translation>
+    </message>
+    <message>
+        <source>加工报告中显示计价信息</source>
+        <translation>Show prices in the production report</translation>
+    </message>
+    <message>
+        <source>板材面积单价</source>
+        <translation>Price per sheet area</translation>
+    </message>
+    <message>
+        <source>元/m²</source>
+        <translation>yuan/m²</translation>
+    </message>
+    <message>
+        <source>切割长度单价</source>
+        <translation>Price per cut length</translation>
+    </message>
+    <message>
+        <source>元/m</source>
+        <translation>yuan/m</translation>
+    </message>
+    <message>
+        <source>穿孔次数单价</source>
+        <translation>Price per pierce</translation>
+    </message>
+    <message>
+        <source>元/次</source>
+        <translation>yuan/pierce</translation>
+    </message>
+    <message>
+        <source>加工时长单价</source>
+        <translation>Price per hour of work</translation>
+    </message>
+    <message>
+        <source>元/小时</source>
+        <translation>yuan/hour</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1931,8 +2023,64 @@
 <context>
     <name>EditMutiFileConfig</name>
     <message>
-        <source>多文件加工</source>
-        <translation>Multi-file processing</translation>
+        <source>2多文件编辑</source>
+        <translation>Multi-file editing</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Floating coordinate system</translation>
+    </message>
+    <message>
+        <source>工件坐标系</source>
+        <translation>Work coordinate system</translation>
+    </message>
+    <message>
+        <source>开启多文件加工</source>
+        <translation>Enable multi-file cutting</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>图形导入成功输出：</source>
+        <translation>Output when a drawing is imported:</translation>
+    </message>
+    <message>
+        <source>图形导入成功通知</source>
+        <translation>Notify when a drawing is imported</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>坐标系</source>
+        <translation>Coordinate system</translation>
+    </message>
+    <message>
+        <source>多文件打开图纸</source>
+        <translation>Open drawings from several files</translation>
+    </message>
+    <message>
+        <source>文件读取后自动开始加工</source>
+        <translation>Start cutting once the file is read</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -3428,6 +3576,37 @@
     </message>
 </context>
 <context>
+    <name>MainMachineButtons</name>
+    <message>
+        <source>三点寻边</source>
+        <translation>Three-point edge finding</translation>
+    </message>
+    <message>
+        <source>手动寻边</source>
+        <translation>Manual edge finding</translation>
+    </message>
+    <message>
+        <source>寻边</source>
+        <translation>Edge finding</translation>
+    </message>
+    <message>
+        <source>误差测定</source>
+        <translation>Error measurement</translation>
+    </message>
+    <message>
+        <source>球杆仪</source>
+        <translation>Ball bar</translation>
+    </message>
+    <message>
+        <source>干涉测试</source>
+        <translation>Interference test</translation>
+    </message>
+    <message>
+        <source>多文件</source>
+        <translation>Multiple files</translation>
+    </message>
+</context>
+<context>
     <name>MainMessage</name>
     <message>
         <source>确定</source>
@@ -3482,6 +3661,10 @@
     <message>
         <source>已加工</source>
         <translation>Cut done</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>User outputs</translation>
     </message>
 </context>
 <context>
@@ -4173,6 +4356,42 @@
         <source>自定义输出</source>
         <translation>User outputs</translation>
     </message>
+    <message>
+        <source>命令：释放角</source>
+        <translation>Command: release angle</translation>
+    </message>
+    <message>
+        <source>命令：倒圆角</source>
+        <translation>Command: round corner</translation>
+    </message>
+    <message>
+        <source>生成报告单</source>
+        <translation>Make the report</translation>
+    </message>
+    <message>
+        <source>计费设置</source>
+        <translation>Billing settings</translation>
+    </message>
+    <message>
+        <source>转为图形</source>
+        <translation>Convert to shapes</translation>
+    </message>
+    <message>
+        <source>全部转图形</source>
+        <translation>Convert all to shapes</translation>
+    </message>
+    <message>
+        <source>横线交叉微联</source>
+        <translation>Micro-joints at horizontal crossings</translation>
+    </message>
+    <message>
+        <source>竖线交叉微联</source>
+        <translation>Micro-joints at vertical crossings</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Machine</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -4378,6 +4597,46 @@
     <message>
         <source>手动寻边</source>
         <translation>Manual edge finding</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>此点为点1</source>
+        <translation>This is point 1</translation>
+    </message>
+    <message>
+        <source>此点为点2</source>
+        <translation>This is point 2</translation>
+    </message>
+    <message>
+        <source>清除计算结果</source>
+        <translation>Clear the result</translation>
+    </message>
+    <message>
+        <source>边界方向</source>
+        <translation>Edge direction</translation>
+    </message>
+    <message>
+        <source>板材角度:</source>
+        <translation>Sheet angle:</translation>
+    </message>
+    <message>
+        <source>已经清理计算结果</source>
+        <translation>The result has been cleared</translation>
     </message>
 </context>
 <context>
@@ -4932,8 +5191,56 @@
 <context>
     <name>RepeateCutDialog</name>
     <message>
-        <source>重复加工</source>
-        <translation>Repeat cutting</translation>
+        <source>循环加工 已加工(</source>
+        <translation>Repeated cutting, done (</translation>
+    </message>
+    <message>
+        <source>次)</source>
+        <translation> times)</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Repeat count</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>times</translation>
+    </message>
+    <message>
+        <source>循环间隔</source>
+        <translation>Repeat interval</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>加工模式</source>
+        <translation>Cutting mode</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Dry run</translation>
+    </message>
+    <message>
+        <source>清除之前的加工计数</source>
+        <translation>Clear the earlier count</translation>
+    </message>
+    <message>
+        <source>点确定立即开始加工</source>
+        <translation>Cutting starts at once on OK</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消循环</source>
+        <translation>Cancel repeating</translation>
     </message>
 </context>
 <context>

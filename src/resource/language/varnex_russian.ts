@@ -76,6 +76,58 @@
         <source>自动寻边</source>
         <translation>Автопоиск края</translation>
     </message>
+    <message>
+        <source>三点寻边</source>
+        <translation>Поиск кромки по трём точкам</translation>
+    </message>
+    <message>
+        <source>板材高度</source>
+        <translation>Высота листа</translation>
+    </message>
+    <message>
+        <source>板材宽度</source>
+        <translation>Ширина листа</translation>
+    </message>
+    <message>
+        <source>留边距离X</source>
+        <translation>Отступ от края X</translation>
+    </message>
+    <message>
+        <source>留边距离Y</source>
+        <translation>Отступ от края Y</translation>
+    </message>
+    <message>
+        <source>寻边速度</source>
+        <translation>Скорость поиска кромки</translation>
+    </message>
+    <message>
+        <source>慢速出边速度</source>
+        <translation>Медленная скорость выхода за кромку</translation>
+    </message>
+    <message>
+        <source>寻边跟随高度</source>
+        <translation>Высота слежения при поиске кромки</translation>
+    </message>
+    <message>
+        <source>边缘矫正X</source>
+        <translation>Коррекция кромки X</translation>
+    </message>
+    <message>
+        <source>边缘矫正Y</source>
+        <translation>Коррекция кромки Y</translation>
+    </message>
+    <message>
+        <source>长边两点间距</source>
+        <translation>Расстояние между двумя точками длинной кромки</translation>
+    </message>
+    <message>
+        <source>寻边敏感度</source>
+        <translation>Чувствительность поиска кромки</translation>
+    </message>
+    <message>
+        <source>清除计算结果</source>
+        <translation>Очистить результат</translation>
+    </message>
 </context>
 <context>
     <name>AutoPLCDebugDialog</name>
@@ -243,6 +295,46 @@
     <message>
         <source>计费设置</source>
         <translation>Настройки расчёта стоимости</translation>
+    </message>
+    <message>
+        <source>加工报告中显示计价信息</source>
+        <translation>Показывать стоимость в отчёте об обработке</translation>
+    </message>
+    <message>
+        <source>板材面积单价</source>
+        <translation>Цена за площадь листа</translation>
+    </message>
+    <message>
+        <source>元/m²</source>
+        <translation>юань/м²</translation>
+    </message>
+    <message>
+        <source>切割长度单价</source>
+        <translation>Цена за длину реза</translation>
+    </message>
+    <message>
+        <source>元/m</source>
+        <translation>юань/м</translation>
+    </message>
+    <message>
+        <source>穿孔次数单价</source>
+        <translation>Цена за прожиг</translation>
+    </message>
+    <message>
+        <source>元/次</source>
+        <translation>юань/прожиг</translation>
+    </message>
+    <message>
+        <source>加工时长单价</source>
+        <translation>Цена за час обработки</translation>
+    </message>
+    <message>
+        <source>元/小时</source>
+        <translation>юань/час</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
     </message>
 </context>
 <context>
@@ -1931,8 +2023,64 @@
 <context>
     <name>EditMutiFileConfig</name>
     <message>
-        <source>多文件加工</source>
-        <translation>Обработка нескольких файлов</translation>
+        <source>2多文件编辑</source>
+        <translation>Редактирование нескольких файлов</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Плавающая система координат</translation>
+    </message>
+    <message>
+        <source>工件坐标系</source>
+        <translation>Система координат детали</translation>
+    </message>
+    <message>
+        <source>开启多文件加工</source>
+        <translation>Включить обработку нескольких файлов</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>全部清除</source>
+        <translation>Очистить всё</translation>
+    </message>
+    <message>
+        <source>图形导入成功输出：</source>
+        <translation>Выход при успешном импорте чертежа:</translation>
+    </message>
+    <message>
+        <source>图形导入成功通知</source>
+        <translation>Уведомлять об успешном импорте чертежа</translation>
+    </message>
+    <message>
+        <source>输入口</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
+        <source>坐标系</source>
+        <translation>Система координат</translation>
+    </message>
+    <message>
+        <source>多文件打开图纸</source>
+        <translation>Открыть чертежи из нескольких файлов</translation>
+    </message>
+    <message>
+        <source>文件读取后自动开始加工</source>
+        <translation>Начинать обработку после чтения файла</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
     </message>
 </context>
 <context>
@@ -3428,6 +3576,37 @@
     </message>
 </context>
 <context>
+    <name>MainMachineButtons</name>
+    <message>
+        <source>三点寻边</source>
+        <translation>Поиск кромки по трём точкам</translation>
+    </message>
+    <message>
+        <source>手动寻边</source>
+        <translation>Ручной поиск кромки</translation>
+    </message>
+    <message>
+        <source>寻边</source>
+        <translation>Поиск кромки</translation>
+    </message>
+    <message>
+        <source>误差测定</source>
+        <translation>Измерение погрешности</translation>
+    </message>
+    <message>
+        <source>球杆仪</source>
+        <translation>Шаровой тестер</translation>
+    </message>
+    <message>
+        <source>干涉测试</source>
+        <translation>Тест помех</translation>
+    </message>
+    <message>
+        <source>多文件</source>
+        <translation>Несколько файлов</translation>
+    </message>
+</context>
+<context>
     <name>MainMessage</name>
     <message>
         <source>确定</source>
@@ -3482,6 +3661,10 @@
     <message>
         <source>已加工</source>
         <translation>Вырезано</translation>
+    </message>
+    <message>
+        <source>自定义输出</source>
+        <translation>Пользовательские выходы</translation>
     </message>
 </context>
 <context>
@@ -4173,6 +4356,42 @@
         <source>自定义输出</source>
         <translation>Пользовательские выходы</translation>
     </message>
+    <message>
+        <source>命令：释放角</source>
+        <translation>Команда: угол освобождения</translation>
+    </message>
+    <message>
+        <source>命令：倒圆角</source>
+        <translation>Команда: скругление угла</translation>
+    </message>
+    <message>
+        <source>生成报告单</source>
+        <translation>Создать отчёт</translation>
+    </message>
+    <message>
+        <source>计费设置</source>
+        <translation>Настройки расчёта стоимости</translation>
+    </message>
+    <message>
+        <source>转为图形</source>
+        <translation>Преобразовать в фигуры</translation>
+    </message>
+    <message>
+        <source>全部转图形</source>
+        <translation>Преобразовать всё в фигуры</translation>
+    </message>
+    <message>
+        <source>横线交叉微联</source>
+        <translation>Микроперемычки на горизонтальных пересечениях</translation>
+    </message>
+    <message>
+        <source>竖线交叉微联</source>
+        <translation>Микроперемычки на вертикальных пересечениях</translation>
+    </message>
+    <message>
+        <source>机床</source>
+        <translation>Станок</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -4378,6 +4597,46 @@
     <message>
         <source>手动寻边</source>
         <translation>Ручной поиск края</translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Верх</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Низ</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Лево</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Право</translation>
+    </message>
+    <message>
+        <source>此点为点1</source>
+        <translation>Это точка 1</translation>
+    </message>
+    <message>
+        <source>此点为点2</source>
+        <translation>Это точка 2</translation>
+    </message>
+    <message>
+        <source>清除计算结果</source>
+        <translation>Очистить результат</translation>
+    </message>
+    <message>
+        <source>边界方向</source>
+        <translation>Направление кромки</translation>
+    </message>
+    <message>
+        <source>板材角度:</source>
+        <translation>Угол листа:</translation>
+    </message>
+    <message>
+        <source>已经清理计算结果</source>
+        <translation>Результат очищен</translation>
     </message>
 </context>
 <context>
@@ -4932,8 +5191,56 @@
 <context>
     <name>RepeateCutDialog</name>
     <message>
-        <source>重复加工</source>
-        <translation>Повторная резка</translation>
+        <source>循环加工 已加工(</source>
+        <translation>Циклическая обработка, выполнено (</translation>
+    </message>
+    <message>
+        <source>次)</source>
+        <translation> раз)</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Число повторов</translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation>раз</translation>
+    </message>
+    <message>
+        <source>循环间隔</source>
+        <translation>Интервал повторов</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>加工模式</source>
+        <translation>Режим обработки</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Холостой ход</translation>
+    </message>
+    <message>
+        <source>清除之前的加工计数</source>
+        <translation>Сбросить прежний счётчик</translation>
+    </message>
+    <message>
+        <source>点确定立即开始加工</source>
+        <translation>Обработка начнётся сразу после ОК</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消循环</source>
+        <translation>Отменить повторы</translation>
     </message>
 </context>
 <context>

@@ -1253,6 +1253,42 @@ to prevent a runaway! </translation>
         <source>急停按钮</source>
         <translation>Emergency stop button</translation>
     </message>
+    <message>
+        <source>空气报警</source>
+        <translation>Air alarm</translation>
+    </message>
+    <message>
+        <source>氧气报警</source>
+        <translation>Oxygen alarm</translation>
+    </message>
+    <message>
+        <source>氮气报警</source>
+        <translation>Nitrogen alarm</translation>
+    </message>
+    <message>
+        <source>高压空气报警</source>
+        <translation>High-pressure air alarm</translation>
+    </message>
+    <message>
+        <source>高压氧气报警</source>
+        <translation>High-pressure oxygen alarm</translation>
+    </message>
+    <message>
+        <source>高压氮气报警</source>
+        <translation>High-pressure nitrogen alarm</translation>
+    </message>
+    <message>
+        <source>低压报警</source>
+        <translation>Low-pressure alarm</translation>
+    </message>
+    <message>
+        <source>高压报警</source>
+        <translation>High-pressure alarm</translation>
+    </message>
+    <message>
+        <source>气体报警</source>
+        <translation>Gas alarm</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
