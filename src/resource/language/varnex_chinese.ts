@@ -2082,6 +2082,10 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>多文件加工</source>
+        <translation>Multi-file cutting</translation>
+    </message>
 </context>
 <context>
     <name>EditRectFlyCutDialog</name>
@@ -4392,6 +4396,38 @@
         <source>机床</source>
         <translation>Machine</translation>
     </message>
+    <message>
+        <source>导入零件</source>
+        <translation>Import parts</translation>
+    </message>
+    <message>
+        <source>删除所有排样零件</source>
+        <translation>Delete all nesting parts</translation>
+    </message>
+    <message>
+        <source>将选中图形设为板材</source>
+        <translation>Make the selected shapes sheets</translation>
+    </message>
+    <message>
+        <source>删除所有排样板材</source>
+        <translation>Delete all nesting sheets</translation>
+    </message>
+    <message>
+        <source>排样</source>
+        <translation>Nesting</translation>
+    </message>
+    <message>
+        <source>零件</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>板材</source>
+        <translation>Sheets</translation>
+    </message>
+    <message>
+        <source>清除排样结果</source>
+        <translation>Clear the nesting result</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -4590,6 +4626,22 @@
     <message>
         <source>向后</source>
         <translation>Backward</translation>
+    </message>
+    <message>
+        <source>添加到零件库</source>
+        <translation>Add to the parts</translation>
+    </message>
+    <message>
+        <source>数量%1个</source>
+        <translation>Quantity %1</translation>
+    </message>
+    <message>
+        <source>输入零件数量</source>
+        <translation>Enter the part quantity</translation>
+    </message>
+    <message>
+        <source>添加到板材库</source>
+        <translation>Add to the sheets</translation>
     </message>
 </context>
 <context>
@@ -4841,10 +4893,145 @@
     </message>
 </context>
 <context>
+    <name>NestArea</name>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Select none</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>排样</source>
+        <translation>Nesting</translation>
+    </message>
+    <message>
+        <source>排样结果</source>
+        <translation>Nesting result</translation>
+    </message>
+    <message>
+        <source>已加工</source>
+        <translation>Cut done</translation>
+    </message>
+    <message>
+        <source>未加工</source>
+        <translation>Not cut</translation>
+    </message>
+    <message>
+        <source>个零件</source>
+        <translation> parts</translation>
+    </message>
+    <message>
+        <source>利用率</source>
+        <translation>Utilization</translation>
+    </message>
+    <message>
+        <source>复制图形</source>
+        <translation>Copy shapes</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>零件</source>
+        <translation>Parts</translation>
+    </message>
+    <message>
+        <source>板材</source>
+        <translation>Sheets</translation>
+    </message>
+    <message>
+        <source>已排板材</source>
+        <translation>Nested sheets</translation>
+    </message>
+</context>
+<context>
     <name>NestConfigDialog</name>
     <message>
         <source>排样设置</source>
         <translation>Nesting settings</translation>
+    </message>
+    <message>
+        <source>排样参数设置</source>
+        <translation>Nesting settings</translation>
+    </message>
+    <message>
+        <source>零件选择</source>
+        <translation>Parts to nest</translation>
+    </message>
+    <message>
+        <source>零件库中所有的零件</source>
+        <translation>All parts in the list</translation>
+    </message>
+    <message>
+        <source>仅勾选的零件</source>
+        <translation>Only the ticked parts</translation>
+    </message>
+    <message>
+        <source>板材选择</source>
+        <translation>Sheets to use</translation>
+    </message>
+    <message>
+        <source>零件库中所有的板材</source>
+        <translation>All sheets in the list</translation>
+    </message>
+    <message>
+        <source>仅勾选的板材</source>
+        <translation>Only the ticked sheets</translation>
+    </message>
+    <message>
+        <source>标准板材</source>
+        <translation>Standard sheet</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>清除排样结果</source>
+        <translation>Clear the nesting result</translation>
+    </message>
+    <message>
+        <source>先清除之前的排样结果</source>
+        <translation>Clear the earlier nesting result first</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Part spacing</translation>
+    </message>
+    <message>
+        <source>板材间距</source>
+        <translation>Sheet margin</translation>
+    </message>
+    <message>
+        <source>排样开始</source>
+        <translation>Start nesting</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
     </message>
 </context>
 <context>
@@ -4853,12 +5040,52 @@
         <source>排样调试</source>
         <translation>Nesting debug</translation>
     </message>
+    <message>
+        <source>排样调试窗口</source>
+        <translation>Nesting debug window</translation>
+    </message>
+    <message>
+        <source>排样开始</source>
+        <translation>Start nesting</translation>
+    </message>
+    <message>
+        <source>排样停止</source>
+        <translation>Stop nesting</translation>
+    </message>
+    <message>
+        <source>累计耗时：</source>
+        <translation>Time taken:</translation>
+    </message>
+    <message>
+        <source>是否显示排样过程</source>
+        <translation>Show the nesting as it runs</translation>
+    </message>
+    <message>
+        <source>排样进度：</source>
+        <translation>Nesting progress:</translation>
+    </message>
 </context>
 <context>
     <name>NestInputCountDialog</name>
     <message>
         <source>排样数量</source>
         <translation>Nesting quantities</translation>
+    </message>
+    <message>
+        <source>请输入零件个数</source>
+        <translation>Enter the number of parts</translation>
+    </message>
+    <message>
+        <source>零件个数</source>
+        <translation>Number of parts</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -5241,6 +5468,10 @@
     <message>
         <source>取消循环</source>
         <translation>Cancel repeating</translation>
+    </message>
+    <message>
+        <source>重复加工</source>
+        <translation>Repeat cutting</translation>
     </message>
 </context>
 <context>

@@ -2082,6 +2082,10 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>多文件加工</source>
+        <translation>Обработка нескольких файлов</translation>
+    </message>
 </context>
 <context>
     <name>EditRectFlyCutDialog</name>
@@ -4392,6 +4396,38 @@
         <source>机床</source>
         <translation>Станок</translation>
     </message>
+    <message>
+        <source>导入零件</source>
+        <translation>Импорт деталей</translation>
+    </message>
+    <message>
+        <source>删除所有排样零件</source>
+        <translation>Удалить все детали раскроя</translation>
+    </message>
+    <message>
+        <source>将选中图形设为板材</source>
+        <translation>Сделать выбранные фигуры листами</translation>
+    </message>
+    <message>
+        <source>删除所有排样板材</source>
+        <translation>Удалить все листы раскроя</translation>
+    </message>
+    <message>
+        <source>排样</source>
+        <translation>Раскрой</translation>
+    </message>
+    <message>
+        <source>零件</source>
+        <translation>Детали</translation>
+    </message>
+    <message>
+        <source>板材</source>
+        <translation>Листы</translation>
+    </message>
+    <message>
+        <source>清除排样结果</source>
+        <translation>Очистить результат раскроя</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -4590,6 +4626,22 @@
     <message>
         <source>向后</source>
         <translation>Назад</translation>
+    </message>
+    <message>
+        <source>添加到零件库</source>
+        <translation>Добавить в детали</translation>
+    </message>
+    <message>
+        <source>数量%1个</source>
+        <translation>Количество %1</translation>
+    </message>
+    <message>
+        <source>输入零件数量</source>
+        <translation>Введите количество деталей</translation>
+    </message>
+    <message>
+        <source>添加到板材库</source>
+        <translation>Добавить в листы</translation>
     </message>
 </context>
 <context>
@@ -4841,10 +4893,145 @@
     </message>
 </context>
 <context>
+    <name>NestArea</name>
+    <message>
+        <source>全选</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Инвертировать выбор</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>排样</source>
+        <translation>Раскрой</translation>
+    </message>
+    <message>
+        <source>排样结果</source>
+        <translation>Результат раскроя</translation>
+    </message>
+    <message>
+        <source>已加工</source>
+        <translation>Вырезано</translation>
+    </message>
+    <message>
+        <source>未加工</source>
+        <translation>Не вырезано</translation>
+    </message>
+    <message>
+        <source>个零件</source>
+        <translation> деталей</translation>
+    </message>
+    <message>
+        <source>利用率</source>
+        <translation>Использование</translation>
+    </message>
+    <message>
+        <source>复制图形</source>
+        <translation>Копировать фигуры</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Отметка</translation>
+    </message>
+    <message>
+        <source>零件</source>
+        <translation>Детали</translation>
+    </message>
+    <message>
+        <source>板材</source>
+        <translation>Листы</translation>
+    </message>
+    <message>
+        <source>已排板材</source>
+        <translation>Размещённые листы</translation>
+    </message>
+</context>
+<context>
     <name>NestConfigDialog</name>
     <message>
         <source>排样设置</source>
         <translation>Настройки раскроя</translation>
+    </message>
+    <message>
+        <source>排样参数设置</source>
+        <translation>Параметры раскроя</translation>
+    </message>
+    <message>
+        <source>零件选择</source>
+        <translation>Выбор деталей</translation>
+    </message>
+    <message>
+        <source>零件库中所有的零件</source>
+        <translation>Все детали списка</translation>
+    </message>
+    <message>
+        <source>仅勾选的零件</source>
+        <translation>Только отмеченные детали</translation>
+    </message>
+    <message>
+        <source>板材选择</source>
+        <translation>Выбор листов</translation>
+    </message>
+    <message>
+        <source>零件库中所有的板材</source>
+        <translation>Все листы списка</translation>
+    </message>
+    <message>
+        <source>仅勾选的板材</source>
+        <translation>Только отмеченные листы</translation>
+    </message>
+    <message>
+        <source>标准板材</source>
+        <translation>Стандартный лист</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Длина</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>清除排样结果</source>
+        <translation>Очистить результат раскроя</translation>
+    </message>
+    <message>
+        <source>先清除之前的排样结果</source>
+        <translation>Сначала очистить прежний результат раскроя</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Расстояние между деталями</translation>
+    </message>
+    <message>
+        <source>板材间距</source>
+        <translation>Отступ от края листа</translation>
+    </message>
+    <message>
+        <source>排样开始</source>
+        <translation>Начать раскрой</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
     </message>
 </context>
 <context>
@@ -4853,12 +5040,52 @@
         <source>排样调试</source>
         <translation>Отладка раскроя</translation>
     </message>
+    <message>
+        <source>排样调试窗口</source>
+        <translation>Окно отладки раскроя</translation>
+    </message>
+    <message>
+        <source>排样开始</source>
+        <translation>Начать раскрой</translation>
+    </message>
+    <message>
+        <source>排样停止</source>
+        <translation>Остановить раскрой</translation>
+    </message>
+    <message>
+        <source>累计耗时：</source>
+        <translation>Затрачено времени:</translation>
+    </message>
+    <message>
+        <source>是否显示排样过程</source>
+        <translation>Показывать процесс раскроя</translation>
+    </message>
+    <message>
+        <source>排样进度：</source>
+        <translation>Ход раскроя:</translation>
+    </message>
 </context>
 <context>
     <name>NestInputCountDialog</name>
     <message>
         <source>排样数量</source>
         <translation>Количество для раскроя</translation>
+    </message>
+    <message>
+        <source>请输入零件个数</source>
+        <translation>Введите число деталей</translation>
+    </message>
+    <message>
+        <source>零件个数</source>
+        <translation>Число деталей</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -5241,6 +5468,10 @@
     <message>
         <source>取消循环</source>
         <translation>Отменить повторы</translation>
+    </message>
+    <message>
+        <source>重复加工</source>
+        <translation>Повторная обработка</translation>
     </message>
 </context>
 <context>

@@ -1053,6 +1053,43 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KNestManager</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+</context>
+<context>
+    <name>KNestModel</name>
+    <message>
+        <source>排样：未选择排样图形</source>
+        <translation>Nesting: no shapes selected for nesting</translation>
+    </message>
+</context>
+<context>
+    <name>KNestProcess</name>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Nesting: no data, nothing to test</translation>
+    </message>
+    <message>
+        <source>排样：间距无效</source>
+        <translation>Nesting: invalid spacing</translation>
+    </message>
+    <message>
+        <source>板材或零件为空，请检查数量是否正常</source>
+        <translation>No sheets or no parts; check the quantities</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>排样：继续时停止</source>
+        <translation>Nesting: stopped while continuing</translation>
+    </message>
+</context>
+<context>
     <name>KNetAdapterService</name>
     <message>
         <source>警告</source>
@@ -1339,6 +1376,14 @@ to prevent a runaway! </translation>
     <message>
         <source>请指定下一点</source>
         <translation>Pick the next point</translation>
+    </message>
+    <message>
+        <source>排样：零件或板材存在问题，只支持不带孔或者单层孔</source>
+        <translation>Nesting: a part or sheet cannot be used; only shapes without holes or with one level of holes are supported</translation>
+    </message>
+    <message>
+        <source>排样：添加成功</source>
+        <translation>Nesting: added</translation>
     </message>
 </context>
 <context>
