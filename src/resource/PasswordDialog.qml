@@ -45,6 +45,15 @@ KWindow {
                 root.closeWindow()
         }
     }
+    // Created on demand by the request itself: show the request that stands.
+    Component.onCompleted: {
+        if (userSetting.isRootPasswordAsked()) {
+            field.text = ""
+            error.visible = false
+            root.openWindow()
+            field.forceActiveFocus()
+        }
+    }
     // hidden any other way (right click, window manager): a cancel
     onVisibleChanged: {
         if (!visible && userSetting.isRootPasswordAsked())

@@ -64,6 +64,13 @@ ApplicationWindow {
         return null
     }
 
+    // Dialogs are created when first opened: a root-password request creates
+    // its window, which then shows the request.
+    Connections {
+        target: userSetting
+        function onRootPasswordAsked() { mainWindow.dialog("PasswordDialog") }
+    }
+
     // The reason the window may not close now, or "" when it may.
     function closeRefusal() {
         if (flag(cutter, "isRunning") || userSetting.visibleJogTips)
