@@ -38,6 +38,7 @@
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "nest/knestdispatch.h"
+#include "nest/knestgeneticrunner.h"
 #include "nest/knestmanager.h"
 #include "nest/knestmodel.h"
 #include "nest/knestprocess.h"
@@ -86,6 +87,8 @@ void registerQmlTypes()
 {
     static const bool registered = [] {
         qmlRegisterSingletonInstance("Varnex", 1, 0, "KDrawingView", KDrawingView::instance());
+        // Our genetic run, shown and started in the nesting debug window.
+        qmlRegisterSingletonInstance("Varnex", 1, 0, "NestGA", KNestGeneticRunner::instance());
         qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
         // The window's warning monitor item (WarningHandler's "Warnings").
         qmlRegisterType<KWarningsItem>("Varnex", 1, 0, "KWarningsItem");

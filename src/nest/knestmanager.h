@@ -9,7 +9,10 @@
 // The worker thread reads the parameters while the user may change them, so
 // every value sits in an atomic.
 
+#include "knestdeepnest.h"
+
 #include <QJsonObject>
+#include <QPair>
 #include <QObject>
 #include <QString>
 
@@ -102,6 +105,19 @@ public:
     // Further calls do nothing.
     void loadAndKeepSaved();
 
+    // ---- genetic strategy (knestgeneticresult.cpp) --------------------------------
+    // The part and sheet rows' remaining copies as the genetic strategy's
+    // records (parts largest first), which keep the options pointer. The
+    // result list is cleared first when isNestCleanResult is set.
+    QPair<QList<DeepNest::KNestComponment>, QList<DeepNest::KNestSheet>>
+    buildDeepNestInput(const DeepNest::KNestParamBlock *options);
+    KNestStrategy_DeepNest strategy;
+    QList<KNestStrategy_DeepNest> populations;
+    QList<DeepNest::KNestComponment> orgParts;
+    QList<DeepNest::KNestSheet> orgSheets;
+    // The parameter block the genetic records of a run point at.
+    DeepNest::KNestParamBlock nestParamBlock;
+
 public slots:
     void cleanNestResult();
     // Puts clones of a result row's sheet and part entities into the current
@@ -112,6 +128,12 @@ public slots:
     // Adds the entities of a drawing file to the part list with the count 1;
     // the number of rows added (0 for a file that does not open).
     int importComponmentFile(const QString &path);
+    // A genetic outcome as result rows; from another thread with isAsync.
+    void applyToResult(const QList<DeepNest::KNestComponment> &orgParts, const QList<DeepNest::KNestSheet> &orgSheets,
+                       const QList<DeepNest::KNestPotision> &allPlacements,
+                       const QList<DeepNest::KNestComponment> &allPlaced, bool isAsync = true);
+    void applyPopulation(int idx);
+    void setDebugPopulation(int idx);
 
 signals:
     void isNestStateChanged();

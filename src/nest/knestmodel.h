@@ -19,6 +19,10 @@
 
 #include <functional>
 
+namespace DeepNest {
+struct KNestParamBlock;
+}
+
 struct NestEelement
 {
     int resultType = 0;
@@ -54,6 +58,12 @@ struct NestEelement
     QString key() const;
     // The row id inside a key, 0 when the text is no key.
     static qint64 idOfKey(const QString &key);
+
+    // The row's outline and holes for the genetic strategy, cached with the
+    // option values that made them (knestgeneticresult.cpp).
+    const KCutPath &nestOutline(const DeepNest::KNestParamBlock *options);
+    const QList<KCutPath> &nestHoles(const DeepNest::KNestParamBlock *options);
+    void prepareNestPolygons(const DeepNest::KNestParamBlock *options);
 };
 
 class KNestModel : public QAbstractListModel

@@ -186,6 +186,14 @@ Rectangle {
         KMenuItem { objectName: "menuProduceReport"; text: qsTr("生成报告单"); onTriggered: reportSheet.produceWorkReport() }
         KMenuItem { objectName: "menuBillingSet"; text: qsTr("计费设置"); onTriggered: root.openDialog("BillingSetDialog") }
     }
+    // The array button's menu: the rectangular array and the two fills.
+    KMenu {
+        id: arrayMenu
+        objectName: "arrayMenu"
+        KMenuItem { objectName: "menuRegularArray"; text: qsTr("阵列"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRegularArray") }
+        KMenuItem { objectName: "menuFullOfPlace"; text: qsTr("布满"); enabled: root.hasSelection; onTriggered: root.openDialog("EditFullOfPlaceDialog") }
+        KMenuItem { objectName: "menuCustomFullOfPlace"; text: qsTr("异形布满"); enabled: root.hasSelection; onTriggered: root.openDialog("SpecialShapedFullOfPlaceDialog") }
+    }
     // The rotate button's menu: the dialog and the same turns.
     KMenu {
         id: rotateMenu
@@ -533,7 +541,7 @@ Rectangle {
                         KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
                         KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
                         KPopBasicButton { objectName: "alignButton"; text: qsTr("对齐"); enabled: root.hasSelection; menu: alignMenu }
-                        KBasicButton { objectName: "arrayButton"; text: qsTr("阵列"); enabled: root.hasSelection; onClicked: root.openDialog("EditRegularArray") }
+                        KPopBasicButton { objectName: "arrayButton"; text: qsTr("阵列"); enabled: root.hasSelection; menu: arrayMenu }
                     }
                     KSplitLine { height: 90 }
                     // The canvas tools: each button switches the drawing view's

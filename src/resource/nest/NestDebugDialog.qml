@@ -61,9 +61,85 @@ KWindow {
             font.pixelSize: 14
             text: qsTr("累计耗时：") + root.roundSeconds(root.elapsedSeconds) + "s"
         }
+        // Our genetic run: the window then shows its populations.
+        CheckBox {
+            objectName: "debugGenetic"
+            text: qsTr("遗传排样")
+            checked: nestManager.debugType === 1
+            onToggled: nestManager.debugType = checked ? 1 : 0
+        }
+        KButton {
+            objectName: "geneticStart"
+            visible: nestManager.debugType === 1
+            width: 120
+            text: qsTr("遗传排样开始")
+            enabled: !NestGA.isRunning && !root.running
+            onClicked: NestGA.start()
+        }
+        KButton {
+            objectName: "geneticStop"
+            visible: nestManager.debugType === 1
+            width: 120
+            text: qsTr("遗传排样停止")
+            enabled: NestGA.isRunning
+            onClicked: NestGA.stop()
+        }
     }
 
     Column {
+        objectName: "populationView"
+        visible: nestManager.debugType === 1
+        anchors.left: left.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 8
+        Text {
+            objectName: "populationIteration"
+            font.pixelSize: 14
+            text: qsTr("种群迭代次：") + NestGA.iteration
+        }
+        ListView {
+            id: populationList
+            objectName: "populationList"
+            width: 520
+            height: 560
+            clip: true
+            spacing: 4
+            model: NestGA.populationList
+            delegate: Rectangle {
+                width: populationList.width
+                height: 78
+                border.color: "#D0D0D0"
+                Row {
+                    x: 4
+                    y: 4
+                    spacing: 10
+                    NestPicture { pixels: 70; digits: modelData.image }
+                    Column {
+                        spacing: 4
+                        Text { text: modelData.number; font.pixelSize: 14 }
+                        ProgressBar { width: 200; from: 0; to: 1; value: modelData.progress }
+                        Text { text: qsTr("适应度：") + Number(modelData.fitness).toFixed(2) }
+                        Text { text: qsTr("个数：") + modelData.placed + "/" + modelData.total }
+                    }
+                    KButton {
+                        objectName: "populationMenuButton"
+                        text: "…"
+                        width: 30
+                        onClicked: populationMenu.popup()
+                    }
+                }
+                KMenu {
+                    id: populationMenu
+                    KMenuItem { text: qsTr("应用该种群"); onTriggered: nestManager.applyPopulation(index) }
+                    KMenuItem { text: qsTr("调试该种群"); onTriggered: nestManager.setDebugPopulation(index) }
+                }
+            }
+        }
+    }
+
+    Column {
+        visible: nestManager.debugType !== 1
         anchors.left: left.right
         anchors.top: parent.top
         anchors.margins: 16
