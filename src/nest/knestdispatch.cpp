@@ -89,7 +89,7 @@ void KNestDispatch::fullOfPlace()
 
 void KNestDispatch::fullOfPlace(bool isRotate)
 {
-    if (m_busy || KLongCommand::refused("fullOfPlace"))
+    if (KLongCommand::refused("fullOfPlace") || m_busy)
         return;
     KNestNfpCache::instance().clear();
     KDocument *doc = KDocument::currentDocument();
@@ -219,7 +219,7 @@ void KNestDispatch::fullOfPlace(bool isRotate)
 
 void KNestDispatch::fullof_custom()
 {
-    if (m_busy || KLongCommand::refused("fullof_custom"))
+    if (KLongCommand::refused("fullof_custom") || m_busy)
         return;
     KUserSetting *set = KUserSetting::instance();
     const double spacing = set->fullOfPlaceSpacing();
