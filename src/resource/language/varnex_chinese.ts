@@ -1872,6 +1872,38 @@
         <source>布满</source>
         <translation>Fill sheet</translation>
     </message>
+    <message>
+        <source>允许旋转</source>
+        <translation>Allow rotation</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>完成删除原图</source>
+        <translation>Delete the original when done</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>板材留边</source>
+        <translation>Sheet margin</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Part spacing</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
+    </message>
 </context>
 <context>
     <name>EditJavaScriptDialog</name>
@@ -4428,6 +4460,14 @@
         <source>清除排样结果</source>
         <translation>Clear the nesting result</translation>
     </message>
+    <message>
+        <source>布满</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>异形布满</source>
+        <translation>Irregular fill</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -5063,6 +5103,38 @@
     <message>
         <source>排样进度：</source>
         <translation>Nesting progress:</translation>
+    </message>
+    <message>
+        <source>个数：</source>
+        <translation>Count: </translation>
+    </message>
+    <message>
+        <source>应用该种群</source>
+        <translation>Apply this population</translation>
+    </message>
+    <message>
+        <source>种群迭代次：</source>
+        <translation>Generation: </translation>
+    </message>
+    <message>
+        <source>调试该种群</source>
+        <translation>Debug this population</translation>
+    </message>
+    <message>
+        <source>适应度：</source>
+        <translation>Fitness: </translation>
+    </message>
+    <message>
+        <source>遗传排样</source>
+        <translation>Genetic nesting</translation>
+    </message>
+    <message>
+        <source>遗传排样停止</source>
+        <translation>Stop genetic nesting</translation>
+    </message>
+    <message>
+        <source>遗传排样开始</source>
+        <translation>Start genetic nesting</translation>
     </message>
 </context>
 <context>
@@ -5752,6 +5824,42 @@
     <message>
         <source>异形布满</source>
         <translation>Shaped fill</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>板材留边</source>
+        <translation>Sheet margin</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>第一步: 选择需要布满的零件并添加到零件库</source>
+        <translation>Step 1: select the parts to fill with and add them to the part list</translation>
+    </message>
+    <message>
+        <source>第二步: 选择异形板材再点击</source>
+        <translation>Step 2: select the irregular sheet, then click</translation>
+    </message>
+    <message>
+        <source>规则：</source>
+        <translation>Rule: </translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Part spacing</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Height</translation>
     </message>
 </context>
 <context>

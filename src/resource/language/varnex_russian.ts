@@ -1872,6 +1872,38 @@
         <source>布满</source>
         <translation>Заполнить лист</translation>
     </message>
+    <message>
+        <source>允许旋转</source>
+        <translation>Разрешить поворот</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>完成删除原图</source>
+        <translation>Удалить исходную фигуру после заполнения</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>板材留边</source>
+        <translation>Отступ от края листа</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Расстояние между деталями</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Высота</translation>
+    </message>
 </context>
 <context>
     <name>EditJavaScriptDialog</name>
@@ -4428,6 +4460,14 @@
         <source>清除排样结果</source>
         <translation>Очистить результат раскроя</translation>
     </message>
+    <message>
+        <source>布满</source>
+        <translation>Заполнить</translation>
+    </message>
+    <message>
+        <source>异形布满</source>
+        <translation>Заполнение листа произвольной формы</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -5063,6 +5103,38 @@
     <message>
         <source>排样进度：</source>
         <translation>Ход раскроя:</translation>
+    </message>
+    <message>
+        <source>个数：</source>
+        <translation>Количество: </translation>
+    </message>
+    <message>
+        <source>应用该种群</source>
+        <translation>Применить эту популяцию</translation>
+    </message>
+    <message>
+        <source>种群迭代次：</source>
+        <translation>Поколение: </translation>
+    </message>
+    <message>
+        <source>调试该种群</source>
+        <translation>Отладить эту популяцию</translation>
+    </message>
+    <message>
+        <source>适应度：</source>
+        <translation>Приспособленность: </translation>
+    </message>
+    <message>
+        <source>遗传排样</source>
+        <translation>Генетический раскрой</translation>
+    </message>
+    <message>
+        <source>遗传排样停止</source>
+        <translation>Остановить генетический раскрой</translation>
+    </message>
+    <message>
+        <source>遗传排样开始</source>
+        <translation>Начать генетический раскрой</translation>
     </message>
 </context>
 <context>
@@ -5752,6 +5824,42 @@
     <message>
         <source>异形布满</source>
         <translation>Фигурное заполнение</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>板材留边</source>
+        <translation>Отступ от края листа</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>第一步: 选择需要布满的零件并添加到零件库</source>
+        <translation>Шаг 1: выберите детали для заполнения и добавьте их в список деталей</translation>
+    </message>
+    <message>
+        <source>第二步: 选择异形板材再点击</source>
+        <translation>Шаг 2: выберите лист произвольной формы и нажмите</translation>
+    </message>
+    <message>
+        <source>规则：</source>
+        <translation>Правило: </translation>
+    </message>
+    <message>
+        <source>零件间距</source>
+        <translation>Расстояние между деталями</translation>
+    </message>
+    <message>
+        <source>高度</source>
+        <translation>Высота</translation>
     </message>
 </context>
 <context>

@@ -1455,4 +1455,43 @@ to prevent a runaway! </translation>
         <translation>Note: the height controller needs a capacitance calibration</translation>
     </message>
 </context>
+<context>
+    <name>KNestDispatch</name>
+    <message>
+        <source>布满数量过多，最多%1个图形</source>
+        <translation>Too many copies for a fill: at most %1 shapes</translation>
+    </message>
+    <message>
+        <source>布满不支持TEXT类型,请转换为曲线</source>
+        <translation>A fill does not take TEXT entities: convert them to curves</translation>
+    </message>
+    <message>
+        <source>布满图形不合法</source>
+        <translation>The shape to fill with is not valid</translation>
+    </message>
+    <message>
+        <source>布满失败：</source>
+        <translation>Fill failed: </translation>
+    </message>
+    <message>
+        <source>内部错误</source>
+        <translation>Internal error</translation>
+    </message>
+    <message>
+        <source>布满已取消</source>
+        <translation>Fill cancelled</translation>
+    </message>
+    <message>
+        <source>共布满%1个</source>
+        <translation>Filled %1 copies</translation>
+    </message>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Nesting: no data to test</translation>
+    </message>
+    <message>
+        <source>图纸已关闭或切换</source>
+        <translation>The drawing was closed or switched</translation>
+    </message>
+</context>
 </TS>
