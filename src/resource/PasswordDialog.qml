@@ -31,15 +31,16 @@ KWindow {
     function cancel() {
         userSetting.cancelRootPassword()
     }
+    function showRequest() {
+        field.text = ""
+        error.visible = false
+        root.openWindow()
+        field.forceActiveFocus()
+    }
 
     Connections {
         target: userSetting
-        function onRootPasswordAsked() {
-            field.text = ""
-            error.visible = false
-            root.openWindow()
-            field.forceActiveFocus()
-        }
+        function onRootPasswordAsked() { root.showRequest() }
         function onRootPasswordDone() {
             if (root.visible)
                 root.closeWindow()
@@ -47,12 +48,8 @@ KWindow {
     }
     // Created on demand by the request itself: show the request that stands.
     Component.onCompleted: {
-        if (userSetting.isRootPasswordAsked()) {
-            field.text = ""
-            error.visible = false
-            root.openWindow()
-            field.forceActiveFocus()
-        }
+        if (userSetting.isRootPasswordAsked())
+            showRequest()
     }
     // hidden any other way (right click, window manager): a cancel
     onVisibleChanged: {
