@@ -442,7 +442,7 @@ private slots:
         bool sawTips = false;
         const QString message = runModeJob(CuttingModeType::Type(mode), 60000, [&] {
             sawTips = waitFor([&] { return s->visibleJogTips(); }, 10000);
-            QTest::qWait(300);
+            QTest::qWait(50);
             p->setStopFlag(true);
         });
         disconnect(c);
