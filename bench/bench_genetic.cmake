@@ -1,1 +1,2 @@
 target_link_libraries(bench_genetic PRIVATE varnex_nest)
+target_include_directories(bench_genetic PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -10,6 +10,7 @@
 #include "nest/knestgenetic.h"
 
 #include "entity/kentities.h"
+#include "nestfamilies.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,15 +42,6 @@ QVector<QPointF> jigsawPoints()
             QPointF(8, 12),  QPointF(0, 15)};
 }
 
-KEntityHandle polyline(const QVector<QPointF>& pts)
-{
-    QList<KBulgeVertex> v;
-    for (const QPointF& p : pts)
-        v.append(KBulgeVertex(p.x(), p.y(), 0));
-    v.append(v.first());
-    return KEntityHandle(new KEntityPolyline(v));
-}
-
 KCutPath contourOf(const QVector<QPointF>& pts, bool reverse = false)
 {
     QVector<QPointF> q = pts;
@@ -67,10 +59,10 @@ KNestComponment record(const QString& kind, int id, const QVector<QPointF>& oute
                        const QList<QVector<QPointF>>& holes, const KNestParamBlock* block)
 {
     KNestComponment c;
-    c.entity = polyline(outer);
+    c.entity = NestFamilies::closedPolyline(outer);
     c.outline = contourOf(outer);
     for (const auto& h : holes) {
-        c.innerEntities.append(polyline(h));
+        c.innerEntities.append(NestFamilies::closedPolyline(h));
         c.holes.append(contourOf(h, true));
     }
     c.id = id;
@@ -88,8 +80,7 @@ KNestStrategy_DeepNest input(int perFamily, const KNestParamBlock* block)
         s.parts << record(QStringLiteral("rect%1").arg(v), id++, rect(0, 0, 60 + 20 * v, 30 + 5 * v), {}, block);
         const double w = 50 + 10 * v, h = 40 + 10 * v, t = 15;
         s.parts << record(QStringLiteral("L%1").arg(v), id++,
-                          {QPointF(0, 0), QPointF(w, 0), QPointF(w, t), QPointF(t, t), QPointF(t, h), QPointF(0, h)}, {},
-                          block);
+                          NestFamilies::lShape(w, h, t), {}, block);
         s.parts << record(QStringLiteral("gear%1").arg(v), id++, gearPoints(20 + 5 * v, 12), {}, block);
         s.parts << record(QStringLiteral("jig"), id++, jigsawPoints(), {}, block);
         s.parts << record(QStringLiteral("plate%1").arg(v), id++, rect(0, 0, 80 + 10 * v, 60),
@@ -102,7 +93,7 @@ KNestStrategy_DeepNest input(int perFamily, const KNestParamBlock* block)
     });
     for (int i = 0; i < 8; ++i) {
         KNestSheet sh;
-        sh.entity = polyline(rect(0, 0, 1500, 1000));
+        sh.entity = NestFamilies::closedPolyline(rect(0, 0, 1500, 1000));
         sh.outline = contourOf(rect(0, 0, 1500, 1000));
         sh.sheetId = i;
         sh.params = block;

@@ -255,6 +255,20 @@ const KNestParamBlock& defaultBlock()
     return block;
 }
 
+// Puts the part on the sheet at its chosen reference position.
+void recordPlacement(KNestSheet& sheet, const KNestComponment& part, int index, const QPointF& at, int sheetNumber)
+{
+    KNestPotision p;
+    p.x = at.x();
+    p.y = at.y();
+    p.angle = part.angle;
+    p.sheetNumber = sheetNumber;
+    p.partId = part.id;
+    sheet.positions.append(p);
+    sheet.placedParts.append(part);
+    sheet.placedIndices.prepend(index);
+}
+
 } // namespace
 
 KNestStrategy::~KNestStrategy() = default;
@@ -459,15 +473,7 @@ void KNestStrategy_DeepNest::placeFirstPart(KNestSheet& sheet, const KNestCompon
     }
     if (!have)
         return;
-    KNestPotision p;
-    p.x = b.x();
-    p.y = b.y();
-    p.angle = part.angle;
-    p.sheetNumber = sheetNumber;
-    p.partId = part.id;
-    sheet.positions.append(p);
-    sheet.placedParts.append(part);
-    sheet.placedIndices.prepend(index);
+    recordPlacement(sheet, part, index, b, sheetNumber);
 }
 
 QVariantMap KNestStrategy_DeepNest::scorePlacement(KNestSheet& sheet, const QList<KNestComponment>& list, int index,
@@ -561,15 +567,7 @@ QVariantMap KNestStrategy_DeepNest::scorePlacement(KNestSheet& sheet, const QLis
     }
     if (!have)
         return {};
-    KNestPotision p;
-    p.x = b.x();
-    p.y = b.y();
-    p.angle = part.angle;
-    p.sheetNumber = sheetNumber;
-    p.partId = part.id;
-    sheet.positions.append(p);
-    sheet.placedParts.append(part);
-    sheet.placedIndices.prepend(index);
+    recordPlacement(sheet, part, index, b, sheetNumber);
     QVariantMap out;
     out.insert(QStringLiteral("minArea"), best);
     out.insert(QStringLiteral("minHeight"), bestHeight);
