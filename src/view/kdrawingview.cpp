@@ -505,6 +505,12 @@ void KDrawingView::paint(QPainter *painter)
             counts = m_frame->counts();
             if (int(items.size()) <= overloadLimit)
                 entityMs = 0;
+            QElapsedTimer clock;
+            clock.start();
+            m_frame->drawOnto(painter);
+            m_frame->shownAgain();
+            if (entityMs >= 0)
+                entityMs += int(clock.elapsed());
         } else {
             QElapsedTimer clock;
             clock.start();
@@ -516,22 +522,32 @@ void KDrawingView::paint(QPainter *painter)
             record.valid = recordable && !replay;
             if (replay)
                 counts = m_frame->counts();
-            QPainter *layer = m_frame->begin(painter);
-            layer->setWorldTransform(viewTransform(f, o));
-            m_layerImage = m_frame->image();
-            drawScene(layer, items, layerVisible, entityMs, replay ? nullptr : &counts, replay,
+            // A frame is drawn on the kept image (and that over the target)
+            // only when it may be shown again: when the frame before was, or
+            // when this one repeats the frame before. While every frame
+            // differs from the last (pans, drags, edits in a row) it is drawn
+            // straight onto the target, without the image's clearing and
+            // blending.
+            const bool onImage = m_frame->worthKeeping(key);
+            QPainter *target = painter;
+            if (onImage) {
+                target = m_frame->begin(painter);
+                target->setWorldTransform(viewTransform(f, o));
+                m_layerImage = m_frame->image();
+            } else if (painter->device()->devType() == QInternal::Image) {
+                m_layerImage = static_cast<QImage *>(painter->device());
+            }
+            drawScene(target, items, layerVisible, entityMs, replay ? nullptr : &counts, replay,
                       record.valid ? &record : nullptr);
             m_layerImage = nullptr;
-            m_frame->end();
-            m_frame->keep(key, counts, replay ? nullptr : &record);
+            if (onImage)
+                m_frame->end();
+            m_frame->keep(key, counts, replay ? nullptr : &record, onImage);
+            if (onImage)
+                m_frame->drawOnto(painter);
             if (entityMs >= 0)
                 entityMs = int(clock.elapsed());
         }
-        QElapsedTimer clock;
-        clock.start();
-        m_frame->drawOnto(painter);
-        if (entityMs >= 0)
-            entityMs += int(clock.elapsed());
     }
     if (entityMs >= 0)
         settings->setDrawFrameTimeMs(entityMs);
@@ -631,17 +647,26 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         QElapsedTimer clock;
         clock.start();
         KViewPieces::PointBatch points(f, m_offset);
+        // With the caches on, the colour of a point comes from the state
+        // word by the rule read once for this paint.
+        std::unique_ptr<KViewPieces::ColorRule> colorRule;
+        if (paintCaches())
+            colorRule = std::make_unique<KViewPieces::ColorRule>();
+        if (record) {
+            record->points.reserve(items.size());
+            record->drawn.reserve(std::min<size_t>(items.size(), 4096));
+        }
         // One item as the paint draws it: a text's own drawing first, then
         // its pieces, or the entity itself (below 5 pixels the one point its
         // drawing would give, drawn with the others at the end).
-        const auto drawItem = [&](const KEntityHandle &e, quint32 index) {
-            if (e->type() == TEXT)
+        const auto drawItem = [&](const KEntityHandle &e, quint32 index, KEntityType type, bool hasPieces) {
+            if (type == TEXT)
                 e->draw(painter, this);
-            if (!KViewPieces::hasPieces(*e)) {
-                if (KViewPieces::drawsAsOnePoint(*e, f)) {
-                    const QRgb color = e->displayColor().rgba();
+            if (!hasPieces) {
+                if (KViewPieces::drawsAsOnePoint(type, *e, f)) {
+                    const QRgb color = colorRule ? (*colorRule)(e->state) : e->displayColor().rgba();
                     const QPointF corner(e->minX, e->maxY);
-                    points.add(QColor::fromRgba(color), corner);
+                    points.add(color, corner);
                     if (record)
                         record->points.emplace_back(color, corner);
                 } else {
@@ -668,21 +693,25 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         std::vector<quint32> orderItems, startItems, cutItems;
         if (replay) {
             for (const auto &point : replay->points)
-                points.add(QColor::fromRgba(point.first), point.second);
-            for (quint32 index : replay->drawn)
-                drawItem(*items[index], index);
+                points.add(point.first, point.second);
+            for (quint32 index : replay->drawn) {
+                const KEntityHandle &e = *items[index];
+                const KEntityType type = e->type();
+                drawItem(e, index, type, KViewPieces::hasPieces(type));
+            }
             startItems = replay->startItems;
         } else {
             for (size_t i = 0; i < items.size(); ++i) {
                 KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
                 const KEntityHandle &e = *items[i];
                 const quint32 index = quint32(i);
+                const KEntityType type = e->type();
+                const bool pieces = KViewPieces::hasPieces(type);
                 if (counts)
-                    counts->add(*e, layerVisible);
-                const bool pieces = KViewPieces::hasPieces(*e);
+                    counts->add(*e, layerVisible, pieces);
                 if (e->layer() != 0) {
                     cutItems.push_back(index);
-                    if (e->type() == POINT || !(f * entitySize(*e) < kOrderMinSize))
+                    if (type == POINT || !(f * entitySize(*e) < kOrderMinSize))
                         orderItems.push_back(index);
                     if (pieces || !(f * entitySize(*e) < kStartPointMinSize))
                         startItems.push_back(index);
@@ -691,7 +720,7 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
                 }
                 if (!layerVisible(*e))
                     continue;
-                drawItem(e, index);
+                drawItem(e, index, type, pieces);
             }
             if (record)
                 record->startItems = startItems;

@@ -6,7 +6,9 @@
 #include "entity/kentitycomposite.h"
 #include "entity/kentitydraw.h"
 #include "entity/kentitygroup.h"
+#include "entity/kentityviewlink.h"
 #include "log/kstatictables.h"
+#include "settings/kusersetting.h"
 
 #include <QPainter>
 
@@ -38,7 +40,12 @@ ItemList visibleItems(const KDocument &document, const QRectF &worldBox)
 
 bool hasPieces(const KEntity &entity)
 {
-    switch (entity.type()) {
+    return hasPieces(entity.type());
+}
+
+bool hasPieces(KEntityType type)
+{
+    switch (type) {
     case GROUP:
     case TEXT:
     case BARCODE:
@@ -56,7 +63,12 @@ KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCut
 
 bool drawsAsOnePoint(const KEntity &entity, double factor)
 {
-    switch (entity.type()) {
+    return drawsAsOnePoint(entity.type(), entity, factor);
+}
+
+bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor)
+{
+    switch (type) {
     case LINE:
     case POLYLINE:
     case SPLINE:
@@ -69,12 +81,11 @@ bool drawsAsOnePoint(const KEntity &entity, double factor)
     }
 }
 
-void PointBatch::add(const QColor &color, const QPointF &point)
+void PointBatch::add(QRgb key, const QPointF &point)
 {
     // The arithmetic of QTransform's scaling map for (f, 0, 0, -f, o.x, o.y),
     // so that a point lands on the pixel the transformed drawing gives.
     const QPointF device(m_factor * point.x() + m_offset.x(), -m_factor * point.y() + m_offset.y());
-    const QRgb key = color.rgba();
     if (m_last < m_runs.size() && m_runs[m_last].first == key) {
         m_runs[m_last].second.append(device);
         return;
@@ -98,9 +109,12 @@ void PointBatch::flush(QPainter *painter, QImage *direct)
         return;
     // An aliased cosmetic point lands on the pixel (floor(x + 0.5),
     // floor(y + 0.5)) of the device, or nowhere outside it; an opaque one
-    // replaces that pixel. Into an image of the paint's own (no clip, no
-    // scaling) such points are written straight.
-    const bool writable = direct && !direct->isNull() && direct->format() == QImage::Format_ARGB32_Premultiplied
+    // replaces that pixel. Into the image the painter draws on (no clip, no
+    // scaling) such points are written straight, unless its pixels are
+    // shared with another image (writing would detach them from the
+    // painter's).
+    const bool writable = direct && !direct->isNull() && direct->isDetached()
+                          && direct->format() == QImage::Format_ARGB32_Premultiplied
                           && direct->devicePixelRatioF() == 1.0
                           && !(painter->renderHints() & QPainter::Antialiasing) && !painter->hasClipping()
                           && painter->compositionMode() == QPainter::CompositionMode_SourceOver
@@ -134,6 +148,16 @@ LayerVisibility::LayerVisibility()
     {
         m_visible[layer] = VxStatic::layerVisible.value(KEntity::boundedLayer(layer), true);
         m_frozen[layer] = VxStatic::layerFrozen.value(KEntity::boundedLayer(layer), false);
+    }
+}
+
+ColorRule::ColorRule()
+    : m_openRed(KEntityViewLink::notClosedRedVisible()), m_purple(KUserSetting::instance()->isPurpleShowEntity())
+{
+    for (int layer = 0; layer < int(m_layer.size()); ++layer) {
+        const int bounded = KEntity::boundedLayer(layer);
+        m_layer[size_t(layer)] = VxStatic::layerColors.value(bounded, QColor(Qt::white)).rgba();
+        m_frozen[size_t(layer)] = VxStatic::layerFrozen.value(bounded, false);
     }
 }
 
@@ -208,10 +232,13 @@ void KViewFrame::end()
     m_painter.end();
 }
 
-void KViewFrame::keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record)
+void KViewFrame::keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record,
+                      bool onImage)
 {
+    m_shownAgain = m_valid && key == m_key;
     m_key = key;
     m_valid = true;
+    m_onImage = onImage;
     m_counts = counts;
     if (record)
         m_replay = std::move(*record);

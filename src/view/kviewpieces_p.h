@@ -46,6 +46,10 @@ KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCut
 // (minX, maxY): a kind drawn by the common outline drawing, smaller than 5
 // pixels.
 bool drawsAsOnePoint(const KEntity &entity, double factor);
+// The same for an entity of the given type.
+bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor);
+// hasPieces for an entity of the given type.
+bool hasPieces(KEntityType type);
 
 // Single points of small entities collected per colour and drawn together,
 // in device pixels: each point is mapped here as the painter's world
@@ -55,9 +59,10 @@ class PointBatch
 {
 public:
     PointBatch(double factor, const QPointF &offset) : m_factor(factor), m_offset(offset) {}
-    void add(const QColor &color, const QPointF &point);
+    void add(QRgb color, const QPointF &point);
+    void add(const QColor &color, const QPointF &point) { add(color.rgba(), point); }
     // Draws the points through the painter, or, when direct is the image the
-    // painter draws on (the paint's own, not shared), writes them into it.
+    // painter draws on, writes them into it.
     void flush(QPainter *painter, QImage *direct = nullptr);
 
 private:
@@ -84,6 +89,35 @@ private:
     std::array<bool, 64> m_frozen{};
 };
 
+// KEntity::displayColor from the state word, with the settings and layer
+// tables it reads taken once per paint.
+class ColorRule
+{
+public:
+    ColorRule();
+    QRgb operator()(quint32 state) const
+    {
+        if (!(state & KEntity::CutEnabledState))
+            return 0xffffffffu;
+        if (!(state & KEntity::ClosedState) && m_openRed)
+            return 0xffff0000u;
+        if (state & KEntity::CutDoneState)
+            return 0xff0000ffu;
+        if (state & KEntity::ManualOrderPendingState)
+            return 0xffffffffu;
+        const size_t layer = state & KEntity::LayerMask;
+        if (m_purple && (state & KEntity::SelectedState) && !m_frozen[layer])
+            return 0xffff00ffu;
+        return m_layer[layer];
+    }
+
+private:
+    bool m_openRed = false;
+    bool m_purple = false;
+    std::array<QRgb, 64> m_layer{};
+    std::array<bool, 64> m_frozen{};
+};
+
 // Selected and cut entities counted during a paint's walk.
 struct DocumentCounts
 {
@@ -93,21 +127,39 @@ struct DocumentCounts
 
     void add(const KEntity &entity, const LayerVisibility &layers)
     {
+        add(entity, layers, hasPieces(entity));
+    }
+    void add(const KEntity &entity, const LayerVisibility &layers, bool pieces)
+    {
         selected += layers.isSelected(entity);
         cut += entity.layer() != 0;
-        hasGroups = hasGroups || hasPieces(entity);
+        hasGroups = hasGroups || pieces;
     }
 };
 
 // The walk over the visible items is bound by memory latency: the entity
 // some places ahead is fetched while the current one is drawn.
 constexpr size_t prefetchDistance = 24;
+// Asks for the cache line of p. On x86 as an instruction of its own: GCC 12
+// drops __builtin_prefetch of an address it has just loaded.
+inline void fetchLine(const void *p)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" ::"m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+// Fetches the handle of item i + prefetchDistance (in the index's nodes)
+// and the entity of item i.
 inline void prefetch(const ItemList &items, size_t i)
 {
+    if (i + prefetchDistance < items.size())
+        fetchLine(items[i + prefetchDistance]);
     if (i < items.size()) {
         const KEntity *e = items[i]->data();
-        __builtin_prefetch(e);
-        __builtin_prefetch(&e->state);
+        fetchLine(e);
+        fetchLine(&e->state);
     }
 }
 
@@ -167,30 +219,39 @@ struct KViewReplay
     std::vector<quint32> startItems;
 };
 
-// The last frame of a view, drawn on a transparent image of the target's
-// size and drawn over the target while its key holds. Over a transparent
-// target (the view's own item) the result is the same pixels as drawing
-// straight onto it.
+// The last frame of a view: its key, what its paint noted and counted, and,
+// when it was drawn there, a transparent image of the target's size that is
+// drawn over the target while the key holds. Over a transparent target (the
+// view's own item) the result is the same pixels as drawing straight onto it.
 class KViewFrame
 {
 public:
     // Whether a frame can stand in for drawing on this painter: plain
     // source-over at full opacity onto a device of some size.
     static bool canKeep(const QPainter *painter);
-    bool holds(const KViewFrameKey &key) const { return m_valid && key == m_key; }
+    // Whether the image holds the frame of this key.
+    bool holds(const KViewFrameKey &key) const { return m_valid && m_onImage && key == m_key; }
+    // Whether a frame of this key is worth drawing on the image: none was
+    // drawn yet, the last frame was shown more than once, or this one
+    // repeats it.
+    bool worthKeeping(const KViewFrameKey &key) const { return !m_valid || m_shownAgain || key == m_key; }
     // A painter on the cleared image, set up like the target's.
     QPainter *begin(const QPainter *target);
     void end();
-    // Keeps the key of the frame just drawn, and the record of what it drew
-    // when given (else the record kept so far stays: the frame was drawn from it).
-    void keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record);
-    // The counts of the paint that drew the kept frame.
+    // Notes the frame just drawn (on the image or not) and the record of what
+    // it drew when given (else the record kept so far stays: the frame was
+    // drawn from it).
+    void keep(const KViewFrameKey &key, const KViewPieces::DocumentCounts &counts, KViewReplay *record,
+              bool onImage);
+    // The counts of the paint that drew the last frame.
     const KViewPieces::DocumentCounts &counts() const { return m_counts; }
     // The record of the last frame when it holds for a frame of this key
     // (the same in all but the offset), else nullptr.
     const KViewReplay *replayFor(const KViewFrameKey &key) const;
     // Draws the image over the target in device pixels.
     void drawOnto(QPainter *target) const;
+    // Notes that the kept image was shown once more.
+    void shownAgain() { m_shownAgain = true; }
     // The image begin() draws on.
     QImage *image() { return &m_image; }
 
@@ -199,6 +260,8 @@ private:
     QPainter m_painter;
     KViewFrameKey m_key;
     bool m_valid = false;
+    bool m_onImage = false;
+    bool m_shownAgain = false;
     KViewReplay m_replay;
     KViewPieces::DocumentCounts m_counts;
 };

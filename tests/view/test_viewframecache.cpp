@@ -139,6 +139,7 @@ struct Scene
         for (bool &v : VxStatic::layerFrozen)
             v = false;
         KUserSetting::instance()->setIsPurpleShowEntity(false);
+        KDrawingView::instance()->setNotClosedRedVisible(false);
         KDrawingView::setPaintCaches(true);
     }
     // The repaint request that follows a change of the drawing.
@@ -250,6 +251,32 @@ const QMap<QString, Step> &steps()
                  e->setLayer(3, true);
              Scene::announce();
          }},
+        {"open contours red", [](Scene &) {
+             KDrawingView *main = KDrawingView::instance();
+             main->setNotClosedRedVisible(!main->notClosedRedVisible());
+         }},
+        {"add tiny open parts", [](Scene &s) {
+             // Open parts of under five pixels at the fitted zoom: points.
+             KEntityList added;
+             for (int i = 0; i < 60; ++i) {
+                 const double x = 3.0 + (i % 30) * 40.0, y = 12.0 + (i / 30) * 300.0;
+                 KEntityHandle e = (i % 2) ? makeEntity<KEntityLine>(x, y, x + 1.5, y + 0.5)
+                                           : makeEntity<KEntityArc>(x, y, 0.8, 0.2, 2.0);
+                 e->setLayer(1 + i % 5, false);
+                 added.append(e);
+             }
+             s.undo.push(new KModifyEntityCommand(KEntityList(), added, QStringLiteral("add")));
+         }},
+        {"order pending", [](Scene &s) {
+             for (const KEntityHandle &e : s.some(6))
+                 e->setState(KEntity::ManualOrderPendingState, true);
+             Scene::announce();
+         }},
+        {"cut off", [](Scene &s) {
+             for (const KEntityHandle &e : s.some(8))
+                 e->setCutEnabled(false);
+             Scene::announce();
+         }},
         {"purple selection", [](Scene &) {
              KUserSetting::instance()->setIsPurpleShowEntity(!KUserSetting::instance()->isPurpleShowEntity());
          }},
@@ -267,6 +294,8 @@ class TestViewFrameCache : public QObject
 private slots:
     void sameAsFreshPaint_data();
     void sameAsFreshPaint();
+    void framesInARow_data();
+    void framesInARow();
     void opaqueTargetWithoutText();
     void keptFrameFollowsAnnouncedChange_data();
     void keptFrameFollowsAnnouncedChange();
@@ -297,6 +326,12 @@ void TestViewFrameCache::sameAsFreshPaint_data()
                                                 "pan pixel", "zoom out", "pan pixel", "pan back"};
     QTest::newRow("drag preview") << QStringList{"select some", "drag", "repaint", "drop", "overlays on", "drag",
                                                  "pan whole", "drop"};
+    // The colours of small entities drawn as points, at the fitted zoom
+    // and closer.
+    QTest::newRow("colours") << QStringList{"add tiny open parts", "select some", "purple selection",
+                                            "open contours red", "cut done",
+                                            "order pending", "cut off", "freeze layer 1", "pan pixel", "zoom in",
+                                            "open contours red", "zoom out", "purple selection"};
 }
 
 void TestViewFrameCache::sameAsFreshPaint()
@@ -309,14 +344,48 @@ void TestViewFrameCache::sameAsFreshPaint()
         KDrawingView::setPaintCaches(true);
         const QImage cached = paintOn(scene.view, Qt::transparent);
         const QImage again = paintOn(scene.view, Qt::transparent);
+        const QImage third = paintOn(scene.view, Qt::transparent);
         KDrawingView::setPaintCaches(false);
         const QImage fresh = paintOn(scene.view, Qt::transparent);
         KDrawingView::setPaintCaches(true);
         QVERIFY2(cached == fresh, qPrintable(name + QStringLiteral(": ") + firstDifference(cached, fresh)));
         QVERIFY2(again == fresh, qPrintable(name + QStringLiteral(" (kept): ") + firstDifference(again, fresh)));
+        QVERIFY2(third == fresh, qPrintable(name + QStringLiteral(" (kept, third): ") + firstDifference(third, fresh)));
         // Something is drawn, or the comparison proves little.
         if (name != QLatin1String("clear"))
             QVERIFY2(fresh != QImage(fresh.size(), fresh.format()), qPrintable(name));
+    }
+}
+
+void TestViewFrameCache::framesInARow_data()
+{
+    QTest::addColumn<QStringList>("scenario");
+    QTest::newRow("pans") << QStringList{"pan pixel", "pan back", "pan pixel", "pan fraction", "pan back", "pan whole"};
+    QTest::newRow("selections") << QStringList{"select one", "select some", "purple selection", "deselect all",
+                                               "select one", "cut done", "open contours red"};
+    QTest::newRow("mixed") << QStringList{"pan pixel", "repaint", "select one", "pan back", "repaint", "repaint",
+                                          "zoom in", "pan pixel", "change layer", "repaint", "pan back", "undo"};
+}
+
+// One paint per step, as the program paints after each change: frames
+// drawn straight onto the target while every frame differs from the last,
+// on the kept image again once one repeats, and each the same as a fresh
+// paint.
+void TestViewFrameCache::framesInARow()
+{
+    QFETCH(QStringList, scenario);
+    for (const QColor &background : {QColor(Qt::transparent), QColor(Qt::black)}) {
+        Scene scene(1000);
+        for (const QString &name : scenario) {
+            QVERIFY2(steps().contains(name), qPrintable(name));
+            steps().value(name)(scene);
+            const QImage cached = paintOn(scene.view, background);
+            KDrawingView::setPaintCaches(false);
+            const QImage fresh = paintOn(scene.view, background);
+            KDrawingView::setPaintCaches(true);
+            QVERIFY2(cached == fresh, qPrintable(name + QStringLiteral(" on ") + background.name(QColor::HexArgb)
+                                                 + QStringLiteral(": ") + firstDifference(cached, fresh)));
+        }
     }
 }
 
