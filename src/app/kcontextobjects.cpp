@@ -57,6 +57,7 @@
 #include "process/klayersortmodel.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
+#include "settings/kshowntext.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "kiowiring.h"
@@ -89,6 +90,12 @@ void registerQmlTypes()
         qmlRegisterSingletonInstance("Varnex", 1, 0, "KDrawingView", KDrawingView::instance());
         // Our genetic run, shown and started in the nesting debug window.
         qmlRegisterSingletonInstance("Varnex", 1, 0, "NestGA", KNestGeneticRunner::instance());
+        // The operator's language for the program's Chinese lines where a window shows them.
+        // One object for every engine (a test may make several), owned by none.
+        qmlRegisterSingletonType<KShownText>("Varnex", 1, 0, "KShownText", [](QQmlEngine *, QJSEngine *) -> QObject * {
+            QQmlEngine::setObjectOwnership(KShownText::instance(), QQmlEngine::CppOwnership);
+            return KShownText::instance();
+        });
         qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
         // The window's warning monitor item (WarningHandler's "Warnings").
         qmlRegisterType<KWarningsItem>("Varnex", 1, 0, "KWarningsItem");

@@ -11,9 +11,12 @@ Rectangle {
     color: "white"
     border.color: "#D0D0D0"
 
-    // Keeps a pane below 10000 characters by dropping its oldest 1000.
+    // Keeps a pane below 10000 characters by dropping its oldest 1000. The
+    // program's lines come in Chinese; they are shown in the operator's
+    // language.
     function append(page, text) {
-        var line = new Date().toLocaleString(Qt.locale(), "yyyy-MM-dd hh:mm:ss") + " >> " + text
+        var line = new Date().toLocaleString(Qt.locale(), "yyyy-MM-dd hh:mm:ss") + " >> "
+                + KShownText.text(String(text))
         var body = page.area.text
         if (body.length > 10000)
             body = body.substring(1000)

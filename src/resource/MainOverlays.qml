@@ -45,7 +45,8 @@ Item {
             opacity: 0.8
             Text {
                 anchors.centerIn: parent
-                text: warningManager.showWarningString !== undefined ? warningManager.showWarningString : ""
+                objectName: "warningBarText"
+                text: warningManager.showWarningString !== undefined ? KShownText.text(warningManager.showWarningString) : ""
                 color: "yellow"
                 font.pixelSize: 16
             }
@@ -95,9 +96,9 @@ Item {
             anchors.centerIn: parent
             spacing: 12
             Text { text: qsTr("正在回零，禁止操作 "); font.pixelSize: 18; anchors.horizontalCenter: parent.horizontalCenter }
-            Text { text: "X: " + (userSetting.xSearchHomeState || ""); font.pixelSize: 14 }
-            Text { text: "Y: " + (userSetting.ySearchHomeState || ""); font.pixelSize: 14 }
-            Text { text: "Z: " + (userSetting.zSearchHomeState || ""); font.pixelSize: 14 }
+            Text { text: "X: " + KShownText.text(userSetting.xSearchHomeState || ""); font.pixelSize: 14 }
+            Text { text: "Y: " + KShownText.text(userSetting.ySearchHomeState || ""); font.pixelSize: 14 }
+            Text { text: "Z: " + KShownText.text(userSetting.zSearchHomeState || ""); font.pixelSize: 14 }
             KButton {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: root.window ? root.window.lui.main_searchHome_btn_width : 120

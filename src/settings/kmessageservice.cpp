@@ -1,6 +1,7 @@
 #include "kmessageservice.h"
 
 #include "ksavefile.h"
+#include "kshowntext.h"
 #include "kusersetting.h"
 
 #include <QDebug>
@@ -85,8 +86,13 @@ int KMessageService::critical(const QString &title, const QString &text, int but
     return show(Critical, title, text, buttons, defaultButton);
 }
 
-int KMessageService::show(Kind kind, const QString &title, const QString &text, int buttons, int defaultButton)
+int KMessageService::show(Kind kind, const QString &sourceTitle, const QString &sourceText, int buttons,
+                          int defaultButton)
 {
+    // A box shows its texts in the operator's language, also those the code
+    // keeps in Chinese.
+    const QString title = KShownText::translate(sourceTitle);
+    const QString text = KShownText::translate(sourceText);
     ServiceState &s = state();
     KUserSetting *setting = KUserSetting::instance();
 

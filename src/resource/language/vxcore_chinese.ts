@@ -1140,6 +1140,1953 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KShownText</name>
+    <message>
+        <source>%1: 该命令尚未提供</source>
+        <translation>%1: this command is not available yet</translation>
+    </message>
+    <message>
+        <source>所选图形数量不为1！</source>
+        <translation>Select exactly one shape!</translation>
+    </message>
+    <message>
+        <source>曲线文件过大，未读取: %1</source>
+        <translation>Curve file too large, not read: %1</translation>
+    </message>
+    <message>
+        <source>曲线文件 %1 中的曲线未读取: %2</source>
+        <translation>Curves of the curve file %1 not read: %2</translation>
+    </message>
+    <message>
+        <source>曲线文件保存失败: %1 %2</source>
+        <translation>Curve file not saved: %1 %2</translation>
+    </message>
+    <message>
+        <source>loadOneLayerCurse: 图层%1不存在</source>
+        <translation>loadOneLayerCurse: layer %1 does not exist</translation>
+    </message>
+    <message>
+        <source>saveOneLayerCurse: 图层%1不存在</source>
+        <translation>saveOneLayerCurse: layer %1 does not exist</translation>
+    </message>
+    <message>
+        <source>选择小于%1</source>
+        <translation>Select smaller than %1</translation>
+    </message>
+    <message>
+        <source>当前半径为 %1 ，该图形半径为 %2 ，图形宽度与指定半径不一致，需要修复</source>
+        <translation>The current radius is %1, this shape's radius is %2: the shape's width does not match the given radius and needs repair</translation>
+    </message>
+    <message>
+        <source>引线检查</source>
+        <translation>Lead check</translation>
+    </message>
+    <message>
+        <source>引线检查中，请稍等</source>
+        <translation>Checking leads, please wait</translation>
+    </message>
+    <message>
+        <source>引线修复中，请稍等</source>
+        <translation>Repairing leads, please wait</translation>
+    </message>
+    <message>
+        <source>回零限位方向类型%1无效，请检查</source>
+        <translation>Homing limit direction type %1 is invalid, please check</translation>
+    </message>
+    <message>
+        <source>配置工具板卡同步失败：轴号错误，未写入板卡</source>
+        <translation>Configuration tool card sync failed: wrong axis number, nothing written to the card</translation>
+    </message>
+    <message>
+        <source>配置工具板卡同步失败：板卡未接受 %1</source>
+        <translation>Configuration tool card sync failed: the card did not accept %1</translation>
+    </message>
+    <message>
+        <source>配置工具板卡同步成功</source>
+        <translation>Configuration tool card sync done</translation>
+    </message>
+    <message>
+        <source>软限位设置失败：X或Y轴细分无效</source>
+        <translation>Soft limits not set: invalid X or Y axis resolution</translation>
+    </message>
+    <message>
+        <source>软限位设置失败：板卡未接受 %1</source>
+        <translation>Soft limits not set: the card did not accept %1</translation>
+    </message>
+    <message>
+        <source>网络名称:</source>
+        <translation>Network name:</translation>
+    </message>
+    <message>
+        <source>网卡mac:</source>
+        <translation>Adapter MAC:</translation>
+    </message>
+    <message>
+        <source>网络ip:</source>
+        <translation>Network IP:</translation>
+    </message>
+    <message>
+        <source>子网掩码:</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>请先将板卡与调高器网线拔出，点击Ok将开始设置</source>
+        <translation>First unplug the network cables of the card and the height controller; click Ok to start the setting</translation>
+    </message>
+    <message>
+        <source>调高器显示程序不存在：%1</source>
+        <translation>The height controller display program does not exist: %1</translation>
+    </message>
+    <message>
+        <source>调高器显示程序无法启动：%1</source>
+        <translation>The height controller display program cannot start: %1</translation>
+    </message>
+    <message>
+        <source>切割段计算时间：</source>
+        <translation>Cut segment computing time:</translation>
+    </message>
+    <message>
+        <source>取消清空</source>
+        <translation>Clearing cancelled</translation>
+    </message>
+    <message>
+        <source>清空机械零点失败：板卡未接受 %1</source>
+        <translation>Machine zero not cleared: the card did not accept %1</translation>
+    </message>
+    <message>
+        <source>严重警告：您清空了机械零点</source>
+        <translation>Serious warning: you cleared the machine zero</translation>
+    </message>
+    <message>
+        <source>严重警告：您清空了程序零点</source>
+        <translation>Serious warning: you cleared the program zero</translation>
+    </message>
+    <message>
+        <source>正在进行中，请稍等</source>
+        <translation>In progress, please wait</translation>
+    </message>
+    <message>
+        <source>请重新打开软件！以完成语言切换。</source>
+        <translation>Please reopen the software! To complete the language switch.</translation>
+    </message>
+    <message>
+        <source>Varnex.db 不可用，平台配置未加载</source>
+        <translation>Varnex.db is not available, the platform configuration was not loaded</translation>
+    </message>
+    <message>
+        <source>配置文件已损坏，无法读取，备份失败！
+是否使用默认配置重新创建配置文件？(取消将退出软件)</source>
+        <translation>The configuration file is damaged and cannot be read, and the backup failed!
+Create the configuration file again from the defaults? (Cancel quits the software)</translation>
+    </message>
+    <message>
+        <source>配置文件已损坏，无法读取，已备份到:
+%1
+是否使用默认配置重新创建配置文件？(取消将退出软件)</source>
+        <translation>The configuration file is damaged and cannot be read; it was backed up to:
+%1
+Create the configuration file again from the defaults? (Cancel quits the software)</translation>
+    </message>
+    <message>
+        <source>平台配置加载时:</source>
+        <translation>While loading the platform configuration:</translation>
+    </message>
+    <message>
+        <source>平台配置中有%1处内容未被采用，相应设置保持原值，详情见运行日志。</source>
+        <translation>%1 entries of the platform configuration were not taken; those settings keep their values, see the run log for details.</translation>
+    </message>
+    <message>
+        <source>平台配置未保存: 配置未成功加载</source>
+        <translation>Platform configuration not saved: the configuration was not loaded</translation>
+    </message>
+    <message>
+        <source>切管配置不允许导入平板机!</source>
+        <translation>A tube configuration cannot be imported into a sheet machine!</translation>
+    </message>
+    <message>
+        <source>平板配置不允许导入切管机!</source>
+        <translation>A sheet configuration cannot be imported into a tube machine!</translation>
+    </message>
+    <message>
+        <source>网卡&quot;%1&quot;不存在</source>
+        <translation>Network adapter &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>地址%1或掩码%2不是有效的IPv4地址</source>
+        <translation>Address %1 or mask %2 is not a valid IPv4 address</translation>
+    </message>
+    <message>
+        <source>网卡地址未设置:</source>
+        <translation>Adapter address not set:</translation>
+    </message>
+    <message>
+        <source>将把网卡&quot;%1&quot;设置为静态地址 %2，子网掩码 %3。
+确定设置吗？</source>
+        <translation>The network adapter &quot;%1&quot; will get the static address %2, subnet mask %3.
+Set it?</translation>
+    </message>
+    <message>
+        <source>网卡地址设置(未执行):</source>
+        <translation>Adapter address setting (not run):</translation>
+    </message>
+    <message>
+        <source>停止信号：作业 %1 ms 内未结束</source>
+        <translation>Stop signal: the job did not end within %1 ms</translation>
+    </message>
+    <message>
+        <source>板卡未连接,部分版本信息获取失败...</source>
+        <translation>The card is not connected, some version information is missing...</translation>
+    </message>
+    <message>
+        <source>独立调高器未连接,调高器信息获取失败...</source>
+        <translation>The separate height controller is not connected, its information is missing...</translation>
+    </message>
+    <message>
+        <source>您已开启Varnex，请勿重复开启</source>
+        <translation>Varnex is already running, do not start it twice</translation>
+    </message>
+    <message>
+        <source>无法创建单实例锁，Varnex不能启动：%1</source>
+        <translation>Cannot create the single-instance lock, Varnex cannot start: %1</translation>
+    </message>
+    <message>
+        <source>程序退出时</source>
+        <translation>On program exit</translation>
+    </message>
+    <message>
+        <source>关气超时，%1 ms 内未完成</source>
+        <translation>Gas off timed out, not done within %1 ms</translation>
+    </message>
+    <message>
+        <source>冷却点位置无效, 已忽略:</source>
+        <translation>Invalid cooling point position, ignored:</translation>
+    </message>
+    <message>
+        <source>微连位置无效, 已忽略:</source>
+        <translation>Invalid micro-joint position, ignored:</translation>
+    </message>
+    <message>
+        <source>补偿结果不连续, 已舍弃</source>
+        <translation>Compensation result not continuous, dropped</translation>
+    </message>
+    <message>
+        <source>补偿失败</source>
+        <translation>Compensation failed</translation>
+    </message>
+    <message>
+        <source>补偿失败: 坐标无效</source>
+        <translation>Compensation failed: invalid coordinates</translation>
+    </message>
+    <message>
+        <source>补偿失败:</source>
+        <translation>Compensation failed:</translation>
+    </message>
+    <message>
+        <source>补偿失败: 补偿值无效</source>
+        <translation>Compensation failed: invalid compensation value</translation>
+    </message>
+    <message>
+        <source>多圈切割圈数过大, 已限制为</source>
+        <translation>Too many rounds for multi-round cutting, limited to</translation>
+    </message>
+    <message>
+        <source>(给定</source>
+        <translation>(given</translation>
+    </message>
+    <message>
+        <source>环切参数无效, 未加环:</source>
+        <translation>Invalid ring-cut parameters, no ring added:</translation>
+    </message>
+    <message>
+        <source>起点不在轮廓上, 已忽略: 边</source>
+        <translation>Start point not on the contour, ignored: edge</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>position</translation>
+    </message>
+    <message>
+        <source>边数</source>
+        <translation>edge count</translation>
+    </message>
+    <message>
+        <source>边工艺超出轮廓, 已忽略: 边</source>
+        <translation>Edge craft beyond the contour, ignored: edge</translation>
+    </message>
+    <message>
+        <source>微连</source>
+        <translation>Micro-joint</translation>
+    </message>
+    <message>
+        <source>冷却点</source>
+        <translation>Cooling point</translation>
+    </message>
+    <message>
+        <source>缩短的微连</source>
+        <translation>Shortened micro-joint</translation>
+    </message>
+    <message>
+        <source>无效引线序号已忽略:</source>
+        <translation>Invalid lead number ignored:</translation>
+    </message>
+    <message>
+        <source>边工艺的边序号不在轮廓上, 已跳过:</source>
+        <translation>Edge number of the edge craft not on the contour, skipped:</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>设定的加工次数已达到</source>
+        <translation>The set number of runs is reached</translation>
+    </message>
+    <message>
+        <source>正在加工中，忽略命令:</source>
+        <translation>Job running, command ignored:</translation>
+    </message>
+    <message>
+        <source>正在加工中，忽略命令: %1</source>
+        <translation>Job running, command ignored: %1</translation>
+    </message>
+    <message>
+        <source>调高器未连接，不允许加工!</source>
+        <translation>Height controller not connected, cutting not allowed!</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>断点定位</source>
+        <translation>Locate breakpoint</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Dry run</translation>
+    </message>
+    <message>
+        <source>走边框</source>
+        <translation>Run border</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Simulate</translation>
+    </message>
+    <message>
+        <source>板卡没有连接，请检查！</source>
+        <translation>The card is not connected, please check!</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>继续错误</source>
+        <translation>Continue failed</translation>
+    </message>
+    <message>
+        <source>返回运动进行中</source>
+        <translation>Return move in progress</translation>
+    </message>
+    <message>
+        <source>请确认Vx-RYN-210下方有板且能跟随,确认开始标定？</source>
+        <translation>Make sure there is a sheet under the Vx-RYN-210 and it can follow. Start the calibration?</translation>
+    </message>
+    <message>
+        <source>开始标定</source>
+        <translation>Calibration started</translation>
+    </message>
+    <message>
+        <source>跟随超时...</source>
+        <translation>Following timed out...</translation>
+    </message>
+    <message>
+        <source>一键电容标定完成</source>
+        <translation>One-key capacitance calibration done</translation>
+    </message>
+    <message>
+        <source>一键电容标定未完成</source>
+        <translation>One-key capacitance calibration not completed</translation>
+    </message>
+    <message>
+        <source>未回原点报警</source>
+        <translation>Not homed alarm</translation>
+    </message>
+    <message>
+        <source>回零开始</source>
+        <translation>Homing started</translation>
+    </message>
+    <message>
+        <source>回零成功结束</source>
+        <translation>Homing ended successfully</translation>
+    </message>
+    <message>
+        <source>回零中止结束</source>
+        <translation>Homing ended, aborted</translation>
+    </message>
+    <message>
+        <source>X轴回原点不可用</source>
+        <translation>X axis homing not available</translation>
+    </message>
+    <message>
+        <source>Y轴回原点不可用</source>
+        <translation>Y axis homing not available</translation>
+    </message>
+    <message>
+        <source>Z轴回原点不可用</source>
+        <translation>Z axis homing not available</translation>
+    </message>
+    <message>
+        <source>存在报警，X轴无法移动</source>
+        <translation>Alarm standing, the X axis cannot move</translation>
+    </message>
+    <message>
+        <source>存在报警，Y轴无法移动</source>
+        <translation>Alarm standing, the Y axis cannot move</translation>
+    </message>
+    <message>
+        <source>存在报警，调高器无法移动</source>
+        <translation>Alarm standing, the height controller cannot move</translation>
+    </message>
+    <message>
+        <source>轴%1到位等待结束</source>
+        <translation>Axis %1 in-position wait ended</translation>
+    </message>
+    <message>
+        <source>视觉偏移：</source>
+        <translation>Vision offset:</translation>
+    </message>
+    <message>
+        <source>视觉旋转角度：</source>
+        <translation>Vision rotation angle:</translation>
+    </message>
+    <message>
+        <source>视觉旋转点：</source>
+        <translation>Vision rotation point:</translation>
+    </message>
+    <message>
+        <source>切割前</source>
+        <translation>Before cutting</translation>
+    </message>
+    <message>
+        <source>电机缓冲停止：执行指令时停止</source>
+        <translation>Motor buffer stopped: stopped while running commands</translation>
+    </message>
+    <message>
+        <source>等待时停止</source>
+        <translation>Stopped while waiting</translation>
+    </message>
+    <message>
+        <source>等待时间无效: %1 ms</source>
+        <translation>Invalid wait time: %1 ms</translation>
+    </message>
+    <message>
+        <source>切割流程进入</source>
+        <translation>Cutting process entry</translation>
+    </message>
+    <message>
+        <source>切割流程退出</source>
+        <translation>Cutting process exit</translation>
+    </message>
+    <message>
+        <source>没有可供加工的指令,请检查是否存在加工图形,或选择了只加工选中图形</source>
+        <translation>Nothing to cut: check that there are shapes to cut, or whether only the selected shapes are to be cut</translation>
+    </message>
+    <message>
+        <source>切割停止</source>
+        <translation>Cutting stopped</translation>
+    </message>
+    <message>
+        <source>初始化切割数据失败</source>
+        <translation>Cut data could not be prepared</translation>
+    </message>
+    <message>
+        <source>文件开始</source>
+        <translation>File start</translation>
+    </message>
+    <message>
+        <source>文件结束（回零前）</source>
+        <translation>File end (before homing)</translation>
+    </message>
+    <message>
+        <source>文件结束并回零后</source>
+        <translation>File end and after homing</translation>
+    </message>
+    <message>
+        <source>蛙跳</source>
+        <translation>leapfrog</translation>
+    </message>
+    <message>
+        <source>不蛙跳</source>
+        <translation>no leapfrog</translation>
+    </message>
+    <message>
+        <source>穿孔</source>
+        <translation>pierce</translation>
+    </message>
+    <message>
+        <source>不穿孔</source>
+        <translation>no piercing</translation>
+    </message>
+    <message>
+        <source>立方体面X轴定位失败</source>
+        <translation>Cube face X axis positioning failed</translation>
+    </message>
+    <message>
+        <source>立方体面X轴定位时停止</source>
+        <translation>Stopped during cube face X axis positioning</translation>
+    </message>
+    <message>
+        <source>W轴回中心失败</source>
+        <translation>W axis return to centre failed</translation>
+    </message>
+    <message>
+        <source>W轴回中心时停止</source>
+        <translation>Stopped during the W axis return to centre</translation>
+    </message>
+    <message>
+        <source>空移目标无效</source>
+        <translation>Invalid rapid move target</translation>
+    </message>
+    <message>
+        <source>空移前</source>
+        <translation>Before rapid move</translation>
+    </message>
+    <message>
+        <source>[空移中 蛙跳中]</source>
+        <translation>[rapid move, leapfrog]</translation>
+    </message>
+    <message>
+        <source>切割停止：空移等待到位时停止</source>
+        <translation>Cutting stopped: stopped while waiting for the rapid move to arrive</translation>
+    </message>
+    <message>
+        <source>[空移中 不蛙跳直接到位]</source>
+        <translation>[rapid move, straight to position without leapfrog]</translation>
+    </message>
+    <message>
+        <source>[不跟随只定高时 空移中 不蛙跳直接到位]</source>
+        <translation>[fixed height without following, rapid move, straight to position without leapfrog]</translation>
+    </message>
+    <message>
+        <source>断点位置无效</source>
+        <translation>Invalid breakpoint position</translation>
+    </message>
+    <message>
+        <source>断点继续到末尾</source>
+        <translation>Breakpoint continue reached the end</translation>
+    </message>
+    <message>
+        <source>断点继续 错误</source>
+        <translation>Breakpoint continue failed</translation>
+    </message>
+    <message>
+        <source>[断点继续]</source>
+        <translation>[breakpoint continue]</translation>
+    </message>
+    <message>
+        <source>起始</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>最后</source>
+        <translation>last</translation>
+    </message>
+    <message>
+        <source>断点错误，自动进入下一个图形</source>
+        <translation>Breakpoint error, going on with the next shape</translation>
+    </message>
+    <message>
+        <source>断点定位 未计算完成</source>
+        <translation>Breakpoint location: computing not finished</translation>
+    </message>
+    <message>
+        <source>断点定位到末尾</source>
+        <translation>Breakpoint located at the end</translation>
+    </message>
+    <message>
+        <source>集中穿孔后退未知错误：未计算完成</source>
+        <translation>Grouped piercing back, unknown error: computing not finished</translation>
+    </message>
+    <message>
+        <source>断点后退 到最后</source>
+        <translation>Breakpoint back to the last</translation>
+    </message>
+    <message>
+        <source>集中穿孔未知错误：后退时计算失误</source>
+        <translation>Grouped piercing, unknown error: computing failed while going back</translation>
+    </message>
+    <message>
+        <source>集中穿孔前进未知错误：未计算完成</source>
+        <translation>Grouped piercing forward, unknown error: computing not finished</translation>
+    </message>
+    <message>
+        <source>集中穿孔未知错误：前进时计算失误</source>
+        <translation>Grouped piercing, unknown error: computing failed while going forward</translation>
+    </message>
+    <message>
+        <source>断点前进</source>
+        <translation>Breakpoint forward</translation>
+    </message>
+    <message>
+        <source>断点后退</source>
+        <translation>Breakpoint back</translation>
+    </message>
+    <message>
+        <source>到最后</source>
+        <translation>to the last</translation>
+    </message>
+    <message>
+        <source>正在计算</source>
+        <translation>Computing</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>走边框超过切割范围</source>
+        <translation>The border run exceeds the cutting range</translation>
+    </message>
+    <message>
+        <source>模拟时停止</source>
+        <translation>Stopped while simulating</translation>
+    </message>
+    <message>
+        <source>走边框计算时间：</source>
+        <translation>Border run computing time:</translation>
+    </message>
+    <message>
+        <source>脚本sMoveTo中断</source>
+        <translation>Script sMoveTo interrupted</translation>
+    </message>
+    <message>
+        <source>电机干涉测试参数无效</source>
+        <translation>Invalid motor interference test parameters</translation>
+    </message>
+    <message>
+        <source>电机干涉测试：运动指令被拒绝</source>
+        <translation>Motor interference test: the move command was refused</translation>
+    </message>
+    <message>
+        <source>电机干涉测试：轴未到位</source>
+        <translation>Motor interference test: axis not in position</translation>
+    </message>
+    <message>
+        <source>焦点测试参数无效</source>
+        <translation>Invalid focus test parameters</translation>
+    </message>
+    <message>
+        <source>焦点测试超过切割范围</source>
+        <translation>The focus test exceeds the cutting range</translation>
+    </message>
+    <message>
+        <source>球杆仪测试：等待继续指令超时</source>
+        <translation>Ball-bar test: waiting for the continue command timed out</translation>
+    </message>
+    <message>
+        <source>球杆仪测试参数无效</source>
+        <translation>Invalid ball-bar test parameters</translation>
+    </message>
+    <message>
+        <source>寻边失败：调高器未启用</source>
+        <translation>Edge finding failed: height controller not enabled</translation>
+    </message>
+    <message>
+        <source>寻边失败：板材尺寸无效</source>
+        <translation>Edge finding failed: invalid sheet size</translation>
+    </message>
+    <message>
+        <source>第一次寻边</source>
+        <translation>First edge search</translation>
+    </message>
+    <message>
+        <source>第二次寻边</source>
+        <translation>Second edge search</translation>
+    </message>
+    <message>
+        <source>第三次寻边</source>
+        <translation>Third edge search</translation>
+    </message>
+    <message>
+        <source>第四次寻边</source>
+        <translation>Fourth edge search</translation>
+    </message>
+    <message>
+        <source>寻边失败：寻边点重合</source>
+        <translation>Edge finding failed: the search points coincide</translation>
+    </message>
+    <message>
+        <source>寻边功能开启</source>
+        <translation>Edge finding on</translation>
+    </message>
+    <message>
+        <source>寻边失败：寻边未能正常开启</source>
+        <translation>Edge finding failed: edge finding did not start</translation>
+    </message>
+    <message>
+        <source>寻边功能等待到达版面</source>
+        <translation>Edge finding waits to reach the sheet</translation>
+    </message>
+    <message>
+        <source>寻边失败：等待到达板面超时</source>
+        <translation>Edge finding failed: reaching the sheet timed out</translation>
+    </message>
+    <message>
+        <source>寻边失败：z轴超行程报警</source>
+        <translation>Edge finding failed: Z axis over-travel alarm</translation>
+    </message>
+    <message>
+        <source>寻边失败：行程内未找到板材边缘</source>
+        <translation>Edge finding failed: no sheet edge within the travel</translation>
+    </message>
+    <message>
+        <source>寻边失败：寻边超时</source>
+        <translation>Edge finding failed: timed out</translation>
+    </message>
+    <message>
+        <source>分析采集数据中</source>
+        <translation>Analysing the sampled data</translation>
+    </message>
+    <message>
+        <source>采集数据空</source>
+        <translation>No sampled data</translation>
+    </message>
+    <message>
+        <source>相机偏移无效</source>
+        <translation>Invalid camera offset</translation>
+    </message>
+    <message>
+        <source>设置气压时停止</source>
+        <translation>Stopped while setting the gas pressure</translation>
+    </message>
+    <message>
+        <source>设置占空比时停止</source>
+        <translation>Stopped while setting the duty cycle</translation>
+    </message>
+    <message>
+        <source>设置频率时停止</source>
+        <translation>Stopped while setting the frequency</translation>
+    </message>
+    <message>
+        <source>设置电压时停止</source>
+        <translation>Stopped while setting the voltage</translation>
+    </message>
+    <message>
+        <source>设置开关气时停止</source>
+        <translation>Stopped while switching the gas</translation>
+    </message>
+    <message>
+        <source>切割开气</source>
+        <translation>Cutting gas on</translation>
+    </message>
+    <message>
+        <source>开气失败：气体报警</source>
+        <translation>Gas on failed: gas alarm</translation>
+    </message>
+    <message>
+        <source>已达到切割次数</source>
+        <translation>Number of cuts reached</translation>
+    </message>
+    <message>
+        <source>起始参数设置</source>
+        <translation>Start parameter setting</translation>
+    </message>
+    <message>
+        <source>切割前设置参数</source>
+        <translation>Parameters before cutting</translation>
+    </message>
+    <message>
+        <source>切割后设置参数</source>
+        <translation>Parameters after cutting</translation>
+    </message>
+    <message>
+        <source>结束参数设置</source>
+        <translation>End parameter setting</translation>
+    </message>
+    <message>
+        <source>是否启用跟随时间:</source>
+        <translation>Follow time enabled:</translation>
+    </message>
+    <message>
+        <source>移动距离:</source>
+        <translation>Move distance:</translation>
+    </message>
+    <message>
+        <source>移动时间:</source>
+        <translation>Move time:</translation>
+    </message>
+    <message>
+        <source>穿孔前</source>
+        <translation>Before piercing</translation>
+    </message>
+    <message>
+        <source>%1级穿孔前</source>
+        <translation>Before stage %1 piercing</translation>
+    </message>
+    <message>
+        <source>调高器空移速度:</source>
+        <translation>Height controller rapid speed:</translation>
+    </message>
+    <message>
+        <source>%1级停光吹气</source>
+        <translation>Stage %1 laser-off blowing</translation>
+    </message>
+    <message>
+        <source>指令发送异常</source>
+        <translation>Command sending failed</translation>
+    </message>
+    <message>
+        <source>调高器</source>
+        <translation>Height controller</translation>
+    </message>
+    <message>
+        <source>Y轴存在报警，无法移动</source>
+        <translation>Y axis alarm standing, cannot move</translation>
+    </message>
+    <message>
+        <source>X轴存在报警，无法移动</source>
+        <translation>X axis alarm standing, cannot move</translation>
+    </message>
+    <message>
+        <source>手持盒命令：步进 + %1   步进长度:%2</source>
+        <translation>Handwheel command: step + %1   step length:%2</translation>
+    </message>
+    <message>
+        <source>手持盒命令：%1</source>
+        <translation>Handwheel command: %1</translation>
+    </message>
+    <message>
+        <source>手动寻边——定位点1</source>
+        <translation>manual edge finding, point 1</translation>
+    </message>
+    <message>
+        <source>手动寻边——定位点2</source>
+        <translation>manual edge finding, point 2</translation>
+    </message>
+    <message>
+        <source>ad依次输出：</source>
+        <translation>AD outputs in turn:</translation>
+    </message>
+    <message>
+        <source>氧气报警，开气失败</source>
+        <translation>Oxygen alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>氧气当前电压：</source>
+        <translation>Oxygen voltage now:</translation>
+    </message>
+    <message>
+        <source>氮气报警，开气失败</source>
+        <translation>Nitrogen alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>氮气当前电压：</source>
+        <translation>Nitrogen voltage now:</translation>
+    </message>
+    <message>
+        <source>空气报警，开气失败</source>
+        <translation>Air alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>空气当前电压：</source>
+        <translation>Air voltage now:</translation>
+    </message>
+    <message>
+        <source>高压氧气报警，开气失败</source>
+        <translation>High-pressure oxygen alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>高压氮气报警，开气失败</source>
+        <translation>High-pressure nitrogen alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>高压空气报警，开气失败</source>
+        <translation>High-pressure air alarm, gas on failed</translation>
+    </message>
+    <message>
+        <source>换气错误</source>
+        <translation>Gas change failed</translation>
+    </message>
+    <message>
+        <source>执行IO开气</source>
+        <translation>Gas on through IO</translation>
+    </message>
+    <message>
+        <source>开气电压:</source>
+        <translation>Gas on voltage:</translation>
+    </message>
+    <message>
+        <source>开气电压无效，开气失败</source>
+        <translation>Invalid gas on voltage, gas on failed</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Air</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Oxygen</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Nitrogen</translation>
+    </message>
+    <message>
+        <source>高压空气</source>
+        <translation>High-pressure air</translation>
+    </message>
+    <message>
+        <source>高压氧气</source>
+        <translation>High-pressure oxygen</translation>
+    </message>
+    <message>
+        <source>高压氮气</source>
+        <translation>High-pressure nitrogen</translation>
+    </message>
+    <message>
+        <source>高压气</source>
+        <translation>High-pressure gas</translation>
+    </message>
+    <message>
+        <source>低压气</source>
+        <translation>Low-pressure gas</translation>
+    </message>
+    <message>
+        <source>开气失败</source>
+        <translation>Gas on failed</translation>
+    </message>
+    <message>
+        <source>等待气体操作超时</source>
+        <translation>Waiting for the gas timed out</translation>
+    </message>
+    <message>
+        <source>气体矫正参数保存失败：</source>
+        <translation>Gas correction parameters not saved:</translation>
+    </message>
+    <message>
+        <source>多文件加工</source>
+        <translation>Multi-file processing</translation>
+    </message>
+    <message>
+        <source>泵过压报警触发!</source>
+        <translation>Pump over-pressure alarm raised!</translation>
+    </message>
+    <message>
+        <source>泵过压报警解除!</source>
+        <translation>Pump over-pressure alarm cleared!</translation>
+    </message>
+    <message>
+        <source>油位过低报警触发!</source>
+        <translation>Low oil level alarm raised!</translation>
+    </message>
+    <message>
+        <source>油位过低报警解除!</source>
+        <translation>Low oil level alarm cleared!</translation>
+    </message>
+    <message>
+        <source>调高器 getResponse 失败</source>
+        <translation>Height controller getResponse failed</translation>
+    </message>
+    <message>
+        <source>调高器网络断开，请点击系统重连</source>
+        <translation>Height controller network lost, please click system reconnect</translation>
+    </message>
+    <message>
+        <source>调高器连接失败</source>
+        <translation>Height controller connection failed</translation>
+    </message>
+    <message>
+        <source>接收数据有误</source>
+        <translation>Received data is wrong</translation>
+    </message>
+    <message>
+        <source>获取报警信息尺寸失效</source>
+        <translation>Alarm information has the wrong size</translation>
+    </message>
+    <message>
+        <source>调高器参数无效，未发送</source>
+        <translation>Invalid height controller parameters, not sent</translation>
+    </message>
+    <message>
+        <source>调高器等待超时</source>
+        <translation>Height controller wait timed out</translation>
+    </message>
+    <message>
+        <source>调高器等待时停止</source>
+        <translation>Stopped while waiting for the height controller</translation>
+    </message>
+    <message>
+        <source>调高器未连接</source>
+        <translation>Height controller not connected</translation>
+    </message>
+    <message>
+        <source>调高器超行程报警</source>
+        <translation>Height controller over-travel alarm</translation>
+    </message>
+    <message>
+        <source>切割停止：跟随等待超时</source>
+        <translation>Cutting stopped: waiting for following timed out</translation>
+    </message>
+    <message>
+        <source>切割停止：跟随等待时停止</source>
+        <translation>Cutting stopped: stopped while waiting for following</translation>
+    </message>
+    <message>
+        <source>切割时调高器异常：正限位被异常触发，请检查熔渣或是否产生</source>
+        <translation>Height controller fault while cutting: the positive limit was triggered, check for slag</translation>
+    </message>
+    <message>
+        <source>切割时调高器异常：负限位被异常触发，请检查熔渣或是否产生</source>
+        <translation>Height controller fault while cutting: the negative limit was triggered, check for slag</translation>
+    </message>
+    <message>
+        <source>连接失败</source>
+        <translation>Connection failed</translation>
+    </message>
+    <message>
+        <source>连接成功</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>切割停止：关跟随等待到位超时</source>
+        <translation>Cutting stopped: waiting for the head to arrive after follow off timed out</translation>
+    </message>
+    <message>
+        <source>切割停止：空移等待到位超时</source>
+        <translation>Cutting stopped: waiting for the rapid move to arrive timed out</translation>
+    </message>
+    <message>
+        <source>切割停止：关跟随等待到位时停止</source>
+        <translation>Cutting stopped: stopped while waiting for the head to arrive after follow off</translation>
+    </message>
+    <message>
+        <source>输入：</source>
+        <translation>Input:</translation>
+    </message>
+    <message>
+        <source>该扩展IO或其后的扩展IO上的IO正在使用，请先取消再删除：</source>
+        <translation>IO of this extension board or of a later one is in use; release it before deleting:</translation>
+    </message>
+    <message>
+        <source>打开光闸失败</source>
+        <translation>Opening the shutter failed</translation>
+    </message>
+    <message>
+        <source>关闭光闸失败</source>
+        <translation>Closing the shutter failed</translation>
+    </message>
+    <message>
+        <source>QCW150 连接失败 %1</source>
+        <translation>QCW150 connection failed %1</translation>
+    </message>
+    <message>
+        <source>QCW150 连接成功 %1</source>
+        <translation>QCW150 connected %1</translation>
+    </message>
+    <message>
+        <source>QCW150 连接失败</source>
+        <translation>QCW150 connection failed</translation>
+    </message>
+    <message>
+        <source>QCW150 连接成功</source>
+        <translation>QCW150 connected</translation>
+    </message>
+    <message>
+        <source>关闭光闸失败，光闸可能仍然打开</source>
+        <translation>Closing the shutter failed, the shutter may still be open</translation>
+    </message>
+    <message>
+        <source>设置光闸时间为</source>
+        <translation>Shutter setting took</translation>
+    </message>
+    <message>
+        <source>设置光闸时间为%1</source>
+        <translation>Shutter setting took %1</translation>
+    </message>
+    <message>
+        <source>设置功率或频率失败</source>
+        <translation>Setting the power or frequency failed</translation>
+    </message>
+    <message>
+        <source>设置激光器功率频率占空比时间为</source>
+        <translation>Laser power, frequency and duty setting took</translation>
+    </message>
+    <message>
+        <source>设置激光器功率频率占空比时间为%1</source>
+        <translation>Laser power, frequency and duty setting took %1</translation>
+    </message>
+    <message>
+        <source>X轴正限位有效</source>
+        <translation>X axis positive limit active</translation>
+    </message>
+    <message>
+        <source>X轴负限位有效</source>
+        <translation>X axis negative limit active</translation>
+    </message>
+    <message>
+        <source>X轴伺服报警</source>
+        <translation>X axis servo alarm</translation>
+    </message>
+    <message>
+        <source>X轴未使能报警</source>
+        <translation>X axis not enabled alarm</translation>
+    </message>
+    <message>
+        <source>Y轴正限位有效</source>
+        <translation>Y axis positive limit active</translation>
+    </message>
+    <message>
+        <source>Y轴负限位有效</source>
+        <translation>Y axis negative limit active</translation>
+    </message>
+    <message>
+        <source>Y轴伺服报警</source>
+        <translation>Y axis servo alarm</translation>
+    </message>
+    <message>
+        <source>Y轴未使能报警</source>
+        <translation>Y axis not enabled alarm</translation>
+    </message>
+    <message>
+        <source>Y轴跟随误差报警</source>
+        <translation>Y axis following error alarm</translation>
+    </message>
+    <message>
+        <source>Y2轴正限位有效</source>
+        <translation>Y2 axis positive limit active</translation>
+    </message>
+    <message>
+        <source>Y2轴负限位有效</source>
+        <translation>Y2 axis negative limit active</translation>
+    </message>
+    <message>
+        <source>Y2轴伺服报警</source>
+        <translation>Y2 axis servo alarm</translation>
+    </message>
+    <message>
+        <source>Y2轴未使能报警</source>
+        <translation>Y2 axis not enabled alarm</translation>
+    </message>
+    <message>
+        <source>Y2轴跟随误差报警</source>
+        <translation>Y2 axis following error alarm</translation>
+    </message>
+    <message>
+        <source>Z轴正限位有效</source>
+        <translation>Z axis positive limit active</translation>
+    </message>
+    <message>
+        <source>Z轴负限位有效</source>
+        <translation>Z axis negative limit active</translation>
+    </message>
+    <message>
+        <source>Z轴伺服报警</source>
+        <translation>Z axis servo alarm</translation>
+    </message>
+    <message>
+        <source>Z轴未使能报警</source>
+        <translation>Z axis not enabled alarm</translation>
+    </message>
+    <message>
+        <source>W轴正限位有效</source>
+        <translation>W axis positive limit active</translation>
+    </message>
+    <message>
+        <source>W轴负限位有效</source>
+        <translation>W axis negative limit active</translation>
+    </message>
+    <message>
+        <source>W轴伺服报警</source>
+        <translation>W axis servo alarm</translation>
+    </message>
+    <message>
+        <source>W轴未使能报警</source>
+        <translation>W axis not enabled alarm</translation>
+    </message>
+    <message>
+        <source>调高器上限位有效</source>
+        <translation>Height controller upper limit active</translation>
+    </message>
+    <message>
+        <source>调高器下限位有效</source>
+        <translation>Height controller lower limit active</translation>
+    </message>
+    <message>
+        <source>调高器电容为零报警</source>
+        <translation>Height controller zero capacitance alarm</translation>
+    </message>
+    <message>
+        <source>调高器碰撞报警</source>
+        <translation>Height controller collision alarm</translation>
+    </message>
+    <message>
+        <source>调高器伺服报警</source>
+        <translation>Height controller servo alarm</translation>
+    </message>
+    <message>
+        <source>调高器未使能报警</source>
+        <translation>Height controller not enabled alarm</translation>
+    </message>
+    <message>
+        <source>调高器跟随误差错误</source>
+        <translation>Height controller following error</translation>
+    </message>
+    <message>
+        <source>调高器超出z轴行程</source>
+        <translation>Height controller beyond the Z travel</translation>
+    </message>
+    <message>
+        <source>调高器编码器异常动</source>
+        <translation>Height controller encoder moved unexpectedly</translation>
+    </message>
+    <message>
+        <source>调高器电容异常变大</source>
+        <translation>Height controller capacitance rose abnormally</translation>
+    </message>
+    <message>
+        <source>调高器超偏差报警</source>
+        <translation>Height controller deviation alarm</translation>
+    </message>
+    <message>
+        <source>调高器编码器报警</source>
+        <translation>Height controller encoder alarm</translation>
+    </message>
+    <message>
+        <source>调高器z轴坐标报警</source>
+        <translation>Height controller Z coordinate alarm</translation>
+    </message>
+    <message>
+        <source>调高器z轴超行程报警</source>
+        <translation>Height controller Z over-travel alarm</translation>
+    </message>
+    <message>
+        <source>调高器电容变小报警</source>
+        <translation>Height controller capacitance drop alarm</translation>
+    </message>
+    <message>
+        <source>调高器无电容报警</source>
+        <translation>Height controller no capacitance alarm</translation>
+    </message>
+    <message>
+        <source>调高器电容丢失报警</source>
+        <translation>Height controller capacitance lost alarm</translation>
+    </message>
+    <message>
+        <source>X轴第二平台正限位有效</source>
+        <translation>X axis second platform positive limit active</translation>
+    </message>
+    <message>
+        <source>X轴第二平台负限位有效</source>
+        <translation>X axis second platform negative limit active</translation>
+    </message>
+    <message>
+        <source>X轴第二平台伺服报警</source>
+        <translation>X axis second platform servo alarm</translation>
+    </message>
+    <message>
+        <source>Y轴第二平台正限位有效</source>
+        <translation>Y axis second platform positive limit active</translation>
+    </message>
+    <message>
+        <source>Y轴第二平台负限位有效</source>
+        <translation>Y axis second platform negative limit active</translation>
+    </message>
+    <message>
+        <source>Y轴第二平台伺服报警</source>
+        <translation>Y axis second platform servo alarm</translation>
+    </message>
+    <message>
+        <source>Y2轴第二平台正限位有效</source>
+        <translation>Y2 axis second platform positive limit active</translation>
+    </message>
+    <message>
+        <source>Y2轴第二平台负限位有效</source>
+        <translation>Y2 axis second platform negative limit active</translation>
+    </message>
+    <message>
+        <source>Y2轴第二平台伺服报警</source>
+        <translation>Y2 axis second platform servo alarm</translation>
+    </message>
+    <message>
+        <source>Z轴第二平台正限位有效</source>
+        <translation>Z axis second platform positive limit active</translation>
+    </message>
+    <message>
+        <source>Z轴第二平台负限位有效</source>
+        <translation>Z axis second platform negative limit active</translation>
+    </message>
+    <message>
+        <source>Z轴第二平台伺服报警</source>
+        <translation>Z axis second platform servo alarm</translation>
+    </message>
+    <message>
+        <source>板卡未连接</source>
+        <translation>Card not connected</translation>
+    </message>
+    <message>
+        <source>光栅报警</source>
+        <translation>Light curtain alarm</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止切割！</source>
+        <translation>An alarm stands, cutting is not allowed!</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止操作激光！</source>
+        <translation>An alarm stands, the laser is not allowed!</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止跟随！</source>
+        <translation>An alarm stands, following is not allowed!</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止回原点！</source>
+        <translation>An alarm stands, homing is not allowed!</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止移动！</source>
+        <translation>An alarm stands, moving is not allowed!</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止XJog运动</source>
+        <translation>An alarm stands, X jog is not allowed</translation>
+    </message>
+    <message>
+        <source>当前存在报警，禁止YJog运动</source>
+        <translation>An alarm stands, Y jog is not allowed</translation>
+    </message>
+    <message>
+        <source>伺服报警</source>
+        <translation>servo alarm</translation>
+    </message>
+    <message>
+        <source>未使能报警</source>
+        <translation>not enabled alarm</translation>
+    </message>
+    <message>
+        <source>跟随误差报警</source>
+        <translation>following error alarm</translation>
+    </message>
+    <message>
+        <source>X轴</source>
+        <translation>X axis</translation>
+    </message>
+    <message>
+        <source>Y轴</source>
+        <translation>Y axis</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Y2 axis</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>W轴</source>
+        <translation>W axis</translation>
+    </message>
+    <message>
+        <source>X轴第二平台</source>
+        <translation>X axis second platform</translation>
+    </message>
+    <message>
+        <source>Y轴第二平台</source>
+        <translation>Y axis second platform</translation>
+    </message>
+    <message>
+        <source>Y2轴第二平台</source>
+        <translation>Y2 axis second platform</translation>
+    </message>
+    <message>
+        <source>Z轴第二平台</source>
+        <translation>Z axis second platform</translation>
+    </message>
+    <message>
+        <source>双插补切割中，准备停止</source>
+        <translation>Double interpolation cutting, stopping</translation>
+    </message>
+    <message>
+        <source>双插补切割中，准备暂停</source>
+        <translation>Double interpolation cutting, pausing</translation>
+    </message>
+    <message>
+        <source>非切割中，准备停止</source>
+        <translation>Not cutting, stopping</translation>
+    </message>
+    <message>
+        <source>准备停止回零</source>
+        <translation>Stopping the homing</translation>
+    </message>
+    <message>
+        <source>进入报警状态</source>
+        <translation>Alarm state entered</translation>
+    </message>
+    <message>
+        <source>退出报警状态</source>
+        <translation>Alarm state left</translation>
+    </message>
+    <message>
+        <source>输出口%1不能闪烁，只有板卡输出口0-14可以闪烁</source>
+        <translation>Output %1 cannot blink, only card outputs 0-14 can</translation>
+    </message>
+    <message>
+        <source>激光电压DA没有设置</source>
+        <translation>The laser voltage DA is not set</translation>
+    </message>
+    <message>
+        <source>打开文件是平板配置无法导入切管机</source>
+        <translation>The opened file has a sheet configuration and cannot be imported into a tube machine</translation>
+    </message>
+    <message>
+        <source>打开文件是切管配置无法导入平板机</source>
+        <translation>The opened file has a tube configuration and cannot be imported into a sheet machine</translation>
+    </message>
+    <message>
+        <source>作业文件设置 %1 的值无效，未采用</source>
+        <translation>The job file setting %1 has an invalid value, not taken</translation>
+    </message>
+    <message>
+        <source>作业文件中的平台位置 %1 = %2 超出行程 [%3, %4]，未采用</source>
+        <translation>The platform position %1 = %2 of the job file is beyond the travel [%3, %4], not taken</translation>
+    </message>
+    <message>
+        <source>作业文件修改平台位置 %1：%2 → %3</source>
+        <translation>The job file changes the platform position %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>插补参数无效，不插补: 速度 %1 加速度 %2 系数 %3</source>
+        <translation>Invalid interpolation parameters, no interpolation: speed %1 acceleration %2 factor %3</translation>
+    </message>
+    <message>
+        <source>插补路径含无效数值，不插补</source>
+        <translation>The interpolation path holds invalid values, no interpolation</translation>
+    </message>
+    <message>
+        <source>插补点数过多，不插补: 长度 %1 速度 %2</source>
+        <translation>Too many interpolation points, no interpolation: length %1 speed %2</translation>
+    </message>
+    <message>
+        <source>快速插补参数无效，不插补: 速度 %1 加速度 %2 系数 %3 快速速度 %4</source>
+        <translation>Invalid quick interpolation parameters, no interpolation: speed %1 acceleration %2 factor %3 quick speed %4</translation>
+    </message>
+    <message>
+        <source>不支持的输入</source>
+        <translation>Input not supported</translation>
+    </message>
+    <message>
+        <source>轮廓位置无效, 已忽略:</source>
+        <translation>Invalid contour position, ignored:</translation>
+    </message>
+    <message>
+        <source>补偿失败, 按原轮廓生成路径</source>
+        <translation>Compensation failed, the path follows the original contour</translation>
+    </message>
+    <message>
+        <source>碎料分割参数无效, 未生成分割线:</source>
+        <translation>Invalid scrap splitting parameters, no split lines made:</translation>
+    </message>
+    <message>
+        <source>微连宽度无效, 已忽略:</source>
+        <translation>Invalid micro-joint width, ignored:</translation>
+    </message>
+    <message>
+        <source>补偿值无效, 已忽略:</source>
+        <translation>Invalid compensation value, ignored:</translation>
+    </message>
+    <message>
+        <source>图片加载失败:</source>
+        <translation>Picture not loaded:</translation>
+    </message>
+    <message>
+        <source>图片加载失败: %1</source>
+        <translation>Picture not loaded: %1</translation>
+    </message>
+    <message>
+        <source>垂直校正角度:</source>
+        <translation>Squareness correction angle:</translation>
+    </message>
+    <message>
+        <source>垂直校正角度: %1</source>
+        <translation>Squareness correction angle: %1</translation>
+    </message>
+    <message>
+        <source>垂直校正设置错误</source>
+        <translation>Squareness correction set up wrongly</translation>
+    </message>
+    <message>
+        <source>垂直校正设置错误，无法切割</source>
+        <translation>Squareness correction set up wrongly, cannot cut</translation>
+    </message>
+    <message>
+        <source>路径平滑参数无效，不插补: 速度 %1 加速度 %2 系数 %3</source>
+        <translation>Invalid path smoothing parameters, no interpolation: speed %1 acceleration %2 factor %3</translation>
+    </message>
+    <message>
+        <source>路径含无效坐标，不插补</source>
+        <translation>The path holds invalid coordinates, no interpolation</translation>
+    </message>
+    <message>
+        <source>平滑结果超出加速度或加加速度限制，降速重算: 速度 %1</source>
+        <translation>The smoothed path exceeds the acceleration or jerk limits, computing again slower: speed %1</translation>
+    </message>
+    <message>
+        <source>平滑结果无法满足加速度和加加速度限制，不插补</source>
+        <translation>The smoothed path cannot keep the acceleration and jerk limits, no interpolation</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>Cannot open</translation>
+    </message>
+    <message>
+        <source>进行读取数据</source>
+        <translation>to read data</translation>
+    </message>
+    <message>
+        <source>无法转换</source>
+        <translation>Cannot convert</translation>
+    </message>
+    <message>
+        <source>为有效的时间戳</source>
+        <translation>into a valid time stamp</translation>
+    </message>
+    <message>
+        <source>文件进行写入</source>
+        <translation>file for writing</translation>
+    </message>
+    <message>
+        <source>文件不存在:</source>
+        <translation>File does not exist:</translation>
+    </message>
+    <message>
+        <source>文件不存在: %1</source>
+        <translation>File does not exist: %1</translation>
+    </message>
+    <message>
+        <source>日志清理失败:</source>
+        <translation>Log clean-up failed:</translation>
+    </message>
+    <message>
+        <source>无法删除</source>
+        <translation>Cannot delete</translation>
+    </message>
+    <message>
+        <source>工艺参数颜色文件已损坏，未读取，已保留原文件:</source>
+        <translation>The process parameter colour file is damaged, not read, the file was kept:</translation>
+    </message>
+    <message>
+        <source>工艺参数颜色未保存: 原文件已损坏，已保留</source>
+        <translation>Process parameter colours not saved: the file is damaged and was kept</translation>
+    </message>
+    <message>
+        <source>工艺参数颜色保存成功</source>
+        <translation>Process parameter colours saved</translation>
+    </message>
+    <message>
+        <source>工艺参数颜色保存失败</source>
+        <translation>Process parameter colours not saved</translation>
+    </message>
+    <message>
+        <source>绘图</source>
+        <translation>Drawing</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>报警</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>异常</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>日志数据库已损坏，已移到</source>
+        <translation>The log database is damaged, moved to</translation>
+    </message>
+    <message>
+        <source>并新建</source>
+        <translation>and made anew</translation>
+    </message>
+    <message>
+        <source>日志队列已满，%1 条日志未能保存</source>
+        <translation>The log queue is full, %1 log lines not saved</translation>
+    </message>
+    <message>
+        <source>日志数据库已损坏，已移到 %1 并新建</source>
+        <translation>The log database is damaged, moved to %1 and made anew</translation>
+    </message>
+    <message>
+        <source>日志数据库已损坏，已移到 %1</source>
+        <translation>The log database is damaged, moved to %1</translation>
+    </message>
+    <message>
+        <source>日志查询须在界面线程执行</source>
+        <translation>Log queries must run on the window's thread</translation>
+    </message>
+    <message>
+        <source>当前日志查询失败!</source>
+        <translation>The current log query failed!</translation>
+    </message>
+    <message>
+        <source>计算前瞻时线程停止</source>
+        <translation>Thread stopped while computing the look-ahead</translation>
+    </message>
+    <message>
+        <source>计算前瞻时停止</source>
+        <translation>Stopped while computing the look-ahead</translation>
+    </message>
+    <message>
+        <source>计算中断</source>
+        <translation>Computing interrupted</translation>
+    </message>
+    <message>
+        <source>计算超时</source>
+        <translation>Computing timed out</translation>
+    </message>
+    <message>
+        <source>计算时停止</source>
+        <translation>Stopped while computing</translation>
+    </message>
+    <message>
+        <source>getResponse 失败</source>
+        <translation>getResponse failed</translation>
+    </message>
+    <message>
+        <source>网络断开，请点击系统重连</source>
+        <translation>Network lost, please click system reconnect</translation>
+    </message>
+    <message>
+        <source>Mcc命令 -&gt; %1</source>
+        <translation>Card command -&gt; %1</translation>
+    </message>
+    <message>
+        <source>Mcc回应 &lt;= %1</source>
+        <translation>Card answer &lt;= %1</translation>
+    </message>
+    <message>
+        <source>Mcc命令 -&gt;</source>
+        <translation>Card command -&gt;</translation>
+    </message>
+    <message>
+        <source>Mcc回应 &lt;=</source>
+        <translation>Card answer &lt;=</translation>
+    </message>
+    <message>
+        <source>板卡重接成功!</source>
+        <translation>Card reconnected!</translation>
+    </message>
+    <message>
+        <source>板卡重连超时!</source>
+        <translation>Card reconnect timed out!</translation>
+    </message>
+    <message>
+        <source>固件文件无法读取:</source>
+        <translation>Firmware file cannot be read:</translation>
+    </message>
+    <message>
+        <source>固件文件无法读取: %1</source>
+        <translation>Firmware file cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>固件刷新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>确定将固件 %1 下载到板卡吗？下载期间板卡不响应其他命令。</source>
+        <translation>Download the firmware %1 to the card? The card answers no other command during the download.</translation>
+    </message>
+    <message>
+        <source>固件刷新成功:</source>
+        <translation>Firmware updated:</translation>
+    </message>
+    <message>
+        <source>固件刷新失败:</source>
+        <translation>Firmware update failed:</translation>
+    </message>
+    <message>
+        <source>固件刷新成功: %1</source>
+        <translation>Firmware updated: %1</translation>
+    </message>
+    <message>
+        <source>固件刷新失败: %1</source>
+        <translation>Firmware update failed: %1</translation>
+    </message>
+    <message>
+        <source>轴%1编码器检测失败: 位置无法读取</source>
+        <translation>Axis %1 encoder check failed: the position cannot be read</translation>
+    </message>
+    <message>
+        <source>轴%1编码器检测结束: 板卡无应答</source>
+        <translation>Axis %1 encoder check ended: the card does not answer</translation>
+    </message>
+    <message>
+        <source>轴%1编码器检测结束: 运动超时</source>
+        <translation>Axis %1 encoder check ended: the move timed out</translation>
+    </message>
+    <message>
+        <source>轴%1编码器检测为正向</source>
+        <translation>Axis %1 encoder found positive</translation>
+    </message>
+    <message>
+        <source>轴%1编码器检测为负向</source>
+        <translation>Axis %1 encoder found negative</translation>
+    </message>
+    <message>
+        <source>轴</source>
+        <translation>Axis</translation>
+    </message>
+    <message>
+        <source>编码器检测为正向</source>
+        <translation>encoder found positive</translation>
+    </message>
+    <message>
+        <source>编码器检测为负向</source>
+        <translation>encoder found negative</translation>
+    </message>
+    <message>
+        <source>io翻转不支持该pin</source>
+        <translation>IO toggle does not support this pin</translation>
+    </message>
+    <message>
+        <source>jog运动停止</source>
+        <translation>Jog stopped</translation>
+    </message>
+    <message>
+        <source>电机缓冲区：未打开异常</source>
+        <translation>Motor buffer: not open</translation>
+    </message>
+    <message>
+        <source>电机缓冲区脚本调用失败：</source>
+        <translation>Motor buffer script call failed:</translation>
+    </message>
+    <message>
+        <source>电机缓冲区脚本调用失败</source>
+        <translation>Motor buffer script call failed</translation>
+    </message>
+    <message>
+        <source>电机缓冲区：无效数值</source>
+        <translation>Motor buffer: invalid value</translation>
+    </message>
+    <message>
+        <source>电机缓冲区：板卡拒绝程序（%1行）</source>
+        <translation>Motor buffer: the card refused the program (%1 lines)</translation>
+    </message>
+    <message>
+        <source>坐标系相关轴没有到位且超时</source>
+        <translation>The axes of the coordinate system did not arrive in time</translation>
+    </message>
+    <message>
+        <source>缓冲区异常：运行异常中止</source>
+        <translation>Buffer fault: the run was aborted</translation>
+    </message>
+    <message>
+        <source>缓冲区异常：运行时误触碰%1负限位</source>
+        <translation>Buffer fault: %1 negative limit touched while running</translation>
+    </message>
+    <message>
+        <source>缓冲区异常：运行时误触碰%1正限位</source>
+        <translation>Buffer fault: %1 positive limit touched while running</translation>
+    </message>
+    <message>
+        <source>缓冲区异常：运行时%1掉使能</source>
+        <translation>Buffer fault: %1 lost its enable while running</translation>
+    </message>
+    <message>
+        <source>缓冲区异常：运行时%1掉闭环</source>
+        <translation>Buffer fault: %1 lost its closed loop while running</translation>
+    </message>
+    <message>
+        <source>电机缓冲区：板卡无应答</source>
+        <translation>Motor buffer: the card does not answer</translation>
+    </message>
+    <message>
+        <source>电机缓冲区：等待空闲超时</source>
+        <translation>Motor buffer: waiting for idle timed out</translation>
+    </message>
+    <message>
+        <source>上层插补测试，i10=%1</source>
+        <translation>Upper interpolation test, i10=%1</translation>
+    </message>
+    <message>
+        <source>上层插补测试，i10=</source>
+        <translation>Upper interpolation test, i10=</translation>
+    </message>
+    <message>
+        <source>i10过小，无法插补</source>
+        <translation>i10 too small, cannot interpolate</translation>
+    </message>
+    <message>
+        <source>z轴触发软限位，请注意</source>
+        <translation>The Z axis reached a soft limit, take care</translation>
+    </message>
+    <message>
+        <source>w轴第二平台</source>
+        <translation>W axis second platform</translation>
+    </message>
+    <message>
+        <source>x轴第二平台</source>
+        <translation>X axis second platform</translation>
+    </message>
+    <message>
+        <source>y轴第二平台</source>
+        <translation>Y axis second platform</translation>
+    </message>
+    <message>
+        <source>z轴第二平台</source>
+        <translation>Z axis second platform</translation>
+    </message>
+    <message>
+        <source>z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>轴%1</source>
+        <translation>Axis %1</translation>
+    </message>
+    <message>
+        <source>排样：计算时停止</source>
+        <translation>Nesting: stopped while computing</translation>
+    </message>
+    <message>
+        <source>获取nfp失败</source>
+        <translation>No-fit polygon not obtained</translation>
+    </message>
+    <message>
+        <source>进度%1 %2/%3</source>
+        <translation>Progress %1 %2/%3</translation>
+    </message>
+    <message>
+        <source>图形多段线个数%1过大，自动转成凸包</source>
+        <translation>The shape has too many polylines (%1), turned into its convex hull</translation>
+    </message>
+    <message>
+        <source>排样零件%1的轮廓不可用（%2），已跳过</source>
+        <translation>The outline of nesting part %1 is not usable (%2), skipped</translation>
+    </message>
+    <message>
+        <source>KNestPartGroup无此组合方式</source>
+        <translation>KNestPartGroup has no such combination</translation>
+    </message>
+    <message>
+        <source>间距导致板材消失</source>
+        <translation>The spacing makes the sheet vanish</translation>
+    </message>
+    <message>
+        <source>间距导致板材分裂</source>
+        <translation>The spacing splits the sheet</translation>
+    </message>
+    <message>
+        <source>有图形优化后尺寸过大，自动转成凸包。尺寸： %1</source>
+        <translation>A shape is too large after optimising, turned into its convex hull. Size: %1</translation>
+    </message>
+    <message>
+        <source>转成凸包后尺寸： %1</source>
+        <translation>Size after the convex hull: %1</translation>
+    </message>
+    <message>
+        <source>设置项 &quot;%1&quot; 以明文保存，已改为散列保存</source>
+        <translation>The setting &quot;%1&quot; was stored in clear text, now stored as a hash</translation>
+    </message>
+    <message>
+        <source>设置项 &quot;%1&quot; 不是密码散列形式，已忽略</source>
+        <translation>The setting &quot;%1&quot; is not a password hash, ignored</translation>
+    </message>
+    <message>
+        <source>最近文件列表写入失败:</source>
+        <translation>The recent file list was not written:</translation>
+    </message>
+    <message>
+        <source>数据为Null,操作拦截</source>
+        <translation>The data is null, operation blocked</translation>
+    </message>
+    <message>
+        <source>定位到此位置: the head move is not available yet</source>
+        <translation>Move here: the head move is not available yet</translation>
+    </message>
+    <message>
+        <source>定位到此位置: refused while a job runs</source>
+        <translation>Move here: refused while a job runs</translation>
+    </message>
+    <message>
+        <source>定位到此位置: refused, the axes are not homed</source>
+        <translation>Move here: refused, the axes are not homed</translation>
+    </message>
+    <message>
+        <source>测量长度:%1  横距:%2  竖距:%3</source>
+        <translation>Measured length:%1  horizontal:%2  vertical:%3</translation>
+    </message>
+    <message>
+        <source>切割未完成：%1</source>
+        <translation>Cutting not completed: %1</translation>
+    </message>
+    <message>
+        <source>切割未完成</source>
+        <translation>Cutting not completed</translation>
+    </message>
+    <message>
+        <source>打开文件%1</source>
+        <translation>Open file %1</translation>
+    </message>
+    <message>
+        <source>报警：</source>
+        <translation>Alarm:</translation>
+    </message>
+    <message>
+        <source>需手动复位</source>
+        <translation>reset by hand needed</translation>
+    </message>
+    <message>
+        <source>暂停中</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Homing</translation>
+    </message>
+    <message>
+        <source>回零完成</source>
+        <translation>Homing done</translation>
+    </message>
+    <message>
+        <source>回零中止</source>
+        <translation>Homing aborted</translation>
+    </message>
+    <message>
+        <source>没有加工数据</source>
+        <translation>No cut data</translation>
+    </message>
+    <message>
+        <source>急停按钮</source>
+        <translation>Emergency stop button</translation>
+    </message>
+</context>
+<context>
     <name>KSplitZoneView</name>
     <message>
         <source>分区域输出</source>
