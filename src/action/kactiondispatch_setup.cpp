@@ -8,6 +8,7 @@
 #include "cutting/kcutter.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kcustomoutputmanager.h"
+#include "device/kioclaims.h"
 #include "device/kioconfiger.h"
 #include "device/kinputactionmodel.h"
 #include "device/kiomanager.h"
@@ -79,6 +80,7 @@ void KActionDispatch::init()
         saveSetup();
     if (m_connected) {
         changeLanguage();
+        KIOClaims::claimStored();
         return;
     }
     m_connected = true;
@@ -112,6 +114,9 @@ void KActionDispatch::init()
             KUserSetting::instance()->setIsChangeEntitys(true);
     });
     changeLanguage();
+    // The owners' stored inputs and outputs become theirs in the IO registry,
+    // under the names of the interface language now installed.
+    KIOClaims::claimStored();
 }
 
 void KActionDispatch::deInit()
@@ -639,6 +644,7 @@ bool KActionDispatch::importPlatformConfig(const QString &path)
             m_storedSetup.insert(member, it.value());
         m_refusedSetup.remove(member);
     }
+    KIOClaims::claimStored();
     KMessageService::information(tr("导入配置 "), tr("导入配置成功"), KMessageService::Yes, KMessageService::Yes);
     setMccConfig();
     return true;

@@ -35,6 +35,7 @@
 #include "device/handleboxprocessor.h"
 #include "device/kairdevice.h"
 #include "device/kconfigtools.h"
+#include "device/kcustomoutputmanager.h"
 #include "device/kheightcontroller.h"
 #include "device/klaserdevice.h"
 #include "device/ksplitzoneview.h"
@@ -249,6 +250,8 @@ int main(int argc, char *argv[])
     KDocument::currentDocument()->init();
     step(QStringLiteral("KMotionManager::init"));
     KMotionManager::instance()->init();
+    // The heartbeat output runs from the start, with the settings just loaded.
+    KCustomOutputManager::instance()->startHeartBeat();
     step(QStringLiteral("KVisionView::init"));
     KVisionView::init(KVisionView::instance());
     step(QStringLiteral("KCutter::init"));

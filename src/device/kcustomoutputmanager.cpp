@@ -3,16 +3,22 @@
 #include "kiomanager.h"
 
 #include "motion/kmotionmanager.h"
+#include "settings/kusersetting.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 KCustomOutputManager::KCustomOutputManager(QObject *parent)
     : QAbstractListModel(parent)
 {
     for (int i = 0; i < 16; ++i)
         m_remainPins << i;
+    m_heartBeat.setSingleShot(false);
+    connect(&m_heartBeat, &QTimer::timeout, this, &KCustomOutputManager::heartBeatTick);
 }
 
 KCustomOutputManager::~KCustomOutputManager() = default;
@@ -184,4 +190,47 @@ QJsonArray KCustomOutputManager::encode() const
                                {QStringLiteral("gpioPin"), m_pins.at(i)},
                                {QStringLiteral("isLockSelf"), m_locks.at(i)}});
     return arr;
+}
+
+// ---- heartbeat ----------------------------------------------------------------------
+
+QString KCustomOutputManager::heartBeatOwnerName() const
+{
+    return QCoreApplication::translate("KCustomOutputManager", "心跳输出");
+}
+
+void KCustomOutputManager::startHeartBeat()
+{
+    if (!m_heartBeatStarted) {
+        m_heartBeatStarted = true;
+        KUserSetting *s = KUserSetting::instance();
+        connect(s, &KUserSetting::isEnableHeartBeatChanged, this, &KCustomOutputManager::updateHeartBeat);
+        connect(s, &KUserSetting::heartBeatTimeChanged, this, &KCustomOutputManager::updateHeartBeat);
+        connect(s, &KUserSetting::ioHeartBeatChanged, this, &KCustomOutputManager::updateHeartBeat);
+    }
+    updateHeartBeat();
+}
+
+void KCustomOutputManager::updateHeartBeat()
+{
+    const KUserSetting *s = KUserSetting::instance();
+    const double ms = s->heartBeatTime();
+    // An interval that is not a positive number gives no heartbeat.
+    if (!s->isEnableHeartBeat() || s->ioHeartBeat() == -1 || !std::isfinite(ms) || ms <= 0) {
+        m_heartBeat.stop();
+        return;
+    }
+    const int interval = ms >= double(INT_MAX) ? INT_MAX : std::max(1, int(ms));
+    if (m_heartBeat.isActive() && m_heartBeat.interval() == interval)
+        return;
+    m_heartBeat.start(interval);
+}
+
+void KCustomOutputManager::heartBeatTick()
+{
+    const int out = KUserSetting::instance()->ioHeartBeat();
+    if (out == -1)
+        return;
+    KMotionManager *m = KMotionManager::instance();
+    m->setOutputPinState(out, !m->getOutputPinState(out));
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 // The operator's own named outputs, switched from buttons in the main window:
@@ -39,6 +40,16 @@ public:
     void decode(const QJsonArray &array);
     QJsonArray encode() const;
 
+    // The heartbeat output of the same settings page: while isEnableHeartBeat
+    // is set, heartBeatTime is above 0 and ioHeartBeat is assigned, the output
+    // is inverted every heartBeatTime ms. Follows the three settings from the
+    // call on (start-up calls it once).
+    void startHeartBeat();
+    bool isHeartBeatRunning() const { return m_heartBeat.isActive(); }
+    int heartBeatInterval() const { return m_heartBeat.interval(); }
+    // The name the heartbeat output is claimed under in the IO registry.
+    Q_INVOKABLE QString heartBeatOwnerName() const;
+
 public slots:
     void add();
     void add(QString name, int gpioPin, bool isLockSelf);
@@ -62,10 +73,14 @@ signals:
 
 private:
     void append(const QString &name, int pin, bool lock);
+    void updateHeartBeat();
+    void heartBeatTick();
 
     int m_currentIndex = 0;
     QVariantList m_remainPins;
     QStringList m_names;
     QList<int> m_pins;
     QList<bool> m_locks;
+    QTimer m_heartBeat;
+    bool m_heartBeatStarted = false;
 };

@@ -196,10 +196,10 @@ function dialogFiles() {
 }
 
 // The dialogs created with the window rather than when first opened: the
-// platform configuration tool, whose IO pages claim the stored input and output numbers
-// (input actions, the emergency-stop and gas alarms, the handwheel) when
-// they are built, and the report's progress window, which the report sheet
-// opens by a signal.
+// report's progress window, which the report sheet opens by a signal. (The
+// inputs and outputs the configuration pages assign are claimed by the setup
+// load, and the heartbeat runs in the custom-output manager, so the
+// configuration tool waits until it is opened.)
 function dialogAtStart(name) {
-    return name === "ConfigDialog" || name === "ReportProgressBar"
+    return name === "ReportProgressBar"
 }

@@ -216,10 +216,8 @@ ApplicationWindow {
     KLoader { id: warningHandler; source: "qrc:/src/resource/WarningHandler.qml" }
 
     // ---- one loader per dialog ----
-    // A dialog is created when it is first opened (dialog(name)); those whose
-    // creation sets up what the machine needs from the start (the IO pages
-    // claiming their inputs, the emergency-stop and gas alarms among them;
-    // a window opened by a signal) are created with the window.
+    // A dialog is created when it is first opened (dialog(name)); a window
+    // opened by a signal is created with the window.
     Repeater {
         id: dialogLoaders
         model: MainLogic.dialogFiles()

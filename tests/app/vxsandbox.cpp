@@ -58,6 +58,29 @@ bool VarnexSandbox::writeSettings(const QJsonObject &userSetting)
 {
     QJsonObject document;
     document.insert(QStringLiteral("userSetting"), userSetting);
+    return writeSetup(document);
+}
+
+QJsonObject VarnexSandbox::readSetup() const
+{
+    const QString connection = QUuid::createUuid().toString();
+    QJsonObject doc;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(startDir()).filePath(QStringLiteral("Varnex.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT jsonData FROM VarnexJsonData ORDER BY id LIMIT 1")) && q.next())
+                doc = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return doc;
+}
+
+bool VarnexSandbox::writeSetup(const QJsonObject &document)
+{
     const QString json = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
     const QString connection = QUuid::createUuid().toString();
     bool ok = false;

@@ -40,6 +40,10 @@ public:
     // Varnex.db in the start directory with a platform setup document whose
     // member userSetting is the given object (so no first-start questions).
     bool writeSettings(const QJsonObject &userSetting);
+    // The same with a whole platform setup document.
+    bool writeSetup(const QJsonObject &document);
+    // The platform setup document stored in Varnex.db (empty when none).
+    QJsonObject readSetup() const;
     // recentFiles.dat in the data folder.
     bool writeRecentFiles(const QStringList &files);
     // A scripted answer of the simulated card for the next runs.

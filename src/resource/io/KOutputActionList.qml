@@ -102,22 +102,10 @@ Item {
                     number: userSetting.ioHeartBeat
                     requestIO: function(last, cur) {
                         userSetting.ioHeartBeat = cur
-                        return qsTr("心跳输出")
+                        return customOutputManager.heartBeatOwnerName()
                     }
                 }
             }
-        }
-    }
-    // The heartbeat: the output toggles once per interval while enabled.
-    Timer {
-        id: heartBeat
-        repeat: true
-        interval: Math.max(1, userSetting.heartBeatTime)
-        running: userSetting.isEnableHeartBeat && userSetting.heartBeatTime !== 0 && userSetting.ioHeartBeat !== -1
-        onTriggered: {
-            var out = userSetting.ioHeartBeat
-            if (out !== -1)
-                motionManager.setOutputPinState(out, !motionManager.getOutputPinState(out))
         }
     }
 }

@@ -2979,6 +2979,13 @@
     </message>
 </context>
 <context>
+    <name>KCustomOutputManager</name>
+    <message>
+        <source>心跳输出</source>
+        <translation>Выход пульса</translation>
+    </message>
+</context>
+<context>
     <name>KHandleBoxActionMenu</name>
     <message>
         <source>无动作</source>

@@ -472,6 +472,13 @@ to prevent a runaway! </translation>
     </message>
 </context>
 <context>
+    <name>KCustomOutputManager</name>
+    <message>
+        <source>心跳输出</source>
+        <translation>Heartbeat output</translation>
+    </message>
+</context>
+<context>
     <name>KAutoPLCManager</name>
     <message>
         <source>系统内置PLC</source>

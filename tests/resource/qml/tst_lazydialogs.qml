@@ -5,10 +5,9 @@ import Varnex 1.0
 import "qrc:/src/resource/MainLogic.js" as MainLogic
 
 // The main window creates its dialogs when they are first opened, except the
-// ones whose creation sets up the machine (the configuration tool with the IO
-// pages that claim the alarm and action inputs, the report's progress window
-// opened by a signal): every dialog is there on demand and opens and closes
-// from the window.
+// report's progress window, which a signal opens: every dialog is there on
+// demand and opens and closes from the window. The configuration tool too
+// waits until it is opened.
 TestCase {
     id: test
     name: "LazyDialogs"
@@ -45,9 +44,8 @@ TestCase {
         var files = MainLogic.dialogFiles()
         for (var i = 0; i < files.length; ++i)
             compare(activeAtStart[files[i]], MainLogic.dialogAtStart(files[i]), files[i])
-        // The IO pages' claims are in place before the settings are opened.
-        verify(loaderOf("ConfigDialog").item !== null)
-        verify(findChild(loaderOf("ConfigDialog").item.contentItem, "pages") !== null)
+        verify(!activeAtStart["ConfigDialog"], "the configuration tool waits until it is opened")
+        verify(activeAtStart["ReportProgressBar"])
     }
 
     function test_everyDialogOpensAndCloses_data() {
