@@ -91,11 +91,7 @@ void registerQmlTypes()
         // Our genetic run, shown and started in the nesting debug window.
         qmlRegisterSingletonInstance("Varnex", 1, 0, "NestGA", KNestGeneticRunner::instance());
         // The operator's language for the program's Chinese lines where a window shows them.
-        // One object for every engine (a test may make several), owned by none.
-        qmlRegisterSingletonType<KShownText>("Varnex", 1, 0, "KShownText", [](QQmlEngine *, QJSEngine *) -> QObject * {
-            QQmlEngine::setObjectOwnership(KShownText::instance(), QQmlEngine::CppOwnership);
-            return KShownText::instance();
-        });
+        KShownText::registerQmlType();
         qmlRegisterType<CuttingModeType>("Varnex", 1, 0, "CuttingModeType");
         // The window's warning monitor item (WarningHandler's "Warnings").
         qmlRegisterType<KWarningsItem>("Varnex", 1, 0, "KWarningsItem");

@@ -1,6 +1,7 @@
 #include "kshowntext.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QVector>
 
@@ -687,6 +688,19 @@ KShownText *KShownText::instance()
 {
     static KShownText shown;
     return &shown;
+}
+
+void KShownText::registerQmlType()
+{
+    static const bool registered = [] {
+        // One object for every engine (a test may make several), owned by none.
+        qmlRegisterSingletonType<KShownText>("Varnex", 1, 0, "KShownText", [](QQmlEngine *, QJSEngine *) -> QObject * {
+            QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+            return instance();
+        });
+        return true;
+    }();
+    Q_UNUSED(registered)
 }
 
 QString KShownText::translate(const QString &text)

@@ -17,6 +17,8 @@ class KShownText : public QObject
     Q_OBJECT
 public:
     static KShownText *instance();
+    // The QML singleton KShownText of module "Varnex" 1.0 (once per process).
+    static void registerQmlType();
 
     // The text in the installed language; the text itself when no
     // translation is installed or none fits.

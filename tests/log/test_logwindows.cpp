@@ -6,6 +6,7 @@
 #include "log/kloginformationmodel.h"
 #include "log/klogrecord.h"
 #include "settings/kmessageservice.h"
+#include "settings/kshowntext.h"
 #include "settings/kusersetting.h"
 
 #include <QQmlComponent>
@@ -58,6 +59,8 @@ void TestLogWindows::initTestCase()
     root->setContextProperty("logInformationModel", KLogInformationModel::instance());
     root->setContextProperty("verInfo", KVersionInfo::instance());
     root->setContextProperty("userSetting", KUserSetting::instance());
+    // The log window shows its rows through the window's text look-up.
+    KShownText::registerQmlType();
 }
 
 void TestLogWindows::cleanupTestCase()

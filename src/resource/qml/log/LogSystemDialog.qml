@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
+import Varnex 1.0
 
 // The log window: the runs of the program as a month / day / run tree on the
 // left, the rows of the chosen run on the right.
@@ -207,7 +208,8 @@ ApplicationWindow {
                             }
                         }
                         Text {
-                            text: msgData
+                            // stored as the program wrote it, shown in the operator's language
+                            text: KShownText.text(msgData || "")
                             font.pixelSize: 12
                             color: root.typeColors[Math.max(0, Math.min(3, msgType))]
                         }
@@ -246,7 +248,7 @@ ApplicationWindow {
                     width: parent.width - 12
                     elide: Text.ElideRight
                     font.pixelSize: 12
-                    text: rowList.count >= 0 ? logInformationModel.getCurSelContent(logRecord.logSelectIndex) : ""
+                    text: rowList.count >= 0 ? KShownText.text(logInformationModel.getCurSelContent(logRecord.logSelectIndex)) : ""
                 }
             }
         }
