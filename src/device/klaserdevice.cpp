@@ -167,11 +167,13 @@ void KLaserDevice::init()
     setFreqValue(s->spotLaserFreq());
     setPowerValue(s->spotLaserPower());
     setDutyValue(s->spotLaserDuty());
-    // After the connection attempt, so that an opened source gets them.
-    m_queue.drain(2000);
-    setFpd(false);
+    // The parameters and the closed shutter go to the source after the
+    // connection attempt, in the device's queue: start-up does not wait for
+    // a serial source's replies; each command reports its result when it
+    // comes (a shutter that did not close is logged and shown as open).
+    setFpd(true);
     setLaserGate(false);
-    setGate(false);
+    setGate(true);
     laserOff(0);
 }
 
