@@ -6,8 +6,6 @@ build="${VARNEX_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 cd "$build"
-# A test that fails is run up to twice more before the run fails: a few tests wait
-# on simulated hardware and can miss a deadline on a heavily loaded machine,
-# and the line-nest tester still gives a different layout now and then (an
-# open fault of its parallel search).
-ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:3 "$@"
+# A test that fails is run once more before the run fails: a few tests wait
+# on simulated hardware and can miss a deadline on a heavily loaded machine.
+ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"

@@ -34,7 +34,12 @@ KNestItem preparedForm(const KNestItem &part, const PartAttribute &attribute)
     }
     if (!form || form->outline().outer.isEmpty() || !std::isfinite(attribute.angle))
         return form;
-    return form->rotated(outerCentre(form), attribute.angle);
+    // Turned by the angle as the no-fit-polygon keys hold it (four
+    // decimals): a form turned by a finer angle would differ from the shape
+    // its keys stand for by up to 1e-6 of its size, enough to let touching
+    // copies overlap.
+    const double angle = QString::asprintf("%.4lf", attribute.angle).toDouble();
+    return form->rotated(outerCentre(form), angle);
 }
 
 // ---- trial ---------------------------------------------------------------------------
@@ -67,7 +72,9 @@ void PartAttributeTrial::run(const bool *stop)
         sheet->appendPlacements(placed);
         if (m_progress) {
             const double h = sheet->placements().last().bounds.height();
-            m_progress(sheet, sheetHeight > 0.0 ? h / sheetHeight : 1.0);
+            // A part touching the top edge can reach past it by the
+            // clipping grid's rounding: the ratio stays at most 1.
+            m_progress(sheet, sheetHeight > 0.0 ? std::min(1.0, h / sheetHeight) : 1.0);
         }
     }
     if (m_progress)

@@ -34,6 +34,39 @@ void splitItemKey(const QString& piece, QString& name, double& angle)
         angle = 0.0;
 }
 
+double keyAngleOf(const KNestAbstractPart& item)
+{
+    QString name;
+    double angle = 0.0;
+    splitItemKey(item.cacheKey(), name, angle);
+    return angle;
+}
+
+QString itemKey(const QString& name, double angle)
+{
+    return QString::asprintf("%s_%.4lf", name.toUtf8().constData(), angle);
+}
+
+// The angle as a key holds it: four decimals.
+double keyAngle(double angle)
+{
+    return QString::asprintf("%.4lf", angle).toDouble();
+}
+
+bool isUnturned(double angle)
+{
+    return QString::asprintf("%.4lf", angle) == QLatin1String("0.0000");
+}
+
+// The build shape turned to a key's angle about its own reference point,
+// which stays where it is.
+KNestOutline shapeAt(const KNestItemBase& base, double angle)
+{
+    if (isUnturned(angle))
+        return base.outline;
+    return rotatedOutline(base.outline, base.reference, angle);
+}
+
 double outlineSize(const KNestOutline& o)
 {
     const QRectF r = o.outer.boundingRect();
@@ -57,13 +90,17 @@ void KNestNfpCache::clear()
     m_stats = Statistics();
 }
 
-QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint)
+QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint, KNestBaseHandle* base)
 {
     QMutexLocker lock(&m_mutex);
-    QList<QPair<quint64, QString>>& shapes = m_names[name];
-    for (const auto& s : shapes)
-        if (s.first == fingerprint)
-            return s.second;
+    QList<Shape>& shapes = m_names[name];
+    for (const Shape& s : shapes)
+        if (s.fingerprint == fingerprint) {
+            if (base && s.base)
+                *base = s.base;
+            return s.name;
+        }
+    const KNestBaseHandle b = base ? *base : KNestBaseHandle();
     QString unique = name;
     if (!shapes.isEmpty()) {
         // A name that another shape holds: the first free "name#n".
@@ -72,9 +109,9 @@ QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint)
             if (!m_names.contains(unique))
                 break;
         }
-        m_names[unique].append(qMakePair(fingerprint, unique));
+        m_names[unique].append(Shape{fingerprint, unique, b});
     }
-    m_names[name].append(qMakePair(fingerprint, unique));
+    m_names[name].append(Shape{fingerprint, unique, b});
     return unique;
 }
 
@@ -176,7 +213,11 @@ NfpEntry KNestNfpCache::innerNfp(const KNestAbstractPart& sheet, const KNestAbst
     NfpEntry found;
     if (lookup(key, found))
         return found;
-    const NfpEntry n = sheet.outline().innerNfp(part.outline().outer);
+    // The positions of the part's reference point only depend on its shape
+    // around that point: the build shape at the key's angle gives them.
+    const KNestBaseHandle base = part.base();
+    const NfpEntry n = base ? sheet.outline().innerNfp(shapeAt(*base, keyAngleOf(part)).outer)
+                            : sheet.outline().innerNfp(part.outline().outer);
     {
         QMutexLocker lock(&m_mutex);
         ++m_stats.computed;
@@ -193,6 +234,71 @@ NfpEntry KNestNfpCache::innerNfp(const KNestItem& sheet, const KNestItem& part)
 }
 
 NfpEntry KNestNfpCache::outerNfp(const KNestAbstractPart& a, const KNestAbstractPart& b)
+{
+    if (!a.base() || !b.base())
+        return legacyOuterNfp(a, b);
+    QString nameA, nameB;
+    double angleA = 0.0, angleB = 0.0;
+    splitItemKey(a.cacheKey(), nameA, angleA);
+    splitItemKey(b.cacheKey(), nameB, angleB);
+    return relativeOuterNfp(nameA, angleA, a.base(), nameB, angleB, b.base()).translated(a.referencePoint());
+}
+
+NfpEntry KNestNfpCache::relativeOuterNfp(const QString& nameA, double angleA, const KNestBaseHandle& baseA,
+                                         const QString& nameB, double angleB, const KNestBaseHandle& baseB)
+{
+    const QString key = QStringLiteral("%1 outerNfp %2").arg(itemKey(nameA, angleA), itemKey(nameB, angleB));
+    NfpEntry found;
+    if (lookup(key, found))
+        return found;
+
+    if (!isUnturned(angleA)) {
+        // Both turned by A's angle: the pair with A unturned, at the same
+        // relative turn (angles taken modulo 360), turned by A's angle.
+        const double turnA = std::fmod(angleA, 360.0);
+        const double relative = keyAngle(std::fmod(angleB, 360.0) - turnA);
+        const NfpEntry root = relativeOuterNfp(nameA, 0.0, baseA, nameB, relative, baseB);
+        const NfpEntry result = root.rotated(QPointF(0, 0), turnA);
+        {
+            QMutexLocker lock(&m_mutex);
+            ++m_stats.twins;
+        }
+        store(key, result);
+        return result;
+    }
+
+    bool membersBuilt = !baseA->members.isEmpty();
+    for (const KNestItem& m : baseA->members)
+        membersBuilt = membersBuilt && m && m->base();
+    if (membersBuilt) {
+        // A group: the union of the polygons of its first and last members,
+        // where they lie in the group as built.
+        auto memberNfp = [&](const KNestItem& m) {
+            QString name;
+            double angle = 0.0;
+            splitItemKey(m->cacheKey(), name, angle);
+            return relativeOuterNfp(name, angle, m->base(), nameB, angleB, baseB)
+                .translated(m->referencePoint() - baseA->reference);
+        };
+        const NfpEntry c = uniteNfpEntries(memberNfp(baseA->members.first()), memberNfp(baseA->members.last()));
+        store(key, c);
+        return c;
+    }
+
+    const KNestOutline& oa = baseA->outline;
+    const KNestOutline ob = shapeAt(*baseB, angleB);
+    const QPair<KNestOutline, KNestOutline> s = simplifyPairForNfp(oa, ob);
+    NfpEntry n = KNest::outerNfp(s.first, s.second);
+    n = n.translated(baseB->reference - referencePoint(s.second.outer) - baseA->reference);
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_stats.computed;
+    }
+    store(key, n);
+    return n;
+}
+
+NfpEntry KNestNfpCache::legacyOuterNfp(const KNestAbstractPart& a, const KNestAbstractPart& b)
 {
     const QString key = QStringLiteral("%1 outerNfp %2").arg(a.cacheKey(), b.cacheKey());
     const QPointF ra = a.referencePoint();

@@ -11,6 +11,15 @@
 // "<fixed key> outerNfp <moving key>", with item keys "name_angle" (angle at
 // four decimals). Parts built under one name with different shapes in one
 // run get distinct key names ("name#2", ...), so they never share an NFP.
+//
+// Many threads fill the cache at once, and copies of one item that share a
+// key differ in their last bits (placed elsewhere, turned along another
+// path). So that a run's result depends on its input alone, the value of a
+// key is computed from the key and the items' build shapes only (their
+// base records), never from the copy that asked: the shapes are turned to
+// the key's angles, and a pair whose fixed item is turned is always derived
+// from the pair with the fixed item unturned, by the same rotation. Two
+// threads that miss the same key then compute the same polygon.
 
 #include "knestoutline.h"
 #include "knestpart.h"
@@ -48,7 +57,9 @@ public:
 
     // The name a part's keys carry: the part's own name, or that name with
     // "#n" when another shape already holds it in this run.
-    QString keyName(const QString& name, quint64 fingerprint);
+    // With base, the first build shape registered for that name and shape
+    // replaces *base, so every part of one key computes from one record.
+    QString keyName(const QString& name, quint64 fingerprint, KNest::KNestBaseHandle* base = nullptr);
 
     // Lookups since the last clear, and how many found their key.
     struct Statistics
@@ -68,6 +79,17 @@ private:
         double angleB;
         QString key;
     };
+    struct Shape
+    {
+        quint64 fingerprint;
+        QString name;
+        KNest::KNestBaseHandle base;
+    };
+    // The outer NFP of key "nameA_angleA outerNfp nameB_angleB" from the
+    // build shapes, relative to the fixed item's reference point.
+    KNest::NfpEntry relativeOuterNfp(const QString& nameA, double angleA, const KNest::KNestBaseHandle& baseA,
+                                     const QString& nameB, double angleB, const KNest::KNestBaseHandle& baseB);
+    KNest::NfpEntry legacyOuterNfp(const KNest::KNestAbstractPart& a, const KNest::KNestAbstractPart& b);
     void indexKey(const QString& key);
     bool lookup(const QString& key, KNest::NfpEntry& out);
     void store(const QString& key, const KNest::NfpEntry& entry);
@@ -77,7 +99,7 @@ private:
     // Outer keys by their two names, ordered by the difference of their
     // angles (modulo 360): a twin search is one range lookup.
     QHash<QPair<QString, QString>, QMultiMap<double, TwinRecord>> m_twins;
-    QHash<QString, QList<QPair<quint64, QString>>> m_names;
+    QHash<QString, QList<Shape>> m_names;
     Statistics m_stats;
 };
 

@@ -186,7 +186,11 @@ KNestPartBasic::KNestPartBasic(const QString& name, const KEntityHandle& partEnt
     if (m_defect.isEmpty())
         m_defect = outlineDefect(m_outline);
     m_area = m_outline.netArea();
-    m_keyName = KNestNfpCache::instance().keyName(m_name, outlineFingerprint(m_outline));
+    auto* base = new KNestItemBase;
+    base->outline = m_outline;
+    base->reference = KNest::referencePoint(m_outline.outer);
+    m_base = KNestBaseHandle(base);
+    m_keyName = KNestNfpCache::instance().keyName(m_name, outlineFingerprint(m_outline), &m_base);
 }
 
 QString KNestPartBasic::outlineDefect(const KNestOutline& outline)
@@ -233,6 +237,7 @@ KNestItem KNestPartBasic::clone() const
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
+    p->m_base = m_base;
     p->m_outline = m_outline;
     p->m_area = m_area;
     p->m_angle = m_angle;
@@ -250,6 +255,7 @@ KNestItem KNestPartBasic::rotated(const QPointF& centre, double degrees) const
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
+    p->m_base = m_base;
     p->m_outline = rotatedOutline(m_outline, centre, degrees);
     p->m_area = m_area;
     p->m_angle = accumulatedAngle(m_angle, degrees);
@@ -265,6 +271,7 @@ KNestItem KNestPartBasic::translated(const QPointF& offset) const
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
+    p->m_base = m_base;
     p->m_outline = translatedOutline(m_outline, offset);
     p->m_area = m_area;
     p->m_angle = m_angle;
@@ -401,6 +408,11 @@ void KNestPartGroup::combine(const KNestItem& a, const KNestItem& b, int rotatio
     m_outline = mergeOutlines(a2->outline(), b2->outline());
     m_name = QStringLiteral("(%1,%2)-%3").arg(a2->cacheKey(), b2->cacheKey()).arg(combineMode);
     m_area = m_outline.netArea();
+    auto* base = new KNestItemBase;
+    base->outline = m_outline;
+    base->reference = KNest::referencePoint(m_outline.outer);
+    base->members = m_members;
+    m_base = KNestBaseHandle(base);
 }
 
 KNestPartGroup::Placement KNestPartGroup::search(int mode, const KNestItem& a, const KNestItem& b, int steps,
@@ -503,6 +515,7 @@ KNestItem KNestPartGroup::clone() const
     g->m_outline = m_outline;
     g->m_area = m_area;
     g->m_partTotal = m_partTotal;
+    g->m_base = m_base;
     g->m_angle = m_angle;
     for (const KNestItem& m : m_members)
         g->m_members.append(m->clone());
@@ -516,6 +529,7 @@ KNestItem KNestPartGroup::rotated(const QPointF& centre, double degrees) const
     g->m_outline = rotatedOutline(m_outline, centre, degrees);
     g->m_area = m_area;
     g->m_partTotal = m_partTotal;
+    g->m_base = m_base;
     g->m_angle = accumulatedAngle(m_angle, degrees);
     for (const KNestItem& m : m_members)
         g->m_members.append(m->rotated(centre, degrees));
@@ -529,6 +543,7 @@ KNestItem KNestPartGroup::translated(const QPointF& offset) const
     g->m_outline = translatedOutline(m_outline, offset);
     g->m_area = m_area;
     g->m_partTotal = m_partTotal;
+    g->m_base = m_base;
     g->m_angle = m_angle;
     for (const KNestItem& m : m_members)
         g->m_members.append(m->translated(offset));

@@ -25,6 +25,22 @@ enum KNestItemType { PartBasic = 0, PartGroup = 1, Sheet = 2 };
 
 namespace KNest {
 
+class KNestAbstractPart;
+
+// The shape a part or group was built with, shared by every copy made from
+// it (clones, turned and moved copies). The no-fit-polygon cache computes
+// the polygons of a key from this record alone, so what it stores never
+// depends on which copy, placed where and turned along which path, asked
+// first.
+struct KNestItemBase
+{
+    KNestOutline outline; // as built, at angle 0
+    QPointF reference;    // its reference point
+    // A group's members as built.
+    QList<QSharedPointer<KNestAbstractPart>> members;
+};
+using KNestBaseHandle = QSharedPointer<const KNestItemBase>;
+
 class KNestAbstractPart
 {
 public:
@@ -55,6 +71,12 @@ public:
 
     // Start point of the first edge of the outer contour.
     QPointF referencePoint() const;
+
+    // The shape the item was built with; null for sheets and hand-made items.
+    KNestBaseHandle base() const { return m_base; }
+
+protected:
+    KNestBaseHandle m_base;
 };
 
 using KNestItem = QSharedPointer<KNestAbstractPart>;

@@ -116,6 +116,12 @@ NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
     return out;
 }
 
+// How far a position may lie beside a region's edge and still count as on
+// it: two steps of the clipping grid, the rounding a touching position
+// picks up. Placed outlines then overlap by at most that depth along their
+// contact, the sliver the placement check allows as rounding.
+const double regionEdgeTolerance = 2e-7;
+
 bool regionAdmits(const NfpEntry& region, const QPointF& p)
 {
     if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
@@ -127,7 +133,7 @@ bool regionAdmits(const NfpEntry& region, const QPointF& p)
             inside = !inside;
         const int n = poly.size();
         for (int i = 0; i < n; ++i)
-            if (pointSegmentDistance(p, poly[i], poly[(i + 1) % n]) <= 1e-6)
+            if (pointSegmentDistance(p, poly[i], poly[(i + 1) % n]) <= regionEdgeTolerance)
                 return true;
     }
     return inside;
@@ -143,7 +149,7 @@ bool regionInterior(const NfpEntry& entry, const QPointF& p)
             inside = !inside;
         const int n = poly.size();
         for (int i = 0; i < n; ++i)
-            if (pointSegmentDistance(p, poly[i], poly[(i + 1) % n]) <= 1e-6)
+            if (pointSegmentDistance(p, poly[i], poly[(i + 1) % n]) <= regionEdgeTolerance)
                 return false;
     }
     return inside;

@@ -93,6 +93,35 @@ QStringList layout(const QList<KNestItem> &sheets)
     return out;
 }
 
+// Every placement to the last bit: copies that share a no-fit-polygon key
+// must see the same polygon whichever thread computed it first.
+QStringList exactLayout(const QList<KNestItem> &sheets)
+{
+    QStringList out;
+    for (const KNestItem &s : sheets) {
+        const auto *sh = static_cast<KNestSheet *>(s.data());
+        for (const PlacementInfo &p : sh->placements()) {
+            const QPointF r = p.part->referencePoint();
+            out.append(QString::asprintf("%s %s %.17g %.17g %.17g", qPrintable(sh->name()),
+                                         qPrintable(p.part->cacheKey()), r.x(), r.y(), p.part->angle()));
+        }
+    }
+    return out;
+}
+
+// Stars whose characteristic angles are not whole degrees, an L shape that
+// pairs into groups, and a convex part: a job whose searches share many keys.
+QList<KNestPartPair> mixedJob()
+{
+    std::mt19937 rng(1234);
+    QList<KNestPartPair> parts;
+    for (int i = 0; i < 5; ++i)
+        parts.append({part(QString("s%1").arg(i), NestTest::starShape(rng, 5 + i, 15 + 2 * i)), 4});
+    parts.append({part("L", lShape(25)), 6});
+    parts.append({part("C", NestTest::convexShape(rng, 7, 18)), 5});
+    return parts;
+}
+
 void checkAll(const QList<KNestItem> &sheets, double partGap)
 {
     for (const KNestItem &s : sheets) {
@@ -133,6 +162,10 @@ private slots:
     void stopInPlacingPhaseEndsWithinOnePlacement();
     void callbackThrowKeepsPlacements();
     void sameInputSameResult();
+    void sameLayoutOnAnyThreadCount_data();
+    void sameLayoutOnAnyThreadCount();
+    void testerRanksAlikeOnAnyThreadCount_data();
+    void testerRanksAlikeOnAnyThreadCount();
     void mixedFamiliesAreValid();
     void manyPartTypesFinish();
 };
@@ -502,6 +535,93 @@ void TestLineNest::sameInputSameResult()
             QCOMPARE(now, first);
     }
     QVERIFY(!first.isEmpty());
+}
+
+void TestLineNest::sameLayoutOnAnyThreadCount_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("calling thread alone") << 0 << 1;
+    QTest::newRow("two threads") << 2 << 3;
+    QTest::newRow("eight threads") << 8 << 4;
+    QTest::newRow("more threads than tasks") << 64 << 2;
+}
+
+void TestLineNest::sameLayoutOnAnyThreadCount()
+{
+    QFETCH(int, threads);
+    QFETCH(int, runs);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    static QStringList reference;
+    if (reference.isEmpty()) {
+        KNestExec_LineNest exec(mixedJob(), {{sheet("S", 300, 200), 2}});
+        bool stop = false;
+        exec.run(&stop);
+        reference = exactLayout(exec.sheets());
+        checkAll(exec.sheets(), -1);
+    }
+    QVERIFY(reference.size() > 20);
+    pool->setMaxThreadCount(threads);
+    for (int run = 0; run < runs; ++run) {
+        KNestExec_LineNest exec(mixedJob(), {{sheet("S", 300, 200), 2}});
+        bool stop = false;
+        exec.run(&stop);
+        const QStringList now = exactLayout(exec.sheets());
+        if (now != reference) {
+            pool->setMaxThreadCount(before);
+            int i = 0;
+            while (i < now.size() && i < reference.size() && now[i] == reference[i])
+                ++i;
+            QFAIL(qPrintable(QString("run %1 differs at placement %2: %3 / %4")
+                                 .arg(run)
+                                 .arg(i)
+                                 .arg(i < now.size() ? now[i] : QString("-"),
+                                      i < reference.size() ? reference[i] : QString("-"))));
+        }
+    }
+    pool->setMaxThreadCount(before);
+}
+
+void TestLineNest::testerRanksAlikeOnAnyThreadCount_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("calling thread alone") << 0;
+    QTest::newRow("eight threads") << 8;
+}
+
+void TestLineNest::testerRanksAlikeOnAnyThreadCount()
+{
+    // Every candidate's filled sheet, in ranked order, is the same in every
+    // run: the candidates share the polygons of one part at equal angles.
+    QFETCH(int, threads);
+    auto ranked = [] {
+        KNestAttributeTester tester(part("L", lShape(20)), sheet("v", 200, 200), 4);
+        tester.buildAttributes();
+        bool stop = false;
+        tester.startTest(&stop);
+        QStringList out;
+        for (const PartAttributeResult &r : tester.results()) {
+            out << QString::asprintf("%d %.17g %d", r.attribute.groupMode, r.attribute.angle, r.placedCount);
+            if (r.sheet)
+                out += exactLayout({r.sheet});
+        }
+        return out;
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    KNestNfpCache::instance().clear();
+    const QStringList first = ranked();
+    pool->setMaxThreadCount(threads);
+    for (int run = 0; run < 4; ++run) {
+        KNestNfpCache::instance().clear();
+        const QStringList now = ranked();
+        if (now != first) {
+            pool->setMaxThreadCount(before);
+            QFAIL(qPrintable(QString("run %1 ranks or fills differently").arg(run)));
+        }
+    }
+    pool->setMaxThreadCount(before);
 }
 
 void TestLineNest::mixedFamiliesAreValid()

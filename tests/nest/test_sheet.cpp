@@ -95,6 +95,8 @@ private slots:
     void groupEndLeavesSpaceUsable();
     void limitedBreaksGroups();
     void hostileItems();
+    void regionEdgeBand_data();
+    void regionEdgeBand();
 
     void jobsAreValid_data();
     void jobsAreValid();
@@ -482,6 +484,35 @@ void TestSheet::hostileItems()
     QVERIFY(!feasibleRegion(bad, {}).hasPoints());
     QVERIFY(!regionAdmits(NfpEntry(), QPointF(0, 0)));
     QVERIFY(!regionAdmits(s.freeRegion(part(QStringLiteral("q"), rectPoints(0, 0, 5, 5)), nullptr), QPointF(kNan, 1)));
+}
+
+void TestSheet::regionEdgeBand_data()
+{
+    // A 10 x 10 square region; positions beside its right edge at x = 10.
+    QTest::addColumn<double>("x");
+    QTest::addColumn<bool>("admitted");
+    QTest::addColumn<bool>("interior");
+    QTest::newRow("inside") << 5.0 << true << true;
+    QTest::newRow("on the edge") << 10.0 << true << false;
+    QTest::newRow("one grid step out") << 10.0 + 1e-7 << true << false;
+    QTest::newRow("one grid step in") << 10.0 - 1e-7 << true << false;
+    // Beyond two grid steps a position overlaps more than rounding: a copy
+    // placed there is refused by the placement check along a long contact.
+    QTest::newRow("five grid steps out") << 10.0 + 5e-7 << false << false;
+    QTest::newRow("five grid steps in") << 10.0 - 5e-7 << true << true;
+    QTest::newRow("a micrometre out") << 10.0 + 1e-6 << false << false;
+    QTest::newRow("a micrometre in") << 10.0 - 1e-6 << true << true;
+}
+
+void TestSheet::regionEdgeBand()
+{
+    QFETCH(double, x);
+    QFETCH(bool, admitted);
+    QFETCH(bool, interior);
+    NfpEntry square;
+    square.rings.append(QPolygonF({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
+    QCOMPARE(regionAdmits(square, QPointF(x, 5)), admitted);
+    QCOMPARE(regionInterior(square, QPointF(x, 5)), interior);
 }
 
 // ---- whole jobs ---------------------------------------------------------------------
