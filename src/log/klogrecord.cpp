@@ -23,9 +23,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <limits>
 #include <QCoreApplication>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The handler's thread-local state is read on every message; the log is
+// linked into programs only, never loaded later, so the fast model fits.
+#if defined(__GNUC__)
+#define VX_THREAD_FAST __attribute__((tls_model("initial-exec")))
+#else
+#define VX_THREAD_FAST
+#endif
 
 namespace {
 
@@ -35,6 +49,10 @@ const char *const kInsertStatement =
     "insert into VarnexLog (timeStamp, infoType, dateTime, level, category, message) values (?, ?, ?, ?, ?, ?)";
 const int kFlushWaitMs = 10000;
 const int kAbortFlushWaitMs = 5000;
+// A queue tells the writer about its rows in steps of this many.
+const int kAnnounceStep = 64;
+// The writer's batch keeps its room up to this many rows between passes.
+const size_t kKeptCapacity = 16384;
 
 // A row that cannot be stored, on standard error (defined with the writer).
 void echoRow(const QString &dateTime, int infoType, const QString &message);
@@ -43,7 +61,7 @@ void echoRow(const QString &dateTime, int infoType, const QString &message);
 std::atomic<KLogRecord *> s_handlerTarget{nullptr};
 
 // Non-zero while the display signals are being delivered on this thread.
-thread_local int t_forwardDepth = 0;
+thread_local int t_forwardDepth VX_THREAD_FAST = 0;
 
 // Set on the writer thread while it writes a batch.
 thread_local bool t_inFlush = false;
@@ -89,46 +107,73 @@ QString timeText(qint64 ms)
 }
 
 // True when the message names a QML resource ("qrc:/"): the engine's own
-// messages about the interface files, which are not stored. A plain scan:
-// the general substring search costs as much as formatting the message.
+// messages about the interface files, which are not stored. Looked for
+// eight characters at a time: every message of every thread passes here.
 bool namesResource(const QString &message)
 {
-    const QChar *p = message.constData();
+    const ushort *p = reinterpret_cast<const ushort *>(message.constData());
     const int n = message.size();
-    for (int i = 0; i + 5 <= n; ++i) {
-        if (p[i] == QLatin1Char('q') && p[i + 1] == QLatin1Char('r') && p[i + 2] == QLatin1Char('c')
-            && p[i + 3] == QLatin1Char(':') && p[i + 4] == QLatin1Char('/'))
+    auto at = [p, n](int i) {
+        return i + 5 <= n && p[i + 1] == 'r' && p[i + 2] == 'c' && p[i + 3] == ':' && p[i + 4] == '/';
+    };
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi16(short('q'));
+    for (; i + 8 <= n - 4; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, q)));
+        while (mask) {
+            const int k = __builtin_ctz(mask) / 2;
+            if (at(i + k))
+                return true;
+            mask &= ~(3u << (2 * k));
+        }
+    }
+#endif
+    for (; i + 5 <= n; ++i) {
+        if (p[i] == 'q' && at(i))
             return true;
     }
     return false;
 }
 
-// The category's name as a string, kept per thread for the last category
-// seen: most messages of a thread come from one category.
-QString categoryText(const char *category)
+// The category's name as a string that lives as long as the process: the
+// queued rows point to it, so an emitting thread never touches a string the
+// writer also holds. Each thread keeps the last category it saw: most
+// messages of a thread come from one category.
+const QString *categoryText(const char *category)
 {
-    if (!category)
-        return QString();
     struct Last
     {
-        QByteArray name;
-        QString text;
+        char name[56];
+        const QString *text;
     };
-    thread_local Last last;
-    if (std::strcmp(last.name.constData(), category) != 0 || last.name.isNull()) {
-        last.name = QByteArray(category);
-        last.text = QString::fromLatin1(category);
+    static thread_local Last last VX_THREAD_FAST = {{0}, nullptr};
+    if (!category) {
+        static const QString *none = new QString;
+        return none;
     }
-    return last.text;
-}
-
-inline void spinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
+    if (last.text && std::strcmp(last.name, category) == 0)
+        return last.text;
+    static QBasicMutex lock;
+    // Never destroyed: rows may still be written while statics go away.
+    static auto *names = new std::unordered_map<std::string, const QString *>;
+    const QString *text;
+    {
+        QMutexLocker locker(&lock);
+        const QString *&known = (*names)[category];
+        if (!known)
+            known = new QString(QString::fromLatin1(category));
+        text = known;
+    }
+    const size_t length = std::strlen(category);
+    if (length < sizeof last.name) {
+        std::memcpy(last.name, category, length + 1);
+        last.text = text;
+    } else {
+        last.text = nullptr; // too long to keep: looked up every time
+    }
+    return text;
 }
 
 int infoTypeOf(QtMsgType type)
@@ -156,6 +201,108 @@ void closeAtExit()
 } // namespace
 
 // ---------------------------------------------------------------------------
+
+namespace {
+// A row as its thread queues it: the message's characters are copied into
+// the queue's blocks, so the message string itself stays with its thread.
+struct QueuedRow
+{
+    qint64 msecs;            // time of handling, ms since 1970 UTC
+    const QString *category; // lives as long as the process
+    const ushort *text;      // in the row's block, or on the heap when longer than a block holds
+    int textLength;
+    int timeStamp;
+    int infoType;
+    int level;
+    bool ownText;            // text is the row's own allocation
+};
+
+// Queued rows and their texts, in one piece of memory. A queue is a chain
+// of blocks; the writer takes the whole chain and gives the blocks back
+// to the pool once it has made its rows.
+struct RowBlock
+{
+    static constexpr int kRows = 128;
+    static constexpr int kChars = 8192;
+    RowBlock *next = nullptr;
+    int rowCount = 0;
+    int charCount = 0;
+    QueuedRow rows[kRows];
+    ushort chars[kChars];
+};
+
+// Blocks the writer gave back, for the threads to take again: a thread that
+// logs steadily writes into memory that is already there.
+class BlockPool
+{
+public:
+    RowBlock *take()
+    {
+        RowBlock *b = nullptr;
+        {
+            QMutexLocker locker(&m_lock);
+            if (!m_free.empty()) {
+                b = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        if (!b)
+            return new RowBlock;
+        b->next = nullptr;
+        b->rowCount = 0;
+        b->charCount = 0;
+        return b;
+    }
+    void give(RowBlock *b)
+    {
+        for (int i = 0; i < b->rowCount; ++i) {
+            if (b->rows[i].ownText)
+                delete[] b->rows[i].text;
+        }
+        {
+            QMutexLocker locker(&m_lock);
+            if (m_free.size() < kKept) {
+                m_free.push_back(b);
+                return;
+            }
+        }
+        delete b;
+    }
+
+private:
+    static constexpr size_t kKept = 512; // about 11 MB
+    QBasicMutex m_lock;
+    std::vector<RowBlock *> m_free;
+};
+
+BlockPool &blockPool()
+{
+    static BlockPool *pool = new BlockPool; // never destroyed: threads may log while statics go
+    return *pool;
+}
+} // namespace
+
+// The rows one thread has logged and the writer has not taken yet.
+struct KLogRecord::ThreadQueue
+{
+    QMutex lock;              // taken by the thread itself and by the writer
+    RowBlock *head = nullptr; // the chain of blocks, rows in the order logged
+    RowBlock *tail = nullptr;
+    int rowCount = 0;         // rows in the chain
+    qint64 chars = 0;         // message characters in the chain
+    int announced = 0;        // rows counted in m_announcedRows
+    // Share taken from the pools and not used yet. Used by the queue's
+    // thread; the writer takes back what is left at every pass, so a thread
+    // that stopped logging holds nothing for long.
+    std::atomic<qint64> rowCredits{0};
+    std::atomic<qint64> charCredits{0};
+    // Dropped at the bound, ever; written by the queue's thread alone (or
+    // under the lock for the shared queue), read by the writer.
+    std::atomic<quint64> dropped{0};
+    quint64 droppedNoted = 0; // the writer's: the part already said in the log
+    bool closed = false;      // the thread has ended
+    RowBlock *drained = nullptr; // the writer's: the chain taken at the last drain
+};
 
 void AutoSyncThread::run()
 {
@@ -185,6 +332,7 @@ KLogRecord::KLogRecord()
     // The display signals are delivered through the GUI thread's event loop.
     if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
         moveToThread(QCoreApplication::instance()->thread());
+    m_lateQueue = std::make_shared<ThreadQueue>();
     s_handlerTarget.store(this);
 }
 
@@ -245,9 +393,9 @@ void KLogRecord::open()
         m_stopWriter = false;
         m_writerStarted = false;
         m_writerOpened = false;
-        m_limitReached = false;
         m_flushServed = m_flushTickets;
     }
+    m_limitReached.store(false);
     m_syncThread = new AutoSyncThread;
     m_syncThread->setObjectName(QStringLiteral("VxLogWriter"));
     m_syncThread->start();
@@ -278,6 +426,13 @@ void KLogRecord::open()
     m_storeFailed.store(!opened);
     m_writeFailureReported.store(false);
     m_unstored.store(0);
+    {
+        QMutexLocker registry(&m_registryLock);
+        quint64 dropped = m_droppedGone + m_lateQueue->dropped.load();
+        for (const std::shared_ptr<ThreadQueue> &q : m_queues)
+            dropped += q->dropped.load();
+        m_droppedBefore = dropped;
+    }
     if (!opened) {
         std::fprintf(stderr, "[log] %s cannot be opened for writing; messages go to standard error\n",
                      qPrintable(QDir::toNativeSeparators(m_dbPath)));
@@ -339,62 +494,207 @@ void KLogRecord::closeLogWindows()
 // ---------------------------------------------------------------------------
 // The handler
 
+KLogRecord::ThreadQueue *KLogRecord::queueOfThisThread()
+{
+    // Trivially destructible, so still readable while and after the
+    // thread's other thread-local objects are destroyed.
+    struct State
+    {
+        ThreadQueue *queue;
+        bool gone;
+    };
+    static thread_local State state VX_THREAD_FAST = {nullptr, false};
+    if (state.queue)
+        return state.queue;
+    if (state.gone)
+        return m_lateQueue.get(); // logging from the thread's own clean-up
+
+    // Ends with the thread: the queue is marked closed (the writer stores
+    // what it still holds, then forgets it) and its unused share goes back.
+    struct Owner
+    {
+        std::shared_ptr<ThreadQueue> queue;
+        ~Owner()
+        {
+            state.queue = nullptr;
+            state.gone = true;
+            if (!queue)
+                return;
+            QMutexLocker lock(&queue->lock);
+            queue->closed = true;
+            if (KLogRecord *log = s_handlerTarget.load())
+                log->reclaimShare(*queue);
+        }
+    };
+    static thread_local Owner owner;
+    auto queue = std::make_shared<ThreadQueue>();
+    {
+        QMutexLocker registry(&m_registryLock);
+        m_queues.push_back(queue);
+    }
+    owner.queue = queue;
+    state.queue = queue.get();
+    return state.queue;
+}
+
+// Takes one row and the message's characters from the thread's share,
+// refilling the share from the pools when it runs out. False when the
+// bound leaves no room (nothing is taken then).
+bool KLogRecord::reserve(ThreadQueue &q, qint64 characters)
+{
+    // Under the queue's lock: takes `need` from the thread's share,
+    // refilling the share from the pool first when it holds less.
+    auto acquire = [](std::atomic<qint64> &held, std::atomic<qint64> &pool, qint64 need, qint64 share) {
+        const qint64 have = held.load(std::memory_order_relaxed);
+        if (have >= need) {
+            held.store(have - need, std::memory_order_relaxed);
+            return true;
+        }
+        qint64 left = pool.load(std::memory_order_relaxed);
+        qint64 want;
+        do {
+            if (left < need - have)
+                return false;
+            want = std::min(left, std::max(need - have, share));
+        } while (!pool.compare_exchange_weak(left, left - want));
+        held.store(have + want - need, std::memory_order_relaxed);
+        return true;
+    };
+    if (!acquire(q.rowCredits, m_rowPool, 1, m_rowShare.load(std::memory_order_relaxed)))
+        return false;
+    if (!acquire(q.charCredits, m_charPool, characters, m_charShare.load(std::memory_order_relaxed))) {
+        q.rowCredits.store(q.rowCredits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+// Under the queue's lock.
+void KLogRecord::reclaimShare(ThreadQueue &q)
+{
+    const qint64 rows = q.rowCredits.load(std::memory_order_relaxed);
+    const qint64 chars = q.charCredits.load(std::memory_order_relaxed);
+    if (rows)
+        m_rowPool.fetch_add(rows);
+    if (chars)
+        m_charPool.fetch_add(chars);
+    q.rowCredits.store(0, std::memory_order_relaxed);
+    q.charCredits.store(0, std::memory_order_relaxed);
+}
+
+std::vector<std::shared_ptr<KLogRecord::ThreadQueue>> KLogRecord::allQueues() const
+{
+    std::vector<std::shared_ptr<ThreadQueue>> queues;
+    {
+        QMutexLocker registry(&m_registryLock);
+        queues = m_queues;
+    }
+    // Last: its rows come from threads whose own queue is gone, so on equal
+    // times they follow the rows of those queues.
+    queues.push_back(m_lateQueue);
+    return queues;
+}
+
+// Queues the message's row in the thread's queue; false when the log was
+// closed meanwhile. A thread's own queue is locked only to add the row (the
+// writer takes the same lock to drain it); its share and its drop count are
+// its own. The queue of threads whose own queue is gone is shared and is
+// locked throughout.
+bool KLogRecord::queueMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (m_storeFailed.load(std::memory_order_relaxed)) {
+        echoRow(timeText(QDateTime::currentMSecsSinceEpoch()), infoTypeOf(type), message);
+        ++m_unstored;
+        return true;
+    }
+    ThreadQueue &q = *queueOfThisThread();
+    const bool shared = &q == m_lateQueue.get();
+    const int length = message.size();
+    // The writer does not keep up (or one message alone is beyond the
+    // bound): the row is counted, and the log says how many went missing
+    // once it stores again. Where plainly nothing fits, without the lock.
+    auto drop = [&] {
+        if (shared)
+            q.dropped.fetch_add(1);
+        else
+            q.dropped.store(q.dropped.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        if (!m_fullNoted.load(std::memory_order_relaxed) && !m_fullNoted.exchange(true)) {
+            std::fprintf(stderr, "[log] the pending queue is full; messages are not stored\n");
+            std::fflush(stderr);
+        }
+    };
+    if (q.rowCredits.load(std::memory_order_relaxed) + m_rowPool.load(std::memory_order_relaxed) < 1
+        || q.charCredits.load(std::memory_order_relaxed) + m_charPool.load(std::memory_order_relaxed) < length) {
+        drop();
+        return true;
+    }
+    q.lock.lock();
+    if (!m_open.load()) {
+        q.lock.unlock();
+        return false;
+    }
+    if (!reserve(q, length)) {
+        q.lock.unlock();
+        drop();
+        return true;
+    }
+    const bool ownText = length > RowBlock::kChars;
+    RowBlock *block = q.tail;
+    if (!block || block->rowCount == RowBlock::kRows || (!ownText && block->charCount + length > RowBlock::kChars)) {
+        block = blockPool().take();
+        if (q.tail)
+            q.tail->next = block;
+        else
+            q.head = block;
+        q.tail = block;
+    }
+    QueuedRow &row = block->rows[block->rowCount++];
+    row.msecs = QDateTime::currentMSecsSinceEpoch();
+    row.category = categoryText(context.category);
+    row.textLength = length;
+    row.timeStamp = m_currentTimeStamp.load(std::memory_order_relaxed);
+    row.infoType = infoTypeOf(type);
+    row.level = int(type);
+    row.ownText = ownText;
+    ushort *text = ownText ? new ushort[size_t(length)] : block->chars + block->charCount;
+    if (!ownText)
+        block->charCount += length;
+    std::memcpy(text, message.constData(), size_t(length) * sizeof(ushort));
+    row.text = text;
+    q.chars += length;
+    ++q.rowCount;
+    // The writer is told about the rows a few at a time, and woken when
+    // more rows than the pending-insert limit wait.
+    bool wakeWriter = false;
+    const int size = q.rowCount;
+    if (size - q.announced >= kAnnounceStep || (size > m_pendingLimit && !m_limitReached.load())) {
+        const int added = size - q.announced;
+        q.announced = size;
+        const int total = m_announcedRows.fetch_add(added) + added;
+        wakeWriter = total > m_pendingLimit && !m_limitReached.load() && !m_limitReached.exchange(true);
+    }
+    q.lock.unlock();
+    if (wakeWriter) {
+        QMutexLocker lock(&m_lock);
+        m_wake.wakeOne();
+    }
+    return true;
+}
+
 void KLogRecord::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const int newType = infoTypeOf(type);
     const bool store = !namesResource(message);
     const bool forward = t_forwardDepth == 0;
 
-    Row row;
-    if (store) {
-        row.timeStamp = m_currentTimeStamp.load();
-        row.infoType = newType;
-        row.msecs = QDateTime::currentMSecsSinceEpoch();
-        row.level = int(type);
-        row.category = categoryText(context.category);
-        row.message = message;
-    }
-
-    bool typeChanged;
-    {
-        // The section below is short: a few hundred tries before waiting
-        // spare the emitting threads the sleep in the kernel that a waiting
-        // lock costs when many threads log at once.
-        bool locked = false;
-        for (int spin = 0; spin < 200 && !(locked = m_lock.tryLock()); ++spin)
-            spinPause();
-        if (!locked)
-            m_lock.lock();
-        struct Unlock
-        {
-            QMutex &mutex;
-            ~Unlock() { mutex.unlock(); }
-        } unlock{m_lock};
-        if (!m_open.load())
-            return;
+    // Written only when it changes: a write on every message would make the
+    // threads fight over the line that holds it.
+    bool typeChanged = false;
+    if (m_infoType.load(std::memory_order_relaxed) != newType)
         typeChanged = m_infoType.exchange(newType) != newType;
-        if (store && m_storeFailed.load()) {
-            echoRow(timeText(row.msecs), row.infoType, row.message);
-            ++m_unstored;
-        } else if (store && (int(m_pending.size()) >= m_boundRows
-                             || m_pendingChars + row.message.size() > m_boundChars)) {
-            // The writer does not keep up (or one message alone is beyond
-            // the bound): the row is counted, and the log says how many went
-            // missing once it stores again.
-            if (m_droppedSinceNote++ == 0) {
-                std::fprintf(stderr, "[log] the pending queue is full; messages are not stored\n");
-                std::fflush(stderr);
-            }
-            ++m_unstored;
-        } else if (store) {
-            m_pendingChars += row.message.size();
-            m_pending.push_back(std::move(row));
-            if (int(m_pending.size()) > m_pendingLimit && !m_limitReached) {
-                m_limitReached = true;
-                m_wake.wakeOne();
-            }
-        }
-    }
+
+    if (store && !queueMessage(type, context, message))
+        return; // closed meanwhile
 
     if (type == QtFatalMsg) {
         const QByteArray text = message.toUtf8();
@@ -559,9 +859,10 @@ void KLogRecord::writerLoop()
         m_writerStarted = true;
         m_served.wakeAll();
 
+        Batch batch;
         for (;;) {
             bool timed = false;
-            auto due = [this] { return m_stopWriter || m_limitReached || m_flushTickets != m_flushServed; };
+            auto due = [this] { return m_stopWriter || m_limitReached.load() || m_flushTickets != m_flushServed; };
             if (!due()) {
                 const int interval = m_flushInterval.load();
                 const bool woke = interval > 0 ? m_wake.wait(&m_lock, ulong(interval)) : m_wake.wait(&m_lock);
@@ -569,22 +870,25 @@ void KLogRecord::writerLoop()
                     continue; // interval changed or a spurious wake: wait again
                 timed = !woke;
             }
-            std::deque<Row> batch;
-            batch.swap(m_pending);
-            m_pendingChars = 0;
-            m_limitReached = false;
+            m_limitReached.store(false);
             const quint64 ticket = m_flushTickets;
             const bool stop = m_stopWriter;
             lock.unlock();
 
-            writeBatch(batch);
+            // Every row logged before this point is in a queue: a thread
+            // checks that the log is open under its queue's lock, and the
+            // drain takes that lock after the request (or the close) came.
+            const quint64 dropped = drainQueues(batch);
+            writeBatch(batch, dropped);
+            if (batch.capacity() > kKeptCapacity)
+                Batch().swap(batch);
             if (timed && m_autoSync.load())
                 emit syncData();
 
             lock.relock();
             m_flushServed = ticket;
             m_served.wakeAll();
-            if (stop && m_pending.empty())
+            if (stop)
                 break;
         }
         m_writerStarted = false;
@@ -614,7 +918,7 @@ KLogRecord::Row KLogRecord::noticeRow(const QString &message) const
 // One transaction for the batch; the rows whose insert failed are listed.
 // False when nothing was committed. *damaged tells that SQLite found the file
 // damaged on the way.
-bool KLogRecord::storeBatch(const std::deque<Row> &batch, std::vector<const Row *> &failed, bool *damaged)
+bool KLogRecord::storeBatch(const Batch &batch, std::vector<const Row *> &failed, bool *damaged)
 {
     QSqlDatabase &db = *t_writerDb;
     QSqlQuery &insert = *t_writerInsert;
@@ -665,14 +969,108 @@ QString KLogRecord::restartDamagedStore(bool *started)
     return aside;
 }
 
-void KLogRecord::writeBatch(std::deque<Row> &batch)
+quint64 KLogRecord::drainQueues(Batch &batch)
 {
-    quint64 dropped;
-    {
-        QMutexLocker lock(&m_lock);
-        dropped = m_droppedSinceNote;
-        m_droppedSinceNote = 0;
+    const std::vector<std::shared_ptr<ThreadQueue>> queues = allQueues();
+    quint64 dropped = 0;
+    std::vector<ThreadQueue *> taken;
+    bool anyClosed = false;
+    for (const std::shared_ptr<ThreadQueue> &q : queues) {
+        qint64 chars;
+        int rows;
+        {
+            QMutexLocker lock(&q->lock);
+            q->drained = q->head;
+            q->head = q->tail = nullptr;
+            rows = q->rowCount;
+            chars = q->chars;
+            q->rowCount = 0;
+            q->chars = 0;
+            m_announcedRows.fetch_sub(q->announced);
+            q->announced = 0;
+            const quint64 all = q->dropped.load();
+            dropped += all - q->droppedNoted;
+            q->droppedNoted = all;
+            anyClosed = anyClosed || q->closed;
+            reclaimShare(*q);
+        }
+        if (q->drained) {
+            m_rowPool.fetch_add(rows);
+            m_charPool.fetch_add(chars);
+            taken.push_back(q.get());
+        }
     }
+    if (dropped > 0)
+        m_fullNoted.store(false);
+
+    auto add = [&batch](const QueuedRow &r) {
+        Row row;
+        row.timeStamp = r.timeStamp;
+        row.infoType = r.infoType;
+        row.msecs = r.msecs;
+        row.level = r.level;
+        row.category = *r.category;
+        row.message = QString(reinterpret_cast<const QChar *>(r.text), r.textLength);
+        batch.push_back(std::move(row));
+    };
+    // The rows of all threads by their times; those of one thread keep
+    // their order whatever their times say.
+    struct Cursor
+    {
+        RowBlock *block;
+        int index;
+        const QueuedRow *row() const { return block ? &block->rows[index] : nullptr; }
+        void advance()
+        {
+            if (++index == block->rowCount) {
+                block = block->next;
+                index = 0;
+            }
+        }
+    };
+    std::vector<Cursor> cursors;
+    for (ThreadQueue *q : taken)
+        cursors.push_back({q->drained, 0});
+    for (;;) {
+        Cursor *best = nullptr;
+        for (Cursor &c : cursors) {
+            if (c.block && (!best || c.row()->msecs < best->row()->msecs))
+                best = &c;
+        }
+        if (!best)
+            break;
+        add(*best->row());
+        best->advance();
+    }
+    for (ThreadQueue *q : taken) {
+        for (RowBlock *b = q->drained; b;) {
+            RowBlock *next = b->next;
+            blockPool().give(b);
+            b = next;
+        }
+        q->drained = nullptr;
+    }
+
+    // Queues of ended threads go once they are empty.
+    if (anyClosed) {
+        QMutexLocker registry(&m_registryLock);
+        for (auto it = m_queues.begin(); it != m_queues.end();) {
+            ThreadQueue &q = **it;
+            QMutexLocker lock(&q.lock);
+            if (q.closed && q.rowCount == 0) {
+                m_droppedGone += q.dropped.load();
+                lock.unlock();
+                it = m_queues.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return dropped;
+}
+
+void KLogRecord::writeBatch(Batch &batch, quint64 dropped)
+{
     if (dropped > 0)
         batch.push_back(noticeRow(QStringLiteral("日志队列已满，%1 条日志未能保存").arg(dropped)));
     if (batch.empty() || !t_writerDb || !t_writerInsert)
@@ -738,14 +1136,9 @@ bool KLogRecord::requestFlush(int timeoutMs)
         // a fatal message): write inline unless a batch is being written.
         if (t_inFlush)
             return false;
-        std::deque<Row> batch;
-        {
-            QMutexLocker lock(&m_lock);
-            batch.swap(m_pending);
-            m_pendingChars = 0;
-            m_limitReached = false;
-        }
-        writeBatch(batch);
+        Batch batch;
+        const quint64 dropped = drainQueues(batch);
+        writeBatch(batch, dropped);
         return true;
     }
     QMutexLocker lock(&m_lock);
@@ -773,8 +1166,21 @@ void KLogRecord::flushBeforeAbort()
 
 int KLogRecord::pendingCount() const
 {
-    QMutexLocker lock(&m_lock);
-    return int(m_pending.size());
+    int n = 0;
+    for (const std::shared_ptr<ThreadQueue> &q : allQueues()) {
+        QMutexLocker lock(&q->lock);
+        n += q->rowCount;
+    }
+    return n;
+}
+
+quint64 KLogRecord::unstoredCount() const
+{
+    QMutexLocker registry(&m_registryLock);
+    quint64 n = m_unstored.load() + m_droppedGone + m_lateQueue->dropped.load();
+    for (const std::shared_ptr<ThreadQueue> &q : m_queues)
+        n += q->dropped.load();
+    return n - m_droppedBefore;
 }
 
 void KLogRecord::setFlushInterval(int ms)
@@ -787,8 +1193,20 @@ void KLogRecord::setFlushInterval(int ms)
 void KLogRecord::setPendingBound(int rows, qint64 characters)
 {
     QMutexLocker lock(&m_lock);
-    m_boundRows = qMax(1, rows);
-    m_boundChars = qMax<qint64>(1, characters);
+    rows = qMax(1, rows);
+    characters = qMax<qint64>(1, characters);
+    // What the queues hold or have taken stays counted against the pools.
+    m_rowPool.fetch_add(qint64(rows) - m_boundRows);
+    m_charPool.fetch_add(characters - m_boundChars);
+    m_rowShare.store(qBound<qint64>(1, rows / 64, 256));
+    m_charShare.store(qBound<qint64>(1, characters / 64, 64 * 1024));
+    m_boundRows = rows;
+    m_boundChars = characters;
+    // The shares were cut for the old bound.
+    for (const std::shared_ptr<ThreadQueue> &q : allQueues()) {
+        QMutexLocker queueLock(&q->lock);
+        reclaimShare(*q);
+    }
 }
 
 KLogRecord::FlushStats KLogRecord::flushStats() const

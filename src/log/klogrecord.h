@@ -11,7 +11,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <deque>
+#include <memory>
 #include <vector>
 
 class KLogRecord;
@@ -105,14 +105,14 @@ public:
     int flushInterval() const { return m_flushInterval.load(); }
     void setFlushInterval(int ms); // default 2000
     FlushStats flushStats() const;
-    // The pending queue holds at most this many rows and message characters;
-    // a message beyond either bound is not stored. Defaults 100000 rows and
-    // 32 Mi characters.
+    // The pending rows of all threads together are at most this many rows
+    // and message characters; a message beyond either bound is not stored.
+    // Defaults 100000 rows and 32 Mi characters.
     void setPendingBound(int rows, qint64 characters);
     // Messages of this run that could not be stored in the log database
     // (dropped at the queue's bound, or written to standard error because the
     // database could not take them).
-    quint64 unstoredCount() const { return m_unstored.load(); }
+    quint64 unstoredCount() const;
 
     int currentTimeStamp() const { return m_currentTimeStamp.load(); }
     int selectTimeStamp() const { return m_selectTimeStamp; }
@@ -183,13 +183,21 @@ private:
         QString category;
         QString message;
     };
+    struct ThreadQueue;
+    using Batch = std::vector<Row>;
 
     KLogRecord();
     void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
     void deliver(QtMsgType type, const QString &message, bool typeChanged);
+    ThreadQueue *queueOfThisThread();
+    bool reserve(ThreadQueue &queue, qint64 characters);
+    void reclaimShare(ThreadQueue &queue);
+    std::vector<std::shared_ptr<ThreadQueue>> allQueues() const;
+    bool queueMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+    quint64 drainQueues(Batch &batch);
     void writerLoop();
-    void writeBatch(std::deque<Row> &batch);
-    bool storeBatch(const std::deque<Row> &batch, std::vector<const Row *> &failed, bool *damaged);
+    void writeBatch(Batch &batch, quint64 dropped);
+    bool storeBatch(const Batch &batch, std::vector<const Row *> &failed, bool *damaged);
     QString restartDamagedStore(bool *started);
     Row noticeRow(const QString &message) const;
     bool requestFlush(int timeoutMs);
@@ -200,16 +208,34 @@ private:
     bool filteredQuery();
     void closeLogWindows();
 
-    // Guarded by m_lock: pending rows and the writer's hand-shake.
+    // Every thread that logs queues its rows in a queue of its own (guarded
+    // by the queue's lock, which only that thread and the writer take), so
+    // threads logging at once never wait for each other. The writer drains
+    // them all and writes the rows in the order of their times; the rows of
+    // one thread keep the order they were logged in.
+    mutable QMutex m_registryLock;
+    std::vector<std::shared_ptr<ThreadQueue>> m_queues;  // guarded by m_registryLock
+    std::shared_ptr<ThreadQueue> m_lateQueue;             // threads whose own queue is gone
+    quint64 m_droppedGone = 0;   // dropped by queues since removed (guarded by m_registryLock)
+    quint64 m_droppedBefore = 0; // dropped before this run (guarded by m_registryLock)
+    // The bound of all queues together, in rows and in message characters.
+    // Threads take their share from these pools a few rows at a time and the
+    // writer gives back what it drains, so the pools only see a thread now
+    // and then; what a thread holds unused is at most one share.
+    std::atomic<qint64> m_rowPool{100000};
+    std::atomic<qint64> m_charPool{32 * 1024 * 1024};
+    std::atomic<qint64> m_rowShare{256};
+    std::atomic<qint64> m_charShare{64 * 1024};
+    std::atomic<int> m_announcedRows{0};   // rows the queues have announced to the writer
+    std::atomic<bool> m_limitReached{false};
+    std::atomic<bool> m_fullNoted{false};  // the queue-full note is on standard error
+
+    // Guarded by m_lock: the writer's hand-shake.
     mutable QMutex m_lock;
     QWaitCondition m_wake;     // writer waits here
     QWaitCondition m_served;   // flush requesters wait here
-    std::deque<Row> m_pending; // a deque: appending never moves the queued rows
-    qint64 m_pendingChars = 0;      // message characters in m_pending
     int m_boundRows = 100000;
     qint64 m_boundChars = 32 * 1024 * 1024;
-    quint64 m_droppedSinceNote = 0; // dropped at the bound, not yet noted in the log
-    bool m_limitReached = false;
     bool m_stopWriter = false;
     bool m_writerStarted = false;
     bool m_writerOpened = false;
@@ -225,7 +251,7 @@ private:
     std::atomic<bool> m_autoSync{false};
     std::atomic<bool> m_storeFailed{false};          // nothing can be stored: messages go to stderr
     std::atomic<bool> m_writeFailureReported{false}; // a failed write has been reported
-    std::atomic<quint64> m_unstored{0};
+    std::atomic<quint64> m_unstored{0}; // besides the queues' own counts
     std::atomic<bool> m_queryReopen{false}; // the writer started a new file: queries reopen it
     const int m_pendingLimit = 1000;
 

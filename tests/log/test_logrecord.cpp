@@ -140,6 +140,11 @@ private slots:
     void fullDiskAtStartKeepsTheLog();
     void fullFileSystemAtStart();
     void pendingQueueIsBounded();
+    void boundHoldsForManyThreads_data();
+    void boundHoldsForManyThreads();
+    void threadsMergeByTime();
+    void shortLivedThreads();
+    void loggingFromThreadCleanUp();
     void connectionsStayOnTheirThreads_data();
     void connectionsStayOnTheirThreads();
 
@@ -879,6 +884,149 @@ void TestLogRecord::pendingQueueIsBounded()
     QCOMPARE(stored.mid(301), (QStringList{QStringLiteral("small after the huge one"),
                                            QStringLiteral("日志队列已满，1 条日志未能保存")}));
     log->setPendingBound(100000, 32 * 1024 * 1024);
+}
+
+// Many threads flooding a small bound at once: the queues together never
+// hold more than the bound, every message is either queued or counted, and
+// the note in the log gives the exact number that went missing. What is
+// stored keeps each thread's order.
+void TestLogRecord::boundHoldsForManyThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("perThread");
+    QTest::addColumn<int>("boundRows");
+    QTest::addColumn<qint64>("boundChars");
+    QTest::addColumn<int>("textLength");
+
+    QTest::newRow("rows, 8 threads") << 8 << 400 << 300 << qint64(1 << 20) << 10;
+    QTest::newRow("rows, 32 threads") << 32 << 50 << 700 << qint64(1 << 20) << 10;
+    QTest::newRow("characters, 8 threads") << 8 << 400 << 100000 << qint64(20000) << 200;
+    QTest::newRow("one row, 8 threads") << 8 << 100 << 1 << qint64(1 << 20) << 10;
+    QTest::newRow("messages beyond the character bound") << 4 << 20 << 100000 << qint64(100) << 150;
+}
+
+void TestLogRecord::boundHoldsForManyThreads()
+{
+    QFETCH(int, threads);
+    QFETCH(int, perThread);
+    QFETCH(int, boundRows);
+    QFETCH(qint64, boundChars);
+    QFETCH(int, textLength);
+
+    KLogRecord *log = KLogRecord::instance();
+    log->setPendingBound(boundRows, boundChars);
+    const quint64 unstoredBefore = log->unstoredCount();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int n = 0; n < perThread; ++n) {
+                QString text = QStringLiteral("t%1 %2 ").arg(t).arg(n);
+                text += QString(qMax(0, textLength - text.size()), QLatin1Char('x'));
+                qWarning().noquote() << text;
+            }
+        });
+    go.store(true);
+    for (auto &w : workers)
+        w.join();
+
+    const int pending = log->pendingCount();
+    const quint64 unstored = log->unstoredCount() - unstoredBefore;
+    const int sent = threads * perThread;
+    QVERIFY2(pending <= boundRows, qPrintable(QString::number(pending)));
+    QVERIFY(qint64(pending) * textLength <= boundChars);
+    QCOMPARE(quint64(pending) + unstored, quint64(sent));
+    if (qint64(textLength) <= boundChars)
+        QVERIFY(pending > 0);
+
+    log->sync();
+    log->setPendingBound(100000, 32 * 1024 * 1024);
+    const QStringList stored = storedMessages(dbPath());
+    QCOMPARE(stored.size(), pending + (unstored ? 1 : 0));
+    if (unstored)
+        QCOMPARE(stored.last(), QStringLiteral("日志队列已满，%1 条日志未能保存").arg(unstored));
+    std::vector<int> last(size_t(threads), -1);
+    for (int i = 0; i < pending; ++i) {
+        const QStringList parts = stored.at(i).mid(1).split(QLatin1Char(' '));
+        QVERIFY2(parts.size() == 3, qPrintable(stored.at(i)));
+        const int t = parts.at(0).toInt();
+        const int n = parts.at(1).toInt();
+        QVERIFY(n > last[size_t(t)]); // gaps where rows were dropped, never a step back
+        last[size_t(t)] = n;
+    }
+}
+
+// Rows of different threads are stored by the time they were logged, not
+// thread by thread.
+void TestLogRecord::threadsMergeByTime()
+{
+    QStringList expected;
+    auto logOn = [](const QString &text) {
+        std::thread([text] { qWarning().noquote() << text; }).join();
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString main = QStringLiteral("main %1").arg(i);
+        const QString other = QStringLiteral("other %1").arg(i);
+        qWarning().noquote() << main;
+        QTest::qSleep(3);
+        logOn(other);
+        QTest::qSleep(3);
+        expected << main << other;
+    }
+    KLogRecord::instance()->sync();
+    QCOMPARE(storedMessages(dbPath()), expected);
+}
+
+// Threads that log a little and end, many of them, some at once: every row
+// is stored, also those still queued when their thread ended.
+void TestLogRecord::shortLivedThreads()
+{
+    const int rounds = 50;
+    const int width = 8;
+    for (int r = 0; r < rounds; ++r) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < width; ++t)
+            workers.emplace_back([r, t] {
+                for (int n = 0; n < 3; ++n)
+                    qWarning("r%d t%d n%d", r, t, n);
+            });
+        for (auto &w : workers)
+            w.join();
+        if (r % 10 == 0)
+            KLogRecord::instance()->sync(); // some rounds are written while others are still queued
+    }
+    KLogRecord::instance()->sync();
+    QCOMPARE(KLogRecord::instance()->pendingCount(), 0);
+    const QStringList stored = storedMessages(dbPath());
+    QCOMPARE(stored.size(), rounds * width * 3);
+    QCOMPARE(QSet<QString>(stored.begin(), stored.end()).size(), stored.size());
+}
+
+// A message logged while a thread's own thread-local objects are being
+// destroyed (after the log's own per-thread state is gone) is still stored.
+void TestLogRecord::loggingFromThreadCleanUp()
+{
+    struct LogsWhenDestroyed
+    {
+        bool armed = false;
+        ~LogsWhenDestroyed()
+        {
+            if (armed)
+                qWarning("from the thread's clean-up");
+        }
+    };
+    std::thread([] {
+        // Made before the thread's first message, so destroyed after the
+        // log's state of this thread.
+        static thread_local LogsWhenDestroyed last;
+        last.armed = true;
+        qWarning("from the thread");
+    }).join();
+    KLogRecord::instance()->sync();
+    QCOMPARE(storedMessages(dbPath()),
+             (QStringList{QStringLiteral("from the thread"), QStringLiteral("from the thread's clean-up")}));
 }
 
 void TestLogRecord::queryProgress()
