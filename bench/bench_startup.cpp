@@ -1,10 +1,12 @@
 // Start-up of the whole program: the time from process start until the main
 // window has drawn its first frame, and the program's resident memory at that
-// moment. Run it under a display (for example xvfb-run); each round starts the
-// program on the simulated card in a folder of its own, once with the full
-// interface and once with a bare window (the reference: everything but the
-// interface), and ends it through its own close path.
+// moment. Run it headless (QT_QPA_PLATFORM=offscreen) or under a display (for
+// example xvfb-run); each round starts the program on the simulated card in a
+// folder of its own, once with the full interface and once with a bare window
+// (the reference: everything but the interface), and ends it through its own
+// close path.
 //
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [rounds]
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bin/bench_startup [rounds]
 //
 // The program is taken from beside this driver (or VARNEX_BIN).
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr double kGoalSeconds = 2.0;
+constexpr double kGoalSeconds = 0.3;
 constexpr double kGoalMegabytes = 300.0;
 constexpr int kTimeoutMs = 30000;
 
@@ -161,7 +163,7 @@ int main(int argc, char *argv[])
     const double bt = median(bareTime), bm = median(bareMemory);
     std::printf("median: interface %.3f s %.1f MB; bare window %.3f s %.1f MB\n", t, m, bt, bm);
     std::printf("interface / bare window: time %.2f, memory %.2f\n", t / bt, m / bm);
-    std::printf("goal %.1f s and %.0f MB: time %.0f %% of goal, memory %.0f %% of goal -> %s\n", kGoalSeconds,
+    std::printf("goal %.2f s and %.0f MB: time %.0f %% of goal, memory %.0f %% of goal -> %s\n", kGoalSeconds,
                 kGoalMegabytes, 100 * t / kGoalSeconds, 100 * m / kGoalMegabytes,
                 t < kGoalSeconds && m < kGoalMegabytes ? "met" : "NOT met");
     return 0;

@@ -1,9 +1,8 @@
 #include "kstartup.h"
 
-#include "settings/ksavefile.h"
-
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -106,8 +105,19 @@ void record(const QString &step)
     const QString file = traceFile();
     if (file.isEmpty())
         return;
-    if (!VxSaveFile::write(file, (traceLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
+    // Written whole and renamed over the last one, so that a reader never
+    // sees half a trace; not synced to the disk, which would cost a few
+    // milliseconds per step.
+    const QByteArray text = (traceLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QString part = file + QStringLiteral(".part");
+    QFile out(part);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size()
+                         && out.flush();
+    out.close();
+    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
         std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
+        QFile::remove(part);
+    }
 }
 
 QStringList steps()
