@@ -87,7 +87,7 @@ Rectangle {
                 visible: index > 0 && index < 17
                 KButton {
                     objectName: "layerButton" + index
-                    width: 90
+                    width: 76
                     height: 20
                     text: qsTr("图层") + " " + index
                     enabled: root.hasSelection && !root.paused
@@ -100,6 +100,18 @@ Rectangle {
                         height: 12
                         color: actionDispatch.layerColor[index]
                         border.color: "#808080"
+                    }
+                }
+                // the layer's process parameters and curves
+                KButton {
+                    objectName: "layerParams" + index
+                    width: 44
+                    height: 20
+                    text: qsTr("参数")
+                    onClicked: {
+                        var d = mainWindow.dialog("LayerSettingDialog")
+                        if (d)
+                            d.openLayer(index)
                     }
                 }
                 KCheckBox {

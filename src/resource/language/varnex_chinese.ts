@@ -3207,6 +3207,18 @@
         <source>图层参数</source>
         <translation>Layer parameters</translation>
     </message>
+    <message>
+        <source>功率曲线</source>
+        <translation>Power curve</translation>
+    </message>
+    <message>
+        <source>频率曲线</source>
+        <translation>Frequency curve</translation>
+    </message>
+    <message>
+        <source>编辑曲线</source>
+        <translation>Edit curves</translation>
+    </message>
 </context>
 <context>
     <name>LogSystemDialog</name>
@@ -3701,6 +3713,10 @@
     <message>
         <source>自定义输出</source>
         <translation>User outputs</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Param.</translation>
     </message>
 </context>
 <context>

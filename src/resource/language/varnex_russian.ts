@@ -3214,6 +3214,18 @@
         <source>图层参数</source>
         <translation>Параметры слоя</translation>
     </message>
+    <message>
+        <source>功率曲线</source>
+        <translation>Кривая мощности</translation>
+    </message>
+    <message>
+        <source>频率曲线</source>
+        <translation>Кривая частоты</translation>
+    </message>
+    <message>
+        <source>编辑曲线</source>
+        <translation>Правка кривых</translation>
+    </message>
 </context>
 <context>
     <name>LogSystemDialog</name>
@@ -3708,6 +3720,10 @@
     <message>
         <source>自定义输出</source>
         <translation>Пользовательские выходы</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Парам.</translation>
     </message>
 </context>
 <context>
