@@ -386,14 +386,17 @@ QImage KNestSheet::previewImage(int width, int height, bool debug) const
         if (!m_placements.isEmpty())
             for (const KCutPath& r : m_placements.last().region.ringCutPaths())
                 drawContourEdges(painter, s, r, red);
-    }
-    for (const KCutPath& r : m_lastAttempt.region.ringCutPaths())
-        drawContourEdges(painter, s, r, red);
-    if (selectedRow >= 0 && selectedRow < m_candidateRows.size()) {
-        for (const QPointF& p : m_candidateRows[selectedRow]) {
-            KCutPath circle;
-            circle.append(KEdge::makeArc(p, 2.0, 0.0, 360.0));
-            drawFilledContour(painter, s, circle, red, 4);
+        // The free region of the last search and the candidate positions of
+        // the chosen row belong to the collision borders as well: a picture
+        // without borders shows the sheet and its parts only.
+        for (const KCutPath& r : m_lastAttempt.region.ringCutPaths())
+            drawContourEdges(painter, s, r, red);
+        if (selectedRow >= 0 && selectedRow < m_candidateRows.size()) {
+            for (const QPointF& p : m_candidateRows[selectedRow]) {
+                KCutPath circle;
+                circle.append(KEdge::makeArc(p, 2.0, 0.0, 360.0));
+                drawFilledContour(painter, s, circle, red, 4);
+            }
         }
     }
     return img;

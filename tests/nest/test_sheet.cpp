@@ -3,6 +3,7 @@
 // every placement is checked independently.
 
 #include "nest/knestnfpcache.h"
+#include "nest/knestpreview.h"
 #include "nest/knestsheet.h"
 #include "nestplacecheck.h"
 #include "nesttesthelpers.h"
@@ -82,6 +83,8 @@ private slots:
     void bookkeeping();
     void layersOfPlacedParts();
     void preview();
+    void previewMarksOnlyWithBorders_data();
+    void previewMarksOnlyWithBorders();
 
     void bottomLeftAndRow();
     void cornerRules_data();
@@ -245,6 +248,38 @@ void TestSheet::preview()
     QVERIFY(img.pixel(20, 85) != qRgb(255, 255, 255));
     QVERIFY(s.previewImage(0, 10, true).isNull());
     QVERIFY(s.previewImage(-5, 10, false).isNull());
+}
+
+void TestSheet::previewMarksOnlyWithBorders_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("borders");
+    QTest::newRow("row picture") << 70 << false;
+    QTest::newRow("debug picture") << 500 << false;
+    QTest::newRow("debug picture with borders") << 500 << true;
+    QTest::newRow("row picture with borders") << 70 << true;
+}
+
+void TestSheet::previewMarksOnlyWithBorders()
+{
+    // A sheet after row searches: a last search with a free region and rows
+    // of candidate positions. Red (code "6") belongs to the collision
+    // borders alone; the row pictures of the lists never carry it.
+    QFETCH(int, size);
+    QFETCH(bool, borders);
+    KNestSheet s(QStringLiteral("M"), rectEntity(0, 0, 400, 300), {}, 0.0);
+    const KNestItem p = part(QStringLiteral("m"), rectPoints(0, 0, 50, 30));
+    QVERIFY(s.placePart(p, nullptr));
+    QVERIFY(!s.findPlacements(p, nullptr).isEmpty());
+    QVERIFY(!s.candidateRows().isEmpty());
+    const QString code = imageToDigitString(size, size, s.previewImage(size, size, borders));
+    QCOMPARE(code.size(), size * size);
+    QCOMPARE(code.contains(QLatin1Char('6')), borders);
+    // The placed parts are there either way; without borders the outlines
+    // are black (with borders the red outlines cover them).
+    QVERIFY(code.contains(QRegularExpression(QStringLiteral("[2-5]"))));
+    if (!borders)
+        QVERIFY(code.contains(QLatin1Char('1')));
 }
 
 // ---- searches -----------------------------------------------------------------------
