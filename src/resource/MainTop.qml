@@ -100,6 +100,18 @@ Rectangle {
         }
         KMenuItem { objectName: "menuNestRemoveSheets"; text: qsTr("删除所有排样板材"); onTriggered: nestBoardModel.removeAll() }
     }
+    // The 排样 button's menu. The results stay while a job runs: the worker
+    // hands its rows to the result list.
+    KMenu {
+        id: nestResultMenu
+        objectName: "nestResultMenu"
+        KMenuItem {
+            objectName: "menuNestCleanResult"
+            text: qsTr("清除排样结果")
+            enabled: !nestProcess.isRunning
+            onTriggered: nestManager.cleanNestResult()
+        }
+    }
     // The homing commands; a second press of any of them stops a homing.
     KMenu {
         id: homeMenu
@@ -817,19 +829,14 @@ Rectangle {
                         caption: qsTr("排样")
                         KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenu }
                         KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenu }
-                        KBasicButton {
+                        KSplitBasicButton {
                             objectName: "nestStartButton"
                             text: qsTr("排样")
+                            menu: nestResultMenu
                             onClicked: {
                                 nestManager.isNestState = true
                                 root.openDialog("nest/NestDebugDialog")
                             }
-                        }
-                        KBasicButton {
-                            objectName: "nestCleanButton"
-                            text: qsTr("清除排样结果")
-                            enabled: !nestProcess.isRunning
-                            onClicked: nestManager.cleanNestResult()
                         }
                     }
                     KSplitLine { height: 90; visible: customOutputArea.visible }

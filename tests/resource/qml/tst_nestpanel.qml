@@ -222,4 +222,64 @@ TestCase {
         compare(nestComponmentModel.rowCount(), 6)
         nestComponmentModel.removeAll()
     }
+
+    // The top area's 排样 button opens the debug window; the arrow along its
+    // bottom edge opens its menu, whose entry clears the results (not while a
+    // job runs). There is no separate clearing button beside it.
+    function test_topNestButtonMenu() {
+        var top = findChild(win.contentItem, "mainTop")
+        verify(!findChild(top, "nestCleanButton"))
+        var button = topItem("nestStartButton")
+        var menu = topItem("nestResultMenu")
+        compare(button.menu, menu)
+        var clean = entry(menu, "menuNestCleanResult")
+        verify(clean)
+        compare(clean.text, "清除排样结果")
+
+        // The ribbon scrolled to the button, which is then pressed for real.
+        var ribbon = topItem("ribbon")
+        var p = button.mapToItem(ribbon.contentItem, 0, 0)
+        ribbon.contentX = Math.max(0, Math.min(ribbon.contentWidth - ribbon.width, p.x - ribbon.width / 2))
+        wait(50)
+        var debug = win.dialog("nest/NestDebugDialog")
+        debug.closeWindow()
+        mouseClick(button, button.width / 2, 10)
+        tryCompare(debug, "visible", true)
+        verify(nestManager.isNestState)
+        verify(!menu.opened)
+        debug.closeWindow()
+        tryCompare(debug, "visible", false)
+
+        var arrow = findChild(button, "menuArrowArea")
+        verify(arrow)
+        mouseClick(arrow)
+        tryCompare(menu, "opened", true)
+        verify(!debug.visible)
+        shot(win.contentItem, "nest_button_menu")
+        menu.close()
+        tryCompare(menu, "opened", false)
+
+        // A result to clear: one part on the standard sheet.
+        nestComponmentModel.removeAll()
+        nestBoardModel.removeAll()
+        nestResultModel.removeAll()
+        compare(nestManager.importComponmentFile(localPath("nestparts.dxf")), 3)
+        nestManager.partSelectType = 0
+        nestManager.sheetSelectType = 2
+        nestManager.normalSheetWidth = 1000
+        nestManager.normalSheetHeight = 500
+        nestProcess.startCompute()
+        if (nestProcess.isRunning)
+            verify(!clean.enabled)
+        tryCompare(nestProcess, "isRunning", false, 120000)
+        verify(clean.enabled)
+        verify(nestResultModel.rowCount() >= 1)
+        mouseClick(arrow)
+        tryCompare(menu, "opened", true)
+        clean.triggered()
+        compare(nestResultModel.rowCount(), 0)
+        menu.close()
+        ribbon.contentX = 0
+        nestComponmentModel.removeAll()
+    }
 }
