@@ -144,15 +144,21 @@ KWindow {
                 objectName: "pages"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Each page is built the first time it is shown.
                 ConfigPages { anchors.fill: parent; tool: root }
-                CardSettingPage { anchors.fill: parent; visible: userSetting.configCurrentTab === "板卡" }
-                VerticalityCorrectionPage {
+                KLazyPage { anchors.fill: parent; caption: "板卡"; sourceComponent: Component { CardSettingPage { } } }
+                KLazyPage {
                     anchors.fill: parent
-                    visible: userSetting.configCurrentTab === "垂直度矫正"
+                    caption: "垂直度矫正"
+                    sourceComponent: Component { VerticalityCorrectionPage { } }
                 }
-                ReturnHomeConfig { anchors.fill: parent; visible: userSetting.configCurrentTab === "回原点设置" }
-                IOPages { anchors.fill: parent; visible: userSetting.configCurrentTab === "IO列表" }
-                WAxisReturnHomeConfig { anchors.fill: parent; visible: userSetting.configCurrentTab === "w轴回零参数" }
+                KLazyPage { anchors.fill: parent; caption: "回原点设置"; sourceComponent: Component { ReturnHomeConfig { } } }
+                KLazyPage { anchors.fill: parent; caption: "IO列表"; sourceComponent: Component { IOPages { } } }
+                KLazyPage {
+                    anchors.fill: parent
+                    caption: "w轴回零参数"
+                    sourceComponent: Component { WAxisReturnHomeConfig { } }
+                }
             }
         }
     }

@@ -712,13 +712,14 @@ void TestCardPages::configDialogPages()
 {
     KUserSetting *s = KUserSetting::instance();
     QVERIFY(open(QStringLiteral("ConfigDialog")));
-    QVERIFY(child("CardSettingPage"));
-    QVERIFY(child("VerticalityCorrectionPage"));
+    // Each page is built the first time it is shown.
     s->setConfigCurrentTab(QStringLiteral("板卡"));
+    QVERIFY(child("CardSettingPage"));
     QVERIFY(child("CardSettingPage")->property("visible").toBool());
-    QVERIFY(!child("VerticalityCorrectionPage")->property("visible").toBool());
+    QVERIFY(!child("VerticalityCorrectionPage") || !child("VerticalityCorrectionPage")->property("visible").toBool());
     shot(QStringLiteral("ConfigDialog_card"));
     s->setConfigCurrentTab(QStringLiteral("垂直度矫正"));
+    QVERIFY(child("VerticalityCorrectionPage"));
     QVERIFY(child("VerticalityCorrectionPage")->property("visible").toBool());
     QVERIFY(!child("CardSettingPage")->property("visible").toBool());
     shot(QStringLiteral("ConfigDialog_verticality"));

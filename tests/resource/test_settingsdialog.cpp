@@ -375,10 +375,51 @@ private slots:
         s()->setConfigCurrentTab(QStringLiteral("总览"));
     }
 
+    // A page is built the first time it is shown and stays built, with what
+    // was typed into it, when another page is shown; a page that is never
+    // shown is never built.
+    void pagesBuiltWhenFirstShown_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("part"); // an object of the built page
+        QTest::newRow("field page") << QStringLiteral("报警") << QStringLiteral("field_ioGrating");
+        QTest::newRow("homing page") << QStringLiteral("回原点设置") << QStringLiteral("ReturnHomeConfig");
+        QTest::newRow("IO pages") << QStringLiteral("IO列表") << QStringLiteral("IOPages");
+        QTest::newRow("password page") << QStringLiteral("密码设置") << QStringLiteral("rootPasswordField");
+    }
+    void pagesBuiltWhenFirstShown()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, part);
+        s()->setConfigCurrentTab(QStringLiteral("总览"));
+        QQmlComponent c(m_engine.get(), QUrl(QStringLiteral("qrc:/src/resource/ConfigDialog.qml")));
+        std::unique_ptr<QObject> tool(c.create());
+        QVERIFY2(tool, qPrintable(c.errorString()));
+        auto *w = qobject_cast<QQuickWindow *>(tool.get());
+        QVERIFY(w);
+        QVERIFY(findNamed(w, QStringLiteral("field_machineName")));
+        QVERIFY(!findNamed(w, part));
+        s()->setConfigCurrentTab(page);
+        QObject *built = findNamed(w, part);
+        QVERIFY(built);
+        QVERIFY(built->property("visible").toBool());
+        s()->setConfigCurrentTab(QStringLiteral("机床"));
+        QCOMPARE(findNamed(w, part), built);
+        QVERIFY(!built->property("visible").toBool());
+        // the pages never shown are still not built
+        QVERIFY(!findNamed(w, QStringLiteral("field_isEnableVision")));
+        s()->setConfigCurrentTab(QStringLiteral("总览"));
+    }
+
     // Every field of every page names a property its object has.
     void fieldsNameProperties()
     {
-        open(QStringLiteral("ConfigDialog"));
+        QQuickWindow *w = open(QStringLiteral("ConfigDialog"));
+        // Pages are built when first shown: show each once.
+        const QString was = s()->configCurrentTab();
+        for (const QVariant &v : w->property("pageList").toList())
+            s()->setConfigCurrentTab(v.toString());
+        s()->setConfigCurrentTab(was);
         QObject *pages = child("ConfigDialog", "ConfigPages");
         QVERIFY(pages);
         QList<QObject *> forms;

@@ -381,9 +381,9 @@ Item {
             { kind: "combo", key: "daLaserOnNum_2", caption: qsTr("激光DA通道:"), items: root.daItems }
         ]
     }
-    PasswordSettingPage {
+    KLazyPage {
         anchors.fill: parent
-        visible: userSetting.configCurrentTab === "密码设置"
-        title: root.t("密码设置")
+        caption: "密码设置"
+        sourceComponent: Component { PasswordSettingPage { title: root.t("密码设置") } }
     }
 }

@@ -40,6 +40,11 @@ TestCase {
         dialog = win.dialog("ConfigDialog")
         verify(dialog !== null)
         tryCompare(dialog, "visible", true)
+        // A page is built the first time it is shown: the two homing pages.
+        verify(page("isWAxisReturnHome") === null)
+        dialog.showPage("w轴回零参数")
+        dialog.showPage("回原点设置")
+        verify(page("isWAxisReturnHome") !== null)
     }
     function cleanupTestCase() {
         if (dialog)
