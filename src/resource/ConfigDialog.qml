@@ -78,9 +78,10 @@ KWindow {
         anchors.fill: parent
         anchors.margins: 6
         spacing: 6
-        // The top row.
-        Row {
+        // The top row; it wraps where the captions are longer than the window.
+        Flow {
             objectName: "topButtons"
+            Layout.fillWidth: true
             spacing: 4
             Repeater {
                 model: ["保存", "总览", "机床", "/", "回原点设置", "/", "激光器", "调高器", "辅助气体", "焦点控制", "/",

@@ -119,7 +119,7 @@ Rectangle {
             model: [qsTr("绘图信息"), qsTr("消息"), qsTr("警告"), qsTr("QML警告")]
             TabButton {
                 text: modelData
-                width: 90
+                width: Math.max(90, implicitContentWidth + leftPadding + rightPadding)
                 height: 24
                 font.pixelSize: 12
                 background: Rectangle { color: parent.checked ? "white" : "#E4E4E4"; border.color: "#D0D0D0" }

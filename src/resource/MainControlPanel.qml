@@ -17,6 +17,10 @@ Column {
     readonly property bool productionMode: userSetting.isDoublePlatformMode || userSetting.isDoubleInterpMode
     readonly property bool locating: userSetting.isBreakPointLocating
     readonly property int mode: cutter.cuttingMode
+    // The buttons of the four- and three-column grids share the panel's
+    // width (wider where the window gives the panel more room).
+    readonly property real cell4: Math.max(40, Math.floor((width - 3 * 3) / 4))
+    readonly property real cell3: Math.max(40, Math.floor((width - 2 * 3) / 3))
 
     // "Z标定": the controller's own display program for a "hyd" controller,
     // else the height controller's dialog; then the one-key calibration.
@@ -69,12 +73,13 @@ Column {
 
     Row {
         spacing: 6
-        Text { text: qsTr("手动控制"); font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+        Text { id: manualTitle; text: qsTr("手动控制"); font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
         // The work coordinate system: the floating one or workpiece systems 1 to 12.
         KButton {
             id: csButton
             objectName: "coordSystemButton"
-            width: 110
+            // as wide as its text needs, within the panel
+            width: Math.max(110, Math.min(implicitWidth, root.width - manualTitle.width - 6))
             readonly property var names: [qsTr(" 浮动坐标系")].concat(
                 [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12].map(function (i) { return qsTr(" 工件坐标系") + i }))
             text: names[Math.max(0, Math.min(12, userSetting.csType))]
@@ -210,7 +215,7 @@ Column {
         enabled: !root.running && !root.aligning
         KButton {
             objectName: "zHomeButton"
-            width: 70
+            width: Math.max(70, implicitWidth)
             text: qsTr("Z回原")
             enabled: !root.running
             onPressed: heightController.sendKeyState(19, false)
@@ -219,7 +224,7 @@ Column {
         }
         KButton {
             objectName: "zCalibrateButton"
-            width: 70
+            width: Math.max(70, implicitWidth)
             text: qsTr("Z标定")
             enabled: !root.running
             onClicked: root.calibrateZ()
@@ -319,14 +324,14 @@ Column {
         enabled: !root.running && !root.aligning
         KButton {
             objectName: "tagCurrentButton"
-            width: 70
+            width: root.cell4
             text: qsTr("标记当前")
             enabled: !root.running && !root.jogTips
             onClicked: cutterDispatch.tagCurrent()
         }
         KButton {
             objectName: "retTagButton"
-            width: 70
+            width: root.cell4
             text: qsTr("返回标记")
             enabled: !root.running && !root.jogTips
             onClicked: {
@@ -336,7 +341,7 @@ Column {
         }
         KComboBox {
             objectName: "tagSelector"
-            width: 70
+            width: root.cell4
             enabled: !root.running && !root.jogTips
             model: [qsTr(" 下料位")].concat([1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
             currentIndex: Math.max(0, Math.min(6, userSetting.tagType))
@@ -347,7 +352,7 @@ Column {
         }
         KButton {
             objectName: "laserGateButton"
-            width: 70
+            width: root.cell4
             text: qsTr("光闸")
             enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping
             fontColor: laserDevice.laserGate ? "green" : "black"
@@ -355,7 +360,7 @@ Column {
         }
         KButton {
             objectName: "laserRedButton"
-            width: 70
+            width: root.cell4
             text: qsTr("红光")
             enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping
             fontColor: laserDevice.redLaser ? "green" : "black"
@@ -363,7 +368,7 @@ Column {
         }
         KButton {
             objectName: "laserButton"
-            width: 70
+            width: root.cell4
             text: qsTr("激光")
             enabled: !root.running && !laserDevice.isProcessing && !cutter.stepping && !cutter.goHomeDisableJog
             fontColor: laserDevice.isLaserOn ? "green" : "black"
@@ -373,7 +378,7 @@ Column {
         }
         KButton {
             objectName: "followButton"
-            width: 70
+            width: root.cell4
             text: qsTr("跟随")
             visible: userSetting.isShow_followOn
             enabled: !root.running && !root.jogTips && !cutter.stepping
@@ -382,7 +387,7 @@ Column {
         }
         KButton {
             objectName: "airButton"
-            width: 70
+            width: root.cell4
             text: qsTr("吹气")
             enabled: !root.running && !cutter.stepping
             fontColor: airDevice.isAirOn ? "green" : "black"
@@ -390,7 +395,7 @@ Column {
         }
         KButton {
             objectName: "preciseLightButton"
-            width: 70
+            width: root.cell4
             text: qsTr("精准出光")
             enabled: !root.running && !root.jogTips
             onClicked: cutterDispatch.preciseOnLight()
@@ -424,7 +429,7 @@ Column {
         spacing: 3
         KButton {
             objectName: "startButton"
-            width: 92
+            width: root.cell3
             text: (root.locating || root.aligning ? qsTr("继续") : qsTr("开始"))
                   + (userSetting.isChangeEntitysReSort ? "" : " *")
             enabled: root.productionMode ? userSetting.autoModeIsPaused
@@ -436,7 +441,7 @@ Column {
         }
         KButton {
             objectName: "pauseButton"
-            width: 92
+            width: root.cell3
             text: qsTr("暂停")
             enabled: root.running
                      && (root.mode === CuttingModeType.Cut || root.mode === CuttingModeType.BreakPointCut
@@ -450,7 +455,7 @@ Column {
         }
         KButton {
             objectName: "stopButton"
-            width: 92
+            width: root.cell3
             text: qsTr("停止")
             onClicked: {
                 cutterDispatch.stop()
@@ -459,7 +464,7 @@ Column {
         }
         KButton {
             objectName: "runBorderButton"
-            width: 92
+            width: root.cell3
             text: qsTr("走边框")
             visible: !root.locating
             enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping
@@ -467,7 +472,7 @@ Column {
         }
         KButton {
             objectName: "simulateButton"
-            width: 92
+            width: root.cell3
             text: qsTr("模拟")
             visible: !root.locating
             enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping
@@ -475,28 +480,28 @@ Column {
         }
         KButton {
             objectName: "runTrackButton"
-            width: 92
+            width: root.cell3
             text: qsTr("空走")
             enabled: !root.running && !root.aligning && !root.jogTips && !cutter.stepping && !cutter.isPaused
             onClicked: cutterDispatch.runTrack()
         }
         KButton {
             objectName: "breakPointLocateButton"
-            width: 92
+            width: root.cell3
             text: qsTr("断点定位")
             enabled: userSetting.isAllowBreakPointCut && !userSetting.toZeroPointing
             onClicked: cutterDispatch.breakPointLocate()
         }
         KButton {
             objectName: "breakPointContinueButton"
-            width: 92
+            width: root.cell3
             text: qsTr("断点继续")
             enabled: userSetting.isAllowBreakPointCut && !userSetting.toZeroPointing
             onClicked: cutterDispatch.breakPointContinue()
         }
         KButton {
             objectName: "returnZeroButton"
-            width: 92
+            width: root.cell3
             text: qsTr("回零")
             enabled: !root.running && !root.aligning && !userSetting.toZeroPointing && !cutter.stepping
             onClicked: {
@@ -506,7 +511,7 @@ Column {
         }
         KButton {
             objectName: "loopCutButton"
-            width: 92
+            width: root.cell3
             text: qsTr("循环加工")
             onClicked: {
                 if (cutter.stepping)
@@ -520,21 +525,21 @@ Column {
         }
         KButton {
             objectName: "backButton"
-            width: 92
+            width: root.cell3
             text: qsTr("回退")
             enabled: root.locating && !root.running && !root.aligning && !cutter.stepping
             onClicked: cutterDispatch.back()
         }
         KButton {
             objectName: "frontButton"
-            width: 92
+            width: root.cell3
             text: qsTr("前进")
             enabled: root.locating && !root.running && !root.aligning && !cutter.stepping
             onClicked: cutterDispatch.front()
         }
         KButton {
             objectName: "noPunchContinueButton"
-            width: 92
+            width: root.cell3
             text: qsTr(" 不穿孔快速继续")
             visible: root.locating
             enabled: !root.running && !root.aligning

@@ -83,12 +83,13 @@ Rectangle {
         Repeater {
             model: actionDispatch.layerColor.length
             Row {
-                spacing: 6
+                spacing: 4
                 visible: index > 0 && index < 17
                 KButton {
                     objectName: "layerButton" + index
-                    width: 76
+                    width: 64
                     height: 20
+                    leftPadding: 18 // the text beside the colour
                     text: qsTr("图层") + " " + index
                     enabled: root.hasSelection && !root.paused
                     onClicked: actionDispatch.setLayerIndex(index)
@@ -105,7 +106,7 @@ Rectangle {
                 // the layer's process parameters and curves
                 KButton {
                     objectName: "layerParams" + index
-                    width: 44
+                    width: 50
                     height: 20
                     text: qsTr("参数")
                     onClicked: {

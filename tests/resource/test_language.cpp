@@ -5,6 +5,9 @@
 // is opened, every page of its tab bars (and every page of the configuration
 // tool) shown, and the visible items of its object tree read.
 //
+// The main window, the configuration tool (every page) and the password
+// windows show their buttons' texts whole in both languages.
+//
 // Every visible Chinese text fails the test: one whose source the
 // translation files know (its translation did not reach the window) and one
 // they do not know yet (a text added without its translation: run lupdate
@@ -229,6 +232,44 @@ class TestLanguage : public QObject
         return found;
     }
 
+    // Visible buttons whose text is cut: "caption (object)". A button's
+    // label shrinks its font to fit before it cuts.
+    void cutButtons(QQuickItem *item, QStringList &found)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickAbstractButton")) {
+            auto *label = item->property("contentItem").value<QQuickItem *>();
+            if (label && label->inherits("QQuickText") && label->property("truncated").toBool())
+                found << QStringLiteral("%1 (%2)").arg(item->property("text").toString(), item->objectName());
+        }
+        for (QQuickItem *c : item->childItems())
+            cutButtons(c, found);
+    }
+    QStringList cutButtonsInEveryView(QQuickWindow *w)
+    {
+        QStringList found;
+        cutButtons(w->contentItem(), found);
+        if (w->objectName() == QLatin1String("ConfigDialog")) {
+            KUserSetting *s = KUserSetting::instance();
+            const QString was = s->configCurrentTab();
+            for (const QVariant &v : w->property("pageList").toList()) {
+                const QString page = v.toString();
+                if (page.startsWith(QLatin1Char('#')))
+                    continue;
+                s->setConfigCurrentTab(page);
+                QCoreApplication::processEvents();
+                QStringList onPage;
+                cutButtons(w->contentItem(), onPage);
+                for (const QString &b : onPage)
+                    found << page + QStringLiteral(": ") + b;
+            }
+            s->setConfigCurrentTab(was);
+        }
+        found.removeDuplicates();
+        return found;
+    }
+
     void shot(QQuickWindow *w, const QString &name)
     {
         const QString dir = qEnvironmentVariable("VARNEX_SHOT_DIR");
@@ -369,6 +410,9 @@ private slots:
             }
         };
         judge(QStringLiteral("main window"), chineseInEveryView(win));
+        // The main window, the configuration tool and the password windows
+        // show their buttons' texts whole.
+        QStringList cut = cutButtonsInEveryView(win);
         shot(win, QStringLiteral("main_") + lang);
         QVariant files;
         QVERIFY(QMetaObject::invokeMethod(win, "dialogNames", Q_RETURN_ARG(QVariant, files)));
@@ -384,9 +428,14 @@ private slots:
             if (!QTest::qWaitForWindowExposed(dialog, 3000))
                 qWarning() << name << "not exposed";
             judge(name, chineseInEveryView(dialog));
+            if (name == QLatin1String("ConfigDialog") || name == QLatin1String("PasswordDialog")
+                || name == QLatin1String("LowPasswordDialog"))
+                for (const QString &b : cutButtonsInEveryView(dialog))
+                    cut << name + QStringLiteral(": ") + b;
             shot(dialog, QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') + lang);
             dialog->close();
         }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("button texts cut:\n") + cut.join(QLatin1Char('\n'))));
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("translation did not reach the window:\n")
                                                 + failures.join(QLatin1Char('\n'))));
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("not in the translation files:\n")

@@ -111,7 +111,7 @@ Item {
                     KButton {
                         objectName: "setNetButton"
                         text: qsTr("设置该网络为板卡")
-                        implicitWidth: 130
+                        implicitWidth: Math.max(130, Math.ceil(contentItem.implicitWidth) + leftPadding + rightPadding + 4)
                         enabled: !motionManager.connectState && adapters.currentIndex >= 0
                         onClicked: root.setCardNet()
                     }

@@ -1,10 +1,14 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 
-// The push button of the interface. The space key does not press it.
+// The push button of the interface. The space key does not press it. It is
+// 78 wide, or as wide as its text needs where a translation is longer; a
+// button given its width keeps it and elides the text.
 Button {
     id: control
-    implicitWidth: 78
+    implicitWidth: Math.max(78, Math.ceil(contentItem ? contentItem.implicitWidth : 0) + leftPadding + rightPadding + 4)
+    leftPadding: 4
+    rightPadding: 4
     implicitHeight: 26
     font.pixelSize: 12
     focusPolicy: Qt.NoFocus
@@ -24,6 +28,10 @@ Button {
         color: control.fontColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        // a text longer than the button first gets a smaller font, and only
+        // below 9 pixels is it cut
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         elide: Text.ElideRight
     }
     background: Rectangle {

@@ -3291,7 +3291,7 @@
     <name>LowPasswordDialog</name>
     <message>
         <source>切换到</source>
-        <translation>Switch to</translation>
+        <translation>Switch to </translation>
     </message>
     <message>
         <source>管理员</source>
@@ -3299,7 +3299,7 @@
     </message>
     <message>
         <source>请输入密码，将会切换到</source>
-        <translation>Enter the password to switch to</translation>
+        <translation>Enter the password to switch to </translation>
     </message>
     <message>
         <source>密码</source>
@@ -3357,11 +3357,11 @@
     </message>
     <message>
         <source>标记当前</source>
-        <translation>Mark position</translation>
+        <translation>Mark here</translation>
     </message>
     <message>
         <source>返回标记</source>
-        <translation>Return to mark</translation>
+        <translation>To mark</translation>
     </message>
     <message>
         <source>光闸</source>
@@ -3421,11 +3421,11 @@
     </message>
     <message>
         <source>断点定位</source>
-        <translation>Locate breakpoint</translation>
+        <translation>Find breakpoint</translation>
     </message>
     <message>
         <source>断点继续</source>
-        <translation>Continue from breakpoint</translation>
+        <translation>Resume</translation>
     </message>
     <message>
         <source>回零</source>

@@ -3298,7 +3298,7 @@
     <name>LowPasswordDialog</name>
     <message>
         <source>切换到</source>
-        <translation>Переключить на</translation>
+        <translation>Переключить на </translation>
     </message>
     <message>
         <source>管理员</source>
@@ -3306,7 +3306,7 @@
     </message>
     <message>
         <source>请输入密码，将会切换到</source>
-        <translation>Введите пароль для переключения на</translation>
+        <translation>Введите пароль для переключения на </translation>
     </message>
     <message>
         <source>密码</source>
@@ -3352,7 +3352,7 @@
     </message>
     <message>
         <source>预览</source>
-        <translation>Просмотр</translation>
+        <translation>Вид</translation>
     </message>
     <message>
         <source>步进</source>
