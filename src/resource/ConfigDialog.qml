@@ -115,7 +115,8 @@ KWindow {
             ListView {
                 id: list
                 objectName: "pageList"
-                Layout.preferredWidth: 170
+                // the Russian captions are the longest
+                Layout.preferredWidth: userSetting.languageType === 2 ? 240 : 170
                 Layout.fillHeight: true
                 clip: true
                 model: root.pageList
