@@ -195,11 +195,10 @@ function dialogFiles() {
             "nest/NestInputCountDialog", "ScriptParamDialog"]
 }
 
-// The dialogs created with the window rather than when first opened: the
-// report's progress window, which the report sheet opens by a signal. (The
-// inputs and outputs the configuration pages assign are claimed by the setup
-// load, and the heartbeat runs in the custom-output manager, so the
-// configuration tool waits until it is opened.)
+// The dialogs created with the window rather than when first opened: none.
+// (The inputs and outputs the configuration pages assign are claimed by the
+// setup load, the heartbeat runs in the custom-output manager, and the
+// report's progress window is created by the report sheet's first signal.)
 function dialogAtStart(name) {
-    return name === "ReportProgressBar"
+    return false
 }

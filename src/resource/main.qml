@@ -70,6 +70,27 @@ ApplicationWindow {
         target: userSetting
         function onRootPasswordAsked() { mainWindow.dialog("PasswordDialog") }
     }
+    // The report sheet opens its progress window by a signal: the first one
+    // creates the window, which follows the signals itself from then on.
+    Connections {
+        target: typeof reportSheet !== "undefined" ? reportSheet : null
+        function onNotifyDrawProgressBar() {
+            if (mainWindow.dialogCreated("ReportProgressBar"))
+                return
+            var d = mainWindow.dialog("ReportProgressBar")
+            if (d)
+                d.openWindow()
+        }
+    }
+    // Whether a dialog has been created.
+    function dialogCreated(name) {
+        for (var i = 0; i < dialogLoaders.count; ++i) {
+            var loader = dialogLoaders.itemAt(i)
+            if (loader && loader.dialogName === name)
+                return loader.active
+        }
+        return false
+    }
 
     // The reason the window may not close now, or "" when it may.
     function closeRefusal() {
@@ -216,8 +237,7 @@ ApplicationWindow {
     KLoader { id: warningHandler; source: "qrc:/src/resource/WarningHandler.qml" }
 
     // ---- one loader per dialog ----
-    // A dialog is created when it is first opened (dialog(name)); a window
-    // opened by a signal is created with the window.
+    // A dialog is created when it is first opened (dialog(name)).
     Repeater {
         id: dialogLoaders
         model: MainLogic.dialogFiles()

@@ -4,10 +4,10 @@ import QtTest 1.15
 import Varnex 1.0
 import "qrc:/src/resource/MainLogic.js" as MainLogic
 
-// The main window creates its dialogs when they are first opened, except the
-// report's progress window, which a signal opens: every dialog is there on
-// demand and opens and closes from the window. The configuration tool too
-// waits until it is opened.
+// The main window creates its dialogs when they are first opened (the report's
+// progress window when the report sheet first signals it): every dialog is
+// there on demand and opens and closes from the window. The configuration
+// tool too waits until it is opened.
 TestCase {
     id: test
     name: "LazyDialogs"
@@ -45,7 +45,24 @@ TestCase {
         for (var i = 0; i < files.length; ++i)
             compare(activeAtStart[files[i]], MainLogic.dialogAtStart(files[i]), files[i])
         verify(!activeAtStart["ConfigDialog"], "the configuration tool waits until it is opened")
-        verify(activeAtStart["ReportProgressBar"])
+        verify(!activeAtStart["ReportProgressBar"])
+    }
+
+    // The report sheet's signals create, open and close its progress window.
+    function test_reportProgressBySignal() {
+        var loader = loaderOf("ReportProgressBar")
+        if (!loader.active) {
+            reportSheet.notifyDrawProgressBar()
+            tryCompare(loader, "active", true)
+        }
+        reportSheet.notifyDrawProgressBar()
+        tryCompare(loader.item, "visible", true)
+        reportSheet.notifyCloseProgressBar()
+        tryCompare(loader.item, "visible", false)
+        reportSheet.notifyDrawProgressBar()
+        tryCompare(loader.item, "visible", true)
+        reportSheet.notifyCloseProgressBar()
+        tryCompare(loader.item, "visible", false)
     }
 
     function test_everyDialogOpensAndCloses_data() {
