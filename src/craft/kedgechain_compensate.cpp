@@ -32,6 +32,19 @@ namespace {
 
 using Ring = KGeoRing; // clockwise, closed
 
+// std::llround without the library call, for values within +-2^62: the
+// fraction after truncation is exact, so halves go away from zero alike.
+ClipperLib::cInt roundedAway(double v)
+{
+    ClipperLib::cInt t = ClipperLib::cInt(v);
+    const double fraction = v - double(t);
+    if (fraction >= 0.5)
+        ++t;
+    else if (fraction <= -0.5)
+        --t;
+    return t;
+}
+
 // Chord tolerances outside this range are brought into it: finer ones make
 // millions of points, coarser ones no usable contour.
 double usableTolerance(double tolerance)
@@ -41,21 +54,24 @@ double usableTolerance(double tolerance)
     return std::clamp(tolerance, 1e-5, 1.0);
 }
 
-// Douglas-Peucker simplification of an open run of points: the ends stay,
-// and between two kept points the one farthest from the segment joining
-// them stays when it lies more than distance from it. Works in place on a
-// copy through one stack of ranges, without recursion.
+// Douglas-Peucker simplification of an open run of points, in place: the
+// ends stay, and between two kept points the one farthest from the segment
+// joining them stays when it lies more than distance from it. One stack of
+// ranges instead of recursion; the scratch lists are kept per thread, as
+// every compensated contour passes here twice. When fewer than minKept
+// points would stay, the points stay as they are.
 template<typename Points>
-Points simplified(const Points &points, double distance)
+void simplify(Points &points, double distance, std::size_t minKept = 0)
 {
     const std::size_t n = points.size();
     if (n < 3)
-        return points;
-    std::vector<char> keep(n, 0);
+        return;
+    thread_local std::vector<char> keep;
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    keep.assign(n, 0);
     keep[0] = keep[n - 1] = 1;
     const double limit = distance * distance;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    ranges.reserve(64);
+    ranges.clear();
     ranges.emplace_back(0, n - 1);
     while (!ranges.empty()) {
         const auto [a, b] = ranges.back();
@@ -94,13 +110,14 @@ Points simplified(const Points &points, double distance)
             ranges.emplace_back(at, b);
         }
     }
-    Points out;
-    out.reserve(n);
+    if (std::size_t(std::count(keep.begin(), keep.end(), 1)) < minKept)
+        return;
+    std::size_t out = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (keep[i])
-            out.push_back(points[i]);
+            points[out++] = points[i];
     }
-    return out;
+    points.resize(out);
 }
 
 // Signed area of the sampled contour, positive counter-clockwise.
@@ -238,15 +255,17 @@ bool ringKeepsClear(const Ring &ring, const KGeoLinestring &points, double clear
     return clear;
 }
 
-// Up to this many points the closed polygon through them is tested pair by
-// pair for meeting itself, which costs less than the indexed check.
+// Up to this many points a contour with arcs is tested through its sampled
+// points for meeting itself, which costs less than the check of its edges.
 constexpr std::size_t kFewPoints = 48;
 
 // True when two sides of the closed polygon through the points (a repeated
 // last point ignored) cross or touch, other than neighbours at their shared
 // corner, or when neighbours run back over each other. Spikes count as
 // meeting: the rings are then tested against the contour, which a sound
-// ring passes.
+// ring passes. Neighbours are tested at their shared corner, other sides
+// only where their boxes overlap (sides whose boxes are apart neither cross
+// nor touch), found by a sweep over the sides sorted by their left ends.
 bool pointsMayMeet(const KGeoLinestring &points)
 {
     std::size_t n = points.size();
@@ -259,25 +278,38 @@ bool pointsMayMeet(const KGeoLinestring &points)
         return (v > 0.0) - (v < 0.0);
     };
     auto within = [](double a, double b, double c) { return std::min(a, b) <= c && c <= std::max(a, b); };
+    auto x = [&](std::size_t i) { return points[i % n].get<0>(); };
+    auto y = [&](std::size_t i) { return points[i % n].get<1>(); };
+    // Neighbours k and k + 1 share corner k + 1: they meet elsewhere only
+    // when they lie on one line and turn straight back.
+    for (std::size_t k = 0; k < n; ++k) {
+        const double qx = x(k), qy = y(k), sx = x(k + 1), sy = y(k + 1), px = x(k + 2), py = y(k + 2);
+        if (orient(sx, sy, qx, qy, px, py) == 0 && ((px - sx) * (qx - sx) + (py - sy) * (qy - sy)) > 0.0)
+            return true;
+    }
+    struct Side
+    {
+        double minX, maxX, minY, maxY;
+        std::size_t index;
+    };
+    thread_local std::vector<Side> sides;
+    sides.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double ax = points[i].get<0>(), ay = points[i].get<1>();
-        const double bx = points[(i + 1) % n].get<0>(), by = points[(i + 1) % n].get<1>();
-        for (std::size_t j = i + 1; j < n; ++j) {
-            const double cx = points[j].get<0>(), cy = points[j].get<1>();
-            const double dx = points[(j + 1) % n].get<0>(), dy = points[(j + 1) % n].get<1>();
-            const bool next = j == i + 1, previous = (j + 1) % n == i;
-            if (next || previous) {
-                // Neighbours share a corner: they meet elsewhere only when
-                // they lie on one line and the far end of one falls on the
-                // other.
-                const double px = next ? dx : cx, py = next ? dy : cy; // the far end of the other side
-                const double qx = next ? ax : bx, qy = next ? ay : by; // the far end of this side
-                const double sx = next ? bx : ax, sy = next ? by : ay; // the shared corner
-                if (orient(sx, sy, qx, qy, px, py) == 0
-                    && ((px - sx) * (qx - sx) + (py - sy) * (qy - sy)) > 0.0)
-                    return true;
+        const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
+        sides[i] = {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
+    }
+    std::sort(sides.begin(), sides.end(), [](const Side &a, const Side &b) { return a.minX < b.minX; });
+    for (std::size_t s = 0; s < n; ++s) {
+        const Side &u = sides[s];
+        for (std::size_t t = s + 1; t < n && sides[t].minX <= u.maxX; ++t) {
+            const Side &v = sides[t];
+            if (v.minY > u.maxY || v.maxY < u.minY)
                 continue;
-            }
+            const std::size_t i = std::min(u.index, v.index), j = std::max(u.index, v.index);
+            if (j == i + 1 || (j + 1) % n == i)
+                continue;
+            const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
+            const double cx = x(j), cy = y(j), dx = x(j + 1), dy = y(j + 1);
             const int o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
             const int o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
             if (o1 != o2 && o3 != o4)
@@ -294,19 +326,31 @@ bool pointsMayMeet(const KGeoLinestring &points)
 
 } // namespace
 
-std::vector<QPointF> chainSamplePoints(const std::vector<KEdge> &edges, double tolerance)
+namespace {
+template<typename Points>
+void appendChainSamples(Points &points, const std::vector<KEdge> &edges, double tolerance)
 {
     const double tol = usableTolerance(tolerance);
-    std::vector<QPointF> points;
     points.reserve(edges.size() + 1);
     for (const KEdge &e : edges) {
-        if (e.isArc())
+        if (e.isArc()) {
             e.appendSampledPoints(points, tol, true);
-        else
-            points.push_back(e.startPoint());
+        } else {
+            const QPointF p = e.startPoint();
+            points.emplace_back(p.x(), p.y());
+        }
     }
-    if (!edges.empty())
-        points.push_back(edges.back().endPoint());
+    if (!edges.empty()) {
+        const QPointF p = edges.back().endPoint();
+        points.emplace_back(p.x(), p.y());
+    }
+}
+} // namespace
+
+std::vector<QPointF> chainSamplePoints(const std::vector<KEdge> &edges, double tolerance)
+{
+    std::vector<QPointF> points;
+    appendChainSamples(points, edges, tolerance);
     return points;
 }
 
@@ -387,13 +431,24 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
                                     size_t *largest)
 {
     // 1-3. The contour as a clockwise ring of simplified points.
-    const std::vector<QPointF> sampled = chainSamplePoints(edges, tolerance);
-    KGeoLinestring points;
-    points.reserve(sampled.size());
-    for (const QPointF &p : sampled)
-        points.push_back(KGeoPoint(p.x(), p.y()));
+    // The points chainSamplePoints gives, in a list kept per thread.
+    thread_local KGeoLinestring points;
+    thread_local ClipperLib::Path path;
+    struct Scratch
+    {
+        // A large contour's room is not kept.
+        ~Scratch()
+        {
+            if (points.capacity() > 65536)
+                KGeoLinestring().swap(points);
+            if (path.capacity() > 65536)
+                ClipperLib::Path().swap(path);
+        }
+    } scratch;
+    points.clear();
+    appendChainSamples(points, edges, tolerance);
     if (points.size() >= 3)
-        points = simplified(points, 1e-5);
+        simplify(points, 1e-5);
     if (points.size() == 2 && bg::equals(points[0], points[1]))
         points.pop_back();
     if (!clockwise)
@@ -421,11 +476,10 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
     }
     const double cx = (minX + maxX) / 2.0, cy = (minY + maxY) / 2.0;
     constexpr double kScale = 1e6;
-    ClipperLib::Path path;
+    path.clear();
     path.reserve(points.size());
     for (const KGeoPoint &p : points)
-        path.emplace_back(ClipperLib::cInt(std::llround((p.get<0>() - cx) * kScale)),
-                          ClipperLib::cInt(std::llround((p.get<1>() - cy) * kScale)));
+        path.emplace_back(roundedAway((p.get<0>() - cx) * kScale), roundedAway((p.get<1>() - cy) * kScale));
     ClipperLib::Paths result;
     try {
         ClipperLib::ClipperOffset offset(500.0);
@@ -456,7 +510,9 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
     // the simplification below).
     if (!candidates.empty()) {
         bool meets;
-        if (points.size() <= kFewPoints) {
+        // With straight sides only, the points are the contour's corners.
+        if (points.size() <= kFewPoints
+            || std::none_of(edges.begin(), edges.end(), [](const KEdge &e) { return e.isArc(); })) {
             meets = pointsMayMeet(points);
         } else {
             KBulgePolyline contour = edgesToBulgePolyline(halvedLongArcs(edges));
@@ -491,13 +547,12 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
 
 // Steps 7 to 9 for one ring: simplified, in the chain's direction, one line
 // edge per pair of points.
-std::vector<KEdge> ringEdges(const Ring &ring, bool clockwise)
+std::vector<KEdge> ringEdges(Ring ring, bool clockwise)
 {
     // The ring repeats its first point at its end: both ends stay. A ring
     // that would keep fewer than three corners stays as it is.
-    Ring chosen = simplified(ring, 1e-5);
-    if (chosen.size() < 4)
-        chosen = ring;
+    Ring chosen = std::move(ring);
+    simplify(chosen, 1e-5, 4);
     // The buffer's rings run clockwise.
     if (!clockwise)
         std::reverse(chosen.begin(), chosen.end());
@@ -526,10 +581,10 @@ bool isSliver(const std::vector<KEdge> &loop)
 std::vector<KEdge> squareCornerOffset(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance)
 {
     size_t best = 0;
-    const std::vector<Ring> rings = squareCornerRings(edges, clockwise, l, tolerance, &best);
+    std::vector<Ring> rings = squareCornerRings(edges, clockwise, l, tolerance, &best);
     if (rings.empty())
         return {};
-    return ringEdges(rings[best], clockwise);
+    return ringEdges(std::move(rings[best]), clockwise);
 }
 
 std::vector<std::vector<KEdge>> squareCornerLoops(const std::vector<KEdge> &edges, bool clockwise, double l,

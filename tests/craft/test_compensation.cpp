@@ -411,6 +411,15 @@ void TestCompensation::selfCrossingContourKeepsTheKerf_data()
         {2.3814, -85.1389, 0},     {34.6925, -83.935, 0.1934}, {35.6614, -71.342, 0},     {39.4711, -37.3037, 0},
         {46.6837, -21.9642, -0.0375}, {55.0598, -13.3713, 0}};
     const QVector<QVector<double>> eight{{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}};
+    // The figure-eight drawn through many corners: a contour of straight
+    // sides only is tested for meeting itself through its corners.
+    QVector<QVector<double>> manyEight;
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2.0 * M_PI * i / 120.0;
+        manyEight.append({20.0 * std::sin(t), 10.0 * std::sin(2.0 * t), 0.0});
+    }
+    QTest::newRow("many-corner figure-eight, kerf") << manyEight << 0.2 << true << false;
+    QTest::newRow("many-corner figure-eight, other side") << manyEight << -0.2 << true << true;
     QTest::newRow("star, large shrink") << star << -21.1104 << true << true;
     QTest::newRow("star, kerf shrink") << star << -0.2 << true << true;
     QTest::newRow("star, kerf growth") << star << 0.2 << false << false;
