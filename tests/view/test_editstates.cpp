@@ -276,6 +276,48 @@ private slots:
         QCOMPARE(dispatch()->currentOperation(), QStringLiteral("select"));
     }
 
+    void pressOnWorkOrigin_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("nothing selected") << QLineF(30, 20, 80, 20) << false << false;
+        QTest::newRow("selection elsewhere") << QLineF(100, 100, 150, 100) << true << false;
+        QTest::newRow("selected line from the origin") << QLineF(30, 20, 80, 20) << true << true;
+    }
+
+    // The snap among selected entities also offers the work origin: a press
+    // there starts a window unless a selected entity runs under the mouse.
+    void pressOnWorkOrigin()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(bool, selected);
+        QFETCH(bool, drags);
+        KUserSetting::instance()->setCurrentRelativeZero(QPointF(30, 20));
+        const KEntityHandle l = makeEntity<KEntityLine>(line.x1(), line.y1(), line.x2(), line.y2());
+        l->setLayer(1, true);
+        l->setState(KEntity::SelectedState, selected);
+        doc()->addEntity(l, false);
+        dispatch()->hooks().snapPoint = [](const QPointF &p) { return p; };
+        QList<QPair<QPointF, QPointF>> asked;
+        dispatch()->hooks().select = [&](const QPointF &a, const QPointF &b, bool) { asked.append({a, b}); };
+        const QPointF at(31, 21);
+        moveTo(at);
+        dispatch()->mousePress(scr(at), Qt::LeftButton);
+        QCOMPARE(dispatch()->currentOperation(), drags ? QStringLiteral("drag") : QStringLiteral("select"));
+        QCOMPARE(dispatch()->cachePoints().size(), drags ? 0 : 2);
+        moveTo(QPointF(70, -10));
+        dispatch()->mouseRelease(scr(QPointF(70, -10)));
+        QCOMPARE(rec->calls.contains("translateSelected"), drags);
+        QCOMPARE(asked.size(), drags ? 0 : 1);
+        if (!drags) {
+            QVERIFY(near(asked.first().first, scr(at)));
+            QVERIFY(near(asked.first().second, scr(QPointF(70, -10))));
+        }
+        QCOMPARE(dispatch()->currentOperation(), QStringLiteral("select"));
+        QCOMPARE(mainView()->dragX(), 0.0);
+    }
+
     // Ctrl on a drag copies at the press and ends in the paste tool.
     void ctrlDragPastes()
     {

@@ -47,6 +47,21 @@ bool pasteOffset(QPointF &offset)
     return std::isfinite(offset.x()) && std::isfinite(offset.y());
 }
 
+// Whether a press at mouse, whose snap among the selected entities gave g,
+// lies on a selected entity. That snap also offers the work origin, which
+// belongs to no entity: a press on the origin starts a drag only when a
+// selected entity runs under the mouse too, else it starts a window.
+bool onSelectedEntity(const QPointF &mouse, const QPointF &g, const KDrawingView *view)
+{
+    if (g == mouse)
+        return false;
+    const QPointF origin = view->worldToScreen(KUserSetting::instance()->currentRelativeZero());
+    if (!(g == origin))
+        return true;
+    const KDocument *doc = KDocument::currentDocument();
+    return doc && doc->nearestPointSelected(mouse) != mouse;
+}
+
 } // namespace
 
 void s_select::press(const QPointF &world)
@@ -58,7 +73,7 @@ void s_select::press(const QPointF &world)
     QList<QPointF> points = d->cachePoints();
     const QPointF mouse = d->currentMousePos();
     const QPointF g = edit->getSnapPointSelected(mouse);
-    if (g != mouse) {
+    if (onSelectedEntity(mouse, g, view)) {
         // On a characteristic point of a selected entity: a drag starts.
         edit->setHasDragCopy(false);
         d->setOldForDrag(view->screenToWorld(g));
