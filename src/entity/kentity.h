@@ -27,6 +27,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QVariantMap>
+#include <QLineF>
 #include <QVector>
 
 #include <array>
@@ -58,6 +59,25 @@ struct KEntityDrawCache
     // (the drawing without the level cache), kept for the tolerance and
     // short-edge merge they were made with: a view that keeps its zoom
     // draws them again as they are.
+    // What the drawing of one run puts over its polyline, noted at the
+    // scale (and arrow switch) it was drawn with, in drawing order: arrows
+    // (two strokes), frames of invalid leads, cooling-point marks. The
+    // run's first edge flags choose its pen and start mark.
+    struct Overlay
+    {
+        enum Kind : quint8 { Arrow, InvalidLead, CoolPoint };
+        struct Mark
+        {
+            Kind kind;
+            QLineF a; // arrow stroke; lead frame (x, y, width, height); mark point (p1)
+            QLineF b; // second arrow stroke
+        };
+        bool valid = false;
+        double factor = 0.0;
+        bool arrows = false;
+        quint16 flags = 0;
+        QVector<Mark> marks;
+    };
     struct Sampled
     {
         bool valid = false;
@@ -65,6 +85,8 @@ struct KEntityDrawCache
         bool merged = false;
         QList<KCutPath> pieces;
         QList<QPolygonF> polygons;
+        // Per run: what is drawn over its polyline at one scale.
+        QList<Overlay> overlays;
     };
     Sampled sampledCutPath;
     Sampled sampledContour;

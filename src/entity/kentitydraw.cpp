@@ -165,13 +165,17 @@ QPen cosmeticPen(const QColor &color, Qt::PenStyle style)
 } // namespace KEntityDraw
 
 void drawPathPiece(const QPolygonF &polygon, const KCutPath &run, QPainter *painter, KDrawingView *view,
-                   const KEntity &entity)
+                   const KEntity &entity, KEntityDrawCache::Overlay *overlay)
 {
-    if (!painter || run.isEmpty())
+    if (!painter)
         return;
     const KViewDrawState vs = KEntityViewLink::drawState(view, painter);
+    // A run is noted only once drawn, so it has edges.
+    const bool noted = overlay && overlay->valid && overlay->factor == vs.factor && overlay->arrows == vs.arrowVisible;
+    if (!noted && run.isEmpty())
+        return;
     const bool selected = entity.isSelected();
-    const quint16 flags = run.first().flags();
+    const quint16 flags = noted ? overlay->flags : run.first().flags();
     QPen pen;
     if (!runPen(flags, entity, selected, pen))
         return;
@@ -181,6 +185,33 @@ void drawPathPiece(const QPolygonF &polygon, const KCutPath &run, QPainter *pain
     painter->setBrush(Qt::NoBrush);
     painter->drawPolyline(polygon);
 
+    using Mark = KEntityDrawCache::Overlay::Mark;
+    if (noted) {
+        for (const Mark &mark : overlay->marks) {
+            switch (mark.kind) {
+            case KEntityDrawCache::Overlay::Arrow:
+                painter->drawLine(mark.a);
+                painter->drawLine(mark.b);
+                break;
+            case KEntityDrawCache::Overlay::InvalidLead:
+                painter->setPen(pens().redSolid);
+                drawRectOutline(painter, QRectF(mark.a.x1(), mark.a.y1(), mark.a.x2(), mark.a.y2()));
+                painter->setPen(pen);
+                break;
+            case KEntityDrawCache::Overlay::CoolPoint:
+                drawPixelMarker(painter, vs, mark.a.p1(), selected, true);
+                break;
+            }
+        }
+        return;
+    }
+    if (overlay) {
+        *overlay = KEntityDrawCache::Overlay();
+        overlay->factor = vs.factor;
+        overlay->arrows = vs.arrowVisible;
+        overlay->flags = flags;
+    }
+
     const double arrowLength = -kArrowLength / vs.factor;
     double pixelSum = 0.0;
     for (const KEdge &edge : run) {
@@ -189,19 +220,32 @@ void drawPathPiece(const QPolygonF &polygon, const KCutPath &run, QPainter *pain
             if (pixelSum > kArrowSpacing) {
                 const double a = -(edge.endTangentAngle() * kDegreesPerRadian);
                 const QPointF end = edge.endPoint();
-                painter->drawLine(QLineF::fromPolar(arrowLength, a + 30.0).translated(end));
-                painter->drawLine(QLineF::fromPolar(arrowLength, a - 30.0).translated(end));
+                const QLineF first = QLineF::fromPolar(arrowLength, a + 30.0).translated(end);
+                const QLineF second = QLineF::fromPolar(arrowLength, a - 30.0).translated(end);
+                painter->drawLine(first);
+                painter->drawLine(second);
+                if (overlay)
+                    overlay->marks.append(Mark{KEntityDrawCache::Overlay::Arrow, first, second});
                 pixelSum = 0.0;
             }
         }
         if (edge.hasFlag(KEdge::Lead) && edge.hasFlag(KEdge::InvalidLead)) {
+            const QRectF box = edge.boundingRect();
             painter->setPen(pens().redSolid);
-            drawRectOutline(painter, edge.boundingRect());
+            drawRectOutline(painter, box);
             painter->setPen(pen);
+            if (overlay)
+                overlay->marks.append(Mark{KEntityDrawCache::Overlay::InvalidLead,
+                                           QLineF(box.x(), box.y(), box.width(), box.height()), QLineF()});
         } else if (edge.hasFlag(KEdge::CoolPoint)) {
             drawPixelMarker(painter, vs, edge.startPoint(), selected, true);
+            if (overlay)
+                overlay->marks.append(Mark{KEntityDrawCache::Overlay::CoolPoint, QLineF(edge.startPoint(), QPointF()),
+                                           QLineF()});
         }
     }
+    if (overlay)
+        overlay->valid = true;
 }
 
 KCutPath mergeShortEdges(const KCutPath &path, double tolerance)
@@ -311,19 +355,23 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
         if (useCache && drawCache.contourValid[level]) {
             drawPathPiece(drawCache.contourPolygons[level], drawCache.contourPaths[level], painter, view, *this);
         } else if (sampledFits(sampled) && !sampled.pieces.isEmpty() && !sampled.polygons.isEmpty()) {
-            drawPathPiece(sampled.polygons.first(), sampled.pieces.first(), painter, view, *this);
+            KEntityDrawCache::Sampled &kept = drawCache.sampledContour;
+            if (kept.overlays.isEmpty())
+                kept.overlays.append(KEntityDrawCache::Overlay());
+            drawPathPiece(kept.polygons.first(), kept.pieces.first(), painter, view, *this, &kept.overlays.first());
         } else {
             KCutPath path = freshContour(*this, tol);
             if (merge)
                 path = mergeShortEdges(path, tol);
             const QPolygonF polygon = path.toPolygon(tol);
-            drawPathPiece(polygon, path, painter, view, *this);
+            KEntityDrawCache::Overlay overlay;
+            drawPathPiece(polygon, path, painter, view, *this, keepSampled && !useCache ? &overlay : nullptr);
             if (useCache) {
                 drawCache.contourPaths[level] = path;
                 drawCache.contourPolygons[level] = polygon;
                 drawCache.contourValid[level] = true;
             } else if (keepSampled) {
-                drawCache.sampledContour = {true, tol, merge, {path}, {polygon}};
+                drawCache.sampledContour = {true, tol, merge, {path}, {polygon}, {overlay}};
             }
         }
     }
@@ -334,10 +382,13 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
         for (int i = 0; i < polygons.size() && i < runs.size(); ++i)
             drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this);
     } else if (sampledFits(drawCache.sampledCutPath)) {
-        const QList<KCutPath> &runs = drawCache.sampledCutPath.pieces;
-        const QList<QPolygonF> &polygons = drawCache.sampledCutPath.polygons;
+        KEntityDrawCache::Sampled &kept = drawCache.sampledCutPath;
+        const QList<KCutPath> &runs = kept.pieces;
+        const QList<QPolygonF> &polygons = kept.polygons;
+        while (kept.overlays.size() < polygons.size())
+            kept.overlays.append(KEntityDrawCache::Overlay());
         for (int i = 0; i < polygons.size() && i < runs.size(); ++i)
-            drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this);
+            drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this, &kept.overlays[i]);
     } else {
         KCutPath h = full.flattenBezierEdges(tol);
         if (craft.contains(QStringLiteral("breakup")) && !breakUpPath.isEmpty() && !h.isEmpty()) {
@@ -353,16 +404,20 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
         const QList<KCutPath> runs = h.splitByKind();
         QList<QPolygonF> polygons;
         polygons.reserve(runs.size());
+        const bool noting = keepSampled && !useCache;
+        QList<KEntityDrawCache::Overlay> overlays;
         for (const KCutPath &run : runs) {
             polygons.append(run.toPolygon(tol));
-            drawPathPiece(polygons.last(), run, painter, view, *this);
+            if (noting)
+                overlays.append(KEntityDrawCache::Overlay());
+            drawPathPiece(polygons.last(), run, painter, view, *this, noting ? &overlays.last() : nullptr);
         }
         if (useCache) {
             drawCache.cutPathPolygons[level] = polygons;
             drawCache.cutPathPieces[level] = runs;
             drawCache.cutPathValid[level] = true;
         } else if (keepSampled) {
-            drawCache.sampledCutPath = {true, tol, merge, runs, polygons};
+            drawCache.sampledCutPath = {true, tol, merge, runs, polygons, overlays};
         }
     }
 

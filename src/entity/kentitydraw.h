@@ -38,8 +38,10 @@ QPen cosmeticPen(const QColor &color, Qt::PenStyle style = Qt::SolidLine);
 
 // Draws one run of a cut path (or the contour) as the polyline polygon with
 // the pen of its first edge's kind, then its arrows and marks.
+// With overlay, draws what it noted when it holds for the view's scale and
+// arrow switch, else notes it while drawing.
 void drawPathPiece(const QPolygonF &polygon, const KCutPath &run, QPainter *painter, KDrawingView *view,
-                   const KEntity &entity);
+                   const KEntity &entity, KEntityDrawCache::Overlay *overlay = nullptr);
 // The path with runs of short straight edges of one kind replaced by chords
 // no longer than tolerance; arcs are kept.
 KCutPath mergeShortEdges(const KCutPath &path, double tolerance);

@@ -694,15 +694,33 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         if (replay) {
             for (const auto &point : replay->points)
                 points.add(point.first, point.second);
-            for (quint32 index : replay->drawn) {
+            const std::vector<quint32> &drawn = replay->drawn;
+            for (size_t k = 0; k < drawn.size(); ++k) {
+                if (k + 6 < drawn.size())
+                    KViewPieces::prefetch(items, drawn[k + 6]);
+                if (k + 4 < drawn.size())
+                    KViewPieces::prefetchDrawingObject(items, drawn[k + 4]);
+                if (k + 2 < drawn.size())
+                    KViewPieces::prefetchDrawingLists(items, drawn[k + 2]);
+                if (k + 1 < drawn.size())
+                    KViewPieces::prefetchDrawingPoints(items, drawn[k + 1]);
+                const quint32 index = drawn[k];
                 const KEntityHandle &e = *items[index];
                 const KEntityType type = e->type();
                 drawItem(e, index, type, KViewPieces::hasPieces(type));
             }
             startItems = replay->startItems;
         } else {
+            // Where the items are drawn by their own code (not as points),
+            // their drawing's memory is fetched a few items ahead too.
+            const bool outlines = !items.empty() && !KViewPieces::drawsAsOnePoint(**items[items.size() / 2], f);
             for (size_t i = 0; i < items.size(); ++i) {
                 KViewPieces::prefetch(items, i + KViewPieces::prefetchDistance);
+                if (outlines) {
+                    KViewPieces::prefetchDrawingObject(items, i + 4);
+                    KViewPieces::prefetchDrawingLists(items, i + 2);
+                    KViewPieces::prefetchDrawingPoints(items, i + 1);
+                }
                 const KEntityHandle &e = *items[i];
                 const quint32 index = quint32(i);
                 const KEntityType type = e->type();

@@ -163,6 +163,46 @@ inline void prefetch(const ItemList &items, size_t i)
     }
 }
 
+// For an item drawn by its own code: the parts of the entity its drawing
+// reads (state, craft, kept sampling), and, fetched two items later, the
+// blocks of the kept sampling's lists.
+inline void fetchListBlock(const void *list)
+{
+    // A Qt list is one pointer to its block.
+    fetchLine(*static_cast<const void *const *>(list));
+}
+inline void prefetchDrawingObject(const ItemList &items, size_t i)
+{
+    if (i < items.size()) {
+        const KEntity *e = items[i]->data();
+        fetchLine(&e->craft);
+        fetchLine(&e->compensationFailed);
+        fetchLine(&e->drawCache.sampledCutPath);
+        fetchLine(&e->drawCache.sampledCutPath.overlays);
+    }
+}
+inline void prefetchDrawingLists(const ItemList &items, size_t i)
+{
+    static_assert(sizeof(QList<QPolygonF>) == sizeof(void *), "a list is one pointer");
+    if (i < items.size()) {
+        const KEntityDrawCache::Sampled &kept = (*items[i])->drawCache.sampledCutPath;
+        fetchListBlock(&kept.pieces);
+        fetchListBlock(&kept.polygons);
+        fetchListBlock(&kept.overlays);
+    }
+}
+
+// One item after the lists: the first polyline's points.
+inline void prefetchDrawingPoints(const ItemList &items, size_t i)
+{
+    static_assert(sizeof(QPolygonF) == sizeof(void *), "a polygon is one pointer");
+    if (i < items.size()) {
+        const QList<QPolygonF> &polygons = (*items[i])->drawCache.sampledCutPath.polygons;
+        if (!polygons.isEmpty())
+            fetchListBlock(&polygons.first());
+    }
+}
+
 // A hash of the visible items' handles, in order, without reading the
 // entities.
 quint64 itemHash(const ItemList &items);

@@ -202,6 +202,7 @@ const QMap<QString, Step> &steps()
              s.view.setStartPointVisible(true);
          }},
         {"arrows off", [](Scene &s) { s.view.setArrowVisible(false); }},
+        {"arrows on", [](Scene &s) { s.view.setArrowVisible(true); }},
         {"open red", [](Scene &s) { s.view.setNotClosedRectVisible(true); }},
         {"frame colour", [](Scene &s) { s.view.setCutRangeColor(Qt::green); }},
         {"move selection", [](Scene &s) {
@@ -326,6 +327,11 @@ void TestViewFrameCache::sameAsFreshPaint_data()
                                                 "pan pixel", "zoom out", "pan pixel", "pan back"};
     QTest::newRow("drag preview") << QStringList{"select some", "drag", "repaint", "drop", "overlays on", "drag",
                                                  "pan whole", "drop"};
+    // Direction arrows, leads, micro-joints and cooling points drawn over
+    // the kept samplings, switched off and on while the zoom stays.
+    QTest::newRow("arrows and marks") << QStringList{"zoom in far", "arrows off", "arrows on", "select some",
+                                                     "arrows off", "pan whole", "arrows on", "craft lead", "arrows off",
+                                                     "undo", "arrows on", "zoom out"};
     // The colours of small entities drawn as points, at the fitted zoom
     // and closer.
     QTest::newRow("colours") << QStringList{"add tiny open parts", "select some", "purple selection",
