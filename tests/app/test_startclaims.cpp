@@ -207,6 +207,7 @@ void TestStartClaims::assignmentsHeldFromTheStart()
     QVERIFY(child.waitForStarted(10000));
     const ChildResult r = VarnexSandbox::finish(child, 120000);
     QVERIFY2(r.finished, qPrintable(VarnexSandbox::describe(r)));
+    QVERIFY2(r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(VarnexSandbox::describe(r)));
 
     const QStringList lines = box.logMessages().filter(QStringLiteral("CLAIMS "));
     const QString all = lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + r.err.right(2000);
