@@ -81,18 +81,29 @@ KNestNfpCache& KNestNfpCache::instance()
     return cache;
 }
 
+KNestNfpCache::Shard& KNestNfpCache::shardOf(const QString& key)
+{
+    return m_shards[qHash(key) % ShardCount];
+}
+
 void KNestNfpCache::clear()
 {
-    QMutexLocker lock(&m_mutex);
-    m_entries.clear();
+    for (Shard& shard : m_shards) {
+        QMutexLocker lock(&shard.mutex);
+        shard.entries.clear();
+    }
+    QMutexLocker lock(&m_indexMutex);
     m_twins.clear();
     m_names.clear();
-    m_stats = Statistics();
+    m_statLookups = 0;
+    m_statHits = 0;
+    m_statTwins = 0;
+    m_statComputed = 0;
 }
 
 QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint, KNestBaseHandle* base)
 {
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_indexMutex);
     QList<Shape>& shapes = m_names[name];
     for (const Shape& s : shapes)
         if (s.fingerprint == fingerprint) {
@@ -117,12 +128,13 @@ QString KNestNfpCache::keyName(const QString& name, quint64 fingerprint, KNestBa
 
 bool KNestNfpCache::lookup(const QString& key, NfpEntry& out)
 {
-    QMutexLocker lock(&m_mutex);
-    ++m_stats.lookups;
-    auto it = m_entries.constFind(key);
-    if (it == m_entries.constEnd())
+    ++m_statLookups;
+    Shard& shard = shardOf(key);
+    QMutexLocker lock(&shard.mutex);
+    auto it = shard.entries.constFind(key);
+    if (it == shard.entries.constEnd())
         return false;
-    ++m_stats.hits;
+    ++m_statHits;
     out = it.value();
     return true;
 }
@@ -134,32 +146,48 @@ void KNestNfpCache::indexKey(const QString& key)
     if (!parseOuterKey(key, na, a, nb, b))
         return;
     const double c = std::fmod(a, 360.0), d = std::fmod(b, 360.0);
+    QMutexLocker lock(&m_indexMutex);
     m_twins[qMakePair(na, nb)].insert(c - d, TwinRecord{c, d, key});
 }
 
 void KNestNfpCache::store(const QString& key, const NfpEntry& entry)
 {
-    QMutexLocker lock(&m_mutex);
-    const bool fresh = !m_entries.contains(key);
-    m_entries.insert(key, entry);
+    bool fresh = false;
+    {
+        Shard& shard = shardOf(key);
+        QMutexLocker lock(&shard.mutex);
+        fresh = !shard.entries.contains(key);
+        shard.entries.insert(key, entry);
+    }
     if (fresh)
         indexKey(key);
 }
 
 bool KNestNfpCache::contains(const QString& key)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_entries.contains(key);
+    Shard& shard = shardOf(key);
+    QMutexLocker lock(&shard.mutex);
+    return shard.entries.contains(key);
 }
 
 NfpEntry KNestNfpCache::value(const QString& key)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_entries.contains(key)) {
-        m_entries.insert(key, NfpEntry());
-        indexKey(key);
+    bool fresh = false;
+    NfpEntry out;
+    {
+        Shard& shard = shardOf(key);
+        QMutexLocker lock(&shard.mutex);
+        auto it = shard.entries.find(key);
+        if (it == shard.entries.end()) {
+            shard.entries.insert(key, NfpEntry());
+            fresh = true;
+        } else {
+            out = it.value();
+        }
     }
-    return m_entries.value(key);
+    if (fresh)
+        indexKey(key);
+    return out;
 }
 
 void KNestNfpCache::insert(const QString& key, const NfpEntry& entry)
@@ -169,8 +197,12 @@ void KNestNfpCache::insert(const QString& key, const NfpEntry& entry)
 
 KNestNfpCache::Statistics KNestNfpCache::statistics()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_stats;
+    Statistics st;
+    st.lookups = m_statLookups;
+    st.hits = m_statHits;
+    st.twins = m_statTwins;
+    st.computed = m_statComputed;
+    return st;
 }
 
 bool KNestNfpCache::parseOuterKey(const QString& key, QString& nameA, double& angleA, QString& nameB, double& angleB)
@@ -189,7 +221,7 @@ NfpTwin KNestNfpCache::findRotationTwin(const KNestAbstractPart& a, const KNestA
     const double bb = std::fmod(b.angle(), 360.0);
     const QPair<QString, QString> names(keyNameOf(a), keyNameOf(b));
     NfpTwin twin;
-    QMutexLocker lock(&m_mutex);
+    QMutexLocker lock(&m_indexMutex);
     auto group = m_twins.constFind(names);
     if (group == m_twins.constEnd())
         return twin;
@@ -218,10 +250,7 @@ NfpEntry KNestNfpCache::innerNfp(const KNestAbstractPart& sheet, const KNestAbst
     const KNestBaseHandle base = part.base();
     const NfpEntry n = base ? sheet.outline().innerNfp(shapeAt(*base, keyAngleOf(part)).outer)
                             : sheet.outline().innerNfp(part.outline().outer);
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_stats.computed;
-    }
+    ++m_statComputed;
     store(key, n);
     return n;
 }
@@ -259,10 +288,7 @@ NfpEntry KNestNfpCache::relativeOuterNfp(const QString& nameA, double angleA, co
         const double relative = keyAngle(std::fmod(angleB, 360.0) - turnA);
         const NfpEntry root = relativeOuterNfp(nameA, 0.0, baseA, nameB, relative, baseB);
         const NfpEntry result = root.rotated(QPointF(0, 0), turnA);
-        {
-            QMutexLocker lock(&m_mutex);
-            ++m_stats.twins;
-        }
+        ++m_statTwins;
         store(key, result);
         return result;
     }
@@ -290,10 +316,7 @@ NfpEntry KNestNfpCache::relativeOuterNfp(const QString& nameA, double angleA, co
     const QPair<KNestOutline, KNestOutline> s = simplifyPairForNfp(oa, ob);
     NfpEntry n = KNest::outerNfp(s.first, s.second);
     n = n.translated(baseB->reference - referencePoint(s.second.outer) - baseA->reference);
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_stats.computed;
-    }
+    ++m_statComputed;
     store(key, n);
     return n;
 }
@@ -311,10 +334,7 @@ NfpEntry KNestNfpCache::legacyOuterNfp(const KNestAbstractPart& a, const KNestAb
         NfpEntry t;
         if (lookup(twin.key, t) && !t.polygon.isEmpty()) {
             const NfpEntry result = t.rotated(QPointF(0, 0), twin.delta).translated(ra);
-            {
-                QMutexLocker lock(&m_mutex);
-                ++m_stats.twins;
-            }
+            ++m_statTwins;
             store(key, result.translated(-ra));
             return result;
         }
@@ -334,10 +354,7 @@ NfpEntry KNestNfpCache::legacyOuterNfp(const KNestAbstractPart& a, const KNestAb
     const QPair<KNestOutline, KNestOutline> s = simplifyPairForNfp(a.outline(), b.outline());
     NfpEntry n = KNest::outerNfp(s.first, s.second);
     n = n.translated(b.referencePoint() - referencePoint(s.second.outer));
-    {
-        QMutexLocker lock(&m_mutex);
-        ++m_stats.computed;
-    }
+    ++m_statComputed;
     store(key, n.translated(-ra));
     return n;
 }

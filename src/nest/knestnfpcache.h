@@ -4,8 +4,10 @@
 // The process-wide cache of no-fit polygons. Outer NFPs are stored relative
 // to the fixed item's reference point, so one entry serves every position;
 // an NFP of the same two parts turned by one common angle is derived from a
-// cached one. One mutex guards the map, held only for single lookups and
-// stores; NFPs are computed outside it.
+// cached one. The map is split into shards by key, each with its own mutex,
+// held only for single lookups and stores; NFPs are computed outside them,
+// so the many threads of a job rarely wait for one another. The index of
+// names and turns has a mutex of its own.
 //
 // Keys are text: "<sheet key> innerNfp <part key>" and
 // "<fixed key> outerNfp <moving key>", with item keys "name_angle" (angle at
@@ -30,6 +32,7 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <cfloat>
 
 struct NfpTwin
@@ -94,13 +97,23 @@ private:
     bool lookup(const QString& key, KNest::NfpEntry& out);
     void store(const QString& key, const KNest::NfpEntry& entry);
 
-    QMutex m_mutex;
-    QMap<QString, KNest::NfpEntry> m_entries;
+    struct Shard
+    {
+        QMutex mutex;
+        QHash<QString, KNest::NfpEntry> entries;
+    };
+    static constexpr int ShardCount = 32;
+    Shard& shardOf(const QString& key);
+    Shard m_shards[ShardCount];
+    QMutex m_indexMutex;
     // Outer keys by their two names, ordered by the difference of their
     // angles (modulo 360): a twin search is one range lookup.
     QHash<QPair<QString, QString>, QMultiMap<double, TwinRecord>> m_twins;
     QHash<QString, QList<Shape>> m_names;
-    Statistics m_stats;
+    std::atomic<qint64> m_statLookups{0};
+    std::atomic<qint64> m_statHits{0};
+    std::atomic<qint64> m_statTwins{0};
+    std::atomic<qint64> m_statComputed{0};
 };
 
 // The two outlines simplified for an outer NFP by their relative size.

@@ -148,11 +148,15 @@ namespace {
 
 // The part's entities keep lazily filled caches (cut path, bounds) that are
 // not safe to fill from two threads at once, and nesting threads copy,
-// turn and draw one shared part at the same time: those reads take this lock.
-QRecursiveMutex& partEntityLock()
+// turn and draw one shared part at the same time: those reads take the lock
+// of the part entity. Every part has entities of its own (copies get new
+// ones), so the locks are spread over a table by the entity's address: the
+// threads of a nesting job, each moving its own copies, rarely meet.
+QRecursiveMutex& partEntityLock(const void* entity)
 {
-    static QRecursiveMutex lock;
-    return lock;
+    static QRecursiveMutex locks[64];
+    const quintptr a = reinterpret_cast<quintptr>(entity);
+    return locks[(a >> 4 ^ a >> 10) % 64];
 }
 
 } // namespace
@@ -233,7 +237,7 @@ QString KNestPartBasic::cacheKey() const
 
 KNestItem KNestPartBasic::clone() const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
@@ -249,7 +253,7 @@ KNestItem KNestPartBasic::clone() const
 
 KNestItem KNestPartBasic::rotated(const QPointF& centre, double degrees) const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     if (degrees == 0.0)
         return clone();
     KNestPartBasic* p = new KNestPartBasic;
@@ -267,7 +271,7 @@ KNestItem KNestPartBasic::rotated(const QPointF& centre, double degrees) const
 
 KNestItem KNestPartBasic::translated(const QPointF& offset) const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     KNestPartBasic* p = new KNestPartBasic;
     p->m_name = m_name;
     p->m_keyName = m_keyName;
@@ -283,7 +287,7 @@ KNestItem KNestPartBasic::translated(const QPointF& offset) const
 
 QList<KEntityHandle> KNestPartBasic::toEntities(int layer, bool showBorder, int borderLayer) const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     QList<KEntityHandle> out;
     if (showBorder)
         out = m_outline.toEntities(borderLayer);
@@ -303,7 +307,7 @@ QList<KEntityHandle> KNestPartBasic::toEntities(int layer, bool showBorder, int 
 
 void KNestPartBasic::drawEntities(QPainter& painter, double scale) const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     if (!m_partEntity)
         return;
     if (m_partEntity->type() == GROUP) {
@@ -345,7 +349,7 @@ double setPreviewTransform(QPainter& p, const QRectF& r, int w, int h)
 
 QImage KNestPartBasic::previewImage(int width, int height, bool debug) const
 {
-    QMutexLocker entityLock(&partEntityLock());
+    QMutexLocker entityLock(&partEntityLock(m_partEntity.data()));
     QImage img = blankImage(width, height);
     if (img.isNull() || !m_partEntity)
         return img;
