@@ -114,6 +114,16 @@ TestCase {
         for (var r = 0; r < rows; ++r)
             placed += nestResultModel.data(nestResultModel.index(r, 0), 258)
         compare(placed, 18)
+        // What each result row holds: its part count and its usage.
+        function results() {
+            var out = []
+            for (var k = 0; k < nestResultModel.rowCount(); ++k) {
+                var idx = nestResultModel.index(k, 0)
+                out.push(nestResultModel.data(idx, 258) + " " + nestResultModel.data(idx, 263))
+            }
+            return out.join("; ")
+        }
+        var firstResults = results()
 
         // Stop a job at its first placement and start it again.
         nestProcess.isSingleStepMode = true
@@ -126,6 +136,9 @@ TestCase {
         findChild(debug.contentItem, "debugStart").clicked()
         tryCompare(nestProcess, "isRunning", false, 120000)
         compare(nestResultModel.rowCount(), rows)
+        // The same job again: the same sheets, counts and usage to the last bit.
+        compare(results(), firstResults)
+        shot(debug.contentItem, "nest_debug_again")
         debug.closeWindow()
 
         // The result list, its menu: copy, then paste into the drawing.
