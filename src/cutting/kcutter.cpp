@@ -131,6 +131,10 @@ KCuttingProcess *KCutter::cuttingProcess()
     if (!m_process) {
         m_process = new KCuttingProcess;
         connect(m_process, &KCuttingProcess::jobEnded, this, &KCutter::onCuttingThreadFinished, Qt::QueuedConnection);
+        // What the job cannot do (nothing to cut, no mark) the operator reads
+        // in the error box; the job thread does not wait for it.
+        connect(m_process, &KCuttingProcess::notifyErrorPopup, KActionDispatch::instance(),
+                &KActionDispatch::errorPopupInformation, Qt::QueuedConnection);
     }
     return m_process;
 }

@@ -301,6 +301,8 @@ private slots:
         QTest::newRow("limit switch") << "limit" << "X axis positive limit active";
         QTest::newRow("refused move") << "refused move" << "An alarm stands, moving is not allowed!";
         QTest::newRow("job stopped") << "job stop" << "Stop";
+        QTest::newRow("nothing to cut: the error box") << "nothing to cut"
+                                                        << "Nothing to cut: check that there are shapes to cut";
     }
     void machineLinesInEnglish()
     {
@@ -326,6 +328,15 @@ private slots:
             QVERIFY(waitFor([] { return !wm()->allowAction(KWarningManager::Move, false); }, 5000));
             KCutterDispatch::instance()->runBorder();
             settle();
+        } else if (event == QLatin1String("nothing to cut")) {
+            // Every shape set not to be cut: the job finds nothing and says so.
+            KEntityHandle e = circle(300, 300, 50);
+            e->setCutEnabled(false);
+            placeJob({e});
+            KMessageService::enqueueAnswer(KMessageService::Yes);
+            KCutter::instance()->cut();
+            waitJobEnd();
+            settle(500);
         } else {
             startLongJob();
             KCutter::instance()->stop();
