@@ -285,7 +285,9 @@ TestCase {
         if (nestProcess.isRunning)
             verify(!clean.enabled)
         tryCompare(nestProcess, "isRunning", false, 120000)
-        verify(clean.enabled)
+        // The worker announces the end through a queued signal, after the
+        // flag itself reads false.
+        tryVerify(function() { return clean.enabled })
         verify(nestResultModel.rowCount() >= 1)
         mouseClick(arrow)
         tryCompare(menu, "opened", true)
