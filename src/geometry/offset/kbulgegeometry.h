@@ -215,6 +215,13 @@ inline KLineCircleIntersection intersectLineCircle(const KBulgePoint &p0, const 
     KLineCircleIntersection k;
     const double dx = p1.x - p0.x, dy = p1.y - p0.y;
     const double A = dx * dx + dy * dy;
+    const double cross = dx * (c.y - p0.y) - dy * (c.x - p0.x);
+    // Most lines pass the circle by: the distance test below on squares,
+    // with a margin far beyond their rounding, decides those without the
+    // square root and the division.
+    const double reach = r + eps;
+    if (A >= 4.0 * eps * eps && reach >= 0.0 && cross * cross > reach * reach * A * (1.0 + 1e-9))
+        return k;
     const double L = std::sqrt(A);
     if (!(L >= eps)) {
         if (std::abs(std::sqrt(KBulgeMath::distSq(p0, c)) - r) < eps) {
@@ -223,7 +230,7 @@ inline KLineCircleIntersection intersectLineCircle(const KBulgePoint &p0, const 
         }
         return k;
     }
-    const double h = std::abs(dx * (c.y - p0.y) - dy * (c.x - p0.x)) / L;
+    const double h = std::abs(cross) / L;
     if (h > r + eps)
         return k;
     const double B = 2.0 * ((p0.y - c.y) * dy + (p0.x - c.x) * dx);
@@ -247,7 +254,18 @@ inline KLineCircleIntersection intersectLineCircle(const KBulgePoint &p0, const 
 // True when p lies on the circle of radius r around c (within the position precision).
 inline bool liesOnCircle(const KBulgePoint &c, double r, const KBulgePoint &p)
 {
-    return std::abs(std::sqrt(KBulgeMath::distSq(p, c)) - r) < KOffsetTolerance::Position;
+    // Squared distances well inside or well outside the band decide without
+    // the square root; only near its edges is the distance taken.
+    const double d2 = KBulgeMath::distSq(p, c);
+    if (!(r < 1e6)) // the band is lost in the rounding of the squares
+        return std::abs(std::sqrt(d2) - r) < KOffsetTolerance::Position;
+    const double near = r - 2.0 * KOffsetTolerance::Position, far = r + 2.0 * KOffsetTolerance::Position;
+    const double inner = r - 0.5 * KOffsetTolerance::Position, outer = r + 0.5 * KOffsetTolerance::Position;
+    if (d2 > far * far || (near > 0.0 && d2 < near * near))
+        return false;
+    if (d2 < outer * outer && (inner <= 0.0 || d2 > inner * inner))
+        return true;
+    return std::abs(std::sqrt(d2) - r) < KOffsetTolerance::Position;
 }
 
 KCircleIntersection intersectCircleCircle(double r1, const KBulgePoint &c1, double r2, const KBulgePoint &c2);
