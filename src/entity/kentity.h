@@ -55,10 +55,6 @@ struct KEntityDrawCache
     std::array<KCutPath, levelCount> contourPaths;
     std::array<QPolygonF, levelCount> contourPolygons;
 
-    // The paths and polylines of the last drawing sampled at one pixel
-    // (the drawing without the level cache), kept for the tolerance and
-    // short-edge merge they were made with: a view that keeps its zoom
-    // draws them again as they are.
     // What the drawing of one run puts over its polyline, noted at the
     // scale (and arrow switch) it was drawn with, in drawing order: arrows
     // (two strokes), frames of invalid leads, cooling-point marks. The
@@ -78,6 +74,10 @@ struct KEntityDrawCache
         quint16 flags = 0;
         QVector<Mark> marks;
     };
+    // The paths and polylines of the last drawing sampled at one pixel
+    // (the drawing without the level cache), kept for the tolerance and
+    // short-edge merge they were made with: a view that keeps its zoom
+    // draws them again as they are.
     struct Sampled
     {
         bool valid = false;

@@ -727,13 +727,16 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
                 const bool pieces = KViewPieces::hasPieces(type);
                 if (counts)
                     counts->add(*e, layerVisible, pieces);
+                // Each overlay's items only while it is on (the record of a
+                // frame holds for frames with the same switches).
                 if (e->layer() != 0) {
-                    cutItems.push_back(index);
-                    if (type == POINT || !(f * entitySize(*e) < kOrderMinSize))
+                    if (m_jumplineVisible)
+                        cutItems.push_back(index);
+                    if (m_orderVisible && (type == POINT || !(f * entitySize(*e) < kOrderMinSize)))
                         orderItems.push_back(index);
-                    if (pieces || !(f * entitySize(*e) < kStartPointMinSize))
+                    if (m_startPointVisible && (pieces || !(f * entitySize(*e) < kStartPointMinSize)))
                         startItems.push_back(index);
-                } else if (pieces) {
+                } else if (pieces && m_startPointVisible) {
                     startItems.push_back(index);
                 }
                 if (!layerVisible(*e))
