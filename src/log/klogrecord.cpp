@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -628,17 +629,20 @@ bool KLogRecord::queueMessage(QtMsgType type, const QMessageLogContext &context,
         drop();
         return true;
     }
-    q.lock.lock();
-    if (!m_open.load()) {
-        q.lock.unlock();
+    // What may fail or wait on other locks comes before the queue's lock: a
+    // failed allocation must not leave the queue locked, and the category
+    // table has a lock of its own.
+    const QString *category = categoryText(context.category);
+    const bool ownText = length > RowBlock::kChars;
+    std::unique_ptr<ushort[]> ownedText(ownText ? new ushort[size_t(length)] : nullptr);
+    QMutexLocker queueLock(&q.lock);
+    if (!m_open.load())
         return false;
-    }
     if (!reserve(q, length)) {
-        q.lock.unlock();
+        queueLock.unlock();
         drop();
         return true;
     }
-    const bool ownText = length > RowBlock::kChars;
     RowBlock *block = q.tail;
     if (!block || block->rowCount == RowBlock::kRows || (!ownText && block->charCount + length > RowBlock::kChars)) {
         block = blockPool().take();
@@ -650,13 +654,13 @@ bool KLogRecord::queueMessage(QtMsgType type, const QMessageLogContext &context,
     }
     QueuedRow &row = block->rows[block->rowCount++];
     row.msecs = QDateTime::currentMSecsSinceEpoch();
-    row.category = categoryText(context.category);
+    row.category = category;
     row.textLength = length;
     row.timeStamp = m_currentTimeStamp.load(std::memory_order_relaxed);
     row.infoType = infoTypeOf(type);
     row.level = int(type);
     row.ownText = ownText;
-    ushort *text = ownText ? new ushort[size_t(length)] : block->chars + block->charCount;
+    ushort *text = ownText ? ownedText.release() : block->chars + block->charCount;
     if (!ownText)
         block->charCount += length;
     std::memcpy(text, message.constData(), size_t(length) * sizeof(ushort));
@@ -673,7 +677,7 @@ bool KLogRecord::queueMessage(QtMsgType type, const QMessageLogContext &context,
         const int total = m_announcedRows.fetch_add(added) + added;
         wakeWriter = total > m_pendingLimit && !m_limitReached.load() && !m_limitReached.exchange(true);
     }
-    q.lock.unlock();
+    queueLock.unlock();
     if (wakeWriter) {
         QMutexLocker lock(&m_lock);
         m_wake.wakeOne();
