@@ -76,7 +76,7 @@ void registerQmlControls()
         "KComboBox",    "KCheckBox",     "KGroupBox",     "KListView",       "KChart",
         "KSmallChart",  "KBasicArea",    "KBasicButton",  "KPopBasicButton", "KPopupButton",
         "KMenu",        "KMenuItem",     "KSplitLine",    "KTopGourp",       "LanguageAutoUISize",
-        "KNinePointGrid", "KAxisComboBox", "KSplitBasicButton",
+        "KNinePointGrid", "KAxisComboBox", "KSplitBasicButton", "KLazyMenu",
     };
     for (const char *name : controls) {
         const QUrl url(QStringLiteral("qrc:/src/resource/controls/%1.qml").arg(QLatin1String(name)));

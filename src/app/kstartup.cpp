@@ -105,19 +105,22 @@ void record(const QString &step)
     const QString file = traceFile();
     if (file.isEmpty())
         return;
-    // Written whole and renamed over the last one, so that a reader never
-    // sees half a trace; not synced to the disk, which would cost a few
-    // milliseconds per step.
-    const QByteArray text = (traceLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    const QString part = file + QStringLiteral(".part");
-    QFile out(part);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size()
-                         && out.flush();
-    out.close();
-    if (!written || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
-        std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
-        QFile::remove(part);
+    // Each step is one line appended with a single write: a reader sees the
+    // lines written so far (the last one perhaps not yet whole), a crash
+    // loses none of them. Renaming a whole new trace over the old one at
+    // every step made the file system write the file out each time.
+    // Kept open to the end of the process (steps are recorded until the
+    // last static object is gone).
+    static QFile &out = *new QFile(file);
+    if (!out.isOpen()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
+            return;
+        }
     }
+    const QByteArray line = (traceLines().constLast() + QLatin1Char('\n')).toUtf8();
+    if (out.write(line) != line.size())
+        std::fprintf(stderr, "trace: cannot write %s\n", qPrintable(file));
 }
 
 QStringList steps()

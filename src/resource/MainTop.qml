@@ -72,154 +72,194 @@ Rectangle {
         return d
     }
 
-    KMenu {
-        id: nestPartMenu
-        objectName: "nestPartMenu"
-        KMenuItem {
-            objectName: "menuNestImport"
-            text: qsTr("导入零件")
-            onTriggered: {
-                nestManager.isNestState = true
-                nestManager.currentNestModelIndex = 0
-                nestManager.importComponment()
+    KLazyMenu {
+        id: nestPartMenuLoader
+        objectName: "nestPartMenuLoader"
+        KMenu {
+            id: nestPartMenu
+            objectName: "nestPartMenu"
+            KMenuItem {
+                objectName: "menuNestImport"
+                text: qsTr("导入零件")
+                onTriggered: {
+                    nestManager.isNestState = true
+                    nestManager.currentNestModelIndex = 0
+                    nestManager.importComponment()
+                }
             }
+            KMenuItem { objectName: "menuNestRemoveParts"; text: qsTr("删除所有排样零件"); onTriggered: nestComponmentModel.removeAll() }
         }
-        KMenuItem { objectName: "menuNestRemoveParts"; text: qsTr("删除所有排样零件"); onTriggered: nestComponmentModel.removeAll() }
     }
-    KMenu {
-        id: nestSheetMenu
-        objectName: "nestSheetMenu"
-        KMenuItem {
-            objectName: "menuNestSetSheet"
-            text: qsTr("将选中图形设为板材")
-            onTriggered: {
-                nestBoardModel.add()
-                nestManager.isNestState = true
-                nestManager.currentNestModelIndex = 1
+    KLazyMenu {
+        id: nestSheetMenuLoader
+        objectName: "nestSheetMenuLoader"
+        KMenu {
+            id: nestSheetMenu
+            objectName: "nestSheetMenu"
+            KMenuItem {
+                objectName: "menuNestSetSheet"
+                text: qsTr("将选中图形设为板材")
+                onTriggered: {
+                    nestBoardModel.add()
+                    nestManager.isNestState = true
+                    nestManager.currentNestModelIndex = 1
+                }
             }
+            KMenuItem { objectName: "menuNestRemoveSheets"; text: qsTr("删除所有排样板材"); onTriggered: nestBoardModel.removeAll() }
         }
-        KMenuItem { objectName: "menuNestRemoveSheets"; text: qsTr("删除所有排样板材"); onTriggered: nestBoardModel.removeAll() }
     }
     // The 排样 button's menu. The results stay while a job runs: the worker
     // hands its rows to the result list.
-    KMenu {
-        id: nestResultMenu
-        objectName: "nestResultMenu"
-        KMenuItem {
-            objectName: "menuNestCleanResult"
-            text: qsTr("清除排样结果")
-            enabled: !nestProcess.isRunning
-            onTriggered: nestManager.cleanNestResult()
+    KLazyMenu {
+        id: nestResultMenuLoader
+        objectName: "nestResultMenuLoader"
+        KMenu {
+            id: nestResultMenu
+            objectName: "nestResultMenu"
+            KMenuItem {
+                objectName: "menuNestCleanResult"
+                text: qsTr("清除排样结果")
+                enabled: !nestProcess.isRunning
+                onTriggered: nestManager.cleanNestResult()
+            }
         }
     }
     // The homing commands; a second press of any of them stops a homing.
-    KMenu {
-        id: homeMenu
-        objectName: "homeMenu"
-        KMenuItem { objectName: "menuHomeAll"; text: qsTr("全部回原点"); onTriggered: cutter.searchHome() }
-        KMenuItem { objectName: "menuHomeX"; text: qsTr("X轴回原点"); onTriggered: cutter.searchXHome() }
-        KMenuItem { objectName: "menuHomeY"; text: qsTr("Y轴回原点"); onTriggered: cutter.searchYHome() }
-        KMenuItem { objectName: "menuHomeZ"; text: qsTr("Z轴回原点"); onTriggered: cutter.searchZHome() }
-        KMenuItem { objectName: "menuHomeX2"; text: qsTr("X2轴回原点"); onTriggered: cutter.searchX2Home() }
-        KMenuItem { objectName: "menuHomeY2"; text: qsTr("Y2轴回原点"); onTriggered: cutter.searchY2Home() }
-        KMenuItem { objectName: "menuHomeZ2"; text: qsTr("Z2轴回原点"); onTriggered: cutter.searchZ2Home() }
-        KMenuItem { objectName: "menuHomeW"; text: qsTr("W轴回原点"); onTriggered: cutter.searchWHome() }
-        KMenuItem {
-            objectName: "menuHomeSettings"
-            text: qsTr("回原点设置")
-            // the configuration tool only behind the root password
-            onTriggered: userSetting.askRootPassword(function() {
-                var d = root.openDialog("ConfigDialog")
-                if (d)
-                    d.showPage(qsTr("回原点"))
-            })
+    KLazyMenu {
+        id: homeMenuLoader
+        objectName: "homeMenuLoader"
+        KMenu {
+            id: homeMenu
+            objectName: "homeMenu"
+            KMenuItem { objectName: "menuHomeAll"; text: qsTr("全部回原点"); onTriggered: cutter.searchHome() }
+            KMenuItem { objectName: "menuHomeX"; text: qsTr("X轴回原点"); onTriggered: cutter.searchXHome() }
+            KMenuItem { objectName: "menuHomeY"; text: qsTr("Y轴回原点"); onTriggered: cutter.searchYHome() }
+            KMenuItem { objectName: "menuHomeZ"; text: qsTr("Z轴回原点"); onTriggered: cutter.searchZHome() }
+            KMenuItem { objectName: "menuHomeX2"; text: qsTr("X2轴回原点"); onTriggered: cutter.searchX2Home() }
+            KMenuItem { objectName: "menuHomeY2"; text: qsTr("Y2轴回原点"); onTriggered: cutter.searchY2Home() }
+            KMenuItem { objectName: "menuHomeZ2"; text: qsTr("Z2轴回原点"); onTriggered: cutter.searchZ2Home() }
+            KMenuItem { objectName: "menuHomeW"; text: qsTr("W轴回原点"); onTriggered: cutter.searchWHome() }
+            KMenuItem {
+                objectName: "menuHomeSettings"
+                text: qsTr("回原点设置")
+                // the configuration tool only behind the root password
+                onTriggered: userSetting.askRootPassword(function() {
+                    var d = root.openDialog("ConfigDialog")
+                    if (d)
+                        d.showPage(qsTr("回原点"))
+                })
+            }
         }
     }
 
-    KMenu {
-        id: languageMenu
-        objectName: "languageMenu"
-        KMenuItem { text: "中文"; onTriggered: actionDispatch.switchLanguage(0) }
-        KMenuItem { text: "English"; onTriggered: actionDispatch.switchLanguage(1) }
-        KMenuItem { text: "Русский"; onTriggered: actionDispatch.switchLanguage(2) }
+    KLazyMenu {
+        id: languageMenuLoader
+        objectName: "languageMenuLoader"
+        KMenu {
+            id: languageMenu
+            objectName: "languageMenu"
+            KMenuItem { text: "中文"; onTriggered: actionDispatch.switchLanguage(0) }
+            KMenuItem { text: "English"; onTriggered: actionDispatch.switchLanguage(1) }
+            KMenuItem { text: "Русский"; onTriggered: actionDispatch.switchLanguage(2) }
+        }
     }
 
-    KMenu {
-        id: fileMenu
-        objectName: "fileMenu"
-        KMenuItem { objectName: "menuNew"; text: qsTr("新建"); onTriggered: actionDispatch.newFile() }
-        KMenuItem { objectName: "menuOpen"; text: qsTr("打开"); onTriggered: actionDispatch.openFile() }
-        KMenuItem { objectName: "menuSave"; text: qsTr("保存"); onTriggered: root.save() }
-        KMenuItem { objectName: "menuSaveAs"; text: qsTr("另存为"); onTriggered: actionDispatch.saveFile() }
-        KMenuItem { objectName: "menuImport"; text: qsTr("导入"); onTriggered: actionDispatch.importFile() }
-        Menu {
-            id: recentMenu
-            objectName: "recentMenu"
-            title: qsTr("最近")
-            font.pixelSize: 12
-            Instantiator {
-                model: userSetting.recentFile
-                delegate: KMenuItem {
-                    text: modelData
-                    onTriggered: actionDispatch.openFile(modelData)
+    KLazyMenu {
+        id: fileMenuLoader
+        objectName: "fileMenuLoader"
+        KMenu {
+            id: fileMenu
+            objectName: "fileMenu"
+            KMenuItem { objectName: "menuNew"; text: qsTr("新建"); onTriggered: actionDispatch.newFile() }
+            KMenuItem { objectName: "menuOpen"; text: qsTr("打开"); onTriggered: actionDispatch.openFile() }
+            KMenuItem { objectName: "menuSave"; text: qsTr("保存"); onTriggered: root.save() }
+            KMenuItem { objectName: "menuSaveAs"; text: qsTr("另存为"); onTriggered: actionDispatch.saveFile() }
+            KMenuItem { objectName: "menuImport"; text: qsTr("导入"); onTriggered: actionDispatch.importFile() }
+            Menu {
+                id: recentMenu
+                objectName: "recentMenu"
+                title: qsTr("最近")
+                font.pixelSize: 12
+                Instantiator {
+                    model: userSetting.recentFile
+                    delegate: KMenuItem {
+                        text: modelData
+                        onTriggered: actionDispatch.openFile(modelData)
+                    }
+                    onObjectAdded: recentMenu.insertItem(index, object)
+                    onObjectRemoved: recentMenu.removeItem(object)
                 }
-                onObjectAdded: recentMenu.insertItem(index, object)
-                onObjectRemoved: recentMenu.removeItem(object)
             }
         }
     }
 
     // The edit menu: clipboard, delete and the turns of the selection about
     // the centre of its box.
-    KMenu {
-        id: editMenu
-        objectName: "editMenu"
-        KMenuItem { objectName: "menuCopy"; text: qsTr("复制"); enabled: root.hasSelection; onTriggered: actionDispatch.copyEntity() }
-        KMenuItem { objectName: "menuCut"; text: qsTr("剪切"); enabled: root.hasSelection; onTriggered: actionDispatch.cutEntitys() }
-        KMenuItem { objectName: "menuPaste"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onTriggered: actionDispatch.toPasteEntitysState() }
-        KMenuItem { objectName: "menuDelete"; text: qsTr("删除"); enabled: root.hasSelection; onTriggered: actionDispatch.eraseSelected() }
-        MenuSeparator {}
-        Instantiator {
-            onObjectAdded: editMenu.insertItem(5 + index, object)
-            onObjectRemoved: editMenu.removeItem(object)
-            model: root.quickTurns
-            delegate: KMenuItem {
-                objectName: "menuTurn" + index
-                text: modelData.label
-                enabled: root.hasSelection
-                onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+    KLazyMenu {
+        id: editMenuLoader
+        objectName: "editMenuLoader"
+        KMenu {
+            id: editMenu
+            objectName: "editMenu"
+            KMenuItem { objectName: "menuCopy"; text: qsTr("复制"); enabled: root.hasSelection; onTriggered: actionDispatch.copyEntity() }
+            KMenuItem { objectName: "menuCut"; text: qsTr("剪切"); enabled: root.hasSelection; onTriggered: actionDispatch.cutEntitys() }
+            KMenuItem { objectName: "menuPaste"; text: qsTr("粘贴"); enabled: actionDispatch.hasCopyData; onTriggered: actionDispatch.toPasteEntitysState() }
+            KMenuItem { objectName: "menuDelete"; text: qsTr("删除"); enabled: root.hasSelection; onTriggered: actionDispatch.eraseSelected() }
+            MenuSeparator {}
+            Instantiator {
+                onObjectAdded: editMenu.insertItem(5 + index, object)
+                onObjectRemoved: editMenu.removeItem(object)
+                model: root.quickTurns
+                delegate: KMenuItem {
+                    objectName: "menuTurn" + index
+                    text: modelData.label
+                    enabled: root.hasSelection
+                    onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+                }
             }
         }
     }
     // The report button's menu: the report itself and the billing settings.
-    KMenu {
-        id: reportMenu
-        objectName: "reportMenu"
-        KMenuItem { objectName: "menuProduceReport"; text: qsTr("生成报告单"); onTriggered: reportSheet.produceWorkReport() }
-        KMenuItem { objectName: "menuBillingSet"; text: qsTr("计费设置"); onTriggered: root.openDialog("BillingSetDialog") }
+    KLazyMenu {
+        id: reportMenuLoader
+        objectName: "reportMenuLoader"
+        KMenu {
+            id: reportMenu
+            objectName: "reportMenu"
+            KMenuItem { objectName: "menuProduceReport"; text: qsTr("生成报告单"); onTriggered: reportSheet.produceWorkReport() }
+            KMenuItem { objectName: "menuBillingSet"; text: qsTr("计费设置"); onTriggered: root.openDialog("BillingSetDialog") }
+        }
     }
     // The array button's menu: the rectangular array and the two fills.
-    KMenu {
-        id: arrayMenu
-        objectName: "arrayMenu"
-        KMenuItem { objectName: "menuRegularArray"; text: qsTr("阵列"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRegularArray") }
-        KMenuItem { objectName: "menuFullOfPlace"; text: qsTr("布满"); enabled: root.hasSelection; onTriggered: root.openDialog("EditFullOfPlaceDialog") }
-        KMenuItem { objectName: "menuCustomFullOfPlace"; text: qsTr("异形布满"); enabled: root.hasSelection; onTriggered: root.openDialog("SpecialShapedFullOfPlaceDialog") }
+    KLazyMenu {
+        id: arrayMenuLoader
+        objectName: "arrayMenuLoader"
+        KMenu {
+            id: arrayMenu
+            objectName: "arrayMenu"
+            KMenuItem { objectName: "menuRegularArray"; text: qsTr("阵列"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRegularArray") }
+            KMenuItem { objectName: "menuFullOfPlace"; text: qsTr("布满"); enabled: root.hasSelection; onTriggered: root.openDialog("EditFullOfPlaceDialog") }
+            KMenuItem { objectName: "menuCustomFullOfPlace"; text: qsTr("异形布满"); enabled: root.hasSelection; onTriggered: root.openDialog("SpecialShapedFullOfPlaceDialog") }
+        }
     }
     // The rotate button's menu: the dialog and the same turns.
-    KMenu {
-        id: rotateMenu
-        objectName: "rotateMenu"
-        KMenuItem { objectName: "menuRotateDialog"; text: qsTr("旋转"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRotationDialog") }
-        MenuSeparator {}
-        Instantiator {
-            onObjectAdded: rotateMenu.insertItem(2 + index, object)
-            onObjectRemoved: rotateMenu.removeItem(object)
-            model: root.quickTurns
-            delegate: KMenuItem {
-                text: modelData.label
-                enabled: root.hasSelection
-                onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+    KLazyMenu {
+        id: rotateMenuLoader
+        objectName: "rotateMenuLoader"
+        KMenu {
+            id: rotateMenu
+            objectName: "rotateMenu"
+            KMenuItem { objectName: "menuRotateDialog"; text: qsTr("旋转"); enabled: root.hasSelection; onTriggered: root.openDialog("EditRotationDialog") }
+            MenuSeparator {}
+            Instantiator {
+                onObjectAdded: rotateMenu.insertItem(2 + index, object)
+                onObjectRemoved: rotateMenu.removeItem(object)
+                model: root.quickTurns
+                delegate: KMenuItem {
+                    text: modelData.label
+                    enabled: root.hasSelection
+                    onTriggered: actionDispatch.rotateCenterSelected(modelData.angle)
+                }
             }
         }
     }
@@ -232,64 +272,76 @@ Rectangle {
     ]
 
     // The selection menu.
-    KMenu {
-        id: selectMenu
-        objectName: "selectMenu"
-        KMenuItem { objectName: "menuSelectAll"; text: qsTr("全选"); onTriggered: actionDispatch.selectAll() }
-        KMenuItem { objectName: "menuSelectInverted"; text: qsTr("反选"); onTriggered: actionDispatch.selectInverted() }
-        KMenuItem { text: qsTr("选择所有相似图形"); onTriggered: actionDispatch.selectSame() }
-        KMenuItem { text: qsTr("选择所有闭合图形"); onTriggered: actionDispatch.selectClosed() }
-        KMenuItem { text: qsTr("选择所有内模图形"); onTriggered: actionDispatch.selectNegative(true) }
-        KMenuItem { text: qsTr("选择所有外模图形"); onTriggered: actionDispatch.selectNegative(false) }
-        KMenuItem { text: qsTr("选择所有非闭合图形"); onTriggered: actionDispatch.selectOpened() }
+    KLazyMenu {
+        id: selectMenuLoader
+        objectName: "selectMenuLoader"
         KMenu {
-            id: typeMenu
-            objectName: "selectTypeMenu"
-            title: qsTr("按类型选择")
-            Instantiator {
-                onObjectAdded: typeMenu.insertItem(index, object)
-                onObjectRemoved: typeMenu.removeItem(object)
-                model: [qsTr("点"), qsTr("直线"), qsTr("多段线"), qsTr("样条线"), qsTr("圆弧"), qsTr("圆"), qsTr("椭圆")]
-                delegate: KMenuItem { text: modelData; onTriggered: actionDispatch.selectType(index) }
+            id: selectMenu
+            objectName: "selectMenu"
+            KMenuItem { objectName: "menuSelectAll"; text: qsTr("全选"); onTriggered: actionDispatch.selectAll() }
+            KMenuItem { objectName: "menuSelectInverted"; text: qsTr("反选"); onTriggered: actionDispatch.selectInverted() }
+            KMenuItem { text: qsTr("选择所有相似图形"); onTriggered: actionDispatch.selectSame() }
+            KMenuItem { text: qsTr("选择所有闭合图形"); onTriggered: actionDispatch.selectClosed() }
+            KMenuItem { text: qsTr("选择所有内模图形"); onTriggered: actionDispatch.selectNegative(true) }
+            KMenuItem { text: qsTr("选择所有外模图形"); onTriggered: actionDispatch.selectNegative(false) }
+            KMenuItem { text: qsTr("选择所有非闭合图形"); onTriggered: actionDispatch.selectOpened() }
+            KMenu {
+                id: typeMenu
+                objectName: "selectTypeMenu"
+                title: qsTr("按类型选择")
+                Instantiator {
+                    onObjectAdded: typeMenu.insertItem(index, object)
+                    onObjectRemoved: typeMenu.removeItem(object)
+                    model: [qsTr("点"), qsTr("直线"), qsTr("多段线"), qsTr("样条线"), qsTr("圆弧"), qsTr("圆"), qsTr("椭圆")]
+                    delegate: KMenuItem { text: modelData; onTriggered: actionDispatch.selectType(index) }
+                }
             }
-        }
-        KMenu {
-            id: layerMenu
-            objectName: "selectLayerMenu"
-            title: qsTr("按图层选择")
-            Instantiator {
-                onObjectAdded: layerMenu.insertItem(index, object)
-                onObjectRemoved: layerMenu.removeItem(object)
-                model: 17
-                delegate: KMenuItem {
-                    text: index === 0 ? qsTr("mark层") : qsTr("工艺") + index
-                    onTriggered: actionDispatch.selectLayer(index)
+            KMenu {
+                id: layerMenu
+                objectName: "selectLayerMenu"
+                title: qsTr("按图层选择")
+                Instantiator {
+                    onObjectAdded: layerMenu.insertItem(index, object)
+                    onObjectRemoved: layerMenu.removeItem(object)
+                    model: 17
+                    delegate: KMenuItem {
+                        text: index === 0 ? qsTr("mark层") : qsTr("工艺") + index
+                        onTriggered: actionDispatch.selectLayer(index)
+                    }
                 }
             }
         }
     }
 
     // The alignment menu of the selection.
-    KMenu {
-        id: alignMenu
-        objectName: "alignMenu"
-        KMenuItem { objectName: "menuAlignLeft"; text: qsTr("左对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToLeft() }
-        KMenuItem { objectName: "menuAlignRight"; text: qsTr("右对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToRight() }
-        KMenuItem { objectName: "menuAlignTop"; text: qsTr("上对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToTop() }
-        KMenuItem { objectName: "menuAlignBottom"; text: qsTr("下对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToBottom() }
-        KMenuItem { objectName: "menuAlignHorizontal"; text: qsTr("横对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToHorizontal() }
-        KMenuItem { objectName: "menuAlignVertical"; text: qsTr("竖对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToVertical() }
-        KMenuItem { objectName: "menuAlignCenter"; text: qsTr("居中对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToCenter() }
+    KLazyMenu {
+        id: alignMenuLoader
+        objectName: "alignMenuLoader"
+        KMenu {
+            id: alignMenu
+            objectName: "alignMenu"
+            KMenuItem { objectName: "menuAlignLeft"; text: qsTr("左对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToLeft() }
+            KMenuItem { objectName: "menuAlignRight"; text: qsTr("右对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToRight() }
+            KMenuItem { objectName: "menuAlignTop"; text: qsTr("上对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToTop() }
+            KMenuItem { objectName: "menuAlignBottom"; text: qsTr("下对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToBottom() }
+            KMenuItem { objectName: "menuAlignHorizontal"; text: qsTr("横对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToHorizontal() }
+            KMenuItem { objectName: "menuAlignVertical"; text: qsTr("竖对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToVertical() }
+            KMenuItem { objectName: "menuAlignCenter"; text: qsTr("居中对齐"); enabled: root.hasSelection; onTriggered: actionDispatch.alignToCenter() }
+        }
     }
 
     // The cut-order buttons' menu.
-    KMenu {
-        id: orderMenu
-        objectName: "orderMenu"
-        KMenuItem { text: qsTr("最前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFirst() }
-        KMenuItem { text: qsTr("最后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToLast() }
-        KMenuItem { text: qsTr("向前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFront() }
-        KMenuItem { text: qsTr("向后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToBack() }
+    KLazyMenu {
+        id: orderMenuLoader
+        objectName: "orderMenuLoader"
+        KMenu {
+            id: orderMenu
+            objectName: "orderMenu"
+            KMenuItem { text: qsTr("最前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFirst() }
+            KMenuItem { text: qsTr("最后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToLast() }
+            KMenuItem { text: qsTr("向前"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToFront() }
+            KMenuItem { text: qsTr("向后"); enabled: root.hasSelection; onTriggered: actionDispatch.orderToBack() }
+        }
     }
 
     // The sort types, in the numbering of userSetting.currentSortType, with
@@ -313,70 +365,78 @@ Rectangle {
     }
 
     // The sort button's menu: the sort types and the options of the sorts.
-    KMenu {
-        id: sortMenu
-        objectName: "sortMenu"
-        Instantiator {
-            onObjectAdded: sortMenu.insertItem(index, object)
-            onObjectRemoved: sortMenu.removeItem(object)
-            model: root.sortTypes
-            delegate: KMenuItem {
-                objectName: "menuSort" + index
-                text: modelData.label
-                checkable: true
-                checked: userSetting.currentSortType === index
-                onTriggered: {
-                    root.sortBy(index)
-                    checked = Qt.binding(function() { return userSetting.currentSortType === index })
+    KLazyMenu {
+        id: sortMenuLoader
+        objectName: "sortMenuLoader"
+        KMenu {
+            id: sortMenu
+            objectName: "sortMenu"
+            Instantiator {
+                onObjectAdded: sortMenu.insertItem(index, object)
+                onObjectRemoved: sortMenu.removeItem(object)
+                model: root.sortTypes
+                delegate: KMenuItem {
+                    objectName: "menuSort" + index
+                    text: modelData.label
+                    checkable: true
+                    checked: userSetting.currentSortType === index
+                    onTriggered: {
+                        root.sortBy(index)
+                        checked = Qt.binding(function() { return userSetting.currentSortType === index })
+                    }
                 }
             }
-        }
-        MenuSeparator {}
-        KMenuItem {
-            objectName: "menuSortByLayer"
-            text: qsTr("工艺顺序")
-            checkable: true
-            checked: userSetting.sortByLayer
-            onTriggered: {
-                userSetting.sortByLayer = checked
-                checked = Qt.binding(function() { return userSetting.sortByLayer })
+            MenuSeparator {}
+            KMenuItem {
+                objectName: "menuSortByLayer"
+                text: qsTr("工艺顺序")
+                checkable: true
+                checked: userSetting.sortByLayer
+                onTriggered: {
+                    userSetting.sortByLayer = checked
+                    checked = Qt.binding(function() { return userSetting.sortByLayer })
+                }
             }
-        }
-        KMenuItem {
-            objectName: "menuSortNoReverse"
-            text: qsTr("不改方向")
-            checkable: true
-            checked: userSetting.sortNoReverse
-            onTriggered: {
-                userSetting.sortNoReverse = checked
-                checked = Qt.binding(function() { return userSetting.sortNoReverse })
+            KMenuItem {
+                objectName: "menuSortNoReverse"
+                text: qsTr("不改方向")
+                checkable: true
+                checked: userSetting.sortNoReverse
+                onTriggered: {
+                    userSetting.sortNoReverse = checked
+                    checked = Qt.binding(function() { return userSetting.sortNoReverse })
+                }
             }
-        }
-        KMenuItem {
-            objectName: "menuSortUnidirectional"
-            text: qsTr("单向优化")
-            checkable: true
-            checked: userSetting.enableUnidirectionalOptimization
-            onTriggered: {
-                userSetting.enableUnidirectionalOptimization = checked
-                checked = Qt.binding(function() { return userSetting.enableUnidirectionalOptimization })
+            KMenuItem {
+                objectName: "menuSortUnidirectional"
+                text: qsTr("单向优化")
+                checkable: true
+                checked: userSetting.enableUnidirectionalOptimization
+                onTriggered: {
+                    userSetting.enableUnidirectionalOptimization = checked
+                    checked = Qt.binding(function() { return userSetting.enableUnidirectionalOptimization })
+                }
             }
         }
     }
 
     // The points of a star, 3 to 10.
-    KMenu {
-        id: starMenu
-        objectName: "starMenu"
-        Instantiator {
-            onObjectAdded: starMenu.insertItem(index, object)
-            onObjectRemoved: starMenu.removeItem(object)
-            model: 8
-            delegate: KMenuItem {
-                text: (index + 3) + qsTr("角星")
-                onTriggered: {
-                    viewDispatch.starEdgeConunt = index + 3
-                    root.enterTool("drawStar")
+    KLazyMenu {
+        id: starMenuLoader
+        objectName: "starMenuLoader"
+        KMenu {
+            id: starMenu
+            objectName: "starMenu"
+            Instantiator {
+                onObjectAdded: starMenu.insertItem(index, object)
+                onObjectRemoved: starMenu.removeItem(object)
+                model: 8
+                delegate: KMenuItem {
+                    text: (index + 3) + qsTr("角星")
+                    onTriggered: {
+                        viewDispatch.starEdgeConunt = index + 3
+                        root.enterTool("drawStar")
+                    }
                 }
             }
         }
@@ -427,10 +487,10 @@ Rectangle {
         Row {
             spacing: 2
             height: 26
-            KPopupButton { objectName: "fileButton"; text: qsTr("文件"); menu: fileMenu }
-            KPopupButton { objectName: "editButton"; text: qsTr("编辑"); menu: editMenu }
-            KPopupButton { objectName: "selectButton"; text: qsTr("选择"); menu: selectMenu }
-            KPopupButton { objectName: "homeButton"; text: qsTr("回零"); menu: homeMenu }
+            KPopupButton { objectName: "fileButton"; text: qsTr("文件"); menu: fileMenuLoader }
+            KPopupButton { objectName: "editButton"; text: qsTr("编辑"); menu: editMenuLoader }
+            KPopupButton { objectName: "selectButton"; text: qsTr("选择"); menu: selectMenuLoader }
+            KPopupButton { objectName: "homeButton"; text: qsTr("回零"); menu: homeMenuLoader }
             KButton {
                 objectName: "undoButton"
                 text: qsTr("撤销")
@@ -543,17 +603,17 @@ Rectangle {
                         enabled: !mainWindow.notAllowOperate
                         caption: qsTr("变换")
                         KBasicButton { objectName: "translateButton"; text: qsTr("平移"); enabled: root.hasSelection; onClicked: root.openDialog("EditTranslateDialog") }
-                        KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenu }
+                        KPopBasicButton { objectName: "rotateButton"; text: qsTr("旋转"); enabled: root.hasSelection; menu: rotateMenuLoader }
                         KBasicButton { objectName: "mirrorButton"; text: qsTr("镜像"); enabled: root.hasSelection; onClicked: root.openDialog("EditMirrorDialog") }
                         KBasicButton { objectName: "scaleButton"; text: qsTr("缩放"); enabled: root.hasSelection; onClicked: root.openDialog("EditScaleDialog") }
                         KBasicButton { objectName: "shearButton"; text: qsTr("倾斜"); enabled: root.hasSelection; onClicked: root.openDialog("EditShearDialog") }
                         KBasicButton { objectName: "reverseButton"; text: qsTr("反向"); enabled: root.hasSelection; onClicked: actionDispatch.reverseSelected() }
                         KBasicButton { objectName: "ccwButton"; text: qsTr("逆时针"); enabled: root.hasSelection; onClicked: actionDispatch.ccwSelected() }
                         KBasicButton { objectName: "cwButton"; text: qsTr("顺时针"); enabled: root.hasSelection; onClicked: actionDispatch.cwSelected() }
-                        KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenu }
+                        KPopBasicButton { objectName: "orderButton"; text: qsTr("次序"); enabled: root.hasSelection; menu: orderMenuLoader }
                         KBasicButton { objectName: "layerButton"; text: qsTr("分层"); enabled: root.hasSelection; onClicked: root.openDialog("EditLayerIndexDialog") }
-                        KPopBasicButton { objectName: "alignButton"; text: qsTr("对齐"); enabled: root.hasSelection; menu: alignMenu }
-                        KPopBasicButton { objectName: "arrayButton"; text: qsTr("阵列"); enabled: root.hasSelection; menu: arrayMenu }
+                        KPopBasicButton { objectName: "alignButton"; text: qsTr("对齐"); enabled: root.hasSelection; menu: alignMenuLoader }
+                        KPopBasicButton { objectName: "arrayButton"; text: qsTr("阵列"); enabled: root.hasSelection; menu: arrayMenuLoader }
                     }
                     KSplitLine { height: 90 }
                     // The canvas tools: each button switches the drawing view's
@@ -589,7 +649,7 @@ Rectangle {
                             objectName: "tool_drawStar"
                             text: qsTr("星星")
                             checked: viewDispatch.currentOperation === "drawStar"
-                            menu: starMenu
+                            menu: starMenuLoader
                         }
                         // The curve tools say their name in the information line.
                         Repeater {
@@ -676,7 +736,7 @@ Rectangle {
                             text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
                             onClicked: actionDispatch.sortCurrentSortType()
                         }
-                        KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenu }
+                        KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenuLoader }
                         KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
                         KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
                         KBasicButton {
@@ -710,7 +770,7 @@ Rectangle {
                         KPopBasicButton {
                             objectName: "reportButton"
                             text: qsTr("报告单")
-                            menu: reportMenu
+                            menu: reportMenuLoader
                         }
                     }
                     KSplitLine { height: 90 }
@@ -827,12 +887,12 @@ Rectangle {
                         height: sections.height
                         objectName: "nestSection"
                         caption: qsTr("排样")
-                        KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenu }
-                        KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenu }
+                        KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
+                        KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
                         KSplitBasicButton {
                             objectName: "nestStartButton"
                             text: qsTr("排样")
-                            menu: nestResultMenu
+                            menu: nestResultMenuLoader
                             onClicked: {
                                 nestManager.isNestState = true
                                 root.openDialog("nest/NestDebugDialog")
@@ -871,7 +931,7 @@ Rectangle {
                             text: qsTr("脚本参数")
                             onClicked: root.openDialog("ScriptParamDialog")
                         }
-                        KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenu }
+                        KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenuLoader }
                     }
                 }
             }

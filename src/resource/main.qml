@@ -178,6 +178,8 @@ ApplicationWindow {
             anchors.bottom: parent.bottom
             width: mainWindow.flag(nestManager, "isNestState") ? mainWindow.lui.nestArea_width : 0
             visible: width > 0
+            // Hidden until nesting starts: loaded the first time it shows.
+            onVisibleChanged: mainWindow.loadNestArea()
         }
         KLoader {
             id: leftArea
@@ -258,11 +260,19 @@ ApplicationWindow {
     // ---- progress window ----
     ProgressWindow { id: progressWindow }
 
+    // The nest area, once the window has loaded and the area shows.
+    function loadNestArea() {
+        if (areasLoaded && nestArea.visible && nestArea.source == "")
+            nestArea.source = "qrc:/src/resource/nest/NestArea.qml"
+    }
+
     Component.onCompleted: {
-        var areas = [topArea, statusBarArea, leftArea, rightArea, bottomArea, viewArea, nestArea]
+        // The nest area is not in the first frame unless nesting is on.
+        var areas = [topArea, statusBarArea, leftArea, rightArea, bottomArea, viewArea]
         for (var i = 0; i < areas.length; ++i)
             areas[i].source = "qrc:/src/resource/" + areaFiles[i] + ".qml"
         areasLoaded = true
+        loadNestArea()
         showMaximized()
     }
 }

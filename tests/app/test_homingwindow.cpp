@@ -78,9 +78,9 @@ Item {
                 driver.connectedAt = Date.now()
             if (Date.now() - driver.connectedAt < 5000)
                 return
-            var item = driver.find(driver.win.contentItem, "menuHomeAll")
-            if (!item)
-                item = driver.find(driver.win, "menuHomeAll")
+            // the top area's menus are created when first opened
+            var loader = driver.find(driver.win.contentItem, "homeMenuLoader")
+            var item = loader ? driver.find(loader.menu(), "menuHomeAll") : null
             if (!item)
                 return
             console.info("HOMING pressed, warning-before " + driver.standing())

@@ -132,8 +132,9 @@ private slots:
         QVERIFY(d);
         d->close();
         QVERIFY(!d->isVisible());
-        QVERIFY2(top(entry), qPrintable(entry));
-        QVERIFY(menu.isEmpty() ? press(top(entry)) : choose(menu, entry));
+        // (a menu's entries are made when the menu first opens)
+        QVERIFY2(!menu.isEmpty() || top(entry), qPrintable(entry));
+        QVERIFY2(menu.isEmpty() ? press(top(entry)) : choose(menu, entry), qPrintable(entry));
         QTRY_VERIFY(d->isVisible());
         QCOMPARE(d->title(), title);
         d->close();

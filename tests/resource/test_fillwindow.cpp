@@ -112,8 +112,13 @@ private:
         KDocument::currentDocument()->addEntity(e, false);
         KDrawingView::instance()->setSelectedCount(KDocument::currentDocument()->selectedEntities().size());
     }
-    void trigger(const char *item)
+    // Opens the menu of a top-area button (created on its first opening),
+    // then triggers one of its entries.
+    void trigger(const char *button, const char *item)
     {
+        QObject *b = findNamed(m_win, QString::fromLatin1(button));
+        QVERIFY2(b, button);
+        QVERIFY(QMetaObject::invokeMethod(b, "clicked"));
         QObject *i = findNamed(m_win, QString::fromLatin1(item));
         QVERIFY2(i, item);
         QVERIFY(i->property("enabled").toBool());
@@ -128,7 +133,7 @@ private:
 void TestFillWindow::fillFromTheArrayMenu()
 {
     select(rect(300, 300, 20, 10));
-    trigger("menuFullOfPlace");
+    trigger("arrayButton", "menuFullOfPlace");
     QQuickWindow *d = dialog(QStringLiteral("EditFullOfPlaceDialog"));
     QVERIFY(d);
     QTRY_VERIFY(d->isVisible());
@@ -165,7 +170,7 @@ void TestFillWindow::customFillFromTheArrayMenu()
     const KEntityHandle contour = makeEntity<KEntityPolyline>(
         QList<KBulgeVertex>{{0, 0}, {120, 0}, {120, 40}, {40, 40}, {40, 100}, {0, 100}, {0, 0}});
     select(contour);
-    trigger("menuCustomFullOfPlace");
+    trigger("arrayButton", "menuCustomFullOfPlace");
     QQuickWindow *d = dialog(QStringLiteral("SpecialShapedFullOfPlaceDialog"));
     QVERIFY(d);
     QTRY_VERIFY(d->isVisible());

@@ -273,13 +273,19 @@ private slots:
         QVERIFY(tool);
         QObject *field = findNamed(password, "passwordField");
         QVERIFY(field);
-        const struct { const char *name; const char *signal; } openers[] = {
-            {"softwareConfigButton", "clicked"}, // the ribbon's "软件配置"
-            {"configDialogButton", "clicked"},   // the status bar's "系统设置"
-            {"menuHomeSettings", "triggered"},   // the homing menu's "回原点设置"
+        // (with the button whose menu holds the entry: the menu is made when it first opens)
+        const struct { const char *name; const char *signal; const char *menuButton; } openers[] = {
+            {"softwareConfigButton", "clicked", nullptr}, // the ribbon's "软件配置"
+            {"configDialogButton", "clicked", nullptr},   // the status bar's "系统设置"
+            {"menuHomeSettings", "triggered", "homeButton"}, // the homing menu's "回原点设置"
         };
         for (const auto &opener : openers) {
             for (int attempt = 0; attempt < 2; ++attempt) {
+                if (opener.menuButton) {
+                    QObject *menuButton = findNamed(root.get(), QString::fromLatin1(opener.menuButton));
+                    QVERIFY2(menuButton, opener.menuButton);
+                    QMetaObject::invokeMethod(menuButton, "clicked");
+                }
                 QObject *button = findNamed(root.get(), QString::fromLatin1(opener.name));
                 QVERIFY2(button, opener.name);
                 QVERIFY(!tool->isVisible());

@@ -4,7 +4,8 @@ import QtQuick 2.15
 // action, pressing the arrow along its bottom edge opens the menu below it.
 KBasicButton {
     id: control
-    property KMenu menu: null
+    // a KMenu, or a KLazyMenu created when the arrow is first pressed
+    property var menu: null
 
     function openMenu() {
         if (menu)

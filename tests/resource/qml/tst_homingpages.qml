@@ -23,7 +23,7 @@ TestCase {
         verify(win !== null)
         tryCompare(win, "visible", true)
         tryVerify(function() { return findChild(win.contentItem, "homeButton") !== null })
-        var menu = findChild(findChild(win.contentItem, "mainTop"), "homeMenu")
+        var menu = findChild(findChild(win.contentItem, "mainTop"), "homeMenuLoader").menu()
         verify(menu !== null)
         var item = null
         for (var i = 0; i < menu.count; ++i)

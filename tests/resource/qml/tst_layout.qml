@@ -41,6 +41,12 @@ TestCase {
         verify(item, name)
         return item
     }
+    // A menu of the top area: created the first time it is asked for.
+    function topMenu(name) {
+        var menu = topItem(name + "Loader").menu()
+        verify(menu, name)
+        return menu
+    }
     function shot(name) {
         if (shotDir === "")
             return
@@ -67,7 +73,7 @@ TestCase {
     }
     function test_alignMenu(data) {
         tryVerify(function() { return topItem("alignButton").enabled })
-        var item = topItem("alignMenu").itemAt(data.index)
+        var item = topMenu("alignMenu").itemAt(data.index)
         compare(item.text, data.tag)
         item.triggered()
         compare(actionDispatch.undoText, data.slot)

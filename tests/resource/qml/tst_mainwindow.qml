@@ -26,9 +26,14 @@ TestCase {
     function test_areas() {
         compare(win.visibility, Window.Maximized)
         verify(win.isMax)
-        var names = ["mainTop", "mainStatusBar", "mainLeft", "mainRight", "mainBottom", "mainView", "nestArea"]
+        var names = ["mainTop", "mainStatusBar", "mainLeft", "mainRight", "mainBottom", "mainView"]
         for (var i = 0; i < names.length; ++i)
             verify(findChild(win.contentItem, names[i]) !== null, names[i])
+        // the nest area comes when nesting shows it
+        var keep = nestManager.isNestState
+        nestManager.isNestState = true
+        verify(findChild(win.contentItem, "nestArea") !== null, "nestArea")
+        nestManager.isNestState = keep
     }
 
     // The warning monitor's item comes up with the window: its type is
@@ -433,6 +438,12 @@ TestCase {
         verify(item, name)
         return item
     }
+    // A menu of the top area: created the first time it is asked for.
+    function topMenu(name) {
+        var menu = topItem(name + "Loader").menu()
+        verify(menu, name)
+        return menu
+    }
 
     function test_editEntries_data() {
         return [
@@ -477,7 +488,7 @@ TestCase {
     }
     function test_quickTurns(data) {
         openSmallDrawing()
-        var menu = topItem("editMenu")
+        var menu = topMenu("editMenu")
         var item = menu.itemAt(5 + data.index)
         verify(item)
         compare(item.text, data.label)
@@ -498,7 +509,7 @@ TestCase {
 
     // The rotate button's menu opens the dialog first, then the same turns.
     function test_rotateMenu() {
-        var menu = topItem("rotateMenu")
+        var menu = topMenu("rotateMenu")
         compare(menu.itemAt(0).text, "旋转")
         compare(menu.itemAt(2).text, "顺时针旋转45°")
         compare(menu.itemAt(6).text, "旋转180°")
@@ -558,7 +569,7 @@ TestCase {
         actionDispatch.selectAll()
         tryVerify(function() { return info.text.indexOf("尺寸:(100.00, 70.00) 选中:2 全部:2") === 0 }, 2000,
                   info.text)
-        topItem("editMenu").itemAt(5 + 3).triggered()
+        topMenu("editMenu").itemAt(5 + 3).triggered()
         tryVerify(function() { return info.text.indexOf("尺寸:(70.00, 100.00) 选中:2 全部:2") === 0 }, 2000,
                   info.text)
         actionDispatch.undo()
@@ -637,7 +648,7 @@ TestCase {
     }
     function chooseTool(op) {
         if (op === "drawStar")
-            topItem("starMenu").itemAt(2).triggered() // five points
+            topMenu("starMenu").itemAt(2).triggered() // five points
         else
             topItem("tool_" + op).clicked()
     }

@@ -39,6 +39,12 @@ TestCase {
         verify(item, name)
         return item
     }
+    // A menu of the top area: created the first time it is asked for.
+    function topMenu(name) {
+        var menu = topItem(name + "Loader").menu()
+        verify(menu, name)
+        return menu
+    }
     function panel() {
         var p = findChild(win.contentItem, "nestArea")
         verify(p, "nestArea")
@@ -76,7 +82,7 @@ TestCase {
         tryCompare(drawingView, "entitiesCount", 1)
         actionDispatch.selectAll()
         tryCompare(drawingView, "selectedCount", 1)
-        entry(topItem("nestSheetMenu"), "menuNestSetSheet").triggered()
+        entry(topMenu("nestSheetMenu"), "menuNestSetSheet").triggered()
         compare(nestBoardModel.rowCount(), 1)
         verify(nestManager.isNestState)
         compare(nestManager.currentNestModelIndex, 1)
@@ -243,8 +249,8 @@ TestCase {
         var top = findChild(win.contentItem, "mainTop")
         verify(!findChild(top, "nestCleanButton"))
         var button = topItem("nestStartButton")
-        var menu = topItem("nestResultMenu")
-        compare(button.menu, menu)
+        var menu = topMenu("nestResultMenu")
+        compare(button.menu.menu(), menu)
         var clean = entry(menu, "menuNestCleanResult")
         verify(clean)
         compare(clean.text, "清除排样结果")

@@ -36,6 +36,12 @@ TestCase {
         verify(item, name)
         return item
     }
+    // A menu of the top area: created the first time it is asked for.
+    function topMenu(name) {
+        var menu = topItem(name + "Loader").menu()
+        verify(menu, name)
+        return menu
+    }
     function openSheet() {
         var path = Qt.resolvedUrl("sortsheet.dxf").toString().replace(/^file:\/\//, "")
         verify(actionDispatch.openFile(path), path)
@@ -77,7 +83,7 @@ TestCase {
         openSheet()
         userSetting.currentSortType = (data.index + 5) % labels.length
         var before = picture()
-        var item = topItem("sortMenu").itemAt(data.index)
+        var item = topMenu("sortMenu").itemAt(data.index)
         verify(item)
         compare(item.text, labels[data.index])
         item.triggered()
@@ -118,7 +124,7 @@ TestCase {
         ]
     }
     function test_sortOptions(data) {
-        var item = topItem("sortMenu").itemAt(data.index)
+        var item = topMenu("sortMenu").itemAt(data.index)
         compare(item.text, data.tag)
         var was = userSetting[data.setting]
         compare(item.checked, was)
