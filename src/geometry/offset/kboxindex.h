@@ -113,6 +113,64 @@ public:
         }
     }
 
+    // Calls visitor(itemQ, itemH) for every pair of leaves q < h (positions in
+    // the stored leaf order) where the box of h meets the box of q grown by
+    // grow on every side, until the visitor returns false: q ascending and,
+    // for each q, h in the order visitFrom(q + 1, grown box of q) gives them
+    // (the leaf groups of 16 in descending order, each group's leaves in
+    // ascending order). The same pairs in the same order as one such query per
+    // leaf, but the tree is walked once per group of 16 leaves, for the groups
+    // that can hold a partner of one of its leaves, not once per leaf. groups
+    // is the caller's scratch list.
+    template <typename Visitor>
+    void visitLeafPairs(double grow, Visitor &&visitor, std::vector<std::uint64_t> &stack,
+                        std::vector<std::uint64_t> &groups) const
+    {
+        if (levelCount == 0 || position != 4 * nodeCount)
+            return; // empty or not finished
+        const double *b = boxes.get();
+        const std::uint64_t groupStart = levelBounds[0];
+        const std::uint64_t groupCount = (levelBounds[1] - groupStart) / 4;
+        for (std::uint64_t g = 0; g < groupCount; ++g) {
+            const std::uint64_t firstLeaf = NodeSize * g;
+            const std::uint64_t endLeaf = std::min<std::uint64_t>(firstLeaf + NodeSize, itemCount);
+            const double *gb = b + groupStart + 4 * g;
+            if (!(gb[0] <= gb[2] && gb[1] <= gb[3])) {
+                // A group box that bounds nothing (a coordinate that is not a
+                // number): its leaves are queried one by one.
+                for (std::uint64_t q = firstLeaf; q < endLeaf; ++q) {
+                    const double *lb = b + 4 * q;
+                    const std::uint64_t itemQ = indices[q];
+                    bool goOn = true;
+                    visitFrom(q + 1, lb[0] - grow, lb[1] - grow, lb[2] + grow, lb[3] + grow,
+                              [&](std::uint64_t itemH) { return goOn = visitor(itemQ, itemH); }, stack);
+                    if (!goOn)
+                        return;
+                }
+                continue;
+            }
+            // Every box that meets a grown leaf box of this group meets the
+            // grown group box, which holds them all.
+            collectGroups(firstLeaf, gb[0] - grow, gb[1] - grow, gb[2] + grow, gb[3] + grow, groups, stack);
+            for (std::uint64_t q = firstLeaf; q < endLeaf; ++q) {
+                const double *lb = b + 4 * q;
+                const QueryBox qMin = makeQueryBox(lb[0] - grow, lb[1] - grow);
+                const QueryBox qMax = makeQueryBox(lb[2] + grow, lb[3] + grow);
+                const std::uint64_t itemQ = indices[q];
+                for (std::uint64_t other : groups) {
+                    if (!boxMeets(b + groupStart + 4 * other, qMin, qMax))
+                        continue;
+                    const std::uint64_t from = std::max<std::uint64_t>(NodeSize * other, q + 1);
+                    const std::uint64_t to = std::min<std::uint64_t>(NodeSize * other + NodeSize, itemCount);
+                    for (std::uint64_t h = from; h < to; ++h) {
+                        if (boxMeets(b + 4 * h, qMin, qMax) && !visitor(itemQ, indices[h]))
+                            return;
+                    }
+                }
+            }
+        }
+    }
+
     // Appends every item whose box meets the query box to results (not cleared).
     void collect(double qMinX, double qMinY, double qMaxX, double qMaxY, std::vector<std::uint64_t> &results,
                  std::vector<std::uint64_t> &stack) const
@@ -131,6 +189,49 @@ public:
                           std::uint64_t right);
 
 private:
+    // The numbers of the leaf groups (nodes one level above the leaves) from
+    // group firstLeaf / 16 on whose boxes meet the query box, into groups, in
+    // descending order: the order in which a walk down to the leaves opens
+    // them.
+    void collectGroups(std::uint64_t firstLeaf, double qMinX, double qMinY, double qMaxX, double qMaxY,
+                       std::vector<std::uint64_t> &groups, std::vector<std::uint64_t> &stack) const
+    {
+        groups.clear();
+        stack.clear();
+        std::uint64_t node = 4 * nodeCount - 4;
+        std::uint64_t level = levelCount - 1;
+        const double *b = boxes.get();
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
+        for (;;) {
+            const std::uint64_t levelStart = levelBounds[level - 1];
+            const std::uint64_t end = std::min<std::uint64_t>(node + 4 * NodeSize, levelBounds[level]);
+            const std::uint64_t skipTo = levelStart + 4 * (firstLeaf >> (4 * level));
+            const bool groupLevel = level == 1;
+            // Groups under one node come in ascending order and are put in
+            // place in reverse; nodes are opened last first.
+            const std::size_t mark = groups.size();
+            for (std::uint64_t p = std::max(node, skipTo); p < end; p += 4) {
+                if (!boxMeets(b + p, qMin, qMax))
+                    continue;
+                if (groupLevel) {
+                    groups.push_back((p - levelStart) / 4);
+                } else {
+                    stack.push_back(indices[p / 4]);
+                    stack.push_back(level - 1);
+                }
+            }
+            if (groupLevel)
+                std::reverse(groups.begin() + std::ptrdiff_t(mark), groups.end());
+            if (stack.size() < 2)
+                return;
+            level = stack.back();
+            stack.pop_back();
+            node = stack.back();
+            stack.pop_back();
+        }
+    }
+
     // A node box (minX, minY, maxX, maxY) meets the query box when it is not
     // wholly beside it; touching counts. One branch per box: the comparisons
     // are combined without short-circuit jumps, which mispredict here.

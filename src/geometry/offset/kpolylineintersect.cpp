@@ -70,43 +70,37 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
     // boxes meet symmetrically); it is tested from the side walked first, the
     // leaf earlier in the stored order. So the query of leaf q only looks at
     // the leaves after q, without a set of visited pairs.
-    const std::uint64_t count = index.itemCount;
-    std::vector<std::uint64_t> stack;
+    std::vector<std::uint64_t> stack, groups;
     stack.reserve(8);
-    const double *boxes = index.boxes.get();
-    for (std::uint64_t q = 0; q < count; ++q) {
-        const std::uint64_t i = index.indices[q];
-        const std::uint64_t j = p.nextIndex(i);
-        const double *b = boxes + 4 * q;
-        const KBulgeVertex &vi = p[i];
-        const KBulgeVertex &vj = p[j];
-        index.visitFrom(q + 1, b[0] - kEps, b[1] - kEps, b[2] + kEps, b[3] + kEps,
-                    [&](std::uint64_t h) {
-                        const std::uint64_t hn = p.nextIndex(h);
-                        if (h == i || hn == i || h == j || hn == j)
-                            return true;
-                        const KBulgeVertex &vh = p[h];
-                        const KSegmentIntersection r = intersectBulgeSegments(vi, vj, vh, p[hn]);
-                        auto add = [&](const KBulgePoint &pt) {
-                            if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
-                                return;
-                            out.push_back({i, h, pt});
-                        };
-                        switch (r.kind) {
-                        case KSegmentIntersection::None:
-                            break;
-                        case KSegmentIntersection::One:
-                            add(r.point1);
-                            break;
-                        default:
-                            add(r.point1);
-                            add(r.point2);
-                            break;
-                        }
-                        return true;
-                    },
-                    stack);
-    }
+    groups.reserve(8);
+    index.visitLeafPairs(kEps,
+                         [&](std::uint64_t i, std::uint64_t h) {
+                             const std::uint64_t j = p.nextIndex(i);
+                             const std::uint64_t hn = p.nextIndex(h);
+                             if (h == i || hn == i || h == j || hn == j)
+                                 return true;
+                             const KBulgeVertex &vi = p[i];
+                             const KBulgeVertex &vh = p[h];
+                             const KSegmentIntersection r = intersectBulgeSegments(vi, p[j], vh, p[hn]);
+                             auto add = [&](const KBulgePoint &pt) {
+                                 if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
+                                     return;
+                                 out.push_back({i, h, pt});
+                             };
+                             switch (r.kind) {
+                             case KSegmentIntersection::None:
+                                 break;
+                             case KSegmentIntersection::One:
+                                 add(r.point1);
+                                 break;
+                             default:
+                                 add(r.point1);
+                                 add(r.point2);
+                                 break;
+                             }
+                             return true;
+                         },
+                         stack, groups);
 }
 
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
