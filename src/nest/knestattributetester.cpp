@@ -38,8 +38,7 @@ KNestItem preparedForm(const KNestItem &part, const PartAttribute &attribute)
     // decimals): a form turned by a finer angle would differ from the shape
     // its keys stand for by up to 1e-6 of its size, enough to let touching
     // copies overlap.
-    const double angle = QString::asprintf("%.4lf", attribute.angle).toDouble();
-    return form->rotated(outerCentre(form), angle);
+    return form->rotated(outerCentre(form), keyAngle(attribute.angle));
 }
 
 // ---- trial ---------------------------------------------------------------------------

@@ -42,15 +42,16 @@ double keyAngleOf(const KNestAbstractPart& item)
     return angle;
 }
 
-QString itemKey(const QString& name, double angle)
+// A relative turn as a key holds it, in [0, 360): -90 and 270 are one turn
+// and must name one entry.
+double relativeKeyAngle(double angle)
 {
-    return QString::asprintf("%s_%.4lf", name.toUtf8().constData(), angle);
-}
-
-// The angle as a key holds it: four decimals.
-double keyAngle(double angle)
-{
-    return QString::asprintf("%.4lf", angle).toDouble();
+    double a = std::fmod(angle, 360.0);
+    if (a < 0.0)
+        a += 360.0;
+    a = keyAngle(a);
+    // (+ 0.0 turns a negative zero into "0.0000", not "-0.0000")
+    return a >= 360.0 ? 0.0 : a + 0.0;
 }
 
 bool isUnturned(double angle)
@@ -276,7 +277,7 @@ NfpEntry KNestNfpCache::outerNfp(const KNestAbstractPart& a, const KNestAbstract
 NfpEntry KNestNfpCache::relativeOuterNfp(const QString& nameA, double angleA, const KNestBaseHandle& baseA,
                                          const QString& nameB, double angleB, const KNestBaseHandle& baseB)
 {
-    const QString key = QStringLiteral("%1 outerNfp %2").arg(itemKey(nameA, angleA), itemKey(nameB, angleB));
+    const QString key = QStringLiteral("%1 outerNfp %2").arg(itemKeyText(nameA, angleA), itemKeyText(nameB, angleB));
     NfpEntry found;
     if (lookup(key, found))
         return found;
@@ -285,7 +286,7 @@ NfpEntry KNestNfpCache::relativeOuterNfp(const QString& nameA, double angleA, co
         // Both turned by A's angle: the pair with A unturned, at the same
         // relative turn (angles taken modulo 360), turned by A's angle.
         const double turnA = std::fmod(angleA, 360.0);
-        const double relative = keyAngle(std::fmod(angleB, 360.0) - turnA);
+        const double relative = relativeKeyAngle(std::fmod(angleB, 360.0) - turnA);
         const NfpEntry root = relativeOuterNfp(nameA, 0.0, baseA, nameB, relative, baseB);
         const NfpEntry result = root.rotated(QPointF(0, 0), turnA);
         ++m_statTwins;

@@ -47,12 +47,17 @@ quint64 outlineFingerprint(const KNestOutline& o)
     return f;
 }
 
-QString keyText(const QString& name, double angle)
+} // namespace
+
+QString itemKeyText(const QString& name, double angle)
 {
     return QString::asprintf("%s_%.4lf", name.toUtf8().constData(), angle);
 }
 
-} // namespace
+double keyAngle(double angle)
+{
+    return QString::asprintf("%.4lf", angle).toDouble();
+}
 
 double accumulatedAngle(double angle, double a)
 {
@@ -232,7 +237,7 @@ KNestItem KNestPartBasic::create(const QString& name, const KEntityHandle& partE
 
 QString KNestPartBasic::cacheKey() const
 {
-    return keyText(m_keyName.isEmpty() ? m_name : m_keyName, m_angle);
+    return itemKeyText(m_keyName.isEmpty() ? m_name : m_keyName, m_angle);
 }
 
 KNestItem KNestPartBasic::clone() const
@@ -509,7 +514,7 @@ QList<KNestItem> KNestPartGroup::members() const
 
 QString KNestPartGroup::cacheKey() const
 {
-    return keyText(m_name, m_angle);
+    return itemKeyText(m_name, m_angle);
 }
 
 KNestItem KNestPartGroup::clone() const

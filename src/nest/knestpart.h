@@ -84,6 +84,11 @@ using KNestItem = QSharedPointer<KNestAbstractPart>;
 // The stored angle after turning by a: reduced only above 360.
 double accumulatedAngle(double angle, double a);
 
+// An item's cache key: its name and its angle with four decimals ("name_90.0000").
+QString itemKeyText(const QString& name, double angle);
+// The angle as a cache key holds it: rounded to four decimals.
+double keyAngle(double angle);
+
 class KNestPartBasic : public KNestAbstractPart
 {
 public:

@@ -195,12 +195,18 @@ void TestItems::rotationTwins_data()
     QTest::addColumn<double>("askB");
     QTest::addColumn<bool>("twin");
     QTest::addColumn<double>("delta");
-    QTest::newRow("both half turned") << 0.0 << 0.0 << 180.0 << 180.0 << true << 180.0;
-    QTest::newRow("different turns") << 0.0 << 0.0 << 180.0 << 90.0 << false << 0.0;
+    QTest::addColumn<bool>("computes"); // whether the asked pair needs the engine
+    QTest::newRow("both half turned") << 0.0 << 0.0 << 180.0 << 180.0 << true << 180.0 << false;
+    QTest::newRow("different turns") << 0.0 << 0.0 << 180.0 << 90.0 << false << 0.0 << true;
     // 10/20 is derived from, and stored beside, the pair with the fixed item
     // unturned (0/10); that one comes first in key order.
-    QTest::newRow("190/200 from 10/20") << 10.0 << 20.0 << 190.0 << 200.0 << true << 190.0;
-    QTest::newRow("350/10 from 10/30 unreduced") << 10.0 << 30.0 << 350.0 << 10.0 << false << 0.0;
+    QTest::newRow("190/200 from 10/20") << 10.0 << 20.0 << 190.0 << 200.0 << true << 190.0 << false;
+    // The twin search compares the differences unreduced, but both pairs
+    // stand on the one entry of the relative turn 20 (-340 is 20).
+    QTest::newRow("350/10 from 10/30 unreduced") << 10.0 << 30.0 << 350.0 << 10.0 << false << 0.0 << false;
+    // -90 and 270 are one relative turn: one entry, computed once.
+    QTest::newRow("0/270 from 90/0") << 90.0 << 0.0 << 0.0 << 270.0 << true << 0.0 << false;
+    QTest::newRow("90/0 from 0/270") << 0.0 << 270.0 << 90.0 << 0.0 << false << 0.0 << false;
 }
 
 void TestItems::rotationTwins()
@@ -211,6 +217,7 @@ void TestItems::rotationTwins()
     QFETCH(double, askB);
     QFETCH(bool, twin);
     QFETCH(double, delta);
+    QFETCH(bool, computes);
     KNestNfpCache& cache = KNestNfpCache::instance();
     const KNestItem a0 = part("A", uShape());
     const KNestItem b0 = part("B", {QPointF(0, 0), QPointF(8, 0), QPointF(8, 3), QPointF(2, 6)});
@@ -222,18 +229,16 @@ void TestItems::rotationTwins()
     QCOMPARE(t.found, twin);
     const qint64 computedBefore = cache.statistics().computed;
     const NfpEntry got = cache.outerNfp(qa, qb);
-    if (twin) {
+    if (twin)
         QCOMPARE(t.delta, delta);
-        QCOMPARE(cache.statistics().computed, computedBefore);
-        // The derived NFP is the one the exact engine gives for the pair.
-        const NfpEntry direct = KNest::outerNfp(qa->outline(), qb->outline());
-        QVERIFY(std::fabs(polygonArea(got.polygon) - polygonArea(direct.polygon)) < 1e-3);
-        for (const QPointF& p : direct.polygon)
-            QVERIFY(boundaryDistance({got.polygon}, p) < 1e-4);
-    } else {
+    else
         QCOMPARE(t.delta, std::numeric_limits<double>::max());
-        QCOMPARE(cache.statistics().computed, computedBefore + 1);
-    }
+    QCOMPARE(cache.statistics().computed, computedBefore + (computes ? 1 : 0));
+    // The NFP, derived or computed, is the one the exact engine gives for the pair.
+    const NfpEntry direct = KNest::outerNfp(qa->outline(), qb->outline());
+    QVERIFY(std::fabs(polygonArea(got.polygon) - polygonArea(direct.polygon)) < 1e-3);
+    for (const QPointF& p : direct.polygon)
+        QVERIFY(boundaryDistance({got.polygon}, p) < 1e-4);
 }
 
 void TestItems::groupModes_data()
