@@ -1,8 +1,12 @@
 #include "kshowntext.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -149,7 +153,6 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "分"),
     QT_TRANSLATE_NOOP("KShownText", "秒"),
     QT_TRANSLATE_NOOP("KShownText", "设定的加工次数已达到"),
-    QT_TRANSLATE_NOOP("KShownText", "正在加工中，忽略命令:"),
     QT_TRANSLATE_NOOP("KShownText", "调高器未连接，不允许加工!"),
     QT_TRANSLATE_NOOP("KShownText", "继续"),
     QT_TRANSLATE_NOOP("KShownText", "断点定位"),
@@ -424,7 +427,6 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "微连宽度无效, 已忽略:"),
     QT_TRANSLATE_NOOP("KShownText", "补偿值无效, 已忽略:"),
     QT_TRANSLATE_NOOP("KShownText", "图片加载失败:"),
-    QT_TRANSLATE_NOOP("KShownText", "垂直校正角度:"),
     QT_TRANSLATE_NOOP("KShownText", "垂直校正设置错误"),
     QT_TRANSLATE_NOOP("KShownText", "垂直校正设置错误，无法切割"),
     QT_TRANSLATE_NOOP("KShownText", "路径含无效坐标，不插补"),
@@ -434,7 +436,6 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "无法转换"),
     QT_TRANSLATE_NOOP("KShownText", "为有效的时间戳"),
     QT_TRANSLATE_NOOP("KShownText", "文件进行写入"),
-    QT_TRANSLATE_NOOP("KShownText", "文件不存在:"),
     QT_TRANSLATE_NOOP("KShownText", "日志清理失败:"),
     QT_TRANSLATE_NOOP("KShownText", "无法删除"),
     QT_TRANSLATE_NOOP("KShownText", "工艺参数颜色文件已损坏，未读取，已保留原文件:"),
@@ -445,8 +446,6 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "信息"),
     QT_TRANSLATE_NOOP("KShownText", "报警"),
     QT_TRANSLATE_NOOP("KShownText", "异常"),
-    QT_TRANSLATE_NOOP("KShownText", "日志数据库已损坏，已移到"),
-    QT_TRANSLATE_NOOP("KShownText", "并新建"),
     QT_TRANSLATE_NOOP("KShownText", "日志查询须在界面线程执行"),
     QT_TRANSLATE_NOOP("KShownText", "当前日志查询失败!"),
     QT_TRANSLATE_NOOP("KShownText", "计算前瞻时线程停止"),
@@ -456,14 +455,10 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "计算时停止"),
     QT_TRANSLATE_NOOP("KShownText", "getResponse 失败"),
     QT_TRANSLATE_NOOP("KShownText", "网络断开，请点击系统重连"),
-    QT_TRANSLATE_NOOP("KShownText", "Mcc命令 ->"),
     QT_TRANSLATE_NOOP("KShownText", "Mcc回应 <="),
     QT_TRANSLATE_NOOP("KShownText", "板卡重接成功!"),
     QT_TRANSLATE_NOOP("KShownText", "板卡重连超时!"),
-    QT_TRANSLATE_NOOP("KShownText", "固件文件无法读取:"),
     QT_TRANSLATE_NOOP("KShownText", "固件刷新"),
-    QT_TRANSLATE_NOOP("KShownText", "固件刷新成功:"),
-    QT_TRANSLATE_NOOP("KShownText", "固件刷新失败:"),
     QT_TRANSLATE_NOOP("KShownText", "轴"),
     QT_TRANSLATE_NOOP("KShownText", "编码器检测为正向"),
     QT_TRANSLATE_NOOP("KShownText", "编码器检测为负向"),
@@ -526,6 +521,7 @@ struct Pattern
     QString source;
     QRegularExpression re;
     QVector<int> order; // the place number of each capture, in capture order
+    int places = 0;     // the highest place number
 };
 
 const QVector<Pattern> &compiledPatterns()
@@ -544,6 +540,7 @@ const QVector<Pattern> &compiledPatterns()
                 re += QRegularExpression::escape(pattern.source.mid(at, m.capturedStart() - at));
                 re += QStringLiteral("(.+?)");
                 pattern.order << m.captured(1).toInt();
+                pattern.places = std::max(pattern.places, pattern.order.last());
                 at = m.capturedEnd();
             }
             re += QRegularExpression::escape(pattern.source.mid(at)) + QStringLiteral("$");
@@ -560,6 +557,14 @@ const QVector<Pattern> &compiledPatterns()
     return patterns;
 }
 
+// The text with its core (the text without its surrounding blanks) put in
+// its place by the translation: the blanks stay as they were.
+QString spliced(const QString &text, const QString &core, const QString &translated)
+{
+    const int lead = text.indexOf(core);
+    return text.left(lead) + translated + text.mid(lead + core.size());
+}
+
 // The translation of a text known whole, its surrounding blanks kept.
 bool lookup(const QString &text, QString *out)
 {
@@ -571,9 +576,26 @@ bool lookup(const QString &text, QString *out)
     const QString t = QCoreApplication::translate(Context, key.constData());
     if (t == core)
         return false;
-    const int lead = text.indexOf(core);
-    *out = text.left(lead) + t + text.mid(lead + core.size());
+    *out = spliced(text, core, t);
     return true;
+}
+
+// The translation with its places %1 ... %n filled, all in one pass, so an
+// argument holding "%2" stays as it is.
+QString filled(const QString &t, const QVector<QString> &a, int n)
+{
+    switch (n) {
+    case 1: return t.arg(a[1]);
+    case 2: return t.arg(a[1], a[2]);
+    case 3: return t.arg(a[1], a[2], a[3]);
+    case 4: return t.arg(a[1], a[2], a[3], a[4]);
+    case 5: return t.arg(a[1], a[2], a[3], a[4], a[5]);
+    case 6: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6]);
+    case 7: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    case 8: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+    case 9: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    default: return t;
+    }
 }
 
 QString shown(const QString &text, int depth);
@@ -592,19 +614,7 @@ bool byPattern(const QString &text, int depth, QString *out)
         QVector<QString> args(10);
         for (int i = 0; i < p.order.size(); ++i)
             args[p.order.at(i)] = shown(m.captured(i + 1), depth + 1);
-        // Places filled in one pass, so an argument holding "%2" stays as it is.
-        QString filled;
-        for (int i = 0; i < t.size(); ++i) {
-            if (t.at(i) == QLatin1Char('%') && i + 1 < t.size() && t.at(i + 1).isDigit()
-                && t.at(i + 1) != QLatin1Char('0')) {
-                filled += args.at(t.at(i + 1).digitValue());
-                ++i;
-            } else {
-                filled += t.at(i);
-            }
-        }
-        const int lead = text.indexOf(core);
-        *out = text.left(lead) + filled + text.mid(lead + core.size());
+        *out = spliced(text, core, filled(t, args, p.places));
         return true;
     }
     return false;
@@ -682,6 +692,77 @@ QString shown(const QString &text, int depth)
     return text;
 }
 
+// The lines looked up in the language now installed, for the thread of the
+// application (the windows): a log window binds its rows again as they
+// scroll, and a line's search through the patterns runs once per language.
+// Whether any translation is installed at all is asked once per language
+// too; without one every line stays as it is. Installing or removing a
+// translator sends the application a language change, which empties both.
+class ShownCache : public QObject
+{
+public:
+    explicit ShownCache(QCoreApplication *app)
+        : QObject(app)
+    {
+        app->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange && watched == parent()) {
+            m_lines.clear();
+            m_translations = Unknown;
+        }
+        return false;
+    }
+
+    QString shownLine(const QString &text)
+    {
+        if (m_translations == Unknown)
+            m_translations = anyTranslation() ? With : Without;
+        if (m_translations == Without)
+            return text;
+        // A pasted file or a flood is looked up whole only and kept nowhere.
+        if (text.size() > PieceLimit)
+            return shown(text, 0);
+        auto it = m_lines.constFind(text);
+        if (it != m_lines.constEnd())
+            return it.value();
+        if (m_lines.size() >= LineLimit)
+            m_lines.clear();
+        const QString out = shown(text, 0);
+        m_lines.insert(text, out);
+        return out;
+    }
+
+private:
+    // Lines of one language kept at most (a long log scrolled through).
+    static constexpr int LineLimit = 20000;
+
+    static bool anyTranslation()
+    {
+        auto translated = [](const char *t) { return QCoreApplication::translate(Context, t) != QString::fromUtf8(t); };
+        return std::any_of(std::begin(Texts), std::end(Texts), translated)
+               || std::any_of(std::begin(Patterns), std::end(Patterns), translated);
+    }
+
+    enum { Unknown, Without, With } m_translations = Unknown;
+    QHash<QString, QString> m_lines;
+};
+
+// The cache of the running application; null off its thread (another
+// thread looks each line up anew).
+ShownCache *shownCache()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (QThread::currentThread() != app->thread())
+        return nullptr;
+    static QPointer<ShownCache> cache;
+    if (!cache || cache->parent() != app)
+        cache = new ShownCache(app);
+    return cache;
+}
+
 } // namespace
 
 KShownText *KShownText::instance()
@@ -707,6 +788,8 @@ QString KShownText::translate(const QString &text)
 {
     if (text.isEmpty() || QCoreApplication::instance() == nullptr)
         return text;
+    if (ShownCache *cache = shownCache())
+        return cache->shownLine(text);
     return shown(text, 0);
 }
 

@@ -8,7 +8,9 @@
 // pattern (a known text with %1, %2 ... for the numbers and names put into
 // it, those translated in turn); else piece by piece between its separators
 // (the Chinese comma and colon, spaces, numbers). A text none of this knows
-// is shown as it is. Without translations every text stays as it is.
+// is shown as it is. Without translations every text stays as it is. The
+// application's thread keeps the lines it looked up until a translator is
+// installed or removed.
 #include <QObject>
 #include <QString>
 

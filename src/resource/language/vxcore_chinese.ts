@@ -1453,10 +1453,6 @@ Set it?</translation>
         <translation>The set number of runs is reached</translation>
     </message>
     <message>
-        <source>正在加工中，忽略命令:</source>
-        <translation>Job running, command ignored:</translation>
-    </message>
-    <message>
         <source>正在加工中，忽略命令: %1</source>
         <translation>Job running, command ignored: %1</translation>
     </message>
@@ -2629,10 +2625,6 @@ Set it?</translation>
         <translation>Picture not loaded: %1</translation>
     </message>
     <message>
-        <source>垂直校正角度:</source>
-        <translation>Squareness correction angle:</translation>
-    </message>
-    <message>
         <source>垂直校正角度: %1</source>
         <translation>Squareness correction angle: %1</translation>
     </message>
@@ -2681,10 +2673,6 @@ Set it?</translation>
         <translation>file for writing</translation>
     </message>
     <message>
-        <source>文件不存在:</source>
-        <translation>File does not exist:</translation>
-    </message>
-    <message>
         <source>文件不存在: %1</source>
         <translation>File does not exist: %1</translation>
     </message>
@@ -2727,14 +2715,6 @@ Set it?</translation>
     <message>
         <source>异常</source>
         <translation>Fault</translation>
-    </message>
-    <message>
-        <source>日志数据库已损坏，已移到</source>
-        <translation>The log database is damaged, moved to</translation>
-    </message>
-    <message>
-        <source>并新建</source>
-        <translation>and made anew</translation>
     </message>
     <message>
         <source>日志队列已满，%1 条日志未能保存</source>
@@ -2793,10 +2773,6 @@ Set it?</translation>
         <translation>Card answer &lt;= %1</translation>
     </message>
     <message>
-        <source>Mcc命令 -&gt;</source>
-        <translation>Card command -&gt;</translation>
-    </message>
-    <message>
         <source>Mcc回应 &lt;=</source>
         <translation>Card answer &lt;=</translation>
     </message>
@@ -2809,10 +2785,6 @@ Set it?</translation>
         <translation>Card reconnect timed out!</translation>
     </message>
     <message>
-        <source>固件文件无法读取:</source>
-        <translation>Firmware file cannot be read:</translation>
-    </message>
-    <message>
         <source>固件文件无法读取: %1</source>
         <translation>Firmware file cannot be read: %1</translation>
     </message>
@@ -2823,14 +2795,6 @@ Set it?</translation>
     <message>
         <source>确定将固件 %1 下载到板卡吗？下载期间板卡不响应其他命令。</source>
         <translation>Download the firmware %1 to the card? The card answers no other command during the download.</translation>
-    </message>
-    <message>
-        <source>固件刷新成功:</source>
-        <translation>Firmware updated:</translation>
-    </message>
-    <message>
-        <source>固件刷新失败:</source>
-        <translation>Firmware update failed:</translation>
     </message>
     <message>
         <source>固件刷新成功: %1</source>
