@@ -89,26 +89,34 @@ private slots:
 
         m_sim.clearLog();
         cutter->stop();
+        // When stop returns, the job's stop flag is set: what the card hears
+        // from here on is the job's answer to it.
+        const int stopped = m_sim.commandLog().size();
         QVERIFY(ended.wait(20000) || !ended.isEmpty());
         QCOMPARE(ended.first().first().toString(), QStringLiteral("电机缓冲停止：执行指令时停止"));
 
         // The stop was seen at the next state poll of the buffer: the buffer
         // closes within the poll cycle in flight and the one after it. Each
         // cycle asks the state twice (the wait's own query and the queue count
-        // of the streaming step), and the job thread may run a query between
-        // the log being cleared and the stop, so at most four state queries.
+        // of the streaming step), so at most four state queries after the
+        // stop. (Until stop has set the flag the job keeps polling at its
+        // pace, however long the caller's thread is held up on a loaded
+        // machine: those polls are no answer to the stop.) The card program
+        // was halted before the buffer was closed.
         const QStringList log = m_sim.commandLog();
         int polls = 0;
-        bool closed = false;
-        for (const QString &c : log) {
-            if (c.contains(QLatin1String("close buffer"))) {
-                closed = true;
+        int closed = -1;
+        for (int i = 0; i < log.size(); ++i) {
+            if (log.at(i).contains(QLatin1String("close buffer"))) {
+                closed = i;
                 break;
             }
-            if (c.endsWith(QLatin1String("PR")))
+            if (i >= stopped && log.at(i).endsWith(QLatin1String("PR")))
                 ++polls;
         }
-        QVERIFY(closed);
+        QVERIFY(closed >= 0);
+        const int halted = log.indexOf(QStringLiteral("R"));
+        QVERIFY2(halted >= 0 && halted < closed, qPrintable(QString::number(halted)));
         QVERIFY2(polls <= 4, qPrintable(QString::number(polls)));
 
         // The breakpoint is where the laser went off.

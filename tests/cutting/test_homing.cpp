@@ -301,10 +301,25 @@ private slots:
         QVERIFY(m_lines.contains(QStringLiteral("回零中止")));
         QVERIFY(infos().contains(QStringLiteral("回零中止")));
         QCOMPARE(KDeviceJournal::entries().filter("hook ").last(), QStringLiteral("hook 回零中止结束"));
-        // every axis that was moving got its stop
-        for (int motor : {1, 2})
-            QVERIFY2(log.contains(QStringLiteral("#%1j/").arg(motor)) || !log.contains(QStringLiteral("#%1j-").arg(motor)),
-                     qPrintable(log.join(' ')));
+        // every axis that was moving got its stop: a card-routine home
+        // search under way is stopped, and on the card, once the stopped
+        // axes have slowed down, no axis moves any more (an axis that had
+        // already run onto its limit switch, where the card halts it, needs
+        // no stop; whether it got there before the press depends on how the
+        // threads were scheduled)
+        for (int motor : {1, 2}) {
+            const int search = log.lastIndexOf(QStringLiteral("#%1hm").arg(motor));
+            if (search >= 0)
+                QVERIFY2(log.lastIndexOf(QStringLiteral("#%1j/").arg(motor)) > search, qPrintable(log.join(' ')));
+        }
+        m_sim.advance(150);
+        QList<double> at;
+        for (int motor : {1, 2, 3, 4})
+            at << mm(motor);
+        m_sim.advance(100);
+        for (int motor : {1, 2, 3, 4})
+            QVERIFY2(std::fabs(mm(motor) - at.at(motor - 1)) < 1e-6,
+                     qPrintable(QStringLiteral("motor %1 moves: ").arg(motor) + log.join(' ')));
 
         // the next homing homes (from a fresh card: an axis stopped between
         // its origin and its limit would otherwise search past the switch)
