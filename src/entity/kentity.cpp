@@ -34,7 +34,7 @@ double chainTolerance()
 // order number, the craft map and the attributes that travel with the craft.
 void copySharedProperties(const KEntity &source, KEntity &target)
 {
-    target.state = (target.state & ~kCopiedStateBits) | (source.state & kCopiedStateBits);
+    target.setStateWord((target.state & ~kCopiedStateBits) | (source.state & kCopiedStateBits));
     target.order = source.order;
     target.setCraftMap(source.craft);
     for (const QString &key : VxStatic::copiedCraftKeys) {
@@ -94,7 +94,7 @@ QJsonObject KEntity::extraJson() const
 void KEntity::setLayer(int layer, bool recursive)
 {
     Q_UNUSED(recursive)
-    state = (state & ~quint32(LayerMask)) | (quint32(layer) & quint32(LayerMask));
+    setStateWord((state & ~quint32(LayerMask)) | (quint32(layer) & quint32(LayerMask)));
 }
 
 void KEntity::setCutEnabled(bool enabled)

@@ -166,8 +166,22 @@ public:
     virtual QPointF endPoint() const;
 
     // ---- state word ----------------------------------------------------------
+    // The bits of the state word a drawing view's walk reads; a change of
+    // them through setState or setStateWord is noted in the state journal
+    // (kentitystatejournal.h). The cut-path and bounds dirty bits, cleared
+    // by the caches themselves, are not among them.
+    static constexpr quint32 DrawnStateBits = LayerMask | SelectedState | CutDoneState | ClosedState
+                                              | ManualOrderPendingState | CutEnabledState;
     bool testState(quint32 bits) const { return (state & bits) != 0; }
-    void setState(quint32 bits, bool on) { state = on ? (state | bits) : (state & ~bits); }
+    void setState(quint32 bits, bool on) { setStateWord(on ? (state | bits) : (state & ~bits)); }
+    // Replaces the whole state word.
+    void setStateWord(quint32 word)
+    {
+        const quint32 changed = word ^ state;
+        state = word;
+        if (changed & DrawnStateBits)
+            noteDrawnStateChange();
+    }
     int layer() const { return int(state & LayerMask); }
     bool isClosed() const { return testState(ClosedState); }
     bool isClockwise() const { return testState(ClockwiseState); }
@@ -287,6 +301,8 @@ public:
     double minY = 0.0;
     double maxX = 0.0;
     double maxY = 0.0;
+    // Once the entity is built, written through setState or setStateWord
+    // (the drawing views follow the drawn bits through the state journal).
     mutable quint32 state = 0;
     qint32 order = 0;
     QVariantMap attributes;
@@ -316,6 +332,9 @@ protected:
     void setExtents(const QRectF &rect);
 
 private:
+    // Notes this entity in the state journal (kentitystatejournal.cpp).
+    void noteDrawnStateChange() const;
+
     bool m_refusedGeometry = false;
 };
 

@@ -90,5 +90,5 @@ void KEntity::fromJson(const QJsonObject &object)
     setState(MarkerState, (s & MarkerState) != 0);
     edgeChain.setFlag(KEdgeChain::Negative, (s & NegativeState) != 0);
     setCutEnabled((s & CutEnabledState) != 0);
-    state = (state & ~kStoredHighBits) | (s & kStoredHighBits);
+    setStateWord((state & ~kStoredHighBits) | (s & kStoredHighBits));
 }

@@ -5,6 +5,7 @@
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "entity/kentitydraw.h"
+#include "entity/kentitystatejournal.h"
 #include "entity/kentityviewlink.h"
 #include "geometry/kcurvehelpers.h"
 #include "settings/kdeviceconfig.h"
@@ -249,6 +250,9 @@ KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigi
     : QQuickPaintedItem(parent), m_getDocument(std::move(getDocument)), m_getWorkOrigin(std::move(getWorkOrigin))
 {
     KEntityViewLink::setViewStateReader(&readViewState);
+    // The views' walk tables follow the changes of the entities' states made
+    // on the main thread through the state journal.
+    KEntityStateJournal::takeOnMainThread();
     // Any repaint request but the view's own (from its own thread) may
     // follow a change of a drawing: the kept frames no longer hold.
     connect(
@@ -537,8 +541,15 @@ void KDrawingView::paint(QPainter *painter)
             } else if (painter->device()->devType() == QInternal::Image) {
                 m_layerImage = static_cast<QImage *>(painter->device());
             }
+            // A walk over every item reads the view's table of them, brought
+            // up to date first.
+            const KViewPieces::ItemTable *table = nullptr;
+            if (!replay && int(items.size()) <= overloadLimit) {
+                m_frame->table().update(doc, items, key.items);
+                table = &m_frame->table();
+            }
             drawScene(target, items, layerVisible, entityMs, replay ? nullptr : &counts, replay,
-                      record.valid ? &record : nullptr);
+                      record.valid ? &record : nullptr, table);
             m_layerImage = nullptr;
             if (onImage)
                 m_frame->end();
@@ -592,7 +603,8 @@ KViewFrameKey KDrawingView::frameKey(const QPainter *painter, const KDocument *d
 
 void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle *> &items,
                              const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
-                             KViewPieces::DocumentCounts *counts, const KViewReplay *replay, KViewReplay *record)
+                             KViewPieces::DocumentCounts *counts, const KViewReplay *replay, KViewReplay *record,
+                             const KViewPieces::ItemTable *table)
 {
     KDocument *doc = document();
     const double f = m_factor;
@@ -650,7 +662,7 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
         // With the caches on, the colour of a point comes from the state
         // word by the rule read once for this paint.
         std::unique_ptr<KViewPieces::ColorRule> colorRule;
-        if (paintCaches())
+        if (paintCaches() || table)
             colorRule = std::make_unique<KViewPieces::ColorRule>();
         if (record) {
             record->points.reserve(items.size());
@@ -710,6 +722,65 @@ void KDrawingView::drawScene(QPainter *painter, std::vector<const KEntityHandle 
                 drawItem(e, index, type, KViewPieces::hasPieces(type));
             }
             startItems = replay->startItems;
+        } else if (table) {
+            // The same walk from the table: of the items drawn as points
+            // nothing but the table is read; of those drawn by their own
+            // code the entity and its drawing are fetched a few items ahead.
+            const size_t n = items.size();
+            const auto ownDrawing = [&](size_t j) {
+                const KViewPieces::ItemTable::Item &t = (*table)[j];
+                return KViewPieces::hasPieces(t.type) || !KViewPieces::drawsAsOnePoint(t.type, t.size, f);
+            };
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n && ownDrawing(i + 8)) {
+                    KViewPieces::fetchLine(items[i + 8]);
+                    KViewPieces::fetchLine(table->entity(i + 8));
+                    KViewPieces::fetchLine(&table->entity(i + 8)->state);
+                }
+                if (i + 4 < n && ownDrawing(i + 4))
+                    KViewPieces::prefetchDrawingObject(items, i + 4);
+                if (i + 2 < n && ownDrawing(i + 2))
+                    KViewPieces::prefetchDrawingLists(items, i + 2);
+                if (i + 1 < n && ownDrawing(i + 1))
+                    KViewPieces::prefetchDrawingPoints(items, i + 1);
+                const KViewPieces::ItemTable::Item &t = (*table)[i];
+                const quint32 index = quint32(i);
+                const KEntityType type = t.type;
+                const bool pieces = KViewPieces::hasPieces(type);
+                quint32 state = t.state;
+                double size = t.size;
+                if (pieces) {
+                    // Kinds drawn as pieces are read as they stand.
+                    const KEntity &e = **items[i];
+                    state = e.state;
+                    size = entitySize(e);
+                }
+                if (counts)
+                    counts->add(state, layerVisible, pieces);
+                if ((state & KEntity::LayerMask) != 0) {
+                    if (m_jumplineVisible)
+                        cutItems.push_back(index);
+                    if (m_orderVisible && (type == POINT || !(f * size < kOrderMinSize)))
+                        orderItems.push_back(index);
+                    if (m_startPointVisible && (pieces || !(f * size < kStartPointMinSize)))
+                        startItems.push_back(index);
+                } else if (pieces && m_startPointVisible) {
+                    startItems.push_back(index);
+                }
+                if (!layerVisible.visible(state))
+                    continue;
+                if (!pieces && KViewPieces::drawsAsOnePoint(type, size, f)) {
+                    const QRgb color = (*colorRule)(state);
+                    const QPointF corner(t.x, t.y);
+                    points.add(color, corner);
+                    if (record)
+                        record->points.emplace_back(color, corner);
+                    continue;
+                }
+                drawItem(*items[i], index, type, pieces);
+            }
+            if (record)
+                record->startItems = startItems;
         } else {
             // Where the items are drawn by their own code (not as points),
             // their drawing's memory is fetched a few items ahead too.

@@ -30,6 +30,7 @@ struct KViewReplay;
 class QImage;
 class QPainter;
 namespace KViewPieces {
+class ItemTable;
 class LayerVisibility;
 struct DocumentCounts;
 }
@@ -164,10 +165,12 @@ private:
     // order numbers and jump lines can note into record what it drew, and a
     // later paint of the same items at the same zoom draw from that (replay)
     // instead of walking every item again.
+    // The walk reads the items' kinds, sizes and states from table when
+    // given (in step with items).
     void drawScene(QPainter *painter, std::vector<const QSharedPointer<KEntity> *> &items,
                    const KViewPieces::LayerVisibility &layerVisible, int &entityMs,
                    KViewPieces::DocumentCounts *counts, const KViewReplay *replay = nullptr,
-                   KViewReplay *record = nullptr);
+                   KViewReplay *record = nullptr, const KViewPieces::ItemTable *table = nullptr);
     KViewFrameKey frameKey(const QPainter *painter, const KDocument *doc,
                            const std::vector<const QSharedPointer<KEntity> *> &items, quint64 generation) const;
     // notifyUpdate for a change of the view alone (fit, zoom, pan).

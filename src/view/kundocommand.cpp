@@ -371,7 +371,7 @@ void KEntityStateChangedCommand::redo()
         return;
     for (int i = 0; i < entities.size(); ++i)
         if (entities.at(i))
-            entities.at(i)->state = newStates.at(i);
+            entities.at(i)->setStateWord(newStates.at(i));
     repaint();
 }
 
@@ -383,7 +383,7 @@ void KEntityStateChangedCommand::undo()
         const KEntityHandle &e = entities.at(i);
         if (!e)
             continue;
-        e->state = oldStates.at(i);
+        e->setStateWord(oldStates.at(i));
         // A group hands its restored layer down to all its parts.
         if (e->type() == GROUP)
             e->setLayer(e->layer(), true);

@@ -68,6 +68,11 @@ bool drawsAsOnePoint(const KEntity &entity, double factor)
 
 bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor)
 {
+    return drawsAsOnePoint(type, std::max(entity.maxX - entity.minX, entity.maxY - entity.minY), factor);
+}
+
+bool drawsAsOnePoint(KEntityType type, double size, double factor)
+{
     switch (type) {
     case LINE:
     case POLYLINE:
@@ -75,7 +80,7 @@ bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor)
     case ARC:
     case CIRCLE:
     case ELLIPSE:
-        return !(factor * std::max(entity.maxX - entity.minX, entity.maxY - entity.minY) >= 5.0);
+        return !(factor * size >= 5.0);
     default:
         return false;
     }
@@ -178,6 +183,67 @@ quint64 itemHash(const ItemList &items)
         mix(h, quint64(quintptr(item->data())));
     }
     return h;
+}
+
+void ItemTable::clear()
+{
+    m_valid = false;
+    m_document = nullptr;
+    m_items.clear();
+    m_entities.clear();
+}
+
+void ItemTable::readStates(size_t from, size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        if (i + prefetchDistance < to)
+            fetchLine(&m_entities[i + prefetchDistance]->state);
+        m_items[i].state = m_entities[i]->state & KEntity::DrawnStateBits;
+    }
+}
+
+void ItemTable::update(const KDocument *document, const ItemList &items, quint64 hash)
+{
+    // Taken before anything is read: a change made while the table is read
+    // shows at the next update.
+    const bool known = KEntityStateJournal::changesSince(m_cursor, m_changed);
+    if (m_valid && document == m_document && hash == m_hash && items.size() == m_items.size()) {
+        // The same entities, alive in the document's index: only states
+        // can differ, and only those the journal noted when it knows.
+        if (!known || m_changed.size() > 256) {
+            readStates(0, m_items.size());
+            m_lastUpdate = Update::AllStates;
+            return;
+        }
+        m_lastUpdate = Update::Patched;
+        if (m_changed.empty())
+            return;
+        // The noted addresses are compared, never followed.
+        std::sort(m_changed.begin(), m_changed.end());
+        m_changed.erase(std::unique(m_changed.begin(), m_changed.end()), m_changed.end());
+        const KEntity *lo = m_changed.front();
+        const KEntity *hi = m_changed.back();
+        for (size_t i = 0; i < m_entities.size(); ++i) {
+            const KEntity *e = m_entities[i];
+            if (e < lo || e > hi || !std::binary_search(m_changed.begin(), m_changed.end(), e))
+                continue;
+            m_items[i].state = e->state & KEntity::DrawnStateBits;
+        }
+        return;
+    }
+    m_lastUpdate = Update::Afresh;
+    m_valid = true;
+    m_document = document;
+    m_hash = hash;
+    m_items.resize(items.size());
+    m_entities.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        prefetch(items, i + prefetchDistance);
+        const KEntity *e = items[i]->data();
+        m_entities[i] = e;
+        m_items[i] = Item{std::max(e->maxX - e->minX, e->maxY - e->minY), e->minX, e->maxY,
+                          e->state & KEntity::DrawnStateBits, e->type()};
+    }
 }
 
 } // namespace KViewPieces

@@ -5,6 +5,7 @@
 // order refresh, and the vision-group overlay.
 
 #include "entity/kentity.h"
+#include "entity/kentitystatejournal.h"
 
 #include <QBrush>
 #include <QColor>
@@ -48,6 +49,8 @@ KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCut
 bool drawsAsOnePoint(const KEntity &entity, double factor);
 // The same for an entity of the given type.
 bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor);
+// The same for an entity of the given type whose extents' larger side is size.
+bool drawsAsOnePoint(KEntityType type, double size, double factor);
 // hasPieces for an entity of the given type.
 bool hasPieces(KEntityType type);
 
@@ -79,9 +82,12 @@ public:
     LayerVisibility();
     bool operator()(const KEntity &entity) const { return m_visible[size_t(entity.layer())]; }
     // KEntity::isSelected from the table: selected and not on a frozen layer.
-    bool isSelected(const KEntity &entity) const
+    bool isSelected(const KEntity &entity) const { return isSelected(entity.state); }
+    // The same from a state word.
+    bool visible(quint32 state) const { return m_visible[state & KEntity::LayerMask]; }
+    bool isSelected(quint32 state) const
     {
-        return entity.testState(KEntity::SelectedState) && !m_frozen[size_t(entity.layer())];
+        return (state & KEntity::SelectedState) && !m_frozen[state & KEntity::LayerMask];
     }
 
 private:
@@ -131,8 +137,12 @@ struct DocumentCounts
     }
     void add(const KEntity &entity, const LayerVisibility &layers, bool pieces)
     {
-        selected += layers.isSelected(entity);
-        cut += entity.layer() != 0;
+        add(entity.state, layers, pieces);
+    }
+    void add(quint32 state, const LayerVisibility &layers, bool pieces)
+    {
+        selected += layers.isSelected(state);
+        cut += (state & KEntity::LayerMask) != 0;
         hasGroups = hasGroups || pieces;
     }
 };
@@ -206,6 +216,50 @@ inline void prefetchDrawingPoints(const ItemList &items, size_t i)
 // A hash of the visible items' handles, in order, without reading the
 // entities.
 quint64 itemHash(const ItemList &items);
+
+// What a frame's walk reads of each visible item, in the items' order: the
+// kind, the size and top-left corner of the extents (fixed for an entity's
+// life) and the drawn bits of the state word. Kept by a view while its
+// visible items stay the same, so that a frame after a change of a few
+// entities reads this one array instead of every entity: the states of the
+// entities the state journal noted since are read again, all of them when
+// that is not known or many.
+class ItemTable
+{
+public:
+    struct Item
+    {
+        double size; // the larger side of the extents
+        double x;    // minX
+        double y;    // maxY
+        quint32 state;
+        KEntityType type;
+    };
+    // Brings the table up to the items of the document (hash as itemHash
+    // gives it): the same items are patched, other items read afresh.
+    void update(const KDocument *document, const ItemList &items, quint64 hash);
+    // Forgets everything; the next update reads every item.
+    void clear();
+    const Item &operator[](size_t i) const { return m_items[i]; }
+    // The entity of item i.
+    const KEntity *entity(size_t i) const { return m_entities[i]; }
+    size_t size() const { return m_items.size(); }
+    // How the last update went: read afresh, states read again, patched.
+    enum class Update { Afresh, AllStates, Patched };
+    Update lastUpdate() const { return m_lastUpdate; }
+
+private:
+    void readStates(size_t from, size_t to);
+
+    bool m_valid = false;
+    const KDocument *m_document = nullptr;
+    quint64 m_hash = 0;
+    std::vector<Item> m_items;
+    std::vector<const KEntity *> m_entities;
+    KEntityStateJournal::Cursor m_cursor;
+    std::vector<const KEntity *> m_changed;
+    Update m_lastUpdate = Update::Afresh;
+};
 
 // The direct pieces of an entity for the inner jump lines: a group's members,
 // nothing for anything else.
@@ -294,6 +348,8 @@ public:
     void shownAgain() { m_shownAgain = true; }
     // The image begin() draws on.
     QImage *image() { return &m_image; }
+    // The walk table of the view's visible items.
+    KViewPieces::ItemTable &table() { return m_table; }
 
 private:
     QImage m_image;
@@ -304,4 +360,5 @@ private:
     bool m_shownAgain = false;
     KViewReplay m_replay;
     KViewPieces::DocumentCounts m_counts;
+    KViewPieces::ItemTable m_table;
 };

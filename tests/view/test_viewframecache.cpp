@@ -17,6 +17,7 @@
 
 #include "document/kdocument.h"
 #include "entity/kentities.h"
+#include "entity/kentitystatejournal.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
@@ -24,6 +25,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUndoStack>
 #include <QtTest>
@@ -282,6 +284,50 @@ const QMap<QString, Step> &steps()
              KUserSetting::instance()->setIsPurpleShowEntity(!KUserSetting::instance()->isPurpleShowEntity());
          }},
         {"clear", [](Scene &s) { s.doc.clear(false); }},
+        // State changes through the other writers of the state word.
+        {"state command", [](Scene &s) {
+             KEntityList list = s.some(7);
+             QList<quint32> before, after;
+             for (const KEntityHandle &e : list) {
+                 before.append(e->state);
+                 after.append(((e->state ^ KEntity::CutDoneState) & ~quint32(KEntity::LayerMask)) | 4u);
+             }
+             s.undo.push(new KEntityStateChangedCommand(list, before, after, QStringLiteral("state")));
+         }},
+        {"copy properties", [](Scene &s) {
+             // From lines and arcs, which carry no craft, onto any kind.
+             const KEntityList all = s.doc.entities();
+             for (int i = 0; i + 1 < all.size(); i += 10)
+                 if (all.at(i + 1)->type() == LINE || all.at(i + 1)->type() == ARC)
+                     all.at(i + 1)->copyPropertiesTo(all.at(i));
+             Scene::announce();
+         }},
+        // More changes between two frames than the state journal notes.
+        {"many changes", [](Scene &s) {
+             const KEntityList all = s.doc.entities();
+             for (int round = 0; round < 5; ++round)
+                 for (const KEntityHandle &e : all)
+                     e->setState(KEntity::CutDoneState, !e->testState(KEntity::CutDoneState));
+             Scene::announce();
+         }},
+        {"change on a worker", [](Scene &s) {
+             const KEntityList list = s.some(4);
+             QThread *worker = QThread::create([list] {
+                 for (const KEntityHandle &e : list)
+                     e->setLayer(5, true);
+                 emit KDrawingView::instance()->notifyUpdate();
+             });
+             worker->start();
+             QVERIFY(worker->wait(10000));
+             delete worker;
+         }},
+        // Set and cleared again before the next frame: nothing to show.
+        {"select and back", [](Scene &s) {
+             const KEntityHandle e = s.some(1).at(123);
+             e->setState(KEntity::CutDoneState, !e->testState(KEntity::CutDoneState));
+             e->setState(KEntity::CutDoneState, !e->testState(KEntity::CutDoneState));
+             Scene::announce();
+         }},
     };
     return table;
 }
@@ -302,6 +348,8 @@ private slots:
     void keptFrameFollowsAnnouncedChange();
     void hostileTransforms_data();
     void hostileTransforms();
+    void randomStateChanges_data();
+    void randomStateChanges();
 };
 
 void TestViewFrameCache::sameAsFreshPaint_data()
@@ -334,6 +382,11 @@ void TestViewFrameCache::sameAsFreshPaint_data()
                                                      "undo", "arrows on", "zoom out"};
     // The colours of small entities drawn as points, at the fitted zoom
     // and closer.
+    // Point colours after changes through each writer of the state word.
+    QTest::newRow("state writers") << QStringList{"purple selection", "select one", "state command", "pan pixel",
+                                                  "undo", "copy properties", "redo", "many changes", "select some",
+                                                  "change on a worker", "select and back", "undo", "many changes",
+                                                  "zoom in", "state command", "zoom out", "change layer"};
     QTest::newRow("colours") << QStringList{"add tiny open parts", "select some", "purple selection",
                                             "open contours red", "cut done",
                                             "order pending", "cut off", "freeze layer 1", "pan pixel", "zoom in",
@@ -371,6 +424,9 @@ void TestViewFrameCache::framesInARow_data()
                                                "select one", "cut done", "open contours red"};
     QTest::newRow("mixed") << QStringList{"pan pixel", "repaint", "select one", "pan back", "repaint", "repaint",
                                           "zoom in", "pan pixel", "change layer", "repaint", "pan back", "undo"};
+    QTest::newRow("state writers") << QStringList{"purple selection", "state command", "undo", "select one",
+                                                  "copy properties", "many changes", "change on a worker",
+                                                  "select and back", "redo", "cut off", "order pending"};
 }
 
 // One paint per step, as the program paints after each change: frames
@@ -482,6 +538,95 @@ void TestViewFrameCache::hostileTransforms()
     const QImage fresh = paintOn(scene.view, Qt::transparent);
     QVERIFY2(cached == fresh, qPrintable(firstDifference(cached, fresh)));
     QVERIFY2(again == fresh, qPrintable(firstDifference(again, fresh)));
+}
+
+void TestViewFrameCache::randomStateChanges_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("purple");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed << (seed % 2 == 1);
+}
+
+// Random state changes between frames of two views of the same drawing, each
+// frame against a fresh paint: a few entities at a time, whole state words
+// of any value (layers past the last one among them), more changes than the
+// state journal notes, changes on a worker thread, changes undone before the
+// frame, and frames of one view only while the other sits out.
+void TestViewFrameCache::randomStateChanges()
+{
+    QFETCH(quint32, seed);
+    QFETCH(bool, purple);
+    Scene scene(1000);
+    KUserSetting::instance()->setIsPurpleShowEntity(purple);
+    KDrawingView other{[] { return KDocument::currentDocument(); }, [] { return QPointF(100, 100); }};
+    other.setWidth(kWidth);
+    other.setHeight(kHeight);
+    other.fitAll();
+    other.move(QPointF(40, 20));
+    const KEntityList all = scene.doc.entities();
+    QRandomGenerator rng(seed);
+    const quint32 bits[] = {KEntity::SelectedState,  KEntity::CutDoneState,  KEntity::ClosedState,
+                            KEntity::CutEnabledState, KEntity::ManualOrderPendingState, KEntity::CutPathDirtyState,
+                            KEntity::NegativeState};
+    const auto anyEntity = [&] { return all.at(int(rng.bounded(quint32(all.size())))); };
+    for (int step = 0; step < 40; ++step) {
+        const quint32 kind = rng.bounded(6u);
+        QString what;
+        switch (kind) {
+        case 0: {
+            what = QStringLiteral("a few bits");
+            for (quint32 k = 1 + rng.bounded(5u); k > 0; --k)
+                anyEntity()->setState(bits[rng.bounded(quint32(std::size(bits)))], rng.bounded(2u) != 0);
+            break;
+        }
+        case 1:
+            what = QStringLiteral("a whole word");
+            anyEntity()->setStateWord(rng.generate());
+            break;
+        case 2: {
+            what = QStringLiteral("many");
+            const int count = int(KEntityStateJournal::capacity) + 1 + int(rng.bounded(500u));
+            for (int k = 0; k < count; ++k)
+                anyEntity()->setState(KEntity::SelectedState, rng.bounded(2u) != 0);
+            break;
+        }
+        case 3: {
+            what = QStringLiteral("on a worker");
+            const KEntityHandle e = anyEntity();
+            const quint32 bit = bits[rng.bounded(quint32(std::size(bits)))];
+            QThread *worker = QThread::create([e, bit] { e->setState(bit, !e->testState(bit)); });
+            worker->start();
+            QVERIFY(worker->wait(10000));
+            delete worker;
+            break;
+        }
+        case 4: {
+            what = QStringLiteral("and back");
+            const KEntityHandle e = anyEntity();
+            const quint32 word = e->state;
+            e->setStateWord(rng.generate());
+            e->setStateWord(word);
+            break;
+        }
+        default:
+            what = QStringLiteral("a layer");
+            anyEntity()->setLayer(int(rng.bounded(64u)), true);
+            break;
+        }
+        Scene::announce();
+        const quint32 which = rng.bounded(3u);
+        for (KDrawingView *view : {&scene.view, &other}) {
+            if ((which == 1 && view != &scene.view) || (which == 2 && view != &other))
+                continue;
+            const QImage cached = paintOn(*view, Qt::transparent);
+            KDrawingView::setPaintCaches(false);
+            const QImage fresh = paintOn(*view, Qt::transparent);
+            KDrawingView::setPaintCaches(true);
+            QVERIFY2(cached == fresh, qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(what)
+                                                 + firstDifference(cached, fresh)));
+        }
+    }
 }
 
 QTEST_MAIN(TestViewFrameCache)
