@@ -85,30 +85,34 @@ Column {
             text: names[Math.max(0, Math.min(12, userSetting.csType))]
             fontColor: userSetting.csType === 0 ? "red" : "black"
             enabled: !root.running && !root.aligning && !root.jogTips
-            onClicked: csMenu.popup(csButton, 0, csButton.height)
-            KMenu {
-                id: csMenu
-                objectName: "coordSystemMenu"
-                KMenuItem {
-                    objectName: "setZeroHereItem"
-                    text: qsTr(" 设置当前位置为零点")
-                    enabled: userSetting.csType !== 0
-                    onTriggered: {
-                        if (actionDispatch.messageBox(qsTr("确定将当前位置设置为[工件坐标系") + userSetting.csType + qsTr("]零点?"),
-                                                      "Varnex", 0))
-                            actionDispatch.setRelativeZeroDocked(Qt.point(motionManager.currentX, motionManager.currentY))
-                    }
-                }
-                Repeater {
-                    model: csButton.names
+            onClicked: csMenuLoader.popup(csButton, 0, csButton.height)
+            KLazyMenu {
+                id: csMenuLoader
+                objectName: "coordSystemMenuLoader"
+                KMenu {
+                    id: csMenu
+                    objectName: "coordSystemMenu"
                     KMenuItem {
-                        objectName: "coordSystemItem" + index
-                        text: modelData
+                        objectName: "setZeroHereItem"
+                        text: qsTr(" 设置当前位置为零点")
+                        enabled: userSetting.csType !== 0
                         onTriggered: {
-                            if (index === 0)
-                                cutterDispatch.setFloatCoord()
-                            else
-                                cutterDispatch.setMachineCoord(index)
+                            if (actionDispatch.messageBox(qsTr("确定将当前位置设置为[工件坐标系") + userSetting.csType + qsTr("]零点?"),
+                                                          "Varnex", 0))
+                                actionDispatch.setRelativeZeroDocked(Qt.point(motionManager.currentX, motionManager.currentY))
+                        }
+                    }
+                    Repeater {
+                        model: csButton.names
+                        KMenuItem {
+                            objectName: "coordSystemItem" + index
+                            text: modelData
+                            onTriggered: {
+                                if (index === 0)
+                                    cutterDispatch.setFloatCoord()
+                                else
+                                    cutterDispatch.setMachineCoord(index)
+                            }
                         }
                     }
                 }

@@ -81,10 +81,12 @@ Rectangle {
             id: layerColumn
             spacing: 4
         Repeater {
-            model: actionDispatch.layerColor.length
+            // layers 1 to 16 (the mark layer 0 is not listed; the rows past 16
+            // would never show)
+            model: Math.min(17, actionDispatch.layerColor.length)
             Row {
                 spacing: 4
-                visible: index > 0 && index < 17
+                visible: index > 0
                 KButton {
                     objectName: "layerButton" + index
                     width: 64

@@ -131,210 +131,225 @@ Rectangle {
     readonly property string cancelText: qsTr("取消") + (cancelLabels[operation] !== undefined ? cancelLabels[operation] : "")
     // Circles, arcs and ellipses are drawn either way round.
     readonly property bool turning: operation === "drawCircle" || operation === "drawArc" || operation === "drawEllipse"
+    // The context menu, created the first time it is asked for.
+    function contextMenuItem() {
+        return contextMenuLoader.menu()
+    }
     function openContextMenu(x, y) {
+        var contextMenu = contextMenuLoader.menu()
         // "次序" only while exactly one entity is selected in the select operation.
         var wantOrder = selecting && drawingView.selectedCount === 1
-        var hasOrder = false
-        for (var i = 0; i < contextMenu.count; ++i)
+        var orderSubMenu = wantOrder ? orderSubMenuLoader.menu() : orderSubMenuLoader.item
+        var orderAt = -1
+        for (var i = 0; orderSubMenu && i < contextMenu.count; ++i)
             if (contextMenu.menuAt(i) === orderSubMenu)
-                hasOrder = true
-        if (wantOrder && !hasOrder)
+                orderAt = i
+        // taken out, not removed: removing a menu destroys it
+        if (wantOrder && orderAt < 0)
             contextMenu.addMenu(orderSubMenu)
-        else if (!wantOrder && hasOrder)
-            contextMenu.removeMenu(orderSubMenu)
+        else if (!wantOrder && orderAt >= 0)
+            contextMenu.takeMenu(orderAt)
         root.contextWorldPoint = drawingView.screenToWorld(Qt.point(x, y))
         contextMenu.popup(root, x, y)
     }
     // Where the context menu was opened, in drawing coordinates.
     property point contextWorldPoint: Qt.point(0, 0)
-    KMenu {
-        id: contextMenu
-        objectName: "viewContextMenu"
-        KMenuItem {
-            objectName: "contextCancel"
-            text: root.cancelText
-            visible: !root.selecting
-            onTriggered: {
-                viewDispatch.currentOperation = "select"
-                viewDispatch.clearCachePoints()
-                drawingView.notifyUpdate()
-            }
-        }
-        // Sends the head to the point under the mouse (not the snap marker's).
-        KMenuItem {
-            objectName: "contextMoveHere"
-            text: qsTr("定位到此位置")
-            visible: actionDispatch.canMoveToThis
-            onTriggered: viewDispatch.moveXY_ToCurrentPos()
-        }
-        KMenuItem {
-            objectName: "contextClockwise"
-            text: qsTr("顺时针")
-            visible: root.turning
-            checkable: true
-            checked: viewDispatch.cw
-            onTriggered: {
-                viewDispatch.cw = true
-                checked = Qt.binding(function() { return viewDispatch.cw })
-            }
-        }
-        KMenuItem {
-            objectName: "contextCounterClockwise"
-            text: qsTr("逆时针")
-            visible: root.turning
-            checkable: true
-            checked: !viewDispatch.cw
-            onTriggered: {
-                viewDispatch.cw = false
-                checked = Qt.binding(function() { return !viewDispatch.cw })
-            }
-        }
-        KMenuItem {
-            objectName: "contextStraight"
-            text: qsTr("直线")
-            visible: root.operation === "drawPolyline"
-            checkable: true
-            checked: !viewDispatch.arc
-            onTriggered: {
-                viewDispatch.arc = false
-                checked = Qt.binding(function() { return !viewDispatch.arc })
-            }
-        }
-        KMenuItem {
-            objectName: "contextArcSegment"
-            text: qsTr("圆弧")
-            visible: root.operation === "drawPolyline"
-            checkable: true
-            checked: viewDispatch.arc
-            onTriggered: {
-                viewDispatch.arc = true
-                checked = Qt.binding(function() { return viewDispatch.arc })
-            }
-        }
-        KMenuItem {
-            objectName: "contextFinishPolyline"
-            text: qsTr("确定")
-            visible: root.operation === "drawPolyline"
-            onTriggered: {
-                actionDispatch.drawEntity(viewDispatch.cachePoints)
-                viewDispatch.clearCachePoints()
-            }
-        }
-        KMenuItem {
-            objectName: "contextCopy"
-            text: qsTr("复制")
-            visible: root.selecting
-            enabled: drawingView.selectedCount > 0
-            onTriggered: actionDispatch.copyEntity()
-        }
-        KMenuItem {
-            objectName: "contextCut"
-            text: qsTr("剪切")
-            visible: root.selecting
-            enabled: drawingView.selectedCount > 0
-            onTriggered: actionDispatch.cutEntitys()
-        }
-        KMenuItem {
-            objectName: "contextPaste"
-            text: qsTr("粘贴")
-            visible: root.selecting
-            enabled: actionDispatch.hasCopyData
-            onTriggered: actionDispatch.toPasteEntitysState()
-        }
-        KMenuItem {
-            objectName: "contextDelete"
-            text: qsTr("删除")
-            visible: root.selecting
-            enabled: drawingView.selectedCount > 0
-            onTriggered: actionDispatch.eraseSelected()
-        }
-        // The selected contours into the nesting lists.
+    KLazyMenu {
+        id: contextMenuLoader
+        objectName: "contextMenuLoader"
         KMenu {
-            id: nestPartSubMenu
-            objectName: "contextNestParts"
-            title: qsTr("添加到零件库")
-            Instantiator {
-                model: 10
-                onObjectAdded: nestPartSubMenu.insertItem(index, object)
-                onObjectRemoved: nestPartSubMenu.removeItem(object)
-                delegate: KMenuItem {
-                    objectName: "contextNestCount" + (index + 1)
-                    text: qsTr("数量%1个").arg(index + 1)
+            id: contextMenu
+            objectName: "viewContextMenu"
+            KMenuItem {
+                objectName: "contextCancel"
+                text: root.cancelText
+                visible: !root.selecting
+                onTriggered: {
+                    viewDispatch.currentOperation = "select"
+                    viewDispatch.clearCachePoints()
+                    drawingView.notifyUpdate()
+                }
+            }
+            // Sends the head to the point under the mouse (not the snap marker's).
+            KMenuItem {
+                objectName: "contextMoveHere"
+                text: qsTr("定位到此位置")
+                visible: actionDispatch.canMoveToThis
+                onTriggered: viewDispatch.moveXY_ToCurrentPos()
+            }
+            KMenuItem {
+                objectName: "contextClockwise"
+                text: qsTr("顺时针")
+                visible: root.turning
+                checkable: true
+                checked: viewDispatch.cw
+                onTriggered: {
+                    viewDispatch.cw = true
+                    checked = Qt.binding(function() { return viewDispatch.cw })
+                }
+            }
+            KMenuItem {
+                objectName: "contextCounterClockwise"
+                text: qsTr("逆时针")
+                visible: root.turning
+                checkable: true
+                checked: !viewDispatch.cw
+                onTriggered: {
+                    viewDispatch.cw = false
+                    checked = Qt.binding(function() { return !viewDispatch.cw })
+                }
+            }
+            KMenuItem {
+                objectName: "contextStraight"
+                text: qsTr("直线")
+                visible: root.operation === "drawPolyline"
+                checkable: true
+                checked: !viewDispatch.arc
+                onTriggered: {
+                    viewDispatch.arc = false
+                    checked = Qt.binding(function() { return !viewDispatch.arc })
+                }
+            }
+            KMenuItem {
+                objectName: "contextArcSegment"
+                text: qsTr("圆弧")
+                visible: root.operation === "drawPolyline"
+                checkable: true
+                checked: viewDispatch.arc
+                onTriggered: {
+                    viewDispatch.arc = true
+                    checked = Qt.binding(function() { return viewDispatch.arc })
+                }
+            }
+            KMenuItem {
+                objectName: "contextFinishPolyline"
+                text: qsTr("确定")
+                visible: root.operation === "drawPolyline"
+                onTriggered: {
+                    actionDispatch.drawEntity(viewDispatch.cachePoints)
+                    viewDispatch.clearCachePoints()
+                }
+            }
+            KMenuItem {
+                objectName: "contextCopy"
+                text: qsTr("复制")
+                visible: root.selecting
+                enabled: drawingView.selectedCount > 0
+                onTriggered: actionDispatch.copyEntity()
+            }
+            KMenuItem {
+                objectName: "contextCut"
+                text: qsTr("剪切")
+                visible: root.selecting
+                enabled: drawingView.selectedCount > 0
+                onTriggered: actionDispatch.cutEntitys()
+            }
+            KMenuItem {
+                objectName: "contextPaste"
+                text: qsTr("粘贴")
+                visible: root.selecting
+                enabled: actionDispatch.hasCopyData
+                onTriggered: actionDispatch.toPasteEntitysState()
+            }
+            KMenuItem {
+                objectName: "contextDelete"
+                text: qsTr("删除")
+                visible: root.selecting
+                enabled: drawingView.selectedCount > 0
+                onTriggered: actionDispatch.eraseSelected()
+            }
+            // The selected contours into the nesting lists.
+            KMenu {
+                id: nestPartSubMenu
+                objectName: "contextNestParts"
+                title: qsTr("添加到零件库")
+                Instantiator {
+                    model: 10
+                    onObjectAdded: nestPartSubMenu.insertItem(index, object)
+                    onObjectRemoved: nestPartSubMenu.removeItem(object)
+                    delegate: KMenuItem {
+                        objectName: "contextNestCount" + (index + 1)
+                        text: qsTr("数量%1个").arg(index + 1)
+                        onTriggered: {
+                            nestComponmentModel.add(index + 1)
+                            nestManager.isNestState = true
+                            nestManager.currentNestModelIndex = 0
+                        }
+                    }
+                }
+                KMenuItem {
+                    objectName: "contextNestInputCount"
+                    text: qsTr("输入零件数量")
                     onTriggered: {
-                        nestComponmentModel.add(index + 1)
-                        nestManager.isNestState = true
-                        nestManager.currentNestModelIndex = 0
+                        var d = mainWindow.dialog("nest/NestInputCountDialog")
+                        if (d)
+                            d.openWindow()
                     }
                 }
             }
             KMenuItem {
-                objectName: "contextNestInputCount"
-                text: qsTr("输入零件数量")
+                objectName: "contextNestSheet"
+                text: qsTr("添加到板材库")
                 onTriggered: {
-                    var d = mainWindow.dialog("nest/NestInputCountDialog")
-                    if (d)
-                        d.openWindow()
+                    nestBoardModel.add()
+                    nestManager.isNestState = true
+                    nestManager.currentNestModelIndex = 1
                 }
             }
-        }
-        KMenuItem {
-            objectName: "contextNestSheet"
-            text: qsTr("添加到板材库")
-            onTriggered: {
-                nestBoardModel.add()
-                nestManager.isNestState = true
-                nestManager.currentNestModelIndex = 1
-            }
-        }
-        // The members of the one selected group in a sort order (sort
-        // types 0 to 8).
-        Instantiator {
-            model: [qsTr("从左到右"), qsTr("从右到左"), qsTr("从小到大"), qsTr("从上到下"), qsTr("从下到上"),
-                    qsTr("从大到小"), qsTr("从内到外"), qsTr("从外到内"), qsTr("局部最近")]
-            onObjectAdded: contextMenu.addItem(object)
-            onObjectRemoved: contextMenu.removeItem(object)
-            delegate: KMenuItem {
-                objectName: "contextSortGroup" + index
-                text: modelData
-                visible: root.selecting
-                enabled: drawingView.selectedCount > 0
-                onTriggered: actionDispatch.sortGroup(index)
-            }
-        }
-        // Manual numbering goes on after the entity under the pointer.
-        KMenuItem {
-            objectName: "contextSortHere"
-            text: qsTr("从此位置排序")
-            visible: viewDispatch.currentOperation === "setEntityOrder"
-            onTriggered: actionDispatch.sortAtThisPosition(root.contextWorldPoint)
-        }
-        // The star's number of points.
-        Instantiator {
-            model: 8
-            delegate: KMenuItem {
-                readonly property int points: index + 3
-                objectName: "contextStar" + points
-                text: points + qsTr("角星")
-                visible: root.operation === "drawStar"
-                checkable: true
-                checked: viewDispatch.starEdgeConunt === points
-                onTriggered: {
-                    viewDispatch.starEdgeConunt = points
-                    checked = Qt.binding(function() { return viewDispatch.starEdgeConunt === points })
+            // The members of the one selected group in a sort order (sort
+            // types 0 to 8).
+            Instantiator {
+                model: [qsTr("从左到右"), qsTr("从右到左"), qsTr("从小到大"), qsTr("从上到下"), qsTr("从下到上"),
+                        qsTr("从大到小"), qsTr("从内到外"), qsTr("从外到内"), qsTr("局部最近")]
+                onObjectAdded: contextMenu.addItem(object)
+                onObjectRemoved: contextMenu.removeItem(object)
+                delegate: KMenuItem {
+                    objectName: "contextSortGroup" + index
+                    text: modelData
+                    visible: root.selecting
+                    enabled: drawingView.selectedCount > 0
+                    onTriggered: actionDispatch.sortGroup(index)
                 }
             }
-            onObjectAdded: contextMenu.addItem(object)
-            onObjectRemoved: contextMenu.removeItem(object)
+            // Manual numbering goes on after the entity under the pointer.
+            KMenuItem {
+                objectName: "contextSortHere"
+                text: qsTr("从此位置排序")
+                visible: viewDispatch.currentOperation === "setEntityOrder"
+                onTriggered: actionDispatch.sortAtThisPosition(root.contextWorldPoint)
+            }
+            // The star's number of points.
+            Instantiator {
+                model: 8
+                delegate: KMenuItem {
+                    readonly property int points: index + 3
+                    objectName: "contextStar" + points
+                    text: points + qsTr("角星")
+                    visible: root.operation === "drawStar"
+                    checkable: true
+                    checked: viewDispatch.starEdgeConunt === points
+                    onTriggered: {
+                        viewDispatch.starEdgeConunt = points
+                        checked = Qt.binding(function() { return viewDispatch.starEdgeConunt === points })
+                    }
+                }
+                onObjectAdded: contextMenu.addItem(object)
+                onObjectRemoved: contextMenu.removeItem(object)
+            }
         }
     }
-    KMenu {
-        id: orderSubMenu
-        objectName: "contextOrderMenu"
-        title: qsTr("次序")
-        KMenuItem { text: qsTr("最前"); onTriggered: actionDispatch.orderToFirst() }
-        KMenuItem { text: qsTr("最后"); onTriggered: actionDispatch.orderToLast() }
-        KMenuItem { text: qsTr("向前"); onTriggered: actionDispatch.orderToFront() }
-        KMenuItem { text: qsTr("向后"); onTriggered: actionDispatch.orderToBack() }
+    KLazyMenu {
+        id: orderSubMenuLoader
+        objectName: "orderSubMenuLoader"
+        KMenu {
+            id: orderSubMenu
+            objectName: "contextOrderMenu"
+            title: qsTr("次序")
+            KMenuItem { text: qsTr("最前"); onTriggered: actionDispatch.orderToFirst() }
+            KMenuItem { text: qsTr("最后"); onTriggered: actionDispatch.orderToLast() }
+            KMenuItem { text: qsTr("向前"); onTriggered: actionDispatch.orderToFront() }
+            KMenuItem { text: qsTr("向后"); onTriggered: actionDispatch.orderToBack() }
+        }
     }
 
     // ---- the rulers ----

@@ -71,11 +71,16 @@ class TestPanelStates : public QObject
     }
 
     // An entry of the coordinate-system menu: the menu holds its entries
-    // outside the panel's item tree.
+    // outside the panel's item tree, and is made when it is first asked for.
     QObject *menuItem(const QString &name)
     {
-        QObject *menu = m_view->rootObject()->findChild<QObject *>(QStringLiteral("coordSystemMenu"));
-        if (!menu)
+        QObject *loader = m_view->rootObject()->findChild<QObject *>(QStringLiteral("coordSystemMenuLoader"));
+        if (!loader)
+            return nullptr;
+        QVariant made;
+        QMetaObject::invokeMethod(loader, "menu", Q_RETURN_ARG(QVariant, made));
+        QObject *menu = made.value<QObject *>();
+        if (!menu || menu->objectName() != QLatin1String("coordSystemMenu"))
             return nullptr;
         const int count = menu->property("count").toInt();
         for (int i = 0; i < count; ++i) {

@@ -61,32 +61,45 @@ Popup {
         }
     }
 
-    contentItem: Column {
-        spacing: 4
-        Rectangle {
-            width: parent.width
-            height: 26
-            border.color: "#C9C9C9"
-            Text {
-                objectName: "keypadDisplay"
-                anchors.fill: parent
-                anchors.rightMargin: 4
-                horizontalAlignment: Text.AlignRight
-                verticalAlignment: Text.AlignVCenter
-                font.pixelSize: 14
-                text: root.display
-            }
-        }
-        Grid {
-            columns: 3
+    // The keys are made when the keypad first opens: most entry fields are
+    // never opened with it.
+    property bool keysMade: false
+    onAboutToShow: keysMade = true
+
+    contentItem: Loader {
+        active: root.keysMade
+        sourceComponent: keys
+    }
+    Component {
+        id: keys
+        Column {
             spacing: 4
-            Repeater {
-                model: ["7", "8", "9", "4", "5", "6", "1", "2", "3", "+/-", "0", ".", "C", "OK"]
-                KButton {
-                    width: 54
-                    height: 28
-                    text: modelData
-                    onClicked: root.press(modelData)
+            Rectangle {
+                width: parent.width
+                height: 26
+                border.color: "#C9C9C9"
+                Text {
+                    objectName: "keypadDisplay"
+                    anchors.fill: parent
+                    anchors.rightMargin: 4
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 14
+                    text: root.display
+                }
+            }
+            Grid {
+                columns: 3
+                spacing: 4
+                Repeater {
+                    model: ["7", "8", "9", "4", "5", "6", "1", "2", "3", "+/-", "0", ".", "C", "OK"]
+                    KButton {
+                        objectName: "keypadKey" + modelData
+                        width: 54
+                        height: 28
+                        text: modelData
+                        onClicked: root.press(modelData)
+                    }
                 }
             }
         }

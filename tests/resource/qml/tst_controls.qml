@@ -160,6 +160,27 @@ TestCase {
         compare(edit.text, "9.1")
     }
 
+    // The keys are made when the keypad first opens; they show the entry and
+    // a pressed key enters its digit.
+    function test_keypadKeysOnFirstOpen() {
+        var pad = createTemporaryObject(keypadComponent, test)
+        verify(!findChild(pad.contentItem, "keypadDisplay"), "keys made before the keypad opened")
+        pad.begin("12")
+        pad.open()
+        tryCompare(pad, "opened", true)
+        var display = findChild(pad.contentItem, "keypadDisplay")
+        verify(display !== null)
+        compare(display.text, "12")
+        var key = findChild(pad.contentItem, "keypadKey7")
+        verify(key !== null)
+        verify(key.width > 0 && key.height > 0)
+        mouseClick(key)
+        compare(pad.display, "7")
+        compare(display.text, "7")
+        findChild(pad.contentItem, "keypadKeyOK").clicked()
+        tryCompare(pad, "visible", false)
+    }
+
     // ---- helpers of the window ----
     function test_localPath_data() {
         return [

@@ -1032,7 +1032,7 @@ TestCase {
         // Twice: the order entry comes and goes with the selection.
         for (var round = 0; round < 2; ++round) {
             view.openContextMenu(20, 20)
-            var menu = findChild(view, "viewContextMenu")
+            var menu = view.contextMenuItem()
             verify(menu.visible)
             for (var i = 0; i < data.shown.length; ++i)
                 verify(entry(menu, data.shown[i]).visible, data.shown[i])
@@ -1043,6 +1043,33 @@ TestCase {
         }
         compare(entry(menu, "contextDelete").enabled, data.select > 0)
         viewDispatch.currentOperation = "select"
+    }
+
+    // "次序" goes when the selection is no longer one entity and comes back
+    // when it is again.
+    function test_contextOrderMenuComesBack() {
+        openSmallDrawing()
+        viewDispatch.currentOperation = "select"
+        var view = findChild(win.contentItem, "mainView")
+        var counts = [1, 2, 0, 1, 2, 1]
+        for (var k = 0; k < counts.length; ++k) {
+            actionDispatch.reset()
+            if (counts[k] > 0) {
+                actionDispatch.selectAll()
+                tryCompare(drawingView, "selectedCount", 2)
+            }
+            if (counts[k] === 1) {
+                actionDispatch.reset()
+                actionDispatch.selectType(1)
+            }
+            tryCompare(drawingView, "selectedCount", counts[k])
+            view.openContextMenu(20, 20)
+            var menu = view.contextMenuItem()
+            verify(menu.visible)
+            compare(hasOrderMenu(menu), counts[k] === 1, "step " + k)
+            menu.close()
+        }
+        actionDispatch.reset()
     }
 
     // Each tool's own entries, and "取消" named after the operation it ends.
@@ -1076,7 +1103,7 @@ TestCase {
     }
     function test_contextMenuOfTool(data) {
         var view = findChild(win.contentItem, "mainView")
-        var menu = findChild(view, "viewContextMenu")
+        var menu = view.contextMenuItem()
         viewDispatch.currentOperation = data.op
         view.openContextMenu(20, 20)
         verify(menu.visible)
@@ -1104,7 +1131,7 @@ TestCase {
     }
     function chooseFromMenu(name) {
         var view = findChild(win.contentItem, "mainView")
-        var menu = findChild(view, "viewContextMenu")
+        var menu = view.contextMenuItem()
         view.openContextMenu(20, 20)
         var item = entry(menu, name)
         verify(item && item.visible, name)
@@ -1184,7 +1211,7 @@ TestCase {
     function test_contextMenuMoveHere() {
         openSmallDrawing()
         var view = findChild(win.contentItem, "mainView")
-        var menu = findChild(view, "viewContextMenu")
+        var menu = view.contextMenuItem()
         windowProbe.clearHeadMoves()
         // 2 pixels beside the circle's centre: the centre is marked
         var c = drawingView.worldToScreen(Qt.point(50, 50))
@@ -1273,6 +1300,25 @@ TestCase {
         var item = findChild(findChild(win.contentItem, "mainRight"), name)
         verify(item, name)
         return item
+    }
+
+    // The panel lists layers 1 to 16, each with its parameters, show and
+    // freeze controls; the mark layer and the layers past 16 are not listed.
+    function test_layerRows() {
+        verify(actionDispatch.layerColor.length > 17)
+        for (var i = 1; i <= 16; ++i) {
+            verify(rightItem("layerButton" + i).visible, "layer " + i)
+            verify(rightItem("layerParams" + i).visible, "layer " + i)
+            verify(rightItem("layerVisible" + i).visible, "layer " + i)
+            verify(rightItem("layerFrozen" + i).visible, "layer " + i)
+            compare(rightItem("layerButton" + i).text, "图层 " + i)
+        }
+        verify(!rightItem("layerButton0").visible)
+        var right = findChild(win.contentItem, "mainRight")
+        for (var j = 17; j < actionDispatch.layerColor.length; ++j) {
+            var extra = findChild(right, "layerButton" + j)
+            verify(extra === null || !extra.visible, "layer " + j)
+        }
     }
 
     function test_layerButtons() {

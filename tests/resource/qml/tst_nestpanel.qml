@@ -216,7 +216,7 @@ TestCase {
         tryCompare(drawingView, "selectedCount", 4)
         var view = findChild(win.contentItem, "mainView")
         view.openContextMenu(20, 20)
-        var menu = findChild(view, "viewContextMenu")
+        var menu = view.contextMenuItem()
         var sub = null
         for (var i = 0; i < menu.count; ++i)
             if (menu.menuAt(i) && menu.menuAt(i).objectName === "contextNestParts")

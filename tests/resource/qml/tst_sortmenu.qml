@@ -142,7 +142,7 @@ TestCase {
         tryCompare(drawingView, "selectedCount", 24)
         actionDispatch.groupSelected()
         compare(actionDispatch.undoText, "groupSelected")
-        var menu = findChild(findChild(win.contentItem, "mainView"), "viewContextMenu")
+        var menu = findChild(win.contentItem, "mainView").contextMenuItem()
         verify(menu)
         var item = null
         for (var i = 0; i < menu.count; ++i)
