@@ -33,34 +33,48 @@ KBoxIndex::KBoxIndex(std::uint64_t count) : itemCount(count)
 
 namespace {
 
-std::uint32_t gridCoordinate(double centre, double origin, double extent)
+// The cell of a centre along one axis: floor((centre - origin) * 65535 /
+// extent), clamped to [0, 65535]. The scaled value's floor exceeds 0 exactly
+// when the value reaches 1, and below 65535 truncation is the floor of a
+// positive value; a value that is not a number falls to 0.
+inline std::uint32_t gridCell(double scaled)
 {
-    if (!(extent > 0.0))
+    if (!(scaled >= 1.0))
         return 0;
-    const double v = std::floor((centre - origin) * (65535.0 / extent));
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 65535.0)
+    if (scaled >= 65535.0)
         return 65535;
-    return static_cast<std::uint32_t>(v);
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
 }
 
 // Sorts the keys by their upper 32 bits (the Hilbert value), stably: LSD radix
-// with byte digits, skipping digits that all keys share.
-void radixSortHighWords(std::vector<std::uint64_t> &keys, std::vector<std::uint64_t> &spare)
+// with byte digits, skipping digits that all keys share. The counts of all
+// four digits are taken in one pass over the keys.
+void radixSortHighWords(std::uint64_t *&keys, std::uint64_t *&spare, std::size_t n)
 {
-    const std::size_t n = keys.size();
-    for (int shift = 32; shift < 64; shift += 8) {
-        std::size_t counts[257] = {};
-        for (std::uint64_t k : keys)
-            ++counts[((k >> shift) & 0xFFu) + 1];
-        if (counts[((keys[0] >> shift) & 0xFFu) + 1] == n)
+    std::size_t counts[4][256] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = keys[i];
+        ++counts[0][(k >> 32) & 0xFFu];
+        ++counts[1][(k >> 40) & 0xFFu];
+        ++counts[2][(k >> 48) & 0xFFu];
+        ++counts[3][k >> 56];
+    }
+    for (int digit = 0; digit < 4; ++digit) {
+        const int shift = 32 + 8 * digit;
+        std::size_t *c = counts[digit];
+        if (c[(keys[0] >> shift) & 0xFFu] == n)
             continue;
-        for (int d = 0; d < 256; ++d)
-            counts[d + 1] += counts[d];
-        for (std::uint64_t k : keys)
-            spare[counts[(k >> shift) & 0xFFu]++] = k;
-        keys.swap(spare);
+        std::size_t sum = 0;
+        for (int d = 0; d < 256; ++d) {
+            const std::size_t here = c[d];
+            c[d] = sum;
+            sum += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t k = keys[i];
+            spare[c[(k >> shift) & 0xFFu]++] = k;
+        }
+        std::swap(keys, spare);
     }
 }
 
@@ -89,46 +103,39 @@ void KBoxIndex::finish()
     // Items in Hilbert order. The order sortItems gives (buckets of 16 in
     // order, each bucket as it falls) is reached here by a full radix sort of
     // (value, item) keys, which costs a fraction of the quicksort that moves
-    // the boxes along; the boxes are then gathered once.
-    std::vector<std::uint64_t> keys(itemCount), spare(itemCount);
-    for (std::uint64_t i = 0; i < itemCount; ++i) {
-        const double *box = b + 4 * i;
-        const double cx = (box[0] + box[2]) / 2.0;
-        const double cy = (box[1] + box[3]) / 2.0;
-        const std::uint64_t value = hilbertIndex(gridCoordinate(cx, minX, extent), gridCoordinate(cy, minY, extent));
-        keys[i] = (value << 32) | i;
-    }
-    radixSortHighWords(keys, spare);
-    // Gather the boxes into the sorted order in place, cycle by cycle: slot k
-    // takes the box of item keys[k]. The low words of spare mark done slots.
-    for (std::uint64_t k = 0; k < itemCount; ++k) {
-        indices[k] = keys[k] & 0xFFFFFFFFu;
-        spare[k] = 0;
-    }
-    for (std::uint64_t start = 0; start < itemCount; ++start) {
-        if (spare[start] || indices[start] == start)
-            continue;
-        double held[4] = {b[4 * start], b[4 * start + 1], b[4 * start + 2], b[4 * start + 3]};
-        std::uint64_t k = start;
-        for (;;) {
-            spare[k] = 1;
-            const std::uint64_t from = indices[k];
-            double *to = b + 4 * k;
-            if (from == start) {
-                to[0] = held[0];
-                to[1] = held[1];
-                to[2] = held[2];
-                to[3] = held[3];
-                break;
-            }
-            const double *src = b + 4 * from;
-            to[0] = src[0];
-            to[1] = src[1];
-            to[2] = src[2];
-            to[3] = src[3];
-            k = from;
+    // the boxes along; the boxes are then gathered once into a new array.
+    std::unique_ptr<std::uint64_t[]> keyStore(new std::uint64_t[2 * itemCount]);
+    std::uint64_t *keys = keyStore.get();
+    std::uint64_t *spare = keys + itemCount;
+    if (extent > 0.0) {
+        const double scale = 65535.0 / extent;
+        for (std::uint64_t i = 0; i < itemCount; ++i) {
+            const double *box = b + 4 * i;
+            const double cx = (box[0] + box[2]) / 2.0;
+            const double cy = (box[1] + box[3]) / 2.0;
+            const std::uint64_t value = hilbertIndex(gridCell((cx - minX) * scale), gridCell((cy - minY) * scale));
+            keys[i] = (value << 32) | i;
         }
+    } else {
+        // All centres in one cell (or an extent that is not a number).
+        const std::uint64_t value = hilbertIndex(0, 0);
+        for (std::uint64_t i = 0; i < itemCount; ++i)
+            keys[i] = (value << 32) | i;
     }
+    radixSortHighWords(keys, spare, itemCount);
+    std::unique_ptr<double[]> sorted(new double[4 * nodeCount]);
+    double *to = sorted.get();
+    for (std::uint64_t k = 0; k < itemCount; ++k) {
+        const std::uint64_t from = keys[k] & 0xFFFFFFFFu;
+        indices[k] = from;
+        const double *src = b + 4 * from;
+        to[4 * k] = src[0];
+        to[4 * k + 1] = src[1];
+        to[4 * k + 2] = src[2];
+        to[4 * k + 3] = src[3];
+    }
+    boxes = std::move(sorted);
+    b = boxes.get();
 
     std::uint64_t read = 0;
     for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {
