@@ -223,6 +223,13 @@ void TestLogRecord::storesByType_data()
     QTest::newRow("warning from qrc") << int(QtWarningMsg) << "xqrc:/" << false << 2 << "" << -1 << 0 << 0;
     QTest::newRow("qrc filter is case-sensitive") << int(QtWarningMsg) << "QRC:/x" << true << 2 << "报警" << 1 << 0
                                                   << 0;
+    // The resource name anywhere in a long message, and names that only look like it.
+    QTest::newRow("qrc deep in a long text") << int(QtWarningMsg) << QString(37, QLatin1Char('q')) + "qrc:/x.qml"
+                                             << false << 2 << "" << -1 << 0 << 0;
+    QTest::newRow("qrc cut short at the end") << int(QtWarningMsg) << QString(40, QLatin1Char('q')) + "qrc:"
+                                              << true << 2 << "报警" << 1 << 0 << 0;
+    QTest::newRow("qrc without its slash") << int(QtWarningMsg) << "qrc:x qrc: /y qr c:/" << true << 2 << "报警" << 1
+                                           << 0 << 0;
 }
 
 void TestLogRecord::storesByType()
