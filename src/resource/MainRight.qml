@@ -67,73 +67,67 @@ Rectangle {
             KButton { objectName: "cutOffButton"; text: qsTr("不加工"); enabled: root.hasSelection && root.editable; onClicked: actionDispatch.selectCut(false) }
         }
         Text { text: qsTr("图层"); font.pixelSize: 13; font.bold: true }
-        // The layers scroll within a fixed height; the machine control sits below them.
-        Flickable {
+        // The layers 1 to 16 (not the mark layer 0) scroll within a fixed
+        // height; the machine control sits below them. Only the rows in
+        // sight are made.
+        ListView {
             objectName: "layerList"
             enabled: root.editable
             width: parent.width
             height: 130
             clip: true
-            contentHeight: layerColumn.height
+            spacing: 4
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-        Column {
-            id: layerColumn
-            spacing: 4
-        Repeater {
-            // layers 1 to 16 (the mark layer 0 is not listed; the rows past 16
-            // would never show)
-            model: Math.min(17, actionDispatch.layerColor.length)
-            Row {
+            model: Math.max(0, Math.min(17, actionDispatch.layerColor.length) - 1)
+            delegate: Row {
                 spacing: 4
-                visible: index > 0
                 KButton {
-                    objectName: "layerButton" + index
+                    objectName: "layerButton" + (index + 1)
                     width: 64
                     height: 20
                     leftPadding: 18 // the text beside the colour
-                    text: qsTr("图层") + " " + index
+                    text: qsTr("图层") + " " + (index + 1)
                     enabled: root.hasSelection && !root.paused
-                    onClicked: actionDispatch.setLayerIndex(index)
+                    onClicked: actionDispatch.setLayerIndex(index + 1)
                     Rectangle {
                         anchors.left: parent.left
                         anchors.leftMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         width: 12
                         height: 12
-                        color: actionDispatch.layerColor[index]
+                        color: actionDispatch.layerColor[index + 1]
                         border.color: "#808080"
                     }
                 }
                 // the layer's process parameters and curves
                 KButton {
-                    objectName: "layerParams" + index
+                    objectName: "layerParams" + (index + 1)
                     width: 50
                     height: 20
                     text: qsTr("参数")
                     onClicked: {
                         var d = mainWindow.dialog("LayerSettingDialog")
                         if (d)
-                            d.openLayer(index)
+                            d.openLayer(index + 1)
                     }
                 }
                 KCheckBox {
-                    objectName: "layerVisible" + index
+                    objectName: "layerVisible" + (index + 1)
                     height: 20
                     text: qsTr("显示")
-                    checked: actionDispatch.layerVisible[index] !== false
-                    onToggled: root.toggleLayer("layerVisible", index, checked)
+                    checked: actionDispatch.layerVisible[index + 1] !== false
+                    onToggled: root.toggleLayer("layerVisible", index + 1, checked)
                 }
                 KCheckBox {
-                    objectName: "layerFrozen" + index
+                    objectName: "layerFrozen" + (index + 1)
                     height: 20
                     text: qsTr("冻结")
-                    checked: actionDispatch.layerFrozen[index] === true
-                    onToggled: root.toggleLayer("layerFrozen", index, checked)
+                    checked: actionDispatch.layerFrozen[index + 1] === true
+                    onToggled: root.toggleLayer("layerFrozen", index + 1, checked)
                 }
             }
-        }
-        }
         }
         Text { text: qsTr("已加工") + " " + cutDone.value + " / " + cutDone.to; font.pixelSize: 12 }
         Slider {

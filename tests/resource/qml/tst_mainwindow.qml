@@ -1304,21 +1304,37 @@ TestCase {
 
     // The panel lists layers 1 to 16, each with its parameters, show and
     // freeze controls; the mark layer and the layers past 16 are not listed.
+    // The rows are made as they scroll into sight.
     function test_layerRows() {
         verify(actionDispatch.layerColor.length > 17)
+        var right = findChild(win.contentItem, "mainRight")
+        var list = rightItem("layerList")
+        compare(list.count, 16)
+        list.positionViewAtBeginning()
+        verify(rightItem("layerButton1").visible)
+        tryVerify(function() { return findChild(right, "layerButton16") === null }, 2000,
+                  "a row out of sight was made")
         for (var i = 1; i <= 16; ++i) {
+            list.positionViewAtIndex(i - 1, ListView.Contain)
             verify(rightItem("layerButton" + i).visible, "layer " + i)
             verify(rightItem("layerParams" + i).visible, "layer " + i)
             verify(rightItem("layerVisible" + i).visible, "layer " + i)
             verify(rightItem("layerFrozen" + i).visible, "layer " + i)
             compare(rightItem("layerButton" + i).text, "图层 " + i)
+            compare(rightItem("layerVisible" + i).checked, actionDispatch.layerVisible[i] !== false)
         }
-        verify(!rightItem("layerButton0").visible)
-        var right = findChild(win.contentItem, "mainRight")
-        for (var j = 17; j < actionDispatch.layerColor.length; ++j) {
-            var extra = findChild(right, "layerButton" + j)
-            verify(extra === null || !extra.visible, "layer " + j)
-        }
+        // a row made anew shows the layer's state
+        var keep = actionDispatch.layerFrozen[16]
+        right.toggleLayer("layerFrozen", 16, !keep)
+        list.positionViewAtBeginning()
+        tryVerify(function() { return findChild(right, "layerFrozen16") === null }, 2000)
+        list.positionViewAtEnd()
+        compare(rightItem("layerFrozen16").checked, !keep)
+        right.toggleLayer("layerFrozen", 16, keep)
+        compare(rightItem("layerFrozen16").checked, keep)
+        list.positionViewAtBeginning()
+        verify(findChild(right, "layerButton0") === null)
+        verify(findChild(right, "layerButton17") === null)
     }
 
     function test_layerButtons() {
