@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -71,28 +72,80 @@ bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance)
     return true;
 }
 
-namespace {
-
-// True when cleanOffsetInput would change the polyline: a vertex on the one
-// before it, a bulge on the last vertex of an open polyline, or a closed
-// polyline's last vertex on its first. Most input is clean, and this look
-// spares it the copy.
-bool needsCleaning(const KBulgePolyline &polyline)
+KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance)
 {
+    KOffsetInputScan scan;
+    const double limit = KOffsetTolerance::MaxCoordinate;
+    if (!(std::abs(distance) <= limit))
+        return scan;
     const std::vector<KBulgeVertex> &v = polyline.vertices;
-    const double e = KOffsetTolerance::Position;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        if (std::abs(v[i].x - v[i - 1].x) < e && std::abs(v[i].y - v[i - 1].y) < e)
-            return true;
+    const std::size_t n = v.size();
+    if (n == 0) {
+        scan.usable = true;
+        return scan;
     }
-    if (v.empty())
-        return false;
-    if (!polyline.closed)
-        return v.back().bulge != 0.0;
-    return v.size() > 1 && KBulgeMath::fuzzyEqual(v.back(), v.front(), e);
-}
+    const double e = KOffsetTolerance::Position;
+    const double largest = std::numeric_limits<double>::max();
+    // Every test below is written without branches, so that the walk over
+    // clean input (the common case) runs straight through.
+    auto coordinateRefused = [limit](const KBulgeVertex &a) {
+        return !(std::abs(a.x) <= limit) | !(std::abs(a.y) <= limit);
+    };
+    auto bulgeRefused = [largest](const KBulgeVertex &a) { return !(std::abs(a.bulge) <= largest); };
+    auto onPrevious = [e](const KBulgeVertex &a, const KBulgeVertex &b) {
+        return (std::abs(b.x - a.x) < e) & (std::abs(b.y - a.y) < e);
+    };
+    // A corner b where hasRetrace may find the path turning straight back:
+    // two lines where c lies back along a -> b within the position precision
+    // of its line (hasRetrace's own test, on squares and with room for the
+    // rounding of either form), or two arcs of opposite turns.
+    const double lineBand = 4.0 * e * e; // (2e)^2
+    auto turnsBack = [lineBand](const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c) {
+        const bool firstStraight = KBulgeMath::isStraight(a), secondStraight = KBulgeMath::isStraight(b);
+        const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+        const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
+        const double along = ux * wx + uy * wy, across = ux * wy - uy * wx;
+        const bool lines = firstStraight & secondStraight & (along < 1e-12 * (uu + ww))
+                           & (across * across < lineBand * uu);
+        const bool arcs = !firstStraight & !secondStraight & ((a.bulge > 0.0) != (b.bulge > 0.0));
+        return lines | arcs;
+    };
 
-} // namespace
+    bool refused = coordinateRefused(v[0]);
+    bool repeated = false, overHalf = false, turn = false;
+    if (n >= 2) {
+        refused |= bulgeRefused(v[0]);
+        overHalf = std::abs(v[0].bulge) > 1.0;
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const KBulgeVertex &a = v[i - 1], &b = v[i], &c = v[i + 1];
+        refused |= coordinateRefused(b) | bulgeRefused(b);
+        overHalf |= std::abs(b.bulge) > 1.0;
+        repeated |= onPrevious(a, b);
+        turn |= turnsBack(a, b, c);
+    }
+    if (n >= 2) {
+        const KBulgeVertex &last = v[n - 1];
+        refused |= coordinateRefused(last);
+        repeated |= onPrevious(v[n - 2], last);
+        if (polyline.closed) {
+            refused |= bulgeRefused(last);
+            overHalf |= std::abs(last.bulge) > 1.0;
+            repeated |= KBulgeMath::fuzzyEqual(last, v[0], e);
+            if (n >= 3)
+                turn |= turnsBack(v[n - 2], last, v[0]) | turnsBack(last, v[0], v[1]);
+        } else {
+            repeated |= last.bulge != 0.0;
+        }
+    } else {
+        repeated = v[0].bulge != 0.0; // a lone vertex starts no segment
+    }
+    scan.usable = !refused;
+    scan.needsCleaning = repeated;
+    scan.overHalfTurn = overHalf;
+    scan.mayRetrace = turn;
+    return scan;
+}
 
 KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline)
 {
@@ -116,27 +169,28 @@ KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline)
     return out;
 }
 
-namespace {
-
-// Open pieces shorter than this are slivers of the slicing, not offset: a
-// closed contour's offset is made of closed loops, and beside a longer piece
-// of an open run such a piece is below anything the machine can cut.
-constexpr double kShortestPiece = 1e-3;
-
-// Cuts out of a result the loops that return to one of its vertices within
-// the shortest length of a slice closing on itself (the rule the closed
-// slicer applies to whole slices): knots of a few micrometres that the
-// slicing against the dual offset leaves where a micro-arc turns sharply.
 void dropMicroLoops(KBulgePolyline &p)
 {
     std::vector<KBulgeVertex> &v = p.vertices;
+    if (v.size() < 3)
+        return;
     const double limit = KOffsetTolerance::ClosedSliceLength;
+    const double limitSq = limit * limit;
+    // A loop from vertex i runs at least its first two chords. Most first
+    // chords alone pass the limit, and most that do not (a short join arc)
+    // are followed by a chord clearly longer than it: neither needs a square
+    // root. The margin keeps the rounding of the squares out of the decision.
+    const double clearlyOverSq = 1.0001 * limitSq;
+    double first = KBulgeMath::distSq(v[0], v[1]);
     for (std::size_t i = 0; i + 2 < v.size(); ++i) {
+        const double second = KBulgeMath::distSq(v[i + 1], v[i + 2]);
+        if (!(first <= limitSq) || !(second <= clearlyOverSq)) {
+            first = second;
+            continue;
+        }
         // Chords bound the path length from below: the walk ends once they
         // pass the limit, and only a candidate loop is measured exactly.
-        // Most first chords alone pass the limit: no square root for them.
-        if (!(KBulgeMath::distSq(v[i], v[i + 1]) <= limit * limit))
-            continue;
+        bool erased = false;
         double chords = 0.0;
         for (std::size_t j = i + 1; j < v.size(); ++j) {
             chords += std::sqrt(KBulgeMath::distSq(v[j - 1], v[j]));
@@ -149,12 +203,24 @@ void dropMicroLoops(KBulgePolyline &p)
                 if (length <= limit) {
                     v[i].bulge = v[j].bulge;
                     v.erase(v.begin() + std::ptrdiff_t(i) + 1, v.begin() + std::ptrdiff_t(j) + 1);
+                    erased = true;
                 }
                 break;
             }
         }
+        if (!erased)
+            first = second;
+        else if (i + 2 < v.size())
+            first = KBulgeMath::distSq(v[i + 1], v[i + 2]);
     }
 }
+
+namespace {
+
+// Open pieces shorter than this are slivers of the slicing, not offset: a
+// closed contour's offset is made of closed loops, and beside a longer piece
+// of an open run such a piece is below anything the machine can cut.
+constexpr double kShortestPiece = 1e-3;
 
 void dropSlivers(std::vector<KBulgePolyline> &pieces, bool closedInput)
 {
@@ -275,15 +341,17 @@ constexpr std::size_t kMostFoldedSpikes = 64;
 // base, where the slicing could lose the whole loop. A spike on the offset
 // side must be gone round and stays. The side of each spike is told against
 // the contour with every spike folded away, which bounds the same region.
-KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double distance)
+// True when out holds the contour with such spikes gone; false (out left as
+// it is) when the contour keeps its shape.
+bool withoutSpikesAwayFromOffset(const KBulgePolyline &input, double distance, KBulgePolyline &out)
 {
     // Most contours carry no spike: one look at each vertex spares them the
     // preparation below (a cleaned copy, the folding and the side tests).
     if (!hasRetrace(input))
-        return input;
-    const KSelfCrossingInput all = prepareSelfCrossingCheck(input);
+        return false;
+    KSelfCrossingInput all = prepareSelfCrossingCheck(input);
     if (!all.usable || all.folded.empty() || all.folded.size() > kMostFoldedSpikes || all.polyline.size() < 3)
-        return input;
+        return false;
     const KBulgePolyline &p = all.polyline;
     double twiceArea = 0.0;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -306,10 +374,13 @@ KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double d
     for (const KFoldedPiece &f : all.folded)
         awayCount += away(f) ? 1 : 0;
     if (awayCount == 0)
-        return input;
-    if (awayCount == all.folded.size())
-        return p;
-    return foldRetraces(input, away);
+        return false;
+    if (awayCount == all.folded.size()) {
+        out = std::move(all.polyline);
+        return true;
+    }
+    out = foldRetraces(input, away);
+    return true;
 }
 
 } // namespace
@@ -317,19 +388,24 @@ KBulgePolyline withoutSpikesAwayFromOffset(const KBulgePolyline &input, double d
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections)
 {
-    if (polyline.size() < 2 || !isOffsetInputUsable(polyline, distance))
+    if (polyline.size() < 2)
+        return {};
+    // One walk over the vertices says which preparations the input needs;
+    // clean input without arcs over half a turn goes to the offset as given.
+    const KOffsetInputScan scan = scanOffsetInput(polyline, distance);
+    if (!scan.usable)
         return {};
     // The input as given while no step below changes it; a changed copy
     // otherwise.
     const KBulgePolyline *current = &polyline;
     KBulgePolyline changed;
-    if (needsCleaning(polyline)) {
+    if (scan.needsCleaning) {
         changed = cleanOffsetInput(polyline);
         current = &changed;
+        if (current->size() < 2)
+            return {};
     }
-    if (current->size() < 2)
-        return {};
-    if (hasArcsOverHalfTurn(*current)) {
+    if (scan.needsCleaning ? hasArcsOverHalfTurn(*current) : scan.overHalfTurn) {
         KBulgePolyline split = splitArcsOverHalfTurn(*current);
         changed = std::move(split);
         current = &changed;
@@ -342,10 +418,14 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     if (std::abs(distance) < KOffsetTolerance::Geometric)
         return {*current};
 
-    if (current->closed && !hasSelfIntersections && hasRetrace(*current)) {
-        KBulgePolyline folded = withoutSpikesAwayFromOffset(*current, distance);
-        changed = std::move(folded);
-        current = &changed;
+    // The scan's corner look holds for the input as given; a cleaned or
+    // split copy gets the full look.
+    if (current->closed && !hasSelfIntersections && (current != &polyline || scan.mayRetrace)) {
+        KBulgePolyline folded;
+        if (withoutSpikesAwayFromOffset(*current, distance, folded)) {
+            changed = std::move(folded);
+            current = &changed;
+        }
     }
     const KBulgePolyline &input = *current;
 

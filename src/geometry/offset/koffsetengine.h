@@ -44,6 +44,32 @@ bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance);
 // vertex of an open polyline gets bulge 0.
 KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline);
 
+// What one look at each vertex tells of an offset input, so that the engine
+// runs only the preparations the input needs. usable is isOffsetInputUsable;
+// the other flags hold only for usable input and never miss what their full
+// look would find: needsCleaning is set whenever cleanOffsetInput would
+// change the polyline, overHalfTurn exactly when hasArcsOverHalfTurn holds,
+// and on input that needs no cleaning mayRetrace whenever hasRetrace holds
+// (a corner where two lines run back along each other, or two arcs meet
+// with opposite turns).
+struct KOffsetInputScan
+{
+    bool usable = false;
+    bool needsCleaning = false;
+    bool overHalfTurn = false;
+    bool mayRetrace = false;
+};
+KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance);
+
+// Cuts out of an offset result the loops that return to one of its vertices
+// within the shortest length of a slice closing on itself
+// (KOffsetTolerance::ClosedSliceLength, the rule the closed slicer applies to
+// whole slices): knots of a few micrometres that the slicing against the dual
+// offset leaves where a micro-arc turns sharply. One pass from the first
+// vertex on: at each vertex only the first return onto it is looked at, and
+// the vertex the knot hangs from takes the bulge of the segment after it.
+void dropMicroLoops(KBulgePolyline &polyline);
+
 // True when some segment of the polyline (the closing one included when closed)
 // sweeps more than half a turn.
 bool hasArcsOverHalfTurn(const KBulgePolyline &polyline);
