@@ -84,65 +84,83 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
         scan.usable = true;
         return scan;
     }
+    const bool closed = polyline.closed;
     const double e = KOffsetTolerance::Position;
+
+    // Each test sets a flag without a branch; flags are whole numbers, so
+    // that no chain of floating-point results runs from vertex to vertex.
+    // !(|x| <= limit) is also true for NaN.
     const double largest = std::numeric_limits<double>::max();
-    // Every test below is written without branches, so that the walk over
-    // clean input (the common case) runs straight through.
-    auto coordinateRefused = [limit](const KBulgeVertex &a) {
-        return !(std::abs(a.x) <= limit) | !(std::abs(a.y) <= limit);
+    unsigned refused = 0, repeated = 0, overHalf = 0;
+    auto point = [&](const KBulgeVertex &a) {
+        refused |= unsigned(!(std::abs(a.x) <= limit)) | unsigned(!(std::abs(a.y) <= limit));
     };
-    auto bulgeRefused = [largest](const KBulgeVertex &a) { return !(std::abs(a.bulge) <= largest); };
-    auto onPrevious = [e](const KBulgeVertex &a, const KBulgeVertex &b) {
-        return (std::abs(b.x - a.x) < e) & (std::abs(b.y - a.y) < e);
+    auto segment = [&](const KBulgeVertex &a) {
+        const double b = std::abs(a.bulge);
+        refused |= unsigned(!(b <= largest));
+        overHalf |= unsigned(b > 1.0);
     };
-    // A corner b where hasRetrace may find the path turning straight back:
-    // two lines where c lies back along a -> b within the position precision
-    // of its line (hasRetrace's own test, on squares and with room for the
-    // rounding of either form), or two arcs of opposite turns.
+    // The step u from a vertex to the next one lies within the position
+    // precision in both coordinates.
+    auto onPrevious = [e](double ux, double uy) { return unsigned(std::abs(ux) < e) & unsigned(std::abs(uy) < e); };
+    // A corner a -> b -> c (u = b - a, w = c - b, uu and ww their squares)
+    // where hasRetrace may find the path turning straight back: two lines
+    // where c lies back along a -> b within the position precision of its
+    // line (hasRetrace's own test, on squares and with room for the rounding
+    // of either form), or two arcs of opposite turns.
     const double lineBand = 4.0 * e * e; // (2e)^2
-    auto turnsBack = [lineBand](const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c) {
-        const bool firstStraight = KBulgeMath::isStraight(a), secondStraight = KBulgeMath::isStraight(b);
-        const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
-        const double uu = ux * ux + uy * uy, ww = wx * wx + wy * wy;
-        const double along = ux * wx + uy * wy, across = ux * wy - uy * wx;
-        const bool lines = firstStraight & secondStraight & (along < 1e-12 * (uu + ww))
-                           & (across * across < lineBand * uu);
-        const bool arcs = !firstStraight & !secondStraight & ((a.bulge > 0.0) != (b.bulge > 0.0));
-        return lines | arcs;
+    auto turnsBack = [lineBand](const KBulgeVertex &a, const KBulgeVertex &b, double ux, double uy, double uu,
+                                double wx, double wy, double ww) {
+        const bool firstStraight = KBulgeMath::isStraight(a);
+        if (firstStraight != KBulgeMath::isStraight(b))
+            return false;
+        if (!firstStraight)
+            return (a.bulge > 0.0) != (b.bulge > 0.0);
+        if (!(ux * wx + uy * wy < 1e-12 * (uu + ww)))
+            return false;
+        const double across = ux * wy - uy * wx;
+        return across * across < lineBand * uu;
     };
 
-    bool refused = coordinateRefused(v[0]);
-    bool repeated = false, overHalf = false, turn = false;
-    if (n >= 2) {
-        refused |= bulgeRefused(v[0]);
-        overHalf = std::abs(v[0].bulge) > 1.0;
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const KBulgeVertex &a = v[i - 1], &b = v[i], &c = v[i + 1];
-        refused |= coordinateRefused(b) | bulgeRefused(b);
-        overHalf |= std::abs(b.bulge) > 1.0;
-        repeated |= onPrevious(a, b);
-        turn |= turnsBack(a, b, c);
-    }
-    if (n >= 2) {
-        const KBulgeVertex &last = v[n - 1];
-        refused |= coordinateRefused(last);
-        repeated |= onPrevious(v[n - 2], last);
-        if (polyline.closed) {
-            refused |= bulgeRefused(last);
-            overHalf |= std::abs(last.bulge) > 1.0;
-            repeated |= KBulgeMath::fuzzyEqual(last, v[0], e);
-            if (n >= 3)
-                turn |= turnsBack(v[n - 2], last, v[0]) | turnsBack(last, v[0], v[1]);
-        } else {
-            repeated |= last.bulge != 0.0;
-        }
+    bool turn = false;
+    point(v[0]);
+    if (n == 1) {
+        repeated = unsigned(v[0].bulge != 0.0); // a lone vertex starts no segment
     } else {
-        repeated = v[0].bulge != 0.0; // a lone vertex starts no segment
+        segment(v[0]);
+        // u runs from vertex i - 1 to vertex i, w from i to i + 1.
+        double ux = v[1].x - v[0].x, uy = v[1].y - v[0].y, uu = ux * ux + uy * uy;
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const KBulgeVertex &b = v[i], &c = v[i + 1];
+            point(b);
+            segment(b);
+            repeated |= onPrevious(ux, uy);
+            const double wx = c.x - b.x, wy = c.y - b.y, ww = wx * wx + wy * wy;
+            if (!turn)
+                turn = turnsBack(v[i - 1], b, ux, uy, uu, wx, wy, ww);
+            ux = wx;
+            uy = wy;
+            uu = ww;
+        }
+        const KBulgeVertex &last = v[n - 1];
+        point(last);
+        repeated |= onPrevious(ux, uy);
+        if (closed) {
+            segment(last);
+            const double wx = v[0].x - last.x, wy = v[0].y - last.y, ww = wx * wx + wy * wy;
+            repeated |= onPrevious(wx, wy);
+            if (n >= 3 && !turn) {
+                const double zx = v[1].x - v[0].x, zy = v[1].y - v[0].y, zz = zx * zx + zy * zy;
+                turn = turnsBack(v[n - 2], last, ux, uy, uu, wx, wy, ww)
+                       || turnsBack(last, v[0], wx, wy, ww, zx, zy, zz);
+            }
+        } else {
+            repeated |= unsigned(last.bulge != 0.0); // the last vertex of an open run starts no segment
+        }
     }
-    scan.usable = !refused;
-    scan.needsCleaning = repeated;
-    scan.overHalfTurn = overHalf;
+    scan.usable = refused == 0;
+    scan.needsCleaning = repeated != 0;
+    scan.overHalfTurn = overHalf != 0;
     scan.mayRetrace = turn;
     return scan;
 }
