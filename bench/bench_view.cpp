@@ -24,7 +24,10 @@
 //   repaint   the fitted view with nothing changed (a repaint request from
 //             an interaction state);
 //   fresh     the fitted view with the caches off: every frame drawn afresh
-//             (the painting before the caches).
+//             (the painting before the caches);
+//   edited    the fitted view after one entity was replaced by a copy moved
+//             by a tenth of a unit and back (a change of the drawing's
+//             content, announced: the view reads its items afresh).
 // "vsPlain" is the mean frame over the mean reference frame, "vsGoal" the
 // mean frame over its goal (16 ms fitted, 8 ms pan). Run pinned:
 //   taskset -c 3 <build>/bin/bench_view --benchmark_filter=BM_Frame
@@ -155,7 +158,7 @@ void BM_Paint(benchmark::State &state)
     state.counters["vsGoal16ms"] = mean / 16.0;
 }
 
-enum FrameKind { Fitted, Pan, Repaint, Fresh };
+enum FrameKind { Fitted, Pan, Repaint, Fresh, Edited };
 
 void BM_Frame(benchmark::State &state)
 {
@@ -179,6 +182,7 @@ void BM_Frame(benchmark::State &state)
     frame();
     frame();
     const KEntityHandle toggled = d.list.at(d.list.size() / 2);
+    KEntityHandle placed = toggled;
     double total = 0.0, plain = 0.0;
     int i = 0;
     for (auto _ : state) {
@@ -190,6 +194,15 @@ void BM_Frame(benchmark::State &state)
             emit view.notifyUpdate();
             break;
         case Pan: view.move(QPointF((i & 1) ? -1.0 : 1.0, 0.0)); break;
+        case Edited: {
+            // A move of one part as the program makes it: the entity
+            // replaced by a moved copy, then the repaint request.
+            const KEntityHandle next = (i & 1) ? toggled : toggled->translated(0.1, 0.0);
+            d.doc.replaceEntities({placed}, {next}, false);
+            placed = next;
+            emit view.notifyUpdate();
+            break;
+        }
         default: break;
         }
         ++i;
@@ -199,6 +212,8 @@ void BM_Frame(benchmark::State &state)
         plain += plainFrameMs(d, view, plainFrame);
     }
     toggled->setState(KEntity::SelectedState, false);
+    if (placed != toggled)
+        d.doc.replaceEntities({placed}, {toggled}, false);
     KDrawingView::setPaintCaches(true);
     const double mean = total / double(state.iterations());
     const double plainMean = plain / double(state.iterations());
@@ -298,7 +313,7 @@ BENCHMARK(BM_Paint)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame)
     ->ArgNames({"n", "kind"})
-    ->ArgsProduct({{1000, 10000, 100000}, {Fitted, Pan, Repaint, Fresh}})
+    ->ArgsProduct({{1000, 10000, 100000}, {Fitted, Pan, Repaint, Fresh, Edited}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAgainstLinearScan)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -43,16 +43,6 @@ bool hasPieces(const KEntity &entity)
     return hasPieces(entity.type());
 }
 
-bool hasPieces(KEntityType type)
-{
-    switch (type) {
-    case GROUP:
-    case TEXT:
-    case BARCODE:
-    case HATCH: return true;
-    default: return false;
-    }
-}
 
 KEntityList pieces(const KEntityHandle &entity, bool expandCutAsOne, bool flyCutMembers)
 {
@@ -71,20 +61,6 @@ bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor)
     return drawsAsOnePoint(type, std::max(entity.maxX - entity.minX, entity.maxY - entity.minY), factor);
 }
 
-bool drawsAsOnePoint(KEntityType type, double size, double factor)
-{
-    switch (type) {
-    case LINE:
-    case POLYLINE:
-    case SPLINE:
-    case ARC:
-    case CIRCLE:
-    case ELLIPSE:
-        return !(factor * size >= 5.0);
-    default:
-        return false;
-    }
-}
 
 void PointBatch::add(QRgb key, const QPointF &point)
 {

@@ -50,9 +50,31 @@ bool drawsAsOnePoint(const KEntity &entity, double factor);
 // The same for an entity of the given type.
 bool drawsAsOnePoint(KEntityType type, const KEntity &entity, double factor);
 // The same for an entity of the given type whose extents' larger side is size.
-bool drawsAsOnePoint(KEntityType type, double size, double factor);
+inline bool drawsAsOnePoint(KEntityType type, double size, double factor)
+{
+    switch (type) {
+    case LINE:
+    case POLYLINE:
+    case SPLINE:
+    case ARC:
+    case CIRCLE:
+    case ELLIPSE:
+        return !(factor * size >= 5.0);
+    default:
+        return false;
+    }
+}
 // hasPieces for an entity of the given type.
-bool hasPieces(KEntityType type);
+inline bool hasPieces(KEntityType type)
+{
+    switch (type) {
+    case GROUP:
+    case TEXT:
+    case BARCODE:
+    case HATCH: return true;
+    default: return false;
+    }
+}
 
 // Single points of small entities collected per colour and drawn together,
 // in device pixels: each point is mapped here as the painter's world
