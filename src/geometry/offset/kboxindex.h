@@ -4,6 +4,7 @@
 #include "kbulgepolyline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -154,50 +155,27 @@ public:
             collectGroups(firstLeaf, gb[0] - grow, gb[1] - grow, gb[2] + grow, gb[3] + grow, groups, stack);
             for (std::uint64_t q = firstLeaf; q < endLeaf; ++q) {
                 const double *lb = b + 4 * q;
-                const QueryBox qMin = makeQueryBox(lb[0] - grow, lb[1] - grow);
-                const QueryBox qMax = makeQueryBox(lb[2] + grow, lb[3] + grow);
                 const std::uint64_t itemQ = indices[q];
-                for (std::uint64_t other : groups) {
-                    if (!boxMeets(b + groupStart + 4 * other, qMin, qMax))
-                        continue;
-                    const std::uint64_t from = std::max<std::uint64_t>(NodeSize * other, q + 1);
-                    const std::uint64_t to = std::min<std::uint64_t>(NodeSize * other + NodeSize, itemCount);
-                    for (std::uint64_t h = from; h < to; ++h) {
-                        if (boxMeets(b + 4 * h, qMin, qMax) && !visitor(itemQ, indices[h]))
-                            return;
-                    }
-                }
+                bool goOn = true;
+                visitInGroups(groups, q + 1, lb[0] - grow, lb[1] - grow, lb[2] + grow, lb[3] + grow,
+                              [&](std::uint64_t itemH) { return goOn = visitor(itemQ, itemH); });
+                if (!goOn)
+                    return;
             }
         }
     }
 
-    // Appends every item whose box meets the query box to results (not cleared).
-    void collect(double qMinX, double qMinY, double qMaxX, double qMaxY, std::vector<std::uint64_t> &results,
-                 std::vector<std::uint64_t> &stack) const
-    {
-        visit(qMinX, qMinY, qMaxX, qMaxY,
-              [&results](std::uint64_t item) {
-                  results.push_back(item);
-                  return true;
-              },
-              stack);
-    }
-
-    // Quicksort of the Hilbert values (with their boxes and indices) between
-    // left and right, refining a range only while left/16 < right/16.
-    static void sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
-                          std::uint64_t right);
-
-private:
-    // The numbers of the leaf groups (nodes one level above the leaves) from
-    // group firstLeaf / 16 on whose boxes meet the query box, into groups, in
-    // descending order: the order in which a walk down to the leaves opens
-    // them.
+    // The numbers of the leaf groups (nodes one level above the leaves, group
+    // g holding the leaves 16g to 16g + 15) from group firstLeaf / 16 on whose
+    // boxes meet the query box, into groups, in descending order: the order in
+    // which a walk down to the leaves opens them.
     void collectGroups(std::uint64_t firstLeaf, double qMinX, double qMinY, double qMaxX, double qMaxY,
                        std::vector<std::uint64_t> &groups, std::vector<std::uint64_t> &stack) const
     {
         groups.clear();
         stack.clear();
+        if (levelCount == 0 || position != 4 * nodeCount)
+            return; // empty or not finished
         std::uint64_t node = 4 * nodeCount - 4;
         std::uint64_t level = levelCount - 1;
         const double *b = boxes.get();
@@ -232,6 +210,99 @@ private:
         }
     }
 
+    // visitFrom (firstLeaf, query box) over the groups that collectGroups
+    // found for a box holding the query box, from a first leaf at or before
+    // this one: the same items in the same order, without the walk down.
+    template <typename Visitor>
+    void visitInGroups(const std::vector<std::uint64_t> &groups, std::uint64_t firstLeaf, double qMinX,
+                       double qMinY, double qMaxX, double qMaxY, Visitor &&visitor) const
+    {
+        const double *b = boxes.get();
+        const std::uint64_t groupStart = levelBounds.empty() ? 0 : levelBounds[0];
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
+        for (std::uint64_t g : groups) {
+            if (!boxMeets(b + groupStart + 4 * g, qMin, qMax))
+                continue;
+            const std::uint64_t from = std::max<std::uint64_t>(NodeSize * g, firstLeaf);
+            const std::uint64_t to = std::min<std::uint64_t>(NodeSize * g + NodeSize, itemCount);
+            for (std::uint64_t h = from; h < to; ++h) {
+                if (boxMeets(b + 4 * h, qMin, qMax) && !visitor(indices[h]))
+                    return;
+            }
+        }
+    }
+
+    // The leaf groups near a run of queries that lie close to each other.
+    struct Near
+    {
+        bool valid = false;
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+        std::vector<std::uint64_t> groups;
+    };
+
+    // Calls visitor(item) for every item whose box meets the query box until
+    // the visitor returns false, as visit does, but in no particular order:
+    // for tests whose answer does not depend on it (is any item near, does
+    // any cross). The groups met by the query box grown by margin are kept in
+    // near and reused while later query boxes lie inside that grown box, so a
+    // run of queries that move in small steps walks the tree once per margin
+    // travelled instead of once per query.
+    template <typename Visitor>
+    void visitNear(Near &near, double margin, double qMinX, double qMinY, double qMaxX, double qMaxY,
+                   Visitor &&visitor, std::vector<std::uint64_t> &stack) const
+    {
+        if (levelCount == 0 || position != 4 * nodeCount)
+            return; // empty or not finished
+        if (!(near.valid && qMinX >= near.minX && qMinY >= near.minY && qMaxX <= near.maxX && qMaxY <= near.maxY)) {
+            near.minX = qMinX - margin;
+            near.minY = qMinY - margin;
+            near.maxX = qMaxX + margin;
+            near.maxY = qMaxY + margin;
+            // A box that does not hold the query box (a margin or coordinate
+            // that is not a number) is not kept.
+            near.valid = near.minX <= qMinX && near.minY <= qMinY && near.maxX >= qMaxX && near.maxY >= qMaxY;
+            if (!near.valid) {
+                visit(qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor), stack);
+                return;
+            }
+            collectGroups(0, near.minX, near.minY, near.maxX, near.maxY, near.groups, stack);
+        }
+        visitInGroups(near.groups, 0, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor));
+    }
+
+    // The mean of the leaf boxes' widths and heights (0 when empty or not a
+    // finite number): a length scale for the margin of visitNear.
+    double meanLeafExtent() const
+    {
+        if (itemCount == 0 || position != 4 * nodeCount)
+            return 0.0;
+        const double *b = boxes.get();
+        double sum = 0.0;
+        for (std::uint64_t q = 0; q < itemCount; ++q)
+            sum += (b[4 * q + 2] - b[4 * q]) + (b[4 * q + 3] - b[4 * q + 1]);
+        const double mean = sum / double(2 * itemCount);
+        return std::isfinite(mean) && mean > 0.0 ? mean : 0.0;
+    }
+
+    // Appends every item whose box meets the query box to results (not cleared).
+    void collect(double qMinX, double qMinY, double qMaxX, double qMaxY, std::vector<std::uint64_t> &results,
+                 std::vector<std::uint64_t> &stack) const
+    {
+        visit(qMinX, qMinY, qMaxX, qMaxY,
+              [&results](std::uint64_t item) {
+                  results.push_back(item);
+                  return true;
+              },
+              stack);
+    }
+
+    // Quicksort of the Hilbert values (with their boxes and indices) between
+    // left and right, refining a range only while left/16 < right/16.
+    static void sortItems(std::uint32_t *values, double *boxes, std::uint64_t *indices, std::uint64_t left,
+                          std::uint64_t right);
+
+private:
     // A node box (minX, minY, maxX, maxY) meets the query box when it is not
     // wholly beside it; touching counts. One branch per box: the comparisons
     // are combined without short-circuit jumps, which mispredict here.

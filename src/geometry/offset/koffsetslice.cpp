@@ -71,6 +71,33 @@ private:
     std::vector<std::int64_t> m_groupOf;
 };
 
+// Segment lengths around a query that the slicer's remembered region of the
+// input's index reaches.
+constexpr double kNearSegments = 4.0;
+
+// True when no input segment comes within abs(distance) - tolerance of p;
+// query(x0, y0, x1, y1, visitor) runs the visitor over the input segments
+// whose boxes meet the box, until it returns false.
+template <typename Query>
+bool pointClearWith(const KBulgePolyline &input, double distance, const KBulgePoint &p, double tolerance,
+                    Query &&query)
+{
+    const double r = std::abs(distance) - tolerance;
+    // An offset within the tolerance: no point can be closer than that. (A
+    // negative half-width would also turn the query box inside out, and
+    // which boxes it met would depend on the segments' directions.)
+    if (!(r >= 0.0))
+        return true;
+    const double minSq = r * r;
+    bool clear = true;
+    query(p.x - r, p.y - r, p.x + r, p.y + r, [&](std::uint64_t i) {
+        const KBulgePoint q = nearestPointOnBulgeSegment(input[i], input[input.nextIndex(i)], p);
+        clear = distSq(q, p) > minSq;
+        return clear;
+    });
+    return clear;
+}
+
 class Slicer
 {
 public:
@@ -86,9 +113,13 @@ public:
     const KBoxIndex &rawIndex() const { return m_rawIndex; }
     IntersectLookup &lookup() { return m_lookup; }
 
+    // pointClearOfInput through the index's groups near the last queries.
     bool clear(const KBulgePoint &p)
     {
-        return pointClearOfInput(m_input, m_distance, inputIndex(), p, m_stack, kTol);
+        const KBoxIndex &index = inputIndex();
+        return pointClearWith(m_input, m_distance, p, kTol, [&](double x0, double y0, double x1, double y1, auto &&visitor) {
+            index.visitNear(m_near, m_nearMargin, x0, y0, x1, y1, visitor, m_stack);
+        });
     }
 
     // A whole raw segment from v1 (with its bulge) to v2, the part of raw
@@ -113,14 +144,14 @@ public:
     {
         const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
         bool crossing = false;
-        inputIndex().visit(bb.minX, bb.minY, bb.maxX, bb.maxY,
-                           [&](std::uint64_t i) {
-                               const KBulgeVertex &a = m_input[i];
-                               const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
-                               crossing = intersectBulgeSegments(v1, v2, a, b).kind != KSegmentIntersection::None;
-                               return !crossing;
-                           },
-                           m_stack);
+        inputIndex().visitNear(m_near, m_nearMargin, bb.minX, bb.minY, bb.maxX, bb.maxY,
+                               [&](std::uint64_t i) {
+                                   const KBulgeVertex &a = m_input[i];
+                                   const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
+                                   crossing = intersectBulgeSegments(v1, v2, a, b).kind != KSegmentIntersection::None;
+                                   return !crossing;
+                               },
+                               m_stack);
         return crossing;
     }
 
@@ -251,11 +282,16 @@ public:
     }
 
 private:
-    // The input's index, built on first use.
+    // The input's index, built on first use. The clearance and crossing
+    // tests of a slice walk along the raw offset, so each query lies near the
+    // one before: they share the index's groups near a few segments' lengths
+    // around the last query.
     const KBoxIndex &inputIndex()
     {
-        if (!m_inputIndex)
+        if (!m_inputIndex) {
             m_inputIndex.emplace(buildSegmentBoxIndex(m_input));
+            m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
+        }
         return *m_inputIndex;
     }
 
@@ -278,6 +314,8 @@ private:
     const KBulgePolyline &m_raw;
     double m_distance;
     std::optional<KBoxIndex> m_inputIndex;
+    KBoxIndex::Near m_near;
+    double m_nearMargin = 0.0;
     KBoxIndex m_rawIndex;
     IntersectLookup m_lookup;
     const std::vector<char> *m_nonOffsetStarts;
@@ -289,22 +327,9 @@ private:
 bool pointClearOfInput(const KBulgePolyline &input, double distance, const KBoxIndex &inputIndex,
                        const KBulgePoint &p, std::vector<std::uint64_t> &stack, double tolerance)
 {
-    const double r = std::abs(distance) - tolerance;
-    // An offset within the tolerance: no point can be closer than that. (A
-    // negative half-width would also turn the query box inside out, and
-    // which boxes it met would depend on the segments' directions.)
-    if (!(r >= 0.0))
-        return true;
-    const double minSq = r * r;
-    bool clear = true;
-    inputIndex.visit(p.x - r, p.y - r, p.x + r, p.y + r,
-                     [&](std::uint64_t i) {
-                         const KBulgePoint q = nearestPointOnBulgeSegment(input[i], input[input.nextIndex(i)], p);
-                         clear = distSq(q, p) > minSq;
-                         return clear;
-                     },
-                     stack);
-    return clear;
+    return pointClearWith(input, distance, p, tolerance, [&](double x0, double y0, double x1, double y1, auto &&visitor) {
+        inputIndex.visit(x0, y0, x1, y1, visitor, stack);
+    });
 }
 
 std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, const KBulgePolyline &raw,

@@ -119,15 +119,26 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
     std::vector<std::uint64_t> hits;
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
+    std::vector<std::uint64_t> groups;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> duplicates;
     const std::size_t crossingsBefore = crossings.size();
 
-    auto segment = [&](std::size_t i2, std::size_t j2) {
+    // The second polyline's segments in the order they are searched: the
+    // closing one first, then from the start.
+    const std::size_t count = b.closed ? nb : nb - 1;
+    auto segmentStart = [&](std::size_t k) -> std::size_t { return b.closed ? (k == 0 ? nb - 1 : k - 1) : k; };
+    auto segment = [&](std::size_t i2, std::size_t j2, const KSegmentBounds &bb, bool nearGroups) {
         const KBulgeVertex &b1 = b[i2];
         const KBulgeVertex &b2 = b[j2];
-        const KSegmentBounds bb = bulgeSegmentBounds(b1, b2);
         hits.clear();
-        aIndex.collect(bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, hits, stack);
+        auto take = [&hits](std::uint64_t item) {
+            hits.push_back(item);
+            return true;
+        };
+        if (nearGroups)
+            aIndex.visitInGroups(groups, 0, bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, take);
+        else
+            aIndex.collect(bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, hits, stack);
         for (std::uint64_t i1 : hits) {
             const std::uint64_t j1 = a.nextIndex(i1);
             const KBulgeVertex &a1 = a[i1];
@@ -158,10 +169,35 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
             }
         }
     };
-    if (b.closed)
-        segment(nb - 1, 0);
-    for (std::size_t i = 0; i + 1 < nb; ++i)
-        segment(i, i + 1);
+    // Runs of 16 consecutive segments lie near each other: the first
+    // polyline's index is walked once per run, for the box around the whole
+    // run, and each segment's query looks only at the leaf groups found for
+    // it (the same hits in the same order as a walk of its own).
+    constexpr std::size_t kRun = 16;
+    KSegmentBounds run[kRun];
+    for (std::size_t first = 0; first < count; first += kRun) {
+        const std::size_t last = std::min(count, first + kRun);
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        bool ordered = true;
+        for (std::size_t k = first; k < last; ++k) {
+            const std::size_t i2 = segmentStart(k);
+            const KSegmentBounds &bb = run[k - first] = bulgeSegmentBounds(b[i2], b[b.nextIndex(i2)]);
+            ordered = ordered && bb.minX <= bb.maxX && bb.minY <= bb.maxY;
+            if (k == first) {
+                x0 = bb.minX, y0 = bb.minY, x1 = bb.maxX, y1 = bb.maxY;
+            } else {
+                x0 = std::min(x0, bb.minX), y0 = std::min(y0, bb.minY);
+                x1 = std::max(x1, bb.maxX), y1 = std::max(y1, bb.maxY);
+            }
+        }
+        // A box that is not a number anywhere is searched on its own.
+        if (ordered)
+            aIndex.collectGroups(0, x0 - kPos, y0 - kPos, x1 + kPos, y1 + kPos, groups, stack);
+        for (std::size_t k = first; k < last; ++k) {
+            const std::size_t i2 = segmentStart(k);
+            segment(i2, b.nextIndex(i2), run[k - first], ordered);
+        }
+    }
 
     if (duplicates.empty())
         return;
