@@ -41,6 +41,37 @@ QString KLogContentModel::runLineFormat()
     return QStringLiteral("yyyy-MM-ddThh:mm::ss:zzz");
 }
 
+QDateTime KLogContentModel::parseRunLine(const QString &line)
+{
+    // The lines this program writes ("2025-07-21T14:37::32:123") are read
+    // field by field; the general parser takes a few tens of microseconds a
+    // line, and the file holds a line for every start of the retention period.
+    // Anything else goes to the general parser.
+    static const char pattern[] = "dddd-dd-ddTdd:dd::dd:ddd";
+    constexpr int length = int(sizeof(pattern)) - 1;
+    bool plain = line.size() == length;
+    for (int i = 0; plain && i < length; ++i) {
+        const ushort c = line.at(i).unicode();
+        plain = pattern[i] == 'd' ? (c >= '0' && c <= '9') : c == ushort(pattern[i]);
+    }
+    if (plain) {
+        auto field = [&line](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i)
+                v = v * 10 + (line.at(i).unicode() - '0');
+            return v;
+        };
+        const QDate date(field(0, 4), field(5, 2), field(8, 2));
+        const QTime time(field(11, 2), field(14, 2), field(18, 2), field(21, 3));
+        if (date.isValid() && time.isValid()) {
+            const QDateTime t(date, time);
+            if (t.isValid() && t.date() == date && t.time() == time)
+                return t;
+        }
+    }
+    return QDateTime::fromString(line, runLineFormat());
+}
+
 QString KLogContentModel::runFilePath() const
 {
     return m_dataFolder + QLatin1Char('/') + QLatin1String(kRunFile);
@@ -138,7 +169,7 @@ QList<QDateTime> KLogContentModel::load_helper()
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
-        const QDateTime t = QDateTime::fromString(line, runLineFormat());
+        const QDateTime t = parseRunLine(line);
         if (t.isValid()) {
             result.append(t);
         } else {
@@ -209,7 +240,7 @@ bool KLogContentModel::pruneRunFile(qint64 cutoffSecs)
     while (!current.atEnd()) {
         const QByteArray raw = current.readLine();
         const QString line = QString::fromUtf8(raw).trimmed();
-        const QDateTime t = QDateTime::fromString(line, runLineFormat());
+        const QDateTime t = parseRunLine(line);
         // Lines that do not parse stay where they are.
         if (t.isValid() && t.toSecsSinceEpoch() <= cutoffSecs)
             continue;

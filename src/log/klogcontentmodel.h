@@ -40,6 +40,9 @@ public:
 
     // Format of one line of the run file.
     static QString runLineFormat();
+    // One line of the run file read as a time, as QDateTime::fromString with
+    // runLineFormat() reads it (invalid when it is no such line).
+    static QDateTime parseRunLine(const QString &line);
 
     // Folder of the run file and of the log database for the retention
     // (default: the application folder + "/data", the working directory of

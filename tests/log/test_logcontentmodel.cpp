@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +70,9 @@ private slots:
 
     void runTree();
     void runFileLines();
+    void runLineParse_data();
+    void runLineParse();
+    void runLineParseRandom();
     void treeRoles();
     void duplicatedAndBadLines();
     void firstStart();
@@ -182,6 +186,62 @@ void TestLogContentModel::firstStart()
 
 // Runs old and new, rows of each in the log database; the retention keeps
 // runs younger than the period and removes the others, rows and lines.
+// A line of the run file reads as the general parser reads it, whatever it holds.
+void TestLogContentModel::runLineParse_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("written") << "2025-07-21T14:37::32:123";
+    QTest::newRow("midnight") << "2025-01-01T00:00::00:000";
+    QTest::newRow("last millisecond") << "2024-12-31T23:59::59:999";
+    QTest::newRow("leap day") << "2024-02-29T08:00::00:000";
+    QTest::newRow("no leap day") << "2023-02-29T08:00::00:000";
+    QTest::newRow("month 13") << "2025-13-01T08:00::00:000";
+    QTest::newRow("day 0") << "2025-01-00T08:00::00:000";
+    QTest::newRow("hour 24") << "2025-01-01T24:00::00:000";
+    QTest::newRow("minute 60") << "2025-01-01T10:60::00:000";
+    QTest::newRow("second 60") << "2025-01-01T10:00::60:000";
+    QTest::newRow("year 0") << "0000-01-01T10:00::00:000";
+    QTest::newRow("single colon") << "2025-07-21T14:37:32:123";
+    QTest::newRow("space for T") << "2025-07-21 14:37::32:123";
+    QTest::newRow("two-digit milliseconds") << "2025-07-21T14:37::32:12";
+    QTest::newRow("one more digit") << "2025-07-21T14:37::32:1234";
+    QTest::newRow("letter") << "2025-07-2xT14:37::32:123";
+    QTest::newRow("sign") << "-025-07-21T14:37::32:123";
+    QTest::newRow("wide digits") << QString::fromUtf8("２０２５-07-21T14:37::32:123");
+    QTest::newRow("trailing text") << "2025-07-21T14:37::32:123x";
+    QTest::newRow("empty") << "";
+    QTest::newRow("NUL") << QString(24, QChar(0));
+    QTest::newRow("daylight-saving gap") << "2025-03-30T02:30::00:000";
+}
+
+void TestLogContentModel::runLineParse()
+{
+    QFETCH(QString, line);
+    const QDateTime expected = QDateTime::fromString(line, KLogContentModel::runLineFormat());
+    const QDateTime got = KLogContentModel::parseRunLine(line);
+    QCOMPARE(got.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(got, expected);
+}
+
+// Random lines near the written form: digits and separators swapped at random.
+void TestLogContentModel::runLineParseRandom()
+{
+    QRandomGenerator rng(20251220);
+    const QString alphabet = QStringLiteral("0123456789-T: x");
+    for (int n = 0; n < 5000; ++n) {
+        QString line = QDateTime(QDate(1990 + rng.bounded(80), 1 + rng.bounded(12), 1 + rng.bounded(28)),
+                                 QTime(rng.bounded(24), rng.bounded(60), rng.bounded(60), rng.bounded(1000)))
+                           .toString(KLogContentModel::runLineFormat());
+        const int changes = rng.bounded(3);
+        for (int c = 0; c < changes; ++c)
+            line[rng.bounded(line.size())] = alphabet.at(rng.bounded(alphabet.size()));
+        const QDateTime expected = QDateTime::fromString(line, KLogContentModel::runLineFormat());
+        const QDateTime got = KLogContentModel::parseRunLine(line);
+        QVERIFY2(got.isValid() == expected.isValid() && (!expected.isValid() || got == expected), qPrintable(line));
+    }
+}
+
 void TestLogContentModel::retention_data()
 {
     QTest::addColumn<qint64>("oldAgeSecs");
