@@ -82,10 +82,11 @@ void PartAttributeTrial::run(const bool *stop)
 
 // ---- tester --------------------------------------------------------------------------
 
-KNestAttributeTester::KNestAttributeTester(const KNestItem &part, const KNestItem &sheet, int directions)
+// The number of base directions is fixed at 4; the third argument is taken
+// for the callers' sake and changes nothing.
+KNestAttributeTester::KNestAttributeTester(const KNestItem &part, const KNestItem &sheet, int)
     : m_part(part ? part->clone() : KNestItem())
     , m_sheet(sheet ? sheet->clone() : KNestItem())
-    , m_directions(directions)
 {
 }
 
@@ -163,10 +164,20 @@ bool KNestAttributeTester::ranksBefore(const PartAttributeResult &a, const PartA
 void KNestAttributeTester::startTest(const bool *stop)
 {
     const int n = m_results.size();
+    // The test's progress is the mean of the candidates' fill ratios, a
+    // finished candidate counting 1, both while a trial fills its sheet and
+    // when it ends: a count of finished candidates alone would fall behind
+    // the mean while others are half done, and the shown progress would step
+    // back. A candidate's ratio only ever grows, so the mean never falls.
     QVector<double> progress(n, 0.0);
-    int finished = 0;
     QMutex mutex;
     const double total = n;
+    const auto mean = [&] {
+        double sum = 0.0;
+        for (double p : progress)
+            sum += p;
+        return sum / total;
+    };
     runParallel(n, [&](int i) {
         PartAttributeResult &result = m_results[i];
         if (stopRequested(stop))
@@ -174,12 +185,10 @@ void KNestAttributeTester::startTest(const bool *stop)
         PartAttributeTrial trial(result.attribute, m_part, m_sheet);
         trial.setProgressCallback([&, i](KNestSheet *sheet, double ratio) {
             QMutexLocker lock(&mutex);
-            progress[i] = ratio;
-            double sum = 0.0;
-            for (double p : progress)
-                sum += p;
+            if (ratio > progress[i])
+                progress[i] = std::min(1.0, ratio);
             if (m_callback)
-                m_callback(result.attribute, sheet, sum / total);
+                m_callback(result.attribute, sheet, mean());
         });
         trial.run(stop);
         const KNestItem sheetItem = trial.sheet();
@@ -192,10 +201,8 @@ void KNestAttributeTester::startTest(const bool *stop)
         result.sheet = sheetItem;
         QMutexLocker lock(&mutex);
         progress[i] = 1.0;
-        ++finished;
         if (m_callback)
-            m_callback(result.attribute, sheetItem ? static_cast<KNestSheet *>(sheetItem.data()) : nullptr,
-                       finished / total);
+            m_callback(result.attribute, sheetItem ? static_cast<KNestSheet *>(sheetItem.data()) : nullptr, mean());
     });
     // Stable, so results equal in both keys keep candidate order and the
     // same input always ranks the same way.

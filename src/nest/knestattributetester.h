@@ -87,7 +87,6 @@ private:
     QList<PartAttributeResult> m_results;
     KNestItem m_part;
     KNestItem m_sheet;
-    int m_directions = 4;
 };
 
 // The part in the attribute's form (group built, turned about its centre);

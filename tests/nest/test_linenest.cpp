@@ -144,6 +144,8 @@ private slots:
     void ranking_data();
     void ranking();
     void testerFillsEachCandidate();
+    void testerProgressNeverStepsBack_data();
+    void testerProgressNeverStepsBack();
     void testerStoppedBeforeStart();
     void testerWithoutPartOrSheet();
     void trialOfAFormThatDoesNotFit();
@@ -295,6 +297,45 @@ void TestLineNest::testerFillsEachCandidate()
         const NestTest::SheetCheck c = NestTest::checkSheet(*s, -1, -1);
         QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     }
+}
+
+void TestLineNest::testerProgressNeverStepsBack_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("calling thread alone") << 0 << 1;
+    QTest::newRow("two threads") << 2 << 3;
+    QTest::newRow("eight threads") << 8 << 3;
+}
+
+void TestLineNest::testerProgressNeverStepsBack()
+{
+    // Candidates fill their sheets side by side; the progress the fill
+    // command shows is what the callback reports, and it only goes forward.
+    QFETCH(int, threads);
+    QFETCH(int, runs);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(threads);
+    QString fault;
+    for (int run = 0; run < runs && fault.isEmpty(); ++run) {
+        KNestAttributeTester tester(part("L", lShape(20)), sheet("v", 160, 120), 4);
+        tester.buildAttributes();
+        QList<double> seen;
+        tester.setCallback([&](const PartAttribute &, KNestSheet *, double progress) { seen.append(progress); });
+        bool stop = false;
+        tester.startTest(&stop);
+        if (seen.size() <= tester.results().size())
+            fault = QString("run %1: only %2 reports").arg(run).arg(seen.size());
+        for (int i = 1; i < seen.size() && fault.isEmpty(); ++i)
+            if (!(seen.at(i) >= seen.at(i - 1)))
+                fault = QString("run %1: report %2 went from %3 back to %4")
+                            .arg(run).arg(i).arg(seen.at(i - 1), 0, 'g', 17).arg(seen.at(i), 0, 'g', 17);
+        if (fault.isEmpty() && !seen.isEmpty() && seen.last() != 1.0)
+            fault = QString("run %1: ends at %2").arg(run).arg(seen.last(), 0, 'g', 17);
+    }
+    pool->setMaxThreadCount(before);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestLineNest::testerStoppedBeforeStart()
