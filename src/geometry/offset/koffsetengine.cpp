@@ -190,8 +190,6 @@ KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline)
 void dropMicroLoops(KBulgePolyline &p)
 {
     std::vector<KBulgeVertex> &v = p.vertices;
-    if (v.size() < 3)
-        return;
     const double limit = KOffsetTolerance::ClosedSliceLength;
     const double limitSq = limit * limit;
     // A loop from vertex i runs at least its first two chords. Most first
@@ -199,16 +197,25 @@ void dropMicroLoops(KBulgePolyline &p)
     // are followed by a chord clearly longer than it: neither needs a square
     // root. The margin keeps the rounding of the squares out of the decision.
     const double clearlyOverSq = 1.0001 * limitSq;
-    double first = KBulgeMath::distSq(v[0], v[1]);
-    for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-        const double second = KBulgeMath::distSq(v[i + 1], v[i + 2]);
-        if (!(first <= limitSq) || !(second <= clearlyOverSq)) {
-            first = second;
-            continue;
+    std::size_t i = 0;
+    while (i + 2 < v.size()) {
+        {
+            // The next vertex whose first two chords leave room for a loop,
+            // in a walk that touches nothing.
+            const KBulgeVertex *d = v.data();
+            const std::size_t end = v.size() - 2;
+            double first = KBulgeMath::distSq(d[i], d[i + 1]);
+            for (; i < end; ++i) {
+                const double second = KBulgeMath::distSq(d[i + 1], d[i + 2]);
+                if (first <= limitSq && second <= clearlyOverSq)
+                    break;
+                first = second;
+            }
+            if (i == end)
+                return;
         }
         // Chords bound the path length from below: the walk ends once they
         // pass the limit, and only a candidate loop is measured exactly.
-        bool erased = false;
         double chords = 0.0;
         for (std::size_t j = i + 1; j < v.size(); ++j) {
             chords += std::sqrt(KBulgeMath::distSq(v[j - 1], v[j]));
@@ -221,15 +228,11 @@ void dropMicroLoops(KBulgePolyline &p)
                 if (length <= limit) {
                     v[i].bulge = v[j].bulge;
                     v.erase(v.begin() + std::ptrdiff_t(i) + 1, v.begin() + std::ptrdiff_t(j) + 1);
-                    erased = true;
                 }
                 break;
             }
         }
-        if (!erased)
-            first = second;
-        else if (i + 2 < v.size())
-            first = KBulgeMath::distSq(v[i + 1], v[i + 2]);
+        ++i;
     }
 }
 
