@@ -66,7 +66,9 @@ QString disagreement(const KBulgePolyline &p, double distance)
         return QStringLiteral("cleaning changes the input, the scan saw nothing to clean");
     if (scan.overHalfTurn != hasArcsOverHalfTurn(p))
         return QStringLiteral("overHalfTurn %1, hasArcsOverHalfTurn %2").arg(scan.overHalfTurn).arg(!scan.overHalfTurn);
-    if (!scan.needsCleaning && !scan.mayRetrace && hasRetrace(p))
+    if (!p.closed && scan.mayRetrace)
+        return QStringLiteral("an open run looked at for spikes");
+    if (p.closed && !scan.needsCleaning && !scan.mayRetrace && hasRetrace(p))
         return QStringLiteral("hasRetrace finds a retrace the scan missed");
     return {};
 }
@@ -346,7 +348,7 @@ void TestOffsetScan::scanFlags_data()
         << Vertices{{5, 12}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 14}} << true << 1.0 << true << false
         << false << true;
     QTest::newRow("open spike") << Vertices{{0, 0}, {10, 0}, {4, 0}} << false << 1.0 << true << false << false
-                                << true;
+                                << false;
     QTest::newRow("closed, three vertices on a line") << Vertices{{0, 0}, {10, 0}, {5, 0}} << true << 1.0 << true
                                                       << false << false << true;
     QTest::newRow("closed, two vertices") << Vertices{{0, 0}, {10, 0}} << true << 1.0 << true << false << false
@@ -356,16 +358,19 @@ void TestOffsetScan::scanFlags_data()
         << true;
     QTest::newRow("sharp corner that does not turn back")
         << Vertices{{0, 0}, {10, 0}, {0, 1}, {-5, 5}} << true << 1.0 << true << false << false << false;
-    // Back along the line within the position precision (1e-5 off it at
-    // 10 mm), the scan's wider band round it, and beyond.
-    QTest::newRow("back a hair off the line") << Vertices{{0, 0}, {10, 0}, {4, 5e-6}} << false << 1.0 << true
-                                              << false << false << true;
-    QTest::newRow("back just off the line") << Vertices{{0, 0}, {10, 0}, {4, 1.5e-5}} << false << 1.0 << true
+    // A sliver of a triangle that runs back along its long side within the
+    // position precision (1e-5 off it at 10 mm), within the scan's wider
+    // band round it, and beyond.
+    QTest::newRow("back a hair off the line") << Vertices{{0, 0}, {10, 0}, {4, 5e-6}} << true << 1.0 << true << false
+                                              << false << true;
+    QTest::newRow("back just off the line") << Vertices{{0, 0}, {10, 0}, {4, 1.5e-5}} << true << 1.0 << true
                                             << false << false << true;
-    QTest::newRow("back beside the line") << Vertices{{0, 0}, {10, 0}, {4, 3e-5}} << false << 1.0 << true << false
+    QTest::newRow("back beside the line") << Vertices{{0, 0}, {10, 0}, {4, 3e-5}} << true << 1.0 << true << false
                                           << false << false;
     QTest::newRow("back along the line at huge coordinates")
-        << Vertices{{-9e8, 9e8}, {9e8, 9e8}, {-3e8, 9e8 + 1e-7}} << false << 1.0 << true << false << false << true;
+        << Vertices{{-9e8, 9e8}, {9e8, 9e8}, {-3e8, 9e8 + 1e-7}} << true << 1.0 << true << false << false << true;
+    QTest::newRow("open run turning back") << Vertices{{0, 0}, {10, 0}, {4, 5e-6}} << false << 1.0 << true << false
+                                           << false << false;
     QTest::newRow("arcs of opposite turns") << Vertices{{0, 0, 0.3}, {10, 0, -0.3}, {20, 0}, {10, -10}} << true
                                             << 1.0 << true << false << false << true;
     QTest::newRow("line then arc back along it") << Vertices{{0, 0}, {10, 0, 0.5}, {4, 0}, {4, -5}, {0, -5}} << true << 1.0
@@ -401,21 +406,23 @@ void TestOffsetScan::scanFlags()
 void TestOffsetScan::randomScanMissesNothing()
 {
     std::mt19937 rng(20261220);
-    int flaggedRetraces = 0, retraces = 0;
+    int retraces = 0, looks = 0, clean = 0;
     for (int round = 0; round < 40000; ++round) {
         const KBulgePolyline p = randomInput(rng, true);
         const double d = randomDistance(rng, true);
         const QString why = disagreement(p, d);
         QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("round %1: %2\n%3").arg(round).arg(why, describe(p))));
-        if (isOffsetInputUsable(p, d)) {
-            flaggedRetraces += scanOffsetInput(p, d).mayRetrace ? 1 : 0;
+        const KOffsetInputScan scan = scanOffsetInput(p, d);
+        if (scan.usable && p.closed && !scan.needsCleaning) {
+            ++clean;
+            looks += scan.mayRetrace ? 1 : 0;
             retraces += hasRetrace(p) ? 1 : 0;
         }
     }
-    // The generator makes real spikes, and the scan lets most input through
-    // without the full look.
-    QVERIFY(retraces > 1000);
-    QVERIFY(flaggedRetraces >= retraces);
+    // The generator makes real spikes on clean contours, and the scan lets
+    // some of the contours through without the full look.
+    QVERIFY(retraces > 500);
+    QVERIFY(looks < clean);
 }
 
 void TestOffsetScan::skippedPreparationsOffsetAlike()

@@ -122,7 +122,9 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
         return across * across < lineBand * uu;
     };
 
-    bool turn = false;
+    // Only a closed contour gets the look for spikes; an open run is done
+    // with corners from the start.
+    bool turn = false, settled = !closed;
     point(v[0]);
     if (n == 1) {
         repeated = unsigned(v[0].bulge != 0.0); // a lone vertex starts no segment
@@ -136,8 +138,8 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
             segment(b);
             repeated |= onPrevious(ux, uy);
             const double wx = c.x - b.x, wy = c.y - b.y, ww = wx * wx + wy * wy;
-            if (!turn)
-                turn = turnsBack(v[i - 1], b, ux, uy, uu, wx, wy, ww);
+            if (!settled)
+                settled = turn = turnsBack(v[i - 1], b, ux, uy, uu, wx, wy, ww);
             ux = wx;
             uy = wy;
             uu = ww;
@@ -149,7 +151,7 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
             segment(last);
             const double wx = v[0].x - last.x, wy = v[0].y - last.y, ww = wx * wx + wy * wy;
             repeated |= onPrevious(wx, wy);
-            if (n >= 3 && !turn) {
+            if (n >= 3 && !settled) {
                 const double zx = v[1].x - v[0].x, zy = v[1].y - v[0].y, zz = zx * zx + zy * zy;
                 turn = turnsBack(v[n - 2], last, ux, uy, uu, wx, wy, ww)
                        || turnsBack(last, v[0], wx, wy, ww, zx, zy, zz);

@@ -49,9 +49,10 @@ KBulgePolyline cleanOffsetInput(const KBulgePolyline &polyline);
 // the other flags hold only for usable input and never miss what their full
 // look would find: needsCleaning is set whenever cleanOffsetInput would
 // change the polyline, overHalfTurn exactly when hasArcsOverHalfTurn holds,
-// and on input that needs no cleaning mayRetrace whenever hasRetrace holds
-// (a corner where two lines run back along each other, or two arcs meet
-// with opposite turns).
+// and on a closed polyline that needs no cleaning mayRetrace whenever
+// hasRetrace holds (a corner where two lines run back along each other, or
+// two arcs meet with opposite turns); an open one is not looked at for
+// spikes (mayRetrace false).
 struct KOffsetInputScan
 {
     bool usable = false;
