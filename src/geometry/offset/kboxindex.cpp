@@ -46,6 +46,64 @@ inline std::uint32_t gridCell(double scaled)
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
 }
 
+#ifdef __SSE2__
+// hilbertIndex of four cells at once, the same steps on four 32-bit lanes.
+void hilbertIndex4(const std::uint32_t *xs, const std::uint32_t *ys, std::uint32_t *out)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(xs));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(ys));
+    const __m128i ffff = _mm_set1_epi32(0xFFFF);
+#define XOR _mm_xor_si128
+#define AND _mm_and_si128
+#define OR _mm_or_si128
+#define SR(v, n) _mm_srli_epi32(v, n)
+#define SL(v, n) _mm_slli_epi32(v, n)
+    __m128i a = XOR(x, y);
+    __m128i b = XOR(ffff, a);
+    __m128i c = XOR(ffff, OR(x, y));
+    __m128i d = AND(x, XOR(y, ffff));
+    __m128i A = OR(a, SR(b, 1));
+    __m128i B = XOR(SR(a, 1), a);
+    __m128i C = XOR(XOR(SR(c, 1), AND(b, SR(d, 1))), c);
+    __m128i D = XOR(XOR(AND(a, SR(c, 1)), SR(d, 1)), d);
+    a = A; b = B; c = C; d = D;
+    A = XOR(AND(a, SR(a, 2)), AND(b, SR(b, 2)));
+    B = XOR(AND(a, SR(b, 2)), AND(b, SR(XOR(a, b), 2)));
+    C = XOR(C, XOR(AND(a, SR(c, 2)), AND(b, SR(d, 2))));
+    D = XOR(D, XOR(AND(b, SR(c, 2)), AND(XOR(a, b), SR(d, 2))));
+    a = A; b = B; c = C; d = D;
+    A = XOR(AND(a, SR(a, 4)), AND(b, SR(b, 4)));
+    B = XOR(AND(a, SR(b, 4)), AND(b, SR(XOR(a, b), 4)));
+    C = XOR(C, XOR(AND(a, SR(c, 4)), AND(b, SR(d, 4))));
+    D = XOR(D, XOR(AND(b, SR(c, 4)), AND(XOR(a, b), SR(d, 4))));
+    a = A; b = B; c = C; d = D;
+    C = XOR(C, XOR(AND(a, SR(c, 8)), AND(b, SR(d, 8))));
+    D = XOR(D, XOR(AND(b, SR(c, 8)), AND(XOR(a, b), SR(d, 8))));
+    a = XOR(C, SR(C, 1));
+    b = XOR(D, SR(D, 1));
+    __m128i i0 = XOR(x, y);
+    __m128i i1 = OR(b, XOR(ffff, OR(i0, a)));
+    auto interleave = [](__m128i v) {
+        v = AND(OR(v, SL(v, 8)), _mm_set1_epi32(0x00FF00FF));
+        v = AND(OR(v, SL(v, 4)), _mm_set1_epi32(0x0F0F0F0F));
+        v = AND(OR(v, SL(v, 2)), _mm_set1_epi32(0x33333333));
+        v = AND(OR(v, SL(v, 1)), _mm_set1_epi32(0x55555555));
+        return v;
+    };
+    i0 = interleave(i0);
+    i1 = interleave(i1);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), OR(SL(i1, 1), i0));
+}
+#undef XOR
+#undef AND
+#undef OR
+#undef SR
+#undef SL
+#endif
+
+// Fewer keys than this are sorted by comparisons.
+constexpr std::uint64_t kSmallSort = 128;
+
 // Sorts the keys by their upper 32 bits (the Hilbert value), stably: LSD radix
 // with byte digits, skipping digits that all keys share. The counts of all
 // four digits are taken in one pass over the keys.
@@ -109,13 +167,23 @@ void KBoxIndex::finish()
     std::uint64_t *spare = keys + itemCount;
     if (extent > 0.0) {
         const double scale = 65535.0 / extent;
-        for (std::uint64_t i = 0; i < itemCount; ++i) {
-            const double *box = b + 4 * i;
-            const double cx = (box[0] + box[2]) / 2.0;
-            const double cy = (box[1] + box[3]) / 2.0;
-            const std::uint64_t value = hilbertIndex(gridCell((cx - minX) * scale), gridCell((cy - minY) * scale));
-            keys[i] = (value << 32) | i;
+        auto cellX = [&](std::uint64_t i) { return gridCell(((b[4 * i] + b[4 * i + 2]) / 2.0 - minX) * scale); };
+        auto cellY = [&](std::uint64_t i) { return gridCell(((b[4 * i + 1] + b[4 * i + 3]) / 2.0 - minY) * scale); };
+        std::uint64_t i = 0;
+#ifdef __SSE2__
+        for (; i + 4 <= itemCount; i += 4) {
+            std::uint32_t xs[4], ys[4], values[4];
+            for (int k = 0; k < 4; ++k) {
+                xs[k] = cellX(i + std::uint64_t(k));
+                ys[k] = cellY(i + std::uint64_t(k));
+            }
+            hilbertIndex4(xs, ys, values);
+            for (int k = 0; k < 4; ++k)
+                keys[i + std::uint64_t(k)] = (std::uint64_t(values[k]) << 32) | (i + std::uint64_t(k));
         }
+#endif
+        for (; i < itemCount; ++i)
+            keys[i] = (std::uint64_t(hilbertIndex(cellX(i), cellY(i))) << 32) | i;
     } else {
         // All centres in one cell (or an extent that is not a number).
         const std::uint64_t value = hilbertIndex(0, 0);
