@@ -163,6 +163,11 @@ int main(int argc, char *argv[])
     const double bt = median(bareTime), bm = median(bareMemory);
     std::printf("median: interface %.3f s %.1f MB; bare window %.3f s %.1f MB\n", t, m, bt, bm);
     std::printf("interface / bare window: time %.2f, memory %.2f\n", t / bt, m / bm);
+    // The fastest round of each: the least disturbed by other work on the machine.
+    const double bestFull = *std::min_element(fullTime.begin(), fullTime.end());
+    const double bestBare = *std::min_element(bareTime.begin(), bareTime.end());
+    std::printf("fastest round: interface %.3f s, bare window %.3f s (ratio %.2f)\n", bestFull, bestBare,
+                bestFull / bestBare);
     std::printf("goal %.2f s and %.0f MB: time %.0f %% of goal, memory %.0f %% of goal -> %s\n", kGoalSeconds,
                 kGoalMegabytes, 100 * t / kGoalSeconds, 100 * m / kGoalMegabytes,
                 t < kGoalSeconds && m < kGoalMegabytes ? "met" : "NOT met");
