@@ -32,16 +32,20 @@ constexpr std::size_t capacity = 4096;
 // main thread wins, calls from other threads are ignored.
 void takeOnMainThread();
 
-struct Cursor
-{
-    bool started = false;
-    quint64 noted = 0;
-    quint64 foreign = 0;
-};
+class Cursor;
 
 // The entities noted since the cursor (in changed, possibly repeated),
 // true when they are all that changed; false when that is unknown. Moves
 // the cursor to now either way.
 bool changesSince(Cursor &cursor, std::vector<const KEntity *> &changed);
+
+// A reader's place in the journal; only changesSince moves it.
+class Cursor
+{
+    friend bool changesSince(Cursor &cursor, std::vector<const KEntity *> &changed);
+    bool started = false;
+    quint64 noted = 0;
+    quint64 foreign = 0;
+};
 
 } // namespace KEntityStateJournal
