@@ -294,6 +294,14 @@ void TestOffsetScan::scanFlags_data()
     QTest::newRow("vertex just beyond the position precision")
         << Vertices{{0, 0}, {10, 0}, {10 + 2e-5, 0}, {10, 10}, {0, 10}} << true << 1.0 << true << false << false
         << false;
+    QTest::newRow("step between one and two position precisions")
+        << Vertices{{0, 0}, {10, 0}, {10 + 1.2e-5, 0}, {10, 10}, {0, 10}} << true << 1.0 << true << false << false
+        << false;
+    QTest::newRow("diagonal step within twice the position precision")
+        << Vertices{{0, 0}, {10, 0}, {10 + 1.1e-5, 5e-6}, {10, 10}, {0, 10}} << true << 1.0 << true << false << false
+        << false;
+    QTest::newRow("closing step within twice the position precision")
+        << Vertices{{0, 0}, {10, 0}, {10, 10}, {-1.5e-5, 0}} << true << 1.0 << true << false << false << true;
     QTest::newRow("closed, last vertex on the first")
         << Vertices{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << true << 1.0 << true << true << false << false;
     QTest::newRow("open, last vertex on the first") << Vertices{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}} << false
@@ -325,11 +333,22 @@ void TestOffsetScan::scanFlags_data()
         << Vertices{{-1e9, -1e9}, {1e9, -1e9}, {1e9, 1e9}, {-1e9, 1e9}} << true << 1e9 << true << false << false
         << false;
 
+    QTest::newRow("coordinates in range, their sum beyond it")
+        << Vertices{{6e8, 6e8}, {-6e8, 6e8}, {-6e8, -6e8}, {6e8, -6e8}} << true << 1.0 << true << false << false
+        << false;
+    QTest::newRow("coordinates at the range with a NaN bulge")
+        << Vertices{{1e9, 1e9}, {-1e9, 1e9, kNaN}, {-1e9, -1e9}} << true << 1.0 << false << false << false << false;
+
     // Arcs over half a turn.
     QTest::newRow("half turn exactly") << Vertices{{0, 0, 1.0}, {10, 0}, {10, 10}, {0, 10}} << true << 1.0 << true
                                        << false << false << false;
     QTest::newRow("just over half a turn") << Vertices{{0, 0, 1.0000001}, {10, 0}, {10, 10}, {0, 10}} << true << 1.0
                                            << true << false << true << false;
+    QTest::newRow("half turns both ways") << Vertices{{0, 0, -1.0}, {10, 0}, {10, 10, 1.0}, {0, 10}} << true << 1.0
+                                          << true << false << false << false;
+    QTest::newRow("half turns and one just over")
+        << Vertices{{0, 0, -1.0}, {10, 0}, {10, 10, 1.0}, {0, 10, -1.0000001}} << true << 1.0 << true << false << true
+        << true;
     QTest::newRow("closing arc over half a turn") << Vertices{{0, 0}, {10, 0}, {10, 10, -3.0}} << true << 1.0
                                                   << true << false << true << false;
     QTest::newRow("open, last vertex's bulge over half a turn")

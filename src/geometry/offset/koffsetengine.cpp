@@ -87,30 +87,25 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
     const bool closed = polyline.closed;
     const double e = KOffsetTolerance::Position;
 
-    // Each test sets a flag without a branch; flags are whole numbers, so
-    // that no chain of floating-point results runs from vertex to vertex.
-    // !(|x| <= limit) is also true for NaN.
-    const double largest = std::numeric_limits<double>::max();
-    unsigned refused = 0, repeated = 0, overHalf = 0;
-    auto point = [&](const KBulgeVertex &a) {
-        refused |= unsigned(!(std::abs(a.x) <= limit)) | unsigned(!(std::abs(a.y) <= limit));
-    };
-    auto segment = [&](const KBulgeVertex &a) {
-        const double b = std::abs(a.bulge);
-        refused |= unsigned(!(b <= largest));
-        overHalf |= unsigned(b > 1.0);
-    };
-    // The step u from a vertex to the next one lies within the position
-    // precision in both coordinates.
-    auto onPrevious = [e](double ux, double uy) { return unsigned(std::abs(ux) < e) & unsigned(std::abs(uy) < e); };
+    // The walk only tells common input from the rest, with one cheap test
+    // per value and no branch: a vertex whose |x| + |y| stays within the
+    // range has both coordinates in it, a bulge of at most 1 is finite and
+    // no more than half a turn, and a step of length 2e or more cannot lie
+    // within e in both coordinates. Whatever fails one of these (NaN
+    // included) gets the exact test afterwards. The flags are whole
+    // numbers, so that no chain of floating-point results runs from vertex
+    // to vertex.
+    unsigned unusual = 0, near = 0, repeated = 0;
+    auto point = [&](const KBulgeVertex &a) { unusual |= unsigned(!(std::abs(a.x) + std::abs(a.y) <= limit)); };
+    auto segment = [&](const KBulgeVertex &a) { unusual |= unsigned(!(std::abs(a.bulge) <= 1.0)); };
+    const double twiceSq = 4.0 * e * e; // (2e)^2
     // A corner a -> b -> c (u = b - a, w = c - b, uu and ww their squares)
     // where hasRetrace may find the path turning straight back: two lines
     // where c lies back along a -> b within the position precision of its
     // line (hasRetrace's own test, on squares and with room for the rounding
     // of either form), or two arcs of opposite turns.
-    const double lineBand = 4.0 * e * e; // (2e)^2
-    auto turnsBack = [lineBand](const KBulgeVertex &a, const KBulgeVertex &b, double ux, double uy, double uu,
-                                double wx, double wy, double ww) {
+    auto turnsBack = [twiceSq](const KBulgeVertex &a, const KBulgeVertex &b, double ux, double uy, double uu,
+                               double wx, double wy, double ww) {
         const bool firstStraight = KBulgeMath::isStraight(a);
         if (firstStraight != KBulgeMath::isStraight(b))
             return false;
@@ -119,7 +114,7 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
         if (!(ux * wx + uy * wy < 1e-12 * (uu + ww)))
             return false;
         const double across = ux * wy - uy * wx;
-        return across * across < lineBand * uu;
+        return across * across < twiceSq * uu;
     };
 
     // Only a closed contour gets the look for spikes; an open run is done
@@ -136,7 +131,7 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
             const KBulgeVertex &b = v[i], &c = v[i + 1];
             point(b);
             segment(b);
-            repeated |= onPrevious(ux, uy);
+            near |= unsigned(uu < twiceSq);
             const double wx = c.x - b.x, wy = c.y - b.y, ww = wx * wx + wy * wy;
             if (!settled)
                 settled = turn = turnsBack(v[i - 1], b, ux, uy, uu, wx, wy, ww);
@@ -146,11 +141,11 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
         }
         const KBulgeVertex &last = v[n - 1];
         point(last);
-        repeated |= onPrevious(ux, uy);
+        near |= unsigned(uu < twiceSq);
         if (closed) {
             segment(last);
             const double wx = v[0].x - last.x, wy = v[0].y - last.y, ww = wx * wx + wy * wy;
-            repeated |= onPrevious(wx, wy);
+            near |= unsigned(ww < twiceSq);
             if (n >= 3 && !settled) {
                 const double zx = v[1].x - v[0].x, zy = v[1].y - v[0].y, zz = zx * zx + zy * zy;
                 turn = turnsBack(v[n - 2], last, ux, uy, uu, wx, wy, ww)
@@ -160,9 +155,22 @@ KOffsetInputScan scanOffsetInput(const KBulgePolyline &polyline, double distance
             repeated |= unsigned(last.bulge != 0.0); // the last vertex of an open run starts no segment
         }
     }
-    scan.usable = refused == 0;
+    bool overHalf = false;
+    if (unusual) {
+        if (!isOffsetInputUsable(polyline, distance))
+            return scan;
+        overHalf = hasArcsOverHalfTurn(polyline);
+    }
+    if (near && !repeated) {
+        // A vertex on the one before it, the closing step included.
+        for (std::size_t i = 1; i < n && !repeated; ++i)
+            repeated = unsigned(KBulgeMath::fuzzyEqual(v[i], v[i - 1], e));
+        if (closed && !repeated)
+            repeated = unsigned(KBulgeMath::fuzzyEqual(v[n - 1], v[0], e));
+    }
+    scan.usable = true;
     scan.needsCleaning = repeated != 0;
-    scan.overHalfTurn = overHalf != 0;
+    scan.overHalfTurn = overHalf;
     scan.mayRetrace = turn;
     return scan;
 }
