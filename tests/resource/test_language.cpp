@@ -196,6 +196,27 @@ class TestLanguage : public QObject
         return out;
     }
 
+    // For the configuration tool, shows each page of its list in turn and
+    // calls visit(page) with it shown; then the page shown before comes back.
+    // Other windows: nothing.
+    template <typename Visit>
+    void forEachConfigPage(QQuickWindow *w, Visit visit)
+    {
+        if (w->objectName() != QLatin1String("ConfigDialog"))
+            return;
+        KUserSetting *s = KUserSetting::instance();
+        const QString was = s->configCurrentTab();
+        for (const QVariant &v : w->property("pageList").toList()) {
+            const QString page = v.toString();
+            if (page.startsWith(QLatin1Char('#')))
+                continue;
+            s->setConfigCurrentTab(page);
+            QCoreApplication::processEvents();
+            visit(page);
+        }
+        s->setConfigCurrentTab(was);
+    }
+
     // Every view of a window: each page of its tab bars, and for the
     // configuration tool each page of its list.
     QStringList chineseInEveryView(QQuickWindow *w)
@@ -215,19 +236,7 @@ class TestLanguage : public QObject
             }
             bar->setProperty("currentIndex", was);
         }
-        if (w->objectName() == QLatin1String("ConfigDialog")) {
-            KUserSetting *s = KUserSetting::instance();
-            const QString was = s->configCurrentTab();
-            for (const QVariant &v : w->property("pageList").toList()) {
-                const QString page = v.toString();
-                if (page.startsWith(QLatin1Char('#')))
-                    continue;
-                s->setConfigCurrentTab(page);
-                QCoreApplication::processEvents();
-                found += chineseTexts(w);
-            }
-            s->setConfigCurrentTab(was);
-        }
+        forEachConfigPage(w, [&](const QString &) { found += chineseTexts(w); });
         found.removeDuplicates();
         return found;
     }
@@ -250,22 +259,12 @@ class TestLanguage : public QObject
     {
         QStringList found;
         cutButtons(w->contentItem(), found);
-        if (w->objectName() == QLatin1String("ConfigDialog")) {
-            KUserSetting *s = KUserSetting::instance();
-            const QString was = s->configCurrentTab();
-            for (const QVariant &v : w->property("pageList").toList()) {
-                const QString page = v.toString();
-                if (page.startsWith(QLatin1Char('#')))
-                    continue;
-                s->setConfigCurrentTab(page);
-                QCoreApplication::processEvents();
-                QStringList onPage;
-                cutButtons(w->contentItem(), onPage);
-                for (const QString &b : onPage)
-                    found << page + QStringLiteral(": ") + b;
-            }
-            s->setConfigCurrentTab(was);
-        }
+        forEachConfigPage(w, [&](const QString &page) {
+            QStringList onPage;
+            cutButtons(w->contentItem(), onPage);
+            for (const QString &b : onPage)
+                found << page + QStringLiteral(": ") + b;
+        });
         found.removeDuplicates();
         return found;
     }
