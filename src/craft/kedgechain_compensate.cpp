@@ -296,6 +296,11 @@ bool pointsMayMeet(const KGeoLinestring &points)
     sides.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
+        // A point that is no number cannot be placed: count it as meeting
+        // (the rings are then tested against the contour), and keep it out
+        // of the sort, whose order it would break.
+        if (!std::isfinite(ax + ay + bx + by))
+            return true;
         sides[i] = {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
     }
     std::sort(sides.begin(), sides.end(), [](const Side &a, const Side &b) { return a.minX < b.minX; });

@@ -64,7 +64,10 @@ KEntity::KEntity()
 {
 }
 
-KEntity::~KEntity() = default;
+// A view's item table knows its entities by their addresses: the end of an
+// entity is noted, so that another entity made later at the same address is
+// read afresh.
+KEntity::~KEntity() { noteDrawnStateChange(); }
 
 void KEntity::setExtents(double x0, double y0, double x1, double y1)
 {

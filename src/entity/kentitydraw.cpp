@@ -365,7 +365,7 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
                 path = mergeShortEdges(path, tol);
             const QPolygonF polygon = path.toPolygon(tol);
             KEntityDrawCache::Overlay overlay;
-            drawPathPiece(polygon, path, painter, view, *this, keepSampled && !useCache ? &overlay : nullptr);
+            drawPathPiece(polygon, path, painter, view, *this, keepSampled ? &overlay : nullptr);
             if (useCache) {
                 drawCache.contourPaths[level] = path;
                 drawCache.contourPolygons[level] = polygon;
@@ -404,7 +404,7 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
         const QList<KCutPath> runs = h.splitByKind();
         QList<QPolygonF> polygons;
         polygons.reserve(runs.size());
-        const bool noting = keepSampled && !useCache;
+        const bool noting = keepSampled;
         QList<KEntityDrawCache::Overlay> overlays;
         for (const KCutPath &run : runs) {
             polygons.append(run.toPolygon(tol));

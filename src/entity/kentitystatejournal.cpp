@@ -22,7 +22,13 @@ struct Journal
     // Counts the foreign changes seen by readers.
     quint64 foreignEpoch = 0;
 };
-Journal g_journal;
+// Never destroyed: entities that outlive the program's other objects still
+// note their end here.
+Journal &journal()
+{
+    static Journal *const j = new Journal;
+    return *j;
+}
 
 } // namespace
 
@@ -32,7 +38,7 @@ void KEntity::noteDrawnStateChange() const
         g_foreignChange.store(true, std::memory_order_release);
         return;
     }
-    Journal &j = g_journal;
+    Journal &j = journal();
     if (j.entries.size() >= KEntityStateJournal::capacity) {
         // At the bound the older half goes: a reader that has not read
         // those is told "unknown", one that kept up does not notice.
@@ -59,7 +65,7 @@ void takeOnMainThread()
 
 bool changesSince(Cursor &cursor, std::vector<const KEntity *> &changed)
 {
-    Journal &j = g_journal;
+    Journal &j = journal();
     changed.clear();
     if (g_foreignChange.load(std::memory_order_relaxed) && g_foreignChange.exchange(false, std::memory_order_acquire))
         ++j.foreignEpoch;

@@ -3,7 +3,8 @@
 // The journal of state-word changes the drawing views keep their walk
 // tables by. A change of the drawn bits of an entity's state word
 // (KEntity::DrawnStateBits: layer, selection, cut done, closed, order
-// pending, cut enabled) made through setState or setStateWord is noted here:
+// pending, cut enabled) made through setState or setStateWord, and the end
+// of an entity, are noted here:
 // on the thread that took the journal (the program's main thread, where the
 // drawings are edited) the entity's address is noted in order, up to a
 // bound; on any other thread only the fact that some entity changed.

@@ -521,7 +521,6 @@ struct Pattern
     QString source;
     QRegularExpression re;
     QVector<int> order; // the place number of each capture, in capture order
-    int places = 0;     // the highest place number
 };
 
 const QVector<Pattern> &compiledPatterns()
@@ -540,7 +539,6 @@ const QVector<Pattern> &compiledPatterns()
                 re += QRegularExpression::escape(pattern.source.mid(at, m.capturedStart() - at));
                 re += QStringLiteral("(.+?)");
                 pattern.order << m.captured(1).toInt();
-                pattern.places = std::max(pattern.places, pattern.order.last());
                 at = m.capturedEnd();
             }
             re += QRegularExpression::escape(pattern.source.mid(at)) + QStringLiteral("$");
@@ -580,22 +578,24 @@ bool lookup(const QString &text, QString *out)
     return true;
 }
 
-// The translation with its places %1 ... %n filled, all in one pass, so an
-// argument holding "%2" stays as it is.
-QString filled(const QString &t, const QVector<QString> &a, int n)
+// The translation with its places %1 ... %9 filled by their numbers, all in
+// one pass, so an argument holding "%2" stays as it is and a translation that
+// leaves a place out or takes them in another order still gets each argument
+// in its own place. a holds the arguments at their place numbers.
+QString filled(const QString &t, const QVector<QString> &a)
 {
-    switch (n) {
-    case 1: return t.arg(a[1]);
-    case 2: return t.arg(a[1], a[2]);
-    case 3: return t.arg(a[1], a[2], a[3]);
-    case 4: return t.arg(a[1], a[2], a[3], a[4]);
-    case 5: return t.arg(a[1], a[2], a[3], a[4], a[5]);
-    case 6: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6]);
-    case 7: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    case 8: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-    case 9: return t.arg(a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-    default: return t;
+    QString out;
+    out.reserve(t.size());
+    for (int i = 0; i < t.size(); ++i) {
+        const int place = t.at(i) == QLatin1Char('%') && i + 1 < t.size() ? t.at(i + 1).digitValue() : -1;
+        if (place >= 1 && place <= 9) {
+            out += a.value(place);
+            ++i;
+        } else {
+            out += t.at(i);
+        }
     }
+    return out;
 }
 
 QString shown(const QString &text, int depth);
@@ -614,7 +614,7 @@ bool byPattern(const QString &text, int depth, QString *out)
         QVector<QString> args(10);
         for (int i = 0; i < p.order.size(); ++i)
             args[p.order.at(i)] = shown(m.captured(i + 1), depth + 1);
-        *out = spliced(text, core, filled(t, args, p.places));
+        *out = spliced(text, core, filled(t, args));
         return true;
     }
     return false;
@@ -720,7 +720,7 @@ public:
     {
         if (m_translations == Unknown)
             m_translations = anyTranslation() ? With : Without;
-        if (m_translations == Without)
+        if (m_translations == Without || !hasChinese(text))
             return text;
         // A pasted file or a flood is looked up whole only and kept nowhere.
         if (text.size() > PieceLimit)

@@ -169,12 +169,23 @@ void ItemTable::clear()
     m_entities.clear();
 }
 
+namespace {
+ItemTable::Item itemOf(const KEntity *e)
+{
+    return ItemTable::Item{std::max(e->maxX - e->minX, e->maxY - e->minY), e->minX, e->maxY,
+                           e->state & KEntity::DrawnStateBits, e->type()};
+}
+} // namespace
+
+// The entities at the table's addresses are alive (the same addresses are in
+// the document's index now), but one of them may have been made since at the
+// address of one that ended: each item is read whole.
 void ItemTable::readStates(size_t from, size_t to)
 {
     for (size_t i = from; i < to; ++i) {
         if (i + prefetchDistance < to)
             fetchLine(&m_entities[i + prefetchDistance]->state);
-        m_items[i].state = m_entities[i]->state & KEntity::DrawnStateBits;
+        m_items[i] = itemOf(m_entities[i]);
     }
 }
 
@@ -184,8 +195,9 @@ void ItemTable::update(const KDocument *document, const ItemList &items, quint64
     // shows at the next update.
     const bool known = KEntityStateJournal::changesSince(m_cursor, m_changed);
     if (m_valid && document == m_document && hash == m_hash && items.size() == m_items.size()) {
-        // The same entities, alive in the document's index: only states
-        // can differ, and only those the journal noted when it knows.
+        // The same addresses, alive in the document's index: only the
+        // entities the journal noted (changed, or ended with another made
+        // at the address since) can differ, when it knows.
         if (!known || m_changed.size() > 256) {
             readStates(0, m_items.size());
             m_lastUpdate = Update::AllStates;
@@ -203,7 +215,7 @@ void ItemTable::update(const KDocument *document, const ItemList &items, quint64
             const KEntity *e = m_entities[i];
             if (e < lo || e > hi || !std::binary_search(m_changed.begin(), m_changed.end(), e))
                 continue;
-            m_items[i].state = e->state & KEntity::DrawnStateBits;
+            m_items[i] = itemOf(e);
         }
         return;
     }
@@ -217,8 +229,7 @@ void ItemTable::update(const KDocument *document, const ItemList &items, quint64
         prefetch(items, i + prefetchDistance);
         const KEntity *e = items[i]->data();
         m_entities[i] = e;
-        m_items[i] = Item{std::max(e->maxX - e->minX, e->maxY - e->minY), e->minX, e->maxY,
-                          e->state & KEntity::DrawnStateBits, e->type()};
+        m_items[i] = itemOf(e);
     }
 }
 

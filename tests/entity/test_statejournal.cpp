@@ -47,6 +47,7 @@ private slots:
     void unknownChanges();
     void readerCaughtUpKeepsKnowing();
     void readersAreIndependent();
+    void endOfAnEntityIsNoted();
 };
 
 void TestStateJournal::notedChanges_data()
@@ -190,6 +191,21 @@ void TestStateJournal::readersAreIndependent()
     QVERIFY(!KEntityStateJournal::changesSince(second, changed));
     QVERIFY(KEntityStateJournal::changesSince(first, changed));
     QVERIFY(KEntityStateJournal::changesSince(second, changed));
+}
+
+// A view's table knows entities by address: one made later where another
+// ended must be read afresh, so the end is noted as a change.
+void TestStateJournal::endOfAnEntityIsNoted()
+{
+    KEntityStateJournal::Cursor cursor;
+    std::vector<const KEntity *> changed;
+    KEntityHandle e = makeEntity<KEntityLine>(0.0, 0.0, 10.0, 0.0);
+    const KEntity *address = e.data();
+    KEntityStateJournal::changesSince(cursor, changed);
+    e.reset();
+    QVERIFY(KEntityStateJournal::changesSince(cursor, changed));
+    QCOMPARE(changed.size(), std::size_t(1));
+    QCOMPARE(changed.front(), address);
 }
 
 QTEST_MAIN(TestStateJournal)

@@ -101,9 +101,6 @@ void hilbertIndex4(const std::uint32_t *xs, const std::uint32_t *ys, std::uint32
 #undef SL
 #endif
 
-// Fewer keys than this are sorted by comparisons.
-constexpr std::uint64_t kSmallSort = 128;
-
 // Sorts the keys by their upper 32 bits (the Hilbert value), stably: LSD radix
 // with byte digits, skipping digits that all keys share. The counts of all
 // four digits are taken in one pass over the keys.
