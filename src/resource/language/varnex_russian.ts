@@ -3432,7 +3432,7 @@
     </message>
     <message>
         <source>断点继续</source>
-        <translation>Продолжить с точки останова</translation>
+        <translation>Продолжить с останова</translation>
     </message>
     <message>
         <source>回零</source>
