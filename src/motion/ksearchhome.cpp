@@ -75,7 +75,7 @@ void runOnOwner(QObject *owner, std::function<void()> fn)
 
 } // namespace searchhome
 
-bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs)
+bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs, int *lastWord, bool clear)
 {
     static const QRegularExpression status(QStringLiteral("^MSTS:(-?\\d+) PCMD:"));
     if (timeoutMs < 0)
@@ -89,9 +89,13 @@ bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int 
         const QRegularExpressionMatch match = status.match(answer);
         if (match.hasMatch())
             word = match.captured(1).toInt();
+        if (lastWord)
+            *lastWord = word;
         if (!running || !running->load())
             return false;
-        if (word & mask)
+        // "clear" needs a status actually read: an empty or unreadable
+        // answer says nothing about the bits.
+        if (clear ? match.hasMatch() && !(word & mask) : (word & mask) != 0)
             return true;
         if (t.elapsed() >= timeoutMs)
             return false;
@@ -235,9 +239,9 @@ void KUpperSearchHome::stopAxis()
 
 void KUpperSearchHome::sendZero(int motor) { send(QStringLiteral("#%1hmz").arg(motor)); }
 
-bool KUpperSearchHome::waitStatus(int mask)
+bool KUpperSearchHome::waitStatus(int mask, int *word, bool clear)
 {
-    if (waitMotorStatus(mask, m_axis, m_running))
+    if (waitMotorStatus(mask, m_axis, m_running, -1, word, clear))
         return true;
     stopAxis();
     return false;
@@ -353,15 +357,72 @@ bool KUpperSearchHome::waitCoarseLocate()
 {
     enterStage(CoarseWait);
     if (m_useOriginSignal) {
-        if (!waitStatus(4096)) {
+        // The home-side limit ends the search too: an axis that stands
+        // between the origin switch and that limit (a stopped homing leaves
+        // it there when it coasts past a narrow switch) meets the limit first.
+        int word = 0;
+        if (!waitStatus(4096 | limitMask(), &word)) {
             fail(tr("粗定位未找到原点信号"));
             return false;
         }
+        if (!(word & 4096))
+            return searchFromLimitSide();
         send(QStringLiteral("#%1j/").arg(m_axis));
     } else if (!waitStatus(limitMask())) {
         fail(tr("粗定位未找到限位信号"));
         return false;
     }
+    if (!waitStatus(16)) {
+        fail(tr("粗定位未停止"));
+        return false;
+    }
+    return true;
+}
+
+bool KUpperSearchHome::searchFromLimitSide()
+{
+    qInfo().noquote() << tr("%1在原点与限位之间，从限位侧搜索原点").arg(axisName());
+    const int otherLimit = m_positiveDir ? 2 : 1;
+    // the limit has stopped the axis
+    if (!waitStatus(16)) {
+        fail(tr("粗定位未停止"));
+        return false;
+    }
+    if (!std::isfinite(m_coarseSpeed) || !(m_coarseSpeed > 0)) {
+        fail(tr("回零速度无效"));
+        return false;
+    }
+    KMotionManager::instance()->setAxisJogSpeed(m_axis, m_coarseSpeed);
+    send(QString::asprintf("i%d21=%lf", m_axis, 50.0));
+    send(QString::asprintf("i%d22=%lf", m_axis, 50.0));
+    send(QStringLiteral("#%1j%2").arg(m_axis).arg(m_positiveDir ? "-" : "+"));
+    // over the switch and off it again; the far limit means there is none
+    int word = 0;
+    if (!waitStatus(4096 | otherLimit, &word) || !(word & 4096)) {
+        if (running())
+            stopAxis();
+        fail(tr("粗定位未找到原点信号"));
+        return false;
+    }
+    if (!waitStatus(4096, &word, true)) {
+        fail(tr("粗定位未找到原点信号"));
+        return false;
+    }
+    send(QStringLiteral("#%1j/").arg(m_axis));
+    if (!waitStatus(16)) {
+        fail(tr("粗定位未停止"));
+        return false;
+    }
+    // and onto it from the usual side, as an ordinary coarse locate ends
+    if (!jogToHomeSide(m_coarseSpeed))
+        return false;
+    if (!waitStatus(4096 | limitMask(), &word) || !(word & 4096)) {
+        if (running())
+            stopAxis();
+        fail(tr("粗定位未找到原点信号"));
+        return false;
+    }
+    send(QStringLiteral("#%1j/").arg(m_axis));
     if (!waitStatus(16)) {
         fail(tr("粗定位未停止"));
         return false;

@@ -40,8 +40,10 @@ void runOnOwner(QObject *owner, std::function<void()> fn);
 } // namespace searchhome
 
 // Polls the motor status until status & mask is non-zero (true), the run flag
-// drops or the time-out passes (false).
-bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs = -1);
+// drops or the time-out passes (false). word, when given, receives the last
+// status word read. With clear, waits instead until status & mask is zero.
+bool waitMotorStatus(int mask, int motor, const std::atomic<bool> *running, int timeoutMs = -1, int *word = nullptr,
+                     bool clear = false);
 
 class KAbstractAxisSearchHome
 {
@@ -131,7 +133,11 @@ protected:
     bool sleepMs(int ms);
     bool jogToHomeSide(double speed);
     bool moveAway(double speed, double length, bool logIt);
-    bool waitStatus(int mask);
+    bool waitStatus(int mask, int *word = nullptr, bool clear = false);
+    // The coarse locate met the home-side limit before the origin switch: the
+    // axis stood between the two. Goes back over the switch and approaches it
+    // again from the usual side.
+    bool searchFromLimitSide();
     // Ends an unfinished run: stops the jog of the axis.
     void stopAxis();
     void sendZero(int motor);

@@ -148,6 +148,71 @@ private slots:
         QTRY_COMPARE(KUserSetting::instance()->xSearchHomeState(), QStringLiteral("回退完成"));
     }
 
+    // An axis that stands between its origin switch and the home-side limit
+    // (where a stopped homing leaves it when it coasts past a narrow switch)
+    // meets the limit first: it goes back over the switch and approaches it
+    // again from the usual side, so its zero lies where an ordinary homing
+    // puts it, `back` mm from the switch's edge. Without any switch the far
+    // limit ends the search at once.
+    void homesFromBetweenOriginAndLimit_data()
+    {
+        QTest::addColumn<QByteArray>("machine");
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<double>("edge"); // the switch's edge away from home, after the zeroing; NaN: fails
+
+        // a switch 2 mm wide, 20 .. 22, and the limit 3 mm beyond it
+        const QByteArray narrowPositive = "motor1.origin=21;motor1.originwindow=1;motor1.poslimit=25;motor1.neglimit=-40";
+        const QByteArray narrowNegative = "motor1.origin=-21;motor1.originwindow=1;motor1.neglimit=-25;motor1.poslimit=40";
+        QTest::newRow("positive side, before the switch") << narrowPositive << 0 << 10.0;
+        QTest::newRow("positive side, past the switch") << narrowPositive + ";motor1.position=23.5" << 0 << 10.0;
+        QTest::newRow("positive side, on the limit") << narrowPositive + ";motor1.position=25" << 0 << 10.0;
+        QTest::newRow("negative side, past the switch") << narrowNegative + ";motor1.position=-23.5" << 1 << -10.0;
+        QTest::newRow("long cam, past it")
+            << QByteArray("motor1.origin=21;motor1.originwindow=20;motor1.poslimit=45;motor1.neglimit=-40;"
+                          "motor1.position=43")
+            << 0 << 10.0;
+        QTest::newRow("no switch, far limit ends it")
+            << QByteArray("motor1.poslimit=25;motor1.neglimit=-5;motor1.position=10") << 0
+            << std::numeric_limits<double>::quiet_NaN();
+    }
+    void homesFromBetweenOriginAndLimit()
+    {
+        QFETCH(QByteArray, machine);
+        QFETCH(int, dir);
+        QFETCH(double, edge);
+        prepare(machine, dir, 0, false, false);
+        // a run that misses the origin would otherwise wait out the long time-out
+        searchhome::setWaitTimeoutMs(8000);
+        // slow enough that the fine locate stops within a millimetre of the
+        // edge even when the polling thread is held up on a loaded machine
+        m_sim.setClock(2);
+        X_SingleUpperAxisSearchHome axis(&m_run, 0);
+        bool ok = false;
+        const QStringList log = withoutStatus(sent(m_sim, [&] { ok = axis.searchHome(); }));
+        if (std::isnan(edge)) {
+            QVERIFY(!ok);
+            QVERIFY(axis.errorText().startsWith(QStringLiteral("X轴")));
+            QVERIFY(!log.contains("#1hmz"));
+            return;
+        }
+        QVERIFY2(ok, qPrintable(axis.errorText() + "\n" + log.join(' ')));
+        QVERIFY2(std::fabs(actualMm()) < 0.01, qPrintable(QString::number(actualMm())));
+        // the fine locate ended as in an ordinary homing: the last approach
+        // came from the side away from home at the fine speed
+        QCOMPARE(log.mid(log.lastIndexOf(speedLines(10).first())), expectedX(dir == 0, true, false, 10).mid(9));
+        // the switch answers just beyond `edge` and not short of it
+        const double toward = dir == 0 ? 1 : -1;
+        auto originAt = [&](double mm) {
+            QByteArray answer;
+            m_sim.getResponse(1, "#1j=" + QByteArray::number(qRound(mm * 1000)), &answer);
+            [&] { QVERIFY(waitFor([&] { return m_sim.query("#1MI").section(' ', 0, 0).mid(5).toInt() & 16; })); }();
+            return (m_sim.query("#1MI").section(' ', 0, 0).mid(5).toInt() & 4096) != 0;
+        };
+        QVERIFY2(!originAt(edge - toward * 1.5), qPrintable(log.join(' ')));
+        QVERIFY2(originAt(edge + toward * 1.0), qPrintable(log.join(' ')));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
     void busHomingSendsOnlyHome()
     {
         prepare("motor1.origin=2;motor1.bushome=1", 1, 0, false, true);
