@@ -27,6 +27,20 @@ const char *const kEntryPoints[] = {
     "mcc_file_upload", "mcc_do_cpwm", "mcc_gm_load_corfile",
 };
 
+// The machine the card simulates when nobody describes another: the one a
+// plain run of the program homes and cuts on with its default settings. X on
+// motor 1 and the gantry Y on motors 2 and 3 have their origin switches (40 mm
+// cams) and limit switches on the positive side, where the default homing
+// searches, a few millimetres from where the axes stand at power-on; the
+// travel runs from there towards negative over the default cut range (X 1500,
+// Y 3000 mm), which the homing re-anchors on the negative side of the zero.
+// Z (motor 4) has its limits and its origin likewise. Every drive is on.
+const char *const kDefaultMachine =
+    "motor1.origin=21;motor1.originwindow=20;motor1.poslimit=45;motor1.neglimit=-1540;motor1.enabled=1;"
+    "motor2.origin=22;motor2.originwindow=20;motor2.poslimit=46;motor2.neglimit=-3040;motor2.enabled=1;"
+    "motor3.origin=22;motor3.originwindow=20;motor3.poslimit=46;motor3.neglimit=-3040;motor3.enabled=1;"
+    "motor4.origin=16;motor4.originwindow=15;motor4.poslimit=35;motor4.neglimit=-120;motor4.enabled=1";
+
 constexpr double kMaxStepMs = 1.0;         // the model's time step while anything moves
 constexpr double kLongestSpanMs = 3600000; // a catch-up beyond this only moves the clock
 
@@ -88,10 +102,11 @@ Controller &controller()
 
 void Controller::applyEnvironment()
 {
-    // A machine description for a user's own run (the same entries as the
-    // test control's reset), so that switches and index marks are there.
+    // Changes to the built-in machine for a user's own run (the entries of
+    // the test control's reset); a description that begins with "bare=1"
+    // starts from a bare card instead.
     const std::string machine = environmentText("MOTCARD_SIM_MACHINE");
-    if (!machine.empty() && reset(machine.c_str()) != 0)
+    if (!machine.empty() && applyEntries(machine, true) != 0)
         std::fprintf(stderr, "motcard: the machine description has entries that are not understood\n");
     m_commandLogFile = environmentText("MOTCARD_SIM_COMMAND_LOG");
     // A user's own run with the height controller: "card2" stand-alone,
@@ -176,19 +191,36 @@ int Controller::reset(const char *machine)
     m_simMs = 0.0;
     m_wallAnchor = wallMs();
 
+    // No description: the built-in machine. A test's own description
+    // describes its whole machine, from a bare card.
+    return applyEntries(machine ? std::string(machine) : std::string(kDefaultMachine), false);
+}
+
+int Controller::applyEntries(const std::string &text, bool mayStartBare)
+{
     int result = 0;
-    if (machine) {
-        std::string text(machine);
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find_first_of(";\n", start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string entry = trim(text.substr(start, end - start));
-            if (!entry.empty() && !applyMachineEntry(entry))
+    bool first = true;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(";\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = trim(text.substr(start, end - start));
+        start = end + 1;
+        if (entry.empty())
+            continue;
+        if (entry == "bare=1" || entry == "bare=0") {
+            // only as the first entry: it decides what the others change
+            if (!first)
                 result = -1;
-            start = end + 1;
+            else if (entry == "bare=1" && mayStartBare)
+                reset("");
+            first = false;
+            continue;
         }
+        first = false;
+        if (!applyMachineEntry(entry))
+            result = -1;
     }
     for (int b = 1; b <= 2; ++b)
         m_buffers[b].capacity = m_capacity;

@@ -33,6 +33,8 @@ public:
     // Writes the two record files now (nothing when none is named).
     void writeRecordFiles() const;
 
+    // Back to power-on: the built-in machine (nullptr), or a bare card with
+    // the entries of machine.
     int reset(const char *machine);
 
     // link
@@ -107,6 +109,10 @@ private:
     std::string moveTime(const std::string &text, bool *ok);
     std::string motorInfo(int n) const;
     bool applyMachineEntry(const std::string &entry);
+    // Applies the entries of a description to the present machine; with
+    // mayStartBare a first entry "bare=1" first resets to a bare card.
+    // 0, or -1 when an entry is not understood (the rest still applies).
+    int applyEntries(const std::string &text, bool mayStartBare);
     double variable(long n) const { return m_machine.var(n); }
     double jogSpeed(int n) const;
     double jogAccel(int n, double accMm) const;

@@ -51,7 +51,13 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
 
 /* Back to the power-on state: card 1 reachable and closed, card 2 absent,
  * real-time clock (scale 1), no scripted answers, no faults, logs empty.
- * machine: NULL or a description, entries separated by ';' or new lines:
+ * machine: NULL for the card's built-in machine (the one a plain run of the
+ * program gets: X on motor 1 and the gantry Y on motors 2 and 3 with origin
+ * and limit switches on the positive side, where the program's default
+ * homing searches, X 1500 and Y 3000 mm of travel towards negative, Z on
+ * motor 4 with its limits and origin, every drive on), or a description of
+ * the whole machine from a bare card (no switches, drives off), entries
+ * separated by ';' or new lines:
  *   i<N>=<value>              preset of a card variable
  *   motor<n>.counts=<c>       counts per mm of motor n (default 1000)
  *   motor<n>.poslimit=<mm>    positive limit switch position
@@ -82,7 +88,8 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *                             system 1 (1 and 2 by default). Also for a whole
  *                             program run: MOTCARD_SIM_PLATE=x,y,width,height[,angle]
  * Returns 0, or -1 when an entry is not understood (the rest still applies).
- * A user's own run takes its description from MOTCARD_SIM_MACHINE. */
+ * A user's own run changes the built-in machine with the entries of
+ * MOTCARD_SIM_MACHINE; there a first entry "bare=1" starts from a bare card. */
 MOTCARD_API int mccsim_reset(const char *machine);
 
 /* Makes a card reachable (1) or not (0). An open card that becomes unreachable

@@ -1,6 +1,7 @@
 // The real program on a simulated machine with switches: "全部回原点" of the
 // window's 回零 menu homes every axis on the card, the not-homed warning
-// stands until the homing has ended and is gone after it.
+// stands until the homing has ended and is gone after it. A fresh start with
+// the default settings on the card's own machine (no environment) homes too.
 
 #include "vxsandbox.h"
 
@@ -98,19 +99,30 @@ class TestHomingWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void homeAllFromTheMenu_data();
     void homeAllFromTheMenu();
 };
 
+void TestHomingWindow::homeAllFromTheMenu_data()
+{
+    QTest::addColumn<bool>("ownMachine"); // the machine of kMachine, homing to the negative side
+    QTest::newRow("the card's own machine, default settings") << false;
+    QTest::newRow("switches on the negative side") << true;
+}
+
 void TestHomingWindow::homeAllFromTheMenu()
 {
+    QFETCH(bool, ownMachine);
     VarnexSandbox box;
     QVERIFY2(box.isValid(), qPrintable(box.error()));
     QJsonObject settings = VarnexSandbox::quietSettings();
-    settings.insert(QStringLiteral("isCheckReturnHome"), true);
-    settings.insert(QStringLiteral("xAxisUpperDir"), 1);
-    settings.insert(QStringLiteral("yAxisUpperDir"), 1);
-    settings.insert(QStringLiteral("yAxisIsTwoDrive"), true);
-    settings.insert(QStringLiteral("enableGlobleFocus"), false);
+    if (ownMachine) {
+        settings.insert(QStringLiteral("isCheckReturnHome"), true);
+        settings.insert(QStringLiteral("xAxisUpperDir"), 1);
+        settings.insert(QStringLiteral("yAxisUpperDir"), 1);
+        settings.insert(QStringLiteral("yAxisIsTwoDrive"), true);
+        settings.insert(QStringLiteral("enableGlobleFocus"), false);
+    }
     QVERIFY(box.writeSettings(settings));
     const QString file = QDir(box.root()).filePath(QStringLiteral("driver.qml"));
     QFile f(file);
@@ -119,7 +131,10 @@ void TestHomingWindow::homeAllFromTheMenu()
     f.close();
     QProcessEnvironment env = box.environment(-1);
     env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);
-    env.insert(QStringLiteral("MOTCARD_SIM_MACHINE"), QString::fromLatin1(kMachine));
+    if (ownMachine)
+        env.insert(QStringLiteral("MOTCARD_SIM_MACHINE"), QString::fromLatin1(kMachine));
+    else
+        env.remove(QStringLiteral("MOTCARD_SIM_MACHINE"));
     QProcess child;
     box.start(child, {}, env);
     QVERIFY(child.waitForStarted(10000));
@@ -136,9 +151,13 @@ void TestHomingWindow::homeAllFromTheMenu()
     const QStringList card = VarnexSandbox::withoutPolls(box.cardLog());
     for (const char *zero : {"#1hmz", "#2hmz", "#3hmz"})
         QVERIFY2(card.contains(QString::fromLatin1(zero)), zero);
-    // the search went to the negative side and the back-off came away from it
-    QVERIFY(card.contains(QStringLiteral("#1j-")));
-    QVERIFY(!card.filter(QRegularExpression(QStringLiteral("^#1j:\\+"))).isEmpty());
+    // the search went to the home side and the back-off came away from it
+    for (const char *axis : {"1", "2"}) {
+        const QString motor = QString::fromLatin1(axis);
+        QVERIFY2(card.contains("#" + motor + (ownMachine ? "j-" : "j+")), qPrintable(card.join(' ')));
+        QVERIFY2(!card.filter(QRegularExpression("^#" + motor + (ownMachine ? "j:\\+" : "j:-"))).isEmpty(),
+                 qPrintable(card.join(' ')));
+    }
     QCOMPARE(box.unknownCommands(), QStringList());
 }
 

@@ -22,9 +22,10 @@ class TestMotcard : public QObject
 private:
     MccSimClient m_sim;
 
+    // A bare card (no switches, drives off) unless the case describes one.
     void openCard(const QByteArray &machine = QByteArray())
     {
-        m_sim.reset(machine);
+        m_sim.reset(machine.isNull() ? QByteArray("bare=1") : machine);
         m_sim.setClock(0);
         m_sim.config(1, 5000, "192.168.0.10");
         QCOMPARE(m_sim.open(1), 0);
