@@ -24,7 +24,8 @@ inline void startDispatcher(QTemporaryDir &dir, MccSimClient &sim)
     QVERIFY(dir.isValid());
     QVERIFY(QDir::setCurrent(dir.path()));
     QVERIFY2(sim.isLoaded(), qPrintable(sim.errorString()));
-    sim.reset();
+    // a card without switches: the head goes wherever the cases send it
+    sim.reset("bare=1");
     KActionDispatch::setExitHandler([](int) {});
     VxFile::instance()->openDatabase();
     // a first start: create the setup, no older settings file

@@ -38,7 +38,8 @@ private slots:
     {
         KMessageService::clearAsked();
         freeMccLibrary();
-        m_sim.reset();
+        // a bare card: the status answers below are those of a drive that is off
+        m_sim.reset("bare=1");
     }
     void cleanup() { freeMccLibrary(); }
 

@@ -73,10 +73,11 @@ private:
     MccSimClient m_sim;
 
     // card 1 open, manual clock, motors 1 and 2 enabled at 1000 counts/mm
-    // forming the coordinate system of buffer 1 (and 3, 4 of buffer 2)
+    // forming the coordinate system of buffer 1 (and 3, 4 of buffer 2); a
+    // bare card (no limit switches) unless the case describes one
     void openCard(const QByteArray &machine = QByteArray())
     {
-        QCOMPARE(m_sim.reset(machine), 0);
+        QCOMPARE(m_sim.reset(machine.isNull() ? QByteArray("bare=1") : machine), 0);
         m_sim.setClock(0);
         m_sim.config(1, 5000, "192.168.0.10");
         QCOMPARE(m_sim.open(1), 0);

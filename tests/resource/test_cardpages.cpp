@@ -95,7 +95,8 @@ void TestCardPages::initTestCase()
     // The device configuration belongs to the GUI thread, as at start-up
     // (the configuration pages bind to it); the motion thread only reads it.
     KDeviceConfig::instance();
-    m_sim.reset();
+    // a card without switches: the debug tool and the ball bar move the head freely
+    m_sim.reset("bare=1");
     m_sim.setClock(20);
     KMotionManager *mm = KMotionManager::instance();
     mm->init();
