@@ -3147,6 +3147,10 @@ Set it?</translation>
         <translation>Coarse search did not stop</translation>
     </message>
     <message>
+        <source>%1在原点与限位之间，从限位侧搜索原点</source>
+        <translation>%1 stands between its home switch and its limit: searching the home switch from the limit side</translation>
+    </message>
+    <message>
         <source>初次回退未完成</source>
         <translation>First back-off did not finish</translation>
     </message>
