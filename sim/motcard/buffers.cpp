@@ -216,6 +216,25 @@ bool ProgramBuffer::enqueue(std::vector<Instruction> &lines)
     return true;
 }
 
+bool ProgramBuffer::inCountRange(const Instruction &ins) const
+{
+    if (!ins.isMove())
+        return true;
+    auto fits = [this](int k, double v) {
+        const double counts = std::trunc(v * scale[k]);
+        return std::fabs(counts) <= 2147483647.0;
+    };
+    for (int k = 0; k < 3; ++k) {
+        if (ins.has[k] && !fits(k, ins.p[k]))
+            return false;
+    }
+    if ((ins.kind == Instruction::ArcCw || ins.kind == Instruction::ArcCcw) && (!fits(0, ins.i) || !fits(1, ins.j)))
+        return false;
+    if (ins.laser.atPoint && (!fits(0, ins.laser.x) || !fits(1, ins.laser.y)))
+        return false;
+    return true;
+}
+
 std::string ProgramBuffer::state() const
 {
     if (!m_open)

@@ -68,6 +68,9 @@ public:
     void halt(Machine &m);
     // false when the lines do not fit
     bool enqueue(std::vector<Instruction> &lines);
+    // false when a target, arc centre offset or switch point of a move
+    // does not fit the card's 32-bit counts on this coordinate system
+    bool inCountRange(const Instruction &ins) const;
     size_t queued() const { return m_queue.size() + (m_segment.active || m_dwellLeft > 0 ? 1 : 0); }
     std::string state() const; // the "PR" answer
 

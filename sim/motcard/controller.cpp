@@ -780,6 +780,10 @@ std::string Controller::programLines(const std::vector<std::string> &lines, int 
         }
     }
     ProgramBuffer &b = m_buffers[buffer];
+    for (const Instruction &ins : parsed) {
+        if (!b.inCountRange(ins))
+            return "ERR"; // understood, but a target the card cannot count: nothing is taken
+    }
     if (!b.enqueue(parsed))
         return "ERR"; // understood, but the buffer is full
     // lines run at once on a running buffer (and directly on a closed one)

@@ -553,20 +553,15 @@ void KCutter::onCuttingThreadFinished(const QString &message)
     endRecordCutTime();
     if (m_locateBreakPointOnFinish) {
         m_locateBreakPointOnFinish = false;
-        // The paused job's breakpoint: located by the job thread's breakpoint
-        // step where it offers one; otherwise the queue's cursor and the head
-        // position the stop left stay the breakpoint a continue starts from.
-        bool located = false;
+        // The paused job's breakpoint, located on the queue without moving
+        // the head (the job thread has ended, so this thread may use it). A
+        // text it throws (a queue still computing when the stop came) is
+        // logged.
         try {
-            located = m_process && QMetaObject::invokeMethod(m_process, "breakPointLocate", Qt::DirectConnection,
-                                                             Q_ARG(bool, false));
+            if (m_process)
+                m_process->breakPointLocate(false);
         } catch (const QString &text) {
             qInfo().noquote() << text;
-            located = true;
-        }
-        if (!located) {
-            s->setIsAllowBreakPointCut(true);
-            setCanBreakPoint(true);
         }
     }
     setIsRunning(false);

@@ -339,8 +339,11 @@ void KCuttingManager::runUnitMotion(CutUnit &unit, const KCutPath &path, const s
     if (!KUserSetting::instance()->upperInterpolartion())
         b->setDataHunger(true);
 
+    // Only a real cut marks its part cut: a traced unit (track run,
+    // breakpoint step, measuring or preview run) leaves the mark alone, so
+    // "已加工" and a later cut of the uncut parts see what was really cut.
     auto closing = [&] {
-        if (unit.isEntityEnd) {
+        if (isCut && unit.isEntityEnd) {
             if (unit.sourceEntity)
                 unit.sourceEntity->setState(KEntity::CutDoneState, true);
             if (unit.entity)

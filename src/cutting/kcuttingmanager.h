@@ -87,7 +87,9 @@ public:
 
     // Builds, commits, runs and waits for the program of one unit; the unit's
     // cutLength follows the head. A stop during the wait stores the head's
-    // position as the breakpoint; the text is thrown on.
+    // position as the breakpoint; the text is thrown on. A cut (isCut) that
+    // ends its entity marks the entity cut; a unit traced with the laser off
+    // marks nothing.
     void runUnitMotion(CutUnit &unit, const KCutPath &path, const std::atomic<bool> *stop, bool isCut,
                        bool isReverse, const KCutPathComputerHandle &handle);
 

@@ -671,7 +671,24 @@ bool KMotionManager::sendJogTo(int axis, int count)
     return !answer.isEmpty() && !answer.contains(QLatin1String("ERR"));
 }
 
+bool KMotionManager::withinTravel(int axis, double position)
+{
+    double lo = 0, hi = 0;
+    if (!knownTravel(axis, &lo, &hi))
+        return true;
+    return position >= lo - kTravelSlack && position <= hi + kTravelSlack;
+}
+
 bool KMotionManager::moveTo(int axis, double position, bool useLowFreq)
+{
+    if (axis != 0 && std::isfinite(position) && !withinTravel(axis, position)) {
+        qWarning("moveTo refused: axis %d, position %g outside the travel", axis, position);
+        return false;
+    }
+    return jogTo(axis, position, useLowFreq);
+}
+
+bool KMotionManager::jogTo(int axis, double position, bool useLowFreq)
 {
     Q_UNUSED(useLowFreq)
     int count = 0;
@@ -689,7 +706,8 @@ bool KMotionManager::moveToXY(QPointF xy, bool useLowFreq)
     const int xAxis = getXAxisNum();
     const int yAxis = getYAxisNum();
     int xCount = 0, yCount = 0;
-    if (!jogTargetCount(xAxis, xy.x(), &xCount) || !jogTargetCount(yAxis, xy.y(), &yCount)) {
+    if (!jogTargetCount(xAxis, xy.x(), &xCount) || !jogTargetCount(yAxis, xy.y(), &yCount)
+        || !withinTravel(xAxis, xy.x()) || !withinTravel(yAxis, xy.y())) {
         qWarning("moveToXY refused: (%g, %g) on axes %d and %d", xy.x(), xy.y(), xAxis, yAxis);
         return false;
     }

@@ -244,11 +244,13 @@ public slots:
     // the motion to end. Nothing is sent (false) for a motor outside 1..12, a
     // position that is not finite or whose count does not fit the card's
     // integer, or a motor whose counts ratio is zero or not finite; false too
-    // when the card did not take the command. useLowFreq changes nothing.
+    // when the card did not take the command. While the soft limits are on,
+    // a position outside the motor's travel (knownTravel) is refused too.
+    // useLowFreq changes nothing.
     bool moveTo(int axis, double position, bool useLowFreq = true);
     // moveTo of the current X axis with xy.x, then of the current Y axis with
-    // xy.y. Both targets are checked first: a point that either axis refuses
-    // moves neither. useLowFreq changes nothing.
+    // xy.y. Both targets are checked first (count range and travel): a point
+    // that either axis refuses moves neither. useLowFreq changes nothing.
     bool moveToXY(QPointF xy, bool useLowFreq = true);
     bool moveToXY(double x, double y, bool useLowFreq = true);
     // Absolute move clamped into the soft range when the motor is the current
@@ -366,6 +368,12 @@ public slots:
     void testAxisEncoderDir(int axis, int step);
 
 public:
+    // The travel the machine knows for a motor: the soft range of the current
+    // X, Y or Z axis while the soft limits (softwareLimitation) are on. False
+    // for other motors, with the soft limits off, or for a range that is no
+    // number. Targets are allowed kTravelSlack (mm) past either end.
+    bool knownTravel(int axis, double *minimum, double *maximum);
+    static constexpr double kTravelSlack = 1e-6;
     // Waits with the caller's stop flag: false when it is set, on the
     // time-out or when the card goes silent; true once bit 0x10 is set.
     // dbgInfo, when not empty, is logged at every round.
@@ -455,6 +463,9 @@ private:
     // move is to be refused (see moveTo).
     static bool jogTargetCount(int axis, double position, int *count);
     bool sendJogTo(int axis, int count);
+    // moveTo without the travel test (the soft-range moves decide themselves)
+    bool jogTo(int axis, double position, bool useLowFreq);
+    bool withinTravel(int axis, double position);
     void pollMotors();
     // the rest of a polling cycle: IO words, all-pins texts, laser, rotary count
     void pollStates();

@@ -130,6 +130,18 @@ bool KMotionManager::softRange(int axis, double *minimum, double *maximum)
     return true;
 }
 
+bool KMotionManager::knownTravel(int axis, double *minimum, double *maximum)
+{
+    if (!KUserSetting::instance()->softwareLimitation())
+        return false;
+    double lo = 0, hi = 0;
+    if (!softRange(axis, &lo, &hi) || !std::isfinite(lo) || !std::isfinite(hi))
+        return false;
+    *minimum = lo;
+    *maximum = hi;
+    return true;
+}
+
 bool KMotionManager::moveSoftLimitTo(int axis, double position, bool useLowFreq)
 {
     if (axis == 0)
@@ -186,7 +198,8 @@ bool KMotionManager::moveSoftLimitStep(int axis, double step, bool useLowFreq)
     } else if (cur + s < lo || cur + s > hi) {
         s = 0;
     }
-    return moveTo(axis, jogReversed(axis) ? cur - s : cur + s, useLowFreq);
+    // A head already outside the range is held where it is (a step of 0).
+    return jogTo(axis, jogReversed(axis) ? cur - s : cur + s, useLowFreq);
 }
 
 bool KMotionManager::moveToPositiveSoftlimit(int axis, bool useLowFreq)

@@ -192,15 +192,49 @@ void KMotorBuffer::sendBufferLine(const QString &cmd)
 
 namespace {
 
+const QString kInvalidValue = QStringLiteral("电机缓冲区：无效数值");
+
 void requireFinite(std::initializer_list<double> values)
 {
     for (double v : values) {
         if (!std::isfinite(v))
-            throw QStringLiteral("电机缓冲区：无效数值");
+            throw kInvalidValue;
     }
 }
 
 } // namespace
+
+void KMotorBuffer::refreshLimits()
+{
+    const int motors[3] = {m_xAxis, m_yAxis, m_zAxis};
+    KMotionManager *mgr = KMotionManager::instance();
+    for (int k = 0; k < 3; ++k) {
+        AxisLimit &l = m_limits[k];
+        l = AxisLimit();
+        const int motor = motors[k];
+        if (motor == 0)
+            continue; // the card counts an axis without a motor one to one
+        const auto r = ratioOf(motor);
+        const double ratio = std::fabs(double(r.first) / double(r.second));
+        l.countsPerUnit = std::isfinite(ratio) ? ratio : 0.0;
+        // The travel of the second buffer's axes belongs to its platform,
+        // which the soft range does not tell: only its count range is known.
+        if (m_bufferIndex == 0)
+            l.hasTravel = mgr->knownTravel(motor, &l.lo, &l.hi);
+    }
+}
+
+void KMotorBuffer::requireTarget(int k, double v, bool position) const
+{
+    if (!std::isfinite(v))
+        throw kInvalidValue;
+    const AxisLimit &l = m_limits[k];
+    if (!(std::fabs(std::trunc(v * l.countsPerUnit)) <= 2147483647.0))
+        throw kInvalidValue;
+    if (position && l.hasTravel
+        && (v < l.lo - KMotionManager::kTravelSlack || v > l.hi + KMotionManager::kTravelSlack))
+        throw kInvalidValue;
+}
 
 QString KMotorBuffer::laserSwitchSuffix(bool nextNoLaser, int delayTime)
 {
@@ -233,13 +267,17 @@ QString KMotorBuffer::microStepSwitchSuffix(bool nextNoLaser, int delayTime)
     return QString::asprintf(turnOff ? "M2D%d" : "M1D%d", delayTime);
 }
 
-// Every move appender: the buffer open and the values finite (else thrown),
-// then the move's end becomes the last point. Lines and micro-steps to the
-// last point itself are dropped (false), before any laser switch is taken.
+// Every move appender: the buffer open, the end point a target the card
+// can count and the machine can reach, the other values finite (else
+// thrown), then the move's end becomes the last point. Lines and
+// micro-steps to the last point itself are dropped (false), before any
+// laser switch is taken.
 bool KMotorBuffer::beginMove(std::initializer_list<double> values, double x, double y, bool dropRepeat)
 {
     requireOpen();
     requireFinite(values);
+    requireTarget(0, x);
+    requireTarget(1, y);
     if (dropRepeat && equal8(x, m_lastX) && equal8(y, m_lastY))
         return false;
     m_lastX = x;
@@ -261,6 +299,9 @@ void KMotorBuffer::appendLineTo(double x, double y, bool nextNoLaser, int delayT
 
 void KMotorBuffer::appendArcTo(bool cw, double centerOffsetX, double centerOffsetY, double endX, double endY)
 {
+    requireOpen();
+    requireTarget(0, centerOffsetX, false);
+    requireTarget(1, centerOffsetY, false);
     if (beginMove({centerOffsetX, centerOffsetY, endX, endY}, endX, endY, false))
         appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY));
 }
@@ -268,6 +309,9 @@ void KMotorBuffer::appendArcTo(bool cw, double centerOffsetX, double centerOffse
 void KMotorBuffer::appendArcTo(bool cw, double centerOffsetX, double centerOffsetY, double endX, double endY,
                                bool nextNoLaser, int delayTime)
 {
+    requireOpen();
+    requireTarget(0, centerOffsetX, false);
+    requireTarget(1, centerOffsetY, false);
     if (beginMove({centerOffsetX, centerOffsetY, endX, endY}, endX, endY, false))
         appendRaw(QString::asprintf("G0%dX%fY%fI%fJ%f", cw ? 2 : 3, endX, endY, centerOffsetX, centerOffsetY)
                   + laserSwitchSuffix(nextNoLaser, delayTime));
@@ -490,6 +534,7 @@ void KMotorBuffer::openBuffer()
         m_zNegLimitAtOpen = neg.value(m_zAxis);
         m_zPosLimitAtOpen = pos.value(m_zAxis);
     }
+    refreshLimits();
     QThread::msleep(kOpenCloseSleepMs);
     if (m_bufferIndex == 0) {
         exchange(QStringLiteral("open buffer"));
@@ -509,6 +554,7 @@ void KMotorBuffer::openBuffer(int x, int y, int z)
     m_xAxis = x;
     m_yAxis = y;
     m_zAxis = z;
+    refreshLimits();
     openBuffer();
 }
 
@@ -565,6 +611,7 @@ void KMotorBuffer::setCoordinateSystem(bool isCutThrough)
     m_xAxis = x;
     m_yAxis = y;
     m_zAxis = z;
+    refreshLimits();
 
     QList<int> motors{x, y};
     if (focus)

@@ -234,6 +234,13 @@ private:
     bool sendZ(double z, bool wait);
     void sendMove(const QString &packet, const std::atomic<bool> &stoped);
     QPair<int, int> ratioOf(int motor) const;
+    // The count range and travel of the buffer's axes, taken when the buffer
+    // opens or its coordinate system is defined.
+    void refreshLimits();
+    // Throws "电机缓冲区：无效数值" unless v is a number whose count on axis k
+    // (0 X, 1 Y, 2 Z) fits the card's 32-bit counts and, for a position
+    // (not an offset), that lies within the axis's known travel.
+    void requireTarget(int k, double v, bool position = true) const;
 
     // builders
     void buildFlyCutGroupProgram(const KCutPath &path, bool isCut, const CutUnit &unit);
@@ -272,6 +279,13 @@ private:
     bool m_isRunning = false;
     int m_maxPacketLength = DefaultPacketLength;
     int m_xAxis = 0, m_yAxis = 0, m_zAxis = 0;
+    struct AxisLimit
+    {
+        double countsPerUnit = 1.0; // 0: no count test
+        bool hasTravel = false;
+        double lo = 0.0, hi = 0.0;
+    };
+    AxisLimit m_limits[3];
     bool m_circleUseUpperInterp = true;
     bool m_useDelay = true;
     QPolygonF m_switchPoints;

@@ -211,6 +211,7 @@ bool KMotorBuffer::sendZ(double z, bool wait)
     requireOpen();
     requireFinite({z});
     clampZ(z);
+    requireTarget(2, z);
     if (equal8(z, m_lastZ))
         return false;
     m_lastZ = z;
@@ -239,7 +240,7 @@ void KMotorBuffer::sendMove(const QString &packet, const std::atomic<bool> &stop
 bool KMotorBuffer::moveToX(double x, const std::atomic<bool> &stoped)
 {
     requireOpen();
-    requireFinite({x});
+    requireTarget(0, x);
     sendMove(QString::asprintf("$G00X%f|G04D0|", x), stoped);
     return true;
 }
@@ -247,7 +248,7 @@ bool KMotorBuffer::moveToX(double x, const std::atomic<bool> &stoped)
 bool KMotorBuffer::moveToY(double y, const std::atomic<bool> &stoped)
 {
     requireOpen();
-    requireFinite({y});
+    requireTarget(1, y);
     sendMove(QString::asprintf("$G00Y%f|G04D0|", y), stoped);
     return true;
 }
@@ -255,7 +256,8 @@ bool KMotorBuffer::moveToY(double y, const std::atomic<bool> &stoped)
 bool KMotorBuffer::moveToXY(double x, double y, const std::atomic<bool> &stoped)
 {
     requireOpen();
-    requireFinite({x, y});
+    requireTarget(0, x);
+    requireTarget(1, y);
     sendMove(QString::asprintf("$G00X%fY%f|G04D0|", x, y), stoped);
     return true;
 }
@@ -263,7 +265,9 @@ bool KMotorBuffer::moveToXY(double x, double y, const std::atomic<bool> &stoped)
 bool KMotorBuffer::moveToXY_G01(double x, double y, const std::atomic<bool> &stoped)
 {
     requireOpen();
-    requireFinite({x, y});
+    // the target is checked before the speed and acceleration go out
+    requireTarget(0, x);
+    requireTarget(1, y);
     const KUserSetting *s = KUserSetting::instance();
     const double jog = s->jogSpeedX();
     if (!equal8(jog, m_lastSpeed)) {

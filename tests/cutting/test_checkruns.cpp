@@ -410,6 +410,10 @@ private slots:
         }
         QVERIFY(!KCutter::instance()->isRunTrack());
         QCOMPARE(KCutter::instance()->cuttingProgress(), 1.0);
+        // Traced, not cut: no part is marked cut, so a later cut of the
+        // uncut parts still cuts them all.
+        for (const KEntityHandle &e : job)
+            QVERIFY(!e->testState(KEntity::CutDoneState));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         checkSafeEnd(m_sim);
     }

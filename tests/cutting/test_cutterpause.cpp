@@ -24,10 +24,12 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -83,6 +85,52 @@ double distanceToTraces(const QPointF &q, const std::vector<mccsim::Path> &trace
     }
     return best;
 }
+
+// The warnings and errors logged while one is alive.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        QMutexLocker lock(&mutex());
+        caught().clear();
+        m_previous = qInstallMessageHandler(&WarningCatcher::handle);
+        previous() = m_previous;
+    }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    QStringList texts() const
+    {
+        QMutexLocker lock(&mutex());
+        return caught();
+    }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QStringList &caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler h = nullptr;
+        return h;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg) {
+            QMutexLocker lock(&mutex());
+            caught() << text;
+        }
+        if (previous())
+            previous()(type, context, text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
 
 int indexOf(const QStringList &log, const QString &text, int from = 0)
 {
@@ -182,6 +230,7 @@ private slots:
 
         // Pause: "R" first, then the buffer closes; the laser goes off.
         m_sim.clearLog();
+        std::unique_ptr<WarningCatcher> warnings(new WarningCatcher);
         cutter->pause();
         QVERIFY(cutter->isPaused());
         QVERIFY(ended.wait(20000) || !ended.isEmpty());
@@ -193,7 +242,14 @@ private slots:
         checkSafeEnd();
         QVERIFY(cutter->isPaused());
         QVERIFY(!cutter->cutRecord()->isRecording());
-        QVERIFY(s->isAllowBreakPointCut() || s->isBreakPointLocating());
+        // The end of the paused job located its breakpoint on the queue:
+        // back and front are offered, and the end raised no alarm.
+        QTRY_VERIFY(s->isBreakPointLocating());
+        QVERIFY(!s->isAllowBreakPointCut());
+        const QStringList alarms = warnings->texts();
+        warnings.reset();
+        for (const QString &text : alarms)
+            QVERIFY2(!text.contains(QLatin1String("No such method")), qPrintable(text));
 
         // The head holds where the job paused.
         const QString held = m_sim.query("position");

@@ -585,24 +585,45 @@ private slots:
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
-    // A move far beyond any machine (as "%f" prints 1e50) is taken; the
-    // counts the card reports stay within its counters.
-    void farMove()
+    // Targets beyond the card's 32-bit counts (1000 counts/mm on X and Y,
+    // one count per mm on Z, which has no motor): the text is understood but
+    // refused whole with "ERR", nothing is queued and no motor moves; the
+    // last counts inside the range are taken.
+    void countRange_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("line far beyond any machine") << QString::asprintf("G01X%fY%f", 1.234e50, 5e29).toLatin1()
+                                                      << false;
+        QTest::newRow("line past the last count") << QByteArray("G01X2147484.0Y0") << false;
+        QTest::newRow("line below the first count") << QByteArray("G01X0Y-2147484.0") << false;
+        QTest::newRow("line at the last whole mm") << QByteArray("G01X2147483.0Y0") << true;
+        QTest::newRow("rapid Z without a motor") << QByteArray("G00Z3000000000") << false;
+        QTest::newRow("rapid Z without a motor inside") << QByteArray("G00Z2000000000") << true;
+        QTest::newRow("arc end") << QByteArray("G02X3000000Y0I1J0") << false;
+        QTest::newRow("arc centre offset") << QByteArray("G03X0Y0I3000000J0") << false;
+        QTest::newRow("micro-step") << QByteArray("G30X-3000000.000Y0.000") << false;
+        QTest::newRow("switch point") << QByteArray("G01X1Y0M2D0S1X3000000Y0") << false;
+        QTest::newRow("one line of a packet") << QByteArray("$G01X1Y0|G01X3000000Y0|G01X2Y0|") << false;
+    }
+    void countRange()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, taken);
         openCard();
         QCOMPARE(ask("open buffer"), QByteArray("OK"));
-        const QByteArray far = QString::asprintf("G01X%fY%f", 1.234e50, 5e29).toLatin1();
-        QCOMPARE(ask("$" + far + "|" + far + "|"), QByteArray("OK"));
-        QCOMPARE(ask("RS"), QByteArray("OK"));
-        m_sim.advance(1000);
-        QCOMPARE(pr(1).value(1), QStringLiteral("R"));
-        m_sim.advance(3600000.0 * 5);
-        QVERIFY(counts(1) > 0);
-        QCOMPARE(ask("close buffer"), QByteArray("OK"));
-        m_sim.advance(1000);
-        QVERIFY(m_sim.query("#1MI").startsWith(QLatin1String("MSTS:")));
-        QVERIFY(m_sim.query("#1MI").size() < 200);
+        QCOMPARE(ask(text), taken ? QByteArray("OK") : QByteArray("ERR"));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+        if (!taken) {
+            QCOMPARE(ask("PR"), QByteArray("0,I,0,0"));
+            QCOMPARE(ask("RS"), QByteArray("OK"));
+            m_sim.advance(1000);
+            QCOMPARE(counts(1), 0);
+            QCOMPARE(counts(2), 0);
+        } else {
+            QCOMPARE(pr(1).value(0), QStringLiteral("1"));
+        }
+        QCOMPARE(ask("close buffer"), QByteArray("OK"));
     }
 
     // Random texts and mutated program lines: every answer is "OK" or an

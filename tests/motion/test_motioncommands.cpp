@@ -146,6 +146,8 @@ class TestMotionCommands : public QObject
                 m_sim.scriptAnswer(parts.value(0).toLatin1(), parts.value(1).toLatin1());
             } else if (step.startsWith(QLatin1String("reverse:"))) {
                 dc->jogReverseSetAt(step.mid(8).toInt(), true);
+            } else if (step == QLatin1String("soft limits off")) {
+                KUserSetting::instance()->setSoftwareLimitation(false);
             } else if (step.startsWith(QLatin1String("ratio:"))) {
                 const QStringList parts = step.split(QLatin1Char(':'));
                 dc->countNumeratorSetAt(parts.value(1).toInt(), parts.value(2).toInt());
@@ -157,6 +159,7 @@ class TestMotionCommands : public QObject
     void restore()
     {
         KDeviceConfig *dc = KDeviceConfig::instance();
+        KUserSetting::instance()->setSoftwareLimitation(true);
         for (int n = 1; n <= 12; ++n) {
             dc->jogReverseSetAt(n, false);
             dc->countNumeratorSetAt(n, 1000);
@@ -237,6 +240,20 @@ private slots:
         row("step axis 13", "moveStep", {13, 1.0}, {}, {}, false);
         row("step zero ratio", "moveStep", {4, 1.0}, {"ratio:4:0"}, {}, false);
         row("xy overload", "moveToXY", {1.5, 2.0}, {}, {"#1j=1500" + tail, "#2j=2000" + tail}, true);
+
+        // Absolute moves stay within the travel while the soft limits are on.
+        row("to: X inside the travel", "moveTo", {1, 12.5}, {}, {"#1j=12500" + tail}, true);
+        row("to: X at the travel's end", "moveTo", {1, 1500.0}, {}, {"#1j=1500000" + tail}, true);
+        row("to: X past the travel", "moveTo", {1, 1500.5}, {}, {}, false);
+        row("to: Y below the travel", "moveTo", {2, -0.5}, {}, {}, false);
+        row("to: Z below the travel", "moveTo", {4, -150.0}, {}, {}, false);
+        row("to: X past the travel, soft limits off", "moveTo", {1, 1600.0}, {"soft limits off"},
+            {"#1j=1600000" + tail}, true);
+        row("to: no axis has no travel", "moveTo", {6, 2000.0}, {}, {"#6j=2000000" + tail}, true);
+        row("to: beyond the card's integer", "moveTo", {6, 1e30}, {"soft limits off"}, {}, false);
+        row("to: NaN", "moveTo", {1, kNan}, {"soft limits off"}, {}, false);
+        row("xy: Y past the travel moves neither", "moveToXY", {10.0, 3500.0}, {}, {}, false);
+        row("xy: X beyond the card's integer moves neither", "moveToXY", {1e30, 1.0}, {"soft limits off"}, {}, false);
 
         row("soft to: X above the range", "moveSoftLimitTo", {1, 2000.0}, {}, {"#1j=1500000" + tail}, true);
         row("soft to: X below the range", "moveSoftLimitTo", {1, -5.0}, {}, {"#1j=0" + tail}, true);

@@ -129,11 +129,12 @@ private slots:
     {
         BufferPtr b = openBuffer();
         QStringList lines;
+        // long dwells print as lines of exactly 100 characters
         for (int k = 0; lines.size() < 14; ++k) {
-            const double x = 1.234e50 + double(k) * 1e40;
-            const QString l = QString::asprintf("G01X%fY%f", x, 1.0e29 * 5);
+            const double ms = 1.234e88 + double(k) * 1e80;
+            const QString l = QString::asprintf("G04D%f", ms);
             QCOMPARE(l.size(), 100);
-            b->appendLineTo(x, 1.0e29 * 5);
+            b->appendSetDelayTime(ms);
             lines << l;
         }
         b->commitProgram();
@@ -439,6 +440,110 @@ private slots:
         QCOMPARE(thrown, text);
         QVERIFY(b->program().isEmpty());
         QCOMPARE(m_link.sendOnly(), QStringList());
+    }
+
+    // Targets the card cannot count (32-bit counts through the axis's counts
+    // per mm) or, with the soft limits on, that lie outside the machine's
+    // travel are refused before anything is appended or sent; targets just
+    // inside are taken.
+    void wildCoordinates_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("softLimits");
+        QTest::addColumn<bool>("refused");
+        KMotionManager *mgr = KMotionManager::instance();
+        const KDeviceConfig *d = KDeviceConfig::instance();
+        const int x = mgr->getXAxisNum();
+        const double r = std::fabs(double(d->countNumerator().value(x, 1)) / d->countDenominator().value(x, 1));
+        const double countEnd = 2147483647.0 / r; // mm at the last count
+        QTest::newRow("line 1e30") << "line" << 1e30 << false << true;
+        QTest::newRow("line -1e30 with a laser switch") << "line switch" << -1e30 << false << true;
+        QTest::newRow("line one count past the range") << "line" << countEnd + 2 / r << false << true;
+        QTest::newRow("line within the count range") << "line" << countEnd - 2 / r << false << false;
+        QTest::newRow("arc end 1e30") << "arc end" << 1e30 << false << true;
+        QTest::newRow("arc centre offset 1e30") << "arc offset" << 1e30 << false << true;
+        QTest::newRow("micro-step 1e30") << "micro" << 1e30 << false << true;
+        QTest::newRow("rapid X 1e30") << "move x" << 1e30 << false << true;
+        QTest::newRow("rapid Y -1e30") << "move y" << -1e30 << false << true;
+        QTest::newRow("rapid XY 1e30") << "move xy" << 1e30 << false << true;
+        QTest::newRow("jog-speed line 1e30") << "move g01" << 1e30 << false << true;
+        QTest::newRow("Z 1e30") << "z" << 1e30 << false << true;
+        QTest::newRow("line past the travel") << "line" << 1000.5 << true << true;
+        QTest::newRow("line at the travel's end") << "line" << 1000.0 << true << false;
+        QTest::newRow("line past the travel, soft limits off") << "line" << 1000.5 << false << false;
+        QTest::newRow("line below the travel") << "line switch" << -0.5 << true << true;
+        QTest::newRow("arc end past the travel") << "arc end" << 1200.0 << true << true;
+        QTest::newRow("micro-step past the travel") << "micro" << 1200.0 << true << true;
+        QTest::newRow("rapid X past the travel") << "move x" << 1200.0 << true << true;
+        QTest::newRow("rapid Y past the travel") << "move y" << 900.0 << true << true;
+        QTest::newRow("jog-speed line past the travel") << "move g01" << 1200.0 << true << true;
+    }
+    void wildCoordinates()
+    {
+        QFETCH(QString, call);
+        QFETCH(double, value);
+        QFETCH(bool, softLimits);
+        QFETCH(bool, refused);
+        KUserSetting *s = KUserSetting::instance();
+        KDeviceConfig *d = KDeviceConfig::instance();
+        KMotionManager *mgr = KMotionManager::instance();
+        const double range[4] = {d->cutRangeLeft(), d->cutRangeRight(), d->cutRangeTop(), d->cutRangeBottom()};
+        d->setCutRangeLeft(0);
+        d->setCutRangeRight(1000);
+        d->setCutRangeTop(800);
+        d->setCutRangeBottom(0);
+        s->setSoftwareLimitation(softLimits);
+        s->setJogSpeedX(150);
+        s->setJogAccX(900);
+        // the buffer takes its axes' travel when it opens
+        BufferPtr b(KMotorBuffer::create(0, m_link.link()));
+        b->openBuffer(mgr->getXAxisNum(), mgr->getYAxisNum(), mgr->getZAxisNum());
+        d->setCutRangeLeft(range[0]);
+        d->setCutRangeRight(range[1]);
+        d->setCutRangeTop(range[2]);
+        d->setCutRangeBottom(range[3]);
+        s->setSoftwareLimitation(false);
+        b->appendLineTo(10, 10);
+        const QStringList before = b->program();
+        m_link.clear();
+        const std::atomic<bool> stop{false};
+        QString thrown;
+        try {
+            if (call == "line")
+                b->appendLineTo(value, 20);
+            else if (call == "line switch")
+                b->appendLineTo(20, value, false, 0);
+            else if (call == "arc end")
+                b->appendArcTo(true, 5, 5, value, 20);
+            else if (call == "arc offset")
+                b->appendArcTo(false, value, 0, 20, 20, false, 0);
+            else if (call == "micro")
+                b->appendMicroStepTo(value, 20, false, 0);
+            else if (call == "move x")
+                b->moveToX(value, stop);
+            else if (call == "move y")
+                b->moveToY(value, stop);
+            else if (call == "move xy")
+                b->moveToXY(value, value, stop);
+            else if (call == "move g01")
+                b->moveToXY_G01(value, 20, stop);
+            else if (call == "z")
+                b->setZ(value);
+        } catch (const QString &t) {
+            thrown = t;
+        }
+        if (refused) {
+            QCOMPARE(thrown, QStringLiteral("电机缓冲区：无效数值"));
+            QCOMPARE(b->program(), before);
+            QVERIFY(!b->laserIsOn());
+            QCOMPARE(m_link.sent(), QStringList());
+        } else {
+            QCOMPARE(thrown, QString());
+            QCOMPARE(b->program().size(), before.size() + 1);
+            QVERIFY(b->program().last().startsWith(QLatin1String("G01X")));
+        }
+        b->closeBuffer();
     }
 
     // Calls through the meta-object (as scripts make them) never throw.

@@ -228,7 +228,9 @@ private slots:
         const QPointF at = head();
         QTest::qWait(300);
         QVERIFY(std::hypot(head().x() - at.x(), head().y() - at.y()) < 0.01);
-        QTRY_VERIFY(button("breakPointContinueButton")->isEnabled() || KUserSetting::instance()->isBreakPointLocating());
+        // The breakpoint is located: back and front are offered, start continues.
+        QTRY_VERIFY(KUserSetting::instance()->isBreakPointLocating());
+        QTRY_VERIFY(button("backButton")->isEnabled() && button("frontButton")->isEnabled());
         // Stop afterwards ends the pause.
         QVERIFY(click("stopButton"));
         QVERIFY(!cutter->isPaused());

@@ -358,7 +358,8 @@ private slots:
         QVERIFY(ended.wait(20000) || !ended.isEmpty());
         checkSafeEnd(m_sim);
         QCOMPARE(slider->property("value").toInt(), 1);
-        QTRY_VERIFY(s->isAllowBreakPointCut());
+        // the paused job's breakpoint is located: back, front and continue are offered
+        QTRY_VERIFY(s->isBreakPointLocating());
 
         ended.clear();
         setLineSpeed(100);
