@@ -261,6 +261,9 @@ void KIOManager::configIO()
 
 bool KIOManager::canRemoveBoard(int board, QString *why) const
 {
+    // No such board: nothing to remove.
+    if (board < 0 || board >= (m_inputNumber.size() - 32) / 64)
+        return false;
     const int first = 32 + 64 * board;
     // A machine function set on the board (or on a later one, whose numbers
     // would move) holds it as much as a claim does.
@@ -292,9 +295,9 @@ bool KIOManager::canRemoveBoard(int board, QString *why) const
 
 void KIOManager::removeBoard(int board)
 {
-    const int first = 32 + 64 * board;
-    if (board < 0 || first >= m_inputNumber.size() || !canRemoveBoard(board))
+    if (!canRemoveBoard(board))
         return;
+    const int first = 32 + 64 * board;
     // Later boards move down one place: their labels go with them. Nothing of
     // those boards is claimed (canRemoveBoard), so the free sets are all of
     // their numbers before and after.

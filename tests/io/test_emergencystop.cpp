@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using namespace cutjob;
@@ -342,6 +343,27 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().text, QStringLiteral("该扩展IO或其后的扩展IO上的IO正在使用，请先取消再删除：") + why);
         QCOMPARE(boards->boards().first().IOCount, 16);
+    }
+
+    // A board that is not there is not removed, whatever its number.
+    void boardOutsideTheList_data()
+    {
+        QTest::addColumn<int>("board");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("one past the last") << 1;
+        QTest::newRow("huge") << std::numeric_limits<int>::max();
+        QTest::newRow("most negative") << std::numeric_limits<int>::min();
+    }
+    void boardOutsideTheList()
+    {
+        QFETCH(int, board);
+        KIOConfiger::instance()->add(QStringLiteral("16位拓展卡"), 16);
+        QString why;
+        QVERIFY(!io()->canRemoveBoard(board, &why));
+        io()->removeBoard(board);
+        QVERIFY(!KIOConfiger::instance()->erease(board));
+        QCOMPARE(KIOConfiger::instance()->size(), 1);
+        QCOMPARE(io()->count(), 96);
     }
 };
 
