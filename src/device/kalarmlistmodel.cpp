@@ -104,6 +104,7 @@ void KAlarmListModel::add()
     m_port << -1;
     for (auto &l : m_flags)
         l << true;
+    m_armed << false;
     endInsertRows();
     setCurrentIndex(row);
     emit lengthChanged();
@@ -114,21 +115,46 @@ void KAlarmListModel::erease(int idx)
     if (idx < 0 || idx >= m_discript.size())
         return;
     const int port = m_port.at(idx);
+    const bool armed = m_armed.at(idx);
     beginRemoveRows(QModelIndex(), idx, idx);
     m_discript.removeAt(idx);
     m_port.removeAt(idx);
     for (auto &l : m_flags)
         l.removeAt(idx);
+    m_armed.removeAt(idx);
     endRemoveRows();
-    KIOManager::instance()->cancelInput(port);
-    if (port >= 0)
+    releaseRegistry(port);
+    // Only the row's own warning goes; the input's other owner keeps its
+    // one, and another row on the input takes over.
+    if (armed) {
         KWarningManager::instance()->cancelInputWarning(port);
+        syncWarningManagerAll();
+    }
     if (m_currentIndex >= m_discript.size())
         setCurrentIndex(std::max<int>(m_discript.size() - 1, 0));
     else if (m_discript.isEmpty() && m_currentIndex < 0 && m_currentIndex != -1)
         setCurrentIndex(-1);
     emit lengthChanged();
     announceInputs();
+}
+
+// A removed row's input in the registry: released when an alarm holds it
+// there ("报警:" from the page's picker, "报警：" from the setup load) and no
+// other row is on it; another owner's claim stays.
+void KAlarmListModel::releaseRegistry(int port)
+{
+    if (port < 0)
+        return;
+    KIOManager *io = KIOManager::instance();
+    const QStringList names = io->inputRegistName();
+    const QString held = port < names.size() ? names.at(port) : QString();
+    if (!held.startsWith(QStringLiteral("报警:")) && !held.startsWith(QStringLiteral("报警：")))
+        return;
+    const int other = m_port.indexOf(port);
+    if (other < 0)
+        io->cancelInput(port);
+    else
+        io->setInputRegistName(port, QStringLiteral("报警:") + m_discript.at(other));
 }
 
 void KAlarmListModel::setAlarmDiscript(int idx, QString dis)
@@ -165,8 +191,9 @@ bool KAlarmListModel::setPortNumber(int idx, int portNum)
     if (idx < 0 || idx >= m_discript.size())
         return false;
     const int old = m_port.at(idx);
-    KWarningManager *wm = KWarningManager::instance();
-    if (portNum != old) {
+    if (portNum == old) {
+        syncWarningManager(idx);
+    } else {
         // The new input first: when it carries another warning, the alarm
         // stays where it is and keeps its warning.
         if (!registerRow(idx, portNum)) {
@@ -175,30 +202,48 @@ bool KAlarmListModel::setPortNumber(int idx, int portNum)
                                          .arg(KIOManager::displayForm(portNum)));
             return false;
         }
-        if (old >= 0)
-            wm->cancelInputWarning(old);
-    } else {
-        syncWarningManager(idx);
+        const bool wasArmed = m_armed.at(idx);
+        m_port[idx] = portNum;
+        m_armed[idx] = portNum >= 0;
+        if (wasArmed) {
+            KWarningManager::instance()->cancelInputWarning(old);
+            syncWarningManagerAll();
+        }
     }
-    m_port[idx] = portNum;
     emit dataChanged(index(idx), index(idx), {});
     announceInputs();
     return true;
 }
 
+// The row's warning again from its values. A row that is not armed only
+// takes its input when nobody's warning is on it any more.
 void KAlarmListModel::syncWarningManager(int idx)
 {
     if (idx < 0 || idx >= m_discript.size() || m_port.at(idx) < 0)
         return;
     const int port = m_port.at(idx);
-    KWarningManager::instance()->cancelInputWarning(port);
-    registerRow(idx, port);
+    if (m_armed.at(idx))
+        KWarningManager::instance()->cancelInputWarning(port);
+    m_armed[idx] = registerRow(idx, port);
 }
 
 void KAlarmListModel::syncWarningManagerAll()
 {
-    for (int i = 0; i < m_discript.size(); ++i)
-        registerRow(i, m_port.at(i));
+    for (int i = 0; i < m_discript.size(); ++i) {
+        if (!m_armed.at(i) && m_port.at(i) >= 0)
+            m_armed[i] = registerRow(i, m_port.at(i));
+    }
+}
+
+QString KAlarmListModel::disarmInput(int port)
+{
+    for (int i = 0; i < m_discript.size(); ++i) {
+        if (m_armed.at(i) && m_port.at(i) == port) {
+            m_armed[i] = false;
+            return m_discript.at(i);
+        }
+    }
+    return QString();
 }
 
 bool KAlarmListModel::decode(const QJsonObject &json)
@@ -210,6 +255,7 @@ bool KAlarmListModel::decode(const QJsonObject &json)
         return true;
     for (int i = m_discript.size() - 1; i >= 0; --i)
         erease(i);
+    KWarningManager *wm = KWarningManager::instance();
     beginInsertRows(QModelIndex(), 0, arr.size() - 1);
     for (const QJsonValue &v : arr) {
         const QJsonObject o = v.toObject();
@@ -219,10 +265,18 @@ bool KAlarmListModel::decode(const QJsonObject &json)
         for (int f = 0; f < FlagCount; ++f)
             m_flags[f] << o.value(QLatin1String(FlagKeys[f])).toBool();
         const int row = m_discript.size() - 1;
-        if (!registerRow(row, m_port.at(row)))
-            qWarning().noquote() << QStringLiteral("alarm \"%1\": input %2 already has a warning, it keeps that one")
-                                        .arg(m_discript.at(row))
-                                        .arg(m_port.at(row));
+        m_armed << false;
+        if (m_port.at(row) >= 0)
+            m_armed[row] = registerRow(row, m_port.at(row));
+        if (m_port.at(row) >= 0 && !m_armed.at(row)) {
+            // The row is kept as stored; the input keeps the warning it has.
+            const QString why =
+                QCoreApplication::translate("KAlarmListModel", "报警“%1”的输入口%2已有报警“%3”，该报警已停用，请为其另选输入口")
+                    .arg(m_discript.at(row), KIOManager::displayForm(m_port.at(row)),
+                         wm->inputWarningText(m_port.at(row)));
+            qWarning().noquote() << why;
+            wm->showWarnBox(why);
+        }
     }
     endInsertRows();
     for (int i = 0; i < m_discript.size(); ++i)

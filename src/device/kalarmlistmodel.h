@@ -7,8 +7,10 @@
 
 // The operator's alarm inputs: a description, the input, normally open or
 // closed, and the machine actions the alarm forbids while it stands. Each row
-// is one input warning of the warning manager; the list is stored in the
-// platform setup. GUI thread only.
+// is one input warning of the warning manager while it holds its input (one
+// input, one warning: the emergency stop and the first row on an input come
+// before a later row); the list is stored in the platform setup. GUI thread
+// only.
 class KAlarmListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -58,6 +60,11 @@ public:
     void setNotAllowXJogList(const QList<bool> &l) { setList(XJog, l); }
     void setNotAllowYJogList(const QList<bool> &l) { setList(YJog, l); }
 
+    // Another owner takes the input: the row armed on it lets its warning
+    // go (the caller replaces it). The row's description, or an empty
+    // string when no row was armed there.
+    QString disarmInput(int port);
+
     // False (nothing changed) when the member holds no list of alarms.
     bool decode(const QJsonObject &json);
     QJsonObject encode() const;
@@ -77,6 +84,7 @@ public slots:
     void setNotAllowXJog(int idx, bool dis) { setFlag(XJog, idx, dis); }
     void setNotAllowYJog(int idx, bool dis) { setFlag(YJog, idx, dis); }
     void syncWarningManager(int idx);
+    // Arms every row whose input carries no warning yet.
     void syncWarningManagerAll();
 
 signals:
@@ -96,11 +104,17 @@ private:
     void setFlag(int flag, int idx, bool value);
     void setList(int flag, const QList<bool> &list);
     bool registerRow(int idx, int port);
+    void releaseRegistry(int port);
     void announceInputs();
     void emitFlagChanged(int flag);
 
     QStringList m_discript;
     QList<int> m_port;
     QList<bool> m_flags[FlagCount];
+    // Not stored: whether the row's warning is the one its input carries. A
+    // row whose input another owner's warning holds (the emergency stop,
+    // another row loaded onto the same input) keeps its input but stands for
+    // nothing until that input is free again.
+    QList<bool> m_armed;
     int m_currentIndex = -1;
 };

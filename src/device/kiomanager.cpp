@@ -23,6 +23,74 @@ QList<int> sortedWithNone(const QSet<int> &free)
     return list;
 }
 
+// Inputs and outputs that machine-function settings hold by number (the
+// settings pages assign them without the registry), with the names the
+// pages give them.
+struct SettingHeld
+{
+    const char *setting;
+    const char *name;
+};
+
+const SettingHeld SettingInputs[] = {
+    {"ioEmergencyStop", QT_TRANSLATE_NOOP("KIOManager", "急停输入")},
+    {"ioGrating", QT_TRANSLATE_NOOP("KIOManager", "光栅输入")},
+    {"ioNormalAirWarning", QT_TRANSLATE_NOOP("KIOManager", "空气压力报警输入")},
+    {"ioOxygenWarning", QT_TRANSLATE_NOOP("KIOManager", "氧气压力报警输入")},
+    {"ioNitrogenWarning", QT_TRANSLATE_NOOP("KIOManager", "氮气压力报警输入")},
+    {"ioHighpreNormalAirWarning", QT_TRANSLATE_NOOP("KIOManager", "高压空气报警输入")},
+    {"ioHighpreOxygenWarning", QT_TRANSLATE_NOOP("KIOManager", "高压氧气报警输入")},
+    {"ioHighpreNitrogenWarning", QT_TRANSLATE_NOOP("KIOManager", "高压氮气报警输入")},
+    {"ioLowpreWarning", QT_TRANSLATE_NOOP("KIOManager", "低压报警输入")},
+    {"ioHighpreWarning", QT_TRANSLATE_NOOP("KIOManager", "高压报警输入")},
+    {"ioAirWarning", QT_TRANSLATE_NOOP("KIOManager", "气体报警输入")},
+    {"ioPlatformALoadSignal", QT_TRANSLATE_NOOP("KIOManager", "平台A上料完成")},
+    {"ioPlatformAUnLoadSignal", QT_TRANSLATE_NOOP("KIOManager", "平台A下料完成")},
+    {"ioPlatformBLoadSignal", QT_TRANSLATE_NOOP("KIOManager", "平台B上料完成")},
+    {"ioPlatformBUnLoadSignal", QT_TRANSLATE_NOOP("KIOManager", "平台B下料完成")},
+};
+
+const SettingHeld SettingOutputs[] = {
+    {"ioGateNumber", QT_TRANSLATE_NOOP("KIOManager", "激光使能输出")},
+    {"ioRedLaserNumber", QT_TRANSLATE_NOOP("KIOManager", "红光输出")},
+    {"ioGateNumber_2", QT_TRANSLATE_NOOP("KIOManager", "激光使能输出")},
+    {"ioRedLaserNumber_2", QT_TRANSLATE_NOOP("KIOManager", "红光输出")},
+    {"ioNormalAirOn", QT_TRANSLATE_NOOP("KIOManager", "空气输出")},
+    {"ioOxygenOn", QT_TRANSLATE_NOOP("KIOManager", "氧气输出")},
+    {"ioNitrogenOn", QT_TRANSLATE_NOOP("KIOManager", "氮气输出")},
+    {"ioHighpreNormalAirOn", QT_TRANSLATE_NOOP("KIOManager", "高压空气输出")},
+    {"ioHighpreOxygenOn", QT_TRANSLATE_NOOP("KIOManager", "高压氧气输出")},
+    {"ioHighpreNitrogenOn", QT_TRANSLATE_NOOP("KIOManager", "高压氮气输出")},
+    {"ioLowpreOn", QT_TRANSLATE_NOOP("KIOManager", "低压气输出")},
+    {"ioHighpreOn", QT_TRANSLATE_NOOP("KIOManager", "高压气输出")},
+    {"ioAirOn", QT_TRANSLATE_NOOP("KIOManager", "气体总阀输出")},
+    {"ioCutIndicate", QT_TRANSLATE_NOOP("KIOManager", "运行指示输出")},
+    {"ioReadySignal", QT_TRANSLATE_NOOP("KIOManager", "就绪指示输出")},
+    {"ioWarningRing", QT_TRANSLATE_NOOP("KIOManager", "报警铃输出")},
+    {"ioWarningLight", QT_TRANSLATE_NOOP("KIOManager", "报警灯输出")},
+    {"ioRedLaserIndicate", QT_TRANSLATE_NOOP("KIOManager", "红光指示输出")},
+    {"ioLaserIndicate", QT_TRANSLATE_NOOP("KIOManager", "激光指示输出")},
+    {"ioHeartBeat", QT_TRANSLATE_NOOP("KIOManager", "心跳输出")},
+    {"lubricateControlOutput", QT_TRANSLATE_NOOP("KIOManager", "润滑输出")},
+    {"ioMutiFileComplete", QT_TRANSLATE_NOOP("KIOManager", "多文件加工完成输出")},
+};
+
+// The first setting of the table that holds a number from `first` to `end` - 1.
+template <size_t N>
+const SettingHeld *heldFrom(const SettingHeld (&table)[N], int first, int end, int *number)
+{
+    const KUserSetting *s = KUserSetting::instance();
+    for (const SettingHeld &h : table) {
+        bool ok = false;
+        const int n = s->property(h.setting).toInt(&ok);
+        if (ok && n >= first && n < end) {
+            *number = n;
+            return &h;
+        }
+    }
+    return nullptr;
+}
+
 QStringList readNames(const QJsonObject &json, const QString &key)
 {
     QStringList names;
@@ -193,7 +261,23 @@ void KIOManager::configIO()
 
 bool KIOManager::canRemoveBoard(int board, QString *why) const
 {
+    // No such board: nothing to remove.
+    if (board < 0 || board >= (m_inputNumber.size() - 32) / 64)
+        return false;
     const int first = 32 + 64 * board;
+    // A machine function set on the board (or on a later one, whose numbers
+    // would move) holds it as much as a claim does.
+    int held = -1;
+    const SettingHeld *h = heldFrom(SettingInputs, first, m_inputNumber.size(), &held);
+    const bool input = h != nullptr;
+    if (!h)
+        h = heldFrom(SettingOutputs, first, m_outputNumber.size(), &held);
+    if (h) {
+        if (why)
+            *why = QStringLiteral("%1 %2(%3) %4").arg(input ? tr("输入口") : tr("输出口"), displayForm(held),
+                                                     QString::number(held), tr(h->name));
+        return false;
+    }
     for (int n = first; n < m_inputNumber.size(); ++n) {
         const bool inputUsed = !m_freeInputs.contains(n) || !m_inputRegistName.at(n).isEmpty();
         const bool outputUsed = !m_freeOutputs.contains(n) || !m_outputRegistName.at(n).isEmpty();
@@ -211,9 +295,9 @@ bool KIOManager::canRemoveBoard(int board, QString *why) const
 
 void KIOManager::removeBoard(int board)
 {
-    const int first = 32 + 64 * board;
-    if (board < 0 || first >= m_inputNumber.size() || !canRemoveBoard(board))
+    if (!canRemoveBoard(board))
         return;
+    const int first = 32 + 64 * board;
     // Later boards move down one place: their labels go with them. Nothing of
     // those boards is claimed (canRemoveBoard), so the free sets are all of
     // their numbers before and after.

@@ -69,8 +69,8 @@ public:
     // Board k (from 0) is going away: rows of later boards move down by 64
     // with their names and claims; the board's own numbers disappear. Called
     // by the board list before it drops the board; false (nothing changed)
-    // while a number of that board or of a later one is claimed, since the
-    // owners hold those numbers.
+    // while a number of that board or of a later one is claimed or held by a
+    // machine-function setting, since the owners hold those numbers.
     bool canRemoveBoard(int board, QString *why = nullptr) const;
     void removeBoard(int board);
 

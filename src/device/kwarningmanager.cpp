@@ -284,6 +284,13 @@ bool KWarningManager::replaceInputWarning(int inputNumber, int newInputNumber, Q
                            notAllowReturnHome, notAllowMove, notAllowXJog, notAllowYJog, highIsWarning);
 }
 
+QString KWarningManager::inputWarningText(int inputNumber) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_inputs.constFind(inputNumber);
+    return it == m_inputs.constEnd() ? QString() : it->discript;
+}
+
 bool KWarningManager::cancelInputWarning(int inputNumber)
 {
     QMutexLocker lock(&m_mutex);

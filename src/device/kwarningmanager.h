@@ -83,6 +83,10 @@ public:
     // unless a test overrides it).
     bool manualResetConfigured() const;
 
+    // The text of the input warning registered on an input; empty when the
+    // input carries none.
+    QString inputWarningText(int inputNumber) const;
+
 public slots:
     bool regWarning(WarningDiscript warning);
     bool setWarning(QString id, bool isWarning);

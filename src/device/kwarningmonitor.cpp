@@ -1,14 +1,17 @@
 #include "kwarningmonitor.h"
 
 #include "kconfigacitons.h"
+#include "kalarmlistmodel.h"
 #include "kheightcontroller.h"
 #include "kioconfiger.h"
+#include "kiomanager.h"
 #include "kiolinks.h"
 #include "klaserdevice.h"
 #include "kwarningmanager.h"
 
 #include "cutting/cuttingmodetype.h"
 #include "motion/kmotionmanager.h"
+#include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
 #include <QCoreApplication>
@@ -174,7 +177,9 @@ void KWarningMonitor::attach()
 
     m_wasHoming = m->homing();
     m_lastMotorState = m->motorState();
+    m_attaching = true;
     registerEmergencyStop();
+    m_attaching = false;
     // Known bits set the groups; before the first report the inactive groups
     // are cleared all the same.
     if (!checkAxesKnown())
@@ -353,9 +358,13 @@ void KWarningMonitor::checkLightCurtain()
 
 // The input warning of one setting-owned input: the previous one (only when
 // this owner registered it) goes, the new one comes with its level. An input
-// that already carries another owner's warning keeps that one. "不使用" (-1)
-// registers nothing: it never stands, and several owners may hold it.
-bool KWarningMonitor::registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high)
+// that already carries another owner's warning keeps that one, unless this
+// owner takes precedence (the emergency stop): then the other warning goes,
+// an alarm row on the input stays as it is stored but stands for nothing,
+// and the operator is told. "不使用" (-1) registers nothing: it never
+// stands, and several owners may hold it.
+bool KWarningMonitor::registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high,
+                                         bool takesPrecedence)
 {
     KWarningManager *wm = KWarningManager::instance();
     if (*owned >= 0)
@@ -365,11 +374,29 @@ bool KWarningMonitor::registerOwnedInput(int *owned, int input, const char *key,
         return false;
     const QString text = QCoreApplication::translate("KWarningManager", key);
     const bool f = forbidAll;
-    if (!wm->regInputWarning(input, text, f, f, f, f, f, f, f, high)) {
-        qWarning().noquote() << QStringLiteral("%1: input %2 already carries another warning")
-                                    .arg(QString::fromUtf8(key))
-                                    .arg(input);
-        return false;
+    auto reg = [&] { return wm->regInputWarning(input, text, f, f, f, f, f, f, f, high); };
+    if (!reg()) {
+        if (!takesPrecedence) {
+            qWarning().noquote() << QStringLiteral("%1: input %2 already carries another warning")
+                                        .arg(QString::fromUtf8(key))
+                                        .arg(input);
+            return false;
+        }
+        QString displaced = KAlarmListModel::instance()->disarmInput(input);
+        if (displaced.isEmpty())
+            displaced = wm->inputWarningText(input);
+        wm->cancelInputWarning(input);
+        reg();
+        const QString why = QCoreApplication::translate("KWarningMonitor",
+                                                        "%1使用输入口%2，该输入口上的报警“%3”已停用，请为该报警另选输入口")
+                                .arg(text, KIOManager::displayForm(input), displaced);
+        qWarning().noquote() << why;
+        // At start-up the window's warning list takes it; a change on the
+        // settings pages is answered at once.
+        if (m_attaching)
+            wm->showWarnBox(why);
+        else
+            KMessageService::warning(QStringLiteral("Varnex"), why);
     }
     *owned = input;
     return true;
@@ -385,13 +412,18 @@ void KWarningMonitor::releaseGasAlarms()
     }
 }
 
-// The emergency stop comes before the gas alarms: it takes its input even
-// from a gas alarm, and an input it leaves goes to the gas alarm set on it.
+// The emergency stop comes before every other owner of an input: it takes
+// its input even from a gas alarm or an alarm row, and an input it leaves
+// goes back to the alarm row or the gas alarm set on it.
 void KWarningMonitor::registerEmergencyStop()
 {
     releaseGasAlarms();
     registerOwnedInput(&m_emergencyStopInput, settingInt("ioEmergencyStop"),
-                       QT_TRANSLATE_NOOP("KWarningManager", "急停按钮"), true, setting("ioEmergencyStopAlwaysHigh"));
+                       QT_TRANSLATE_NOOP("KWarningManager", "急停按钮"), true, setting("ioEmergencyStopAlwaysHigh"),
+                       true);
+    // An alarm row the stop had displaced takes its input back once the stop
+    // has left it.
+    KAlarmListModel::instance()->syncWarningManagerAll();
     registerGasAlarms();
 }
 

@@ -64,7 +64,8 @@ public:
     static const GasAlarm GasAlarms[GasAlarmCount];
 
 private:
-    bool registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high);
+    bool registerOwnedInput(int *owned, int input, const char *key, bool forbidAll, bool high,
+                            bool takesPrecedence = false);
     void releaseGasAlarms();
     void homingChanged();
     bool checkAxesKnown();
@@ -88,6 +89,7 @@ private:
     int m_emergencyStopInput = -1;
     std::array<int, GasAlarmCount> m_gasAlarmInput{{-1, -1, -1, -1, -1, -1, -1, -1, -1}};
     bool m_wasHoming = false;
+    bool m_attaching = false;
 };
 
 // The window's invisible "Warnings" item: attaches the monitor once it is

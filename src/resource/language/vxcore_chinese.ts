@@ -470,6 +470,10 @@ to prevent a runaway! </translation>
         <source>输入口%1已有报警，不能重复配置</source>
         <translation>Input %1 already has an alarm and cannot be configured twice</translation>
     </message>
+    <message>
+        <source>报警“%1”的输入口%2已有报警“%3”，该报警已停用，请为其另选输入口</source>
+        <translation>Input %2 of the alarm "%1" already has the alarm "%3"; this alarm is switched off, choose another input for it</translation>
+    </message>
 </context>
 <context>
     <name>KCustomOutputManager</name>
@@ -990,6 +994,146 @@ to prevent a runaway! </translation>
 </context>
 <context>
     <name>KIOManager</name>
+    <message>
+        <source>急停输入</source>
+        <translation>Emergency stop input</translation>
+    </message>
+    <message>
+        <source>光栅输入</source>
+        <translation>Light curtain input</translation>
+    </message>
+    <message>
+        <source>空气压力报警输入</source>
+        <translation>Air pressure alarm input</translation>
+    </message>
+    <message>
+        <source>氧气压力报警输入</source>
+        <translation>Oxygen pressure alarm input</translation>
+    </message>
+    <message>
+        <source>氮气压力报警输入</source>
+        <translation>Nitrogen pressure alarm input</translation>
+    </message>
+    <message>
+        <source>高压空气报警输入</source>
+        <translation>High-pressure air alarm input</translation>
+    </message>
+    <message>
+        <source>高压氧气报警输入</source>
+        <translation>High-pressure oxygen alarm input</translation>
+    </message>
+    <message>
+        <source>高压氮气报警输入</source>
+        <translation>High-pressure nitrogen alarm input</translation>
+    </message>
+    <message>
+        <source>低压报警输入</source>
+        <translation>Low-pressure alarm input</translation>
+    </message>
+    <message>
+        <source>高压报警输入</source>
+        <translation>High-pressure alarm input</translation>
+    </message>
+    <message>
+        <source>气体报警输入</source>
+        <translation>Gas alarm input</translation>
+    </message>
+    <message>
+        <source>平台A上料完成</source>
+        <translation>Platform A loaded</translation>
+    </message>
+    <message>
+        <source>平台A下料完成</source>
+        <translation>Platform A unloaded</translation>
+    </message>
+    <message>
+        <source>平台B上料完成</source>
+        <translation>Platform B loaded</translation>
+    </message>
+    <message>
+        <source>平台B下料完成</source>
+        <translation>Platform B unloaded</translation>
+    </message>
+    <message>
+        <source>激光使能输出</source>
+        <translation>Laser enable output</translation>
+    </message>
+    <message>
+        <source>红光输出</source>
+        <translation>Red light output</translation>
+    </message>
+    <message>
+        <source>空气输出</source>
+        <translation>Air output</translation>
+    </message>
+    <message>
+        <source>氧气输出</source>
+        <translation>Oxygen output</translation>
+    </message>
+    <message>
+        <source>氮气输出</source>
+        <translation>Nitrogen output</translation>
+    </message>
+    <message>
+        <source>高压空气输出</source>
+        <translation>High-pressure air output</translation>
+    </message>
+    <message>
+        <source>高压氧气输出</source>
+        <translation>High-pressure oxygen output</translation>
+    </message>
+    <message>
+        <source>高压氮气输出</source>
+        <translation>High-pressure nitrogen output</translation>
+    </message>
+    <message>
+        <source>低压气输出</source>
+        <translation>Low-pressure gas output</translation>
+    </message>
+    <message>
+        <source>高压气输出</source>
+        <translation>High-pressure gas output</translation>
+    </message>
+    <message>
+        <source>气体总阀输出</source>
+        <translation>Main gas valve output</translation>
+    </message>
+    <message>
+        <source>运行指示输出</source>
+        <translation>Running indicator output</translation>
+    </message>
+    <message>
+        <source>就绪指示输出</source>
+        <translation>Ready indicator output</translation>
+    </message>
+    <message>
+        <source>报警铃输出</source>
+        <translation>Alarm bell output</translation>
+    </message>
+    <message>
+        <source>报警灯输出</source>
+        <translation>Alarm light output</translation>
+    </message>
+    <message>
+        <source>红光指示输出</source>
+        <translation>Red light indicator output</translation>
+    </message>
+    <message>
+        <source>激光指示输出</source>
+        <translation>Laser indicator output</translation>
+    </message>
+    <message>
+        <source>心跳输出</source>
+        <translation>Heartbeat output</translation>
+    </message>
+    <message>
+        <source>润滑输出</source>
+        <translation>Lubrication output</translation>
+    </message>
+    <message>
+        <source>多文件加工完成输出</source>
+        <translation>Multi-file done output</translation>
+    </message>
     <message>
         <source>输入口</source>
         <translation>Input</translation>
@@ -3247,6 +3391,13 @@ Set it?</translation>
     <message>
         <source>气体报警</source>
         <translation>Gas alarm</translation>
+    </message>
+</context>
+<context>
+    <name>KWarningMonitor</name>
+    <message>
+        <source>%1使用输入口%2，该输入口上的报警“%3”已停用，请为该报警另选输入口</source>
+        <translation>%1 uses input %2; the alarm "%3" on that input is switched off, choose another input for it</translation>
     </message>
 </context>
 <context>
