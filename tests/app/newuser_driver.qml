@@ -76,6 +76,10 @@ Item {
             if (driver.step !== "cutting")
                 return
             driver.note("job ended [" + message + "]")
+            if (message !== "")
+                driver.note("head at " + motionManager.currentX + "," + motionManager.currentY + " cut range x "
+                            + deviceConfig.cutRangeLeft + ".." + deviceConfig.cutRangeRight + " y "
+                            + deviceConfig.cutRangeBottom + ".." + deviceConfig.cutRangeTop)
             driver.next("settle")
         }
     }
