@@ -127,7 +127,8 @@ Item {
                     driver.startButton = driver.find(driver.win.contentItem, "startButton")
                 if (!driver.startButton || !driver.startButton.enabled || !driver.startButton.visible)
                     return
-                driver.note("start")
+                driver.note("start, corner precision " + userSetting.cornerCtrlPrecision + " on the PC "
+                            + userSetting.upperInterpolartion)
                 driver.next("cutting")
                 driver.startButton.clicked()
             } else if (driver.step === "settle") {

@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -81,6 +83,59 @@ QString noteStarting(const QStringList &notes, const QString &start)
             return n;
     }
     return QString();
+}
+
+mccsim::P operator-(const mccsim::P &a, const mccsim::P &b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+// The middle of the extents of all the paths (not a number when empty).
+mccsim::P centre(const std::vector<mccsim::Path> &paths)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    double x0 = inf, y0 = inf, x1 = -inf, y1 = -inf;
+    for (const mccsim::Path &path : paths) {
+        for (const mccsim::P &p : path) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    }
+    return {(x0 + x1) / 2, (y0 + y1) / 2};
+}
+
+// The corners of the drawing where two edges meet at an angle (the rounded
+// corner's arc meets its lines tangentially).
+std::vector<mccsim::P> sharpCorners()
+{
+    return {{kRectX, kRectY}, {kRectX + kRectW, kRectY + kRectH}, {kRectX, kRectY + kRectH}};
+}
+
+// How far the farthest point of a (its vertices and points between them)
+// lies beyond its allowance off b: tolerance, and within 1 mm of a sharp
+// corner the corner precision more. At most 0 when a keeps to b.
+double worstExcess(const mccsim::Path &a, const mccsim::Path &b, const std::vector<mccsim::P> &corners,
+                   double tolerance, double cornerPrecision)
+{
+    auto excess = [&](const mccsim::P &p) {
+        double allowance = tolerance;
+        for (const mccsim::P &c : corners) {
+            if (mccsim::distance(p, c) <= 1.0)
+                allowance = tolerance + cornerPrecision;
+        }
+        return mccsim::distanceToPath(p, b) - allowance;
+    };
+    double worst = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < a.size(); ++i) {
+        worst = std::max(worst, excess(a[i]));
+        if (i + 1 < a.size()) {
+            for (int k = 1; k < 16; ++k) {
+                const double t = k / 16.0;
+                worst = std::max(worst, excess({a[i].x + t * (a[i + 1].x - a[i].x), a[i].y + t * (a[i + 1].y - a[i].y)}));
+            }
+        }
+    }
+    return a.empty() ? std::numeric_limits<double>::infinity() : worst;
 }
 
 QStringList readLines(const QString &file)
@@ -177,7 +232,6 @@ void TestNewUser::firstCutOnAFreshMachine()
 
     // the drawing opened and cut to its end
     QVERIFY2(notes.contains(QStringLiteral("opened true ") + drawing), qPrintable(context));
-    QVERIFY2(notes.contains(QStringLiteral("start")), qPrintable(context));
     QVERIFY2(notes.contains(QStringLiteral("job ended []")), qPrintable(context));
 
     // the laser travelled each contour of the drawing once, and nothing else
@@ -189,24 +243,46 @@ void TestNewUser::firstCutOnAFreshMachine()
     QVERIFY2(pieces.size() == contours.size(), qPrintable(QStringLiteral("%1 pieces traced:\n%2\n%3")
                                                                .arg(pieces.size())
                                                                .arg(traced.join('\n').left(3000), context)));
+    // The job places the drawing at the work origin (by its docking corner):
+    // the traced pieces are the contours moved by the one shift that brings
+    // the middle of the drawing's extents onto the middle of the trace's.
+    const mccsim::P shift = centre(pieces) - centre(contours);
+    QVERIFY2(std::isfinite(shift.x) && std::isfinite(shift.y), qPrintable(traced.join('\n').left(3000)));
+    for (mccsim::Path &piece : pieces) {
+        for (mccsim::P &p : piece)
+            p = p - shift;
+    }
+    // With the interpolation on the PC a sharp corner is rounded within the
+    // corner precision of the settings; everywhere else the trace keeps to
+    // the drawing within the chord tolerance.
+    const QString start = noteStarting(notes, QStringLiteral("start"));
+    static const QRegularExpression corner(QStringLiteral("^start, corner precision (\\S+) on the PC (true|false)$"));
+    const QRegularExpressionMatch cm = corner.match(start);
+    QVERIFY2(cm.hasMatch(), qPrintable(start));
+    const double cornerPrecision = cm.captured(2) == QLatin1String("true") ? cm.captured(1).toDouble() : 0.0;
     const double tolerance = 0.011;
+    const std::vector<mccsim::P> corners = sharpCorners();
     std::vector<bool> matched(contours.size(), false);
     for (size_t i = 0; i < pieces.size(); ++i) {
         double best = std::numeric_limits<double>::infinity();
         size_t which = 0;
         for (size_t k = 0; k < contours.size(); ++k) {
-            const double h = mccsim::hausdorff(pieces[i], contours[k]);
-            if (h < best) {
-                best = h;
+            const double excess = std::max(worstExcess(pieces[i], contours[k], corners, tolerance, cornerPrecision),
+                                           worstExcess(contours[k], pieces[i], corners, tolerance, cornerPrecision));
+            if (excess < best) {
+                best = excess;
                 which = k;
             }
         }
-        QVERIFY2(best <= tolerance && !matched[which],
-                 qPrintable(QStringLiteral("piece %1 is %2 mm off its nearest contour %3 (matched before: %4)\n%5")
+        QVERIFY2(best <= 0 && !matched[which],
+                 qPrintable(QStringLiteral("piece %1 is %2 mm beyond the allowance off its nearest contour %3 "
+                                           "(matched before: %4; shift %5, %6)\n%7")
                                 .arg(i)
                                 .arg(best)
                                 .arg(which)
                                 .arg(matched[which])
+                                .arg(shift.x)
+                                .arg(shift.y)
                                 .arg(traced.value(int(i)).left(2000))));
         matched[which] = true;
         // a closed contour is cut closed
