@@ -89,7 +89,7 @@ Item {
         running: true
         onTriggered: {
             var waited = Date.now() - driver.stepSince
-            var limits = { "window": 60000, "homing": 180000, "start": 30000, "cutting": 240000, "settle": 20000 }
+            var limits = { "window": 120000, "homing": 150000, "start": 30000, "cutting": 200000, "settle": 20000 }
             if (limits[driver.step] !== undefined && waited > limits[driver.step]) {
                 driver.note("gave up " + driver.step + " running " + cutter.isRunning
                             + " homing " + motionManager.homing)

@@ -193,7 +193,7 @@ void TestNewUser::firstCutOnAFreshMachine()
     QProcess child;
     box.start(child, {}, env);
     QVERIFY(child.waitForStarted(10000));
-    const ChildResult r = VarnexSandbox::finish(child, 600000);
+    const ChildResult r = VarnexSandbox::finish(child, 570000);
     QVERIFY2(r.finished && r.status == QProcess::NormalExit, qPrintable(VarnexSandbox::describe(r)));
 
     const QStringList log = box.logMessages();
@@ -213,7 +213,7 @@ void TestNewUser::firstCutOnAFreshMachine()
     QVERIFY2(notes.contains(QStringLiteral("home all, not homed before true")), qPrintable(context));
     const QString homed = noteStarting(notes, QStringLiteral("homed "));
     QVERIFY2(homed.startsWith(QStringLiteral("homed true true ")), qPrintable(context));
-    QVERIFY2(!homed.contains(QStringLiteral("未回零")), qPrintable(homed));
+    QVERIFY2(!homed.contains(QStringLiteral("未回零")) && !homed.contains(QStringLiteral("失败")), qPrintable(homed));
     int axes = 0;
     for (const QString &n : notes) {
         if (n.startsWith(QLatin1String("axis "))) {
