@@ -128,6 +128,7 @@ void Controller::applyEnvironment()
         std::fprintf(stderr, "motcard: MOTCARD_SIM_PLATE is x,y,width,height[,angle] in mm and degrees, not %s\n",
                      plate.c_str());
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
+    m_laserTraceFile = environmentText("MOTCARD_SIM_LASER_TRACE");
     const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
     if (script.empty())
         return;
@@ -153,6 +154,8 @@ void Controller::writeRecordFiles() const
         writeTextFile(m_commandLogFile, join(m_log));
     if (!m_unknownLogFile.empty())
         writeTextFile(m_unknownLogFile, join(m_unknown));
+    if (!m_laserTraceFile.empty())
+        writeTextFile(m_laserTraceFile, m_buffers[1].traceText("laser1", m_machine));
 }
 
 int Controller::reset(const char *machine)

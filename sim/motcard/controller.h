@@ -28,9 +28,12 @@ public:
     // "command<TAB>answer" a line (lines without a tab are skipped);
     // MOTCARD_SIM_COMMAND_LOG and MOTCARD_SIM_UNKNOWN_LOG name files that
     // receive the command log and the unknown-command list, one command a
-    // line, each time card 1 is closed and when the library is unloaded.
+    // line, each time card 1 is closed and when the library is unloaded;
+    // MOTCARD_SIM_LASER_TRACE names a file that receives, at the same times,
+    // what head 1 of buffer 1 travelled with the laser on (one polyline a
+    // line, points "x,y" in mm, as the tests' trace comparison reads it).
     void applyEnvironment();
-    // Writes the two record files now (nothing when none is named).
+    // Writes the record files now (nothing when none is named).
     void writeRecordFiles() const;
 
     // Back to power-on: the built-in machine (nullptr), or a bare card with
@@ -142,6 +145,7 @@ private:
 
     std::string m_commandLogFile;
     std::string m_unknownLogFile;
+    std::string m_laserTraceFile;
 
     // clock
     double m_scale = 1.0;
