@@ -122,6 +122,12 @@ int KCuttingProcess::layerInt(const QList<int> &list, int layer) const
     return list.value(layer, 0);
 }
 
+void KCuttingProcess::waitGas()
+{
+    if (!KAirDevice::instance()->waitAir(stopRequested) && stopRequested.load())
+        throw QString::fromUtf8(kWaitStopped);
+}
+
 void KCuttingProcess::interruptSleep(double ms)
 {
     // No number, nothing to wait, or a wait longer than a day: no wait.
@@ -667,7 +673,7 @@ void KCuttingProcess::firstPointAirBlow(int layer)
     if (int(s->firstPointAirOnDelay()) > 0 && cutter->firstPointOnece()) {
         setAirPressure(layerValue(m_params.airPressure, layer));
         setAir(true, layerInt(m_params.airType, layer), 0);
-        KAirDevice::instance()->waitAir();
+        waitGas();
         interruptSleep(s->firstPointAirOnDelay());
         cutter->setFirstPointOnece(false);
     }

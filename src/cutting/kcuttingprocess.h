@@ -49,6 +49,9 @@ public:
     // Stop-aware wait: 20 ms steps and the remainder, the stop flag looked at
     // before each; throws "等待时停止".
     void interruptSleep(double ms);
+    // Waits for the gas operations started so far (pressures are set
+    // asynchronously); throws "等待时停止" when stopped meanwhile.
+    void waitGas();
 
     // Why the last job ended: empty after a job that ran to its end, else the
     // thrown text.

@@ -79,6 +79,8 @@ bool KCuttingProcess::setAir(bool on, int type, double delayMs)
     KAirDevice *air = KAirDevice::instance();
     if (on) {
         qInfo().noquote() << QStringLiteral("切割开气");
+        // The pressure set just before goes out first.
+        waitGas();
         if (type != lastAirType) {
             lastAirType = type;
             air->switchAir(type, false);
@@ -101,7 +103,7 @@ void KCuttingProcess::applyLayerGas(bool withDelay, int layer)
     const bool p = setAirPressure(layerValue(m_params.airPressure, layer));
     const bool g = setAir(true, layerInt(m_params.airType, layer), withDelay ? KUserSetting::instance()->airOnDelay() : 0);
     if (p || g)
-        KAirDevice::instance()->waitAir();
+        waitGas();
 }
 
 void KCuttingProcess::applyLayerLaser(int layer)
@@ -139,7 +141,7 @@ void KCuttingProcess::applyDefaultParameters()
     setDuty(100);
     setFrequency(5000);
     setAirPressure(KUserSetting::instance()->defaultAirPre());
-    KAirDevice::instance()->waitAir();
+    waitGas();
 }
 
 void KCuttingProcess::applyCutMotionPresets()
@@ -442,7 +444,7 @@ void KCuttingProcess::pierceLevel(int k, int layer, bool follow, double step)
     if (!KAirDevice::instance()->isAirOn())
         setAir(true, type, s->airOnDelay());
     b->commitSetZ(pick(m_params.focusHeight1, m_params.focusHeight2, m_params.focusHeight3));
-    KAirDevice::instance()->waitAir();
+    waitGas();
     if (follow)
         chc->waitCuttingInPlace(stopRequested, true);
     else

@@ -121,13 +121,20 @@ bool Air_Board::regulated(int gas, double voltage)
             qInfo().noquote() << QStringLiteral("执行IO开气");
         output(g.valve, true);
     }
+    sendVoltage(gas, voltage);
+    output(s->ioLowpreOn(), true);
+    output(s->ioAirOn(), true);
+    m_openRegulated = gas;
+    return true;
+}
+
+void Air_Board::sendVoltage(int gas, double voltage)
+{
     if (voltage > 0.0) {
+        const Regulated g = regulatedGas(gas);
         qInfo().noquote() << QString::fromUtf8(g.voltageLine) << voltage;
         analog(g.da, voltage);
     }
-    output(s->ioLowpreOn(), true);
-    output(s->ioAirOn(), true);
-    return true;
 }
 
 bool Air_Board::highPressure(int gas)
@@ -145,15 +152,26 @@ bool Air_Board::highPressure(int gas)
     return true;
 }
 
+namespace {
+// Only finite voltages within the DA range reach the card.
+double daRange(double v)
+{
+    if (!std::isfinite(v) || v < 0.0)
+        v = 0.0;
+    return std::min(v, fullScale());
+}
+} // namespace
+
+void Air_Board::setAirPre(double bar)
+{
+    m_airPre = bar;
+    if (m_openRegulated >= 0)
+        sendVoltage(m_openRegulated, daRange(KAirCorrect::instance(m_openRegulated)->barToAd(bar)));
+}
+
 bool Air_Board::dispatch(double voltage, bool fromTable)
 {
-    auto volts = [&](int table) {
-        double v = fromTable ? KAirCorrect::instance(table)->barToAd(m_airPre) : voltage;
-        // Only finite voltages within the DA range reach the card.
-        if (!std::isfinite(v) || v < 0.0)
-            v = 0.0;
-        return std::min(v, fullScale());
-    };
+    auto volts = [&](int table) { return daRange(fromTable ? KAirCorrect::instance(table)->barToAd(m_airPre) : voltage); };
     switch (m_type) {
     case 0:
     case 7: return regulated(0, volts(0));
@@ -198,6 +216,7 @@ bool Air_Board::airOff()
             KMotionManager::instance()->getResponse(QString::asprintf("#%dD0", channel));
         }
     }
+    m_openRegulated = -1;
     return true;
 }
 
@@ -295,7 +314,7 @@ QSharedPointer<AirInterFace> KAirDevice::currentInterface() const
     return m_current;
 }
 
-void KAirDevice::run(bool isAync, std::function<void(AirInterFace *)> body)
+void KAirDevice::run(KAirQueue::Kind kind, bool isAync, std::function<void(AirInterFace *)> body)
 {
     auto task = [this, body] {
         QMutexLocker locker(&m_deviceLock);
@@ -305,22 +324,43 @@ void KAirDevice::run(bool isAync, std::function<void(AirInterFace *)> body)
             body(air.data());
         setIsProcessing(false);
     };
-    if (isAync)
-        m_queue.post(task);
+    if (isAync) {
+        if (!m_queue.post(kind, task))
+            qWarning().noquote() << QStringLiteral("气体操作过多，已忽略");
+        return;
+    }
+    // On the caller's thread, in the same order as the queued operations: a
+    // closing goes ahead of what still waits, anything else after it.
+    if (kind == KAirQueue::Close)
+        m_queue.dropPendingSwitches();
     else
-        task();
+        waitQueued(nullptr);
+    task();
+}
+
+bool KAirDevice::waitQueued(const std::atomic<bool> *stop)
+{
+    // Gas operations are a few card exchanges with their own time-outs; the
+    // queue holds at most KAirQueue::kMaxPending of them.
+    const bool drained = m_queue.drain(kWaitMs, stop);
+    if (!drained && !(stop && stop->load()))
+        qWarning().noquote() << QStringLiteral("等待气体操作超时");
+    return drained;
 }
 
 void KAirDevice::setAirPre(bool isAync)
 {
-    KDeviceJournal::record(QStringLiteral("gas pressure %1").arg(m_airPre.load()));
-    run(isAync, [this](AirInterFace *air) { air->setAirPre(m_airPre.load()); });
+    // The pressure of the call, so that pressures set one after the other
+    // reach the gas in that order.
+    const double bar = m_airPre.load();
+    KDeviceJournal::record(QStringLiteral("gas pressure %1").arg(bar));
+    run(KAirQueue::Pressure, isAync, [bar](AirInterFace *air) { air->setAirPre(bar); });
 }
 
 void KAirDevice::airOn(bool isAync)
 {
     KDeviceJournal::record(QStringLiteral("gas on"));
-    run(isAync, [this](AirInterFace *air) {
+    run(KAirQueue::Open, isAync, [this](AirInterFace *air) {
         const bool on = air->airOn();
         if (!on)
             qWarning().noquote() << QStringLiteral("开气失败：气体报警");
@@ -330,7 +370,7 @@ void KAirDevice::airOn(bool isAync)
 
 void KAirDevice::airOnByVoltage(double voltage, bool isAync)
 {
-    run(isAync, [this, voltage](AirInterFace *air) {
+    run(KAirQueue::Open, isAync, [this, voltage](AirInterFace *air) {
         const bool on = air->airOnByVoltage(voltage);
         if (!on)
             qWarning().noquote() << QStringLiteral("开气失败");
@@ -341,25 +381,31 @@ void KAirDevice::airOnByVoltage(double voltage, bool isAync)
 void KAirDevice::airOff(bool isAync)
 {
     KDeviceJournal::record(QStringLiteral("gas off"));
-    run(isAync, [this](AirInterFace *air) { setIsAirOn(!air->airOff()); });
+    run(KAirQueue::Close, isAync, [this](AirInterFace *air) { setIsAirOn(!air->airOff()); });
 }
 
 bool KAirDevice::waitAir()
 {
-    // Gas operations are card exchanges with their own time-outs; a minute
-    // covers any queue of them.
-    const bool drained = m_queue.drain(60000);
-    if (!drained)
-        qWarning().noquote() << QStringLiteral("等待气体操作超时");
+    return waitAir(std::atomic<bool>{false});
+}
+
+bool KAirDevice::waitAir(const std::atomic<bool> &stop)
+{
+    const bool drained = waitQueued(&stop);
+    // The interface's own wait, as a gas operation under the device lock.
     bool result = false;
-    run(false, [&result](AirInterFace *air) { result = air->waitAir(); });
+    QMutexLocker locker(&m_deviceLock);
+    setIsProcessing(true);
+    if (const QSharedPointer<AirInterFace> air = currentInterface())
+        result = air->waitAir();
+    setIsProcessing(false);
     return drained && result;
 }
 
 void KAirDevice::switchAir(int airType, bool isAync)
 {
     KDeviceJournal::record(QStringLiteral("gas type %1").arg(airType));
-    run(isAync, [this, airType](AirInterFace *air) {
+    run(KAirQueue::Other, isAync, [this, airType](AirInterFace *air) {
         if (air->switchAir(airType))
             setCurrentAirType(airType);
     });

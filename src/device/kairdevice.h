@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "airinterface.h"
+#include "kairqueue.h"
 
 // Runs posted tasks one after the other, in the order they were posted, on a
 // thread of its own.
@@ -45,8 +46,11 @@ private:
 };
 
 // The gas device facade: one current gas implementation, every operation under
-// the device lock, on the caller's thread or, in posting order, on the
-// device's own task queue.
+// the device lock, on the caller's thread or on the device's own queue. Both
+// keep one order: an operation on the caller's thread first waits (with a
+// time-out) for the queued ones posted before it, so a pressure set
+// asynchronously is in place when the gas opens right after. Closing the gas
+// waits for nothing but the operation running (see KAirQueue).
 class KAirDevice : public QObject
 {
     Q_OBJECT
@@ -76,8 +80,14 @@ public:
     // Closes all gas. With isAync the body runs on the device's queue and the
     // call returns at once.
     Q_INVOKABLE void airOff(bool isAync = true);
-    // Returns once every gas operation started before the call has finished.
+    // Returns once every gas operation started before the call has finished;
+    // false after the time-out (kWaitMs).
     Q_INVOKABLE bool waitAir();
+    // The same for a job: also returns (false) as soon as stop is set.
+    bool waitAir(const std::atomic<bool> &stop);
+
+    // How long a wait for earlier gas operations lasts at most.
+    static constexpr int kWaitMs = 30000;
     Q_INVOKABLE void switchAir(int airType, bool isAync = true);
     Q_INVOKABLE void switchAirByName(QString airType, bool isAync = true);
     Q_INVOKABLE int airStringToType(QString airType) const;
@@ -99,7 +109,8 @@ signals:
     void currentAirTypeChanged();
 
 private:
-    void run(bool isAync, std::function<void(AirInterFace *)> body);
+    void run(KAirQueue::Kind kind, bool isAync, std::function<void(AirInterFace *)> body);
+    bool waitQueued(const std::atomic<bool> *stop);
     void airOffBody();
 
     QMutex m_deviceLock;
@@ -112,5 +123,5 @@ private:
     std::atomic<bool> m_isAirOn{false};
     std::atomic<bool> m_isProcessing{false};
     std::atomic<int> m_currentAirType{0};
-    KOrderedQueue m_queue;
+    KAirQueue m_queue;
 };

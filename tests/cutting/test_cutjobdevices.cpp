@@ -389,6 +389,64 @@ private slots:
         QTRY_COMPARE(m_sim.hcValue("docked"), 1.0);
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
+    // The gas pressure of each step reaches the valve's DA channel (the card's
+    // analog-output trace) in the job's order: a two-layer job opens each
+    // contour's gas at its layer's pressure, and a staged pierce changes the
+    // pressure of the open gas for each level and back to the default for
+    // the cut.
+    void gasPressuresOnTheValve_data()
+    {
+        QTest::addColumn<QList<int>>("layers");    // one contour per entry
+        QTest::addColumn<int>("punchLevel");       // of layer 1
+        QTest::addColumn<QList<double>>("volts"); // air: 20 bar at 10 V
+        QTest::newRow("two layers, each at its pressure") << QList<int>{1, 2} << 0 << QList<double>{2.5, 4.5};
+        QTest::newRow("staged pierce at 6 and 8 bar, cut at 4") << QList<int>{1} << 2 << QList<double>{3.0, 4.0, 2.0};
+    }
+
+    void gasPressuresOnTheValve()
+    {
+        QFETCH(QList<int>, layers);
+        QFETCH(int, punchLevel);
+        QFETCH(QList<double>, volts);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIoNormalAirOn(3);
+        s->setIoNormalAirWarning(-1);
+        s->setIoLowpreWarning(-1);
+        s->setIoAirWarning(-1);
+        s->setDaNormalAirNum(1);
+        s->setNormalAirMaxValue(20);
+        s->setMaxAirDa(10);
+        s->setIsAirOffToClearAirPre(false);
+        s->setDefaultAirPre(4);
+        KAirDevice::instance()->switchAir(0, false);
+        for (int layer : {1, 2}) {
+            setLayerEntry<int>(&KProcessParameterBase::airType, &KProcessParameterBase::setAirType, layer, 0);
+            setLayerEntry<int>(&KProcessParameterBase::airType1, &KProcessParameterBase::setAirType1, layer, 0);
+            setLayerEntry<int>(&KProcessParameterBase::airType2, &KProcessParameterBase::setAirType2, layer, 0);
+        }
+        setLayerEntry<double>(&KProcessParameterBase::airPressure, &KProcessParameterBase::setAirPressure, 1, 5.0);
+        setLayerEntry<double>(&KProcessParameterBase::airPressure, &KProcessParameterBase::setAirPressure, 2, 9.0);
+        setLayerEntry<double>(&KProcessParameterBase::airPressure2, &KProcessParameterBase::setAirPressure2, 1, 6.0);
+        setLayerEntry<double>(&KProcessParameterBase::airPressure1, &KProcessParameterBase::setAirPressure1, 1, 8.0);
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, punchLevel);
+        QList<KEntityHandle> job;
+        for (int i = 0; i < layers.size(); ++i)
+            job << square(20 + 30 * i, 20, 10, layers.at(i));
+        placeJob(job);
+        m_sim.clearTraces();
+        const QString message = runJob();
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 2);
+        QCOMPARE(message, QString());
+        // "<card ms> <channel> <volts>" of every "#<n>D<v>"
+        QList<double> seen;
+        for (const QString &l : m_sim.traceLines(1, "analog")) {
+            const QStringList f = l.split(QLatin1Char(' '));
+            if (f.size() == 3 && f.at(1) == QLatin1String("1"))
+                seen << f.at(2).toDouble();
+        }
+        QCOMPARE(seen, volts);
+        checkSafeEnd();
+    }
 };
 
 QTEST_MAIN(TestCutJobDevices)

@@ -1,6 +1,6 @@
 // The gas device facade as start-up and shutdown use it: the interface
 // registry, closing the gas on the caller's thread or as a pool task, and the
-// change signals of its state.
+// change signals of its state; the rules of its operation queue.
 
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -8,6 +8,11 @@
 
 #include "kairdevice.h"
 #include "kaircorrect.h"
+#include "kairqueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class TestAirDevice : public QObject
 {
@@ -21,6 +26,11 @@ private slots:
     void switchAirRange_data();
     void switchAirRange();
     void correctionTables();
+    void queueOrder_data();
+    void queueOrder();
+    void queueBound();
+    void queueWaitEnds_data();
+    void queueWaitEnds();
 };
 
 void TestAirDevice::interfaces_data()
@@ -109,6 +119,135 @@ void TestAirDevice::correctionTables()
     QCOMPARE(KAirCorrect::instance(2), KAirCorrect::instance(2));
     QCOMPARE(KAirCorrect::instance(3), nullptr);
     QCOMPARE(KAirCorrect::instance(-1), nullptr);
+}
+
+namespace {
+
+// A queue whose thread is held in a first operation until release(): what is
+// posted meanwhile waits, and the order it then runs in is recorded.
+struct HeldQueue
+{
+    KAirQueue queue;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool released = false;
+    QStringList ran;
+
+    HeldQueue()
+    {
+        queue.post(KAirQueue::Other, [this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [this] { return released; });
+        });
+    }
+    ~HeldQueue() { release(); }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        cv.notify_all();
+    }
+    bool post(KAirQueue::Kind kind, const QString &label)
+    {
+        return queue.post(kind, [this, label] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ran << label;
+        });
+    }
+};
+
+KAirQueue::Kind kindOf(QChar c)
+{
+    switch (c.toLatin1()) {
+    case 'P': return KAirQueue::Pressure;
+    case 'O': return KAirQueue::Open;
+    case 'C': return KAirQueue::Close;
+    default: return KAirQueue::Other;
+    }
+}
+
+} // namespace
+
+void TestAirDevice::queueOrder_data()
+{
+    // Posted while the queue is busy: kind letter (P pressure, O open, C close,
+    // S selection) and a number; what runs, in order.
+    QTest::addColumn<QString>("posted");
+    QTest::addColumn<QString>("ran");
+    QTest::newRow("posting order") << "O1 P1 S1 O2 P2" << "O1 P1 S1 O2 P2";
+    QTest::newRow("pressures behind one another: the newest") << "P1 P2 P3" << "P3";
+    QTest::newRow("pressures apart stay") << "P1 O1 P2" << "P1 O1 P2";
+    QTest::newRow("close drops waiting switches and goes first") << "O1 P1 O2 S1 C1" << "C1 P1 S1";
+    QTest::newRow("after a close, the order again") << "O1 C1 P1 O2" << "C1 P1 O2";
+    QTest::newRow("closes behind one another: one") << "C1 C2" << "C2";
+    QTest::newRow("close alone") << "C1" << "C1";
+}
+
+void TestAirDevice::queueOrder()
+{
+    QFETCH(QString, posted);
+    QFETCH(QString, ran);
+    HeldQueue q;
+    for (const QString &p : posted.split(QLatin1Char(' ')))
+        QVERIFY(q.post(kindOf(p.at(0)), p));
+    q.release();
+    QVERIFY(q.queue.drain(60000));
+    QCOMPARE(q.ran.join(QLatin1Char(' ')), ran);
+}
+
+// The queue holds a bounded number of operations: further ones are refused,
+// a close is always taken, and a merged pressure takes no room.
+void TestAirDevice::queueBound()
+{
+    HeldQueue q;
+    int accepted = 0;
+    for (int i = 0; i < 1000; ++i)
+        accepted += q.post(i % 2 ? KAirQueue::Open : KAirQueue::Other, QString::number(i)) ? 1 : 0;
+    QCOMPARE(accepted, KAirQueue::kMaxPending);
+    QVERIFY(!q.post(KAirQueue::Other, QStringLiteral("refused")));
+    QVERIFY(q.post(KAirQueue::Close, QStringLiteral("close")));
+    QVERIFY(q.queue.pending() <= KAirQueue::kMaxPending);
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(q.post(KAirQueue::Pressure, QStringLiteral("p%1").arg(i)));
+    q.release();
+    QVERIFY(q.queue.drain(60000));
+    QCOMPARE(q.ran.first(), QStringLiteral("close"));
+    QCOMPARE(q.ran.last(), QStringLiteral("p999"));
+    QCOMPARE(q.ran.count(QStringLiteral("p999")), 1);
+    QVERIFY(!q.ran.contains(QStringLiteral("refused")));
+}
+
+// A wait for the queue ends on its time-out and on the stop flag, while the
+// operation it waits for is still held; from the queue's own thread it does
+// not wait at all.
+void TestAirDevice::queueWaitEnds_data()
+{
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("time-out") << 50 << false;
+    QTest::newRow("stop flag") << 600000 << true;
+    QTest::newRow("zero time-out") << 0 << false;
+    QTest::newRow("negative time-out") << -5 << false;
+}
+
+void TestAirDevice::queueWaitEnds()
+{
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, stop);
+    HeldQueue q;
+    QVERIFY(q.post(KAirQueue::Pressure, QStringLiteral("p")));
+    std::atomic<bool> flag{stop};
+    QVERIFY(!q.queue.drain(timeoutMs, &flag));
+    QVERIFY(q.ran.isEmpty());
+    bool inner = false;
+    QVERIFY(q.queue.post(KAirQueue::Other, [&] { inner = q.queue.drain(600000); }));
+    q.release();
+    QVERIFY(q.queue.drain(60000, &flag) || stop);
+    QVERIFY(q.queue.drain(60000));
+    QVERIFY(inner);
+    QCOMPARE(q.ran, QStringList{QStringLiteral("p")});
 }
 
 QTEST_GUILESS_MAIN(TestAirDevice)

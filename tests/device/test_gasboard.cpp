@@ -2,6 +2,8 @@
 // simulated card, and the device's ordered operations.
 
 #include <QSignalSpy>
+#include <QThread>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include "kaircorrect.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace motiontest;
 
@@ -255,6 +258,138 @@ private slots:
         QVERIFY(!da.isEmpty());
         QCOMPARE(da.last(), QStringLiteral("#2D3.500000"));
         m_dev->airOff(false);
+    }
+
+    // A pressure set asynchronously is in place when the gas is opened right
+    // after on the caller's thread, whichever thread calls.
+    void openAfterAsyncPressure_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::newRow("test thread") << "test";
+        QTest::newRow("own thread") << "thread";
+        QTest::newRow("pool task") << "pool";
+    }
+
+    void openAfterAsyncPressure()
+    {
+        QFETCH(QString, caller);
+        KUserSetting::instance()->setIsAirOffToClearAirPre(false);
+        m_dev->switchAir(1, false);
+        auto body = [this] {
+            for (int i = 1; i <= 20; ++i) {
+                m_dev->setAirPreValue(i);
+                m_dev->setAirPre(true);
+                m_dev->airOn(false);
+                m_dev->airOff(false);
+            }
+        };
+        const QStringList log = sent(m_sim, [&] {
+            if (caller == QLatin1String("thread")) {
+                std::unique_ptr<QThread> t(QThread::create(body));
+                t->start();
+                QVERIFY(t->wait(120000));
+            } else if (caller == QLatin1String("pool")) {
+                QtConcurrent::run(body).waitForFinished();
+            } else {
+                body();
+            }
+        });
+        QStringList expected;
+        for (int i = 1; i <= 20; ++i)
+            expected << QString::asprintf("#2D%lf", i / 2.0); // oxygen: 20 bar at 10 V
+        QCOMPARE(analogs(log), expected);
+    }
+
+    // A pressure changed while a regulated gas is open reaches its DA channel
+    // at once, as opening at that pressure would send it; the on/off gases
+    // have none, and a closed gas only keeps the pressure for its opening.
+    void pressureWhileOpen_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<double>>("pressures"); // the first opens the gas
+        QTest::addColumn<QStringList>("expectAnalog");
+        QTest::newRow("oxygen, pierce levels and cut")
+            << 1 << QList<double>{6, 8, 4} << QStringList{"#2D3.000000", "#2D4.000000", "#2D2.000000"};
+        QTest::newRow("air through table 0") << 0 << QList<double>{1, 2.5, 10}
+                                             << QStringList{"#1D0.800000", "#1D2.000000", "#1D8.000000"};
+        QTest::newRow("low-pressure gas through table 0")
+            << 7 << QList<double>{5, 2.5} << QStringList{"#1D4.000000", "#1D2.000000"};
+        QTest::newRow("nitrogen above maximum") << 2 << QList<double>{2, 40} << QStringList{"#1D1.000000", "#1D10.000000"};
+        QTest::newRow("down to zero sends nothing") << 1 << QList<double>{4, 0} << QStringList{"#2D2.000000"};
+        QTest::newRow("negative sends nothing") << 1 << QList<double>{4, -3} << QStringList{"#2D2.000000"};
+        QTest::newRow("NaN sends nothing") << 1 << QList<double>{4, std::nan("")} << QStringList{"#2D2.000000"};
+        QTest::newRow("infinite is the maximum")
+            << 1 << QList<double>{4, std::numeric_limits<double>::infinity()} << QStringList{"#2D2.000000", "#2D10.000000"};
+        QTest::newRow("high-pressure air has no DA") << 3 << QList<double>{9, 5} << QStringList{};
+    }
+
+    void pressureWhileOpen()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<double>, pressures);
+        QFETCH(QStringList, expectAnalog);
+        m_dev->switchAir(type, false);
+        const QStringList log = sent(m_sim, [&] {
+            for (int i = 0; i < pressures.size(); ++i) {
+                m_dev->setAirPreValue(pressures.at(i));
+                m_dev->setAirPre(true);
+                if (i == 0)
+                    m_dev->airOn(false);
+                m_dev->waitAir();
+            }
+        });
+        QVERIFY(m_dev->isAirOn());
+        QCOMPARE(analogs(log), expectAnalog);
+        for (const QString &c : log)
+            QVERIFY2(!c.contains(QLatin1String("nan"), Qt::CaseInsensitive) && !c.contains(QLatin1String("inf")),
+                     qPrintable(c));
+        // Closed: a new pressure is only kept, and the next opening sends it.
+        KUserSetting::instance()->setIsAirOffToClearAirPre(false);
+        m_dev->airOff(false);
+        const QStringList closed = sent(m_sim, [&] {
+            m_dev->setAirPreValue(5.0);
+            m_dev->setAirPre(true);
+            m_dev->waitAir();
+        });
+        QCOMPARE(analogs(closed), QStringList());
+        if (type == 1) {
+            const QStringList reopened = sent(m_sim, [&] { m_dev->airOn(false); });
+            QCOMPARE(analogs(reopened), QStringList{"#2D2.500000"});
+        }
+    }
+
+    // Closing the gas is not undone by openings still waiting in the queue
+    // (a slow card keeps them waiting), from the caller's thread or queued.
+    void closeIsNotUndone_data()
+    {
+        QTest::addColumn<bool>("async");
+        QTest::newRow("caller's thread") << false;
+        QTest::newRow("queued") << true;
+    }
+
+    void closeIsNotUndone()
+    {
+        QFETCH(bool, async);
+        KUserSetting::instance()->setIsAirOffToClearAirPre(false);
+        m_dev->switchAir(1, false);
+        QCOMPARE(m_sim.setFault("latency", 20), 0);
+        const QStringList log = sent(m_sim, [&] {
+            for (int i = 1; i <= 30; ++i) {
+                m_dev->setAirPreValue(i % 10 + 1);
+                m_dev->setAirPre(true);
+                m_dev->airOn(true);
+            }
+            m_dev->airOff(async);
+            m_dev->waitAir();
+        });
+        QCOMPARE(m_sim.setFault("latency", 0), 0);
+        QVERIFY(!m_dev->isAirOn());
+        QCOMPARE(outputs() & 0x1ff, 0);
+        // The openings still waiting when the close came were dropped.
+        QVERIFY2(analogs(log).size() < 30, qPrintable(analogs(log).join(' ')));
+        // The newest pressure (1 bar) is kept for the next opening.
+        const QStringList reopened = sent(m_sim, [&] { m_dev->airOn(false); });
+        QCOMPARE(analogs(reopened), QStringList{"#2D0.500000"});
     }
 
     void names_data()
