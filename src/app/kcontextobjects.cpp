@@ -247,6 +247,8 @@ void routeOperatorMessages()
                      &KDrawingView::notifyQmlWarning);
     QObject::connect(KWarningManager::instance(), &KWarningManager::warningLine, KDrawingView::instance(),
                      &KDrawingView::notifyWarning);
+    QObject::connect(KHeightController::instance(), &KHeightController::notifyWarning, KDrawingView::instance(),
+                     &KDrawingView::notifyWarning);
     KMotionManager::setWarningHook([](const QString &text, int level) {
         emit KDrawingView::instance()->notifyWarning(text, level);
     });

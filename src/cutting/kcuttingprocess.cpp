@@ -186,6 +186,7 @@ void KCuttingProcess::run()
             chc->waitDocking(stopRequested, QStringLiteral("切割停止：关跟随等待到位时停止"));
         } catch (const QString &text) {
             qInfo().noquote() << text;
+            liftAfterLostController(text);
             {
                 QMutexLocker lock(&m_messageMutex);
                 m_lastMessage = text;
@@ -260,6 +261,7 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     }
     KAirDevice::instance()->airOff(false);
     lastAirOn = false;
+    liftAfterLostController(message);
     lastPower = 0.0;
     lastFrequency = s->spotLaserFreq();
     laser->setFreqValue(lastFrequency);
@@ -589,6 +591,20 @@ KCutPath KCuttingProcess::cubeCenteredPath(const CutUnit &u) const
     return std::isfinite(dx) ? u.path.translated(dx, 0) : u.path;
 }
 
+void KCuttingProcess::liftAfterLostController(const QString &message)
+{
+    KHeightController *chc = KHeightController::instance();
+    if (message != KHeightController::silentText() || !chc->enable() || !chc->linkLost())
+        return;
+    if (chc->liftAfterLinkLoss(KUserSetting::instance()->chcJumpSpeed())) {
+        qInfo().noquote() << QStringLiteral("调高器无应答：已发送抬起指令");
+        return;
+    }
+    const QString text = QStringLiteral("调高器无应答：切割头未能抬起，请手动抬起切割头");
+    qWarning().noquote() << text;
+    emit chc->notifyWarning(text, 1);
+}
+
 void KCuttingProcess::waitHeightMove(const char *stopText)
 {
     KHeightController *chc = KHeightController::instance();
@@ -608,10 +624,10 @@ void KCuttingProcess::emptyMoveTo(int layer, const QPointF &target, bool leapfro
     if (!s->isConstFollowHeight()) {
         if (leapfrog && s->isUseFrogJump()) {
             qInfo().noquote() << QStringLiteral("[空移中 蛙跳中]");
-            // Without an active controller the leapfrog is a plain move.
+            // Without an active controller the leapfrog is a plain move; a
+            // lost one ends the job in the wait.
             bufferedMove();
-            if (chc->isActive())
-                chc->waitCuttingInPlace(stopRequested, true);
+            chc->waitCuttingInPlace(stopRequested, true);
             return;
         }
         if (leapfrog) {

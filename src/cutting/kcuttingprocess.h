@@ -188,6 +188,9 @@ private:
     void cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog);
     void emptyMoveTo(int layer, const QPointF &target, bool leapfrog, bool followAfter);
     void waitHeightMove(const char *stopText);
+    // After a job that ended on its lost height controller (message): one
+    // lift through it, and the operator told when the head was not lifted.
+    void liftAfterLostController(const QString &message);
     void firstPointAirBlow(int layer);
     void pierceStages(int layer);
     void pierceLevel(int k, int layer, bool follow, double step);

@@ -136,6 +136,7 @@ QString KHeightController::getResponse(const QString &cmd, bool isChcCmd)
         QThread::msleep(500);
         if (!exchangeOnce(text, &reply)) {
             qInfo().noquote() << QStringLiteral("调高器网络断开，请点击系统重连");
+            m_linkLost = true;
             setIsDisconnectNet(true);
             setConnTimeOut(0);
         }
@@ -172,7 +173,11 @@ void KHeightController::refreshStatus()
             m_status[i] = v;
         }
     }
-    setConnTimeOut(statusValue(SConnTimeOut));
+    // A linked controller that reports its link down is lost as well.
+    const int linkFlag = statusValue(SConnTimeOut);
+    if (linkFlag <= 0 && m_connTimeOut > 0)
+        m_linkLost = true;
+    setConnTimeOut(linkFlag);
     setReturnZeroFinish(statusValue(SReturnZeroFinish));
     if (changed)
         emit statusChanged();
@@ -658,22 +663,53 @@ QString KHeightController::waitResultText(WaitResult r)
     return QString();
 }
 
+QString KHeightController::silentText()
+{
+    return QStringLiteral("切割停止：调高器无应答，无法跟随");
+}
+
+void KHeightController::checkLinkAlive()
+{
+    if (!m_enable || !m_linkLost)
+        return;
+    const QString text = silentText();
+    emit notifyWarning(text, 1);
+    throw text;
+}
+
+bool KHeightController::liftAfterLinkLoss(double speed)
+{
+    bool ok = false;
+    const int s = thousandths(speed, &ok);
+    if (!ok || !m_enable)
+        return false;
+    KDeviceJournal::record(QStringLiteral("height lift after link loss"));
+    QByteArray reply;
+    QMutexLocker lock(&mccCardLock(card()));
+    return exchangeOnce((QStringLiteral("^PRT_") + commandText(3, {s})).toUtf8(), &reply);
+}
+
 void KHeightController::waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits)
 {
-    if (!isActive())
+    if (!isActive()) {
+        checkLinkAlive();
         return;
+    }
     QElapsedTimer waited;
     waited.start();
     while (!stop.load()) {
         if (waited.elapsed() > 60000)
             throw QStringLiteral("切割停止：跟随等待超时");
-        const Status st = getStatus();
+        refreshStatus();
+        // A link lost in this poll leaves the flags of an earlier one.
+        if (!isActive()) {
+            checkLinkAlive();
+            return;
+        }
         if (checkLimits)
             checkLimitTrigger();
-        if (st.CuttingInPlaceSignal & 1)
-            return;
-        // A link that went silent meanwhile ends the wait.
-        if (!isActive())
+        // Only a complete reply tells the nozzle is in place.
+        if (m_connectState && (CuttingInPlaceSignal() & 1))
             return;
         QThread::msleep(20);
     }
@@ -694,17 +730,27 @@ void throwUnlessDone(KHeightController::WaitResult r, const QString &stopText, c
 void KHeightController::waitDocking(const std::atomic<bool> &stop, const QString &stopText,
                                     const QString &timeoutText, int timeoutMs)
 {
-    if (!isActive())
+    if (!isActive()) {
+        checkLinkAlive();
         return;
-    throwUnlessDone(waitStatus(SDockingFinish, 1, &stop, timeoutMs), stopText, timeoutText);
+    }
+    const WaitResult r = waitStatus(SDockingFinish, 1, &stop, timeoutMs);
+    // Also a flag that came with the controller's report of its link down.
+    checkLinkAlive();
+    throwUnlessDone(r, stopText, timeoutText);
 }
 
 void KHeightController::waitMoveFinished(const std::atomic<bool> &stop, const QString &stopText,
                                          const QString &timeoutText, int timeoutMs)
 {
-    if (!isActive())
+    if (!isActive()) {
+        checkLinkAlive();
         return;
-    throwUnlessDone(waitStatus(SMoveCmdFinish, 1, &stop, timeoutMs), stopText, timeoutText);
+    }
+    const WaitResult r = waitStatus(SMoveCmdFinish, 1, &stop, timeoutMs);
+    // Also a flag that came with the controller's report of its link down.
+    checkLinkAlive();
+    throwUnlessDone(r, stopText, timeoutText);
 }
 
 bool KHeightController::readLimitCounter(bool positive, int *value)
@@ -737,6 +783,7 @@ void KHeightController::checkLimitTriggerBegin()
 
 void KHeightController::checkLimitTrigger()
 {
+    checkLinkAlive();
     if (!canSend() || !m_countersTaken)
         return;
     int pos = 0, neg = 0;
@@ -803,6 +850,7 @@ void KHeightController::reconnectTask()
         }
     }
     qInfo().noquote() << QStringLiteral("连接成功 ");
+    m_linkLost = false;
     setConnTimeOut(1);
     QThread::msleep(50);
     getSetting();

@@ -176,6 +176,20 @@ public:
     Status getStatus();
     // Linked (ConnTimeOut above 0) and enabled.
     bool isActive() const { return m_connTimeOut > 0 && m_enable; }
+    // The controller was linked and then fell silent (an exchange failed
+    // twice in a row) or reported its own link down; cleared only when the
+    // connection task links it again. A controller whose card never opened
+    // is absent, not lost.
+    bool linkLost() const { return m_linkLost; }
+    // The text a job ends with when its controller is lost.
+    static QString silentText();
+    // The job's check of the link: while the enabled controller is lost it
+    // warns (level 1) and throws silentText(); otherwise nothing.
+    void checkLinkAlive();
+    // One lift ("3;speed;") sent once past the link's guard, for the end of
+    // a job whose controller was lost; no retry, the link state unchanged.
+    // True when the controller took it.
+    bool liftAfterLinkLoss(double speed);
     // The docking position of the settings record (mm).
     double dockHeight() const { return settingValue(2); }
     void setDockHeight(double h);
@@ -191,19 +205,21 @@ public:
     Q_INVOKABLE bool moveStep(double distance, double speed);
     // Polls the height first and moves by the difference.
     Q_INVOKABLE bool moveTo(double height, double speed);
-    // Waits until the nozzle is at cutting height: at once for an inactive
-    // controller; throws "切割停止：跟随等待时停止" when the stop flag is set.
+    // Waits until the nozzle is at cutting height: at once for an absent or
+    // disabled controller; throws "切割停止：跟随等待时停止" when the stop
+    // flag is set and silentText() when the controller is lost.
     void waitCuttingInPlace(const std::atomic<bool> &stop, bool checkLimits);
     // Job waits for the docking position (after a lift) and for a commanded
-    // move: at once for an inactive controller; throw stopText when the stop
-    // flag is set and timeoutText after timeoutMs.
+    // move: at once for an absent or disabled controller; throw stopText when
+    // the stop flag is set, timeoutText after timeoutMs and silentText() when
+    // the controller is lost.
     void waitDocking(const std::atomic<bool> &stop, const QString &stopText,
                      const QString &timeoutText = QStringLiteral("切割停止：关跟随等待到位超时"), int timeoutMs = 60000);
     void waitMoveFinished(const std::atomic<bool> &stop, const QString &stopText,
                           const QString &timeoutText = QStringLiteral("切割停止：空移等待到位超时"),
                           int timeoutMs = 60000);
     // Notes the limit counters of the height axis at a job's start; the check
-    // throws when a limit was touched since.
+    // throws when a limit was touched since, or when the controller is lost.
     void checkLimitTriggerBegin();
     void checkLimitTrigger();
     bool enable() const { return m_enable; }
@@ -408,6 +424,7 @@ private:
     std::atomic<bool> m_connectState{false};
     std::atomic<int> m_connTimeOut{0};
     std::atomic<bool> m_isDisconnectNet{false};
+    std::atomic<bool> m_linkLost{false};
     std::atomic<int> m_warningIndex{0};
     std::atomic<bool> m_continueQuery{false};
     std::atomic<bool> m_loopRunning{false};

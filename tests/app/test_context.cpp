@@ -12,6 +12,7 @@
 
 #include "cutting/cuttingmodetype.h"
 #include "cutting/kcutter.h"
+#include "device/kheightcontroller.h"
 #include "kcontextobjects.h"
 #include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
@@ -241,8 +242,8 @@ void TestContext::publishingTwiceKeepsTheObjects()
     QCOMPARE(other.rootContext()->contextProperty(QStringLiteral("appDir")).toString(), QStringLiteral("/elsewhere"));
 }
 
-// The run log's info and critical messages and the card link's warnings
-// reach the operator through the main drawing view, once each, with the
+// The run log's info and critical messages, the card link's and the height
+// controller's warnings reach the operator through the main drawing view, once each, with the
 // link's level; routing twice adds no second path.
 void TestContext::operatorMessagesReachTheDrawingView()
 {
@@ -261,6 +262,11 @@ void TestContext::operatorMessagesReachTheDrawingView()
     QCOMPARE(warnings.at(0).at(0).toString(), QStringLiteral("getResponse 失败"));
     QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("网络断开，请点击系统重连"));
     QCOMPARE(warnings.at(1).at(1).toInt(), 1);
+    // the height controller's warnings (its link, its limits, a lost link)
+    emit KHeightController::instance()->notifyWarning(KHeightController::silentText(), 1);
+    QCOMPARE(warnings.count(), 3);
+    QCOMPARE(warnings.at(2).at(0).toString(), KHeightController::silentText());
+    QCOMPARE(warnings.at(2).at(1).toInt(), 1);
     emit KLogRecord::instance()->notifyMessage(QStringLiteral("an info"));
     emit KLogRecord::instance()->notifyQmlWarning(QStringLiteral("a critical"));
     QCOMPARE(messages.count(), 1);

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -284,28 +285,80 @@ private slots:
         checkSafeEnd();
     }
 
-    // A controller that goes silent in the middle of a job: the job's waits
-    // end and the job finishes safely.
-    void silentControllerDuringJob()
+    // A controller that was linked and is lost in the middle of a job ends
+    // the job through its failure path: laser, gas and buffer off, the cause
+    // warned and the job's message, the head lifted when the controller still
+    // takes the lift, else a warning that it was not. The job does not cut
+    // on without following, neither at the next wait nor along the contour
+    // it is cutting.
+    void lostControllerEndsTheJob_data()
     {
-        placeJob({square(20, 20, 10, 2), square(50, 20, 10, 2)});
-        QCOMPARE(m_sim.hcDelay("follow", 1000), 0);
-        QTimer::singleShot(200, [this] { m_sim.hcFault("silent", -1); });
-        QElapsedTimer t;
-        t.start();
-        runJob();
-        QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(!KHeightController::instance()->isConnect());
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("whileCutting");
+        QTest::addColumn<bool>("lifted");
+        QTest::newRow("silent while following") << QByteArray("silent") << -1 << false << false;
+        QTest::newRow("link reported down while following") << QByteArray("link_flag") << 0 << false << true;
+        QTest::newRow("silent while cutting a contour") << QByteArray("silent") << -1 << true << false;
+    }
+
+    void lostControllerEndsTheJob()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(int, value);
+        QFETCH(bool, whileCutting);
+        QFETCH(bool, lifted);
+        KHeightController *h = KHeightController::instance();
+        const KEntityHandle contour = square(20, 20, whileCutting ? 100 : 10, 2);
+        placeJob({contour, square(150, 20, 10, 2)});
+        // a contour that takes seconds to cut, or follows that take a second
+        if (whileCutting)
+            setLayerEntry<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, 2, 5.0);
+        else
+            QCOMPARE(m_sim.hcDelay("follow", 20000), 0);
+        QSignalSpy warnings(h, &KHeightController::notifyWarning);
+        QTimer trigger;
+        trigger.setInterval(5);
+        QObject::connect(&trigger, &QTimer::timeout, [&] {
+            if (whileCutting && m_sim.query("laser") == QLatin1String("0,0"))
+                return;
+            m_sim.hcFault(fault, value);
+            trigger.stop();
+        });
+        if (whileCutting)
+            trigger.start();
+        else
+            trigger.start(300);
+        const QString message = runJob();
+        trigger.stop();
+        setLayerEntry<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, 2, 100.0);
+        QCOMPARE(m_sim.hcDelay("follow", 300), 0);
+        QCOMPARE(message, KHeightController::silentText());
+        QVERIFY(h->linkLost());
         QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QVERIFY(!KMotorBuffer::instance()->isMoterBufferOn());
+        QVERIFY(!KLaserDevice::instance()->isLaserOn());
         QVERIFY(!KAirDevice::instance()->isAirOn());
         QVERIFY(!KCutter::instance()->isRunning());
         QCOMPARE(m_sim.unknownCommands(), QStringList());
-        m_sim.hcFault("silent", 0);
-        QCOMPARE(m_sim.hcDelay("follow", 300), 0);
-        KHeightController::instance()->reconnect();
-        QTRY_VERIFY_WITH_TIMEOUT(KHeightController::instance()->connectState()
-                                     && KHeightController::instance()->isConnect(),
-                                 10000);
+        if (whileCutting)
+            QVERIFY(!contour->testState(KEntity::CutDoneState));
+        QStringList warned;
+        for (const QList<QVariant> &w : warnings)
+            warned << w.at(0).toString();
+        QVERIFY2(warned.contains(KHeightController::silentText()), qPrintable(warned.join(" | ")));
+        const QString notLifted = QStringLiteral("调高器无应答：切割头未能抬起，请手动抬起切割头");
+        QCOMPARE(warned.contains(notLifted), !lifted);
+        if (lifted) {
+            QTRY_COMPARE(m_sim.hcValue("following"), 0.0);
+            QTRY_COMPARE(m_sim.hcValue("docked"), 1.0);
+        }
+        // linked again, the controller is no longer lost
+        m_sim.hcFault(fault, fault == "link_flag" ? 1 : 0);
+        h->reconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(h->connectState() && h->isConnect() && !h->linkLost(), 10000);
+        h->followOff();
+        QTRY_COMPARE(m_sim.hcValue("docked"), 1.0);
     }
 
     // With the serial laser each layer's power reaches the laser before its

@@ -298,11 +298,125 @@ private slots:
         QVERIFY2(took < 3000, qPrintable(QString::number(took)));
         for (const char *f : {"silent", "link_flag", "status_count", "no_sheet"})
             m_sim.hcFault(f, QByteArray(f) == "link_flag" ? 1 : 0);
-        // the follow wait of a job ends the same way
-        if (result == KHeightController::WaitLinkLost) {
-            QVERIFY(!m_h->isActive());
-            m_h->waitCuttingInPlace(stop, true); // returns at once
+        QCOMPARE(m_h->linkLost(), result == KHeightController::WaitLinkLost);
+    }
+
+    // A job's waits on a controller that is absent (its card never opened)
+    // or switched off return at once; on one that was linked and went silent
+    // or reported its link down they end the job with the silent-controller
+    // text and a warning, also when the loss comes in the wait's own poll.
+    void jobWaitsOnALostController_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<bool>("ends");
+        const QStringList waits = {"follow", "docking", "move", "cut check"};
+        const QList<QPair<QString, bool>> situations = {
+            {"absent", false},        {"lost before", true},       {"silent in the wait", true},
+            {"link down in the wait", true}, {"lost, then switched off", false},
+        };
+        for (const auto &sit : situations) {
+            for (const QString &w : waits) {
+                // the cut's check reads no status: the status poll sees a
+                // link reported down (the rows before it)
+                if (sit.first == QLatin1String("link down in the wait") && w == QLatin1String("cut check"))
+                    continue;
+                QTest::newRow(qPrintable(sit.first + ": " + w)) << sit.first << w << sit.second;
+            }
         }
+    }
+
+    void jobWaitsOnALostController()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, wait);
+        QFETCH(bool, ends);
+        if (situation == QLatin1String("absent")) {
+            // no controller on card 2: the connection task cannot open it
+            delete m_h;
+            m_h = nullptr;
+            QCOMPARE(m_sim.reset(""), 0);
+            m_h = new KHeightController;
+            m_h->setConnectDelay(0);
+            QSignalSpy failed(m_h, &KHeightController::notifyTimerStop);
+            m_h->init(0);
+            QVERIFY(failed.wait(10000) || failed.count() > 0);
+            m_h->deInit();
+        } else {
+            QVERIFY(link());
+            m_h->checkLimitTriggerBegin();
+            QVERIFY(m_h->followOn(1, 100));
+            if (situation == QLatin1String("link down in the wait"))
+                QCOMPARE(m_sim.hcFault("link_flag", 0), 0);
+            else
+                QCOMPARE(m_sim.hcFault("silent", -1), 0);
+            if (situation != QLatin1String("silent in the wait") && situation != QLatin1String("link down in the wait"))
+                m_h->refreshStatus();
+            if (situation == QLatin1String("lost, then switched off"))
+                m_h->setEnable(false);
+        }
+        QSignalSpy warnings(m_h, &KHeightController::notifyWarning);
+        std::atomic<bool> stop{false};
+        QString thrown = QStringLiteral("<none>");
+        QElapsedTimer t;
+        t.start();
+        try {
+            if (wait == QLatin1String("follow")) {
+                m_h->waitCuttingInPlace(stop, true);
+            } else if (wait == QLatin1String("docking")) {
+                m_h->waitDocking(stop, QStringLiteral("stopped"));
+            } else if (wait == QLatin1String("move")) {
+                m_h->waitMoveFinished(stop, QStringLiteral("stopped"));
+            } else {
+                // the cut checks at every position it polls
+                for (int i = 0; i < 3; ++i)
+                    m_h->checkLimitTrigger();
+            }
+        } catch (const QString &text) {
+            thrown = text;
+        }
+        const qint64 took = t.elapsed();
+        m_sim.hcFault("silent", 0);
+        m_sim.hcFault("link_flag", 1);
+        m_h->setEnable(true);
+        QCOMPARE(thrown, ends ? KHeightController::silentText() : QStringLiteral("<none>"));
+        QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+        int silentWarnings = 0;
+        for (const QList<QVariant> &w : warnings) {
+            if (w.at(0).toString() == KHeightController::silentText()) {
+                ++silentWarnings;
+                QCOMPARE(w.at(1).toInt(), 1);
+            }
+        }
+        QCOMPARE(silentWarnings, ends ? 1 : 0);
+        if (situation == QLatin1String("absent"))
+            QVERIFY(!m_h->linkLost());
+    }
+
+    // The follow wait trusts the in-place flag of a complete reply only: a
+    // reply with a wrong value count leaves the flag of the last follow.
+    void followWaitNeedsACompleteReply()
+    {
+        QVERIFY(link());
+        std::atomic<bool> stop{false};
+        QVERIFY(m_h->followOn(1, 100));
+        m_h->waitCuttingInPlace(stop, false);
+        QCOMPARE(m_h->CuttingInPlaceSignal() & 1, 1);
+        QCOMPARE(m_sim.hcFault("status_count", 34), 0);
+        QVERIFY(m_h->followOn(2, 100));
+        std::thread stopper([&] {
+            QThread::msleep(300);
+            stop = true;
+        });
+        QString thrown = QStringLiteral("<none>");
+        try {
+            m_h->waitCuttingInPlace(stop, false);
+        } catch (const QString &text) {
+            thrown = text;
+        }
+        stopper.join();
+        QCOMPARE(m_sim.hcFault("status_count", 0), 0);
+        QCOMPARE(thrown, QStringLiteral("切割停止：跟随等待时停止"));
     }
 
     // The job's forms of the waits throw the job's texts.
@@ -500,9 +614,11 @@ private slots:
                  }),
                  QStringList{});
         m_sim.hcFault("silent", 0);
+        QVERIFY(m_h->linkLost());
         m_h->reconnect();
         QTRY_VERIFY(m_h->ConnTimeOut() > 0 && m_h->connectState());
         QVERIFY(!m_h->isDisconnectNet());
+        QVERIFY(!m_h->linkLost());
         QCOMPARE(sent([](KHeightController &h) { h.home(); }), QStringList{"^PRT_0;"});
     }
 };
