@@ -10,4 +10,19 @@ cd "$build/bin"
 # cutting work as on a real machine. Set MOTCARD_SIM_MACHINE to describe another.
 : "${MOTCARD_SIM_MACHINE:=motor1.origin=-21;motor1.originwindow=20;motor1.neglimit=-45;motor1.poslimit=3100;motor1.enabled=1;motor2.origin=-22;motor2.originwindow=20;motor2.neglimit=-46;motor2.poslimit=1600;motor2.enabled=1;motor3.neglimit=-46;motor3.poslimit=400;motor3.enabled=1;motor4.enabled=1}"
 export MOTCARD_SIM_MACHINE
+# The plain run's laser: the default laser source is the serial one on COM0,
+# so the simulated serial laser answers there on a pseudo-terminal, unless
+# VARNEX_COM0 already names a device. It ends when the program does: its
+# standard input is a pipe whose writing end only the program holds.
+if [ -z "${VARNEX_COM0:-}" ] && [ -x ./seriallaser ]; then
+  laser_dir="$(mktemp -d)"
+  exec {laser_in}> >(exec ./seriallaser --quiet >"$laser_dir/port")
+  for _ in $(seq 100); do
+    [ -s "$laser_dir/port" ] && break
+    sleep 0.05
+  done
+  VARNEX_COM0="$(head -n 1 "$laser_dir/port")"
+  rm -rf "$laser_dir"
+  if [ -n "$VARNEX_COM0" ]; then export VARNEX_COM0; else unset VARNEX_COM0; fi
+fi
 exec ./varnex "$@"
