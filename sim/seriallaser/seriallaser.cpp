@@ -9,9 +9,10 @@
 //   FRAME 61 | FRAME 62
 //   BAD <reason>
 // Standard input takes control lines ("mode normal|silent|wrong|late",
-// "late <ms>"); the program ends when standard input closes.
+// "late <ms>"); the program ends when standard input closes. With --quiet only
+// the terminal's name is printed, for a run where nobody reads the reports.
 //
-//   seriallaser [--mode normal|silent|wrong|late] [--late-ms N]
+//   seriallaser [--mode normal|silent|wrong|late] [--late-ms N] [--quiet]
 
 #include <cerrno>
 #include <cstdarg>
@@ -33,6 +34,7 @@ enum class Mode { Normal, Silent, Wrong, Late };
 
 Mode g_mode = Mode::Normal;
 int g_lateMs = 450;
+bool g_quiet = false;
 constexpr size_t MaxLine = 4096;
 
 bool parseMode(const std::string &name, Mode &mode)
@@ -96,6 +98,8 @@ float bigEndianFloat(const uint8_t *p)
 void report(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void report(const char *fmt, ...)
 {
+    if (g_quiet)
+        return;
     va_list args;
     va_start(args, fmt);
     std::vprintf(fmt, args);
@@ -204,8 +208,10 @@ int main(int argc, char **argv)
             }
         } else if (a == "--late-ms" && i + 1 < argc) {
             g_lateMs = std::atoi(argv[++i]);
+        } else if (a == "--quiet") {
+            g_quiet = true;
         } else {
-            std::fprintf(stderr, "usage: seriallaser [--mode normal|silent|wrong|late] [--late-ms N]\n");
+            std::fprintf(stderr, "usage: seriallaser [--mode normal|silent|wrong|late] [--late-ms N] [--quiet]\n");
             return 2;
         }
     }
@@ -232,7 +238,8 @@ int main(int argc, char **argv)
         }
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    report("%s", slaveName.c_str());
+    std::printf("%s\n", slaveName.c_str());
+    std::fflush(stdout);
 
     std::string line, controlLine;
     bool overflow = false;

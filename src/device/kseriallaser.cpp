@@ -170,8 +170,35 @@ bool Laser_QCW150::open(QString connectInfo)
         return false;
     }
     m_fd = fd;
+    // A port that opens is not yet a laser: the connection counts only once
+    // the laser has answered. The question asked is the close-shutter frame,
+    // the one command that is safe whatever state the laser is in; its answer
+    // carries "E2" at characters 12 and 13.
+    const QString fault = askForAnswer();
+    if (!fault.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("QCW150 连接失败 ") + connectInfo + QStringLiteral("：") + fault;
+        close();
+        return false;
+    }
     qInfo().noquote() << QStringLiteral("QCW150 连接成功 ") + connectInfo;
     return true;
+}
+
+QString Laser_QCW150::askForAnswer()
+{
+    // Whatever a previous user of the port left unread is no answer of ours.
+    readPending(DrainCapacity);
+    if (!writeAll(wireText(CmdGateClose)))
+        return QStringLiteral("无法写入串口");
+    bool ok = false;
+    const QByteArray reply = readReply(ReplyCapacity, ReplyTimeoutMs, &ok);
+    if (!ok)
+        return QStringLiteral("串口读取失败");
+    if (reply.isEmpty())
+        return QStringLiteral("激光器无应答");
+    if (!acknowledges(reply, 'E', '2'))
+        return QStringLiteral("激光器应答无效");
+    return QString();
 }
 
 bool Laser_QCW150::receiveReplies() const
@@ -236,6 +263,22 @@ QByteArray Laser_QCW150::readReply(int max, int timeoutMs, bool *ok)
         } else {
             QThread::msleep(5);
         }
+    }
+    return out;
+}
+
+QByteArray Laser_QCW150::readPending(int max)
+{
+    QByteArray out;
+    if (m_fd < 0)
+        return out;
+    char buffer[256];
+    while (out.size() < max) {
+        const ssize_t n = ::read(m_fd, buffer, size_t(qMin<qsizetype>(sizeof buffer, max - out.size())));
+        if (n > 0)
+            out.append(buffer, int(n));
+        else if (!(n < 0 && errno == EINTR))
+            break;
     }
     return out;
 }
@@ -309,9 +352,17 @@ bool Laser_QCW150::sendParameters()
         return false;
     }
     writeAll(text);
-    bool ok = false;
-    const QByteArray reply = readReply(ReplyCapacity, ReplyTimeoutMs, &ok);
-    const bool result = receive ? (ok && acknowledges(reply, 'E', '0')) : true;
+    bool result = true;
+    if (receive) {
+        bool ok = false;
+        const QByteArray reply = readReply(ReplyCapacity, ReplyTimeoutMs, &ok);
+        result = ok && acknowledges(reply, 'E', '0');
+    } else {
+        // No reply is awaited: what has arrived so far is taken from the
+        // input and dropped, so answers do not pile up, but the command does
+        // not wait for one (a job sends the power before every contour).
+        readPending(ReplyCapacity);
+    }
     qInfo().noquote() << QStringLiteral("设置激光器功率频率占空比时间为") + QString::number(clock.elapsed());
     return result;
 }

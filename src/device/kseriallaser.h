@@ -3,7 +3,8 @@
 // The laser source commanded over a serial port: frequency, duty, power and
 // shutter go as byte frames written in upper-case hexadecimal text ended by a
 // carriage return (9600 baud, 8N1); the beam itself is the motion card's pulse
-// and analog output.
+// and analog output. Opening the port counts as connected only once the laser
+// has answered a close-shutter frame.
 
 #include "laserinterface.h"
 
@@ -31,6 +32,7 @@ public:
     bool setFpd(double freq, double power, double duty) override;
     bool laserOn(int head) override;
     bool laserOff(int head) override;
+    // The port is open and the laser answered when it was opened.
     bool isConnect() override { return m_fd >= 0; }
 
     // Closes an open port.
@@ -65,7 +67,12 @@ private:
     bool writeAll(const QByteArray &text);
     // Reads until a carriage return, max bytes or the time-out.
     QByteArray readReply(int max, int timeoutMs, bool *ok);
+    // Takes what has already arrived, up to max bytes, without waiting.
+    QByteArray readPending(int max);
     void drainInput();
+    // Asks the laser for an answer on a freshly opened port: empty when a
+    // valid one came, else what went wrong.
+    QString askForAnswer();
     bool receiveReplies() const;
 
     int m_fd = -1;

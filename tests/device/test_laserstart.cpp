@@ -3,8 +3,8 @@
 // beam is off at once, and the connection, the parameters and the closed
 // shutter reach the source in that order afterwards, each result taken when
 // it comes (a shutter that did not close is logged and shown as open). With
-// the serial source on a simulated laser that never replies, start-up ends
-// all the same and the unanswered close is reported.
+// the serial source on a simulated laser, the source counts as connected only
+// once the laser has answered.
 
 #include <QProcess>
 #include <QSemaphore>
@@ -149,38 +149,66 @@ private slots:
         QVERIFY(dev->property("isConnect").toBool());
     }
 
-    // The serial source on a simulated laser that never answers.
-    void silentSerialLaser()
+    // The serial source at start-up on a simulated laser: connected only when
+    // the laser answers, with replies tested or not; a laser that never
+    // answers leaves the source unconnected and start-up ends all the same,
+    // sending nothing more to it.
+    void serialLaserAtStartUp_data()
     {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QStringList>("frames");
+        const QStringList all = {"FRAME 62", "FRAME 60 2000 55 40", "FRAME 62"};
+        QTest::newRow("answering, default settings") << "normal" << false << true << all;
+        QTest::newRow("answering, replies tested") << "normal" << true << true << all;
+        QTest::newRow("silent, replies tested") << "silent" << true << false << QStringList{"FRAME 62"};
+        QTest::newRow("silent, replies not tested") << "silent" << false << false << QStringList{"FRAME 62"};
+    }
+    void serialLaserAtStartUp()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, receive);
+        QFETCH(bool, connected);
+        QFETCH(QStringList, frames);
         KUserSetting *s = KUserSetting::instance();
         KLaserDevice *dev = KLaserDevice::instance();
         QVERIFY(dev->waitIdle(5000));
         QProcess sim;
         sim.start(qEnvironmentVariable("VARNEX_TEST_BIN", QStringLiteral(".")) + "/seriallaser",
-                  {QStringLiteral("--mode"), QStringLiteral("silent")});
+                  {QStringLiteral("--mode"), mode});
         QVERIFY(sim.waitForStarted(5000));
         QVERIFY(sim.waitForReadyRead(5000) || sim.canReadLine());
         const QString port = QString::fromUtf8(sim.readLine()).trimmed();
         QVERIFY2(port.startsWith(QLatin1String("/dev/")), qPrintable(port));
         qputenv("VARNEX_COM5", port.toLocal8Bit());
-        s->setLaserDeviceIsReceiveRet(true);
+        s->setLaserDeviceIsReceiveRet(receive);
         s->setLaserDeviceType(0);
         s->setConnectType(5);
+        s->setSpotLaserFreq(2000);
+        s->setSpotLaserPower(40);
+        s->setSpotLaserDuty(55);
+        dev->setLaserGate(true);
 
+        QTest::ignoreMessage(QtInfoMsg, connected ? "QCW150 连接成功 COM5" : "QCW150 连接失败 COM5：激光器无应答");
         dev->init();
-        QTest::ignoreMessage(QtWarningMsg, "关闭光闸失败，光闸可能仍然打开");
-        QTest::ignoreMessage(QtWarningMsg, "关闭光闸失败");
         QVERIFY(dev->waitIdle(10000));
-        QVERIFY(dev->property("isConnect").toBool());
-        // no reply to the close: reported as still open
-        QVERIFY(dev->laserGate());
+        QCOMPARE(dev->isConnect(), connected);
+        QVERIFY(!dev->laserGate());
+        QVERIFY(!dev->isLaserOn());
+        // What reached the laser, once the simulator has reported it all.
+        sim.closeWriteChannel();
+        QVERIFY(sim.waitForFinished(5000));
+        QStringList seen;
+        for (const QByteArray &line : sim.readAll().split('\n')) {
+            if (line.startsWith("FRAME"))
+                seen << QString::fromLatin1(line.trimmed());
+        }
+        QCOMPARE(seen, frames);
 
-        // Back to a closed shutter on the board source for the next tests.
+        // Back to the board source for the next tests.
         s->setLaserDeviceType(1);
         dev->setLaserGate(false);
-        sim.closeWriteChannel();
-        if (!sim.waitForFinished(3000))
-            sim.kill();
         qunsetenv("VARNEX_COM5");
     }
 };

@@ -63,6 +63,17 @@ public:
         proc.waitForBytesWritten(1000);
         nextLine(1000);   // the simulator confirms each control line
     }
+    // Connects the source while the laser answers, takes the question the
+    // source asked on connecting from the reports and then puts the laser
+    // into the given mode.
+    bool attach(Laser_QCW150 &laser, const QString &mode = QStringLiteral("normal"))
+    {
+        if (!laser.open(QStringLiteral("COM5")) || nextLine() != QLatin1String("FRAME 62"))
+            return false;
+        if (mode != QLatin1String("normal"))
+            control("mode " + mode.toLatin1());
+        return true;
+    }
 
     QProcess proc;
     QString name;
@@ -260,10 +271,10 @@ private slots:
         QFETCH(QString, op);
         QFETCH(bool, expected);
         QFETCH(QString, frame);
-        SimLaser sim(mode);
+        SimLaser sim;
         QVERIFY2(sim.ready(), qPrintable(sim.name));
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser, mode));
         QVERIFY(laser.isConnect());
         QElapsedTimer clock;
         clock.start();
@@ -281,13 +292,84 @@ private slots:
         QVERIFY2(elapsed < 900, qPrintable(QString::number(elapsed)));
     }
 
+    // A port that opens is no laser yet: the source is connected only when
+    // the laser answers the question asked on connecting, whether replies are
+    // tested afterwards or not. Otherwise the failure is logged with its
+    // reason and the port is closed, so no command goes out on it.
+    void connectedOnlyAfterAnAnswer_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("receive");
+        QTest::addColumn<QString>("logged");
+        const QString ok = QStringLiteral("QCW150 连接成功 COM5"),
+                      silent = QStringLiteral("QCW150 连接失败 COM5：激光器无应答"),
+                      wrong = QStringLiteral("QCW150 连接失败 COM5：激光器应答无效");
+        for (const bool receive : {true, false}) {
+            const char *r = receive ? "replies tested" : "replies not tested";
+            QTest::addRow("answering, %s", r) << "normal" << receive << ok;
+            QTest::addRow("silent, %s", r) << "silent" << receive << silent;
+            QTest::addRow("wrong answer, %s", r) << "wrong" << receive << wrong;
+            QTest::addRow("answer too late, %s", r) << "late" << receive << silent;
+        }
+    }
+    void connectedOnlyAfterAnAnswer()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, receive);
+        QFETCH(QString, logged);
+        KUserSetting::instance()->setLaserDeviceIsReceiveRet(receive);
+        SimLaser sim(mode);
+        QVERIFY(sim.ready());
+        const bool answers = mode == QLatin1String("normal");
+        Laser_QCW150 laser;
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logged));
+        QCOMPARE(laser.open(QStringLiteral("COM5")), answers);
+        QCOMPARE(laser.isConnect(), answers);
+        // The question is the close-shutter frame.
+        QCOMPARE(sim.nextLine(), QStringLiteral("FRAME 62"));
+        // Nothing is sent on a port that did not connect.
+        QCOMPARE(laser.setFpd(1000, 50, 30), answers);
+        QCOMPARE(laser.getPower(), answers ? 50 : 0);
+        if (!answers) {
+            // Once the laser answers, connecting again succeeds, and the
+            // first parameters it sees are the ones sent after that.
+            sim.control("mode normal");
+            QVERIFY(laser.open(QStringLiteral("COM5")));
+            QCOMPARE(sim.nextLine(), QStringLiteral("FRAME 62"));
+            QVERIFY(laser.setFpd(2000, 40, 20));
+        }
+        QCOMPARE(sim.nextLine(), answers ? floats(1000, 30, 50) : floats(2000, 20, 40));
+    }
+
+    // With replies not tested, a parameter command takes what has arrived but
+    // does not wait for an answer: a laser that has gone quiet costs a job no
+    // reply time-out per contour. Twenty commands take far less than the
+    // twenty time-outs a wait for each would cost.
+    void withoutRepliesNoWaitForAnswers()
+    {
+        KUserSetting::instance()->setLaserDeviceIsReceiveRet(false);
+        SimLaser sim;
+        QVERIFY(sim.ready());
+        Laser_QCW150 laser;
+        QVERIFY(sim.attach(laser, QStringLiteral("silent")));
+        constexpr int Commands = 20;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < Commands; ++i)
+            QVERIFY(laser.setPower(i));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed < Commands * Laser_QCW150::ReplyTimeoutMs / 2, qPrintable(QString::number(elapsed)));
+        for (int i = 0; i < Commands; ++i)
+            QCOMPARE(sim.nextLine(), floats(0, 0, i));
+    }
+
     void withoutRepliesTheShutterFollowsTheCommand()
     {
         KUserSetting::instance()->setLaserDeviceIsReceiveRet(false);
-        SimLaser sim(QStringLiteral("silent"));
+        SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser, QStringLiteral("silent")));
         QVERIFY(laser.setGate(true));
         QCOMPARE(sim.nextLine(), QStringLiteral("FRAME 61"));
         QVERIFY(!laser.setGate(false));
@@ -301,7 +383,7 @@ private slots:
         SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser));
         QVERIFY(laser.setFpd(1000, 20, 30));
         QCOMPARE(sim.nextLine(), floats(1000, 30, 20));
         QVERIFY(laser.setFpd(-1, 50, -1));
@@ -335,7 +417,7 @@ private slots:
         SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser));
         QVERIFY(laser.setFpd(100, 10, 20));
         QCOMPARE(sim.nextLine(), floats(100, 20, 10));
         bool result = true;
@@ -364,7 +446,7 @@ private slots:
         SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser));
         QRandomGenerator rng(20261219);
         const double specials[] = {NaN, Inf, -Inf, 0.0, -0.0, -1.0, 1e39, FLT_MAX, DBL_MAX, 1e-45, 1e300};
         const auto pick = [&]() {
@@ -393,10 +475,10 @@ private slots:
 
     void lateReplyDoesNotConfuseLaterCommands()
     {
-        SimLaser sim(QStringLiteral("late"));
+        SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser, QStringLiteral("late")));
         QVERIFY(!laser.setGate(true));
         QCOMPARE(sim.nextLine(), QStringLiteral("FRAME 61"));
         QTest::qWait(400);   // the late answer arrives and waits in the input
@@ -428,7 +510,7 @@ private slots:
         SimLaser sim;
         QVERIFY(sim.ready());
         Laser_QCW150 laser;
-        QVERIFY(laser.open(QStringLiteral("COM5")));
+        QVERIFY(sim.attach(laser));
         QVERIFY(laser.open(QStringLiteral("COM5")));
         QVERIFY(!laser.open(QStringLiteral("COM")));
         QVERIFY(!laser.isConnect());
