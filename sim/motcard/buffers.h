@@ -66,6 +66,10 @@ public:
     void run() { m_started = true; }
     // stops where it is; the queue stays
     void halt(Machine &m);
+    // the card's own stop when its host has gone quiet: an open buffer stops
+    // where it is with its run marked abnormal (until it closes), and the
+    // heads it switched on go off
+    void hostLost(Machine &m);
     // false when the lines do not fit
     bool enqueue(std::vector<Instruction> &lines);
     size_t queued() const { return m_queue.size() + (m_segment.active || m_dwellLeft > 0 ? 1 : 0); }

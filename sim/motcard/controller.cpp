@@ -27,6 +27,7 @@ const char *const kEntryPoints[] = {
     "mcc_file_upload", "mcc_do_cpwm", "mcc_gm_load_corfile",
 };
 
+constexpr double kDefaultWatchdogMs = 2000; // the card halts when its host is quiet this long
 constexpr double kMaxStepMs = 1.0;         // the model's time step while anything moves
 constexpr double kLongestSpanMs = 3600000; // a catch-up beyond this only moves the clock
 
@@ -68,6 +69,7 @@ void writeTextFile(const std::string &path, const std::string &text)
 
 Controller::Controller()
 {
+    m_watchdogDefaultMs = kDefaultWatchdogMs;
     reset(nullptr);
 }
 
@@ -113,6 +115,18 @@ void Controller::applyEnvironment()
         std::fprintf(stderr, "motcard: MOTCARD_SIM_PLATE is x,y,width,height[,angle] in mm and degrees, not %s\n",
                      plate.c_str());
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
+    // The link watchdog's time in ms; 0 switches it off.
+    const std::string watchdog = environmentText("MOTCARD_SIM_WATCHDOG_MS");
+    if (!watchdog.empty()) {
+        double ms = 0;
+        if (parseNumber(watchdog, &ms) && ms >= 0 && ms <= 3600000) {
+            m_watchdogDefaultMs = ms;
+            m_watchdogMs = ms;
+        } else {
+            std::fprintf(stderr, "motcard: MOTCARD_SIM_WATCHDOG_MS is a time in ms (0: off), not %s\n",
+                         watchdog.c_str());
+        }
+    }
     const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
     if (script.empty())
         return;
@@ -175,6 +189,9 @@ int Controller::reset(const char *machine)
     m_scale = 1.0;
     m_simMs = 0.0;
     m_wallAnchor = wallMs();
+    m_watchdogMs = m_watchdogDefaultMs;
+    m_quietMs = 0.0;
+    m_watchdogFired = false;
 
     int result = 0;
     if (machine) {
@@ -320,10 +337,54 @@ double Controller::timeMs()
 void Controller::catchUp()
 {
     const double wall = wallMs();
-    const double dt = (wall - m_wallAnchor) * m_scale;
+    const double wallDt = wall - m_wallAnchor;
+    const double dt = wallDt * m_scale;
     m_wallAnchor = wall;
     if (dt > 0)
-        step(dt);
+        stepWatched(dt, std::min(dt, wallDt));
+}
+
+void Controller::stepWatched(double cardMs, double quietMs)
+{
+    const bool armed = m_watchdogMs > 0 && m_cards[1].open && !m_watchdogFired;
+    if (!armed || quietMs <= 0 || m_quietMs + quietMs < m_watchdogMs) {
+        step(cardMs);
+        m_quietMs += std::max(0.0, quietMs);
+        return;
+    }
+    // the card time at which the silence reaches the limit
+    const double fireAt = std::min(cardMs, std::max(0.0, (m_watchdogMs - m_quietMs) / quietMs * cardMs));
+    step(fireAt);
+    hostLost();
+    step(cardMs - fireAt);
+    m_quietMs += quietMs;
+}
+
+void Controller::linkAlive()
+{
+    m_quietMs = 0.0;
+    m_watchdogFired = false;
+}
+
+// What the card does on its own when no exchange has reached it for the
+// watchdog's time: its buffers halt with the run marked abnormal, the laser
+// heads and the analog outputs go off.
+void Controller::hostLost()
+{
+    m_watchdogFired = true;
+    m_machine.nowMs = m_simMs;
+    for (int b = 1; b <= 2; ++b)
+        m_buffers[b].hostLost(m_machine);
+    for (int h = 0; h < 2; ++h) {
+        m_machine.laser[h] = false;
+        m_machine.laserOwner[h] = 0;
+    }
+    for (int i = 1; i <= kMotors; ++i) {
+        if (m_motors[i].analog != 0) {
+            m_motors[i].analog = 0;
+            m_analogTrace.push_back({m_simMs, format("%d %.6f", i, 0.0)});
+        }
+    }
 }
 
 bool Controller::active() const
@@ -412,6 +473,10 @@ int Controller::open(int card)
 {
     if (card < 1 || card > 2 || !m_cards[card].reachable)
         return -1;
+    if (card == 1) {
+        catchUp();
+        linkAlive();
+    }
     m_cards[card].open = true;
     return 0;
 }
@@ -453,6 +518,8 @@ int Controller::exchange(int card, const std::string &command, std::string *answ
     if (m_faults.disconnectAfter > 0)
         --m_faults.disconnectAfter;
     catchUp();
+    if (card == 1)
+        linkAlive();
     if (card == 2) {
         if (m_height.takeSilence())
             return -3;
@@ -506,6 +573,7 @@ int Controller::dataUpload(int card, int block, const std::string **data)
     if (card != 1 || !m_cards[1].open || !m_cards[1].reachable || block != 4)
         return -1;
     catchUp();
+    linkAlive();
     m_uploadData = m_samples;
     *data = &m_uploadData;
     return 0;
@@ -516,6 +584,10 @@ int Controller::fileDownload(int card, const char *path)
     // The motion card, or the stand-alone height controller on card 2.
     if ((card != 1 && card != 2) || !m_cards[card].open || !path || m_faults.badFile)
         return -1;
+    if (card == 1) {
+        catchUp();
+        linkAlive();
+    }
     std::ifstream in(localPath(path), std::ios::binary);
     if (!in.good())
         return -1;
@@ -528,6 +600,8 @@ int Controller::fileUpload(int card, const char *path, int selector)
 {
     if (card != 1 || !m_cards[1].open || !path)
         return -1;
+    catchUp();
+    linkAlive();
     std::string text;
     switch (selector) {
     case 1: // configuration: the variables that were set
@@ -618,6 +692,10 @@ int Controller::setFault(const std::string &name, int value)
         m_faults.disconnectAfter = value < 0 ? -1 : value;
     } else if (name == "table_err") {
         m_faults.tableErrors = value;
+    } else if (name == "watchdog") {
+        catchUp();
+        m_watchdogMs = value < 0 ? m_watchdogDefaultMs : std::min(double(value), 3600000.0);
+        linkAlive();
     } else if (name == "buffer_capacity") {
         const size_t c = value < 0 ? m_capacity : size_t(value);
         m_buffers[1].capacity = m_buffers[2].capacity = c;

@@ -167,6 +167,11 @@ void KCuttingProcess::run()
             Qt::QueuedConnection);
     }
 
+    // What the last job's end left in the laser device's queue (its spot
+    // values) reaches the source before this job's own values.
+    if (!KLaserDevice::instance()->waitIdle(60000))
+        qWarning().noquote() << QStringLiteral("等待激光器操作超时");
+
     KAirDevice *air = KAirDevice::instance();
     lastAirOn = air->isAirOn();
     lastAirType = air->currentAirType();
@@ -240,31 +245,39 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     // machine-moving hint goes off.
     if (!message.isEmpty() && s->visibleJogTips())
         s->setVisibleJogTips(false);
-    // Whatever ended the body: laser off, buffer closed, gas off, spot values.
+    // Whatever ended the body the machine is made safe first, ahead of the
+    // card's status polls and however the link looks: the card program
+    // halted, the buffer closed, laser and gas off. These are the only
+    // exchanges the end of the job waits for.
     KLaserDevice *laser = KLaserDevice::instance();
-    laser->laserOff(0);
-    try {
-        b->closeBuffer();
-    } catch (const QString &text) {
-        qWarning().noquote() << text;
-        if (message.isEmpty())
-            message = text;
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("close buffer");
+    {
+        KMotionManager::SafetySequence safety;
+        try {
+            b->shutOff();
+        } catch (const QString &text) {
+            qWarning().noquote() << text;
+            if (message.isEmpty())
+                message = text;
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("close buffer");
+        }
+        laser->laserOff(0);
+        KAirDevice::instance()->airOff(false);
     }
-    KAirDevice::instance()->airOff(false);
     lastAirOn = false;
     lastPower = 0.0;
+    // The spot values follow in the laser device's own queue, which the next
+    // job lets drain before it sets values of its own.
     lastFrequency = s->spotLaserFreq();
     laser->setFreqValue(lastFrequency);
-    laser->setFreq(false);
+    laser->setFreq(true);
     lastPower = s->spotLaserPower();
     laser->setPowerValue(lastPower);
-    laser->setPower(false);
+    laser->setPower(true);
     lastDuty = s->spotLaserDuty();
     laser->setDutyValue(lastDuty);
-    laser->setDuty(false);
-    laser->setFpd();
+    laser->setDuty(true);
+    laser->setFpd(true);
     if (!message.isEmpty()) {
         KDeviceJournal::record(QStringLiteral("job ended: ") + message);
         QMutexLocker lock(&m_messageMutex);
