@@ -267,12 +267,6 @@ bool KMotionManager::SafetySequence::active()
     return t_safetySequences > 0;
 }
 
-QStringList KMotionManager::unansweredSafetyLines() const
-{
-    QMutexLocker lock(&m_safetyMutex);
-    return m_unansweredSafety;
-}
-
 void KMotionManager::yieldToSafetyLines()
 {
     // Bounded, so that a sequence that never ends cannot stop the polls for

@@ -116,8 +116,6 @@ public:
     static bool isSafetyLine(const QString &cmd);
     static constexpr int SafetyResendMs = 500;
     static constexpr int SafetyResendLimitMs = 60000;
-    // Safety lines the card has not answered yet, oldest first.
-    QStringList unansweredSafetyLines() const;
 
     // The exchanges of one thread that bring the machine to a safe state (the
     // end of a job: halt, buffer close, laser off, gas off), from construction

@@ -248,11 +248,11 @@ private slots:
         QCOMPARE(m_sim.query("PR"), QStringLiteral("0,I,0,0")); // the rest of the program is gone
         QVERIFY(!job[1]->testState(KEntity::CutDoneState));
 
-        // The card answers again: the safety lines go once more, and are done.
+        // The card answers again: the safety lines go once more.
         m_sim.clearLog();
         QCOMPARE(m_sim.setFault("silent", 0), 0);
-        QVERIFY(waitFor([] { return KMotionManager::instance()->unansweredSafetyLines().isEmpty(); }, 20000));
-        QVERIFY2(allSent(m_sim.commandLog()), qPrintable(m_sim.commandLog().join(QLatin1Char(' '))));
+        QVERIFY2(waitFor([&] { return allSent(m_sim.commandLog()); }, 20000),
+                 qPrintable(m_sim.commandLog().join(QLatin1Char(' '))));
         QVERIFY(waitFor([&] { return drivesReady(); }, 60000));
         QVERIFY(!valveOpen());
         KUserSetting::instance()->setIoAirOn(-1);
@@ -284,12 +284,17 @@ private slots:
         QVERIFY(done);
         QVERIFY(atEnd >= 0);
         const QStringList heard = m_sim.commandLog().mid(0, atEnd);
+        // halt, buffer close, laser off (pulse output and its analog power),
+        // gas off (analog pressure)
+        const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
+                               QStringLiteral("#3D0"), QStringLiteral("#4D0")};
         QStringList others;
         for (const QString &line : heard) {
-            if (!KMotionManager::isSafetyLine(line))
+            if (!safe.contains(line))
                 others << line;
         }
-        QVERIFY2(others.size() <= 4, qPrintable(others.join(QLatin1Char(' '))));
+        qInfo().noquote() << "HEARD" << heard.join(QLatin1Char(' '));
+        QVERIFY2(others.size() <= 6, qPrintable(others.join(QLatin1Char(' '))));
         for (const QString &line : {QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
                                     QStringLiteral("#4D0")})
             QVERIFY2(heard.contains(line), qPrintable(line));

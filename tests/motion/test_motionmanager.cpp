@@ -461,7 +461,8 @@ private slots:
         m_sim.clearLog();
         clearMessages();
         auto sent = [this, &line] { return m_sim.commandLog().count(line); };
-        const int resendMs = KMotionManager::SafetyResendMs;
+        // long enough for three rounds of resending
+        const int rounds = 3 * KMotionManager::SafetyResendMs + 200;
         if (fault == QLatin1String("silent"))
             QCOMPARE(m_sim.setFault("silent", -1), 0);
         else if (fault == QLatin1String("broken"))
@@ -471,28 +472,32 @@ private slots:
         m_mgr->getResponse(line);
 
         if (fault.isEmpty()) {
-            QCOMPARE(m_mgr->unansweredSafetyLines(), QStringList());
-            QTest::qWait(3 * resendMs);
+            QTest::qWait(rounds);
             QCOMPARE(sent(), 1);
         } else {
-            QCOMPARE(m_mgr->unansweredSafetyLines(), QStringList{line});
-            if (fault != QLatin1String("broken")) // failed exchanges never reach the log
+            if (fault == QLatin1String("broken")) {
+                // failed exchanges never reach the log: the card sees the
+                // line once the link is back
+                QTest::qWait(rounds);
+                QCOMPARE(sent(), 0);
+            } else {
                 QTRY_VERIFY_WITH_TIMEOUT(sent() >= 2, 20000);
+            }
             if (!later.isEmpty()) {
                 m_mgr->getResponse(later);
-                QCOMPARE(m_mgr->unansweredSafetyLines(), QStringList());
+                QTest::qWait(KMotionManager::SafetyResendMs); // a resend already under way
                 const int before = sent();
-                QTest::qWait(3 * resendMs);
+                QTest::qWait(rounds);
                 QCOMPARE(sent(), before);
             } else {
                 // the card answers again: the line goes once more, then no more
                 const int before = sent();
                 QCOMPARE(m_sim.setFault("silent", 0), 0);
                 m_sim.failExchanges(0);
-                QTRY_VERIFY_WITH_TIMEOUT(m_mgr->unansweredSafetyLines().isEmpty(), 20000);
-                QVERIFY(sent() > before);
+                QTRY_VERIFY_WITH_TIMEOUT(sent() > before, 20000);
+                QTest::qWait(KMotionManager::SafetyResendMs);
                 const int answered = sent();
-                QTest::qWait(3 * resendMs);
+                QTest::qWait(rounds);
                 QCOMPARE(sent(), answered);
             }
         }
