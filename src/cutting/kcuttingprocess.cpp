@@ -94,6 +94,15 @@ void KCuttingProcess::setSnapshot(const KProcessParameterData &params, const KCu
     m_curves = curves;
 }
 
+void KCuttingProcess::setStopFlag(bool stop)
+{
+    stopRequested.store(stop);
+    // bounded: a job that takes long to come to its end does not keep the
+    // polls (the inputs among them) back for longer
+    if (stop && isRunning())
+        KMotionManager::instance()->holdPolls(15000);
+}
+
 QString KCuttingProcess::lastMessage() const
 {
     QMutexLocker lock(&m_messageMutex);
@@ -189,6 +198,7 @@ void KCuttingProcess::run()
                 QMutexLocker lock(&m_messageMutex);
                 m_lastMessage = text;
             }
+            KMotionManager::instance()->releasePolls();
             emit jobEnded(text);
             return;
         }
@@ -199,6 +209,7 @@ void KCuttingProcess::run()
         KCutter::instance()->setLaserDelayType(m_mode == CuttingModeType::Cut ? 1 : m_mode);
         (*handler)();
     }
+    KMotionManager::instance()->releasePolls();
     KPLCManager::instance()->doProcess(QStringLiteral("切割流程退出"));
     s->setLockCraft(false);
     emit jobEnded(lastMessage());
@@ -264,6 +275,7 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
         laser->laserOff(0);
         KAirDevice::instance()->airOff(false);
     }
+    KMotionManager::instance()->releasePolls();
     lastAirOn = false;
     lastPower = 0.0;
     // The spot values follow in the laser device's own queue, which the next

@@ -46,6 +46,7 @@ KMotionManager *KMotionManager::instance()
 KMotionManager::KMotionManager()
 {
     // m_board's construction has loaded the card library
+    m_holdClock.start();
     for (int i = 0; i < MotorListSize; ++i) {
         m_motorState << 0;
         m_axisEncoderPos << 0;
@@ -267,12 +268,23 @@ bool KMotionManager::SafetySequence::active()
     return t_safetySequences > 0;
 }
 
+void KMotionManager::holdPolls(int ms)
+{
+    m_pollsHeldUntil = m_holdClock.elapsed() + qBound(0, ms, 60000);
+}
+
+void KMotionManager::releasePolls()
+{
+    m_pollsHeldUntil = 0;
+}
+
 void KMotionManager::yieldToSafetyLines()
 {
     // Bounded, so that a sequence that never ends cannot stop the polls for
     // good.
     const QDeadlineTimer deadline(60000);
-    while (m_safetyActive.load() > 0 && !m_stop && !deadline.hasExpired())
+    while ((m_safetyActive.load() > 0 || m_holdClock.elapsed() < m_pollsHeldUntil.load()) && !m_stop
+           && !deadline.hasExpired())
         QThread::msleep(1);
 }
 

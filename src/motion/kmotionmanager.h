@@ -135,6 +135,13 @@ public:
         static bool active();
     };
 
+    // Holds the status polls back, as a safety sequence does but without
+    // changing what any thread sends, until releasePolls or for ms at the
+    // most: a job being stopped holds them from the stop until its safety
+    // lines are out.
+    void holdPolls(int ms);
+    void releasePolls();
+
     // Starts the polling thread at time-critical priority (once).
     void init();
     // Waits until the polling thread has made its first round of status
@@ -539,6 +546,9 @@ private:
     // set by the polling thread while it polls: its exchanges then give way
     // to the safety lines
     std::atomic<bool> m_pollYields{false};
+    // holdPolls: until this time of m_holdClock (ms); 0: not held
+    QElapsedTimer m_holdClock;
+    std::atomic<qint64> m_pollsHeldUntil{0};
 
     std::atomic<bool> m_connectState{false};
     std::atomic<bool> m_isDisconnectNet{false};

@@ -67,6 +67,15 @@ private slots:
         setLineSpeed(40);
     }
 
+    // A test that failed half-way leaves no fault behind for the next.
+    void init()
+    {
+        QCOMPARE(m_sim.setFault("silent", 0), 0);
+        QCOMPARE(m_sim.setFault("latency", 0), 0);
+        KUserSetting::instance()->setIoAirOn(-1);
+        QVERIFY(waitFor([&] { return drivesReady(); }, 60000));
+    }
+
     // The operator stops while the circle is being cut.
     void stopInsideUnit_data()
     {
@@ -261,8 +270,9 @@ private slots:
     }
 
     // Stop on a slow card waits only for what makes the machine safe: from
-    // the stop to the end of the job the card hears the safety lines and no
-    // more than the few exchanges already on their way; the rest follows.
+    // the stop's halt to the end of the job the card hears the safety lines,
+    // the job's own last buffer-state queries and the position of its
+    // breakpoint, and no status poll; the rest follows.
     void stopOnSlowCard()
     {
         KUserSetting::instance()->setUpperInterpolartion(false);
@@ -283,7 +293,10 @@ private slots:
         disconnect(c);
         QVERIFY(done);
         QVERIFY(atEnd >= 0);
-        const QStringList heard = m_sim.commandLog().mid(0, atEnd);
+        const QStringList log = m_sim.commandLog().mid(0, atEnd);
+        const int halted = log.indexOf(QStringLiteral("R"));
+        QVERIFY(halted >= 0);
+        const QStringList heard = log.mid(halted);
         // halt, buffer close, laser off (pulse output and its analog power),
         // gas off (analog pressure)
         const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
@@ -293,12 +306,13 @@ private slots:
             if (!safe.contains(line))
                 others << line;
         }
-        qInfo().noquote() << "HEARD" << heard.join(QLatin1Char(' '));
-        QVERIFY2(others.size() <= 6, qPrintable(others.join(QLatin1Char(' '))));
-        for (const QString &line : {QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
-                                    QStringLiteral("#4D0")})
+        const QString shown = heard.join(QLatin1Char(' '));
+        QVERIFY2(others.size() <= 3, qPrintable(shown));
+        for (const QString &line : others)
+            QVERIFY2(line == QLatin1String("PR") || line == QLatin1String("CSP1"), qPrintable(shown));
+        for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})
             QVERIFY2(heard.contains(line), qPrintable(line));
-        QVERIFY(heard.indexOf(QStringLiteral("R")) < heard.indexOf(QStringLiteral("close buffer")));
+        QVERIFY(heard.indexOf(QStringLiteral("close buffer")) < heard.indexOf(QStringLiteral("#4D0")));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         checkSafeEnd();
     }
