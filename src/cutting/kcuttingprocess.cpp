@@ -94,6 +94,14 @@ void KCuttingProcess::setSnapshot(const KProcessParameterData &params, const KCu
     m_curves = curves;
 }
 
+// What the end of a framed job left in the laser device's queue (its spot
+// values) reaches the source before the values a job sets itself.
+void KCuttingProcess::waitLaserQueue()
+{
+    if (!KLaserDevice::instance()->waitIdle(10000))
+        qWarning().noquote() << QStringLiteral("等待激光器操作超时");
+}
+
 void KCuttingProcess::setStopFlag(bool stop)
 {
     stopRequested.store(stop);
@@ -176,10 +184,7 @@ void KCuttingProcess::run()
             Qt::QueuedConnection);
     }
 
-    // What the last job's end left in the laser device's queue (its spot
-    // values) reaches the source before this job's own values.
-    if (!KLaserDevice::instance()->waitIdle(60000))
-        qWarning().noquote() << QStringLiteral("等待激光器操作超时");
+    waitLaserQueue();
 
     KAirDevice *air = KAirDevice::instance();
     lastAirOn = air->isAirOn();
@@ -230,6 +235,7 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     KUserSetting *s = KUserSetting::instance();
     KMotorBuffer *b = KMotorBuffer::instance();
     QString message;
+    waitLaserQueue(); // a framed job run within this one ended before
     try {
         KHeightController::instance()->checkLimitTriggerBegin();
         b->setCoordinateSystem(false);

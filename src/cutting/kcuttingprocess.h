@@ -178,6 +178,7 @@ private:
     };
 
     void runInBuffer(const std::function<void()> &body, bool checkCutData);
+    void waitLaserQueue();
     void forEachCutUnit(int mode, const UnitCallback &callback);
     void runUnitsInOrder(const UnitCallback &callback);
 
