@@ -184,6 +184,19 @@ void ProgramBuffer::halt(Machine &m)
         m_queue.push_front(std::move(rest));
 }
 
+void ProgramBuffer::hostLost(Machine &m)
+{
+    if (m_open)
+        stopRun(m, true);
+    for (int h = 0; h < 2; ++h) {
+        if (m.laser[h] && (m.laserOwner[h] == m_index || (m.laserOwner[h] == 0 && h + 1 == m_index))) {
+            m.laser[h] = false;
+            m.laserOwner[h] = 0;
+            trace.laserOff(h + 1, position());
+        }
+    }
+}
+
 void ProgramBuffer::stopRun(Machine &m, bool abnormalRun)
 {
     if (m_segment.active) {

@@ -66,6 +66,10 @@ public:
     void run() { m_started = true; }
     // stops where it is; the queue stays
     void halt(Machine &m);
+    // the card's own stop when its host has gone quiet: an open buffer stops
+    // where it is with its run marked abnormal (until it closes), and the
+    // heads it switched on go off
+    void hostLost(Machine &m);
     // false when the lines do not fit
     bool enqueue(std::vector<Instruction> &lines);
     // false when a target, arc centre offset or switch point of a move

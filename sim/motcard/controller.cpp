@@ -41,6 +41,7 @@ const char *const kDefaultMachine =
     "motor3.origin=22;motor3.originwindow=20;motor3.poslimit=46;motor3.neglimit=-3040;motor3.enabled=1;"
     "motor4.origin=16;motor4.originwindow=15;motor4.poslimit=35;motor4.neglimit=-120;motor4.enabled=1";
 
+constexpr double kDefaultWatchdogMs = 2000; // the card halts when its host is quiet this long
 constexpr double kMaxStepMs = 1.0;         // the model's time step while anything moves
 constexpr double kLongestSpanMs = 3600000; // a catch-up beyond this only moves the clock
 
@@ -82,6 +83,7 @@ void writeTextFile(const std::string &path, const std::string &text)
 
 Controller::Controller()
 {
+    m_watchdogDefaultMs = kDefaultWatchdogMs;
     reset(nullptr);
 }
 
@@ -129,6 +131,18 @@ void Controller::applyEnvironment()
                      plate.c_str());
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
     m_laserTraceFile = environmentText("MOTCARD_SIM_LASER_TRACE");
+    // The link watchdog's time in ms; 0 switches it off.
+    const std::string watchdog = environmentText("MOTCARD_SIM_WATCHDOG_MS");
+    if (!watchdog.empty()) {
+        double ms = 0;
+        if (parseNumber(watchdog, &ms) && ms >= 0 && ms <= 3600000) {
+            m_watchdogDefaultMs = ms;
+            m_watchdogMs = ms;
+        } else {
+            std::fprintf(stderr, "motcard: MOTCARD_SIM_WATCHDOG_MS is a time in ms (0: off), not %s\n",
+                         watchdog.c_str());
+        }
+    }
     const std::string script = environmentText("MOTCARD_SIM_SCRIPT");
     if (script.empty())
         return;
@@ -193,6 +207,9 @@ int Controller::reset(const char *machine)
     m_scale = 1.0;
     m_simMs = 0.0;
     m_wallAnchor = wallMs();
+    m_watchdogMs = m_watchdogDefaultMs;
+    m_quietMs = 0.0;
+    m_watchdogFired = false;
 
     // No description: the built-in machine. A test's own description
     // describes its whole machine, from a bare card.
@@ -355,10 +372,54 @@ double Controller::timeMs()
 void Controller::catchUp()
 {
     const double wall = wallMs();
-    const double dt = (wall - m_wallAnchor) * m_scale;
+    const double wallDt = wall - m_wallAnchor;
+    const double dt = wallDt * m_scale;
     m_wallAnchor = wall;
     if (dt > 0)
-        step(dt);
+        stepWatched(dt, std::min(dt, wallDt));
+}
+
+void Controller::stepWatched(double cardMs, double quietMs)
+{
+    const bool armed = m_watchdogMs > 0 && m_cards[1].open && !m_watchdogFired;
+    if (!armed || quietMs <= 0 || m_quietMs + quietMs < m_watchdogMs) {
+        step(cardMs);
+        m_quietMs += std::max(0.0, quietMs);
+        return;
+    }
+    // the card time at which the silence reaches the limit
+    const double fireAt = std::min(cardMs, std::max(0.0, (m_watchdogMs - m_quietMs) / quietMs * cardMs));
+    step(fireAt);
+    hostLost();
+    step(cardMs - fireAt);
+    m_quietMs += quietMs;
+}
+
+void Controller::linkAlive()
+{
+    m_quietMs = 0.0;
+    m_watchdogFired = false;
+}
+
+// What the card does on its own when no exchange has reached it for the
+// watchdog's time: its buffers halt with the run marked abnormal, the laser
+// heads and the analog outputs go off.
+void Controller::hostLost()
+{
+    m_watchdogFired = true;
+    m_machine.nowMs = m_simMs;
+    for (int b = 1; b <= 2; ++b)
+        m_buffers[b].hostLost(m_machine);
+    for (int h = 0; h < 2; ++h) {
+        m_machine.laser[h] = false;
+        m_machine.laserOwner[h] = 0;
+    }
+    for (int i = 1; i <= kMotors; ++i) {
+        if (m_motors[i].analog != 0) {
+            m_motors[i].analog = 0;
+            m_analogTrace.push_back({m_simMs, format("%d %.6f", i, 0.0)});
+        }
+    }
 }
 
 bool Controller::active() const
@@ -447,6 +508,10 @@ int Controller::open(int card)
 {
     if (card < 1 || card > 2 || !m_cards[card].reachable)
         return -1;
+    if (card == 1) {
+        catchUp();
+        linkAlive();
+    }
     m_cards[card].open = true;
     return 0;
 }
@@ -488,6 +553,8 @@ int Controller::exchange(int card, const std::string &command, std::string *answ
     if (m_faults.disconnectAfter > 0)
         --m_faults.disconnectAfter;
     catchUp();
+    if (card == 1)
+        linkAlive();
     if (card == 2) {
         if (m_height.takeSilence())
             return -3;
@@ -541,6 +608,7 @@ int Controller::dataUpload(int card, int block, const std::string **data)
     if (card != 1 || !m_cards[1].open || !m_cards[1].reachable || block != 4)
         return -1;
     catchUp();
+    linkAlive();
     m_uploadData = m_samples;
     *data = &m_uploadData;
     return 0;
@@ -551,6 +619,10 @@ int Controller::fileDownload(int card, const char *path)
     // The motion card, or the stand-alone height controller on card 2.
     if ((card != 1 && card != 2) || !m_cards[card].open || !path || m_faults.badFile)
         return -1;
+    if (card == 1) {
+        catchUp();
+        linkAlive();
+    }
     std::ifstream in(localPath(path), std::ios::binary);
     if (!in.good())
         return -1;
@@ -563,6 +635,8 @@ int Controller::fileUpload(int card, const char *path, int selector)
 {
     if (card != 1 || !m_cards[1].open || !path)
         return -1;
+    catchUp();
+    linkAlive();
     std::string text;
     switch (selector) {
     case 1: // configuration: the variables that were set
@@ -653,6 +727,10 @@ int Controller::setFault(const std::string &name, int value)
         m_faults.disconnectAfter = value < 0 ? -1 : value;
     } else if (name == "table_err") {
         m_faults.tableErrors = value;
+    } else if (name == "watchdog") {
+        catchUp();
+        m_watchdogMs = value < 0 ? m_watchdogDefaultMs : std::min(double(value), 3600000.0);
+        linkAlive();
     } else if (name == "buffer_capacity") {
         const size_t c = value < 0 ? m_capacity : size_t(value);
         m_buffers[1].capacity = m_buffers[2].capacity = c;

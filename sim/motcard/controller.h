@@ -62,6 +62,8 @@ public:
     void failExchanges(int count) { m_faults.failCount = count; }
     void failCommand(const std::string &command, int count);
     int setFault(const std::string &name, int value);
+    // the link watchdog's limit now (0: off)
+    double watchdogMs() const { return m_watchdogMs; }
     int motorFault(int motor, const std::string &name, double value);
     int armMotorFault(int buffer, int line, int motor, const std::string &name, double value);
     int setInput(const std::string &word, int value);
@@ -92,6 +94,13 @@ private:
 
     double wallMs() const;
     void catchUp();
+    // Moves the model on by cardMs of card time of which quietMs count as
+    // link silence, firing the link watchdog where the silence reaches its
+    // limit.
+    void stepWatched(double cardMs, double quietMs);
+    // An exchange (or transfer) reached card 1: the link is alive.
+    void linkAlive();
+    void hostLost();
     void step(double dtMs);
     bool active() const;
     void fireArmedFaults();
@@ -146,6 +155,14 @@ private:
     std::string m_commandLogFile;
     std::string m_unknownLogFile;
     std::string m_laserTraceFile;
+
+    // Link watchdog: silence of the link in ms, counted on the card clock as
+    // far as the wall clock passed too (a clock run fast or advanced by hand
+    // gives the host no less real time to ask). 0 disables it.
+    double m_watchdogMs = 0.0;
+    double m_watchdogDefaultMs = 0.0;
+    double m_quietMs = 0.0;
+    bool m_watchdogFired = false; // in this spell of silence
 
     // clock
     double m_scale = 1.0;

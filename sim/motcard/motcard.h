@@ -50,7 +50,21 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
 /* ---- test-only controls ---- */
 
 /* Back to the power-on state: card 1 reachable and closed, card 2 absent,
- * real-time clock (scale 1), no scripted answers, no faults, logs empty.
+ * real-time clock (scale 1), no scripted answers, no faults, logs empty, the
+ * link watchdog at its default time.
+ *
+ * Link watchdog: while card 1 is open and no exchange or transfer reaches it
+ * for the watchdog's time (2000 ms; MOTCARD_SIM_WATCHDOG_MS sets another, 0
+ * switches it off), the card stops on its own as when its host has gone
+ * quiet: open buffers halt with their run marked abnormal ("PR" look-ahead 2
+ * until the buffer closes), both laser heads and every analog output go off.
+ * Silence counts on the card clock only as far as the wall clock passed too:
+ * a clock run fast counts real time, and time moved on by mccsim_advance
+ * counts not at all, since the host had no chance to ask meanwhile. An
+ * exchange that fails (unreachable card, injected failure) does not reach the
+ * card; one answered empty by the "silent" fault does. The watchdog fires once
+ * a spell of silence.
+ *
  * machine: NULL for the card's built-in machine (the one a plain run of the
  * program gets: X on motor 1 and the gantry Y on motors 2 and 3 with origin
  * and limit switches on the positive side, where the program's default
@@ -119,14 +133,17 @@ MOTCARD_API void mccsim_fail_command(const char *command, int count);
 /* Further faults by name. Returns -1 for an unknown name.
  *   "latency"          ms each exchange takes (at most 60000)
  *   "bad_file"         non-zero: mcc_file_download fails
- *   "silent"           the next value exchanges succeed with an empty answer
- *                      (< 0: all of them, 0: none any more)
+ *   "silent"           the next value exchanges succeed with an empty answer:
+ *                      the card executes them but answers nothing (< 0: all
+ *                      of them, 0: none any more)
  *   "disconnect_after" after value more exchanges card 1 drops off the link
  *                      (as mccsim_set_reachable(1, 0)); < 0 cancels
  *   "table_err"        the next value table texts ("G20...") are answered
  *                      "table err" (< 0: all of them)
  *   "buffer_capacity"  lines each program buffer holds (< 0: the machine's);
- *                      a packet that does not fit is answered "ERR" */
+ *                      a packet that does not fit is answered "ERR"
+ *   "watchdog"         the link watchdog's time in ms (0: off, < 0: back to
+ *                      the default); the silence counts anew from now */
 MOTCARD_API int mccsim_set_fault(const char *name, int value);
 
 /* Motor faults, now: "disable", "loop_open", "alarm" (value: the alarm bits,

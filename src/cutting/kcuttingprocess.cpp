@@ -94,6 +94,23 @@ void KCuttingProcess::setSnapshot(const KProcessParameterData &params, const KCu
     m_curves = curves;
 }
 
+// What the end of a framed job left in the laser device's queue (its spot
+// values) reaches the source before the values a job sets itself.
+void KCuttingProcess::waitLaserQueue()
+{
+    if (!KLaserDevice::instance()->waitIdle(10000))
+        qWarning().noquote() << QStringLiteral("等待激光器操作超时");
+}
+
+void KCuttingProcess::setStopFlag(bool stop)
+{
+    stopRequested.store(stop);
+    // bounded: a job that takes long to come to its end does not keep the
+    // polls (the inputs among them) back for longer
+    if (stop && isRunning())
+        KMotionManager::instance()->holdPolls(15000);
+}
+
 QString KCuttingProcess::lastMessage() const
 {
     QMutexLocker lock(&m_messageMutex);
@@ -173,6 +190,8 @@ void KCuttingProcess::run()
             Qt::QueuedConnection);
     }
 
+    waitLaserQueue();
+
     KAirDevice *air = KAirDevice::instance();
     lastAirOn = air->isAirOn();
     lastAirType = air->currentAirType();
@@ -191,6 +210,7 @@ void KCuttingProcess::run()
                 QMutexLocker lock(&m_messageMutex);
                 m_lastMessage = text;
             }
+            KMotionManager::instance()->releasePolls();
             emit jobEnded(text);
             return;
         }
@@ -201,6 +221,7 @@ void KCuttingProcess::run()
         KCutter::instance()->setLaserDelayType(m_mode == CuttingModeType::Cut ? 1 : m_mode);
         (*handler)();
     }
+    KMotionManager::instance()->releasePolls();
     KPLCManager::instance()->doProcess(QStringLiteral("切割流程退出"));
     s->setLockCraft(false);
     emit jobEnded(lastMessage());
@@ -221,6 +242,7 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     KUserSetting *s = KUserSetting::instance();
     KMotorBuffer *b = KMotorBuffer::instance();
     QString message;
+    waitLaserQueue(); // a framed job run within this one ended before
     try {
         KHeightController::instance()->checkLimitTriggerBegin();
         b->setCoordinateSystem(false);
@@ -247,32 +269,41 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
     // machine-moving hint goes off.
     if (!message.isEmpty() && s->visibleJogTips())
         s->setVisibleJogTips(false);
-    // Whatever ended the body: laser off, buffer closed, gas off, spot values.
+    // Whatever ended the body the machine is made safe first, ahead of the
+    // card's status polls and however the link looks: the card program
+    // halted, the buffer closed, laser and gas off. These are the only
+    // exchanges the end of the job waits for.
     KLaserDevice *laser = KLaserDevice::instance();
-    laser->laserOff(0);
-    try {
-        b->closeBuffer();
-    } catch (const QString &text) {
-        qWarning().noquote() << text;
-        if (message.isEmpty())
-            message = text;
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("close buffer");
+    {
+        KMotionManager::SafetySequence safety;
+        try {
+            b->shutOff();
+        } catch (const QString &text) {
+            qWarning().noquote() << text;
+            if (message.isEmpty())
+                message = text;
+        } catch (...) {
+            qWarning().noquote() << QStringLiteral("close buffer");
+        }
+        laser->laserOff(0);
+        KAirDevice::instance()->airOff(false);
     }
-    KAirDevice::instance()->airOff(false);
+    KMotionManager::instance()->releasePolls();
     lastAirOn = false;
     liftAfterLostController(message);
     lastPower = 0.0;
+    // The spot values follow in the laser device's own queue, which the next
+    // job lets drain before it sets values of its own.
     lastFrequency = s->spotLaserFreq();
     laser->setFreqValue(lastFrequency);
-    laser->setFreq(false);
+    laser->setFreq(true);
     lastPower = s->spotLaserPower();
     laser->setPowerValue(lastPower);
-    laser->setPower(false);
+    laser->setPower(true);
     lastDuty = s->spotLaserDuty();
     laser->setDutyValue(lastDuty);
-    laser->setDuty(false);
-    laser->setFpd();
+    laser->setDuty(true);
+    laser->setFpd(true);
     if (!message.isEmpty()) {
         KDeviceJournal::record(QStringLiteral("job ended: ") + message);
         QMutexLocker lock(&m_messageMutex);

@@ -43,7 +43,10 @@ public:
     const KProcessParameterData &params() const { return m_params; }
 
     // Set from the GUI thread; polled by every wait of the job.
-    void setStopFlag(bool stop) { stopRequested.store(stop); }
+    // Setting it while the job runs also holds the card's status polls back
+    // until the job's safety lines are out, so that on a slow card they are
+    // not queued behind polls.
+    void setStopFlag(bool stop);
     const std::atomic<bool> &stopFlag() const { return stopRequested; }
 
     // Stop-aware wait: 20 ms steps and the remainder, the stop flag looked at
@@ -178,6 +181,7 @@ private:
     };
 
     void runInBuffer(const std::function<void()> &body, bool checkCutData);
+    void waitLaserQueue();
     void forEachCutUnit(int mode, const UnitCallback &callback);
     void runUnitsInOrder(const UnitCallback &callback);
 

@@ -46,6 +46,7 @@ KMotionManager *KMotionManager::instance()
 KMotionManager::KMotionManager()
 {
     // m_board's construction has loaded the card library
+    m_holdClock.start();
     for (int i = 0; i < MotorListSize; ++i) {
         m_motorState << 0;
         m_axisEncoderPos << 0;
@@ -190,15 +191,203 @@ bool KMotionManager::filterCommand(QString str)
     return str.contains(QLatin1Char('a')) || str.contains(QLatin1Char('#')) || str.contains(QLatin1String("ver"));
 }
 
+// ---------------------------------------------------------------- safety lines
+
+namespace {
+
+thread_local int t_safetySequences = 0;
+
+// The text without its buffer prefix.
+QStringRef unprefixed(const QString &cmd)
+{
+    if (cmd.startsWith(QLatin1String("@M1<")) || cmd.startsWith(QLatin1String("@M2<")))
+        return cmd.midRef(4);
+    return cmd.midRef(0);
+}
+
+// "#<n>D<value>": the analog channel n, or 0 for any other text; value is
+// the text after the D.
+int analogChannel(const QStringRef &text, QStringRef *value)
+{
+    if (text.size() < 4 || text.at(0) != QLatin1Char('#'))
+        return 0;
+    int i = 1;
+    int channel = 0;
+    while (i < text.size() && text.at(i).isDigit() && i < 4)
+        channel = channel * 10 + text.at(i++).digitValue();
+    if (i == 1 || i >= text.size() || text.at(i) != QLatin1Char('D'))
+        return 0;
+    *value = text.mid(i + 1);
+    return channel;
+}
+
+bool isZero(const QStringRef &value)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok && v == 0.0;
+}
+
+// The pulse output a "SPWM ..." or "SPWM2 ..." text addresses (1 or 2), or 0.
+int pulseOutput(const QStringRef &text)
+{
+    if (text.startsWith(QLatin1String("SPWM ")))
+        return 1;
+    if (text.startsWith(QLatin1String("SPWM2 ")))
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+bool KMotionManager::isSafetyLine(const QString &cmd)
+{
+    const QStringRef text = unprefixed(cmd);
+    if (text == QLatin1String("R") || text == QLatin1String("close buffer") || text == QLatin1String("close buffer2")
+        || text == QLatin1String("SPWM CLOSE") || text == QLatin1String("SPWM2 CLOSE") || text == QLatin1String("M2")
+        || text == QLatin1String("M4"))
+        return true;
+    QStringRef value;
+    return analogChannel(text, &value) > 0 && isZero(value);
+}
+
+KMotionManager::SafetySequence::SafetySequence()
+{
+    ++t_safetySequences;
+    ++KMotionManager::instance()->m_safetyActive;
+}
+
+KMotionManager::SafetySequence::~SafetySequence()
+{
+    --KMotionManager::instance()->m_safetyActive;
+    --t_safetySequences;
+}
+
+bool KMotionManager::SafetySequence::active()
+{
+    return t_safetySequences > 0;
+}
+
+void KMotionManager::holdPolls(int ms)
+{
+    m_pollsHeldUntil = m_holdClock.elapsed() + qBound(0, ms, 60000);
+}
+
+void KMotionManager::releasePolls()
+{
+    m_pollsHeldUntil = 0;
+}
+
+void KMotionManager::yieldToSafetyLines()
+{
+    // Bounded, so that a sequence that never ends cannot stop the polls for
+    // good.
+    const QDeadlineTimer deadline(60000);
+    while ((m_safetyActive.load() > 0 || m_holdClock.elapsed() < m_pollsHeldUntil.load()) && !m_stop
+           && !deadline.hasExpired())
+        QThread::msleep(1);
+}
+
+void KMotionManager::noteSafetyAnswer(const QString &cmd, bool answered)
+{
+    QMutexLocker lock(&m_safetyMutex);
+    if (!m_safetyClock.isValid())
+        m_safetyClock.start();
+    if (answered) {
+        m_unansweredSafety.removeAll(cmd);
+    } else if (!m_unansweredSafety.contains(cmd)) {
+        if (m_unansweredSafety.isEmpty()) {
+            m_safetyFirstUnansweredMs = m_safetyClock.elapsed();
+            m_safetyLastSentMs = m_safetyFirstUnansweredMs;
+        }
+        m_unansweredSafety.append(cmd);
+    }
+    m_hasUnansweredSafety = !m_unansweredSafety.isEmpty();
+}
+
+// A text that takes the card out of the state a waiting safety line brings
+// it to makes that line moot: sending it again later would undo the text.
+void KMotionManager::dropOverriddenSafetyLines(const QString &cmd)
+{
+    const QStringRef text = unprefixed(cmd);
+    const bool opensBuffer = text.startsWith(QLatin1String("open buffer"));
+    const int pulse = pulseOutput(text);
+    QStringRef value;
+    const int channel = analogChannel(text, &value);
+    if (!opensBuffer && pulse == 0 && channel == 0)
+        return;
+    QMutexLocker lock(&m_safetyMutex);
+    for (int i = m_unansweredSafety.size() - 1; i >= 0; --i) {
+        const QStringRef line = unprefixed(m_unansweredSafety.at(i));
+        QStringRef lineValue;
+        if (opensBuffer || (pulse != 0 && pulseOutput(line) == pulse)
+            || (channel != 0 && analogChannel(line, &lineValue) == channel))
+            m_unansweredSafety.removeAt(i);
+    }
+    m_hasUnansweredSafety = !m_unansweredSafety.isEmpty();
+}
+
+void KMotionManager::resendSafetyLines()
+{
+    if (!m_hasUnansweredSafety)
+        return;
+    QStringList lines;
+    {
+        QMutexLocker lock(&m_safetyMutex);
+        const qint64 now = m_safetyClock.elapsed();
+        if (now - m_safetyFirstUnansweredMs > SafetyResendLimitMs) {
+            qWarning().noquote() << QStringLiteral("板卡未应答安全指令，停止重发：") + m_unansweredSafety.join(QStringLiteral(", "));
+            m_unansweredSafety.clear();
+            m_hasUnansweredSafety = false;
+            return;
+        }
+        if (now - m_safetyLastSentMs < SafetyResendMs)
+            return;
+        m_safetyLastSentMs = now;
+        lines = m_unansweredSafety;
+    }
+    for (const QString &line : lines) {
+        if (m_stop)
+            break;
+        getResponse(line); // notes the answer
+    }
+}
+
+// ---------------------------------------------------------------- exchange
+
 QString KMotionManager::getResponse(QString cmd)
 {
-    if (!m_connectState && !filterCommand(cmd))
-        return QString();
-    if (m_isDisconnectNet)
-        return QString();
+    const bool safetyLine = isSafetyLine(cmd);
+    const bool safety = safetyLine || t_safetySequences > 0;
+    if (!safety) {
+        if (!m_connectState && !filterCommand(cmd))
+            return QString();
+        if (m_isDisconnectNet)
+            return QString();
+        if (m_pollYields && QThread::currentThread() == this)
+            yieldToSafetyLines();
+        if (m_hasUnansweredSafety)
+            dropOverriddenSafetyLines(cmd);
+    }
+    // counted while it waits for the card and while it is exchanged, so that
+    // the polls let it go first
+    struct Active
+    {
+        std::atomic<int> *count;
+        ~Active()
+        {
+            if (count)
+                --*count;
+        }
+    } active{safety ? &m_safetyActive : nullptr};
+    if (safety)
+        ++m_safetyActive;
+
     int errorCode = 0;
     QString answer = m_board.getResponse(cmd, errorCode);
-    if (errorCode != 0) {
+    // Once the link is known broken a safety line gets one attempt each time
+    // it is sent, without the warnings and the pause of the retry.
+    if (errorCode != 0 && !(safety && m_isDisconnectNet)) {
         raiseWarning(QStringLiteral("getResponse 失败"), 1);
         QThread::msleep(kRetryPauseMs);
         answer = m_board.getResponse(cmd, errorCode);
@@ -207,6 +396,9 @@ QString KMotionManager::getResponse(QString cmd)
             raiseWarning(QStringLiteral("网络断开，请点击系统重连"), 1);
         }
     }
+    // A card that is not open has nothing to be sent again to.
+    if (safetyLine && m_board.isConnected())
+        noteSafetyAnswer(cmd, errorCode == 0 && !answer.isEmpty());
     return answer;
 }
 
@@ -339,9 +531,13 @@ void KMotionManager::run()
         if (m_pollPaused)
             continue; // a firmware download holds the card
         ++m_pollPassesRunning;
+        m_pollYields = true;
         pollMotors();
         if (!m_stop)
             pollStates();
+        m_pollYields = false;
+        if (!m_stop)
+            resendSafetyLines();
         --m_pollPassesRunning;
         // A card that did not answer at start gets its resets once it does.
         if (m_resetsPending && m_connectState && !m_stop)

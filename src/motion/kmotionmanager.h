@@ -11,10 +11,13 @@
 #include "kmccboard.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -97,6 +100,47 @@ public:
     static constexpr int CardSilenceMs = 2000;
     static constexpr int ReconnectChecks = 52;
     static constexpr int ReconnectCheckPauseMs = 200;
+
+    // Safety lines: the texts that bring the machine to a safe state, each
+    // with or without a buffer prefix ("@M1<", "@M2<"): halting the card
+    // program ("R"), closing a buffer ("close buffer", "close buffer2"),
+    // switching a pulse output or a laser head off ("SPWM CLOSE", "SPWM2
+    // CLOSE", "M2", "M4") and zeroing an analog output ("#<n>D0"). The link
+    // never filters them, whatever the link state looks like; they go to the
+    // card ahead of the status polls; and one the card leaves unanswered (a
+    // card that executes but does not answer, a broken link) is sent again by
+    // the polling thread every SafetyResendMs, in the order first sent, until
+    // the card answers it or SafetyResendLimitMs have passed. A later text
+    // that takes the card out of the safe state (a buffer opened, that pulse
+    // output or analog output set) drops the lines it overrides.
+    static bool isSafetyLine(const QString &cmd);
+    static constexpr int SafetyResendMs = 500;
+    static constexpr int SafetyResendLimitMs = 60000;
+
+    // The exchanges of one thread that bring the machine to a safe state (the
+    // end of a job: halt, buffer close, laser off, gas off), from construction
+    // to destruction. Meanwhile everything that thread sends (the reads and
+    // writes of a gas-off output word too) passes the link's filter as a
+    // safety line does, though only the safety lines themselves are sent
+    // again, and the status polls wait, so that on a slow card the sequence is
+    // not held up behind them. Sequences nest.
+    class SafetySequence
+    {
+    public:
+        SafetySequence();
+        ~SafetySequence();
+        SafetySequence(const SafetySequence &) = delete;
+        SafetySequence &operator=(const SafetySequence &) = delete;
+        // whether the calling thread is in one
+        static bool active();
+    };
+
+    // Holds the status polls back, as a safety sequence does but without
+    // changing what any thread sends, until releasePolls or for ms at the
+    // most: a job being stopped holds them from the stop until its safety
+    // lines are out.
+    void holdPolls(int ms);
+    void releasePolls();
 
     // Starts the polling thread at time-critical priority (once).
     void init();
@@ -486,7 +530,36 @@ private:
     // sleeps up to ms, in short steps; false when the manager is stopping
     bool sleepUnlessStopped(int ms, const std::atomic<bool> *stoped);
 
+    // the safety lines (see isSafetyLine)
+    void yieldToSafetyLines();
+    void noteSafetyAnswer(const QString &cmd, bool answered);
+    void dropOverriddenSafetyLines(const QString &cmd);
+    void resendSafetyLines();
+
+    // The output words (by their read command) as the card last reported
+    // them or was last given them. An output a safety sequence switches off
+    // while the card does not answer the read is switched off in this word.
+    void noteOutputWord(const QString &readCommand, int word);
+    bool outputWordForSafety(const QString &readCommand, bool isOn, int *word);
+    mutable QMutex m_outputWordsMutex;
+    QHash<QString, int> m_outputWords;
+
     KMccBoard m_board;
+
+    // exchanges of safety lines and safety sequences under way
+    std::atomic<int> m_safetyActive{0};
+    mutable QMutex m_safetyMutex;
+    QStringList m_unansweredSafety;
+    std::atomic<bool> m_hasUnansweredSafety{false};
+    qint64 m_safetyFirstUnansweredMs = 0; // m_safetyClock times, under m_safetyMutex
+    qint64 m_safetyLastSentMs = 0;
+    QElapsedTimer m_safetyClock;
+    // set by the polling thread while it polls: its exchanges then give way
+    // to the safety lines
+    std::atomic<bool> m_pollYields{false};
+    // holdPolls: until this time of m_holdClock (ms); 0: not held
+    QElapsedTimer m_holdClock;
+    std::atomic<qint64> m_pollsHeldUntil{0};
 
     std::atomic<bool> m_connectState{false};
     std::atomic<bool> m_isDisconnectNet{false};

@@ -34,6 +34,14 @@ int withBit(int word, int bit, bool isOn)
 
 } // namespace
 
+namespace {
+bool isOutputWord(const QString &readCommand)
+{
+    return readCommand == QLatin1String("*GPOUT1") || readCommand.startsWith(QLatin1String("*L32EXOUT"))
+           || readCommand.startsWith(QLatin1String("*H24EXOUT"));
+}
+} // namespace
+
 bool KMotionManager::readWord(const QString &command, int *value)
 {
     const QString answer = getResponse(command).trimmed();
@@ -42,6 +50,29 @@ bool KMotionManager::readWord(const QString &command, int *value)
     if (!ok)
         return false;
     *value = v;
+    if (isOutputWord(command))
+        noteOutputWord(command, v);
+    return true;
+}
+
+void KMotionManager::noteOutputWord(const QString &readCommand, int word)
+{
+    QMutexLocker lock(&m_outputWordsMutex);
+    m_outputWords.insert(readCommand, word);
+}
+
+// A card that executes but does not answer, or a broken link, gives no word
+// to change; switching an output off for safety must not wait for one.
+bool KMotionManager::outputWordForSafety(const QString &readCommand, bool isOn, int *word)
+{
+    if (isOn || !SafetySequence::active())
+        return false;
+    QMutexLocker lock(&m_outputWordsMutex);
+    const auto it = m_outputWords.constFind(readCommand);
+    if (it == m_outputWords.constEnd())
+        return false;
+    *word = it.value();
+    qWarning().noquote() << QStringLiteral("%1 无应答，按最后已知的输出字关闭输出").arg(readCommand);
     return true;
 }
 
@@ -58,12 +89,16 @@ int wordOrZero(KMotionManager *m, bool (KMotionManager::*read)(const QString &, 
 bool KMotionManager::setBit(const QString &readCommand, const QString &writePrefix, int bit, bool isOn, const char *what)
 {
     int word = 0;
-    if (!readWord(readCommand, &word)) {
+    if (!readWord(readCommand, &word) && !outputWordForSafety(readCommand, isOn, &word)) {
         qWarning().noquote() << QStringLiteral("%1: %2 could not be read, the output is not changed")
                                     .arg(QLatin1String(what), readCommand);
         return false;
     }
-    return accepted(getResponse(writePrefix + QString::number(withBit(word, bit, isOn))));
+    const int next = withBit(word, bit, isOn);
+    const bool ok = accepted(getResponse(writePrefix + QString::number(next)));
+    if (ok || SafetySequence::active())
+        noteOutputWord(readCommand, next);
+    return ok;
 }
 
 // ---------------------------------------------------------------- reads
@@ -171,12 +206,17 @@ bool KMotionManager::setOutputPinState(int pin, bool isOn)
     if (pin >= 32)
         return setAllOutputPinStateByInt(pin, isOn ? 1 : 0);
     QMutexLocker pinLock(&VxStatic::outputPinMutex);
+    const QString read = QStringLiteral("*GPOUT1");
     int word = 0;
-    if (!readWord(QStringLiteral("*GPOUT1"), &word)) {
+    if (!readWord(read, &word) && !outputWordForSafety(read, isOn, &word)) {
         qWarning("setOutputPinState: the output word could not be read, output %d is not changed", pin);
         return false;
     }
-    return setOutputState(withBit(word, pin, isOn));
+    const int next = withBit(word, pin, isOn);
+    const bool ok = setOutputState(next);
+    if (ok || SafetySequence::active())
+        noteOutputWord(read, next);
+    return ok;
 }
 
 bool KMotionManager::setExOutputPinState(int pin, bool isOn)

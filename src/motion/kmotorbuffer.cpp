@@ -574,6 +574,22 @@ void KMotorBuffer::closeBuffer()
     m_isRunning = false;
 }
 
+void KMotorBuffer::shutOff()
+{
+    if (!m_isOpen)
+        return;
+    resetCaches();
+    m_program.clear();
+    m_scannedLines = 0;
+    const bool main = m_bufferIndex == 0;
+    bufferExchange(QStringLiteral("R"));
+    exchange(main ? QStringLiteral("close buffer") : QStringLiteral("close buffer2"));
+    exchange(main ? QStringLiteral("SPWM CLOSE") : QStringLiteral("SPWM2 CLOSE"));
+    QThread::msleep(kOpenCloseSleepMs);
+    m_isOpen = false;
+    m_isRunning = false;
+}
+
 QString KMotorBuffer::genCoordinateDefineCmd(int num, int xN, int xDn, int xAxis, int yN, int yDn, int yAxis, int zN,
                                              int zDn, int zAxis) const
 {

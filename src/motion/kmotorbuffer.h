@@ -164,6 +164,11 @@ public slots:
     void openBuffer();
     void openBuffer(int x, int y, int z);
     void closeBuffer();
+    // The end of a run that must leave the machine safe: halts the card
+    // program, closes the card buffer and its pulse output (safety lines, see
+    // KMotionManager::isSafetyLine), then forgets the program as closeBuffer
+    // does. Nothing when the buffer is not open.
+    void shutOff();
     bool isMoterBufferOn() const { return m_isOpen; }
     void setCoordinateSystem(bool isCutThrough = false);
     QString genCoordinateDefineCmd(int num, int xN, int xDn, int xAxis, int yN, int yDn, int yAxis, int zN, int zDn,

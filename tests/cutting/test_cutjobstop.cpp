@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 
 using namespace cutjob;
@@ -64,6 +65,15 @@ private slots:
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
         QVERIFY(startMachine(m_sim, 1));
         setLineSpeed(40);
+    }
+
+    // A test that failed half-way leaves no fault behind for the next.
+    void init()
+    {
+        QCOMPARE(m_sim.setFault("silent", 0), 0);
+        QCOMPARE(m_sim.setFault("latency", 0), 0);
+        KUserSetting::instance()->setIoAirOn(-1);
+        QVERIFY(waitFor([&] { return drivesReady(); }, 60000));
     }
 
     // The operator stops while the circle is being cut.
@@ -193,6 +203,116 @@ private slots:
         QCOMPARE(ended2.first().first().toString(), QString());
         QVERIFY(again[0]->testState(KEntity::CutDoneState));
         QVERIFY(again[1]->testState(KEntity::CutDoneState));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd();
+    }
+
+    // The card goes silent while the circle is cut: it still executes what it
+    // is sent but answers nothing. The job ends on the silence, and the halt,
+    // buffer close, laser-off and gas-off lines reach the card all the same,
+    // so that its laser is off and the rest of the program does not run; once
+    // the card answers again they are sent once more. The board gas device
+    // switches its gas off through the analog output, and with a valve also
+    // through a card output, whose word the silent card cannot report.
+    void silentCard_data()
+    {
+        QTest::addColumn<int>("valve"); // the gas valve's output; -1: none
+        QTest::newRow("analog gas") << -1;
+        QTest::newRow("gas valve on an output") << 6;
+    }
+    void silentCard()
+    {
+        QFETCH(int, valve);
+        KUserSetting::instance()->setUpperInterpolartion(false);
+        KUserSetting::instance()->setIoAirOn(valve);
+        auto valveOpen = [&] { return valve >= 0 && (m_sim.query("*GPOUT1").toInt() >> valve & 1) != 0; };
+        const QList<KEntityHandle> job = placeJob();
+        m_sim.clearTraces();
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cut();
+        QVERIFY(waitFor([&] { return circleUnderWay(10); }, 60000));
+        QCOMPARE(valveOpen(), valve >= 0);
+        m_sim.clearLog();
+        QCOMPARE(m_sim.setFault("silent", -1), 0);
+        QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        const QString message = ended.first().first().toString();
+        QVERIFY2(message.contains(QStringLiteral("板卡无应答")), qPrintable(message));
+
+        // the gas goes off through its analog output on the board gas device
+        const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
+                               QStringLiteral("#4D0")};
+        auto allSent = [&safe](const QStringList &log) {
+            for (const QString &line : safe) {
+                if (!log.contains(line))
+                    return false;
+            }
+            return true;
+        };
+        // within two seconds of the job's end (they went before it)
+        QVERIFY(waitFor([&] { return allSent(m_sim.commandLog()) && !laserOnAtCard(m_sim) && !valveOpen(); }, 2000));
+        const QStringList log = m_sim.commandLog();
+        QVERIFY(log.indexOf(QStringLiteral("R")) < log.indexOf(QStringLiteral("close buffer")));
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        QCOMPARE(m_sim.query("PR"), QStringLiteral("0,I,0,0")); // the rest of the program is gone
+        QVERIFY(!job[1]->testState(KEntity::CutDoneState));
+
+        // The card answers again: the safety lines go once more.
+        m_sim.clearLog();
+        QCOMPARE(m_sim.setFault("silent", 0), 0);
+        QVERIFY2(waitFor([&] { return allSent(m_sim.commandLog()); }, 20000),
+                 qPrintable(m_sim.commandLog().join(QLatin1Char(' '))));
+        QVERIFY(waitFor([&] { return drivesReady(); }, 60000));
+        QVERIFY(!valveOpen());
+        KUserSetting::instance()->setIoAirOn(-1);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd();
+    }
+
+    // Stop on a slow card waits only for what makes the machine safe: from
+    // the stop's halt to the end of the job the card hears the safety lines,
+    // the job's own last buffer-state queries and the position of its
+    // breakpoint, and no status poll; the rest follows.
+    void stopOnSlowCard()
+    {
+        KUserSetting::instance()->setUpperInterpolartion(false);
+        placeJob();
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        std::atomic<int> atEnd{-1};
+        const QMetaObject::Connection c = connect(
+            cutter->cuttingProcess(), &KCuttingProcess::jobEnded, this,
+            [&] { atEnd = m_sim.commandLog().size(); }, Qt::DirectConnection);
+        cutter->cut();
+        QVERIFY(waitFor([&] { return circleUnderWay(10); }, 60000));
+        QCOMPARE(m_sim.setFault("latency", 200), 0);
+        m_sim.clearLog();
+        cutter->stop();
+        const bool done = ended.wait(180000) || !ended.isEmpty();
+        QCOMPARE(m_sim.setFault("latency", 0), 0);
+        disconnect(c);
+        QVERIFY(done);
+        QVERIFY(atEnd >= 0);
+        const QStringList log = m_sim.commandLog().mid(0, atEnd);
+        const int halted = log.indexOf(QStringLiteral("R"));
+        QVERIFY(halted >= 0);
+        const QStringList heard = log.mid(halted);
+        // halt, buffer close, laser off (pulse output and its analog power),
+        // gas off (analog pressure)
+        const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
+                               QStringLiteral("#3D0"), QStringLiteral("#4D0")};
+        QStringList others;
+        for (const QString &line : heard) {
+            if (!safe.contains(line))
+                others << line;
+        }
+        const QString shown = heard.join(QLatin1Char(' '));
+        QVERIFY2(others.size() <= 3, qPrintable(shown));
+        for (const QString &line : others)
+            QVERIFY2(line == QLatin1String("PR") || line == QLatin1String("CSP1"), qPrintable(shown));
+        for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})
+            QVERIFY2(heard.contains(line), qPrintable(line));
+        QVERIFY(heard.indexOf(QStringLiteral("close buffer")) < heard.indexOf(QStringLiteral("#4D0")));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         checkSafeEnd();
     }

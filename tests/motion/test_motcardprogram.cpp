@@ -3,10 +3,12 @@
 // "PR", and bad program texts are refused without harm.
 #include "mccsimclient.h"
 
+#include <QElapsedTimer>
 #include <QPolygonF>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -359,6 +361,92 @@ private slots:
         QCOMPARE(ask("open buffer"), QByteArray("OK"));
         QCOMPARE(ask("PR"), QByteArray("0,I,0,0"));
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
+    // The link watchdog: a card whose host has gone quiet stops on its own,
+    // its buffer halted with the run marked abnormal, laser and analog
+    // outputs off. Only silence of the link counts, and only as real time: a
+    // card polled on a fast clock, or a clock moved on by hand, is not quiet.
+    void linkWatchdog_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("watchdogMs"); // < 0: the default
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("watchMs"); // how long a watchdog that should not fire is watched
+        QTest::addColumn<bool>("fires");
+
+        QTest::newRow("quiet link") << 1.0 << 300 << "nothing" << 0 << true;
+        QTest::newRow("exchanges fail") << 1.0 << 300 << "unreachable" << 0 << true;
+        QTest::newRow("quiet link, default time") << 1.0 << -1 << "nothing" << 0 << true;
+        QTest::newRow("answered empty, still reaching the card") << 1.0 << -1 << "silent" << 3000 << false;
+        QTest::newRow("polled on a fast clock") << 100.0 << -1 << "ask" << 1500 << false;
+        QTest::newRow("clock moved on by hand") << 0.0 << 300 << "advance" << 0 << false;
+        QTest::newRow("switched off") << 1.0 << 0 << "nothing" << 1000 << false;
+    }
+    void linkWatchdog()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, watchdogMs);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, watchMs);
+        QFETCH(bool, fires);
+        openCard();
+        QCOMPARE(ask("#3D5.000000"), QByteArray("OK"));
+        QCOMPARE(ask("open buffer"), QByteArray("OK"));
+        // 1000 mm at 1 mm/s: runs for as long as any row watches
+        send(1, {"G06D1.000000", "G07X1000.000000Y1000.000000", "M1", "G01X1000.000000Y0.000000", "M2", "G04D0"});
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        m_sim.advance(50);
+        QCOMPARE(ask("laser"), QByteArray("1,0"));
+
+        QCOMPARE(m_sim.setFault("watchdog", watchdogMs), 0);
+        QElapsedTimer quiet;
+        quiet.start();
+        m_sim.setClock(scale);
+        if (meanwhile == QLatin1String("unreachable"))
+            m_sim.setReachable(1, false);
+        if (meanwhile == QLatin1String("silent"))
+            QCOMPARE(m_sim.setFault("silent", -1), 0);
+        auto fired = [this] { return m_sim.query("laser") == QLatin1String("0,0"); };
+        if (meanwhile == QLatin1String("advance")) {
+            // ten seconds of card time without a single exchange
+            for (int i = 0; i < 20; ++i)
+                m_sim.advance(500);
+        } else {
+            const int limit = fires ? 20000 : watchMs;
+            while (!fired() && quiet.elapsed() < limit) {
+                if (meanwhile != QLatin1String("nothing"))
+                    ask("PR");
+                QThread::msleep(30);
+            }
+        }
+        m_sim.setClock(0);
+        const qint64 quietFor = quiet.elapsed();
+        m_sim.setReachable(1, true);
+        QCOMPARE(m_sim.setFault("silent", 0), 0);
+
+        QCOMPARE(fired(), fires);
+        const QStringList state = m_sim.query("PR").split(QLatin1Char(','));
+        const QStringList analog = m_sim.traceLines(1, "analog");
+        const QString lastAnalog = analog.isEmpty() ? QString() : analog.last();
+        if (fires) {
+            const int limit = watchdogMs < 0 ? 2000 : watchdogMs;
+            QVERIFY2(quietFor >= limit, qPrintable(QString::number(quietFor)));
+            QCOMPARE(state.value(3), QStringLiteral("2"));
+            QVERIFY2(lastAnalog.endsWith(QLatin1String(" 3 0.000000")), qPrintable(lastAnalog));
+            // halted: the axis stays where it stopped
+            const int stoppedAt = counts(1);
+            m_sim.advance(1000);
+            QCOMPARE(counts(1), stoppedAt);
+            // the link is alive again: the card takes a new run
+            QCOMPARE(ask("close buffer"), QByteArray("OK"));
+            QCOMPARE(ask("PR"), QByteArray("0,I,0,0"));
+        } else {
+            QCOMPARE(state.value(3), QStringLiteral("1"));
+            QVERIFY2(lastAnalog.endsWith(QLatin1String(" 3 5.000000")), qPrintable(lastAnalog));
+        }
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        QCOMPARE(m_sim.setFault("watchdog", -1), 0);
     }
 
     // "close buffer" aborts a run: queue gone, laser off, motors run down;

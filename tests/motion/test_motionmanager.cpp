@@ -276,13 +276,21 @@ private slots:
         QTest::newRow("axis enable") << QStringLiteral("#1j/") << true;
         QTest::newRow("abort") << QStringLiteral("a") << true;
         QTest::newRow("text with an a") << QStringLiteral("endgat") << true;
-        QTest::newRow("close buffer") << QStringLiteral("close buffer") << false;
         QTest::newRow("variable write") << QStringLiteral("i1=0") << false;
         QTest::newRow("output reset") << QStringLiteral("*GPOUT1=0") << false;
         QTest::newRow("extension output reset") << QStringLiteral("*L32EXOUT1=0") << false;
         QTest::newRow("buffer state") << QStringLiteral("PR") << false;
-        QTest::newRow("pulse close") << QStringLiteral("SPWM CLOSE") << false;
         QTest::newRow("flash off") << QStringLiteral("M40 = 0C") << false;
+        QTest::newRow("pulse on") << QStringLiteral("SPWM OPEN") << false;
+        // the safety lines always go out
+        QTest::newRow("halt") << QStringLiteral("R") << true;
+        QTest::newRow("halt of buffer 2") << QStringLiteral("@M2<R") << true;
+        QTest::newRow("close buffer") << QStringLiteral("close buffer") << true;
+        QTest::newRow("close buffer 2") << QStringLiteral("close buffer2") << true;
+        QTest::newRow("pulse close") << QStringLiteral("SPWM CLOSE") << true;
+        QTest::newRow("pulse 2 close") << QStringLiteral("SPWM2 CLOSE") << true;
+        QTest::newRow("laser off line") << QStringLiteral("M2") << true;
+        QTest::newRow("laser 2 off line") << QStringLiteral("M4") << true;
     }
     void disconnectedFilter()
     {
@@ -388,6 +396,119 @@ private slots:
         m_mgr->setIsDisconnectNet(false);
         QVERIFY(waitConnected(true));
         QVERIFY(m_mgr->isConnect());
+    }
+
+    // Which texts are safety lines.
+    void safetyLines_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("safety");
+        QTest::newRow("halt") << QStringLiteral("R") << true;
+        QTest::newRow("halt with a prefix") << QStringLiteral("@M1<R") << true;
+        QTest::newRow("close buffer") << QStringLiteral("close buffer") << true;
+        QTest::newRow("close buffer 2") << QStringLiteral("@M2<close buffer2") << true;
+        QTest::newRow("pulse close") << QStringLiteral("SPWM CLOSE") << true;
+        QTest::newRow("pulse 2 close") << QStringLiteral("SPWM2 CLOSE") << true;
+        QTest::newRow("laser off") << QStringLiteral("M2") << true;
+        QTest::newRow("laser 2 off") << QStringLiteral("M4") << true;
+        QTest::newRow("analog zero") << QStringLiteral("#4D0") << true;
+        QTest::newRow("analog zero with decimals") << QStringLiteral("#3D0.000000") << true;
+        QTest::newRow("analog on") << QStringLiteral("#3D2.500000") << false;
+        QTest::newRow("analog of no number") << QStringLiteral("#3Dx") << false;
+        QTest::newRow("analog without a value") << QStringLiteral("#3D") << false;
+        QTest::newRow("laser off with a dwell") << QStringLiteral("M2D100.000000") << false;
+        QTest::newRow("laser on") << QStringLiteral("M1") << false;
+        QTest::newRow("run") << QStringLiteral("RS") << false;
+        QTest::newRow("open buffer") << QStringLiteral("open buffer") << false;
+        QTest::newRow("pulse open") << QStringLiteral("SPWM OPEN") << false;
+        QTest::newRow("flash off") << QStringLiteral("M40 = 0C") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("prefix only") << QStringLiteral("@M1<") << false;
+        QTest::newRow("lower case") << QStringLiteral("r") << false;
+    }
+    void safetyLines()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, safety);
+        QCOMPARE(KMotionManager::isSafetyLine(command), safety);
+    }
+
+    // A safety line the card does not answer is sent again until it does,
+    // over a broken link too, and then no more; a later text that undoes it
+    // ends its resending.
+    void safetyLinesResent_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fault"); // "silent": executed, answered empty; "broken": exchanges fail
+        QTest::addColumn<QString>("later"); // sent while the line waits; empty: none
+        QTest::newRow("answered at once") << QStringLiteral("close buffer") << QString() << QString();
+        QTest::newRow("halt, silent card") << QStringLiteral("R") << QStringLiteral("silent") << QString();
+        QTest::newRow("close buffer, silent card") << QStringLiteral("close buffer") << QStringLiteral("silent")
+                                                   << QString();
+        QTest::newRow("pulse close, broken link") << QStringLiteral("SPWM CLOSE") << QStringLiteral("broken")
+                                                  << QString();
+        QTest::newRow("analog zero, then set again") << QStringLiteral("#4D0") << QStringLiteral("silent")
+                                                     << QStringLiteral("#4D2.500000");
+        QTest::newRow("close buffer answered empty, then a new run")
+            << QStringLiteral("close buffer") << QStringLiteral("empty answer") << QStringLiteral("open buffer");
+    }
+    void safetyLinesResent()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, fault);
+        QFETCH(QString, later);
+        QVERIFY(waitConnected(true));
+        m_sim.clearLog();
+        clearMessages();
+        auto sent = [this, &line] { return m_sim.commandLog().count(line); };
+        // long enough for three rounds of resending
+        const int rounds = 3 * KMotionManager::SafetyResendMs + 200;
+        if (fault == QLatin1String("silent"))
+            QCOMPARE(m_sim.setFault("silent", -1), 0);
+        else if (fault == QLatin1String("broken"))
+            m_sim.failExchanges(-1);
+        else if (fault == QLatin1String("empty answer"))
+            m_sim.scriptAnswer(line.toLatin1(), "");
+        m_mgr->getResponse(line);
+
+        if (fault.isEmpty()) {
+            QTest::qWait(rounds);
+            QCOMPARE(sent(), 1);
+        } else {
+            if (fault == QLatin1String("broken")) {
+                // failed exchanges never reach the log: the card sees the
+                // line once the link is back
+                QTest::qWait(rounds);
+                QCOMPARE(sent(), 0);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(sent() >= 2, 20000);
+            }
+            if (!later.isEmpty()) {
+                m_mgr->getResponse(later);
+                QTest::qWait(KMotionManager::SafetyResendMs); // a resend already under way
+                const int before = sent();
+                QTest::qWait(rounds);
+                QCOMPARE(sent(), before);
+            } else {
+                // the card answers again: the line goes once more, then no more
+                const int before = sent();
+                QCOMPARE(m_sim.setFault("silent", 0), 0);
+                m_sim.failExchanges(0);
+                QTRY_VERIFY_WITH_TIMEOUT(sent() > before, 20000);
+                QTest::qWait(KMotionManager::SafetyResendMs);
+                const int answered = sent();
+                QTest::qWait(rounds);
+                QCOMPARE(sent(), answered);
+            }
+        }
+        QCOMPARE(m_sim.setFault("silent", 0), 0);
+        m_sim.failExchanges(0);
+        m_sim.removeScript(line.toLatin1());
+        m_mgr->setIsDisconnectNet(false);
+        QVERIFY(waitConnected(true));
+        if (later == QLatin1String("open buffer"))
+            m_mgr->getResponse(QStringLiteral("close buffer"));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
     void flashOutput_data()
