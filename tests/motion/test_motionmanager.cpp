@@ -9,6 +9,7 @@
 #include "kusersetting.h"
 #include "mccsimclient.h"
 
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QRegularExpression>
@@ -745,6 +746,10 @@ private slots:
         KUserSetting *s = KUserSetting::instance();
         s->setJogAcc(250);
         s->setJogLowFreq(20);
+        // Which motors move is asked here; the travel check has its own rows.
+        const bool softLimits = s->softwareLimitation();
+        s->setSoftwareLimitation(false);
+        const auto restoreLimits = qScopeGuard([&] { s->setSoftwareLimitation(softLimits); });
         s->setXPlatformAxisMainMoterNum(6);
         s->setYPlatformAxisMainMoterNum(8);
         s->setIsEnableDoubleX(doubleX);
