@@ -70,7 +70,10 @@ Item {
                 driver.quit()
                 return
             }
-            driver.next("open")
+            // The homed head stands in the corner of the travel; the operator
+            // brings it over the sheet and takes that point as the work origin.
+            driver.note("to the sheet " + motionManager.moveToXY(-750, -1500))
+            driver.next("place")
         }
         function onJobEnded(message) {
             if (driver.step !== "cutting")
@@ -89,7 +92,7 @@ Item {
         running: true
         onTriggered: {
             var waited = Date.now() - driver.stepSince
-            var limits = { "window": 120000, "homing": 150000, "start": 30000, "cutting": 200000, "settle": 20000 }
+            var limits = { "window": 120000, "homing": 150000, "place": 60000, "start": 30000, "cutting": 200000, "settle": 20000 }
             if (limits[driver.step] !== undefined && waited > limits[driver.step]) {
                 driver.note("gave up " + driver.step + " running " + cutter.isRunning
                             + " homing " + motionManager.homing)
@@ -111,6 +114,12 @@ Item {
                 driver.note("home all, not homed before " + !userSetting.isReturnHome)
                 driver.next("homing")
                 item.triggered()
+            } else if (driver.step === "place") {
+                if (Math.abs(motionManager.currentX + 750) > 0.01 || Math.abs(motionManager.currentY + 1500) > 0.01)
+                    return
+                cutterDispatch.setFloatCoord()
+                driver.note("work origin " + userSetting.currentRelativeZero.x + "," + userSetting.currentRelativeZero.y)
+                driver.next("open")
             } else if (driver.step === "open") {
                 // as a file dropped on the window (the same open as the
                 // 打开 menu's once its dialog has named the file)

@@ -1,7 +1,8 @@
 // What a new user does, on exactly what a new user gets: the real program in
 // a fresh folder (no settings database, no data folder), the card's own
 // machine (no machine description), the first-start questions answered, then
-// through the window's own objects: "全部回原点" of the 回零 menu, the drawing
+// through the window's own objects: "全部回原点" of the 回零 menu, the head moved
+// over the sheet and taken as the floating work origin, the drawing
 // dropped on the window, the 开始 button, and the end of the job. The
 // laser must have travelled the drawing's contours and nothing else, laser
 // and gas must end off, and the card must have understood every command.
@@ -236,11 +237,6 @@ void TestNewUser::firstCutOnAFreshMachine()
     QVERIFY2(notes.contains(QStringLiteral("end laser 0,0 laser-on false gas-on false running false")),
              qPrintable(context));
     QCOMPARE(box.unknownCommands(), QStringList());
-    // With the default settings the drawing is placed by its top-left corner
-    // at the work origin, the homed machine's corner at the largest X and Y,
-    // so it lies right of the cut range and the job refuses it ("超出切割范围").
-    // Take this mark away once a new user's drawing lies within the range.
-    QEXPECT_FAIL("", "the default placement puts the drawing outside the homed machine's cut range", Abort);
     QVERIFY2(notes.contains(QStringLiteral("job ended []")), qPrintable(context));
 
     // the laser travelled each contour of the drawing once, and nothing else
