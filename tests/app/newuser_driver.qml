@@ -72,7 +72,7 @@ Item {
             }
             // The homed head stands in the corner of the travel; the operator
             // brings it over the sheet and takes that point as the work origin.
-            driver.note("to the sheet " + motionManager.moveToXY(-750, -1500))
+            driver.note("to the sheet " + motionManager.moveToXY(-400, -300))
             driver.next("place")
         }
         function onJobEnded(message) {
@@ -94,7 +94,7 @@ Item {
             var waited = Date.now() - driver.stepSince
             var limits = { "window": 120000, "homing": 150000, "place": 60000, "start": 30000, "cutting": 200000, "settle": 20000 }
             if (limits[driver.step] !== undefined && waited > limits[driver.step]) {
-                driver.note("gave up " + driver.step + " running " + cutter.isRunning
+                driver.note("gave up " + driver.step + " head " + motionManager.currentX + "," + motionManager.currentY + " running " + cutter.isRunning
                             + " homing " + motionManager.homing)
                 driver.quit()
                 return
@@ -115,7 +115,7 @@ Item {
                 driver.next("homing")
                 item.triggered()
             } else if (driver.step === "place") {
-                if (Math.abs(motionManager.currentX + 750) > 0.01 || Math.abs(motionManager.currentY + 1500) > 0.01)
+                if (Math.abs(motionManager.currentX + 400) > 0.01 || Math.abs(motionManager.currentY + 300) > 0.01)
                     return
                 cutterDispatch.setFloatCoord()
                 driver.note("work origin " + userSetting.currentRelativeZero.x + "," + userSetting.currentRelativeZero.y)
