@@ -11,6 +11,7 @@
 #include "kairqueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -130,6 +131,7 @@ struct HeldQueue
     KAirQueue queue;
     std::mutex mutex;
     std::condition_variable cv;
+    bool held = false;
     bool released = false;
     QStringList ran;
 
@@ -137,8 +139,14 @@ struct HeldQueue
     {
         queue.post(KAirQueue::Other, [this] {
             std::unique_lock<std::mutex> lock(mutex);
+            held = true;
+            cv.notify_all();
             cv.wait(lock, [this] { return released; });
         });
+        // The holding operation has left the queue before anything else is
+        // posted.
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait_for(lock, std::chrono::seconds(60), [this] { return held; });
     }
     ~HeldQueue() { release(); }
     void release()
