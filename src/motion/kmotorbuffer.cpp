@@ -560,21 +560,15 @@ void KMotorBuffer::openBuffer(int x, int y, int z)
 
 void KMotorBuffer::closeBuffer()
 {
-    if (!m_isOpen)
-        return;
-    resetCaches();
-    m_program.clear();
-    m_scannedLines = 0;
-    const bool main = m_bufferIndex == 0;
-    exchange(QStringLiteral("G04D10"));
-    exchange(main ? QStringLiteral("close buffer") : QStringLiteral("close buffer2"));
-    exchange(main ? QStringLiteral("SPWM CLOSE") : QStringLiteral("SPWM2 CLOSE"));
-    QThread::msleep(kOpenCloseSleepMs);
-    m_isOpen = false;
-    m_isRunning = false;
+    closeCardBuffer(false);
 }
 
 void KMotorBuffer::shutOff()
+{
+    closeCardBuffer(true);
+}
+
+void KMotorBuffer::closeCardBuffer(bool halt)
 {
     if (!m_isOpen)
         return;
@@ -582,7 +576,10 @@ void KMotorBuffer::shutOff()
     m_program.clear();
     m_scannedLines = 0;
     const bool main = m_bufferIndex == 0;
-    bufferExchange(QStringLiteral("R"));
+    if (halt)
+        bufferExchange(QStringLiteral("R"));
+    else
+        exchange(QStringLiteral("G04D10"));
     exchange(main ? QStringLiteral("close buffer") : QStringLiteral("close buffer2"));
     exchange(main ? QStringLiteral("SPWM CLOSE") : QStringLiteral("SPWM2 CLOSE"));
     QThread::msleep(kOpenCloseSleepMs);

@@ -223,6 +223,9 @@ protected:
 
 private:
     void resetCaches();
+    // Forgets the program and closes the card buffer and its pulse output,
+    // after a halt (halt) or after the short dwell of an ordinary close.
+    void closeCardBuffer(bool halt);
     void requireOpen() const;
     QString exchange(const QString &cmd);            // unprefixed, through getResponse
     QString bufferExchange(const QString &cmd);      // prefixed, through getResponse

@@ -237,6 +237,16 @@ void KUpperSearchHome::stopAxis()
         send(QStringLiteral("#%1j/").arg(m_axis));
 }
 
+bool KUpperSearchHome::stopAndSettle(const QString &failText)
+{
+    send(QStringLiteral("#%1j/").arg(m_axis));
+    if (!waitStatus(16)) {
+        fail(failText);
+        return false;
+    }
+    return true;
+}
+
 void KUpperSearchHome::sendZero(int motor) { send(QStringLiteral("#%1hmz").arg(motor)); }
 
 bool KUpperSearchHome::waitStatus(int mask, int *word, bool clear)
@@ -408,11 +418,8 @@ bool KUpperSearchHome::searchFromLimitSide()
         fail(tr("粗定位未找到原点信号"));
         return false;
     }
-    send(QStringLiteral("#%1j/").arg(m_axis));
-    if (!waitStatus(16)) {
-        fail(tr("粗定位未停止"));
+    if (!stopAndSettle(tr("粗定位未停止")))
         return false;
-    }
     // and onto it from the usual side, as an ordinary coarse locate ends
     if (!jogToHomeSide(m_coarseSpeed))
         return false;
@@ -422,11 +429,8 @@ bool KUpperSearchHome::searchFromLimitSide()
         fail(tr("粗定位未找到原点信号"));
         return false;
     }
-    send(QStringLiteral("#%1j/").arg(m_axis));
-    if (!waitStatus(16)) {
-        fail(tr("粗定位未停止"));
+    if (!stopAndSettle(tr("粗定位未停止")))
         return false;
-    }
     return true;
 }
 
@@ -491,11 +495,8 @@ bool KUpperSearchHome::waitFineLocate()
         fail(tr("精定位未找到零点信号"));
         return false;
     }
-    send(QStringLiteral("#%1j/").arg(m_axis));
-    if (!waitStatus(16)) {
-        fail(tr("精定位未停止"));
+    if (!stopAndSettle(tr("精定位未停止")))
         return false;
-    }
     return true;
 }
 

@@ -132,6 +132,8 @@ protected:
     bool send(const QString &cmd);
     bool sleepMs(int ms);
     bool jogToHomeSide(double speed);
+    // Stops the jog and waits for the axis to stand; failText when it does not.
+    bool stopAndSettle(const QString &failText);
     bool moveAway(double speed, double length, bool logIt);
     bool waitStatus(int mask, int *word = nullptr, bool clear = false);
     // The coarse locate met the home-side limit before the origin switch: the
