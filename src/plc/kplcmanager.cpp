@@ -286,6 +286,11 @@ KPLCManager::~KPLCManager()
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    // The tree exists from the first use on, so a thread that runs a hook
+    // before init (the polling thread's input hook) reads a finished map;
+    // init publishes it and fills the lists.
+    static const bool built = (manager.buildTree(), true);
+    Q_UNUSED(built);
     return &manager;
 }
 
