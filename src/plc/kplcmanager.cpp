@@ -1,5 +1,6 @@
 #include "kplcmanager.h"
 
+#include "kplcactions.h"
 #include "kplcrunstate.h"
 
 #include "device/kdevicejournal.h"
@@ -272,6 +273,7 @@ bool KPLCManager::JobFrame::active()
 KPLCManager::KPLCManager(QObject *parent)
     : QAbstractListModel(parent)
 {
+    KPlcActions::registerDeviceActions([this](const QString &name, const ActionFactory &f) { registerAction(name, f); });
 }
 
 KPLCManager::~KPLCManager()
