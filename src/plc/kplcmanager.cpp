@@ -272,6 +272,8 @@ bool KPLCManager::JobFrame::active()
 KPLCManager::KPLCManager(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // processAt hands the editor a node
+    qRegisterMetaType<CustomProcess *>();
 }
 
 KPLCManager::~KPLCManager()
