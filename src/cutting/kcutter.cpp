@@ -10,6 +10,7 @@
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
+#include "plc/kplcactions.h"
 #include "plc/kplcmanager.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
@@ -494,6 +495,7 @@ void KCutter::stop()
     qInfo().noquote() << QStringLiteral("停止");
     setStopJavaScript(true);
     m_headWaitStop = true;
+    KPlcActions::interruptWaits();
     m_calibrationStop = true;
     // Manual moves (return moves) end at their next poll.
     m_manualStop = true;

@@ -1,5 +1,6 @@
 #include "kplcmanager.h"
 
+#include "kplcactions.h"
 #include "kplcrunstate.h"
 
 #include "device/kdevicejournal.h"
@@ -274,6 +275,7 @@ KPLCManager::KPLCManager(QObject *parent)
 {
     // processAt hands the editor a node
     qRegisterMetaType<CustomProcess *>();
+    KPlcActions::registerDeviceActions([this](const QString &name, const ActionFactory &f) { registerAction(name, f); });
 }
 
 KPLCManager::~KPLCManager()
