@@ -18,7 +18,8 @@ KWindow {
     readonly property var hook: hookAt(plcManager.currentIndex)
     readonly property bool editable: !!(hook && hook.isAllowEdit)
     // The selected hook's group and name, set when a hook row is pressed.
-    property string hookTitle: "预置标准切割_/直接切割"
+    property string titleGroup: "预置标准切割_"
+    property string titleName: "直接切割"
     // Whether the action chosen in the menu goes after (true) or before the
     // selected row.
     property bool addAfter: true
@@ -53,7 +54,8 @@ KWindow {
         if (!h || h.isGroup)
             return
         plcManager.currentIndex = row
-        root.hookTitle = h.parentName + "/" + h.name
+        root.titleGroup = h.parentName
+        root.titleName = h.name
     }
 
     function toggleGroup(row) {
@@ -67,6 +69,13 @@ KWindow {
     Connections {
         target: plcManager
         function onCurrentIndexChanged() { tree.currentIndex = plcManager.currentIndex }
+    }
+    // The tree opens with the selected hook in view, the first rows from the top.
+    onOpenWindow: {
+        if (tree.currentIndex <= 1)
+            tree.positionViewAtBeginning()
+        else
+            tree.positionViewAtIndex(tree.currentIndex, ListView.Contain)
     }
 
     KMenu {
@@ -120,7 +129,7 @@ KWindow {
             anchors.left: parent.left
             anchors.leftMargin: 250
             anchors.verticalCenter: parent.verticalCenter
-            text: root.hookTitle
+            text: qsTr(root.titleGroup) + "/" + qsTr(root.titleName)
             font.pixelSize: 14
         }
     }
@@ -286,6 +295,9 @@ KWindow {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 120
                         height: 22
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
                         font.pixelSize: 12
                         selectByMouse: true
                         // opened for typing by a double click; while it is
