@@ -16,6 +16,7 @@
 #include "qmlfind.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -448,6 +449,35 @@ private slots:
         QCoreApplication::processEvents();
         for (int i = 0; i < nodes.size(); ++i)
             QVERIFY2(nodes.at(i), qPrintable(QStringLiteral("row %1 deleted").arg(i)));
+    }
+
+    // "导出" writes the lists to the file the operator names and "导入"
+    // reads them back; a cancelled question changes nothing.
+    void exportAndImport()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("exported.plcp"));
+        QString answer;
+        KPLCManager::setFileQuestions([&](const QString &, const QString &) { return answer; },
+                                      [&](const QString &, const QString &) { return answer; });
+        step(QStringLiteral("tree 14")); // "切割前"
+        step(QStringLiteral("all"));
+        step(QStringLiteral("after 开激光"));
+        step(QStringLiteral("after 延时"));
+        step(QStringLiteral("value 1 250"));
+        const QString saved = state(shown());
+        QCOMPARE(saved, QStringLiteral("开激光=0,延时=250@1"));
+        answer = file;
+        QVERIFY(press(QStringLiteral("exportButton")));
+        QVERIFY(QFileInfo::exists(file));
+        step(QStringLiteral("all"));
+        answer.clear(); // cancelled
+        QVERIFY(press(QStringLiteral("importButton")));
+        QCOMPARE(shown()->rowCount(), 0);
+        answer = file;
+        QVERIFY(press(QStringLiteral("importButton")));
+        QCOMPARE(item("plcActionList")->property("count").toInt(), 2);
+        QCOMPARE(state(shown()).section(QLatin1Char('@'), 0, 0), saved.section(QLatin1Char('@'), 0, 0));
+        KPLCManager::setFileQuestions({}, {});
     }
 
     // "恢复默认配置" restores the factory lists in the open window; "确定"
