@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -92,6 +94,8 @@ private slots:
     void refusedForNodesThatAreNotEditable();
     void cyclesRefused();
     void editsDuringAJobApplyToTheNext();
+    void randomEdits_data();
+    void randomEdits();
     void hookModelData_data();
     void hookModelData();
     void treeModelData_data();
@@ -326,6 +330,73 @@ void TestHookEditing::editsDuringAJobApplyToTheNext()
         m->doProcess(QStringLiteral("穿孔前"));
     }
     QCOMPARE(CallRecord::instance().calls(), (QStringList{"乙:3"}));
+}
+
+void TestHookEditing::randomEdits_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 2024u, 65537u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// Long runs of editor operations with hostile rows, names and values: the
+// list only ever holds catalogue entries, the selection is never negative,
+// the views are told of every row, and a run goes through the edited list.
+void TestHookEditing::randomEdits()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    KPLCManager *m = KPLCManager::instance();
+    CustomProcess *p = m->process(kHook).get();
+    QAbstractItemModelTester tester(p, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QStringList names{"甲", "乙", "丙", "", " ", "甲 ", "没有", "2号自定义过程", "1号自定义过程", "切割流程",
+                            QString(4096, QLatin1Char('x'))};
+    const QList<int> rows{0, 1, 2, 3, -1, -2, 17, 1000000, std::numeric_limits<int>::max(),
+                          std::numeric_limits<int>::min()};
+    const QList<double> values{0, 1, -1, 0.5, 1e308, -1e308, 5e-324, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    // (a group's name is a catalogue entry too; its list is always empty)
+    const QSet<QString> allowed{"甲", "乙", "丙", "2号自定义过程", "切割流程"};
+    for (int i = 0; i < 2000; ++i) {
+        const int row = rows.at(int(rng.bounded(rows.size())));
+        switch (rng.bounded(7)) {
+        case 0:
+            p->addBack(row, names.at(int(rng.bounded(names.size()))));
+            break;
+        case 1:
+            p->addFront(row, names.at(int(rng.bounded(names.size()))));
+            break;
+        case 2:
+            p->setValue(row, values.at(int(rng.bounded(values.size()))));
+            break;
+        case 3:
+            p->erease(row);
+            break;
+        case 4:
+            if (rng.bounded(10) == 0)
+                p->ereaseAll();
+            break;
+        case 5:
+            p->setCurrentIndex(row);
+            break;
+        default:
+            m->flatGroup(QStringLiteral("自定义过程"), rng.bounded(2) == 0);
+            break;
+        }
+        QVERIFY(p->currentIndex() >= 0);
+        QCOMPARE(p->rowCount(), p->actionList().size());
+        QCOMPARE(p->steps()->size(), p->actionList().size());
+        for (const CustomActionPtr &a : p->actionList()) {
+            QVERIFY2(allowed.contains(a->name), qPrintable(a->name));
+            QVERIFY(std::isfinite(a->param));
+        }
+    }
+    CallRecord::instance().clear();
+    m->doProcess(kHook);
+    int expected = 0;
+    for (const CustomActionPtr &a : p->actionList())
+        expected += m->hookOf(a.get()) ? 0 : 1;
+    QCOMPARE(CallRecord::instance().calls().size(), expected);
 }
 
 void TestHookEditing::hookModelData_data()

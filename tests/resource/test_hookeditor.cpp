@@ -382,6 +382,9 @@ private slots:
             for (const QString &section : content.split(QLatin1Char('|')))
                 all += section.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
             QCOMPARE(all.removeDuplicates(), 0);
+            // every item names an action of the catalogue, so it always adds
+            for (const QString &name : qAsConst(all))
+                QVERIFY2(plc()->actionCatalogue().contains(name), qPrintable(name + QStringLiteral(" is not registered")));
             js(QStringLiteral("actionMenu.close()"));
             QTRY_VERIFY(!js(QStringLiteral("actionMenu.visible")).toBool());
         }
