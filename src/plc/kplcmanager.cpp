@@ -280,9 +280,8 @@ KPLCManager::KPLCManager(QObject *parent)
 
 KPLCManager::~KPLCManager()
 {
-    if (m_runner) {
-        m_runner->quit();
-        m_runner->wait();
+    closeRunner();
+    if (m_runner && m_runner->isFinished()) {
         delete m_runnerContext;
         delete m_runner;
     }
@@ -291,6 +290,11 @@ KPLCManager::~KPLCManager()
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    // The tree exists from the first use on, so a thread that runs a hook
+    // before init (the polling thread's input hook) reads a finished map;
+    // init publishes it and fills the lists.
+    static const bool built = (manager.buildTree(), true);
+    Q_UNUSED(built);
     return &manager;
 }
 
@@ -343,6 +347,20 @@ void KPLCManager::deInit()
 {
     if (!m_processList.isEmpty())
         save();
+    closeRunner();
+}
+
+void KPLCManager::closeRunner()
+{
+    QMutexLocker lock(&m_runnerMutex);
+    m_runnerClosed = true;
+    if (!m_runner)
+        return;
+    // What was posted before still runs; a hook waiting for an input ends
+    // with the jobs, which shut-down has stopped.
+    m_runner->quit();
+    if (!m_runner->wait(10000))
+        qWarning().noquote() << QStringLiteral("PLC过程线程未能在退出前结束");
 }
 
 void KPLCManager::doProcess(const QString &processName)
@@ -378,6 +396,9 @@ void KPLCManager::postProcess(const QString &processName)
 {
     if (!m_processMap.contains(processName))
         return;
+    QMutexLocker lock(&m_runnerMutex);
+    if (m_runnerClosed)
+        return;
     if (!m_runner) {
         m_runner = new QThread;
         m_runner->setObjectName(QStringLiteral("PLC hook runner"));
@@ -396,11 +417,13 @@ void KPLCManager::runPosted(const QString &processName)
 
 bool KPLCManager::waitPosted(int timeoutMs)
 {
+    QMutexLocker lock(&m_runnerMutex);
     if (!m_runner)
         return true;
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
         m_runnerContext, [done] { done->release(); }, Qt::QueuedConnection);
+    lock.unlock();
     return done->tryAcquire(1, timeoutMs);
 }
 
