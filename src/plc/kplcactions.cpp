@@ -271,21 +271,28 @@ void stoppableSleep(double ms)
 
 void waitFocusAxis(int axis)
 {
-    if (axis == 0)
+    if (axis <= 0)
         return;
     KMotionManager *mm = KMotionManager::instance();
     const quint64 generation = stopGeneration();
-    const std::atomic<bool> *stop = jobStopFlag();
-    const std::atomic<bool> &flag = stop ? *stop : neverStopped();
+    const QString query = QString::asprintf("#%dMS", axis);
     QElapsedTimer t;
     t.start();
     for (;;) {
-        if (flag.load() || stopGeneration() != generation)
+        // As the motion manager's wait: a pause first, so that a move just
+        // sent has started before the axis is asked.
+        QThread::msleep(50);
+        const std::atomic<bool> *stop = jobStopFlag();
+        if ((stop && stop->load()) || stopGeneration() != generation)
             throw QStringLiteral("等待时停止");
-        if (mm->waitAxis(axis, flag, QString(), 100))
+        bool ok = false;
+        const int status = mm->getResponse(query).trimmed().toInt(&ok);
+        if (ok && (status & 0x10))
             return;
-        if (t.elapsed() > g_focusWaitTimeoutMs.load())
+        if (t.elapsed() > g_focusWaitTimeoutMs.load()) {
+            qWarning().noquote() << QStringLiteral("焦点等待超时：轴%1").arg(axis);
             throw QStringLiteral("焦点等待超时");
+        }
     }
 }
 

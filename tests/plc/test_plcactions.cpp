@@ -16,6 +16,7 @@
 #include "device/klaserdevice.h"
 #include "kplcactions.h"
 #include "kplcjoblink.h"
+#include "motion/kmotorbuffer.h"
 #include "motion/motiontestkit.h"
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
@@ -630,6 +631,54 @@ private slots:
         QCOMPARE(plcLines(), QStringList{"设置二级焦点位置：-1.250000"});
     }
 
+    // With the motion buffer open the focus goes through it: the plain form
+    // returns once the buffer is idle again, the parallel one at once, and
+    // the wait action waits on the axis.
+    void focusThroughTheBuffer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("absolute") << "改变焦点到" << QVariant(4.0) << false << "$G00Z4.000000|G04D0|"
+                                  << "改变焦点到：4.000000";
+        QTest::newRow("stage 1, parallel") << "设置一级焦点位置（并行）" << QVariant() << true << "$G00Z3.000000|G04D0|"
+                                           << "设置一级焦点位置（并行）：3.000000";
+        QTest::newRow("parallel absolute") << "改变焦点到（并行）" << QVariant(6.5) << false << "$G00Z6.500000|G04D0|"
+                                           << "改变焦点到（并行）：6.500000";
+    }
+
+    void focusThroughTheBuffer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(bool, running);
+        QFETCH(QString, line);
+        QFETCH(QString, log);
+        KUserSetting::instance()->setEnableGlobleFocus(true);
+        KMotorBuffer *buffer = KMotorBuffer::instance();
+        buffer->resetZCache();
+        buffer->openBuffer();
+        buffer->bufferRun();
+        QVERIFY(buffer->isMoterBufferOn());
+        m_job.running = running;
+        m_job.params.focusHeight1 = layerList(3);
+        const QStringList sent = sentBy(name, value);
+        const bool idleAfter = KMotionManager::instance()->isBufferIdle();
+        run("等待焦点动作完成（并行）");
+        buffer->closeBuffer();
+        KUserSetting::instance()->setEnableGlobleFocus(false);
+        bool found = false;
+        for (const QString &c : sent)
+            found = found || c.endsWith(line);
+        QVERIFY2(found, qPrintable(sent.join(", ")));
+        if (!name.endsWith(QStringLiteral("（并行）")))
+            QVERIFY(idleAfter);
+        QCOMPARE(plcLines().value(0), log);
+        QCOMPARE(plcLines().value(1), QStringLiteral("等待焦点动作完成（并行）"));
+    }
+
     void focusTargetsThatAreNoNumberMoveNothing_data()
     {
         QTest::addColumn<QString>("name");
@@ -679,11 +728,14 @@ private slots:
             return QString();
         });
         QVERIFY(waitFor([&] { return started.load(); }));
-        if (stop) {
-            QTest::qWait(200);
-            KPlcActions::interruptWaits();
-        }
-        QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        // the operator's stop, repeated until the wait has seen one
+        QVERIFY(waitFor(
+            [&] {
+                if (stop)
+                    KPlcActions::interruptWaits();
+                return f.isFinished();
+            },
+            30000));
         m_sim.motorFault(z, "never_in_position", 0);
         QCOMPARE(f.result(), thrown);
         QVERIFY(plcLines().isEmpty());
@@ -808,8 +860,12 @@ private slots:
         QFuture<void> f = QtConcurrent::run([this] { run("冷却点延时", 1e12); });
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
-        KPlcActions::interruptWaits();
-        QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QVERIFY(waitFor(
+            [&] {
+                KPlcActions::interruptWaits();
+                return f.isFinished();
+            },
+            30000));
         QCOMPARE(plcLines(), QStringList{"冷却点延时：1000000000000.000000"});
     }
 
