@@ -909,8 +909,9 @@ Rectangle {
                         CustomOutputButtons { }
                     }
                     KSplitLine { height: 90 }
-                    // The machine set-up: the configuration tool behind the
-                    // root password, the user settings and the language.
+                    // The machine set-up: the configuration tool and the hook
+                    // editor behind the root password, the user settings and
+                    // the language.
                     KBasicArea {
                         height: sections.height
                         objectName: "deviceArea"
@@ -919,6 +920,12 @@ Rectangle {
                             objectName: "softwareConfigButton"
                             text: qsTr("软件配置")
                             onClicked: userSetting.askRootPassword(function() { root.openDialog("ConfigDialog") })
+                        }
+                        KBasicButton {
+                            objectName: "plcProcessButton"
+                            text: qsTr("PLC过程")
+                            // the hook editor only behind the root password
+                            onClicked: userSetting.askRootPassword(function() { root.openDialog("EditCustomActionDialog") })
                         }
                         KBasicButton {
                             objectName: "userSettingButton"
