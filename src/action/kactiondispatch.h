@@ -448,6 +448,9 @@ public slots:
     void positiveSelected();
     void FilterIsLikeShape();
     void dropOverlap();
+    // The ribbon's "删除重复线": dropOverlap on the selection, then the
+    // join of what it left (still selected) at the tolerance 0.01.
+    void dropOverlapAndJoin();
     void dropTiny();
     void autoOptim(bool autoFitCenter);
     void autoOptim();
@@ -658,6 +661,9 @@ private:
     // ownDocument: the command's undo step works on this dispatcher's own
     // document, so it may run on a document that is not the current one.
     bool editRefused(const char *command, bool ownDocument = false) const;
+    // dropOverlap's work; false when it was refused. result receives the
+    // entities that replaced the selection.
+    bool dropOverlapSelected(KEntityList *result);
     // The refusals of the sorts (kactiondispatch_sort.cpp): those of the
     // edits, except that each dispatcher sorts its own document.
     bool sortRefused(const char *command) const;
