@@ -2,6 +2,7 @@
 
 #include "kdocument.h"
 #include "kdxfgroupscreen.h"
+#include "kdrawingunits.h"
 #include "kdxfimport.h"
 #include "kimportcancel.h"
 
@@ -56,6 +57,11 @@ public:
     {
         if (key == "$ACADVER")
             m_store->version = QString::fromLatin1(value.c_str()).trimmed().left(32);
+    }
+    void setVariableInt(const std::string &key, int value, int code) override
+    {
+        if (key == KDrawingUnits::headerVariable && code == 70)
+            m_store->units = value;
     }
     void addLayer(const DL_LayerData &data) override { m_store->layers.append(decode(data.name)); }
 
@@ -580,10 +586,30 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         offset = QPointF();
     qint64 edges = 0;
+    const double factor = KDrawingUnits::millimetresPerUnit(store->units);
+    QPointF scaledOffset = target - box.center() * factor;
+    if (!std::isfinite(scaledOffset.x()) || !std::isfinite(scaledOffset.y()))
+        scaledOffset = QPointF();
+    int outside = 0;
     for (const KDwgRecord &record : store->model.records) {
         if (record.paperSpace || !spendWork())
             continue;
-        const KEntityHandle entity = convertEntity(record, offset.x(), offset.y());
+        KEntityHandle entity;
+        if (factor == 1.0) {
+            entity = convertEntity(record, offset.x(), offset.y());
+        } else {
+            // Scaled where the file has it, then centred: small units keep
+            // their precision.
+            entity = convertEntity(record, 0.0, 0.0);
+            if (entity)
+                entity = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
+            if (entity)
+                entity = entity->translated(scaledOffset.x(), scaledOffset.y());
+            if (!entity || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {
+                ++outside;
+                continue;
+            }
+        }
         if (!entity)
             continue;
         edges += outlineCost(entity);
@@ -594,6 +620,9 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
         }
         out.append(entity);
     }
+    if (outside > 0)
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "%1 个图元换算为毫米后超出坐标范围，未导入")
+                                    .arg(outside);
     if (m_workExceeded)
         out.clear(); // the drawing is refused as a whole
     return out;

@@ -77,6 +77,7 @@ struct dx_ifaceData
     std::vector<std::unique_ptr<dx_ifaceBlock>> blocks; // block definitions, file order
     dx_ifaceBlock model;                               // the drawing itself
     int otherRecords = 0;                              // records of kinds the conversion skips
+    int units = 0;                                     // $INSUNITS of the header (0: none declared)
 };
 
 class KDwgInteface
@@ -119,7 +120,9 @@ public:
     int lastError() const { return m_error; }
 
     // The whole conversion: the model block's records moved so that the centre
-    // of their box lands on target, block references expanded. A drawing
+    // of their box lands on target, block references expanded, scaled about
+    // the target from the declared drawing unit to millimetres (an entity
+    // that then lies beyond maxCoordinate is left out with a warning). A drawing
     // whose references need more than workCap steps gives nothing, with a
     // warning, and refused() tells so. Copies past maxCopies basic entities
     // (a copied group counts its members) are left out with a warning.

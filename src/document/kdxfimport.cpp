@@ -1,6 +1,7 @@
 #include "kdxfimport.h"
 
 #include "kdocument.h"
+#include "kdrawingunits.h"
 #include "kjobfile.h"
 #include "kdxfgroupscreen.h"
 #include "kimportcancel.h"
@@ -717,8 +718,36 @@ void KDxfImport::expandAll()
         expandItems(it.value(), steps, &list, QPointF());
         m_layerResult.insert(it.key(), list);
     }
-    if (m_workExceeded)
+    if (m_workExceeded) {
         m_layerResult.clear(); // the drawing is refused as a whole
+        return;
+    }
+    // A drawing in inches, metres ... comes in millimetres.
+    const double factor = KDrawingUnits::millimetresPerUnit(drawingUnits);
+    if (factor == 1.0)
+        return;
+    int outside = 0;
+    for (auto it = m_layerResult.begin(); it != m_layerResult.end(); ++it) {
+        KEntityList scaled;
+        scaled.reserve(it.value().size());
+        for (const KEntityHandle &entity : qAsConst(it.value())) {
+            const KEntityHandle e = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
+            if (e)
+                scaled.append(e);
+            else
+                ++outside;
+        }
+        it.value() = scaled;
+    }
+    if (outside > 0)
+        warnOnce(QStringLiteral("units"),
+                 tr("%1 个图元换算为毫米后超出坐标范围，未导入").arg(outside));
+}
+
+void KDxfImport::setVariableInt(const std::string &key, int value, int code)
+{
+    if (key == KDrawingUnits::headerVariable && code == 70)
+        drawingUnits = value;
 }
 
 int KDxfImport::collectedCount()

@@ -163,6 +163,8 @@ public:
     void endEntity() override;
     void endSequence() override;
     void endSection() override;
+    // Header variables: the drawing unit ($INSUNITS).
+    void setVariableInt(const std::string &key, int value, int code) override;
 
     // ---- collected state (read by tests) --------------------------------
     std::string currentBlock;
@@ -178,6 +180,9 @@ public:
     QByteArray mtextBuffer;
     QMap<QString, DL_StyleData> textStyles;
     std::string codecName = "utf8";
+    // The unit code the header declares (0 when none); the collected
+    // entities are scaled from it to millimetres when references are expanded.
+    int drawingUnits = 0;
 
 private:
     struct Reference

@@ -821,11 +821,7 @@ Rectangle {
                         KBasicButton {
                             objectName: "dropOverlapButton"
                             text: qsTr("删除重复线")
-                            onClicked: {
-                                actionDispatch.dropOverlap()
-                                userSetting.mergePolylinejoinTol = 0.01
-                                actionDispatch.mergeSelectedOrAllPolyline()
-                            }
+                            onClicked: actionDispatch.dropOverlapAndJoin()
                         }
                         KBasicButton { objectName: "dropTinyButton"; text: qsTr("删除微小段"); onClicked: actionDispatch.dropTiny() }
                         KBasicButton { objectName: "mergeButton"; text: qsTr("合并多段线"); onClicked: root.openDialog("EditMergePolyline") }

@@ -74,7 +74,7 @@ KDxfPreView::Read KDxfPreView::read(quint64 generation, const QString &path, boo
             result.ok = result.document->readJobFile(path, true, false);
             result.entities = result.document->entities();
         } else if (result.quick) {
-            result.entities = KDocument::readDxfQuick(path, target, &result.ok);
+            result.entities = KDocument::readDxfQuick(path, target, &result.ok, &result.units);
         } else {
             result.ok = result.document->open(path, true, false);
             result.entities = result.document->entities();
@@ -184,7 +184,7 @@ void KDxfPreView::takeRead(const Read &result)
     if (result.quick) {
         // The quick open that follows may take these entities.
         m_document->clear(false);
-        m_document->takeQuickPreview(result.path, result.entities, result.ok);
+        m_document->takeQuickPreview(result.path, result.entities, result.ok, result.units);
     } else if (result.document) {
         m_document = result.document;
     }

@@ -97,6 +97,7 @@ private:
         QString path;
         bool quick = false; // read by the quick reader into loadedEntities
         bool ok = false;
+        int units = 0; // drawing unit the file declares (quick reads)
         KEntityList entities;
         std::shared_ptr<KDocument> document; // the document read into
     };
