@@ -26,6 +26,7 @@ using namespace KNest;
 using NestTest::closedPolyline;
 
 Q_DECLARE_METATYPE(QList<QVector<QPointF>>)
+Q_DECLARE_METATYPE(QVector<QPointF>)
 
 namespace {
 
@@ -208,7 +209,51 @@ private slots:
     void layoutCheck_data();
     void layoutCheck();
     void overlappingSheetIsNotAResult();
+    void plainPartWhereTheFormDoesNotFit_data();
+    void plainPartWhereTheFormDoesNotFit();
 };
+
+void TestLayouts::plainPartWhereTheFormDoesNotFit_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<int>("expected");
+    // Forms chosen on the roomy test sheet (a turn of 315 degrees, a block
+    // of four at 164 degrees, a turn of 16 degrees) that these sheets do
+    // not take, though the part alone fits once on each.
+    QTest::newRow("ell turned") << QVector<QPointF>{QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10),
+                                                    QPointF(10, 40), QPointF(0, 40)}
+                                << 45.0 << 45.0 << 2;
+    QTest::newRow("ell in a block of four")
+        << QVector<QPointF>{QPointF(0, 0), QPointF(60, 0), QPointF(60, 15), QPointF(15, 15), QPointF(15, 40),
+                            QPointF(0, 40)}
+        << 62.0 << 45.0 << 2;
+    QTest::newRow("tee turned") << QVector<QPointF>{QPointF(0, 0), QPointF(60, 0), QPointF(60, 10), QPointF(35, 10),
+                                                    QPointF(35, 40), QPointF(25, 40), QPointF(25, 10), QPointF(0, 10)}
+                                << 62.0 << 42.0 << 2;
+    // A form that fits keeps the sheets to itself.
+    QTest::newRow("triangle") << QVector<QPointF>{QPointF(0, 0), QPointF(40, 0), QPointF(0, 30)} << 42.0 << 32.0 << 4;
+}
+
+void TestLayouts::plainPartWhereTheFormDoesNotFit()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(int, expected);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("x"), closedPolyline(points), {}, 0.0, false);
+    QVERIFY(part);
+    KNestExec_LineNest exec({{part, 4}}, {{sheetItem(QStringLiteral("a"), sheetW, sheetH), 2}});
+    bool stop = false;
+    exec.run(&stop);
+    QCOMPARE(placedCount(exec.sheets()), expected);
+    for (const KNestItem &s : exec.sheets()) {
+        QVERIFY(!asSheet(s)->placements().isEmpty());
+        const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(s), 0.0, 0.0);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    }
+}
 
 void TestLayouts::exactFitsArePlaced_data()
 {
