@@ -12,6 +12,7 @@
 #include "nest/knestmodel.h"
 #include "nest/knestnfpcache.h"
 #include "nest/knestprocess.h"
+#include "nest/knestnfp.h"
 #include "nest/knestsheet.h"
 #include "nestplacecheck.h"
 #include "nesttesthelpers.h"
@@ -209,6 +210,8 @@ private slots:
     void layoutCheck_data();
     void layoutCheck();
     void overlappingSheetIsNotAResult();
+    void groupOutlinesTakeExactNfps_data();
+    void groupOutlinesTakeExactNfps();
     void plainPartWhereTheFormDoesNotFit_data();
     void plainPartWhereTheFormDoesNotFit();
 };
@@ -508,6 +511,77 @@ void TestLayouts::overlappingSheetIsNotAResult()
     const QList<NestEelement> rows = KNestProcess::resultRows(exec);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().allCount, 4);
+}
+
+namespace {
+
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+QVector<QPointF> gear(int teeth, double r, double big)
+{
+    QVector<QPointF> pts;
+    const double step = 2 * M_PI / teeth;
+    for (int i = 0; i < teeth; ++i) {
+        const double a = i * step;
+        pts << QPointF(big + r * std::cos(a), big + r * std::sin(a))
+            << QPointF(big + big * std::cos(a + step * 0.25), big + big * std::sin(a + step * 0.25))
+            << QPointF(big + big * std::cos(a + step * 0.5), big + big * std::sin(a + step * 0.5))
+            << QPointF(big + r * std::cos(a + step * 0.75), big + r * std::sin(a + step * 0.75));
+    }
+    return pts;
+}
+
+} // namespace
+
+void TestLayouts::groupOutlinesTakeExactNfps_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<int>("groupMode");
+    std::mt19937 rng(5);
+    const QVector<QPointF> star = NestTest::starShape(rng, 6, 20);
+    const QVector<QPointF> convex = NestTest::convexShape(rng, 7, 15);
+    const QList<QPair<const char *, QVector<QPointF>>> shapes = {
+        {"ell", {QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10), QPointF(10, 40), QPointF(0, 40)}},
+        {"tee",
+         {QPointF(0, 0), QPointF(60, 0), QPointF(60, 10), QPointF(35, 10), QPointF(35, 40), QPointF(25, 40),
+          QPointF(25, 10), QPointF(0, 10)}},
+        {"triangle", {QPointF(0, 0), QPointF(40, 0), QPointF(0, 30)}},
+        {"rectangle", rectPoints(0, 0, 30, 20)},
+        {"comb", comb(3, 10, 8, 8, 40)},
+        {"star", star},
+        {"convex", convex},
+        {"gear", gear(9, 22, 28)},
+    };
+    for (const auto &sh : shapes)
+        for (int mode : {3, 100})
+            QTest::addRow("%s mode %d", sh.first, mode) << sh.second << mode;
+}
+
+void TestLayouts::groupOutlinesTakeExactNfps()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(int, groupMode);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("g"), closedPolyline(points), {}, 0.5, false);
+    QVERIFY(part);
+    const KNestItem group(new KNestPartGroup(part, groupMode));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const NfpEntry nfp = KNest::outerNfp(group->outline(), group->outline());
+    qInstallMessageHandler(previous);
+    // No fallback to the convex hull: the outline is one the exact sum takes.
+    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    QVERIFY(nfp.hasPoints());
+    // The group outline still covers every member's outline.
+    const NestTest::Region whole = NestTest::regionOf(group->outline());
+    for (const KNestItem &m : static_cast<const KNestPartGroup *>(group.data())->members()) {
+        const double out = NestTest::exactAreaOutside(whole, NestTest::regionOf(m->outline()));
+        QVERIFY2(out <= 1e-6 * m->area(), qPrintable(QString::number(out)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLayouts)
