@@ -558,8 +558,15 @@ QList<QPointF> KNestSheet::selectRow(const KNestItem& item, const QList<QList<QP
 
 QList<PlacementInfo> KNestSheet::findPlacements(const KNestItem& item, const bool* stop)
 {
+    return findPlacementsFrom(item, stop, nullptr);
+}
+
+QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best)
+{
     QList<PlacementInfo> a;
     const PlacementInfo b = findBestPlacement(item, stop);
+    if (best)
+        *best = b;
     if (!b.valid)
         return a;
     NfpEntry r = b.region;
@@ -643,7 +650,17 @@ QList<PlacementInfo> KNestSheet::findPlacementsLimited(const KNestItem& item, in
     QList<PlacementInfo> out;
     if (n <= 0)
         return out;
-    const QList<PlacementInfo> all = findPlacements(item, stop);
+    PlacementInfo best;
+    QList<PlacementInfo> all = findPlacementsFrom(item, stop, &best);
+    // Fewer single copies wanted than the row holds: the row's first
+    // positions would leave them wherever the row happens to start (and the
+    // row depends on how far the sheet reaches), so they go to the best
+    // single position, one search at a time. A row of groups is still cut
+    // down member by member below.
+    if (item && item->type() != PartGroup && all.size() > n && best.valid) {
+        all = {best};
+        m_lastAttempt = best;
+    }
     for (const PlacementInfo& p : all) {
         const int c = p.part ? p.part->partCount() : 0;
         if (c <= n) {

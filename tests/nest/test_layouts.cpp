@@ -28,6 +28,7 @@ using NestTest::closedPolyline;
 
 Q_DECLARE_METATYPE(QList<QVector<QPointF>>)
 Q_DECLARE_METATYPE(QVector<QPointF>)
+Q_DECLARE_METATYPE(QList<QPointF>)
 
 namespace {
 
@@ -210,6 +211,8 @@ private slots:
     void layoutCheck_data();
     void layoutCheck();
     void overlappingSheetIsNotAResult();
+    void fewCopiesTakeTheBestPosition_data();
+    void fewCopiesTakeTheBestPosition();
     void groupOutlinesTakeExactNfps_data();
     void groupOutlinesTakeExactNfps();
     void plainPartWhereTheFormDoesNotFit_data();
@@ -511,6 +514,47 @@ void TestLayouts::overlappingSheetIsNotAResult()
     const QList<NestEelement> rows = KNestProcess::resultRows(exec);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().allCount, 4);
+}
+
+void TestLayouts::fewCopiesTakeTheBestPosition_data()
+{
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QList<QPointF>>("expected");
+    // A thin strip lies in the corner. The row beside it is short on a
+    // narrow sheet, so a longer row on top of the strip scores better; the
+    // copies still wanted belong beside the strip, at the lowest position.
+    for (double w : {100.0, 200.0, 400.0}) {
+        QTest::addRow("one copy, sheet %g wide", w) << w << 1 << QList<QPointF>{QPointF(60, 0)};
+        QTest::addRow("two copies, sheet %g wide", w) << w << 2 << QList<QPointF>{QPointF(60, 0)};
+    }
+    // As many as the row beside the strip holds: that whole row.
+    QTest::newRow("a whole row") << 200.0 << 7
+                                 << QList<QPointF>{QPointF(60, 0), QPointF(80, 0), QPointF(100, 0), QPointF(120, 0),
+                                                   QPointF(140, 0), QPointF(160, 0), QPointF(180, 0)};
+}
+
+void TestLayouts::fewCopiesTakeTheBestPosition()
+{
+    QFETCH(double, sheetW);
+    QFETCH(int, wanted);
+    QFETCH(QList<QPointF>, expected);
+    KNestNfpCache::instance().clear();
+    const KNestItem strip =
+        KNestPartBasic::create(QStringLiteral("strip"), closedPolyline(rectPoints(0, 0, 60, 5)), {}, 0.0, false);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, 20, 10)), {}, 0.0, false);
+    const KNestItem s = sheetItem(QStringLiteral("s"), sheetW, 300);
+    KNestSheet *sheet = asSheet(s);
+    QVERIFY(sheet->placeOne(strip, nullptr));
+    const QList<PlacementInfo> got = sheet->findPlacementsLimited(part, wanted, nullptr);
+    QList<QPointF> at;
+    for (const PlacementInfo &p : got)
+        at.append(p.part->referencePoint());
+    QCOMPARE(at.size(), expected.size());
+    for (int i = 0; i < at.size(); ++i)
+        QVERIFY2(QLineF(at[i], expected[i]).length() < 1e-6,
+                 qPrintable(QStringLiteral("%1: %2, %3").arg(i).arg(at[i].x()).arg(at[i].y())));
 }
 
 namespace {
