@@ -1,5 +1,6 @@
 #include "knestexecutor.h"
 
+#include "knestattributetester.h"
 #include "knestgeometry.h"
 #include "knestnfpcache.h"
 #include "knestparallel.h"
@@ -21,7 +22,25 @@ struct PartAndInfo
     int count = 0;
     PartAttribute attribute;
     KNestItem prepared;
+    // The plain part at each of its allowed angles, made when a sheet first
+    // takes no more of the chosen form.
+    QList<KNestItem> plainForms;
+    bool plainFormsMade = false;
 };
+
+// The plain part at every allowed angle but the chosen form's own.
+QList<KNestItem> plainFormsOf(const PartAndInfo &item)
+{
+    QList<KNestItem> out;
+    for (double a : KNestAttributeTester::candidateAngles(item.part, false, 4)) {
+        if (item.attribute.groupMode == 0 && keyAngle(a) == keyAngle(item.attribute.angle))
+            continue;
+        const KNestItem form = preparedForm(item.part, PartAttribute{0, a, 1});
+        if (form && !form->outline().outer.isEmpty())
+            out.append(form);
+    }
+    return out;
+}
 
 double outerArea(const KNestItem &item)
 {
@@ -143,32 +162,50 @@ void KNestExec_LineNest::run(const bool *stop)
                 break;
             if (item.count <= 0 || !item.prepared)
                 continue;
-            const KNestItem first = item.prepared;
-            const KNestItem second = first->rotated(first->center(), 180.0);
-            for (int round = 0; item.count > 0; ++round) {
-                const QList<PlacementInfo> placed =
-                    sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
-                if (stopRequested(stop))
-                    stopped = true;
-                // Placements of a search that a stop cut short are still
-                // whole, valid placements.
-                if (placed.isEmpty())
+            // Searches alternate between a form and its half turn until the
+            // sheet takes no more of it.
+            const auto fill = [&](const KNestItem &first) {
+                const KNestItem second = first->rotated(first->center(), 180.0);
+                for (int round = 0; item.count > 0; ++round) {
+                    const QList<PlacementInfo> placed =
+                        sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
+                    if (stopRequested(stop))
+                        stopped = true;
+                    // Placements of a search that a stop cut short are still
+                    // whole, valid placements.
+                    if (placed.isEmpty())
+                        break;
+                    sheet->appendPlacements(placed);
+                    int n = 0;
+                    for (const PlacementInfo &p : placed)
+                        if (p.part)
+                            n += p.part->partCount();
+                    info.state = 2;
+                    info.currentSheet = sheet;
+                    info.placedParts += n;
+                    info.progress = info.totalParts > 0
+                                        ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5)
+                                        : 1.0;
+                    if (callback)
+                        callback(info);
+                    item.count -= n;
+                    if (stopped)
+                        break;
+                }
+            };
+            fill(item.prepared);
+            // The chosen form was chosen on a roomy test sheet: where this
+            // sheet takes no more of it (a group wider than the sheet, a
+            // turn that does not fit), the plain part at its other allowed
+            // angles may still fit before the part gives up on the sheet.
+            if (item.count > 0 && !stopped && !item.plainFormsMade) {
+                item.plainForms = plainFormsOf(item);
+                item.plainFormsMade = true;
+            }
+            for (const KNestItem &form : item.plainForms) {
+                if (item.count <= 0 || stopped)
                     break;
-                sheet->appendPlacements(placed);
-                int n = 0;
-                for (const PlacementInfo &p : placed)
-                    if (p.part)
-                        n += p.part->partCount();
-                info.state = 2;
-                info.currentSheet = sheet;
-                info.placedParts += n;
-                info.progress =
-                    info.totalParts > 0 ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5) : 1.0;
-                if (callback)
-                    callback(info);
-                item.count -= n;
-                if (stopped)
-                    break;
+                fill(form);
             }
         }
         if (stopped)
