@@ -534,18 +534,22 @@ void KDwgInteface::warnSpline(const QString &error)
     qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "样条曲线无法转换，已跳过：%1").arg(error);
 }
 
-bool KDwgInteface::takeCopies(qint64 count)
+bool KDwgInteface::takeCopies(qint64 count, qint64 *placed, bool topLevel)
 {
-    if (m_copies + count > maxCopies) {
-        if (!m_copiesCapped) {
-            m_copiesCapped = true;
-            qWarning().noquote()
-                << QCoreApplication::translate("KDwgInteface", "块引用的副本数量超过上限 %1，其余副本未导入").arg(maxCopies);
-        }
+    if (m_copiesCapped)
         return false;
-    }
-    m_copies += count;
-    return true;
+    // A nested reference's members reach the drawing inside the copies of
+    // the references around it: what one reference places is at most what
+    // the drawing gets, and the top level places exactly that.
+    *placed += count;
+    if (topLevel)
+        m_copies += count;
+    if (*placed <= maxCopies && m_copies <= maxCopies)
+        return true;
+    m_copiesCapped = true;
+    qWarning().noquote()
+        << QCoreApplication::translate("KDwgInteface", "块引用的副本数量超过上限 %1，图纸未打开").arg(maxCopies);
+    return false;
 }
 
 const dx_ifaceBlock *KDwgInteface::findBlock(const QString &name) const
@@ -594,7 +598,7 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
         }
         out.append(entity);
     }
-    if (m_workExceeded)
+    if (refused())
         out.clear(); // the drawing is refused as a whole
     return out;
 }
@@ -715,6 +719,7 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
     // The grid runs along the reference's own axes, turned with it.
     const double c = std::cos(record.angle), s = std::sin(record.angle);
     KEntityList members;
+    qint64 placed = 0; // basic entities this reference places
     for (const KDwgRecord &childRecord : block->records) {
         if (m_copiesCapped || !spendWork())
             break;
@@ -724,11 +729,8 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
         if (topLevel)
             child->setLayer(1, true);
         // Each transform builds the child anew: what it builds counts as
-        // work and as copies, like the copies placed.
+        // work; only the copies placed count as copies.
         const qint64 basics = basicCount(child);
-        const int transforms = 2 + (record.scaleX != 1.0 || record.scaleY != 1.0 ? 1 : 0) + (record.angle != 0.0 ? 1 : 0);
-        if (!takeCopies(transforms * basics))
-            break;
         child = child->translated(-block->basePoint.x(), -block->basePoint.y());
         if (record.scaleX != 1.0 || record.scaleY != 1.0) {
             child = child->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
@@ -742,19 +744,20 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
             break;
         const qint64 cost = outlineCost(child);
         if (!grid) {
-            if (spendWork(cost) && takeCopies(basics))
+            // The child built by the moves above is the copy: no further work.
+            if (takeCopies(basics, &placed, topLevel))
                 members.append(child);
             continue;
         }
         // Rows outside, columns inside; each copy costs the edges it holds.
         for (int i = 0; i < record.rows && !m_copiesCapped && !m_workExceeded; ++i)
-            for (int j = 0; j < record.columns && spendWork(cost) && takeCopies(basics); ++j) {
+            for (int j = 0; j < record.columns && spendWork(cost) && takeCopies(basics, &placed, topLevel); ++j) {
                 const double gx = j * record.columnSpacing, gy = i * record.rowSpacing;
                 members.append(child->translated(gx * c - gy * s, gx * s + gy * c));
             }
     }
     m_expanding.removeLast();
-    if (members.isEmpty() || m_workExceeded)
+    if (members.isEmpty() || m_workExceeded || m_copiesCapped)
         return KEntityHandle();
     const KEntityHandle group = makeEntity<KEntityGroup>(members, KEntityList());
     return sane({group->minX, group->minY, group->maxX, group->maxY}) ? group : KEntityHandle();

@@ -625,9 +625,9 @@ KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) cons
 
 void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
 {
-    // Placing an entity builds it anew at every step, which costs far more
-    // than visiting a member.
-    if (!spendWork(placementWork) || !countEntity())
+    // The visit of the member is paid already; the entity cap bounds what
+    // is built.
+    if (!countEntity())
         return;
     // Each step builds the entity anew, at the cost of what it builds (a
     // scaled arc may come out as an ellipse of many edges).

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace DxfTest;
@@ -44,6 +46,26 @@ qint64 basicCount(const KEntityList &entities)
     return flattenEntitys(entities, true, false).size();
 }
 
+// The lines of a drawing as sorted (x1, y1, x2, y2) rows, moved so that the
+// box centre lies at the origin (the quick path centres what it opens).
+QVector<std::array<qint64, 4>> centredLines(const KEntityList &entities)
+{
+    const KEntityList basics = flattenEntitys(entities, true, false);
+    const QRectF box = extents(basics);
+    const QPointF c = box.center();
+    QVector<std::array<qint64, 4>> rows;
+    rows.reserve(basics.size());
+    const auto grid = [](double v) { return qint64(std::llround(v * 1e6)); };
+    for (const KEntityHandle &e : basics) {
+        if (e->type() != LINE)
+            return {};
+        const auto *l = static_cast<const KEntityLine *>(e.data());
+        rows.append({grid(l->x1() - c.x()), grid(l->y1() - c.y()), grid(l->x2() - c.x()), grid(l->y2() - c.y())});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -59,6 +81,8 @@ class TestHostileDxf : public QObject
 private slots:
     void bothPaths_data();
     void bothPaths();
+    void nestedCopiesOpenWhole_data();
+    void nestedCopiesOpenWhole();
     void ellipseSpans_data();
     void ellipseSpans();
     void refusedFileKeepsTheDrawing_data();
@@ -84,8 +108,7 @@ void TestHostileDxf::bothPaths_data()
         << nestedReferences(3, 1, 300, 300, {}) << int(Refused) << int(Opens) << qint64(0);
     // The quick path keeps lines of no length until the open drops them.
     QTest::newRow("grid of grids of points of no length")
-        << nestedReferences(3, 1, 300, 300, kNothing) << int(Refused) << int(Bounded)
-        << qint64(KDwgInteface::maxCopies);
+        << nestedReferences(3, 1, 300, 300, kNothing) << int(Refused) << int(Refused) << qint64(0);
     QTest::newRow("spline of degree 2000")
         << entitiesSection(splinePairs(2000, 2010)) << int(Opens) << int(Opens) << qint64(0);
     QTest::newRow("spline of degree 60 with many control points")
@@ -125,6 +148,48 @@ void TestHostileDxf::bothPaths()
         QVERIFY(q.entities.isEmpty());
     if (atMost >= 0)
         QVERIFY2(basicCount(q.entities) <= atMost, qPrintable(QString::number(basicCount(q.entities))));
+}
+
+void TestHostileDxf::nestedCopiesOpenWhole_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<bool>("quickOpens");
+    // A slanted line, so that copies placed wrong do not coincide.
+    const Pairs slanted{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0.5"}, {21, "0.25"}};
+    QTest::newRow("300 x 300") << nestedReferences(2, 1, 300, 1, slanted) << qint64(90000) << true;
+    QTest::newRow("300 x 300 in rows and columns") << nestedReferences(1, 1, 300, 300, slanted) << qint64(90000) << true;
+    QTest::newRow("40 x 40 x 40") << nestedReferences(3, 1, 40, 1, slanted) << qint64(64000) << true;
+    QTest::newRow("60 x 60 x 60") << nestedReferences(3, 1, 60, 1, slanted) << qint64(216000) << true;
+    QTest::newRow("fan-out of 10 references, 5 deep") << nestedReferences(5, 10, 1, 1, slanted) << qint64(100000) << true;
+    // Past the quick path's copy cap, well inside the normal path's entity cap.
+    QTest::newRow("600 x 600") << nestedReferences(2, 1, 600, 1, slanted) << qint64(360000) << false;
+}
+
+void TestHostileDxf::nestedCopiesOpenWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, lines);
+    QFETCH(bool, quickOpens);
+
+    // Honest nested drawings, well under the entity cap, open whole.
+    const Imported imported = importContent(content);
+    QVERIFY2(imported.ok, qPrintable(imported.error + imported.warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(imported.warnings.isEmpty(), qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(basicCount(imported.entities), lines);
+
+    const QuickImported q = quickImport(content);
+    QVERIFY(q.ok);
+    QCOMPARE(!q.refused, quickOpens);
+    if (!quickOpens) {
+        // Past the cap the drawing is refused, never opened in part.
+        QVERIFY(q.entities.isEmpty());
+        return;
+    }
+    QCOMPARE(basicCount(q.entities), lines);
+    const auto normal = centredLines(imported.entities);
+    QCOMPARE(normal.size(), int(lines));
+    QVERIFY(centredLines(q.entities) == normal);
 }
 
 void TestHostileDxf::ellipseSpans_data()
