@@ -496,6 +496,11 @@ bool KDwgInteface::readContent(const QByteArray &content, dx_ifaceData *target)
     // A file cut short is refused: its end is missing from the drawing.
     if (m_error == NoError && !screen.complete())
         m_error = Truncated;
+    // So is a block left open: everything after it would have gone into it.
+    if (m_error == NoError && screen.unclosedBlock) {
+        m_error = BadFormat;
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "块定义没有结束标记（ENDBLK），文件已损坏，未打开");
+    }
     return m_error == NoError;
 }
 

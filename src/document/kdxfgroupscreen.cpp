@@ -191,9 +191,17 @@ bool KDxfScreenedStream::nextChunk()
                 m_inSection = true;
             } else if (m_kind == "ENDSEC") {
                 m_inSection = false;
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
+                m_inBlock = false;
+            } else if (m_kind == "BLOCK") {
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
+                m_inBlock = true;
+            } else if (m_kind == "ENDBLK") {
+                m_inBlock = false;
             } else if (m_kind == "EOF" && !m_result.hasEof) {
                 m_result.hasEof = true;
                 m_result.sectionOpenAtEof = m_inSection;
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
             } else if (isEntityKind(m_kind))
                 m_result.hasEntity = true;
         } else {

@@ -236,6 +236,13 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
             *error = screen.hasEof ? QStringLiteral("the file ends inside a section")
                                    : QStringLiteral("the file ends before its end-of-file mark");
     }
+    if (ok && screen.unclosedBlock) {
+        // Everything after the open block would have gone into it.
+        ok = false;
+        warnOnce(QStringLiteral("unclosed block"), tr("块定义没有结束标记（ENDBLK），文件已损坏，未打开"));
+        if (error)
+            *error = QStringLiteral("a block is not closed by ENDBLK");
+    }
     if (m_droppedBroken > 0)
         warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
     if (ok) {

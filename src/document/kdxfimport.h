@@ -123,8 +123,9 @@ public:
     // Reads a whole DXF file given as bytes and expands its block
     // references. False (with the reason in *error) when dxflib failed or
     // threw, the content holds no DXF section or entity, the file ends
-    // before its last section is closed or before "0 / EOF", or the
-    // references need more work than workCap. What was collected before a
+    // before its last section is closed or before "0 / EOF", a BLOCK is
+    // not closed by ENDBLK (before the next BLOCK or the end of its section),
+    // or the references need more work than workCap. What was collected before a
     // failure stays collected.
     bool readContent(const QByteArray &content, QString *error = nullptr);
 

@@ -83,6 +83,8 @@ private slots:
     void bothPaths();
     void nestedCopiesOpenWhole_data();
     void nestedCopiesOpenWhole();
+    void unclosedBlocks_data();
+    void unclosedBlocks();
     void ellipseSpans_data();
     void ellipseSpans();
     void refusedFileKeepsTheDrawing_data();
@@ -192,6 +194,52 @@ void TestHostileDxf::nestedCopiesOpenWhole()
     QVERIFY(centredLines(q.entities) == normal);
 }
 
+namespace {
+
+const Pairs kSecondLine{{0, "LINE"}, {8, "0"}, {10, "5"}, {20, "5"}, {11, "9"}, {21, "0"}};
+
+QByteArray withBlocks(const Pairs &blocks, const Pairs &entities)
+{
+    return groups(Pairs{{0, "SECTION"}, {2, "BLOCKS"}} + blocks + Pairs{{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}
+                  + entities + Pairs{{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+const Pairs kBlockHead{{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}};
+
+} // namespace
+
+void TestHostileDxf::unclosedBlocks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("block closed by ENDBLK") << withBlocks(kBlockHead + kLine + Pairs{{0, "ENDBLK"}}, kLine + kSecondLine)
+                                            << true;
+    // Both would swallow every later entity and open as an empty drawing.
+    QTest::newRow("block without ENDBLK") << withBlocks(kBlockHead + kLine, kLine + kSecondLine) << false;
+    QTest::newRow("stray BLOCK among the entities") << entitiesSection(kLine + kBlockHead + kSecondLine) << false;
+    QTest::newRow("stray BLOCK as the last entity") << entitiesSection(kLine + kSecondLine + kBlockHead) << false;
+}
+
+void TestHostileDxf::unclosedBlocks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+    const Imported imported = importContent(content);
+    const QuickImported q = quickImport(content);
+    if (opens) {
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+        QCOMPARE(basicCount(imported.entities), qint64(2));
+        QVERIFY(q.ok && !q.refused);
+        QCOMPARE(basicCount(q.entities), qint64(2));
+        return;
+    }
+    // Refused with a word, never opened as something else.
+    QVERIFY(!imported.ok);
+    QVERIFY2(imported.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("ENDBLK")),
+             qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!q.ok);
+}
+
 void TestHostileDxf::ellipseSpans_data()
 {
     QTest::addColumn<double>("start");
@@ -256,6 +304,8 @@ void TestHostileDxf::refusedFileKeepsTheDrawing_data()
             << quickReading << whole.left(whole.lastIndexOf("LINE") + 16);
         QTest::newRow(qPrintable(QString::fromLatin1(path) + "cut before the end-of-file mark"))
             << quickReading << whole.left(whole.lastIndexOf("EOF"));
+        QTest::newRow(qPrintable(QString::fromLatin1(path) + "stray BLOCK among the entities"))
+            << quickReading << entitiesSection(kLine + kBlockHead + kSecondLine);
     }
 }
 
