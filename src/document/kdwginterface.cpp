@@ -74,7 +74,7 @@ public:
     void addPoint(const DL_PointData &d) override
     {
         if (!sane({d.x, d.y}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Point);
         r.p1 = QPointF(d.x, d.y);
         store(r);
@@ -82,7 +82,7 @@ public:
     void addLine(const DL_LineData &d) override
     {
         if (!sane({d.x1, d.y1, d.x2, d.y2}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Line);
         r.p1 = QPointF(d.x1, d.y1);
         r.p2 = QPointF(d.x2, d.y2);
@@ -91,20 +91,20 @@ public:
     void addArc(const DL_ArcData &d) override
     {
         if (!sane({d.cx, d.cy, d.cz, d.radius, d.angle1, d.angle2}) || d.radius <= 0.0)
-            return;
+            return invalid();
         addCircular(d.cx, d.cy, d.cz, d.radius, d.angle1 * kPi / 180.0, d.angle2 * kPi / 180.0, false);
     }
     void addCircle(const DL_CircleData &d) override
     {
         if (!sane({d.cx, d.cy, d.cz, d.radius}) || d.radius <= 0.0)
-            return;
+            return invalid();
         addCircular(d.cx, d.cy, d.cz, d.radius, 0.0, 2.0 * kPi, true);
     }
     void addEllipse(const DL_EllipseData &d) override
     {
         if (!sane({d.cx, d.cy, d.mx, d.my, d.ratio, d.angle1, d.angle2}) || (d.mx == 0.0 && d.my == 0.0)
             || d.ratio <= 0.0)
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Ellipse);
         r.p1 = QPointF(d.cx, d.cy);
         r.p2 = QPointF(d.mx, d.my);
@@ -186,7 +186,7 @@ public:
     void addInsert(const DL_InsertData &d) override
     {
         if (!sane({d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.angle, d.colSp, d.rowSp}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Insert);
         const KDxfOcs o = ocs(d.ipz);
         r.p1 = o.map(d.ipx, d.ipy);
@@ -257,6 +257,9 @@ private:
         KImportCancel::check();
         m_current->records.push_back(r);
     }
+    // A record dropped for numbers that give no drawing (not finite, out of
+    // range, a radius or ratio of 0 or less): counted for the warning.
+    void invalid() { ++m_store->invalidRecords; }
     void other()
     {
         finishOpen();
@@ -343,14 +346,23 @@ private:
             m_inPoly = false;
             if (!m_polyOcs.keepsCircles())
                 placeOnPlane(m_poly, m_polyOcs);
-            if (!m_polyBroken && !m_poly.vertices.isEmpty())
+            if (m_polyBroken)
+                invalid();
+            else if (!m_poly.vertices.isEmpty())
                 store(m_poly);
             m_poly = KDwgRecord();
         }
         if (m_inSpline) {
             m_inSpline = false;
-            if (!m_polyBroken)
+            const int knots = m_spline.spline.knots.size();
+            if (m_polyBroken) {
+                invalid();
+            } else if (knots > KDwgInteface::maxSplineKnots) {
+                const QString text = QStringLiteral("knots over size ") + QString::number(knots);
+                qWarning().noquote() << text;
+            } else {
                 store(m_spline);
+            }
             m_spline = KDwgRecord();
         }
     }
@@ -578,6 +590,7 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     m_splineWorkWarned = false;
     m_splineWarnings.clear();
     m_expanding.clear();
+    m_invalidConverted.clear();
     KEntityList out;
     if (!store)
         return out;
@@ -605,6 +618,8 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     }
     if (refused())
         out.clear(); // the drawing is refused as a whole
+    if (const int invalid = invalidRecords())
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "%1 个图元的数值无效，未导入").arg(invalid);
     return out;
 }
 
@@ -687,8 +702,14 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
     default:
         return KEntityHandle();
     }
-    if (!entity || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY}))
+    if (!entity)
         return KEntityHandle();
+    if (entity->hasRefusedGeometry() || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {
+        // Numbers that give no outline (a bulge of 1e11 on a short chord): a
+        // block's record counts once, however often the block is placed.
+        m_invalidConverted.insert(&record);
+        return KEntityHandle();
+    }
     if (inBlock)
         layer = colourLayer(record);
     entity->setLayer(layer, true);

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -77,6 +78,7 @@ struct dx_ifaceData
     std::vector<std::unique_ptr<dx_ifaceBlock>> blocks; // block definitions, file order
     dx_ifaceBlock model;                               // the drawing itself
     int otherRecords = 0;                              // records of kinds the conversion skips
+    int invalidRecords = 0;                            // records dropped for their numbers while read
 };
 
 class KDwgInteface
@@ -124,6 +126,9 @@ public:
     // nothing, with a warning, and refused() tells so.
     KEntityList toEntities(const QPointF &target);
     bool refused() const { return m_workExceeded || m_copiesCapped; }
+    // Records dropped for numbers that give no drawing, while read and in the
+    // last conversion; toEntities warns "N 个图元的数值无效，未导入".
+    int invalidRecords() const { return (store ? store->invalidRecords : 0) + m_invalidConverted.size(); }
     qint64 workCap = maxExpansionWork;
     // One model record moved by (dx, dy); null when it yields nothing. A block
     // reference gives one group holding every copy of its grid, its members
@@ -167,6 +172,7 @@ private:
     bool takeCopies(qint64 count, qint64 *placed, bool topLevel);
 
     QStringList m_expanding; // blocks being expanded or measured (cycle guard)
+    QSet<const KDwgRecord *> m_invalidConverted;
     qint64 m_copies = 0;
     bool m_copiesCapped = false;
     qint64 m_work = 0;

@@ -182,6 +182,9 @@ bool KDxfScreenedStream::nextChunk()
             break;
         }
         at = lineAt(valueAt, &valueLine);
+        if (valueLine.length > KDxfGroupScreen::maxLineLength && (code == 1 || code == 3)
+            && (m_kind == "TEXT" || m_kind == "MTEXT"))
+            ++m_result.cutTexts;
         if (code == 0) {
             closeEntity();
             m_kind = trimmed(valueLine);

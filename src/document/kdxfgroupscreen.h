@@ -27,6 +27,9 @@ struct KDxfGroupScreen
     // the drawing is one too): the reader would file everything after it
     // under that block.
     bool unclosedBlock = false;
+    // Text values (TEXT and MTEXT groups 1 and 3) longer than maxLineLength,
+    // handed to the reader cut to that length.
+    int cutTexts = 0;
     bool changed = false;    // content differs from the input
     std::string content;     // the screened stream when changed
 

@@ -245,6 +245,10 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
     }
     if (m_droppedBroken > 0)
         warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
+    if (screen.cutTexts > 0)
+        warnOnce(QStringLiteral("cut texts"), tr("%1 个文字超过 %2 个字符，只导入了前 %2 个字符")
+                                                  .arg(screen.cutTexts)
+                                                  .arg(KDxfGroupScreen::maxLineLength));
     if (ok) {
         expandAll();
         if (m_workExceeded) {

@@ -85,6 +85,8 @@ private slots:
     void nestedCopiesOpenWhole();
     void unclosedBlocks_data();
     void unclosedBlocks();
+    void brokenRecordsCounted_data();
+    void brokenRecordsCounted();
     void ellipseSpans_data();
     void ellipseSpans();
     void refusedFileKeepsTheDrawing_data();
@@ -238,6 +240,91 @@ void TestHostileDxf::unclosedBlocks()
     QVERIFY2(imported.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("ENDBLK")),
              qPrintable(imported.warnings.join(QLatin1Char('\n'))));
     QVERIFY(!q.ok);
+}
+
+namespace {
+
+// The warnings logged while it lives.
+struct WarningLog
+{
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            lines() << text;
+    }
+    QtMessageHandler previous;
+    WarningLog() : previous(qInstallMessageHandler(handler)) { lines().clear(); }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+};
+
+Pairs referenceWith(const Pairs &groupsOfInsert)
+{
+    return Pairs{{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "1"}, {20, "1"}} + groupsOfInsert;
+}
+
+} // namespace
+
+void TestHostileDxf::brokenRecordsCounted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("warning");
+    const QString one = QStringLiteral("1 个图元的数值无效，未导入");
+    const Pairs block = kBlockHead + kSecondLine + Pairs{{0, "ENDBLK"}};
+    QTest::newRow("column spacing -1e300")
+        << withBlocks(block, kLine + referenceWith({{70, "2"}, {71, "2"}, {44, "-1e300"}, {45, "1"}})) << one;
+    QTest::newRow("row spacing 1e300")
+        << withBlocks(block, kLine + referenceWith({{70, "2"}, {71, "2"}, {44, "1"}, {45, "1e300"}})) << one;
+    QTest::newRow("scale 1e300") << withBlocks(block, kLine + referenceWith({{41, "1e300"}})) << one;
+    QTest::newRow("scale 1e13") << withBlocks(block, kLine + referenceWith({{42, "1e13"}})) << one;
+    QTest::newRow("bulge 1e300")
+        << entitiesSection(kLine + Pairs{{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                         {42, "1e300"}, {10, "5"}, {20, "0"}})
+        << one;
+    QTest::newRow("ellipse ratio 1e300")
+        << entitiesSection(kLine + Pairs{{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                                         {40, "1e300"}, {41, "0"}, {42, "6.283185307179586"}})
+        << one;
+    QTest::newRow("ellipse ratio 0")
+        << entitiesSection(kLine + Pairs{{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                                         {40, "0"}, {41, "0"}, {42, "6.283185307179586"}})
+        << one;
+    QTest::newRow("circle of radius -2")
+        << entitiesSection(kLine + Pairs{{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "-2"}}) << one;
+    QTest::newRow("broken line in a block placed twice")
+        << withBlocks(kBlockHead + Pairs{{0, "LINE"}, {8, "0"}, {10, "1e300"}, {20, "0"}, {11, "1"}, {21, "0"}}
+                          + kSecondLine + Pairs{{0, "ENDBLK"}},
+                      kLine + referenceWith({{70, "2"}, {44, "20"}}))
+        << one;
+    Pairs spline{{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "100005"}, {73, "4"}, {74, "0"}};
+    for (int i = 0; i < 100005; ++i)
+        spline += {40, QString::number(i)};
+    for (int i = 0; i < 4; ++i)
+        spline += Pairs{{10, QString::number(i)}, {20, "0"}, {30, "0"}};
+    QTest::newRow("spline over the knot bound") << entitiesSection(kLine + spline)
+                                                << QStringLiteral("knots over size 100005");
+}
+
+void TestHostileDxf::brokenRecordsCounted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    // Both paths drop what the numbers cannot give, keep the rest and say so.
+    const Imported imported = importContent(content);
+    QVERIFY2(imported.ok, qPrintable(imported.error));
+    QVERIFY2(imported.warnings.contains(warning), qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+
+    WarningLog log;
+    const QuickImported q = quickImport(content);
+    QVERIFY(q.ok && !q.refused);
+    QVERIFY2(WarningLog::lines().contains(warning), qPrintable(WarningLog::lines().join(QLatin1Char('\n'))));
+    const qint64 kept = basicCount(imported.entities);
+    QVERIFY(kept >= 1);
+    QCOMPARE(basicCount(q.entities), kept);
 }
 
 void TestHostileDxf::ellipseSpans_data()
