@@ -237,8 +237,19 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
             *error = screen.hasEof ? QStringLiteral("the file ends inside a section")
                                    : QStringLiteral("the file ends before its end-of-file mark");
     }
+    if (ok && screen.unclosedBlock) {
+        // Everything after the open block would have gone into it.
+        ok = false;
+        warnOnce(QStringLiteral("unclosed block"), tr("块定义没有结束标记（ENDBLK），文件已损坏，未打开"));
+        if (error)
+            *error = QStringLiteral("a block is not closed by ENDBLK");
+    }
     if (m_droppedBroken > 0)
         warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
+    if (screen.cutTexts > 0)
+        warnOnce(QStringLiteral("cut texts"), tr("%1 个文字超过 %2 个字符，只导入了前 %2 个字符")
+                                                  .arg(screen.cutTexts)
+                                                  .arg(KDxfGroupScreen::maxLineLength));
     if (ok) {
         expandAll();
         if (m_workExceeded) {
@@ -626,9 +637,9 @@ KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) cons
 
 void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
 {
-    // Placing an entity builds it anew at every step, which costs far more
-    // than visiting a member.
-    if (!spendWork(placementWork) || !countEntity())
+    // The visit of the member is paid already; the entity cap bounds what
+    // is built.
+    if (!countEntity())
         return;
     // Each step builds the entity anew, at the cost of what it builds (a
     // scaled arc may come out as an ellipse of many edges).
