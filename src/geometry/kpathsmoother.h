@@ -77,7 +77,12 @@ std::vector<double> limitJerk(std::vector<QPointF> &points, const KPathSmoother 
 // Weight of the inner entries of the jerk kernel (1094/1015).
 double jerkKernelWeight();
 
-// Steps of one period each between two speed breakpoints.
+// Steps of one period each between two speed breakpoints, every value per
+// period. A plan keeps the peak, the largest increment and the jerk steps,
+// also across its joins to the constant start and end speeds, and its steps
+// add up to the length; a segment that cannot be planned so (its end speed
+// cannot be reached within the length, say) gets no steps and is marked
+// unreachable.
 struct SpeedSegment
 {
     double peakStep = 0.0;
@@ -87,13 +92,19 @@ struct SpeedSegment
     double startStep = 0.0;
     double endStep = 0.0;
     std::vector<double> steps;
+    bool unreachable = false;
 
+    // The shortest ramp from fromStep up to the peak within the increment
+    // and the jerk step; its sum.
     std::vector<double> rampSteps(double fromStep, double jerkStep) const;
     double rampLength(double fromStep, double jerkStep) const;
+    // Lowers the peak until both ramps and two peak steps fit the length.
     void fitPeakSpeed(double length);
     void plan(double length);
 };
 
+// Highest speed up to peakSpeed that a segment of the length starting at
+// fromSpeed can end at (the segment planner's own ramps); physical units.
 double peakSpeedForLength(double fromSpeed, double length, double peakSpeed, double acceleration, double jerkFactor,
                           double period);
 
