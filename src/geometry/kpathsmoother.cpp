@@ -931,13 +931,31 @@ std::vector<KPolyline> KPathSmoother::solve(const std::vector<KPolyline> &lines,
             all.insert(all.end(), l.begin(), l.end());
         if (all.empty())
             return cancel ? std::vector<KPolyline>() : out;
-        if (maxSampledAcceleration(all, T) <= amax && maxSampledJerk(all, T) <= jmax)
+        if (!(maxSampledAcceleration(all, T) <= amax && maxSampledJerk(all, T) <= jmax)) {
+            trial.m_speed *= 0.5;
+            qWarning().noquote()
+                << QStringLiteral("平滑结果超出加速度或加加速度限制，降速重算: 速度 %1").arg(trial.m_speed);
+            continue;
+        }
+        // The jerk filter bends the planned steps; where it lengthened them
+        // beyond the speed the head would run too fast, so the path is
+        // planned again slower by the excess.
+        const double over = maxSampledStep(all) / (speedLimit() * T);
+        if (over <= 1.0)
             return cancel ? std::vector<KPolyline>() : out;
-        trial.m_speed *= 0.5;
-        qWarning().noquote() << QStringLiteral("平滑结果超出加速度或加加速度限制，降速重算: 速度 %1").arg(trial.m_speed);
+        trial.m_speed *= 0.999 / over;
+        qWarning().noquote() << QStringLiteral("平滑结果超出速度限制，降速重算: 速度 %1").arg(trial.m_speed);
     }
     qWarning().noquote() << QStringLiteral("平滑结果无法满足加速度和加加速度限制，不插补");
     return {};
+}
+
+double maxSampledStep(const std::vector<QPointF> &p)
+{
+    double m = 0.0;
+    for (size_t k = 1; k < p.size(); ++k)
+        m = std::max(m, dist(p[k], p[k - 1]));
+    return m;
 }
 
 double maxSampledAcceleration(const std::vector<QPointF> &p, double T)

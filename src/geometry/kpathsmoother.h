@@ -28,14 +28,17 @@ public:
 
     // One sampled sequence per non-empty input polyline; empty when cancel is
     // set, the input is degenerate or the smoother is not valid. The result
-    // never exceeds the acceleration and jerk limits below: where the
-    // planned profile would, the path is planned again at a lower speed.
+    // never exceeds the speed, acceleration and jerk limits below: where the
+    // filtered profile would, the path is planned again at a lower speed.
     std::vector<KPolyline> solve(const std::vector<KPolyline> &lines, const bool &cancel) const;
 
     KPolyline planPiece(const KPolyline &piece) const;
 
-    // Limits every sample of a solve result keeps, per second squared and
-    // cubed: |second difference| / T^2 and |third difference| / T^3.
+    // Limits every sample of a solve result keeps, per axis: |first
+    // difference| / T (over both axes), |second difference| / T^2 and
+    // |third difference| / T^3.
+    // |first difference| / T never exceeds speedLimit().
+    double speedLimit() const { return 1.005 * m_speed; }
     double accelerationLimit() const { return 1.5 * m_acceleration; }
     double jerkLimit() const { return 1.05 * 10000.0 * m_jerkFactor; }
 
@@ -108,6 +111,8 @@ struct SpeedSegment
 double peakSpeedForLength(double fromSpeed, double length, double peakSpeed, double acceleration, double jerkFactor,
                           double period);
 
+// Largest distance between consecutive samples.
+double maxSampledStep(const std::vector<QPointF> &pts);
 // Largest |second difference| / T^2 and |third difference| / T^3 of a sampled
 // sequence, per coordinate.
 double maxSampledAcceleration(const std::vector<QPointF> &pts, double period);

@@ -313,15 +313,17 @@ private slots:
 
     // Text outlines of many tiny segments and sharp glyph corners, fine arcs,
     // curves and long lines, at speeds from slow to fast: the first plan
-    // already keeps the limits, so no contour is planned again slower (the
-    // smoother logs every replan), and the samples still keep the limits.
+    // already keeps the acceleration and jerk limits, so no contour is
+    // planned again at half the speed for them (the smoother logs every
+    // replan; one that only trims a filtered step back under the speed is
+    // not counted), and the samples still keep the limits.
     void firstPlanHoldsTheLimits()
     {
         static int replans = 0;
         replans = 0;
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
                                                                     const QString &msg) {
-            if (msg.contains(QStringLiteral("降速重算")) || msg.contains(QStringLiteral("无法满足")))
+            if (msg.contains(QStringLiteral("加速度限制，降速重算")) || msg.contains(QStringLiteral("无法满足")))
                 ++replans;
         });
         QRandomGenerator rng(1219);
@@ -521,7 +523,7 @@ private slots:
             // Samples one period apart never step beyond the speed limit.
             for (size_t k = 1; k < all.size(); ++k)
                 QVERIFY(std::hypot(all[k].x() - all[k - 1].x(), all[k].y() - all[k - 1].y())
-                        <= s.speed() * 0.001 * 1.05 + 1e-9);
+                        <= s.speed() * 0.001 * 1.005);
         }
     }
 };
