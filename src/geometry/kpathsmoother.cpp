@@ -663,9 +663,9 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
         for (SpeedBreakpoint &b : bps) {
             const double v = b.speed, p = b.position;
             const double w = v * v / amax + 0.1;
-            for (size_t k = 0; k < K; ++k) {
-                if (s[k] < p - w)
-                    continue;
+            // The knots are sorted: the window starts at the first knot
+            // not before p - w.
+            for (size_t k = size_t(std::lower_bound(s.begin(), s.end(), p - w) - s.begin()); k < K; ++k) {
                 if (s[k] > p + w)
                     break;
                 if (vlim[k] < b.speed) {
