@@ -31,8 +31,34 @@ double fractionSum(const RampShape &r)
     const double v1 = n * (n + 1.0) / 2.0;
     const double level = nc * v1 + n * nc * (nc + 1.0) / 2.0;
     const double v2 = v1 + n * nc;
-    const double falling = n * v2 + n * n * (n + 1.0) / 2.0 - rising;
+    // n - 1 periods of falling acceleration reach the gain.
+    const double falling = (n - 1.0) * v2 + n * (n - 1.0) * n / 2.0 - (n - 1.0) * n * (n + 1.0) / 6.0;
     return (rising + level + falling) / (n * n + n * nc);
+}
+
+// The cumulative fractions of a shape, in order, the last one 1.
+void fractions(const RampShape &r, std::vector<double> &f)
+{
+    f.clear();
+    if (r.n <= 0)
+        return;
+    const double g = double(r.n) * double(r.n + r.nc);
+    double a = 0.0, cum = 0.0;
+    for (long i = 0; i < r.n; ++i) {
+        a += 1.0;
+        cum += a;
+        f.push_back(cum / g);
+    }
+    for (long i = 0; i < r.nc; ++i) {
+        cum += a;
+        f.push_back(cum / g);
+    }
+    for (long i = 1; i < r.n; ++i) {
+        a -= 1.0;
+        cum += a;
+        f.push_back(cum / g);
+    }
+    f.back() = 1.0;
 }
 
 bool within(double value, double limit)
@@ -78,7 +104,10 @@ RampShape minimalRamp(double gain, double accel, double jerk)
 
 double rampLength(const RampShape &shape, double from, double to)
 {
-    return double(shape.ticks()) * from + (to - from) * fractionSum(shape);
+    // Up or down, a ramp covers the same distance: the steps of a ramp down
+    // are those of the ramp up between the same speeds, in reverse.
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    return double(shape.ticks()) * lo + (hi - lo) * fractionSum(shape);
 }
 
 double minimalRampLength(double from, double to, double accel, double jerk)
@@ -91,29 +120,18 @@ double minimalRampLength(double from, double to, double accel, double jerk)
 
 void appendRamp(std::vector<double> &out, const RampShape &r, double from, double to)
 {
-    if (r.n <= 0)
-        return;
-    const double s = (to - from) / (double(r.n) * double(r.n + r.nc));
-    double a = 0.0, cum = 0.0;
-    const long total = r.ticks();
-    long made = 0;
-    auto push = [&] {
-        ++made;
-        out.push_back(made == total ? to : from + cum);
-    };
-    for (long i = 0; i < r.n; ++i) {
-        a += s;
-        cum += a;
-        push();
-    }
-    for (long i = 0; i < r.nc; ++i) {
-        cum += a;
-        push();
-    }
-    for (long i = 0; i < r.n; ++i) {
-        a -= s;
-        cum += a;
-        push();
+    std::vector<double> f;
+    fractions(r, f);
+    // Speeding up, the step climbs from `from` and ends on `to`; slowing
+    // down, the steps are those of the climb from `to` to `from` in reverse,
+    // so that the last one is a jerk step above `to`, as the first of a climb
+    // is above its start.
+    if (to >= from) {
+        for (double e : f)
+            out.push_back(e == 1.0 ? to : from + (to - from) * e);
+    } else {
+        for (size_t i = f.size(); i-- > 0;)
+            out.push_back(f[i] == 1.0 ? from : to + (from - to) * f[i]);
     }
 }
 
@@ -198,11 +216,36 @@ bool plan(const Segment &seg, std::vector<double> &steps)
             continue;
         RampShape up = up0, down = down0;
         for (int round = 0; round < 4; ++round) {
-            const double fu = fractionSum(up), fd = fractionSum(down);
-            const double den = fu + m + double(down.ticks()) - fd;
-            if (!(den > 0.0))
-                break;
-            const double c = (L - double(up.ticks()) * v0 + v0 * fu - v1 * fd) / den;
+            // Both ramps cover (ticks x the lower speed + gain x fraction
+            // sum); which speed is the lower depends on the cruise speed,
+            // so the cruise speed is solved for each side of the ends.
+            double c = -1.0;
+            for (int side = 0; side < 4 && c < 0.0; ++side) {
+                const bool upAbove = side & 1, downAbove = side & 2;
+                const double fu = fractionSum(up), fd = fractionSum(down);
+                const double ku = double(up.ticks()), kd = double(down.ticks());
+                // Sum = a + b c for the cruise speed c.
+                double a = 0.0, b = m;
+                if (upAbove) {
+                    a += ku * v0 - v0 * fu;
+                    b += fu;
+                } else {
+                    a += v0 * fu;
+                    b += ku - fu;
+                }
+                if (downAbove) {
+                    a += kd * v1 - v1 * fd;
+                    b += fd;
+                } else {
+                    a += v1 * fd;
+                    b += kd - fd;
+                }
+                if (!(b > 0.0))
+                    continue;
+                const double cs = (L - a) / b;
+                if ((cs >= v0) == upAbove && (cs >= v1) == downAbove)
+                    c = cs;
+            }
             if (!std::isfinite(c) || c < 0.0)
                 break;
             trial.clear();

@@ -21,14 +21,15 @@
 namespace speedprofile {
 
 // An S-shaped change of speed: n periods of rising acceleration, nc periods
-// at the reached acceleration, n periods of falling acceleration (the last
-// one at zero). The acceleration climbs by gain / (n (n + nc)) a period.
+// at the reached acceleration, n - 1 periods of falling acceleration, after
+// which the acceleration is back at zero. The acceleration climbs by
+// gain / (n (n + nc)) a period.
 struct RampShape
 {
     long n = 0;
     long nc = 0;
     bool valid = true;
-    long ticks() const { return 2 * n + nc; }
+    long ticks() const { return n > 0 ? 2 * n + nc - 1 : 0; }
 };
 
 // Shortest shape that changes the speed by |gain| within the acceleration
@@ -41,8 +42,10 @@ double rampLength(const RampShape &shape, double from, double to);
 // Sum of the steps of the shortest ramp between the two speeds.
 double minimalRampLength(double from, double to, double accel, double jerk);
 
-// Appends the steps of a ramp of the shape from `from` to `to` (the last
-// step is `to`; its acceleration rises from zero and falls back to zero).
+// Appends the steps of a ramp of the shape from `from` to `to`: speeding up
+// the last step is `to`, slowing down the last step is one jerk step above
+// `to` (the climb from `to` reversed); the acceleration rises from zero and
+// falls back to zero across both joins.
 void appendRamp(std::vector<double> &out, const RampShape &shape, double from, double to);
 
 struct Segment

@@ -200,21 +200,21 @@ private slots:
         whole.plan(1.0);
         QVERIFY(!whole.unreachable);
         QCOMPARE(whole.steps.size(), size_t(10));
-        // A change below one jerk tick is made in one tick and held.
+        // A change below one jerk tick is made in one tick.
         SpeedSegment tiny = segment(0, 0, 100);
         const auto small = tiny.accelerationSteps(tiny.peakSpeed - 1e-9);
-        QCOMPARE(small.size(), size_t(2));
+        QCOMPARE(small.size(), size_t(1));
         QCOMPARE(small.back(), tiny.peakSpeed);
         // A short segment lowers its peak until both ramps fit.
         SpeedSegment shortSeg = segment(0, 0, 100);
         shortSeg.fitPeakSpeed(0.2);
         QVERIFY(shortSeg.peakSpeed < 0.1);
         QVERIFY(sum(shortSeg.accelerationSteps(0)) + sum(shortSeg.decelerationSteps(0)) <= 0.2);
-        // The ramps meet the peak and the end speed.
+        // The ramps meet the peak and, within one jerk tick, the end speed.
         SpeedSegment full = segment(0, 20, 100);
         const auto up = full.accelerationSteps(0), down = full.decelerationSteps(0.02);
         QVERIFY(std::fabs(up.back() - 0.1) < 1e-12);
-        QVERIFY(std::fabs(down.back() - 0.02) < 1e-12);
+        QVERIFY(down.back() > 0.02 && down.back() - 0.02 <= full.jerkDown * (1 + 1e-9));
         // An end speed that cannot be reached within the length is refused.
         SpeedSegment steep = segment(0, 100, 100);
         steep.plan(0.05);
