@@ -6,6 +6,7 @@
 // mm/s with the cutter's default settings.
 
 #include "geometry/kpathsmoother.h"
+#include "outlines.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -44,57 +45,6 @@ double deviation(const QPointF &p, const KPolyline &path)
     for (size_t i = 1; i < path.size(); ++i)
         best = std::min(best, segDist(p, path[i - 1], path[i]));
     return best;
-}
-
-KPolyline randomTurns(QRandomGenerator &rng)
-{
-    KPolyline l{QPointF(rng.bounded(20.0), rng.bounded(20.0))};
-    double heading = rng.bounded(2 * M_PI);
-    const int n = 4 + int(rng.bounded(20));
-    for (int i = 0; i < n; ++i) {
-        heading += rng.bounded(2 * M_PI) - M_PI;
-        const double len = rng.bounded(4) == 0 ? 0.1 + rng.bounded(0.5) : 0.5 + rng.bounded(15.0);
-        l.push_back(l.back() + QPointF(len * std::cos(heading), len * std::sin(heading)));
-    }
-    return l;
-}
-
-// A glyph of height h: strokes of straight runs and small arcs made of tiny
-// segments, with sharp corners between the strokes, closed.
-KPolyline glyph(QRandomGenerator &rng, double h)
-{
-    KPolyline l{QPointF(0, 0)};
-    double heading = M_PI / 2;
-    const int strokes = 3 + int(rng.bounded(6));
-    for (int s = 0; s < strokes; ++s) {
-        if (rng.bounded(2) == 0) {
-            const double len = h * (0.1 + rng.bounded(0.6));
-            const int pieces = 1 + int(rng.bounded(3));
-            for (int k = 0; k < pieces; ++k)
-                l.push_back(l.back() + QPointF(len / pieces * std::cos(heading), len / pieces * std::sin(heading)));
-        } else {
-            const double r = h * (0.05 + rng.bounded(0.3));
-            const double sweep = (rng.bounded(2) ? 1 : -1) * (0.5 + rng.bounded(3.0));
-            const double chord = 0.01 + rng.bounded(0.08);
-            const int pieces = std::max(3, int(std::fabs(sweep) * r / chord));
-            for (int k = 0; k < pieces; ++k) {
-                heading += sweep / pieces;
-                const double step = std::fabs(sweep) * r / pieces;
-                l.push_back(l.back() + QPointF(step * std::cos(heading), step * std::sin(heading)));
-            }
-        }
-        heading += (rng.bounded(2) ? 1 : -1) * (0.3 + rng.bounded(2.6)); // a corner
-    }
-    l.push_back(l.front());
-    return l;
-}
-
-KPolyline zigzag(double pitch, double height, int teeth)
-{
-    KPolyline l;
-    for (int i = 0; i <= teeth; ++i)
-        l.emplace_back(i * pitch, i % 2 ? height : 0.0);
-    return l;
 }
 
 struct Figures
@@ -147,21 +97,21 @@ private slots:
             QString kind;
             if (i % 3 == 0) {
                 kind = QStringLiteral("random turns");
-                lines.push_back(randomTurns(rng));
+                lines.push_back(outlines::randomTurns(rng));
                 if (rng.bounded(2))
-                    lines.push_back(randomTurns(rng));
+                    lines.push_back(outlines::randomTurns(rng));
             } else if (i % 3 == 1) {
                 kind = QStringLiteral("text");
                 const double h = 2 + rng.bounded(8.0);
                 for (int g = 0; g < 1 + int(rng.bounded(3)); ++g) {
-                    KPolyline l = glyph(rng, h);
+                    KPolyline l = outlines::glyph(rng, h);
                     for (QPointF &q : l)
                         q += QPointF(g * h, 0);
                     lines.push_back(l);
                 }
             } else {
                 kind = QStringLiteral("zig-zag");
-                lines.push_back(zigzag(0.2 + rng.bounded(3.0), 0.2 + rng.bounded(3.0), 4 + int(rng.bounded(20))));
+                lines.push_back(outlines::zigzag(0.2 + rng.bounded(3.0), 0.2 + rng.bounded(3.0), 4 + int(rng.bounded(20))));
             }
             QTest::newRow(qPrintable(QStringLiteral("%1 %2 at %3 mm/s, %4 mm/s2").arg(i).arg(kind).arg(v).arg(a)))
                 << lines << v << a;
