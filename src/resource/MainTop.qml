@@ -887,6 +887,7 @@ Rectangle {
                         height: sections.height
                         objectName: "nestSection"
                         caption: qsTr("排样")
+                        enabled: !mainWindow.notAllowOperate
                         KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
                         KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
                         KSplitBasicButton {

@@ -3317,6 +3317,10 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>No administrator password is set</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -5464,6 +5468,22 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>No root password is set yet: enter the new root password twice</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>The password cannot be empty</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5494,6 +5514,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Administrator password:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Confirm:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Password set</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Set an administrator password first</translation>
     </message>
 </context>
 <context>

@@ -3324,6 +3324,10 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>Пароль администратора не задан</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -5471,6 +5475,22 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>ROOT-пароль не задан: введите новый ROOT-пароль дважды</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5501,6 +5521,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Пароль администратора:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Повтор:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Пароль задан</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Сначала задайте пароль администратора</translation>
     </message>
 </context>
 <context>
