@@ -3687,6 +3687,10 @@
         <source>取消回零 </source>
         <translation>Cancel homing </translation>
     </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Reset alarm</translation>
+    </message>
 </context>
 <context>
     <name>MainRight</name>

@@ -3694,6 +3694,10 @@
         <source>取消回零 </source>
         <translation>Отменить возврат </translation>
     </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Сброс аварии</translation>
+    </message>
 </context>
 <context>
     <name>MainRight</name>
