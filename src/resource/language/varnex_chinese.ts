@@ -1273,6 +1273,50 @@
         <source>打散</source>
         <translation>Explode</translation>
     </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop scrap</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Identify inner and outer contours first</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>By line spacing</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>By line count</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Spacing:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Horizontal lines:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Vertical lines:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Remove chop</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>CraftCheckLeadDialog</name>
@@ -1443,6 +1487,26 @@
     <message>
         <source>手动微连</source>
         <translation>Manual micro-joint</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Joint length</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Placing…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -4491,6 +4555,14 @@
     <message>
         <source>异形布满</source>
         <translation>Irregular fill</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Manual joint</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop</translation>
     </message>
 </context>
 <context>

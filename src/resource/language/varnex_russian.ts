@@ -1273,6 +1273,50 @@
         <source>打散</source>
         <translation>Разгруппировать</translation>
     </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка отхода</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Сначала различить внутр. и внешн. контуры</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Способ:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>По шагу линий</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>По числу линий</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Шаг:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Гориз. линий:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Верт. линий:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Убрать нарезку</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>CraftCheckLeadDialog</name>
@@ -1443,6 +1487,26 @@
     <message>
         <source>手动微连</source>
         <translation>Ручная микроперемычка</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Длина перемычки</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Установка…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -4498,6 +4562,14 @@
     <message>
         <source>异形布满</source>
         <translation>Заполнение листа произвольной формы</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Ручная перемычка</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка</translation>
     </message>
 </context>
 <context>
