@@ -7,6 +7,8 @@
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
 #include "motion/kaxismodel.h"
+#include "device/klaserdevice.h"
+#include "device/laserinterface.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/kpasswordhash.h"
@@ -710,6 +712,53 @@ private slots:
         open(QStringLiteral("ConfigDialog"));
         QCOMPARE(s()->configCurrentTab(), QStringLiteral("报警"));
         QVERIFY(child("ConfigDialog", "page_报警")->property("visible").toBool());
+    }
+
+    // "激光器": each choice of the type list selects the laser device's
+    // source of the same index ("通用" the card-driven source), and "连接"
+    // opens the chosen source on the page's port.
+    void laserPage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("QCW150 on a port that does not exist")
+            << 0 << "QCW150" << "QCW150" << false;
+        QTest::newRow("通用") << 1 << "通用" << "Board" << true;
+    }
+    void laserPage()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, shown);
+        QFETCH(QString, source);
+        QFETCH(bool, connects);
+        KLaserDevice *laser = KLaserDevice::instance();
+        for (int n = 0; n < 4; ++n)
+            qputenv(qPrintable(QStringLiteral("VARNEX_COM%1").arg(n)),
+                    m_dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+        laser->init();
+        QVERIFY(laser->waitIdle(20000));
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("激光器"));
+        QObject *type = child("ConfigDialog", "field_laserDeviceType");
+        QVERIFY(type);
+        const QStringList items = type->property("model").toStringList();
+        QCOMPARE(items.size(), laser->interfaceNames().size());
+        QCOMPARE(items.value(index), shown);
+        QMetaObject::invokeMethod(type, "activated", Q_ARG(int, index));
+        QCOMPARE(s()->laserDeviceType(), index);
+        QCOMPARE(laser->interfaceNames().value(index), source);
+        QVERIFY(laser->currentInterface());
+        QCOMPARE(dynamic_cast<Laser_Board *>(laser->currentInterface().data()) != nullptr,
+                 source == QLatin1String("Board"));
+        s()->setLaserDeviceConnectInfo(QStringLiteral("COM97"));
+        qputenv("VARNEX_COM97", m_dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+        click("ConfigDialog", "field_isConnect");
+        QVERIFY(laser->waitIdle(20000));
+        QCOMPARE(laser->isConnect(), connects);
+        QTRY_COMPARE(child("ConfigDialog", "state_isConnect")->property("text").toString(),
+                     connects ? QStringLiteral("已连接") : QStringLiteral("未连接"));
     }
 
     void unavailablePagesSayWhy()

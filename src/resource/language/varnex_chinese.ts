@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>通用</source>
-        <translation>General</translation>
+        <translation>Generic</translation>
     </message>
     <message>
         <source>串口激光器</source>
@@ -1238,6 +1238,22 @@
     <message>
         <source>Y2轴号:</source>
         <translation>Y2 axis number:</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
     </message>
 </context>
 <context>

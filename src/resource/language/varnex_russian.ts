@@ -1239,6 +1239,22 @@
         <source>Y2轴号:</source>
         <translation>Номер оси Y2:</translation>
     </message>
+    <message>
+        <source>连接</source>
+        <translation>Подключить</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Не подключено</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
