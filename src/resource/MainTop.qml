@@ -64,6 +64,17 @@ Rectangle {
             viewDispatch.currentOperation = op
     }
 
+    // The crossing micro-joints of the selection (isRow: on the horizontal
+    // lines), or the manual micro-joint window while no length is set.
+    function crossMicroJoint(isRow) {
+        var len = userSetting.manaulMicroJointLength
+        if (!(len > 0) || !isFinite(len)) {
+            openDialog("CraftManualMicroLinkDialog")
+            return
+        }
+        actionDispatch.microJointIntersect(isRow)
+    }
+
     // Opens a dialog of the main window by its file name.
     function openDialog(name) {
         var d = mainWindow.dialog(name)
@@ -858,9 +869,13 @@ Rectangle {
                         }
                         KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
                         KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
-                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(true) }
-                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(false) }
+                        KBasicButton { objectName: "manualMicroJointButton"; text: qsTr("手动微连"); onClicked: root.openDialog("CraftManualMicroLinkDialog") }
+                        // the crossing micro-joints take the manual length: while
+                        // none is set its window opens to ask for it
+                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(true) }
+                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(false) }
                         KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
+                        KBasicButton { objectName: "breakUpButton"; text: qsTr("切碎"); onClicked: root.openDialog("CraftBreakUpDialog") }
                         KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
                         KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
                         KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
@@ -883,6 +898,7 @@ Rectangle {
                         height: sections.height
                         objectName: "nestSection"
                         caption: qsTr("排样")
+                        enabled: !mainWindow.notAllowOperate
                         KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
                         KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
                         KSplitBasicButton {

@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>通用</source>
-        <translation>General</translation>
+        <translation>Generic</translation>
     </message>
     <message>
         <source>串口激光器</source>
@@ -1239,6 +1239,22 @@
         <source>Y2轴号:</source>
         <translation>Y2 axis number:</translation>
     </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -1272,6 +1288,50 @@
     <message>
         <source>打散</source>
         <translation>Explode</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop scrap</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Identify inner and outer contours first</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>By line spacing</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>By line count</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Spacing:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Horizontal lines:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Vertical lines:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Remove chop</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1503,26 @@
     <message>
         <source>手动微连</source>
         <translation>Manual micro-joint</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Joint length</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Placing…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -3310,6 +3390,10 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>No administrator password is set</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -3675,6 +3759,10 @@
     <message>
         <source>取消回零 </source>
         <translation>Cancel homing </translation>
+    </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Reset alarm</translation>
     </message>
 </context>
 <context>
@@ -4480,6 +4568,14 @@
     <message>
         <source>PLC过程</source>
         <translation>PLC process</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Manual joint</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop</translation>
     </message>
 </context>
 <context>
@@ -5461,6 +5557,22 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>No root password is set yet: enter the new root password twice</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>The password cannot be empty</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5491,6 +5603,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Administrator password:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Confirm:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Password set</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Set an administrator password first</translation>
     </message>
 </context>
 <context>

@@ -1239,6 +1239,22 @@
         <source>Y2轴号:</source>
         <translation>Номер оси Y2:</translation>
     </message>
+    <message>
+        <source>连接</source>
+        <translation>Подключить</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Не подключено</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -1272,6 +1288,50 @@
     <message>
         <source>打散</source>
         <translation>Разгруппировать</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка отхода</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Сначала различить внутр. и внешн. контуры</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Способ:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>По шагу линий</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>По числу линий</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Шаг:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Гориз. линий:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Верт. линий:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Убрать нарезку</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1503,26 @@
     <message>
         <source>手动微连</source>
         <translation>Ручная микроперемычка</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Длина перемычки</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Установка…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -3317,6 +3397,10 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>Пароль администратора не задан</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -3682,6 +3766,10 @@
     <message>
         <source>取消回零 </source>
         <translation>Отменить возврат </translation>
+    </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Сброс аварии</translation>
     </message>
 </context>
 <context>
@@ -4487,6 +4575,14 @@
     <message>
         <source>PLC过程</source>
         <translation>Процессы PLC</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Ручная перемычка</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка</translation>
     </message>
 </context>
 <context>
@@ -5468,6 +5564,22 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>ROOT-пароль не задан: введите новый ROOT-пароль дважды</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5498,6 +5610,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Пароль администратора:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Повтор:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Пароль задан</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Сначала задайте пароль администратора</translation>
     </message>
 </context>
 <context>
