@@ -285,9 +285,18 @@ KPLCManager::~KPLCManager()
     }
 }
 
+// The built-in process files live in this library; a static library's
+// resources are registered by hand.
+static void registerBuiltInFiles()
+{
+    Q_INIT_RESOURCE(plcfiles);
+}
+
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    static const bool files = (registerBuiltInFiles(), true);
+    Q_UNUSED(files);
     // The tree exists from the first use on, so a thread that runs a hook
     // before init (the polling thread's input hook) reads a finished map;
     // init publishes it and fills the lists.

@@ -1,12 +1,14 @@
 // A whole Cut job on the simulated card with process hooks at piercing, cut
-// start, cut end and job end: the card receives each hook's output switches
-// at its stage, in order, once per contour; a stop while a hook waits ends
+// start, cut end and job end, made of the catalogue's output and delay
+// actions: the card receives each hook's output switches at its stage, in
+// order, once per contour; a stop while a hook waits ends
 // the job with laser and gas off, wherever in the job the hook runs.
 #include "cutting/kcutter.h"
 #include "cutting/kcuttingprocess.h"
 #include "device/kdevicejournal.h"
 #include "device/kheightcontroller.h"
 #include "motion/kmotionmanager.h"
+#include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kmessageservice.h"
@@ -24,21 +26,28 @@ namespace {
 
 std::atomic<int> g_waitsStarted{0};
 
-// Actions as an operator composes them: switch an output (its number is the
-// value), wait a time (ms, ended by a stop).
+// What start-up hands the hook actions of the job (the cutter's state, the
+// job thread's flag and parameters, its waits and stop).
+void linkActionsToJob()
+{
+    KCutter *cutter = KCutter::instance();
+    KCuttingProcess *job = cutter->cuttingProcess();
+    KPlcJobLink::Link plc;
+    plc.isRunning = [cutter] { return cutter->isRunning(); };
+    plc.onJobThread = [job] { return QThread::currentThread() == job; };
+    plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
+    plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
+    plc.interruptSleep = [cutter](double ms) { cutter->interruptSleep(ms); };
+    plc.waitHeightIdle = [cutter] { cutter->waitCHCToIdle(); };
+    plc.stopJob = [cutter](const QString &) { QMetaObject::invokeMethod(cutter, "stop", Qt::QueuedConnection); };
+    KPlcJobLink::setLink(plc);
+}
+
+// A wait that counts its starts and ends on a stop, as the stop-aware waits
+// of the catalogue do.
 void registerTestActions()
 {
     KPLCManager *m = KPLCManager::instance();
-    m->registerAction(QStringLiteral("测试打开输出口"), [] {
-        return makeCustomAction(
-            QStringLiteral("测试打开输出口"),
-            [](double v) { KMotionManager::instance()->setOutputPinState(int(v), true); }, true);
-    });
-    m->registerAction(QStringLiteral("测试关闭输出口"), [] {
-        return makeCustomAction(
-            QStringLiteral("测试关闭输出口"),
-            [](double v) { KMotionManager::instance()->setOutputPinState(int(v), false); }, true);
-    });
     m->registerAction(QStringLiteral("测试等待"), [] {
         return makeCustomAction(
             QStringLiteral("测试等待"),
@@ -109,6 +118,7 @@ private slots:
         QVERIFY(startMachine(m_sim, 5));
         setLineSpeed(40);
         KPLCManager::instance()->init(nullptr);
+        linkActionsToJob();
         registerTestActions();
     }
 
@@ -124,10 +134,10 @@ private slots:
     {
         QCOMPARE(KHeightController::instance()->chcType(), QStringLiteral("vxc"));
         setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 1);
-        setHook(QStringLiteral("穿孔前"), {{"测试打开输出口", 10}});
-        setHook(QStringLiteral("切割前"), {{"测试打开输出口", 11}});
-        setHook(QStringLiteral("切割后设置参数"), {{"测试关闭输出口", 11}, {"测试关闭输出口", 10}});
-        setHook(QStringLiteral("切割流程退出"), {{"测试打开输出口", 12}});
+        setHook(QStringLiteral("穿孔前"), {{"打开某个输出口", 10}});
+        setHook(QStringLiteral("切割前"), {{"打开某个输出口", 11}, {"延时", 40}});
+        setHook(QStringLiteral("切割后设置参数"), {{"关闭某个输出口", 11}, {"关闭某个输出口", 10}});
+        setHook(QStringLiteral("切割流程退出"), {{"打开某个输出口", 12}});
         placeJob({square(10, 10, 10), square(40, 10, 10), circle(80, 20, 5)});
         m_sim.clearLog();
         QCOMPARE(runCutJob(), QString());
@@ -151,7 +161,7 @@ private slots:
         QFETCH(QString, hook);
         setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 1);
         // The hook opens the gas-like output, then waits a minute.
-        setHook(hook, {{"测试打开输出口", 11}, {"测试等待", 60000}, {"测试关闭输出口", 11}});
+        setHook(hook, {{"打开某个输出口", 11}, {"测试等待", 60000}, {"关闭某个输出口", 11}});
         placeJob({square(10, 10, 10), square(40, 10, 10)});
         KDeviceJournal::clear();
         g_waitsStarted = 0;
