@@ -495,7 +495,10 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
 {
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    // A process file holds a few kilobytes; anything near this size is not
+    // one and is refused like a file that does not parse.
+    constexpr qint64 largestFile = 64 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= largestFile)
         bytes = file.readAll();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
