@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace cutjob;
 
@@ -144,6 +145,73 @@ private slots:
         const QStringList perContour{"10+", "11+", "11-", "10-"};
         QCOMPARE(outputSwitches(m_sim.commandLog(), {10, 11, 12}), perContour + perContour + perContour + QStringList{"12+"});
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
+
+    // Every hook of the job's stage group, each holding one recording
+    // action: each stage the job passes (the device journal names them in
+    // order) runs its hook's action there, once, and every stage is passed.
+    void everyJobStageRunsItsHook()
+    {
+        KPLCManager *m = KPLCManager::instance();
+        QStringList stages;
+        for (const KPLCManager::NodeInfo &n : KPLCManager::treeLayout()) {
+            if (!n.isGroup && n.parentName == QStringLiteral("切割流程"))
+                stages << n.name;
+        }
+        QCOMPARE(stages.size(), 20);
+        auto recorded = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<QMutex>();
+        for (const QString &stage : stages) {
+            const QString name = QStringLiteral("记录 ") + stage;
+            m->registerAction(name, [name, stage, recorded, mutex] {
+                return makeCustomAction(
+                    name,
+                    [stage, recorded, mutex](double) {
+                        QMutexLocker lock(mutex.get());
+                        recorded->append(stage);
+                    },
+                    false);
+            });
+            setHook(stage, {{name, 0}});
+        }
+        // Three pierce stages with blowing after each, one repeat pass.
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 3);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, true);
+        KUserSetting *us = KUserSetting::instance();
+        us->setRepeateCutCount(1);
+        us->setRepeateCutInterval(0);
+        us->setIsClearRepeateCounter(true);
+        us->setIsRepeateCut(true);
+        placeJob({square(10, 10, 10), circle(60, 20, 5)});
+        KDeviceJournal::clear();
+        const QString message = runCutJob();
+        us->setIsRepeateCut(false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, false);
+        QCOMPARE(message, QString());
+        QStringList passed;
+        for (const QString &e : KDeviceJournal::entries()) {
+            if (e.startsWith(QLatin1String("hook ")) && stages.contains(e.mid(5)))
+                passed << e.mid(5);
+        }
+        {
+            QMutexLocker lock(mutex.get());
+            QCOMPARE(*recorded, passed);
+        }
+        QStringList missing;
+        for (const QString &stage : stages) {
+            if (!passed.contains(stage))
+                missing << stage;
+        }
+        QCOMPARE(missing, QStringList());
+        // A group runs nothing of its own.
+        const int before = recorded->size();
+        m->doProcess(QStringLiteral("切割流程"));
+        QCOMPARE(recorded->size(), before);
         checkSafeEnd(m_sim);
     }
 
