@@ -517,15 +517,24 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
     }
     // Hooks that would reach themselves through their lists keep the lists
     // they had; what still runs in a circle after that is emptied.
-    QStringList cyclic = refuseCycles();
+    QStringList cyclic;
+    for (const QString &name : refuseCycles()) {
+        if (previous.contains(m_processMap.value(name).get()))
+            cyclic << name;
+    }
     if (!cyclic.isEmpty()) {
         for (const QString &name : cyclic) {
             CustomProcess *p = m_processMap.value(name).get();
-            if (previous.contains(p))
-                p->replaceEntries(previous.value(p));
+            p->replaceEntries(previous.value(p));
         }
-        for (const QString &name : refuseCycles())
-            m_processMap.value(name)->replaceEntries({});
+        for (const QString &name : refuseCycles()) {
+            CustomProcess *p = m_processMap.value(name).get();
+            if (!previous.contains(p))
+                continue;
+            p->replaceEntries({});
+            if (!cyclic.contains(name))
+                cyclic << name;
+        }
         const QString text = QStringLiteral("PLC过程文件 %1 中以下过程互相调用（循环），已拒绝并保留原设置：%2")
                                  .arg(QFileInfo(path).fileName(), cyclic.join(QStringLiteral("、")));
         qWarning().noquote() << text;
