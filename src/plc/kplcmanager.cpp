@@ -300,7 +300,7 @@ KPLCManager *KPLCManager::instance()
     // The tree exists from the first use on, so a thread that runs a hook
     // before init (the polling thread's input hook) reads a finished map;
     // init publishes it and fills the lists.
-    static const bool built = (manager.buildTree(), true);
+    static const bool built = (manager.buildTree(), manager.moveToGuiThread(), true);
     Q_UNUSED(built);
     return &manager;
 }
@@ -309,6 +309,18 @@ const QList<KPLCManager::NodeInfo> &KPLCManager::treeLayout()
 {
     static const QList<NodeInfo> layout = makeLayout();
     return layout;
+}
+
+void KPLCManager::moveToGuiThread()
+{
+    // The manager and its nodes are models of the user interface: they live
+    // in the GUI thread even when another thread used the manager first.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || thread() == app->thread())
+        return;
+    moveToThread(app->thread());
+    for (const CustomProcessPtr &p : qAsConst(m_processList))
+        p->moveToThread(app->thread());
 }
 
 void KPLCManager::buildTree()
