@@ -11,6 +11,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -22,6 +25,8 @@ namespace KPlcActions {
 namespace {
 
 std::atomic<quint64> g_stopGeneration{0};
+QMutex g_waitFlagsMutex;
+QSet<std::atomic<bool> *> g_waitFlags;
 std::atomic<int> g_focusWaitTimeoutMs{60000};
 
 const std::atomic<bool> &neverStopped()
@@ -179,6 +184,9 @@ void waitInputOn(int pin)
 void interruptWaits()
 {
     ++g_stopGeneration;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    for (std::atomic<bool> *f : qAsConst(g_waitFlags))
+        f->store(true);
 }
 
 void setFocusWaitTimeoutMs(int ms)
@@ -248,6 +256,23 @@ void waitHeightIdle()
     const std::shared_ptr<const KPlcJobLink::Link> l = KPlcJobLink::link();
     if (l->waitHeightIdle)
         l->waitHeightIdle();
+}
+
+StopScope::StopScope()
+    : m_job(jobStopFlag())
+{
+    if (m_job)
+        return;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    g_waitFlags.insert(&m_own);
+}
+
+StopScope::~StopScope()
+{
+    if (m_job)
+        return;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    g_waitFlags.remove(&m_own);
 }
 
 void stoppableSleep(double ms)
