@@ -2,6 +2,7 @@
 
 #include "kplcactions_p.h"
 #include "kplcjoblink.h"
+#include "kplcmanager.h"
 
 #include "device/kheightcontroller.h"
 #include "motion/kcutpathquene.h"
@@ -74,8 +75,10 @@ void runInCuttingRun(const QString &name, const LayerRead &read, const Apply &ap
         // ends, and the rest of the hook is not run.
         const QString text = QStringLiteral("切割停止：PLC获取层数错误（%1），PLC动作\"%2\"未执行").arg(reason, name);
         qWarning().noquote() << text;
-        const bool jobThread = l->onJobThread && l->onJobThread();
-        if (!jobThread && l->stopJob)
+        // Inside a job's frame the thrown text ends the job; elsewhere (a
+        // hook run on another thread while the job runs) the hook boundary
+        // only logs it, so the job is asked to stop.
+        if (!KPLCManager::JobFrame::active() && l->stopJob)
             l->stopJob(text);
         throw text;
     }

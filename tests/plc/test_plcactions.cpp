@@ -16,6 +16,7 @@
 #include "device/klaserdevice.h"
 #include "kplcactions.h"
 #include "kplcjoblink.h"
+#include "kplcmanager.h"
 #include "motion/kmotorbuffer.h"
 #include "motion/motiontestkit.h"
 #include "process/kprocessparameter.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace motiontest;
 
@@ -38,7 +40,6 @@ struct FakeJob
 {
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
-    std::atomic<bool> jobThread{true};
     std::atomic<int> layer{2};
     std::atomic<bool> layerFails{false};
     std::atomic<bool> hasUnit{true};
@@ -63,7 +64,6 @@ struct FakeJob
     {
         KPlcJobLink::Link l;
         l.isRunning = [this] { return running.load(); };
-        l.onJobThread = [this] { return jobThread.load(); };
         l.stopFlag = [this]() -> const std::atomic<bool> * { return running ? &stop : nullptr; };
         l.params = [this]() -> const KProcessParameterData * { return &params; };
         l.interruptSleep = [this](double ms) {
@@ -208,7 +208,6 @@ private slots:
     {
         m_job.running = false;
         m_job.stop = false;
-        m_job.jobThread = true;
         m_job.layer = 2;
         m_job.layerFails = false;
         m_job.hasUnit = true;
@@ -636,7 +635,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, jobThread);
         m_job.running = true;
-        m_job.jobThread = jobThread;
+        // a job thread runs its hooks inside the job's frame
+        std::unique_ptr<KPLCManager::JobFrame> frame;
+        if (jobThread)
+            frame = std::make_unique<KPLCManager::JobFrame>();
         m_job.layerFails = true;
         for (auto *l : {&m_job.params.laserPower, &m_job.params.airPressure1, &m_job.params.nozzleHeight1,
                         &m_job.params.stopTime})
