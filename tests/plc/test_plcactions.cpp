@@ -293,6 +293,12 @@ private slots:
         QTest::newRow("power from the step") << "设置峰值功率" << QVariant(50.0) << false
                                              << QStringList{"#3D5.000000"} << QStringList{"设置峰值功率：50.000000"}
                                              << none;
+        QTest::newRow("power NaN") << "设置峰值功率" << QVariant(kNaN) << false << none
+                                   << QStringList{"设置峰值功率：数值无效，未设置"} << none;
+        QTest::newRow("duty -inf") << "设置占空比" << QVariant(-kInf) << false << none
+                                   << QStringList{"设置占空比：数值无效，未设置"} << none;
+        QTest::newRow("frequency inf") << "设置脉冲频率" << QVariant(kInf) << false << none
+                                       << QStringList{"设置脉冲频率：数值无效，未设置"} << none;
         QTest::newRow("power of the layer, stage 1") << "设置一级峰值功率" << QVariant() << true
                                                      << QStringList{"#3D4.000000"}
                                                      << QStringList{"设置一级峰值功率：40.000000"} << none;
@@ -445,6 +451,7 @@ private slots:
         m_job.running = true;
         run("打开气体");
         QVERIFY(air->isAirOn());
+        QVERIFY(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10));
         QSignalSpy pre(air, &KAirDevice::airPreChanged);
         clearMessages();
         run("设置一级气压");
@@ -457,6 +464,7 @@ private slots:
         QCOMPARE(pre.count(), 1);
         run("关闭气体（并行）");
         QVERIFY(!air->isAirOn());
+        QCOMPARE(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10), 0);
         m_job.running = false;
         run("打开气体（并行）");
         QVERIFY(air->isAirOn());
