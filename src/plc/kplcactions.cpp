@@ -179,7 +179,7 @@ void waitInputOn(int pin)
             return;
         const std::atomic<bool> *stop = l->stopFlag ? l->stopFlag() : nullptr;
         if (stop && stop->load())
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(100);
     }
 }
@@ -292,7 +292,7 @@ void stoppableSleep(double ms)
             return;
         const std::atomic<bool> *stop = jobStopFlag();
         if (stopGeneration() != generation || (stop && stop->load()))
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
     }
 }

@@ -171,6 +171,18 @@ class TestPlcActions : public QObject
         run(name, v);
         return cardCommands(m_sim.commandLog());
     }
+    // Runs the action on a thread of the pool; the text it threw, if any.
+    QFuture<QString> runAsync(const QString &name, const QVariant &v = QVariant())
+    {
+        return QtConcurrent::run([this, name, v] {
+            try {
+                run(name, v);
+            } catch (const QString &t) {
+                return t;
+            }
+            return QString();
+        });
+    }
     bool linkHeightController()
     {
         KHeightController *h = KHeightController::instance();
@@ -873,14 +885,17 @@ private slots:
         QCOMPARE(plcLines(), QStringList{line});
     }
 
+    // The wait ends with the job; a stop request ends the hook with it, so
+    // that the steps after the wait do not run on a stopped job.
     void inputWaitEnds_data()
     {
         QTest::addColumn<bool>("running");
         QTest::addColumn<bool>("stopLater");
         QTest::addColumn<bool>("endLater");
-        QTest::newRow("no job: at once") << false << false << false;
-        QTest::newRow("stop request") << true << true << false;
-        QTest::newRow("job ends") << true << false << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("no job: at once") << false << false << false << QString();
+        QTest::newRow("stop request") << true << true << false << "等待时停止";
+        QTest::newRow("job ends") << true << false << true << QString();
     }
 
     void inputWaitEnds()
@@ -888,14 +903,16 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, stopLater);
         QFETCH(bool, endLater);
+        QFETCH(QString, thrown);
         m_sim.setInput("GPRIN1", 0);
         m_job.running = running;
-        QFuture<void> f = QtConcurrent::run([this] { run("等待输入口2"); });
+        QFuture<QString> f = runAsync("等待输入口2");
         if (stopLater)
             m_job.stop = true;
         if (endLater)
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"等待输入口2"});
     }
 
@@ -904,15 +921,17 @@ private slots:
     void freeDelayEndsWithTheJob_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("job no longer runs") << false;
-        QTest::newRow("stop request") << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("job no longer runs") << false << QString();
+        QTest::newRow("stop request") << true << "等待时停止";
     }
 
     void freeDelayEndsWithTheJob()
     {
         QFETCH(bool, stop);
+        QFETCH(QString, thrown);
         m_job.running = true;
-        QFuture<void> f = QtConcurrent::run([this] { run("延时", 1e9); });
+        QFuture<QString> f = runAsync("延时", 1e9);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         if (stop)
@@ -920,12 +939,15 @@ private slots:
         else
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"延时：1000000000.000000"});
     }
 
+    // Outside a run the cooling delay is a plain wait that the operator's
+    // stop ends, with the rest of the hook.
     void coolingDelayOutsideARunEndsOnStop()
     {
-        QFuture<void> f = QtConcurrent::run([this] { run("冷却点延时", 1e12); });
+        QFuture<QString> f = runAsync("冷却点延时", 1e12);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         QVERIFY(waitFor(
@@ -934,7 +956,8 @@ private slots:
                 return f.isFinished();
             },
             30000));
-        QCOMPARE(plcLines(), QStringList{"冷却点延时：1000000000000.000000"});
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QVERIFY(plcLines().isEmpty());
     }
 
     void stopDuringADwellEndsTheHook()
