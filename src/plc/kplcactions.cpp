@@ -246,8 +246,11 @@ bool jobRunning()
 
 void interruptSleep(double ms)
 {
+    // The job thread waits the cutter's way. A hook run elsewhere while the
+    // job runs (the GUI thread, a pool task) must not sleep blindly through
+    // a stop: it waits in steps that the job's and the operator's stop end.
     const std::shared_ptr<const KPlcJobLink::Link> l = KPlcJobLink::link();
-    if (l->interruptSleep) {
+    if (KPLCManager::JobFrame::active() && l->interruptSleep) {
         l->interruptSleep(ms);
         return;
     }

@@ -417,6 +417,10 @@ private slots:
         p.stopTime1 = layerList(250);
         p.laserOffDelay = layerList(70);
         m_job.running = running;
+        // in a run the hooks go on the job's thread, inside its frame
+        std::unique_ptr<KPLCManager::JobFrame> frame;
+        if (running)
+            frame = std::make_unique<KPLCManager::JobFrame>();
         const QStringList sent = sentBy(name, value);
         QString missing;
         QVERIFY2(inOrder(sent, commands, &missing), qPrintable(missing + " not in " + sent.join(", ")));
@@ -965,7 +969,24 @@ private slots:
         m_job.running = true;
         m_job.stop = true;
         m_job.params.stopTime = layerList(500);
+        KPLCManager::JobFrame frame;
         QVERIFY_EXCEPTION_THROWN(run("切割停留时间"), QString);
+        QVERIFY(plcLines().isEmpty());
+    }
+
+    // A dwell of a hook run off the job's thread while the job runs (the GUI
+    // thread) does not sleep through the job's stop.
+    void dwellOffTheJobThreadEndsOnTheJobsStop()
+    {
+        m_job.running = true;
+        m_job.params.stopTime = layerList(1e7);
+        QFuture<QString> f = runAsync("切割停留时间");
+        QTest::qWait(100);
+        QVERIFY(!f.isFinished());
+        m_job.stop = true;
+        QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QCOMPARE(m_job.takeEvents(), QStringList());
         QVERIFY(plcLines().isEmpty());
     }
 
