@@ -305,6 +305,8 @@ private slots:
         QTest::newRow("power from the step") << "设置峰值功率" << QVariant(50.0) << false
                                              << QStringList{"#3D5.000000"} << QStringList{"设置峰值功率：50.000000"}
                                              << none;
+        QTest::newRow("duty at its default") << "设置占空比" << QVariant() << false << none
+                                             << QStringList{"设置占空比：1000.000000"} << none;
         QTest::newRow("power NaN") << "设置峰值功率" << QVariant(kNaN) << false << none
                                    << QStringList{"设置峰值功率：数值无效，未设置"} << none;
         QTest::newRow("duty -inf") << "设置占空比" << QVariant(-kInf) << false << none
