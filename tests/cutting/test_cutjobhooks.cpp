@@ -16,15 +16,33 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace cutjob;
 
 namespace {
 
 std::atomic<int> g_waitsStarted{0};
+
+// A translation of the job's texts, as a language other than the drawing's
+// gives: the stage names are keys and must reach the hooks untranslated.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "KCuttingProcess") != 0 && qstrcmp(context, "KCutter") != 0)
+            return QString();
+        return QStringLiteral("[tr]") + QString::fromUtf8(source);
+    }
+};
 
 // What start-up hands the hook actions of the job (the cutter's state, the
 // job thread's flag and parameters, its waits and stop).
@@ -143,6 +161,77 @@ private slots:
         const QStringList perContour{"10+", "11+", "11-", "10-"};
         QCOMPARE(outputSwitches(m_sim.commandLog(), {10, 11, 12}), perContour + perContour + perContour + QStringList{"12+"});
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
+
+    // Every hook of the job's stage group, each holding one recording
+    // action: each stage the job passes (the device journal names them in
+    // order) runs its hook's action there, once, and every stage is passed,
+    // also while the program's texts are translated.
+    void everyJobStageRunsItsHook()
+    {
+        KPLCManager *m = KPLCManager::instance();
+        QStringList stages;
+        for (const KPLCManager::NodeInfo &n : KPLCManager::treeLayout()) {
+            if (!n.isGroup && n.parentName == QStringLiteral("切割流程"))
+                stages << n.name;
+        }
+        QCOMPARE(stages.size(), 20);
+        auto recorded = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<QMutex>();
+        for (const QString &stage : stages) {
+            const QString name = QStringLiteral("记录 ") + stage;
+            m->registerAction(name, [name, stage, recorded, mutex] {
+                return makeCustomAction(
+                    name,
+                    [stage, recorded, mutex](double) {
+                        QMutexLocker lock(mutex.get());
+                        recorded->append(stage);
+                    },
+                    false);
+            });
+            setHook(stage, {{name, 0}});
+        }
+        // Three pierce stages with blowing after each, one repeat pass.
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 3);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, true);
+        KUserSetting *us = KUserSetting::instance();
+        us->setRepeateCutCount(1);
+        us->setRepeateCutInterval(0);
+        us->setIsClearRepeateCounter(true);
+        us->setIsRepeateCut(true);
+        placeJob({square(10, 10, 10), circle(60, 20, 5)});
+        KDeviceJournal::clear();
+        MarkingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        const QString message = runCutJob();
+        QCoreApplication::removeTranslator(&translator);
+        us->setIsRepeateCut(false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, false);
+        QCOMPARE(message, QString());
+        QStringList passed;
+        for (const QString &e : KDeviceJournal::entries()) {
+            if (e.startsWith(QLatin1String("hook ")) && stages.contains(e.mid(5)))
+                passed << e.mid(5);
+        }
+        {
+            QMutexLocker lock(mutex.get());
+            QCOMPARE(*recorded, passed);
+        }
+        QStringList missing;
+        for (const QString &stage : stages) {
+            if (!passed.contains(stage))
+                missing << stage;
+        }
+        QCOMPARE(missing, QStringList());
+        // A group runs nothing of its own.
+        const int before = recorded->size();
+        m->doProcess(QStringLiteral("切割流程"));
+        QCOMPARE(recorded->size(), before);
         checkSafeEnd(m_sim);
     }
 
