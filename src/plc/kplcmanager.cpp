@@ -287,9 +287,18 @@ KPLCManager::~KPLCManager()
     }
 }
 
+// The built-in process files live in this library; a static library's
+// resources are registered by hand.
+static void registerBuiltInFiles()
+{
+    Q_INIT_RESOURCE(plcfiles);
+}
+
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    static const bool files = (registerBuiltInFiles(), true);
+    Q_UNUSED(files);
     // The tree exists from the first use on, so a thread that runs a hook
     // before init (the polling thread's input hook) reads a finished map;
     // init publishes it and fills the lists.
@@ -517,7 +526,10 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
 {
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    // A process file holds a few kilobytes; anything near this size is not
+    // one and is refused like a file that does not parse.
+    constexpr qint64 largestFile = 64 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= largestFile)
         bytes = file.readAll();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);

@@ -82,6 +82,7 @@ private slots:
     void loadReplacesEveryEditableHook();
     void damagedWorkingFile_data();
     void damagedWorkingFile();
+    void hugeWorkingFile();
     void missingWorkingFileIsQuiet();
     void cyclicFile_data();
     void cyclicFile();
@@ -221,6 +222,25 @@ void TestPlcFiles::damagedWorkingFile()
     KPLCManager::instance()->load();
     QCOMPARE(KMessageService::asked().size(), 1);
     QCOMPARE(snapshot(), before);
+}
+
+void TestPlcFiles::hugeWorkingFile()
+{
+    // Far larger than any process file: refused without being read whole.
+    setHookList(QStringLiteral("切割前"), {"开激光"});
+    const QStringList before = snapshot();
+    {
+        QFile f(QStringLiteral("temp.plcp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"切割前\": []");
+        QVERIFY(f.resize(qint64(1024) * 1024 * 1024));
+    }
+    KPLCManager::instance()->load();
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QVERIFY(!QFile::exists(QStringLiteral("temp.plcp")));
+    for (const QString &f : QDir().entryList({QStringLiteral("temp.plcp.bad-*")}))
+        QFile::remove(f);
 }
 
 void TestPlcFiles::missingWorkingFileIsQuiet()
