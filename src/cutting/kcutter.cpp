@@ -121,6 +121,14 @@ void KCutter::init()
             Qt::UniqueConnection);
     if (m_cutRecord.planForbidsCutting())
         KWarningManager::instance()->setWarning(QStringLiteral("设定的加工次数已达到"), true);
+    // Every change of the input states runs the input hook. The signal comes
+    // from the polling thread (or the GUI thread for alarm-list edits); the
+    // hook runs on the hook-runner thread, so polling never waits for it.
+    static QMetaObject::Connection inputHook;
+    if (!inputHook)
+        inputHook = connect(
+            KMotionManager::instance(), &KMotionManager::inputAllStateChanged, this,
+            [] { KPLCManager::instance()->postProcess(QStringLiteral("GPIO输入变化")); }, Qt::DirectConnection);
 }
 
 void KCutter::deInit()

@@ -173,7 +173,16 @@ void KCuttingProcess::run()
     }
     setPriority(QThread::TimeCriticalPriority);
     KUserSetting *s = KUserSetting::instance();
-    KPLCManager::instance()->doProcess(QStringLiteral("切割流程进入"));
+    // The job's frame for the process hooks: they run the lists as they
+    // stand now, and a stop thrown inside a hook reaches this thread's
+    // handlers, which end the job with the machine made safe.
+    KPLCManager::JobFrame hookFrame;
+    if (!runFramedHook(QStringLiteral("切割流程进入"))) {
+        KMotionManager::instance()->releasePolls();
+        s->setLockCraft(false);
+        emit jobEnded(lastMessage());
+        return;
+    }
     // Measured paths of an earlier run leave the drawing, except for a focus
     // test; the drawing belongs to the GUI thread.
     if (m_mode != CuttingModeType::FocusTest) {
@@ -219,12 +228,45 @@ void KCuttingProcess::run()
     auto handler = modeHandlers.constFind(m_mode);
     if (handler != modeHandlers.constEnd()) {
         KCutter::instance()->setLaserDelayType(m_mode == CuttingModeType::Cut ? 1 : m_mode);
-        (*handler)();
+        // The handlers catch what their bodies throw; a throw from a hook
+        // outside their frames ends the job here.
+        runFramedHook(QString(), [&] { (*handler)(); });
     }
     KMotionManager::instance()->releasePolls();
-    KPLCManager::instance()->doProcess(QStringLiteral("切割流程退出"));
+    runFramedHook(QStringLiteral("切割流程退出"));
     s->setLockCraft(false);
     emit jobEnded(lastMessage());
+}
+
+bool KCuttingProcess::runFramedHook(const QString &stage, const std::function<void()> &body)
+{
+    QString message;
+    try {
+        if (body)
+            body();
+        else
+            KPLCManager::instance()->doProcess(stage);
+        return true;
+    } catch (const QString &text) {
+        message = text.isEmpty() ? QStringLiteral("切割停止") : text;
+    } catch (const std::exception &e) {
+        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+    }
+    qInfo().noquote() << message;
+    // An action of the hook may have switched the laser or the gas on.
+    {
+        KMotionManager::SafetySequence safety;
+        KLaserDevice::instance()->laserOff(0);
+        KAirDevice::instance()->airOff(false);
+    }
+    lastAirOn = false;
+    lastPower = 0.0;
+    KDeviceJournal::record(QStringLiteral("job ended: ") + message);
+    QMutexLocker lock(&m_messageMutex);
+    m_lastMessage = message;
+    return false;
 }
 
 void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkCutData)
@@ -341,7 +383,7 @@ void KCuttingProcess::repeatCutLoop()
     if (!s->isRepeateCut()) {
         runFile(false);
     } else {
-        KPLCManager::instance()->doProcess(tr("循环开始"));
+        KPLCManager::instance()->doProcess(QStringLiteral("循环开始"));
         if (s->isClearRepeateCounter())
             s->setRemainRepeateCutCount(0);
         if (s->remainRepeateCutCount() >= s->repeateCutCount())
@@ -353,7 +395,7 @@ void KCuttingProcess::repeatCutLoop()
             emit KMotionManager::instance()->notifyClearCutterPosition();
             s->setRemainRepeateCutCount(s->remainRepeateCutCount() + 1);
         }
-        KPLCManager::instance()->doProcess(tr("循环结束"));
+        KPLCManager::instance()->doProcess(QStringLiteral("循环结束"));
         s->setIsClearRepeateCounter(true);
         s->setIsRepeateCut(false);
     }

@@ -181,6 +181,10 @@ private:
     };
 
     void runInBuffer(const std::function<void()> &body, bool checkCutData);
+    // Runs the stage's hook (or the body) on the job thread; on a throw the
+    // laser and the gas go off, the cause is logged and kept as the job's
+    // message, and false is returned.
+    bool runFramedHook(const QString &stage, const std::function<void()> &body = {});
     void waitLaserQueue();
     void forEachCutUnit(int mode, const UnitCallback &callback);
     void runUnitsInOrder(const UnitCallback &callback);

@@ -278,17 +278,30 @@ KPLCManager::KPLCManager(QObject *parent)
 
 KPLCManager::~KPLCManager()
 {
-    if (m_runner) {
-        m_runner->quit();
-        m_runner->wait();
+    closeRunner();
+    if (m_runner && m_runner->isFinished()) {
         delete m_runnerContext;
         delete m_runner;
     }
 }
 
+// The built-in process files live in this library; a static library's
+// resources are registered by hand.
+static void registerBuiltInFiles()
+{
+    Q_INIT_RESOURCE(plcfiles);
+}
+
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    static const bool files = (registerBuiltInFiles(), true);
+    Q_UNUSED(files);
+    // The tree exists from the first use on, so a thread that runs a hook
+    // before init (the polling thread's input hook) reads a finished map;
+    // init publishes it and fills the lists.
+    static const bool built = (manager.buildTree(), true);
+    Q_UNUSED(built);
     return &manager;
 }
 
@@ -332,6 +345,20 @@ void KPLCManager::deInit()
 {
     if (!m_processList.isEmpty())
         save();
+    closeRunner();
+}
+
+void KPLCManager::closeRunner()
+{
+    QMutexLocker lock(&m_runnerMutex);
+    m_runnerClosed = true;
+    if (!m_runner)
+        return;
+    // What was posted before still runs; a hook waiting for an input ends
+    // with the jobs, which shut-down has stopped.
+    m_runner->quit();
+    if (!m_runner->wait(10000))
+        qWarning().noquote() << QStringLiteral("PLC过程线程未能在退出前结束");
 }
 
 void KPLCManager::doProcess(const QString &processName)
@@ -367,6 +394,9 @@ void KPLCManager::postProcess(const QString &processName)
 {
     if (!m_processMap.contains(processName))
         return;
+    QMutexLocker lock(&m_runnerMutex);
+    if (m_runnerClosed)
+        return;
     if (!m_runner) {
         m_runner = new QThread;
         m_runner->setObjectName(QStringLiteral("PLC hook runner"));
@@ -385,11 +415,13 @@ void KPLCManager::runPosted(const QString &processName)
 
 bool KPLCManager::waitPosted(int timeoutMs)
 {
+    QMutexLocker lock(&m_runnerMutex);
     if (!m_runner)
         return true;
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
         m_runnerContext, [done] { done->release(); }, Qt::QueuedConnection);
+    lock.unlock();
     return done->tryAcquire(1, timeoutMs);
 }
 
@@ -463,7 +495,10 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
 {
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    // A process file holds a few kilobytes; anything near this size is not
+    // one and is refused like a file that does not parse.
+    constexpr qint64 largestFile = 64 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= largestFile)
         bytes = file.readAll();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);

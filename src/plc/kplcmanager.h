@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -127,6 +128,7 @@ private:
     // their stage names.
     QStringList refuseCycles();
     void runPosted(const QString &processName);
+    void closeRunner();
 
     int m_currentIndex = 0;
     QList<CustomProcessPtr> m_processList;
@@ -135,4 +137,6 @@ private:
     QMap<QString, ActionFactory> m_actionCatalogue;
     QThread *m_runner = nullptr;
     QObject *m_runnerContext = nullptr;
+    QMutex m_runnerMutex;
+    bool m_runnerClosed = false;
 };
