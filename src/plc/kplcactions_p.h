@@ -52,6 +52,22 @@ void interruptSleep(double ms);
 // stop flag. Not finite, below 1 ms: no wait.
 void stoppableSleep(double ms);
 void waitHeightIdle();
+
+// The stop a wait watches: the job's stop flag while a job runs, else a flag
+// of its own that the operator's stop (interruptWaits) sets.
+class StopScope
+{
+public:
+    StopScope();
+    ~StopScope();
+    StopScope(const StopScope &) = delete;
+    StopScope &operator=(const StopScope &) = delete;
+    const std::atomic<bool> &flag() const { return m_job ? *m_job : m_own; }
+
+private:
+    const std::atomic<bool> *m_job;
+    std::atomic<bool> m_own{false};
+};
 // Waits until the focus axis reports in position; throws "等待时停止" on a
 // stop and "焦点等待超时" after the focus wait time-out.
 void waitFocusAxis(int axis);
