@@ -302,7 +302,7 @@ KPLCManager *KPLCManager::instance()
     // The tree exists from the first use on, so a thread that runs a hook
     // before init (the polling thread's input hook) reads a finished map;
     // init publishes it and fills the lists.
-    static const bool built = (manager.buildTree(), true);
+    static const bool built = (manager.buildTree(), manager.moveToGuiThread(), true);
     Q_UNUSED(built);
     return &manager;
 }
@@ -311,6 +311,18 @@ const QList<KPLCManager::NodeInfo> &KPLCManager::treeLayout()
 {
     static const QList<NodeInfo> layout = makeLayout();
     return layout;
+}
+
+void KPLCManager::moveToGuiThread()
+{
+    // The manager and its nodes are models of the user interface: they live
+    // in the GUI thread even when another thread used the manager first.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || thread() == app->thread())
+        return;
+    moveToThread(app->thread());
+    for (const CustomProcessPtr &p : qAsConst(m_processList))
+        p->moveToThread(app->thread());
 }
 
 void KPLCManager::buildTree()
@@ -548,15 +560,24 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
     }
     // Hooks that would reach themselves through their lists keep the lists
     // they had; what still runs in a circle after that is emptied.
-    QStringList cyclic = refuseCycles();
+    QStringList cyclic;
+    for (const QString &name : refuseCycles()) {
+        if (previous.contains(m_processMap.value(name).get()))
+            cyclic << name;
+    }
     if (!cyclic.isEmpty()) {
         for (const QString &name : cyclic) {
             CustomProcess *p = m_processMap.value(name).get();
-            if (previous.contains(p))
-                p->replaceEntries(previous.value(p));
+            p->replaceEntries(previous.value(p));
         }
-        for (const QString &name : refuseCycles())
-            m_processMap.value(name)->replaceEntries({});
+        for (const QString &name : refuseCycles()) {
+            CustomProcess *p = m_processMap.value(name).get();
+            if (!previous.contains(p))
+                continue;
+            p->replaceEntries({});
+            if (!cyclic.contains(name))
+                cyclic << name;
+        }
         const QString text = QStringLiteral("PLC过程文件 %1 中以下过程互相调用（循环），已拒绝并保留原设置：%2")
                                  .arg(QFileInfo(path).fileName(), cyclic.join(QStringLiteral("、")));
         qWarning().noquote() << text;

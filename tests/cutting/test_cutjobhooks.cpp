@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 
 #include <atomic>
@@ -26,6 +27,22 @@ using namespace cutjob;
 namespace {
 
 std::atomic<int> g_waitsStarted{0};
+
+// A translation of the job's texts, as a language other than the drawing's
+// gives: the stage names are keys and must reach the hooks untranslated.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "KCuttingProcess") != 0 && qstrcmp(context, "KCutter") != 0)
+            return QString();
+        return QStringLiteral("[tr]") + QString::fromUtf8(source);
+    }
+};
 
 // What start-up hands the hook actions of the job (the cutter's state, the
 // job thread's flag and parameters, its waits and stop).
@@ -149,7 +166,8 @@ private slots:
 
     // Every hook of the job's stage group, each holding one recording
     // action: each stage the job passes (the device journal names them in
-    // order) runs its hook's action there, once, and every stage is passed.
+    // order) runs its hook's action there, once, and every stage is passed,
+    // also while the program's texts are translated.
     void everyJobStageRunsItsHook()
     {
         KPLCManager *m = KPLCManager::instance();
@@ -186,7 +204,10 @@ private slots:
         us->setIsRepeateCut(true);
         placeJob({square(10, 10, 10), circle(60, 20, 5)});
         KDeviceJournal::clear();
+        MarkingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
         const QString message = runCutJob();
+        QCoreApplication::removeTranslator(&translator);
         us->setIsRepeateCut(false);
         setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, false);
         setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, false);
