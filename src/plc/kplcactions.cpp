@@ -179,7 +179,7 @@ void waitInputOn(int pin)
             return;
         const std::atomic<bool> *stop = l->stopFlag ? l->stopFlag() : nullptr;
         if (stop && stop->load())
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(100);
     }
 }
@@ -246,8 +246,11 @@ bool jobRunning()
 
 void interruptSleep(double ms)
 {
+    // The job thread waits the cutter's way. A hook run elsewhere while the
+    // job runs (the GUI thread, a pool task) must not sleep blindly through
+    // a stop: it waits in steps that the job's and the operator's stop end.
     const std::shared_ptr<const KPlcJobLink::Link> l = KPlcJobLink::link();
-    if (l->interruptSleep) {
+    if (KPLCManager::JobFrame::active() && l->interruptSleep) {
         l->interruptSleep(ms);
         return;
     }
@@ -292,7 +295,7 @@ void stoppableSleep(double ms)
             return;
         const std::atomic<bool> *stop = jobStopFlag();
         if (stopGeneration() != generation || (stop && stop->load()))
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
     }
 }

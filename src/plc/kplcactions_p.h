@@ -46,10 +46,10 @@ LayerRead listRead(Member member)
 quint64 stopGeneration();
 const std::atomic<bool> *jobStopFlag();
 bool jobRunning();
-// The cutter's stop-aware wait (a plain stoppable wait without a cutter).
+// The cutter's stop-aware wait inside a job's frame; elsewhere stoppableSleep.
 void interruptSleep(double ms);
-// Sleeps ms in 20 ms steps; ends early on the operator's stop or the job's
-// stop flag. Not finite, below 1 ms: no wait.
+// Sleeps ms in 20 ms steps; the operator's stop or the job's stop flag end
+// it with "等待时停止". Not finite, below 1 ms: no wait.
 void stoppableSleep(double ms);
 void waitHeightIdle();
 

@@ -171,6 +171,18 @@ class TestPlcActions : public QObject
         run(name, v);
         return cardCommands(m_sim.commandLog());
     }
+    // Runs the action on a thread of the pool; the text it threw, if any.
+    QFuture<QString> runAsync(const QString &name, const QVariant &v = QVariant())
+    {
+        return QtConcurrent::run([this, name, v] {
+            try {
+                run(name, v);
+            } catch (const QString &t) {
+                return t;
+            }
+            return QString();
+        });
+    }
     bool linkHeightController()
     {
         KHeightController *h = KHeightController::instance();
@@ -293,6 +305,14 @@ private slots:
         QTest::newRow("power from the step") << "设置峰值功率" << QVariant(50.0) << false
                                              << QStringList{"#3D5.000000"} << QStringList{"设置峰值功率：50.000000"}
                                              << none;
+        QTest::newRow("duty at its default") << "设置占空比" << QVariant() << false << none
+                                             << QStringList{"设置占空比：1000.000000"} << none;
+        QTest::newRow("power NaN") << "设置峰值功率" << QVariant(kNaN) << false << none
+                                   << QStringList{"设置峰值功率：数值无效，未设置"} << none;
+        QTest::newRow("duty -inf") << "设置占空比" << QVariant(-kInf) << false << none
+                                   << QStringList{"设置占空比：数值无效，未设置"} << none;
+        QTest::newRow("frequency inf") << "设置脉冲频率" << QVariant(kInf) << false << none
+                                       << QStringList{"设置脉冲频率：数值无效，未设置"} << none;
         QTest::newRow("power of the layer, stage 1") << "设置一级峰值功率" << QVariant() << true
                                                      << QStringList{"#3D4.000000"}
                                                      << QStringList{"设置一级峰值功率：40.000000"} << none;
@@ -399,6 +419,10 @@ private slots:
         p.stopTime1 = layerList(250);
         p.laserOffDelay = layerList(70);
         m_job.running = running;
+        // in a run the hooks go on the job's thread, inside its frame
+        std::unique_ptr<KPLCManager::JobFrame> frame;
+        if (running)
+            frame = std::make_unique<KPLCManager::JobFrame>();
         const QStringList sent = sentBy(name, value);
         QString missing;
         QVERIFY2(inOrder(sent, commands, &missing), qPrintable(missing + " not in " + sent.join(", ")));
@@ -445,6 +469,7 @@ private slots:
         m_job.running = true;
         run("打开气体");
         QVERIFY(air->isAirOn());
+        QVERIFY(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10));
         QSignalSpy pre(air, &KAirDevice::airPreChanged);
         clearMessages();
         run("设置一级气压");
@@ -457,6 +482,7 @@ private slots:
         QCOMPARE(pre.count(), 1);
         run("关闭气体（并行）");
         QVERIFY(!air->isAirOn());
+        QCOMPARE(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10), 0);
         m_job.running = false;
         run("打开气体（并行）");
         QVERIFY(air->isAirOn());
@@ -865,14 +891,17 @@ private slots:
         QCOMPARE(plcLines(), QStringList{line});
     }
 
+    // The wait ends with the job; a stop request ends the hook with it, so
+    // that the steps after the wait do not run on a stopped job.
     void inputWaitEnds_data()
     {
         QTest::addColumn<bool>("running");
         QTest::addColumn<bool>("stopLater");
         QTest::addColumn<bool>("endLater");
-        QTest::newRow("no job: at once") << false << false << false;
-        QTest::newRow("stop request") << true << true << false;
-        QTest::newRow("job ends") << true << false << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("no job: at once") << false << false << false << QString();
+        QTest::newRow("stop request") << true << true << false << "等待时停止";
+        QTest::newRow("job ends") << true << false << true << QString();
     }
 
     void inputWaitEnds()
@@ -880,14 +909,16 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, stopLater);
         QFETCH(bool, endLater);
+        QFETCH(QString, thrown);
         m_sim.setInput("GPRIN1", 0);
         m_job.running = running;
-        QFuture<void> f = QtConcurrent::run([this] { run("等待输入口2"); });
+        QFuture<QString> f = runAsync("等待输入口2");
         if (stopLater)
             m_job.stop = true;
         if (endLater)
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"等待输入口2"});
     }
 
@@ -896,15 +927,17 @@ private slots:
     void freeDelayEndsWithTheJob_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("job no longer runs") << false;
-        QTest::newRow("stop request") << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("job no longer runs") << false << QString();
+        QTest::newRow("stop request") << true << "等待时停止";
     }
 
     void freeDelayEndsWithTheJob()
     {
         QFETCH(bool, stop);
+        QFETCH(QString, thrown);
         m_job.running = true;
-        QFuture<void> f = QtConcurrent::run([this] { run("延时", 1e9); });
+        QFuture<QString> f = runAsync("延时", 1e9);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         if (stop)
@@ -912,12 +945,15 @@ private slots:
         else
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"延时：1000000000.000000"});
     }
 
+    // Outside a run the cooling delay is a plain wait that the operator's
+    // stop ends, with the rest of the hook.
     void coolingDelayOutsideARunEndsOnStop()
     {
-        QFuture<void> f = QtConcurrent::run([this] { run("冷却点延时", 1e12); });
+        QFuture<QString> f = runAsync("冷却点延时", 1e12);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         QVERIFY(waitFor(
@@ -926,7 +962,8 @@ private slots:
                 return f.isFinished();
             },
             30000));
-        QCOMPARE(plcLines(), QStringList{"冷却点延时：1000000000000.000000"});
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QVERIFY(plcLines().isEmpty());
     }
 
     void stopDuringADwellEndsTheHook()
@@ -934,7 +971,24 @@ private slots:
         m_job.running = true;
         m_job.stop = true;
         m_job.params.stopTime = layerList(500);
+        KPLCManager::JobFrame frame;
         QVERIFY_EXCEPTION_THROWN(run("切割停留时间"), QString);
+        QVERIFY(plcLines().isEmpty());
+    }
+
+    // A dwell of a hook run off the job's thread while the job runs (the GUI
+    // thread) does not sleep through the job's stop.
+    void dwellOffTheJobThreadEndsOnTheJobsStop()
+    {
+        m_job.running = true;
+        m_job.params.stopTime = layerList(1e7);
+        QFuture<QString> f = runAsync("切割停留时间");
+        QTest::qWait(100);
+        QVERIFY(!f.isFinished());
+        m_job.stop = true;
+        QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QCOMPARE(m_job.takeEvents(), QStringList());
         QVERIFY(plcLines().isEmpty());
     }
 
