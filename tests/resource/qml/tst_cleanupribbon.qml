@@ -168,6 +168,23 @@ TestCase {
         viewDispatch.mouseRelease(at(x, y))
     }
 
+    // "删除重复线" on a plate with a hole drawn as loose lines (holeplate.dxf),
+    // all selected: its two closed contours in one click.
+    function test_dropOverlapJoinsLooseLines() {
+        var path = Qt.resolvedUrl("holeplate.dxf").toString().replace(/^file:\/\//, "")
+        verify(actionDispatch.openFile(path), path)
+        actionDispatch.reset()
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", 8)
+        userSetting.mergePolylineSelectType = 0
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 8)
+        topItem("dropOverlapButton").clicked()
+        compare(actionDispatch.undoText, "mergeSelectedOrAllPolyline")
+        tryCompare(drawingView, "entitiesCount", 2)
+    }
+
     // "一键优化" ends with the drawing on the middle of the cutting range, in
     // the view.
     function test_autoOptimCentres() {
