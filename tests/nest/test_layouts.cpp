@@ -213,6 +213,8 @@ private slots:
     void overlappingSheetIsNotAResult();
     void fewCopiesTakeTheBestPosition_data();
     void fewCopiesTakeTheBestPosition();
+    void singleCopiesDoNotDependOnTheSheetLength_data();
+    void singleCopiesDoNotDependOnTheSheetLength();
     void groupOutlinesTakeExactNfps_data();
     void groupOutlinesTakeExactNfps();
     void plainPartWhereTheFormDoesNotFit_data();
@@ -555,6 +557,57 @@ void TestLayouts::fewCopiesTakeTheBestPosition()
     for (int i = 0; i < at.size(); ++i)
         QVERIFY2(QLineF(at[i], expected[i]).length() < 1e-6,
                  qPrintable(QStringLiteral("%1: %2, %3").arg(i).arg(at[i].x()).arg(at[i].y())));
+}
+
+void TestLayouts::singleCopiesDoNotDependOnTheSheetLength_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("shortLength");
+    QTest::newRow("ells") << 0 << 300.0;
+    QTest::newRow("tees") << 1 << 200.0;
+    QTest::newRow("jigsaw pieces") << 2 << 260.0;
+}
+
+void TestLayouts::singleCopiesDoNotDependOnTheSheetLength()
+{
+    QFETCH(int, kind);
+    QFETCH(double, shortLength);
+    // Parts of different sizes, one copy each, on a strip 600 wide: the
+    // forms chosen for rows of copies (pairs, blocks, odd turns) must not
+    // leave the single copies where a row would start, or the layout would
+    // change with the strip's length.
+    QList<KNestPartPair> parts;
+    for (int i = 0; i < 10; ++i) {
+        const double k = 1.0 + 0.15 * (i % 7);
+        QVector<QPointF> pts;
+        if (kind == 0)
+            pts = {QPointF(0, 0), QPointF(70 * k, 0), QPointF(70 * k, 18), QPointF(18, 18), QPointF(18, 50 * k),
+                   QPointF(0, 50 * k)};
+        else if (kind == 1)
+            pts = {QPointF(0, 0), QPointF(50 * k, 0), QPointF(50 * k, 12), QPointF(31 * k, 12), QPointF(31 * k, 40),
+                   QPointF(19 * k, 40), QPointF(19 * k, 12), QPointF(0, 12)};
+        else
+            pts = comb(2 + i % 3, 10 * k, 12, 10, 40 * k);
+        parts.append({KNestPartBasic::create(QStringLiteral("p%1").arg(i), closedPolyline(pts), {}, 0.5, false), 1});
+    }
+    QStringList layouts;
+    QList<double> lengths;
+    for (double length : {shortLength, 5000.0}) {
+        const QList<KNestItem> sheets =
+            runStrategy(LineNest, parts, sheetItem(QStringLiteral("strip"), 600, length, 0.5), 1);
+        const KNestSheet *s = asSheet(sheets.first());
+        QCOMPARE(s->placedCount(), parts.size());
+        QStringList text;
+        for (const PlacementInfo &p : s->placements())
+            text << QString::asprintf("%s %.4f %.4f %.2f", qPrintable(p.part->name()), p.part->referencePoint().x(),
+                                      p.part->referencePoint().y(), p.part->angle());
+        layouts << text.join('\n');
+        lengths << s->placements().last().bounds.bottom();
+        const NestTest::SheetCheck c = NestTest::checkSheet(*s, 1.0, 1.0);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    }
+    QCOMPARE(layouts[0], layouts[1]);
+    QVERIFY(lengths[0] < shortLength);
 }
 
 namespace {
