@@ -221,6 +221,8 @@ private slots:
     void fewCopiesTakeTheBestPosition();
     void singleCopiesDoNotDependOnTheSheetLength_data();
     void singleCopiesDoNotDependOnTheSheetLength();
+    void memberInAFramesHoleIsNotFreeSpace_data();
+    void memberInAFramesHoleIsNotFreeSpace();
     void groupOutlinesTakeExactNfps_data();
     void groupOutlinesTakeExactNfps();
     void plainPartWhereTheFormDoesNotFit_data();
@@ -616,6 +618,54 @@ void TestLayouts::singleCopiesDoNotDependOnTheSheetLength()
     }
     QCOMPARE(layouts[0], layouts[1]);
     QVERIFY(lengths[0] < shortLength);
+}
+
+void TestLayouts::memberInAFramesHoleIsNotFreeSpace_data()
+{
+    QTest::addColumn<QVector<QPointF>>("inner");
+    QTest::addColumn<double>("freeArea"); // of the frame's hole left free
+    // Clear of the hole's edge: an island the holes cannot describe, so the
+    // hole is taken as material.
+    QTest::newRow("square in the hole") << rectPoints(20, 20, 15, 15) << 0.0;
+    QTest::newRow("square in a corner of the hole") << rectPoints(10, 10, 15, 15) << 1600.0 - 225.0;
+    QTest::newRow("bar across the hole") << rectPoints(10, 25, 40, 10) << 1600.0 - 400.0;
+    QTest::newRow("ell in a corner of the hole")
+        << QVector<QPointF>{QPointF(10, 10), QPointF(40, 10), QPointF(40, 18), QPointF(18, 18), QPointF(18, 40),
+                            QPointF(10, 40)}
+        << 1600.0 - (30 * 8 + 8 * 22);
+    QTest::newRow("beside the frame") << rectPoints(70, 0, 15, 15) << 1600.0;
+}
+
+void TestLayouts::memberInAFramesHoleIsNotFreeSpace()
+{
+    QFETCH(QVector<QPointF>, inner);
+    QFETCH(double, freeArea);
+    // A frame 60 x 60 with a hole 40 x 40, and a part where it lies: the
+    // group keeps the part where it is (mode 5).
+    const KNestItem frame = KNestPartBasic::create(QStringLiteral("frame"), closedPolyline(rectPoints(0, 0, 60, 60)),
+                                                   {closedPolyline(rectPoints(10, 10, 40, 40))}, 0.0, false);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("in"), closedPolyline(inner), {}, 0.0, false);
+    QVERIFY(frame && part);
+    const KNestItem group(new KNestPartGroup(frame, part, 1, 5));
+    const NestTest::Region whole = NestTest::regionOf(group->outline());
+    // The member in the hole is inside the group's outline, not in a hole.
+    const double out = NestTest::exactAreaOutside(whole, NestTest::regionOf(part->outline()));
+    QVERIFY2(out <= 1e-6 * part->area(), qPrintable(QString::number(out)));
+    double holes = 0.0;
+    for (const KCutPath &h : group->outline().holes)
+        holes += std::fabs(h.area());
+    QVERIFY2(std::fabs(holes - freeArea) < 1e-3, qPrintable(QString::number(holes)));
+    // Parts nested round the group never land on the member.
+    KNestNfpCache::instance().clear();
+    KNestSheet sheet(QStringLiteral("s"), closedPolyline(rectPoints(0, 0, 100, 70)), {}, 0.0);
+    QVERIFY(sheet.placeOne(group, nullptr));
+    const KNestItem small =
+        KNestPartBasic::create(QStringLiteral("small"), closedPolyline(rectPoints(0, 0, 8, 8)), {}, 0.0, false);
+    for (int i = 0; i < 60 && sheet.placeOne(small, nullptr); ++i) {
+    }
+    const NestTest::SheetCheck c = NestTest::checkSheet(sheet, 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    QVERIFY(sheetLayoutProblem(sheet).isEmpty());
 }
 
 namespace {
