@@ -2,10 +2,10 @@
 // handed member by member to the configuration owners, written back whole.
 
 #include "kactiondispatch.h"
+#include "kjobrunning.h"
 
 #include "settings/klongcommand.h"
 
-#include "cutting/kcutter.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kcustomoutputmanager.h"
 #include "device/kioclaims.h"
@@ -102,7 +102,7 @@ void KActionDispatch::init()
     // The head move to a clicked point: never while a job or a homing run
     // drives the axes, never before homing; the move goes to the card.
     hooks.warnSoftLimit = [this] { emit notifyWarningSoftLimit(); };
-    hooks.isJobRunning = [] { return KCutter::instance()->isRunning() || KMotionManager::instance()->homing(); };
+    hooks.isJobRunning = [] { return KJobRunning::now() || KMotionManager::instance()->homing(); };
     hooks.axesHomed = [] { return KUserSetting::instance()->isReturnHome(); };
     hooks.moveHead = [](const QPointF &p) { return KMotionManager::instance()->moveToXY(p, true); };
     KUndoCommand::setGroupRemovedHook([this] { setSelectTypeA(true); });
