@@ -57,11 +57,16 @@ MOTCARD_SIM_COMMAND_LOG="$out/card-log.txt" MOTCARD_SIM_UNKNOWN_LOG="$out/card-u
 run=$!
 
 # the first-start questions: create the settings, there is no older file
+# (the second comes only where an older settings file is looked for)
 for q in 1 2; do
-  waitWindow '^提示$' 600 || { echo "no first-start question $q"; exit 1; }
+  if [ "$q" = 1 ]; then
+    waitWindow '^提示$' 600 || { echo "no first-start question"; exit 1; }
+  else
+    waitWindow '^提示$' 10 || break
+  fi
   sleep 1
   shot "0$q-first-start-question"
-  xdotool key --window "$(window '^提示$')" Return
+  xdotool key --window "$(window '^提示$')" Return 2>/dev/null || xdotool key Return
   sleep 1
 done
 sleep 15
