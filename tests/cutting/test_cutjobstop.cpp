@@ -20,6 +20,7 @@
 #include "mccsimclient.h"
 #include "cutjobfixture.h"
 
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -296,7 +297,13 @@ private slots:
         const QStringList log = m_sim.commandLog().mid(0, atEnd);
         const int halted = log.indexOf(QStringLiteral("R"));
         QVERIFY(halted >= 0);
-        const QStringList heard = log.mid(halted);
+        // From the halt to the last safety line: what the stop itself sent
+        // before the machine was safe. The position polls and the job's own
+        // end that follow once it is safe are not the stop's to keep short.
+        int lastSafe = halted;
+        for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})
+            lastSafe = std::max(lastSafe, int(log.lastIndexOf(line)));
+        const QStringList heard = log.mid(halted, lastSafe - halted + 1);
         // halt, buffer close, laser off (pulse output and its analog power),
         // gas off (analog pressure)
         const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
