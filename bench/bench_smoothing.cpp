@@ -6,11 +6,15 @@
 //  - the real-time factor: machine seconds planned per CPU second of
 //    KPathSmoother::solve (goal >= 50);
 //  - the planned time against a lower bound for the same path under the same
-//    speed and acceleration limits, computed here by a forward-backward pass
-//    over the curvature-limited speed with jerk ignored (goal <= 1.2 on
-//    contours longer than 100 mm);
-//  - the largest distance of a sample from the input, the limit violations
-//    (|second difference| / T^2 above the acceleration limit, |third
+//    speed limit and the acceleration the samples may use (the smoother's
+//    per-axis allowance), computed here by a forward-backward pass over the
+//    curvature-limited speed with jerk ignored (goal <= 1.2 on contours
+//    longer than 100 mm), with the worst contour of each family and its
+//    length;
+//  - the largest distance of a sample from the input, the largest step over
+//    the speed and |second difference| over the acceleration (as a vector),
+//    the limit violations (a step above the speed limit, |second
+//    difference| / T^2 of an axis above the acceleration limit, |third
 //    difference| / T^3 above the jerk limit, a last sample off the path's end)
 //    and how often the planner had to plan a contour again slower.
 //
@@ -241,6 +245,10 @@ struct Figures
     double bound = 0;
     double worstRatio = 0;
     double deviation = 0;
+    double worstAll = 0;
+    double worstLength = 0;
+    double step = 0;
+    double vectorAcc = 0;
     int violations = 0;
     int replans = 0;
 };
@@ -267,12 +275,30 @@ int main(int argc, char **argv)
         for (const KPolyline &l : textOutlines(h))
             set["text"].push_back(l);
     set["splines"] = splines();
+    // The same curves from a fine spline sampler: a point every 0.01 mm.
+    for (const KPolyline &l : splines()) {
+        KPolyline dense{l.front()};
+        for (size_t i = 1; i < l.size(); ++i) {
+            const QPointF a = l[i - 1], b = l[i];
+            const int n = std::max(1, int(std::ceil(std::hypot(b.x() - a.x(), b.y() - a.y()) / 0.01)));
+            for (int k = 1; k <= n; ++k)
+                dense.push_back(a + (b - a) * (double(k) / n));
+        }
+        set["splines dense"].push_back(dense);
+    }
 
     qInstallMessageHandler(countReplans);
-    std::printf("speed %.0f mm/s, acceleration %.0f mm/s^2, jerk factor %.2f, corner tolerance %.3f\n\n", speed, acc,
-                smoother.jerkFactor(), smoother.cornerTolerance());
-    std::printf("%-11s %8s %10s %9s %8s %12s %12s %10s %10s %8s\n", "family", "contours", "machine s", "cpu s",
-                "RT x", "time/bound", ">100mm", "worst", "max dev", "viol/re");
+    double load = -1;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    std::printf("speed %.0f mm/s, acceleration %.0f mm/s^2, jerk factor %.2f, corner tolerance %.3f, load %.2f\n\n",
+                speed, acc, smoother.jerkFactor(), smoother.cornerTolerance(), load);
+    std::printf("%-14s %8s %10s %9s %8s %11s %9s %8s %16s %8s %8s %8s %8s\n", "family", "contours", "machine s",
+                "cpu s", "RT x", "time/bound", ">100mm", "worst", "worst contour", "max dev", "v/vmax", "|a|/amax",
+                "viol/re");
     Figures all;
     for (const auto &fam : set) {
         Figures f;
@@ -287,11 +313,17 @@ int main(int argc, char **argv)
             for (const KPolyline &l : out)
                 samples.insert(samples.end(), l.begin(), l.end());
             const double planned = samples.size() > 1 ? double(samples.size() - 1) * T : 0.0;
-            const double bound = lowerBoundTime(line, speed, acc, smoother.cornerTolerance());
+            // The bound may use the acceleration the samples are allowed
+            // (per axis), so that no plan can beat it.
+            const double bound = lowerBoundTime(line, speed, smoother.accelerationLimit(), smoother.cornerTolerance());
             ++f.contours;
             f.cpu += t1 - t0;
             f.machine += planned;
             f.bound += bound;
+            if (bound > 0 && planned / bound > f.worstAll) {
+                f.worstAll = planned / bound;
+                f.worstLength = length(line);
+            }
             if (length(line) > 100) {
                 f.machineLong += planned;
                 f.boundLong += bound;
@@ -303,6 +335,13 @@ int main(int argc, char **argv)
                 continue;
             }
             f.deviation = std::max(f.deviation, maxDeviation(samples, line, smoother.cornerTolerance()));
+            f.step = std::max(f.step, maxSampledStep(samples) / (speed * T));
+            for (size_t k = 2; k < samples.size(); ++k) {
+                const QPointF d = samples[k] - 2 * samples[k - 1] + samples[k - 2];
+                f.vectorAcc = std::max(f.vectorAcc, std::hypot(d.x(), d.y()) / (T * T * acc));
+            }
+            if (maxSampledStep(samples) > smoother.speedLimit() * T)
+                ++f.violations;
             if (maxSampledAcceleration(samples, T) > smoother.accelerationLimit() * (1 + 1e-9))
                 ++f.violations;
             if (maxSampledJerk(samples, T) > smoother.jerkLimit() * (1 + 1e-9))
@@ -310,11 +349,12 @@ int main(int argc, char **argv)
             if (samples.back() != line.back())
                 ++f.violations;
         }
-        std::printf("%-11s %8d %10.2f %9.3f %8.0f %12.3f %12s %10s %10.4f %5d/%d\n", fam.first.c_str(), f.contours,
-                    f.machine, f.cpu, f.cpu > 0 ? f.machine / f.cpu : 0.0, f.bound > 0 ? f.machine / f.bound : 0.0,
+        std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9s %8s %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d\n",
+                    fam.first.c_str(), f.contours, f.machine, f.cpu, f.cpu > 0 ? f.machine / f.cpu : 0.0,
+                    f.bound > 0 ? f.machine / f.bound : 0.0,
                     f.boundLong > 0 ? QByteArray::number(f.machineLong / f.boundLong, 'f', 3).constData() : "-",
-                    f.worstRatio > 0 ? QByteArray::number(f.worstRatio, 'f', 3).constData() : "-", f.deviation,
-                    f.violations, f.replans);
+                    f.worstRatio > 0 ? QByteArray::number(f.worstRatio, 'f', 3).constData() : "-", f.worstAll,
+                    f.worstLength, f.deviation, f.step, f.vectorAcc, f.violations, f.replans);
         all.contours += f.contours;
         all.cpu += f.cpu;
         all.machine += f.machine;
@@ -322,13 +362,20 @@ int main(int argc, char **argv)
         all.machineLong += f.machineLong;
         all.boundLong += f.boundLong;
         all.worstRatio = std::max(all.worstRatio, f.worstRatio);
+        if (f.worstAll > all.worstAll) {
+            all.worstAll = f.worstAll;
+            all.worstLength = f.worstLength;
+        }
+        all.step = std::max(all.step, f.step);
+        all.vectorAcc = std::max(all.vectorAcc, f.vectorAcc);
         all.deviation = std::max(all.deviation, f.deviation);
         all.violations += f.violations;
         all.replans += f.replans;
     }
-    std::printf("%-11s %8d %10.2f %9.3f %8.0f %12.3f %12.3f %10.3f %10.4f %5d/%d\n", "all", all.contours, all.machine,
-                all.cpu, all.cpu > 0 ? all.machine / all.cpu : 0.0, all.bound > 0 ? all.machine / all.bound : 0.0,
-                all.boundLong > 0 ? all.machineLong / all.boundLong : 0.0, all.worstRatio, all.deviation,
-                all.violations, all.replans);
+    std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9.3f %8.3f %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d\n", "all",
+                all.contours, all.machine, all.cpu, all.cpu > 0 ? all.machine / all.cpu : 0.0,
+                all.bound > 0 ? all.machine / all.bound : 0.0, all.boundLong > 0 ? all.machineLong / all.boundLong : 0.0,
+                all.worstRatio, all.worstAll, all.worstLength, all.deviation, all.step, all.vectorAcc, all.violations,
+                all.replans);
     return 0;
 }

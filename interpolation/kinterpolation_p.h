@@ -21,8 +21,9 @@ constexpr double kTick = 0.001;
 double turnAngle(const Point &a, const Point &b, const Point &c);
 
 // Splits the joined path at corners turning more than 2.8 rad and rounds
-// those turning more than 0.2 rad within the tolerance.
-std::vector<Polyline> cornerPass(const Polyline &path, double tolerance);
+// those turning more than 0.2 rad within the tolerance. A reach scale below 1
+// rounds over a shorter stretch (and with closer points) on both sides.
+std::vector<Polyline> cornerPass(const Polyline &path, double tolerance, double reachScale = 1.0);
 
 void movingAverageSmooth(Polyline &points, int passes);
 void twicingSmooth(Polyline &points, int passes);
@@ -44,7 +45,10 @@ struct SpeedBreakpoint
 };
 
 // One segment between two speed breakpoints, planned in ticks of 0.001 s;
-// every value per tick.
+// every value per tick. A plan keeps the peak, the acceleration and both
+// jerks, also across its joins to the constant start and end speeds, and
+// adds up to the length; a segment that cannot be planned so gets no ticks
+// and is marked unreachable.
 struct SpeedSegment
 {
     double peakSpeed = 0.0;
@@ -54,6 +58,7 @@ struct SpeedSegment
     double startSpeed = 0.0;
     double endSpeed = 0.0;
     std::vector<double> steps;
+    bool unreachable = false;
 
     static SpeedSegment between(const SpeedBreakpoint &from, const SpeedBreakpoint &to);
 
@@ -63,9 +68,11 @@ struct SpeedSegment
     void plan(double d);
 };
 
-// Length of a jerk-limited change of speed between v0 and v (per tick).
+// Length of the shortest jerk-limited change of speed between v0 and v (per
+// tick), the ramp the segment planner lays.
 double sCurveDistance(double v0, double A, double J, double v);
-// Highest speed up to peak reachable from vFrom within d (per second).
+// Highest speed up to peak that a segment of length d starting at vFrom can
+// end at (per second).
 double solveSCurveSpeed(double vFrom, double d, double peak, double accel, double jerkFactor, double tick);
 
 } // namespace vxinterp

@@ -94,6 +94,47 @@ void settle(std::vector<SpeedBreakpoint> &B, const Table &t, const std::vector<d
     }
 }
 
+void speedPasses(std::vector<SpeedBreakpoint> &B)
+{
+    for (size_t j = 1; j + 1 < B.size(); ++j)
+        B[j].speed = std::min(B[j].speed, solveSCurveSpeed(B[j - 1].speed, B[j].position - B[j - 1].position,
+                                                           B[j].peakSpeed, B[j].accel,
+                                                           std::min(B[j].jerkFactorUp, B[j].jerkFactorDown), kTick));
+    for (size_t j = B.size() - 1; j >= 2; --j)
+        B[j - 1].speed = std::min(B[j - 1].speed,
+                                  solveSCurveSpeed(B[j].speed, B[j].position - B[j - 1].position, B[j].peakSpeed,
+                                                   B[j].accel, std::min(B[j].jerkFactorUp, B[j].jerkFactorDown),
+                                                   kTick));
+}
+
+// The speed passes bound each speed by one neighbour at a time; a segment
+// whose end speed still cannot be reached from its start (or its start not
+// brought down to its end) is refused by the segment planner. Its faster
+// inner end comes down, and the passes run again, until every segment
+// plans; as a last resort every inner breakpoint is at rest.
+void makePlannable(std::vector<SpeedBreakpoint> &B)
+{
+    const size_t n = B.size();
+    for (int round = 0; round < 60; ++round) {
+        bool refused = false;
+        for (size_t k = 1; k < n; ++k) {
+            SpeedSegment seg = SpeedSegment::between(B[k - 1], B[k]);
+            seg.plan(B[k].position - B[k - 1].position);
+            if (!seg.unreachable)
+                continue;
+            refused = true;
+            const bool lowerEnd = k + 1 < n && (B[k].speed >= B[k - 1].speed || k == 1);
+            double &v = lowerEnd ? B[k].speed : B[k - 1].speed;
+            v = v > 1e-3 ? v * 0.7 : 0.0;
+        }
+        if (!refused)
+            return;
+        speedPasses(B);
+    }
+    for (size_t k = 1; k + 1 < n; ++k)
+        B[k].speed = 0.0;
+}
+
 std::vector<double> plannedPositions(const std::vector<SpeedBreakpoint> &B)
 {
     std::vector<double> T{0.0};
@@ -116,6 +157,7 @@ Polyline sampleByTime(const KInterpolation &o, const spline &X, const spline &Y,
 {
     const double q = (o.jerkFactor * 1.2 + 2.0) * 10000.0 * kTick * kTick * kTick;
     const double jf8 = o.jerkFactor * 0.8;
+    makePlannable(B);
     for (int pass = 0; pass < 30; ++pass) {
         bool converged = true;
         for (size_t k = 1; k < B.size(); ++k) {
@@ -186,15 +228,8 @@ Polyline sampleByTime(const KInterpolation &o, const spline &X, const spline &Y,
             if (changed)
                 converged = false;
         }
-        for (size_t j = 1; j + 1 < B.size(); ++j)
-            B[j].speed = std::min(B[j].speed, solveSCurveSpeed(B[j - 1].speed, B[j].position - B[j - 1].position,
-                                                               B[j].peakSpeed, B[j].accel,
-                                                               std::min(B[j].jerkFactorUp, B[j].jerkFactorDown), kTick));
-        for (size_t j = B.size() - 1; j >= 2; --j)
-            B[j - 1].speed = std::min(B[j - 1].speed,
-                                      solveSCurveSpeed(B[j].speed, B[j].position - B[j - 1].position, B[j].peakSpeed,
-                                                       B[j].accel, std::min(B[j].jerkFactorUp, B[j].jerkFactorDown),
-                                                       kTick));
+        speedPasses(B);
+        makePlannable(B);
         if (converged)
             break;
     }
@@ -243,6 +278,7 @@ Polyline presmoothPiece(const Polyline &piece, const KInterpolation &o)
     }
     X.setPoints(t.S, t.X, spline::Linear);
     Y.setPoints(t.S, t.Y, spline::Linear);
+    makePlannable(B);
     std::vector<double> T = plannedPositions(B);
     T.push_back(t.S[n - 1]);
     Polyline points;

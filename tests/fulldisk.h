@@ -8,9 +8,13 @@
 #include <QString>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace VxFullDisk {
 
@@ -64,6 +68,54 @@ inline bool fillFileSystem(const QString &path)
     while (filler.write(block) == block.size()) {
     }
     return true;
+}
+
+// What keepsOldBytes found; Kept is the sound outcome.
+enum StoreOutcome {
+    Kept = 0,            // the first save stored the file; the save on the full disk said it failed and left the old bytes
+    FirstSaveFailed = 10, // the save on an empty file system failed or left no file
+    FillFailed = 11,
+    FailureNotReported = 12, // the save on the full disk said it succeeded
+    OldBytesLost = 13,       // the file no longer holds the old bytes
+    NoRightToMount = 77,
+};
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes a store over a good file on a full disk: in a child process whose
+// dir is a fresh 64 KB tmpfs, save() stores the file (true when it says it
+// stored it), the rest of the file system is filled, change() alters what
+// the store holds and save() runs again. Returns the child's StoreOutcome.
+inline int keepsOldBytes(const QString &dir, const QString &path, const std::function<bool()> &save,
+                         const std::function<void()> &change)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (!mountSmallFileSystem(QFile::encodeName(dir), "64k"))
+            _exit(NoRightToMount);
+        if (!save())
+            _exit(FirstSaveFailed);
+        const QByteArray good = fileBytes(path);
+        if (good.isEmpty())
+            _exit(FirstSaveFailed);
+        if (!fillFileSystem(dir + QStringLiteral("/filler")))
+            _exit(FillFailed);
+        change();
+        const bool saved = save();
+        const bool kept = fileBytes(path) == good;
+        _exit(saved ? FailureNotReported : kept ? Kept : OldBytesLost);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace VxFullDisk

@@ -461,6 +461,26 @@ void ProgramBuffer::startMove(Instruction &&ins, Machine &m)
             sg.switchAt = 0;
         }
     }
+    // A drive follows at most its speed limit: a line that asks an axis for
+    // more (a planner fault) trips the run as a following error does, and
+    // the drive reports the excess as its following error.
+    bool tooFast = false;
+    for (int k = 0; k < 3; ++k) {
+        if (motor[k] < 1 || motor[k] > kMotors)
+            continue;
+        Motor &mo = m.motors[motor[k]];
+        const double asked = sg.prof.vp * (sg.arc ? 1.0 : std::fabs(sg.dir[k])) * std::fabs(scale[k]) / 1000.0;
+        const double limit = mo.speedLimitPerMs();
+        if (asked > limit * (1.0 + 1e-9)) {
+            mo.followingError = std::max(mo.followingError, asked - limit);
+            tooFast = true;
+        }
+    }
+    if (tooFast) {
+        sg = Segment();
+        stopRun(m, true);
+        return;
+    }
     sg.ins = std::move(ins);
     sg.active = true;
     m_moved = true;

@@ -316,6 +316,8 @@ bool Controller::applyMachineEntry(const std::string &entry)
             m.indexPitch = value * std::fabs(m.countsPerMm);
         } else if (field == "indexoffset") {
             m.indexOffset = value * m.countsPerMm;
+        } else if (field == "speedlimit" && value > 0 && std::isfinite(value)) {
+            m.speedLimit = value * std::fabs(m.countsPerMm) / 1000.0; // mm/s to counts per ms
         } else if (field == "bushome") {
             m.busHome = value != 0;
         } else if (field == "position") {

@@ -4,6 +4,8 @@
 // its limit-event counters. Positions are in counts, speeds in counts/s.
 #pragma once
 
+#include <cmath>
+
 namespace motcard {
 
 enum StatusBit : int {
@@ -36,6 +38,7 @@ struct Motor {
     double indexPitch = 10000.0; // counts between two index pulses
     double indexOffset = 0.0;    // position of one index pulse
     bool busHome = false;        // the drive homes itself over the field bus
+    double speedLimit = 0.0;     // counts per ms the drive can follow (0: 3 m/s)
 
     // drive state
     bool enabled = false;
@@ -65,6 +68,7 @@ struct Motor {
     bool moving() const { return mode != Mode::Idle; }
     bool inPosition() const { return !moving() && vel == 0.0 && !neverInPosition; }
     double actual() const { return pos - (moving() ? followingError : 0.0); }
+    double speedLimitPerMs() const { return speedLimit > 0.0 ? speedLimit : 3.0 * std::fabs(countsPerMm); }
     bool onPosLimit() const { return hasPosLimit && pos >= posLimit; }
     bool onNegLimit() const { return hasNegLimit && pos <= negLimit; }
 

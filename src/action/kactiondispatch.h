@@ -49,6 +49,9 @@ class KActionDispatch : public QUndoStack
     Q_PROPERTY(QList<bool> layerVisible READ layerVisible WRITE setLayerVisibleList NOTIFY layerVisibleChanged)
     Q_PROPERTY(QList<QColor> layerColor READ layerColor WRITE setLayerColor NOTIFY layerColorChanged)
     Q_PROPERTY(QString selectEntitysInfo READ selectEntitysInfo WRITE setSelectEntitysInfo NOTIFY selectEntitysInfoChanged)
+    // The unit scale of the drawing last opened or imported, for the status
+    // bar; empty when it was taken as it stands.
+    Q_PROPERTY(QString drawingUnitsInfo READ drawingUnitsInfo WRITE setDrawingUnitsInfo NOTIFY drawingUnitsInfoChanged)
     Q_PROPERTY(QPointF drawFindEdgeAxisX_pt1 READ drawFindEdgeAxisX_pt1 WRITE setDrawFindEdgeAxisX_pt1 NOTIFY drawFindEdgeAxisX_pt1Changed)
     Q_PROPERTY(QPointF drawFindEdgeAxisX_pt2 READ drawFindEdgeAxisX_pt2 WRITE setDrawFindEdgeAxisX_pt2 NOTIFY drawFindEdgeAxisX_pt2Changed)
     Q_PROPERTY(QPointF drawFindEdgeAxisY_pt1 READ drawFindEdgeAxisY_pt1 WRITE setDrawFindEdgeAxisY_pt1 NOTIFY drawFindEdgeAxisY_pt1Changed)
@@ -201,6 +204,7 @@ public:
     QList<bool> layerVisible() const { return m_layerVisible; }
     QList<QColor> layerColor() const { return m_layerColor; }
     QString selectEntitysInfo() const { return m_selectEntitysInfo; }
+    QString drawingUnitsInfo() const { return m_drawingUnitsInfo; }
     QPointF drawFindEdgeAxisX_pt1() const { return m_drawFindEdgeAxisX_pt1; }
     QPointF drawFindEdgeAxisX_pt2() const { return m_drawFindEdgeAxisX_pt2; }
     QPointF drawFindEdgeAxisY_pt1() const { return m_drawFindEdgeAxisY_pt1; }
@@ -239,6 +243,7 @@ public:
     void setLayerVisibleList(const QList<bool> &v) { assign(m_layerVisible, v, &KActionDispatch::layerVisibleChanged); }
     void setLayerColor(const QList<QColor> &v) { assign(m_layerColor, v, &KActionDispatch::layerColorChanged); }
     void setSelectEntitysInfo(const QString &v) { assign(m_selectEntitysInfo, v, &KActionDispatch::selectEntitysInfoChanged); }
+    void setDrawingUnitsInfo(const QString &v) { assign(m_drawingUnitsInfo, v, &KActionDispatch::drawingUnitsInfoChanged); }
     void setDrawFindEdgeAxisX_pt1(const QPointF &v) { assign(m_drawFindEdgeAxisX_pt1, v, &KActionDispatch::drawFindEdgeAxisX_pt1Changed); }
     void setDrawFindEdgeAxisX_pt2(const QPointF &v) { assign(m_drawFindEdgeAxisX_pt2, v, &KActionDispatch::drawFindEdgeAxisX_pt2Changed); }
     void setDrawFindEdgeAxisY_pt1(const QPointF &v) { assign(m_drawFindEdgeAxisY_pt1, v, &KActionDispatch::drawFindEdgeAxisY_pt1Changed); }
@@ -443,6 +448,9 @@ public slots:
     void positiveSelected();
     void FilterIsLikeShape();
     void dropOverlap();
+    // The ribbon's "删除重复线": dropOverlap on the selection, then the
+    // join of what it left (still selected) at the tolerance 0.01.
+    void dropOverlapAndJoin();
     void dropTiny();
     void autoOptim(bool autoFitCenter);
     void autoOptim();
@@ -579,6 +587,7 @@ signals:
     void layerVisibleChanged();
     void layerColorChanged();
     void selectEntitysInfoChanged();
+    void drawingUnitsInfoChanged();
     void drawFindEdgeAxisX_pt1Changed();
     void drawFindEdgeAxisX_pt2Changed();
     void drawFindEdgeAxisY_pt1Changed();
@@ -652,6 +661,9 @@ private:
     // ownDocument: the command's undo step works on this dispatcher's own
     // document, so it may run on a document that is not the current one.
     bool editRefused(const char *command, bool ownDocument = false) const;
+    // dropOverlap's work; false when it was refused. result receives the
+    // entities that replaced the selection.
+    bool dropOverlapSelected(KEntityList *result);
     // The refusals of the sorts (kactiondispatch_sort.cpp): those of the
     // edits, except that each dispatcher sorts its own document.
     bool sortRefused(const char *command) const;
@@ -707,7 +719,8 @@ private:
     void alignWith(const char *command,
                    const std::function<QPointF(const KEntity &, double, double, double, double)> &vector);
 
-    bool platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch) const;
+    bool platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch,
+                                  bool *contentRefused) const;
     void releasePlatformAssignment();
 
     SetupLoad loadStoredSetup(const QString &filename);
@@ -728,6 +741,7 @@ private:
     QList<bool> m_layerVisible;
     QList<QColor> m_layerColor;
     QString m_selectEntitysInfo;
+    QString m_drawingUnitsInfo;
     QPointF m_drawFindEdgeAxisX_pt1;
     QPointF m_drawFindEdgeAxisX_pt2;
     QPointF m_drawFindEdgeAxisY_pt1;

@@ -196,6 +196,15 @@ void collectMergeInput(const KEntityList &entities, KEntityList &work, KEntityLi
                 replaced.append(e);
             }
             break;
+        case ELLIPSE:
+            // An open elliptic arc joins as the polyline through its samples.
+            if (!e->isClosed()) {
+                const KEntityHandle p = sampledSpline(e);
+                p->setLayer(e->layer(), true);
+                work.append(p);
+                replaced.append(e);
+            }
+            break;
         default:
             break;
         }
@@ -338,17 +347,39 @@ void KActionDispatch::FilterIsLikeShape()
     qInfo().noquote() << tr("删除重合图形 ") + QString::number(duplicates.size());
 }
 
-void KActionDispatch::dropOverlap()
+bool KActionDispatch::dropOverlapSelected(KEntityList *result)
 {
     if (editRefused("dropOverlap", true))
-        return;
+        return false;
     const double tol = KUserSetting::instance()->overlapTol();
     if (toleranceRefused("dropOverlap", "overlapTol", tol, true))
-        return;
+        return false;
     FilterIsLikeShape();
     const KEntityList selected = document()->selectedEntities();
-    pushOnOwnDocument(
-        new KModifyEntityCommand(selected, dropOverlapEntitys(selected, tol), QStringLiteral("dropOverlap")));
+    *result = dropOverlapEntitys(selected, tol);
+    pushOnOwnDocument(new KModifyEntityCommand(selected, *result, QStringLiteral("dropOverlap")));
+    return true;
+}
+
+void KActionDispatch::dropOverlap()
+{
+    KEntityList result;
+    dropOverlapSelected(&result);
+}
+
+void KActionDispatch::dropOverlapAndJoin()
+{
+    KEntityList result;
+    if (!dropOverlapSelected(&result))
+        return;
+    // What replaced the selection stays selected for the join (the overlap
+    // step clears the bit of the closed contours).
+    for (const KEntityHandle &e : qAsConst(result))
+        if (e)
+            e->setState(KEntity::SelectedState, true);
+    selectionChanged();
+    KUserSetting::instance()->setMergePolylinejoinTol(0.01);
+    mergeSelectedOrAllPolyline();
 }
 
 void KActionDispatch::dropTiny()

@@ -12,6 +12,7 @@
 #include "kactiondispatch.h"
 #include "kcleanupworkers.h"
 
+#include "craft/kedgechain.h"
 #include "craft/kstartpointrules.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
@@ -45,6 +46,62 @@ bool numbersRefused(const char *command, std::initializer_list<double> values)
             return true;
         }
     return false;
+}
+
+// Craft lengths (compensation, over-cut, gap, ring-cut extension) lie
+// within 0 .. 1000 mm; beyond that no machine means them.
+constexpr double kMaxCraftLength = 1000.0;
+
+bool lengthRefused(const QString &what, double value)
+{
+    if (value >= 0.0 && value <= kMaxCraftLength)
+        return false;
+    tell(KActionDispatch::tr("%1 %2 mm 不在 0 到 %3 mm 之间, 已拒绝").arg(what).arg(value).arg(kMaxCraftLength));
+    return true;
+}
+
+// True when the contour can be compensated by the record: the offset gives
+// a contour (not none, which would leave the part cut without kerf).
+bool takesCompensation(const KEntity &m, const CompensateCraftInfo &record, double tolerance)
+{
+    KEdgeChain chain;
+    chain.build(m, tolerance);
+    chain.setFlag(KEdgeChain::Negative, m.isNegative());
+    if (chain.edges.empty())
+        return true; // nothing to cut, nothing to compensate
+    return !chain.compensated(record, tolerance).empty();
+}
+
+// True when two contours run through the same edges (within 1e-9 mm).
+bool sameOutline(const KEntity &a, const KEntity &b)
+{
+    const KCutPath pa = a.contour(0.001), pb = b.contour(0.001);
+    if (pa.size() != pb.size())
+        return false;
+    auto near = [](const QPointF &p, const QPointF &q) { return QLineF(p, q).length() <= 1e-9; };
+    auto ia = pa.begin();
+    auto ib = pb.begin();
+    for (; ia != pa.end(); ++ia, ++ib) {
+        if (ia->isArc() != ib->isArc() || !near(ia->startPoint(), ib->startPoint()) || !near(ia->endPoint(), ib->endPoint()))
+            return false;
+        if (ia->isArc() && (!near(ia->centre(), ib->centre()) || std::abs(ia->radius() - ib->radius()) > 1e-9))
+            return false;
+    }
+    return true;
+}
+
+// Cut order numbers of entities for a message: the first ten, then how many more.
+QString orderNumbers(const KEntityList &entities)
+{
+    QStringList numbers;
+    for (const KEntityHandle &e : entities) {
+        if (numbers.size() == 10) {
+            numbers.append(KActionDispatch::tr("等 %1 个").arg(entities.size()));
+            break;
+        }
+        numbers.append(QString::number(e->order));
+    }
+    return numbers.join(QStringLiteral(", "));
 }
 
 // The three parallel lists of a craft command.
@@ -102,6 +159,13 @@ void KActionDispatch::compensateSelected(bool addOrClear)
     if (addOrClear && numbersRefused("compensateSelected", {expand, reduce}))
         return;
     const int type = s->expandOrReduceType();
+    if (addOrClear) {
+        // The distances the type uses.
+        const bool usesExpand = type == 1 || type == 2 || type == 3;
+        const bool usesReduce = type == 0 || type == 2 || type == 3;
+        if ((usesExpand && lengthRefused(tr("补偿值"), expand)) || (usesReduce && lengthRefused(tr("补偿值"), reduce)))
+            return;
+    }
     auto distance = [&](const KEntity &m) {
         const bool inner = m.isNegative();
         switch (type) {
@@ -131,6 +195,26 @@ void KActionDispatch::compensateSelected(bool addOrClear)
     }
     CompensateCraftInfo record;
     record.r = s->isCompensateRound();
+    // A contour that cannot take its distance (a shrink past half its width,
+    // a circle shrunk to nothing) would be cut without kerf: the command is
+    // refused, naming those contours, and nothing changes.
+    if (addOrClear) {
+        KEntityList refused;
+        for (const auto &w : work) {
+            for (const KEntityHandle &m : w.second) {
+                CompensateCraftInfo r = record;
+                r.l = distance(*m);
+                if (m->type() != POINT && !takesCompensation(*m, r, s->splineToPolylineTol())) {
+                    refused.append(w.first);
+                    break;
+                }
+            }
+        }
+        if (!refused.isEmpty()) {
+            tell(tr("补偿值超出图形 %1 可补偿的范围, 未补偿").arg(orderNumbers(refused)));
+            return;
+        }
+    }
     const bool genNew = addOrClear && s->isGenNewCompensate();
     CraftRecord crafts;
     KEntityList copies;
@@ -145,7 +229,8 @@ void KActionDispatch::compensateSelected(bool addOrClear)
                 setCraftCompensate(map, record);
                 c->setCraftMap(map);
                 const KEntityHandle made = c->createCompensatedEntity(s->splineToPolylineTol(), w.first->layer());
-                if (made && KDocument::canHold(made))
+                // A copy that is its source again would be cut twice.
+                if (made && KDocument::canHold(made) && !sameOutline(*made, *m))
                     copies.append(made);
             } else {
                 crafts.change(m, [&](KEntity &x) { x.setCompensate(addOrClear, record); });
@@ -166,6 +251,8 @@ void KActionDispatch::overCutSelected(bool isGap, bool isAdd)
     if (editRefused("overCutSelected", true))
         return;
     if (isAdd && numbersRefused("overCutSelected", {KUserSetting::instance()->overCutValue()}))
+        return;
+    if (isAdd && lengthRefused(isGap ? tr("缺口长度") : tr("过切长度"), KUserSetting::instance()->overCutValue()))
         return;
     CraftRecord crafts;
     for (const KEntityHandle &e : document()->selectedEntities())
@@ -197,6 +284,8 @@ void KActionDispatch::ringCutSelected(bool addOrClear)
         return;
     KUserSetting *s = KUserSetting::instance();
     if (addOrClear && numbersRefused("ringCutSelected", {s->ringCutLength(), s->ringCutMaxAngle()}))
+        return;
+    if (addOrClear && lengthRefused(tr("环切外延长度"), s->ringCutLength()))
         return;
     CraftRecord crafts;
     for (const KEntityHandle &e : flattenEntitys(document()->selectedEntities(), false, false))

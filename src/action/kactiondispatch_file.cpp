@@ -10,6 +10,7 @@
 #include "kactiondispatch.h"
 
 #include "document/kdocument.h"
+#include "document/kdrawingunits.h"
 #include "document/kjobentityrecord.h"
 #include "entity/kentitygroup.h"
 #include "process/kcursemanager.h"
@@ -74,6 +75,15 @@ bool readDrawing(KDocument *doc, const QString &path, bool silent, bool importPa
     if (KUserSetting::instance()->isQuickReadFile() && !hasSuffix(path, "vxc"))
         return doc->openDxfQuick(path, silent);
     return doc->open(path, silent, importParam);
+}
+
+// The scale a drawing was read with, in the run log and the status bar.
+void reportDrawingUnits(KActionDispatch *dispatch, const KDocument &doc, const QString &path)
+{
+    const QString note = hasSuffix(path, "dxf") ? KDrawingUnits::scaleNote(doc.drawingUnits) : QString();
+    if (!note.isEmpty())
+        qInfo().noquote() << note;
+    dispatch->setDrawingUnitsInfo(note);
 }
 
 // The tube radius that a drawing's width stands for.
@@ -168,6 +178,7 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool
             recentAfterOpen(setting->recentFile(), filename, opened ? OpenOutcome::Opened : OpenOutcome::Failed));
         if (opened) {
             clear();
+            reportDrawingUnits(this, *doc, filename);
             setting->setIsChangeEntitys(false);
             setCurrentfileName(filename);
             if (hasSuffix(filename, "dxf"))
@@ -379,6 +390,7 @@ void KActionDispatch::importFile(const QString &filename)
         S::warning(QString(), tr("打开文件失败") + QStringLiteral("\n") + filename, S::Ok, S::Ok);
         return;
     }
+    reportDrawingUnits(this, scratch, filename);
     setImportOperate(true);
     document()->setCopyEntities(scratch.entities());
     toPasteEntitysState();

@@ -29,19 +29,41 @@ bool counted(const KEntityHandle &e, bool excludeNoCut)
     return !excludeNoCut || e->isCutEnabled();
 }
 
-// The translated copies of the entities; an entity whose copy no document
-// can hold stays out of both lists (it stays where it is).
-void translatedCopies(const KEntityList &entities, const QPointF &d, KEntityList *from, KEntityList *copies)
+bool movedBy(double before, double after, double d)
+{
+    return std::abs((after - before) - d) <= 1e-6 * std::max(1.0, std::abs(d));
+}
+
+// The translated copies of the entities. False when the copy of some entity
+// cannot be held (it would leave the coordinate range, or the shift is more
+// than an entity takes): then nothing may move, or the drawing would come
+// apart and an undo would move entities that never moved.
+bool translatedCopies(const KEntityList &entities, const QPointF &d, KEntityList *from, KEntityList *copies)
 {
     from->reserve(entities.size());
     copies->reserve(entities.size());
     for (const KEntityHandle &e : entities) {
         KEntityHandle c = e->translated(d.x(), d.y());
-        if (!KDocument::canHold(c))
-            continue;
+        if (!KDocument::canHold(c) || !movedBy(e->minX, c->minX, d.x()) || !movedBy(e->maxX, c->maxX, d.x())
+            || !movedBy(e->minY, c->minY, d.y()) || !movedBy(e->maxY, c->maxY, d.y())) {
+            from->clear();
+            copies->clear();
+            return false;
+        }
         from->append(e);
         copies->append(std::move(c));
     }
+    return true;
+}
+
+// The refusal of an origin that would push the drawing out of range.
+void refuseOrigin(const char *command, const QPointF &p)
+{
+    const QString text = KActionDispatch::tr("程序零点 (%1, %2) 使图形超出坐标范围, 图形未移动")
+                             .arg(p.x(), 0, 'g', 12)
+                             .arg(p.y(), 0, 'g', 12);
+    qWarning().noquote() << QString::fromLatin1(command) + QStringLiteral(": ") + text;
+    emit KDrawingView::instance()->notifyWarning(text, 1);
 }
 
 QPointF machinePosition()
@@ -141,8 +163,12 @@ void KActionDispatch::setRelativeZero(QPointF p)
     const QPointF r = dockingReferencePoint(doc, [this, &c] { updateProgress(c++ * 0.5); }, s->dockedType());
     const QPointF d = p - r;
     KEntityList from, copies;
-    translatedCopies(all, d, &from, &copies);
+    const bool held = finitePoint(d) && translatedCopies(all, d, &from, &copies);
     endProgress();
+    if (!held) {
+        refuseOrigin("setRelativeZero", p);
+        return;
+    }
     push(new KModifyEntityCommand(from, copies, tr("translate")));
     s->setCurrentRelativeZero(p);
     storeOrigin(s->csType(), p);
@@ -170,9 +196,14 @@ void KActionDispatch::setRelativeZeroDocked(QPointF p)
     int c = 0;
     const QPointF r = dockingReferencePoint(doc, [this, &c] { updateProgress(c++ * 0.5); }, s->dockedType());
     const QPointF d = p - r;
-    clear();
     KEntityList from, copies;
-    translatedCopies(w, d, &from, &copies);
+    if (!finitePoint(d) || !translatedCopies(w, d, &from, &copies)) {
+        // Entities, origin, stored origins and the undo history stay.
+        endProgress();
+        refuseOrigin("setRelativeZeroDocked", p);
+        return;
+    }
+    clear();
     doc->replaceEntities(from, copies, true);
     endProgress();
     emit mainView()->notifyUpdate();
@@ -322,9 +353,12 @@ void KActionDispatch::setDoubleInterpCoord(int csType, QString fileName)
     if (!valid || !finitePoint(z))
         return;
     const QPointF r = dockingReferencePoint(doc, nullptr, s->dockedType());
-    clear();
     KEntityList from, copies;
-    translatedCopies(doc->entities(), z - r, &from, &copies);
+    if (!finitePoint(z - r) || !translatedCopies(doc->entities(), z - r, &from, &copies)) {
+        refuseOrigin("setDoubleInterpCoord", z);
+        return;
+    }
+    clear();
     doc->replaceEntities(from, copies, true);
     emit mainView()->notifyUpdate();
 }

@@ -3,18 +3,14 @@
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
-#include "cutting/kcuttingprocess.h"
 #include "device/kiolinks.h"
 #include "device/klaserdevice.h"
 #include "device/ksplitzoneview.h"
 #include "device/kwarningmonitor.h"
 #include "motion/kmotionmanager.h"
-#include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
-
-#include <QThread>
 
 
 void wireMachineIO()
@@ -53,17 +49,4 @@ void wireMachineIO()
         if (!cutter->isRunning() && s->isEnableSplitZoneOutput() && s->isOnlyCutOpenSplitZoneOutput())
             zones->closeAllOutputNumber();
     });
-
-    // What the hook actions read of the job: the cutter's state, the job
-    // thread's stop flag and parameters, the cutter's waits and its stop.
-    KCuttingProcess *job = cutter->cuttingProcess();
-    KPlcJobLink::Link plc;
-    plc.isRunning = [cutter] { return cutter->isRunning(); };
-    plc.onJobThread = [job] { return QThread::currentThread() == job; };
-    plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
-    plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
-    plc.interruptSleep = [cutter](double ms) { cutter->interruptSleep(ms); };
-    plc.waitHeightIdle = [cutter] { cutter->waitCHCToIdle(); };
-    plc.stopJob = [cutter](const QString &) { QMetaObject::invokeMethod(cutter, "stop", Qt::QueuedConnection); };
-    KPlcJobLink::setLink(plc);
 }

@@ -1,6 +1,7 @@
 #include "kcutter.h"
 
 #include "action/kactiondispatch.h"
+#include "action/kjobrunning.h"
 #include "device/kheightcontroller.h"
 #include "device/kwarningmanager.h"
 #include "document/kdocument.h"
@@ -11,6 +12,7 @@
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
 #include "plc/kplcactions.h"
+#include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
@@ -34,11 +36,29 @@ constexpr int kReturnMoveTimeoutMs = 600000;
 constexpr int kDockingTimeoutMs = 30000;
 // Tag points kept per list.
 constexpr int kTagPoints = 20;
+
+// What the hook actions read of the job: the cutter's state and waits, and,
+// once the job thread exists, its stop flag and the parameters it took.
+void installPlcLink(KCutter *cutter, KCuttingProcess *job)
+{
+    KPlcJobLink::Link plc;
+    plc.isRunning = [cutter] { return cutter->isRunning(); };
+    plc.interruptSleep = [cutter](double ms) { cutter->interruptSleep(ms); };
+    plc.waitHeightIdle = [cutter] { cutter->waitCHCToIdle(); };
+    plc.stopJob = [cutter](const QString &) { QMetaObject::invokeMethod(cutter, "stop", Qt::QueuedConnection); };
+    if (job) {
+        plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
+        plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
+    }
+    KPlcJobLink::setLink(plc);
+}
 } // namespace
 
 KCutter::KCutter(QObject *parent)
     : QObject(parent)
 {
+    // The editing side below asks through this whether a job runs.
+    KJobRunning::setProbe([] { return KCutter::instance()->isRunning(); });
     // The record owns the clock, progress and counts; the cutter shows them.
     connect(&m_cutRecord, &KCutTime::softwareRunningTimeChanged, this, &KCutter::softwareRunningTimeChanged);
     connect(&m_cutRecord, &KCutTime::softwareRunningTimeStringChanged, this,
@@ -62,6 +82,7 @@ KCutter::KCutter(QObject *parent)
     // The job thread waits until the operator has closed the message.
     connect(this, &KCutter::notifyOutOfCutPlan, this, &KCutter::showPlanReachedMessage,
             Qt::BlockingQueuedConnection);
+    installPlcLink(this, nullptr);
 }
 
 void KCutter::showPlanReachedMessage()
@@ -144,6 +165,7 @@ KCuttingProcess *KCutter::cuttingProcess()
         // in the error box; the job thread does not wait for it.
         connect(m_process, &KCuttingProcess::notifyErrorPopup, KActionDispatch::instance(),
                 &KActionDispatch::errorPopupInformation, Qt::QueuedConnection);
+        installPlcLink(this, m_process);
     }
     return m_process;
 }

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include "kcuttime.h"
+#include "settings/ksavefile.h"
 
 namespace {
 void takeInt(const QJsonObject &o, const char *key, int &value)
@@ -92,11 +92,12 @@ bool KCutterStore::write(const QString &path) const
     o.insert(QStringLiteral("isOutofCutTimeAutoPause"), isOutofCutTimeAutoPause);
     o.insert(QStringLiteral("outofCutTimeAutoPauseType"), outofCutTimeAutoPauseType);
     o.insert(QStringLiteral("isDoPunch"), isDoPunch);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString error;
+    if (!VxSaveFile::write(path, QJsonDocument(o).toJson(QJsonDocument::Indented), &error)) {
+        qWarning().noquote() << QStringLiteral("切割记录保存失败：") + path + QLatin1Char(' ') + error;
         return false;
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Indented));
-    return file.commit();
+    }
+    return true;
 }
 
 void KCutterStore::applyTo(KCutTime &t) const

@@ -2,6 +2,7 @@
 
 #include "kairdevice.h"
 #include "kmessageservice.h"
+#include "ksavefile.h"
 #include "kusersetting.h"
 
 #include <QDebug>
@@ -316,13 +317,10 @@ bool KAirCorrect::importFile(const QString &path, QString *error)
     return true;
 }
 
-bool KAirCorrect::exportFile(const QString &path) const
+bool KAirCorrect::exportFile(const QString &path, QString *error) const
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QByteArray bytes = QJsonDocument(encode()).toJson(QJsonDocument::Indented);
-    return f.write(bytes) == bytes.size();
+    return VxSaveFile::write(path, bytes, error);
 }
 
 void KAirCorrect::openFile()
@@ -342,7 +340,9 @@ void KAirCorrect::saveFile()
         QFileDialog::getSaveFileName(nullptr, tr("导出气体矫正参数"), QString(), QStringLiteral("Varnex AirCorrect (*.vxac)"));
     if (path.isEmpty())
         return;
-    exportFile(path);
+    QString error;
+    if (!exportFile(path, &error))
+        KMessageService::warning(tr("导出气体矫正参数"), tr("气体矫正参数导出失败：%1 %2").arg(path, error));
 }
 
 // ---------------------------------------------------------------- properties

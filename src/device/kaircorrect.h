@@ -40,7 +40,9 @@ public:
     // The file forms behind openFile and saveFile. importFile refuses (false,
     // table kept) a file that does not open or holds no JSON object.
     bool importFile(const QString &path, QString *error = nullptr);
-    bool exportFile(const QString &path) const;
+    // Writes the record in one step: false (reason in *error) when it could
+    // not be written, and a file already there keeps its old content.
+    bool exportFile(const QString &path, QString *error = nullptr) const;
 
     // The full-scale DA voltage (the settings' maxAirDa unless a test sets one).
     double fullScale() const;

@@ -3,6 +3,7 @@
 #include "kaircorrect.h"
 #include "kdevicejournal.h"
 #include "kmotionmanager.h"
+#include "ksavefile.h"
 #include "kusersetting.h"
 
 #include <QDebug>
@@ -449,19 +450,20 @@ void KAirDevice::loadAirCorrects(const QString &path)
     switchAir(m_currentAirType, false);
 }
 
-void KAirDevice::saveAirCorrects(const QString &path)
+bool KAirDevice::saveAirCorrects(const QString &path)
 {
     QJsonArray corrects;
     for (int k = 0; k < 3; ++k)
         corrects.append(KAirCorrect::instance(k)->encode());
     const QJsonObject obj{{QStringLiteral("corrects"), corrects},
                           {QStringLiteral("currentAirType"), int(m_currentAirType)}};
-    QFile f(path.isEmpty() ? QStringLiteral("AirCorrects.vxacs") : path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning().noquote() << QStringLiteral("气体矫正参数保存失败：") << f.fileName();
-        return;
+    const QString name = path.isEmpty() ? QStringLiteral("AirCorrects.vxacs") : path;
+    QString error;
+    if (!VxSaveFile::write(name, QJsonDocument(obj).toJson(QJsonDocument::Indented), &error)) {
+        qWarning().noquote() << QStringLiteral("气体矫正参数保存失败：") << name << error;
+        return false;
     }
-    f.write(QJsonDocument(obj).toJson(QJsonDocument::Indented));
+    return true;
 }
 
 // ---------------------------------------------------------------- properties

@@ -72,7 +72,9 @@ public:
     // Gas-correction set file of the three tables ("AirCorrects.vxacs" in the
     // working directory unless a path is given).
     void loadAirCorrects(const QString &path = QString());
-    void saveAirCorrects(const QString &path = QString());
+    // False (with a warning in the log) when the file could not be replaced;
+    // the old file then stays as it was.
+    bool saveAirCorrects(const QString &path = QString());
 
     Q_INVOKABLE void setAirPre(bool isAync = true);
     Q_INVOKABLE void airOn(bool isAync = true);

@@ -237,6 +237,7 @@ public:
         qint64 size = -1;
         qint64 modifiedMs = 0;
         bool readOk = false;
+        int units = 0; // the unit code the file declares
         bool operator==(const QuickPreloadIdentity &o) const
         {
             return canonicalPath == o.canonicalPath && size == o.size && modifiedMs == o.modifiedMs;
@@ -269,8 +270,10 @@ public:
     // KImportCancel), and taking its result as the loaded entities and the
     // preload (on the GUI thread). ok is false for a file that was not read
     // whole, a refused drawing and a cancelled read.
-    static KEntityList readDxfQuick(const QString &path, const QPointF &target, bool *ok);
-    void takeQuickPreview(const QString &path, const KEntityList &entities, bool ok);
+    // units receives the drawing unit the file declares (its entities come
+    // scaled to millimetres).
+    static KEntityList readDxfQuick(const QString &path, const QPointF &target, bool *ok, int *units = nullptr);
+    void takeQuickPreview(const QString &path, const KEntityList &entities, bool ok, int units = 0);
 
     // ---- members ----------------------------------------------------------------------------
     QMap<QString, int> layerNames;
@@ -280,6 +283,10 @@ public:
     QList<KUndoCommand *> undoCommands;
     int undoIndex = 0;
     KEntityList loadedEntities;
+    // The drawing unit ($INSUNITS code) the last DXF file read into this
+    // document declared, 0 when it declared none; its entities were scaled
+    // from that unit to millimetres (KDrawingUnits).
+    int drawingUnits = 0;
 
 private:
     KEntityHandle pickPathAt(const QPointF &point, KCutPathPosition &position,

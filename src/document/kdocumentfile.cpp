@@ -80,6 +80,7 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
         if (!importer.readContent(content, reason))
             return false; // the drawing in the document stays
         clear(false);
+        drawingUnits = importer.drawingUnits;
         importer.addToDocument(this, silent);
     } catch (const std::exception &e) {
         *reason = QString::fromLocal8Bit(e.what());

@@ -32,9 +32,9 @@ bool isDxfPath(const QString &path)
     return path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive);
 }
 
-KEntityList readQuick(const QString &path, bool *ok)
+KEntityList readQuick(const QString &path, bool *ok, int *units)
 {
-    return KDocument::readDxfQuick(path, KDocument::quickCentringTarget(), ok);
+    return KDocument::readDxfQuick(path, KDocument::quickCentringTarget(), ok, units);
 }
 
 // Lines and arcs this short have no cut and are dropped on every quick open.
@@ -54,9 +54,11 @@ bool tooShort(const KEntityHandle &entity)
 
 } // namespace
 
-KEntityList KDocument::readDxfQuick(const QString &path, const QPointF &target, bool *ok)
+KEntityList KDocument::readDxfQuick(const QString &path, const QPointF &target, bool *ok, int *units)
 {
     *ok = false;
+    if (units)
+        *units = 0;
     if (!isDxfPath(path))
         return KEntityList();
     try {
@@ -66,18 +68,22 @@ KEntityList KDocument::readDxfQuick(const QString &path, const QPointF &target, 
             return KEntityList(); // a file that was not read whole is refused
         KEntityList entities = reader.toEntities(target);
         *ok = !reader.refused();
+        if (units)
+            *units = store.units;
         return entities;
     } catch (const KImportCancelled &) {
         return KEntityList();
     }
 }
 
-void KDocument::takeQuickPreview(const QString &path, const KEntityList &entities, bool ok)
+void KDocument::takeQuickPreview(const QString &path, const KEntityList &entities, bool ok, int units)
 {
     loadedEntities = entities;
     quickPreloadList = entities;
     quickPreloadIdentity = QuickPreloadIdentity::of(path);
     quickPreloadIdentity.readOk = ok;
+    quickPreloadIdentity.units = units;
+    drawingUnits = units;
     if (ok) {
         if (isLongLived())
             KUserSetting::instance()->setIsChangeEntitys(false);
@@ -133,14 +139,16 @@ bool KDocument::openDxfQuick(const QString &path, bool silent)
     // The file is read aside; the drawing is replaced only by one that was read.
     KEntityList list;
     bool ok = false;
+    int units = 0;
     const QuickPreloadIdentity identity = QuickPreloadIdentity::of(path);
     const bool preloaded =
         !quickPreloadList.isEmpty() && !identity.canonicalPath.isEmpty() && identity == quickPreloadIdentity;
     if (preloaded) {
         list = quickPreloadList;
         ok = quickPreloadIdentity.readOk;
+        units = quickPreloadIdentity.units;
     } else {
-        list = readQuick(path, &ok);
+        list = readQuick(path, &ok, &units);
     }
     dropQuickPreload();
     if (!ok) {
@@ -151,6 +159,7 @@ bool KDocument::openDxfQuick(const QString &path, bool silent)
     if (!silent)
         layerNames.clear();
     clear(false);
+    drawingUnits = units;
     if (!preloaded)
         loadedEntities = list;
     // Numbered 1..n in list order, then added in one step (the index is
@@ -178,6 +187,7 @@ void KDocument::previewDxfQuick(const QString &path, bool silent)
     if (!isDxfPath(path))
         return;
     bool ok = false;
-    const KEntityList list = readQuick(path, &ok);
-    takeQuickPreview(path, list, ok);
+    int units = 0;
+    const KEntityList list = readQuick(path, &ok, &units);
+    takeQuickPreview(path, list, ok, units);
 }

@@ -2,6 +2,7 @@
 
 #include "kdocument.h"
 #include "kdxfgroupscreen.h"
+#include "kdrawingunits.h"
 #include "kdxfimport.h"
 #include "kimportcancel.h"
 
@@ -57,6 +58,11 @@ public:
         if (key == "$ACADVER")
             m_store->version = QString::fromLatin1(value.c_str()).trimmed().left(32);
     }
+    void setVariableInt(const std::string &key, int value, int code) override
+    {
+        if (key == KDrawingUnits::headerVariable && code == 70)
+            m_store->units = value;
+    }
     void addLayer(const DL_LayerData &data) override { m_store->layers.append(decode(data.name)); }
 
     void addBlock(const DL_BlockData &data) override
@@ -74,7 +80,7 @@ public:
     void addPoint(const DL_PointData &d) override
     {
         if (!sane({d.x, d.y}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Point);
         r.p1 = QPointF(d.x, d.y);
         store(r);
@@ -82,7 +88,7 @@ public:
     void addLine(const DL_LineData &d) override
     {
         if (!sane({d.x1, d.y1, d.x2, d.y2}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Line);
         r.p1 = QPointF(d.x1, d.y1);
         r.p2 = QPointF(d.x2, d.y2);
@@ -91,20 +97,20 @@ public:
     void addArc(const DL_ArcData &d) override
     {
         if (!sane({d.cx, d.cy, d.cz, d.radius, d.angle1, d.angle2}) || d.radius <= 0.0)
-            return;
+            return invalid();
         addCircular(d.cx, d.cy, d.cz, d.radius, d.angle1 * kPi / 180.0, d.angle2 * kPi / 180.0, false);
     }
     void addCircle(const DL_CircleData &d) override
     {
         if (!sane({d.cx, d.cy, d.cz, d.radius}) || d.radius <= 0.0)
-            return;
+            return invalid();
         addCircular(d.cx, d.cy, d.cz, d.radius, 0.0, 2.0 * kPi, true);
     }
     void addEllipse(const DL_EllipseData &d) override
     {
         if (!sane({d.cx, d.cy, d.mx, d.my, d.ratio, d.angle1, d.angle2}) || (d.mx == 0.0 && d.my == 0.0)
             || d.ratio <= 0.0)
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Ellipse);
         r.p1 = QPointF(d.cx, d.cy);
         r.p2 = QPointF(d.mx, d.my);
@@ -186,7 +192,7 @@ public:
     void addInsert(const DL_InsertData &d) override
     {
         if (!sane({d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.angle, d.colSp, d.rowSp}))
-            return;
+            return invalid();
         KDwgRecord r = base(KDwgRecord::Insert);
         const KDxfOcs o = ocs(d.ipz);
         r.p1 = o.map(d.ipx, d.ipy);
@@ -257,6 +263,9 @@ private:
         KImportCancel::check();
         m_current->records.push_back(r);
     }
+    // A record dropped for numbers that give no drawing (not finite, out of
+    // range, a radius or ratio of 0 or less): counted for the warning.
+    void invalid() { ++m_store->invalidRecords; }
     void other()
     {
         finishOpen();
@@ -343,14 +352,23 @@ private:
             m_inPoly = false;
             if (!m_polyOcs.keepsCircles())
                 placeOnPlane(m_poly, m_polyOcs);
-            if (!m_polyBroken && !m_poly.vertices.isEmpty())
+            if (m_polyBroken)
+                invalid();
+            else if (!m_poly.vertices.isEmpty())
                 store(m_poly);
             m_poly = KDwgRecord();
         }
         if (m_inSpline) {
             m_inSpline = false;
-            if (!m_polyBroken)
+            const int knots = m_spline.spline.knots.size();
+            if (m_polyBroken) {
+                invalid();
+            } else if (knots > KDwgInteface::maxSplineKnots) {
+                const QString text = QStringLiteral("knots over size ") + QString::number(knots);
+                qWarning().noquote() << text;
+            } else {
                 store(m_spline);
+            }
             m_spline = KDwgRecord();
         }
     }
@@ -496,6 +514,11 @@ bool KDwgInteface::readContent(const QByteArray &content, dx_ifaceData *target)
     // A file cut short is refused: its end is missing from the drawing.
     if (m_error == NoError && !screen.complete())
         m_error = Truncated;
+    // So is a block left open: everything after it would have gone into it.
+    if (m_error == NoError && screen.unclosedBlock) {
+        m_error = BadFormat;
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "块定义没有结束标记（ENDBLK），文件已损坏，未打开");
+    }
     return m_error == NoError;
 }
 
@@ -534,18 +557,22 @@ void KDwgInteface::warnSpline(const QString &error)
     qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "样条曲线无法转换，已跳过：%1").arg(error);
 }
 
-bool KDwgInteface::takeCopies(qint64 count)
+bool KDwgInteface::takeCopies(qint64 count, qint64 *placed, bool topLevel)
 {
-    if (m_copies + count > maxCopies) {
-        if (!m_copiesCapped) {
-            m_copiesCapped = true;
-            qWarning().noquote()
-                << QCoreApplication::translate("KDwgInteface", "块引用的副本数量超过上限 %1，其余副本未导入").arg(maxCopies);
-        }
+    if (m_copiesCapped)
         return false;
-    }
-    m_copies += count;
-    return true;
+    // A nested reference's members reach the drawing inside the copies of
+    // the references around it: what one reference places is at most what
+    // the drawing gets, and the top level places exactly that.
+    *placed += count;
+    if (topLevel)
+        m_copies += count;
+    if (*placed <= maxCopies && m_copies <= maxCopies)
+        return true;
+    m_copiesCapped = true;
+    qWarning().noquote()
+        << QCoreApplication::translate("KDwgInteface", "块引用的副本数量超过上限 %1，图纸未打开").arg(maxCopies);
+    return false;
 }
 
 const dx_ifaceBlock *KDwgInteface::findBlock(const QString &name) const
@@ -569,6 +596,7 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     m_splineWorkWarned = false;
     m_splineWarnings.clear();
     m_expanding.clear();
+    m_invalidConverted.clear();
     KEntityList out;
     if (!store)
         return out;
@@ -580,10 +608,31 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
     if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
         offset = QPointF();
     qint64 edges = 0;
+    const double factor = KDrawingUnits::millimetresPerUnit(store->units);
+    QPointF scaledOffset = target - box.center() * factor;
+    if (!std::isfinite(scaledOffset.x()) || !std::isfinite(scaledOffset.y()))
+        scaledOffset = QPointF();
+    int outside = 0;
     for (const KDwgRecord &record : store->model.records) {
         if (record.paperSpace || !spendWork())
             continue;
-        const KEntityHandle entity = convertEntity(record, offset.x(), offset.y());
+        KEntityHandle entity;
+        if (factor == 1.0) {
+            entity = convertEntity(record, offset.x(), offset.y());
+        } else {
+            // Scaled where the file has it, then centred: small units keep
+            // their precision.
+            entity = convertEntity(record, 0.0, 0.0);
+            if (!entity)
+                continue;
+            entity = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
+            if (entity)
+                entity = entity->translated(scaledOffset.x(), scaledOffset.y());
+            if (!entity || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {
+                ++outside;
+                continue;
+            }
+        }
         if (!entity)
             continue;
         edges += outlineCost(entity);
@@ -594,8 +643,13 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
         }
         out.append(entity);
     }
-    if (m_workExceeded)
+    if (outside > 0)
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "%1 个图元换算为毫米后超出坐标范围，未导入")
+                                    .arg(outside);
+    if (refused())
         out.clear(); // the drawing is refused as a whole
+    if (const int invalid = invalidRecords())
+        qWarning().noquote() << QCoreApplication::translate("KDwgInteface", "%1 个图元的数值无效，未导入").arg(invalid);
     return out;
 }
 
@@ -678,8 +732,14 @@ KEntityHandle KDwgInteface::convertOne(const KDwgRecord &record, double dx, doub
     default:
         return KEntityHandle();
     }
-    if (!entity || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY}))
+    if (!entity)
         return KEntityHandle();
+    if (entity->hasRefusedGeometry() || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {
+        // Numbers that give no outline (a bulge of 1e11 on a short chord): a
+        // block's record counts once, however often the block is placed.
+        m_invalidConverted.insert(&record);
+        return KEntityHandle();
+    }
     if (inBlock)
         layer = colourLayer(record);
     entity->setLayer(layer, true);
@@ -715,6 +775,7 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
     // The grid runs along the reference's own axes, turned with it.
     const double c = std::cos(record.angle), s = std::sin(record.angle);
     KEntityList members;
+    qint64 placed = 0; // basic entities this reference places
     for (const KDwgRecord &childRecord : block->records) {
         if (m_copiesCapped || !spendWork())
             break;
@@ -724,11 +785,8 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
         if (topLevel)
             child->setLayer(1, true);
         // Each transform builds the child anew: what it builds counts as
-        // work and as copies, like the copies placed.
+        // work; only the copies placed count as copies.
         const qint64 basics = basicCount(child);
-        const int transforms = 2 + (record.scaleX != 1.0 || record.scaleY != 1.0 ? 1 : 0) + (record.angle != 0.0 ? 1 : 0);
-        if (!takeCopies(transforms * basics))
-            break;
         child = child->translated(-block->basePoint.x(), -block->basePoint.y());
         if (record.scaleX != 1.0 || record.scaleY != 1.0) {
             child = child->scaled(QPointF(0, 0), record.scaleX, record.scaleY);
@@ -742,19 +800,20 @@ KEntityHandle KDwgInteface::expandInsert(const KDwgRecord &record, double dx, do
             break;
         const qint64 cost = outlineCost(child);
         if (!grid) {
-            if (spendWork(cost) && takeCopies(basics))
+            // The child built by the moves above is the copy: no further work.
+            if (takeCopies(basics, &placed, topLevel))
                 members.append(child);
             continue;
         }
         // Rows outside, columns inside; each copy costs the edges it holds.
         for (int i = 0; i < record.rows && !m_copiesCapped && !m_workExceeded; ++i)
-            for (int j = 0; j < record.columns && spendWork(cost) && takeCopies(basics); ++j) {
+            for (int j = 0; j < record.columns && spendWork(cost) && takeCopies(basics, &placed, topLevel); ++j) {
                 const double gx = j * record.columnSpacing, gy = i * record.rowSpacing;
                 members.append(child->translated(gx * c - gy * s, gx * s + gy * c));
             }
     }
     m_expanding.removeLast();
-    if (members.isEmpty() || m_workExceeded)
+    if (members.isEmpty() || m_workExceeded || m_copiesCapped)
         return KEntityHandle();
     const KEntityHandle group = makeEntity<KEntityGroup>(members, KEntityList());
     return sane({group->minX, group->minY, group->maxX, group->maxY}) ? group : KEntityHandle();

@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -77,6 +78,8 @@ struct dx_ifaceData
     std::vector<std::unique_ptr<dx_ifaceBlock>> blocks; // block definitions, file order
     dx_ifaceBlock model;                               // the drawing itself
     int otherRecords = 0;                              // records of kinds the conversion skips
+    int units = 0;                                     // $INSUNITS of the header (0: none declared)
+    int invalidRecords = 0;                            // records dropped for their numbers while read
 };
 
 class KDwgInteface
@@ -84,9 +87,8 @@ class KDwgInteface
 public:
     // Caps for untrusted files.
     static constexpr int maxBlockDepth = 32;
-    // Basic entities that block references may build, the copies placed and
-    // the transformed members on the way (a group counts its members); each
-    // costs about a kilobyte once built.
+    // Basic entities that block references may place in the drawing (a
+    // group counts its members); each costs about a kilobyte once built.
     static constexpr qint64 maxCopies = 250000;
     static constexpr int maxSplineKnots = 100000;
     static constexpr double maxCoordinate = 1e12;
@@ -119,12 +121,17 @@ public:
     int lastError() const { return m_error; }
 
     // The whole conversion: the model block's records moved so that the centre
-    // of their box lands on target, block references expanded. A drawing
-    // whose references need more than workCap steps gives nothing, with a
-    // warning, and refused() tells so. Copies past maxCopies basic entities
-    // (a copied group counts its members) are left out with a warning.
+    // of their box lands on target, block references expanded, scaled about
+    // the target from the declared drawing unit to millimetres (an entity
+    // that then lies beyond maxCoordinate is left out with a warning). A drawing
+    // whose references need more than workCap steps, or place more than
+    // maxCopies basic entities (a copied group counts its members), gives
+    // nothing, with a warning, and refused() tells so.
     KEntityList toEntities(const QPointF &target);
-    bool refused() const { return m_workExceeded; }
+    bool refused() const { return m_workExceeded || m_copiesCapped; }
+    // Records dropped for numbers that give no drawing, while read and in the
+    // last conversion; toEntities warns "N 个图元的数值无效，未导入".
+    int invalidRecords() const { return (store ? store->invalidRecords : 0) + m_invalidConverted.size(); }
     qint64 workCap = maxExpansionWork;
     // One model record moved by (dx, dy); null when it yields nothing. A block
     // reference gives one group holding every copy of its grid, its members
@@ -162,10 +169,13 @@ private:
     bool spendSplineWork(const KSplineRecord &spline);
     // A spline refused with a reason, told once per reason.
     void warnSpline(const QString &error);
-    // Counts copies of basic entities; false (with one warning) past maxCopies.
-    bool takeCopies(qint64 count);
+    // Counts the basic entities a reference places (placed, its own count;
+    // the top level's also make the drawing's total); false (with one
+    // warning) once either passes maxCopies: the drawing is then refused.
+    bool takeCopies(qint64 count, qint64 *placed, bool topLevel);
 
     QStringList m_expanding; // blocks being expanded or measured (cycle guard)
+    QSet<const KDwgRecord *> m_invalidConverted;
     qint64 m_copies = 0;
     bool m_copiesCapped = false;
     qint64 m_work = 0;

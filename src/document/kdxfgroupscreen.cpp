@@ -182,6 +182,9 @@ bool KDxfScreenedStream::nextChunk()
             break;
         }
         at = lineAt(valueAt, &valueLine);
+        if (valueLine.length > KDxfGroupScreen::maxLineLength && (code == 1 || code == 3)
+            && (m_kind == "TEXT" || m_kind == "MTEXT"))
+            ++m_result.cutTexts;
         if (code == 0) {
             closeEntity();
             m_kind = trimmed(valueLine);
@@ -191,9 +194,17 @@ bool KDxfScreenedStream::nextChunk()
                 m_inSection = true;
             } else if (m_kind == "ENDSEC") {
                 m_inSection = false;
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
+                m_inBlock = false;
+            } else if (m_kind == "BLOCK") {
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
+                m_inBlock = true;
+            } else if (m_kind == "ENDBLK") {
+                m_inBlock = false;
             } else if (m_kind == "EOF" && !m_result.hasEof) {
                 m_result.hasEof = true;
                 m_result.sectionOpenAtEof = m_inSection;
+                m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
             } else if (isEntityKind(m_kind))
                 m_result.hasEntity = true;
         } else {

@@ -22,6 +22,14 @@ struct KDxfGroupScreen
     bool hasEntity = false;  // a "0 / <entity kind>" pair of a kind dxflib reads
     bool hasEof = false;     // a "0 / EOF" pair ends the stream
     bool sectionOpenAtEof = false; // a SECTION was still open at that pair
+    // A BLOCK not closed by ENDBLK before the next BLOCK, the end of its
+    // section or the end of the stream (a BLOCK met among the entities of
+    // the drawing is one too): the reader would file everything after it
+    // under that block.
+    bool unclosedBlock = false;
+    // Text values (TEXT and MTEXT groups 1 and 3) longer than maxLineLength,
+    // handed to the reader cut to that length.
+    int cutTexts = 0;
     bool changed = false;    // content differs from the input
     std::string content;     // the screened stream when changed
 
@@ -59,5 +67,6 @@ private:
     KDxfGroupScreen m_result; // its content stays empty
     std::string m_kind;       // the entity kind the next run continues
     bool m_inSection = false;
+    bool m_inBlock = false;
     std::string m_chunk;      // a run that was changed
 };

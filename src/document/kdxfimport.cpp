@@ -1,6 +1,7 @@
 #include "kdxfimport.h"
 
 #include "kdocument.h"
+#include "kdrawingunits.h"
 #include "kjobfile.h"
 #include "kdxfgroupscreen.h"
 #include "kimportcancel.h"
@@ -236,8 +237,19 @@ bool KDxfImport::readContent(const QByteArray &content, QString *error)
             *error = screen.hasEof ? QStringLiteral("the file ends inside a section")
                                    : QStringLiteral("the file ends before its end-of-file mark");
     }
+    if (ok && screen.unclosedBlock) {
+        // Everything after the open block would have gone into it.
+        ok = false;
+        warnOnce(QStringLiteral("unclosed block"), tr("块定义没有结束标记（ENDBLK），文件已损坏，未打开"));
+        if (error)
+            *error = QStringLiteral("a block is not closed by ENDBLK");
+    }
     if (m_droppedBroken > 0)
         warnOnce(QStringLiteral("broken"), tr("%1 个图元的数值无效，未导入").arg(m_droppedBroken));
+    if (screen.cutTexts > 0)
+        warnOnce(QStringLiteral("cut texts"), tr("%1 个文字超过 %2 个字符，只导入了前 %2 个字符")
+                                                  .arg(screen.cutTexts)
+                                                  .arg(KDxfGroupScreen::maxLineLength));
     if (ok) {
         expandAll();
         if (m_workExceeded) {
@@ -625,9 +637,9 @@ KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) cons
 
 void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
 {
-    // Placing an entity builds it anew at every step, which costs far more
-    // than visiting a member.
-    if (!spendWork(placementWork) || !countEntity())
+    // The visit of the member is paid already; the entity cap bounds what
+    // is built.
+    if (!countEntity())
         return;
     // Each step builds the entity anew, at the cost of what it builds (a
     // scaled arc may come out as an ellipse of many edges).
@@ -717,8 +729,36 @@ void KDxfImport::expandAll()
         expandItems(it.value(), steps, &list, QPointF());
         m_layerResult.insert(it.key(), list);
     }
-    if (m_workExceeded)
+    if (m_workExceeded) {
         m_layerResult.clear(); // the drawing is refused as a whole
+        return;
+    }
+    // A drawing in inches, metres ... comes in millimetres.
+    const double factor = KDrawingUnits::millimetresPerUnit(drawingUnits);
+    if (factor == 1.0)
+        return;
+    int outside = 0;
+    for (auto it = m_layerResult.begin(); it != m_layerResult.end(); ++it) {
+        KEntityList scaled;
+        scaled.reserve(it.value().size());
+        for (const KEntityHandle &entity : qAsConst(it.value())) {
+            const KEntityHandle e = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
+            if (e)
+                scaled.append(e);
+            else
+                ++outside;
+        }
+        it.value() = scaled;
+    }
+    if (outside > 0)
+        warnOnce(QStringLiteral("units"),
+                 tr("%1 个图元换算为毫米后超出坐标范围，未导入").arg(outside));
+}
+
+void KDxfImport::setVariableInt(const std::string &key, int value, int code)
+{
+    if (key == KDrawingUnits::headerVariable && code == 70)
+        drawingUnits = value;
 }
 
 int KDxfImport::collectedCount()

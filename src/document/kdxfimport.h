@@ -93,12 +93,13 @@ public:
     // Coordinates, radii and spacings beyond this magnitude drop their entity.
     static constexpr double maxCoordinate = 1e12;
     // Steps of the walk through block references (every block member and
-    // array cell visited, every placement of an entity): a drawing whose
-    // references need more is refused, whatever they import in the end.
+    // array cell visited, every edge built where a reference places an
+    // entity): a drawing whose references need more is refused, whatever
+    // they import in the end.
     static constexpr qint64 maxExpansionWork = 2000000;
-    // Work of one placement step of an entity (a visit is 1): the walk
-    // places at most maxExpansionWork / placementWork entities.
-    static constexpr qint64 placementWork = 2;
+    // Work of one edge built by one placement step (a visit is 1): a line
+    // three references deep costs its visit and three steps.
+    static constexpr qint64 placementWork = 1;
 
     // The entity cap of this import (maxEntities unless lowered).
     qint64 entityCap = maxEntities;
@@ -122,8 +123,9 @@ public:
     // Reads a whole DXF file given as bytes and expands its block
     // references. False (with the reason in *error) when dxflib failed or
     // threw, the content holds no DXF section or entity, the file ends
-    // before its last section is closed or before "0 / EOF", or the
-    // references need more work than workCap. What was collected before a
+    // before its last section is closed or before "0 / EOF", a BLOCK is
+    // not closed by ENDBLK (before the next BLOCK or the end of its section),
+    // or the references need more work than workCap. What was collected before a
     // failure stays collected.
     bool readContent(const QByteArray &content, QString *error = nullptr);
 
@@ -163,6 +165,8 @@ public:
     void endEntity() override;
     void endSequence() override;
     void endSection() override;
+    // Header variables: the drawing unit ($INSUNITS).
+    void setVariableInt(const std::string &key, int value, int code) override;
 
     // ---- collected state (read by tests) --------------------------------
     std::string currentBlock;
@@ -178,6 +182,9 @@ public:
     QByteArray mtextBuffer;
     QMap<QString, DL_StyleData> textStyles;
     std::string codecName = "utf8";
+    // The unit code the header declares (0 when none); the collected
+    // entities are scaled from it to millimetres when references are expanded.
+    int drawingUnits = 0;
 
 private:
     struct Reference

@@ -29,10 +29,14 @@ QJsonArray numbers(const QList<double> &values)
     return out;
 }
 
-// The numbers of "d" for the geometric kinds. Positions past the end and
-// values of other JSON types read as 0. A number that is not finite makes the
-// whole record unusable, and so does a null: that is what a NaN or infinite
-// number of the file becomes on its way to JSON.
+// Geometric records dropped because their numbers are missing, short or not
+// finite, since the last takeInvalidEntityRecords().
+int invalidRecords = 0;
+
+// The numbers of "d" for the geometric kinds. A value that is not a finite
+// number makes the whole record unusable: a null is what a NaN or infinite
+// number of the file becomes on its way to JSON, and a text or a flag in
+// place of a number is no coordinate.
 struct Numbers
 {
     QVector<double> values;
@@ -43,7 +47,7 @@ struct Numbers
         values.reserve(array.size());
         for (const QJsonValue &v : array) {
             const double d = v.toDouble();
-            if (!std::isfinite(d) || v.isNull())
+            if (!v.isDouble() || !std::isfinite(d))
                 finite = false;
             values.append(std::isfinite(d) ? d : 0.0);
         }
@@ -51,6 +55,31 @@ struct Numbers
     double at(int i) const { return i < values.size() ? values[i] : 0.0; }
     int size() const { return values.size(); }
 };
+
+// Whether d holds every number its kind reads: a record cut short would give
+// a part made up of zeros (a line to the origin, a circle of radius 0).
+bool complete(int kind, const Numbers &d)
+{
+    switch (kind) {
+    case POINT: return d.size() >= 2;
+    case LINE: return d.size() >= 4;
+    case ARC:
+    case CIRCLE: return d.size() >= 5;
+    case ELLIPSE: return d.size() >= 7;
+    case POLYLINE: return d.size() >= 3 && d.size() % 3 == 0;
+    case SPLINE:
+        for (int p = 0; p < d.size(); p += 3) {
+            const int type = int(d.at(p));
+            const int last = type == QPainterPath::CurveToElement ? p + 8 : p + 2;
+            if (last >= d.size())
+                return false;
+            if (type == QPainterPath::CurveToElement)
+                p += 6;
+        }
+        return true;
+    default: return true;
+    }
+}
 
 KEntityHandle polylineFrom(const Numbers &d)
 {
@@ -388,8 +417,8 @@ KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder
     case CIRCLE:
     case ELLIPSE: {
         const Numbers d(data);
-        if (!d.finite) {
-            qWarning("entity record of kind %d with a value that is not a finite number skipped", kind);
+        if (!d.finite || !complete(kind, d)) {
+            ++invalidRecords; // the reader says how many were dropped
             return KEntityHandle();
         }
         switch (kind) {
@@ -441,6 +470,13 @@ KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder
     if (entity)
         entity->fromJson(record);
     return entity;
+}
+
+int takeInvalidEntityRecords()
+{
+    const int n = invalidRecords;
+    invalidRecords = 0;
+    return n;
 }
 
 QString jobImagePath(const QString &stored, const QString &jobFolder)

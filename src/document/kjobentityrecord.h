@@ -14,7 +14,13 @@ QJsonObject entityToJson(const KEntityHandle &entity);
 // the record yields none (an unknown or unbuilt kind, no spline element, or
 // geometry that is not finite). An image's picture path is resolved with
 // jobImagePath from jobFolder.
+// A geometric record (point, line, polyline, spline, arc, circle, ellipse)
+// whose numbers are missing, cut short, not numbers or not finite yields
+// none, and is counted.
 KEntityHandle entityFromJson(const QJsonObject &record, const QString &jobFolder = QString());
+// The number of geometric records refused for their numbers since the last
+// call (group and hatch parts included); the count starts again at 0.
+int takeInvalidEntityRecords();
 
 // The picture file an image record names, for a job read from jobFolder: a
 // relative path is taken from the job's folder; the result must be an

@@ -10,6 +10,7 @@
 #include "settings/ksavefile.h"
 
 #include <QCborMap>
+#include <QCoreApplication>
 #include <QCborStreamReader>
 #include <QCborValue>
 #include <QFile>
@@ -145,6 +146,7 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
         if (!silent)
             reportProgressStart(records.size());
         loaded.reserve(records.size());
+        takeInvalidEntityRecords();
         int index = 0;
         for (const QJsonValue &record : records) {
             if (KImportCancel::requested())
@@ -162,6 +164,8 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
         }
         if (!silent)
             reportProgressEnd();
+        if (const int invalid = takeInvalidEntityRecords())
+            qWarning().noquote() << QCoreApplication::translate("KDocument", "%1 个图元的数值无效，未导入").arg(invalid);
     }
 
     clear(false);

@@ -1,11 +1,13 @@
 #include "kpathsmoother.h"
 
+#include "kspeedprofile.h"
 #include "kspline.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 
@@ -81,6 +83,60 @@ std::vector<QPointF> simplify(const std::vector<QPointF> &pts, double eps)
     return out;
 }
 
+// First index of the lowest value in a range [lo, hi) of a list, by a
+// table of the minima of all ranges of a power-of-two length (short lists are
+// walked).
+class SlowestKnots
+{
+public:
+    explicit SlowestKnots(const std::vector<double> &v)
+        : m_v(v)
+    {
+        const size_t n = v.size();
+        if (n < 256 || n > (size_t(1) << 24))
+            return;
+        m_table.emplace_back(n);
+        for (size_t i = 0; i < n; ++i)
+            m_table[0][i] = uint32_t(i);
+        for (size_t len = 2; len <= n; len *= 2) {
+            const std::vector<uint32_t> &prev = m_table.back();
+            std::vector<uint32_t> next(n - len + 1);
+            for (size_t i = 0; i + len <= n; ++i)
+                next[i] = better(prev[i], prev[i + len / 2]);
+            m_table.push_back(std::move(next));
+        }
+    }
+
+    size_t first(size_t lo, size_t hi) const
+    {
+        if (m_table.empty()) {
+            size_t best = lo;
+            for (size_t k = lo + 1; k < hi; ++k)
+                if (m_v[k] < m_v[best])
+                    best = k;
+            return best;
+        }
+        size_t level = 0;
+        while ((size_t(2) << level) <= hi - lo)
+            ++level;
+        return better(m_table[level][lo], m_table[level][hi - (size_t(1) << level)]);
+    }
+
+private:
+    uint32_t better(uint32_t a, uint32_t b) const
+    {
+        // The lower value; of equal ones the earlier knot.
+        if (m_v[b] < m_v[a])
+            return b;
+        if (m_v[a] < m_v[b])
+            return a;
+        return std::min(a, b);
+    }
+
+    const std::vector<double> &m_v;
+    std::vector<std::vector<uint32_t>> m_table;
+};
+
 struct SpeedBreakpoint
 {
     double speed = 0.0;
@@ -141,6 +197,43 @@ struct Planner
                                                            bps[j].peakLimit, bps[j].acceleration, bps[j].decJerk, T));
         bps.front().speed = 0.0;
         bps.back().speed = 0.0;
+        makePlannable();
+    }
+
+    // The passes above bound each speed by what its neighbour allows on one
+    // side only; an interval whose end speed still cannot be reached from
+    // its start (or its start not brought down to its end) is refused by
+    // the segment planner. Its faster inner end comes down until every
+    // interval plans; as a last resort every inner breakpoint is at rest,
+    // which any interval can plan.
+    void makePlannable()
+    {
+        const size_t n = bps.size();
+        for (int round = 0; round < 60; ++round) {
+            bool refused = false;
+            for (size_t j = 1; j < n; ++j) {
+                if (!segmentOf(bps, j, T).unreachable)
+                    continue;
+                refused = true;
+                SpeedBreakpoint &a = bps[j - 1], &b = bps[j];
+                const bool lowerEnd = j + 1 < n && (b.speed >= a.speed || j == 1);
+                double &v = lowerEnd ? b.speed : a.speed;
+                v = v > 1e-3 ? v * 0.7 : 0.0;
+            }
+            if (!refused)
+                return;
+            for (size_t j = 1; j + 1 < n; ++j)
+                bps[j].speed = std::min(bps[j].speed,
+                                        peakSpeedForLength(bps[j - 1].speed, bps[j].position - bps[j - 1].position,
+                                                           bps[j].peakLimit, bps[j].acceleration, bps[j].accJerk, T));
+            for (size_t j = n - 1; j >= 2; --j)
+                bps[j - 1].speed = std::min(bps[j - 1].speed,
+                                            peakSpeedForLength(bps[j].speed, bps[j].position - bps[j - 1].position,
+                                                               bps[j].peakLimit, bps[j].acceleration, bps[j].decJerk,
+                                                               T));
+        }
+        for (size_t j = 1; j + 1 < n; ++j)
+            bps[j].speed = 0.0;
     }
 
     // Returns true when something changed; j is the interval (breakpoints
@@ -227,6 +320,10 @@ struct Planner
             const SpeedSegment seg = segmentOf(bps, j, T);
             for (double st : seg.steps)
                 pos.push_back(pos.back() + st);
+            // The steps add up to the interval up to rounding; its last
+            // sample sits on its end, so that no rounding steps back.
+            if (!seg.steps.empty())
+                pos.back() = bps[j].position;
             bps[j].endSample = int(pos.size());
         }
         return pos;
@@ -504,44 +601,17 @@ std::vector<double> limitJerk(std::vector<QPointF> &P, const KPathSmoother &sm, 
 
 namespace {
 
-// Shape of an S-shaped speed change of `gain` (per period) under the largest
-// change of the step per period `c` and the largest change of that per period
-// `b`: k periods of rising increment, m periods at the increment level, k of
-// falling increment. The increment grows by level / k a period, so the level
-// never passes c and its change never passes b; the whole-period counts are
-// rounded up and the level lowered to match, so that the ramp ends exactly on
-// the gain without stretching the jerk or acceleration it was given.
-struct RampShape
+speedprofile::Segment profileOf(const SpeedSegment &seg, double length)
 {
-    long k = 0;
-    long m = 0;
-    double level = 0.0;
-};
-
-RampShape rampShape(double gain, double c, double b)
-{
-    RampShape r;
-    if (!(gain > 0.0) || !(b > 0.0) || !(c > 0.0))
-        return r;
-    const double kc = std::ceil(c / b - 1e-9);
-    if (!(kc < 1e7))
-        return r;
-    if (kc * c >= gain) {
-        // Triangular: the increment never reaches c.
-        const double k = std::max(std::ceil(std::sqrt(gain / b) - 1e-9), std::ceil(gain / c - 1e-9));
-        if (!(k < 1e7))
-            return r;
-        r.k = std::max(1L, long(k));
-        r.level = gain / double(r.k);
-        return r;
-    }
-    const double m = std::ceil((gain - kc * c) / c - 1e-9);
-    if (!(m < 1e8))
-        return r;
-    r.k = long(kc);
-    r.m = long(m);
-    r.level = gain / double(r.k + r.m);
-    return r;
+    speedprofile::Segment p;
+    p.length = length;
+    p.startSpeed = seg.startStep;
+    p.endSpeed = seg.endStep;
+    p.peak = seg.peakStep;
+    p.accel = seg.maxIncrement;
+    p.jerkUp = seg.accJerkStep;
+    p.jerkDown = seg.decJerkStep;
+    return p;
 }
 
 } // namespace
@@ -549,165 +619,40 @@ RampShape rampShape(double gain, double c, double b)
 std::vector<double> SpeedSegment::rampSteps(double from, double b) const
 {
     std::vector<double> out;
-    const double gain = peakStep - from;
-    const RampShape r = rampShape(gain, maxIncrement, b);
-    if (r.k == 0)
+    if (!(peakStep - from > 0.0))
         return out;
-    const double s = r.level / double(r.k);
-    out.reserve(size_t(2 * r.k + r.m));
-    double inc = 0.0, cum = 0.0;
-    for (long i = 0; i < r.k; ++i) {
-        inc += s;
-        cum += inc;
-        out.push_back(cum);
-    }
-    for (long i = 0; i < r.m; ++i) {
-        cum += r.level;
-        out.push_back(cum);
-    }
-    for (long i = 0; i < r.k; ++i) {
-        inc -= s;
-        cum += inc;
-        out.push_back(cum);
-    }
-    // The sums above add up to the gain up to rounding; the last step is
-    // the peak exactly.
-    for (double &e : out)
-        e = std::min(e + from, peakStep);
-    out.back() = peakStep;
+    const speedprofile::RampShape r = speedprofile::minimalRamp(peakStep - from, maxIncrement, b);
+    if (r.valid)
+        speedprofile::appendRamp(out, r, from, peakStep);
     return out;
 }
 
 double SpeedSegment::rampLength(double from, double b) const
 {
-    // The sum of rampSteps(from, b), step by step as they are made, without
-    // keeping them (the peak search asks for it hundreds of times).
-    const double gain = peakStep - from;
-    const RampShape r = rampShape(gain, maxIncrement, b);
-    if (r.k == 0)
+    if (!(peakStep - from > 0.0))
         return 0.0;
-    const double s = r.level / double(r.k);
-    const long count = 2 * r.k + r.m;
-    double inc = 0.0, cum = 0.0, sum = 0.0;
-    long made = 0;
-    auto add = [&](double e) {
-        ++made;
-        sum += made == count ? peakStep : std::min(e + from, peakStep);
-    };
-    for (long i = 0; i < r.k; ++i) {
-        inc += s;
-        cum += inc;
-        add(cum);
-    }
-    for (long i = 0; i < r.m; ++i) {
-        cum += r.level;
-        add(cum);
-    }
-    for (long i = 0; i < r.k; ++i) {
-        inc -= s;
-        cum += inc;
-        add(cum);
-    }
-    return sum;
+    return speedprofile::minimalRampLength(from, peakStep, maxIncrement, b);
 }
 
 void SpeedSegment::fitPeakSpeed(double L)
 {
-    double A = rampLength(startStep, accJerkStep), D = rampLength(endStep, decJerkStep);
-    if (L > A + D + 2.0 * peakStep)
-        return;
-    double upper = peakStep, lower = std::max(startStep, endStep);
-    for (int it = 0; it < 200; ++it) {
-        const double mid = peakStep;
-        A = rampLength(startStep, accJerkStep);
-        D = rampLength(endStep, decJerkStep);
-        if (L < A + D + 2.0 * mid)
-            upper = mid;
-        else
-            lower = mid;
-        peakStep = (upper + lower) / 2.0;
-        if (upper - lower < 1e-8)
-            break;
-    }
+    const speedprofile::Segment p = profileOf(*this, L);
+    if (peakStep > std::max(startStep, endStep))
+        peakStep = speedprofile::fitCruise(p);
 }
 
 void SpeedSegment::plan(double L)
 {
-    if (!(L > 0.0) || !(accJerkStep > 0.0) || !(decJerkStep > 0.0) || !(peakStep > 0.0) || !(maxIncrement > 0.0))
-        return;
-    fitPeakSpeed(L);
-    if (std::max(accJerkStep, decJerkStep) > peakStep || !(peakStep > 0.0))
-        return;
-    const std::vector<double> up = rampSteps(startStep, accJerkStep);
-    std::vector<double> down = rampSteps(endStep, decJerkStep);
-    std::reverse(down.begin(), down.end());
-    double rest = L;
-    for (double e : up)
-        rest -= e;
-    for (double e : down)
-        rest -= e;
-    const double cr = rest > 0.0 ? std::floor(rest / peakStep) : 0.0;
-    if (!(cr < kMaxSamples))
-        return;
-    const long cruise = long(cr);
-    const double N = double(up.size()) + double(cruise) + double(down.size());
-    if (N < 1.0)
-        return;
-    const double q = N / 4.0;
-    const double h = (rest - double(cruise) * peakStep) * 0.5 / (q * q * q);
-    long i = 0;
-    double slope = 0.0, value = 0.0;
-    auto hump = [&]() {
-        if (double(i) >= 4.0 * q)
-            return 0.0;
-        const double di = double(i);
-        if (di < q)
-            slope += h;
-        else if (di < 3.0 * q)
-            slope -= h;
-        else
-            slope += h;
-        value += slope;
-        ++i;
-        return value;
-    };
-    steps.reserve(size_t(N));
-    for (double e : up)
-        steps.push_back(e + hump());
-    for (long c = 0; c < cruise; ++c)
-        steps.push_back(peakStep + hump());
-    for (double e : down)
-        steps.push_back(e + hump());
-    double sum = 0.0;
-    for (double e : steps)
-        sum += e;
-    const double corr = (L - sum) / double(steps.size());
-    for (double &e : steps)
-        e += corr;
+    unreachable = !speedprofile::plan(profileOf(*this, L), steps);
 }
 
 double peakSpeedForLength(double v0, double L, double vPeak, double a, double Jf, double T)
 {
     if (!(L > 0.0))
         return v0;
-    // The same ramp the segment plans, with its two periods at the peak
-    // reserved, so that a speed found here is one the segment can reach.
-    SpeedSegment seg;
-    seg.maxIncrement = a * T * T;
-    const double jerk = Jf * 1e4 * T * T * T;
-    const double g = v0 * T;
-    double upper = vPeak * T, lower = g;
-    if (!(upper > lower))
-        return v0;
-    for (int it = 0; it < 200 && upper - lower >= 1e-6 * T; ++it) {
-        const double mid = (upper + lower) / 2.0;
-        seg.peakStep = mid;
-        if (seg.rampLength(g, jerk) + 2.0 * mid <= L)
-            lower = mid;
-        else
-            upper = mid;
-    }
-    return lower / T;
+    if (!(vPeak > v0))
+        return std::min(v0, vPeak);
+    return speedprofile::reachableSpeed(v0 * T, L, vPeak * T, a * T * T, Jf * 1e4 * T * T * T) / T;
 }
 
 KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
@@ -769,19 +714,24 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
             bps.push_back(make(vlim[k], s[k]));
     }
     bps.push_back(make(0.0, s.back()));
+    // Walking a window in order and moving to every lower limit ends on the
+    // first knot of the window's lowest limit: with many knots the lowest
+    // limit of a range is looked up in a table of range minima instead.
+    const SlowestKnots slowest(vlim);
     for (int pass = 0; pass < 30; ++pass) {
         for (SpeedBreakpoint &b : bps) {
             const double v = b.speed, p = b.position;
             const double w = v * v / amax + 0.1;
-            for (size_t k = 0; k < K; ++k) {
-                if (s[k] < p - w)
-                    continue;
-                if (s[k] > p + w)
-                    break;
-                if (vlim[k] < b.speed) {
-                    b.position = s[k];
-                    b.speed = vlim[k];
-                }
+            // The knots are sorted: the window runs from the first knot not
+            // before p - w to the last one not after p + w.
+            const size_t lo = size_t(std::lower_bound(s.begin(), s.end(), p - w) - s.begin());
+            const size_t hi = size_t(std::upper_bound(s.begin(), s.end(), p + w) - s.begin());
+            if (lo >= hi)
+                continue;
+            const size_t k = slowest.first(lo, hi);
+            if (vlim[k] < b.speed) {
+                b.position = s[k];
+                b.speed = vlim[k];
             }
         }
         std::stable_sort(bps.begin(), bps.end(),
@@ -824,6 +774,7 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
     X.setPoints(s, x, spline::Linear);
     Y.setPoints(s, y, spline::Linear);
     Planner pl{*this, X, Y, bps, T};
+    pl.speedPasses();
     pl.refineByInterval();
     pl.refineWholePath();
     const std::vector<double> pos = pl.wholePositions();
@@ -978,6 +929,10 @@ std::vector<KPolyline> KPathSmoother::solveOnce(const std::vector<KPolyline> &li
     if (P.empty())
         return {};
     filterSamples(P, *this);
+    // The motion ends at rest on the path's end; the filter's sums leave the
+    // samples of that rest a rounding error off it, which would step back.
+    for (size_t k = P.size(); k-- > 0 && dist(P[k], joined.back()) < 1e-9;)
+        P[k] = joined.back();
     P.back() = joined.back();
 
     const size_t np = P.size();
@@ -1036,13 +991,31 @@ std::vector<KPolyline> KPathSmoother::solve(const std::vector<KPolyline> &lines,
             all.insert(all.end(), l.begin(), l.end());
         if (all.empty())
             return cancel ? std::vector<KPolyline>() : out;
-        if (maxSampledAcceleration(all, T) <= amax && maxSampledJerk(all, T) <= jmax)
+        if (!(maxSampledAcceleration(all, T) <= amax && maxSampledJerk(all, T) <= jmax)) {
+            trial.m_speed *= 0.5;
+            qWarning().noquote()
+                << QStringLiteral("平滑结果超出加速度或加加速度限制，降速重算: 速度 %1").arg(trial.m_speed);
+            continue;
+        }
+        // The jerk filter bends the planned steps; where it lengthened them
+        // beyond the speed the head would run too fast, so the path is
+        // planned again slower by the excess.
+        const double over = maxSampledStep(all) / (speedLimit() * T);
+        if (over <= 1.0)
             return cancel ? std::vector<KPolyline>() : out;
-        trial.m_speed *= 0.5;
-        qWarning().noquote() << QStringLiteral("平滑结果超出加速度或加加速度限制，降速重算: 速度 %1").arg(trial.m_speed);
+        trial.m_speed *= 0.999 / over;
+        qWarning().noquote() << QStringLiteral("平滑结果超出速度限制，降速重算: 速度 %1").arg(trial.m_speed);
     }
     qWarning().noquote() << QStringLiteral("平滑结果无法满足加速度和加加速度限制，不插补");
     return {};
+}
+
+double maxSampledStep(const std::vector<QPointF> &p)
+{
+    double m = 0.0;
+    for (size_t k = 1; k < p.size(); ++k)
+        m = std::max(m, dist(p[k], p[k - 1]));
+    return m;
 }
 
 double maxSampledAcceleration(const std::vector<QPointF> &p, double T)

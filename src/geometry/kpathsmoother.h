@@ -28,14 +28,17 @@ public:
 
     // One sampled sequence per non-empty input polyline; empty when cancel is
     // set, the input is degenerate or the smoother is not valid. The result
-    // never exceeds the acceleration and jerk limits below: where the
-    // planned profile would, the path is planned again at a lower speed.
+    // never exceeds the speed, acceleration and jerk limits below: where the
+    // filtered profile would, the path is planned again at a lower speed.
     std::vector<KPolyline> solve(const std::vector<KPolyline> &lines, const bool &cancel) const;
 
     KPolyline planPiece(const KPolyline &piece) const;
 
-    // Limits every sample of a solve result keeps, per second squared and
-    // cubed: |second difference| / T^2 and |third difference| / T^3.
+    // Limits every sample of a solve result keeps, per axis: |first
+    // difference| / T (over both axes), |second difference| / T^2 and
+    // |third difference| / T^3.
+    // |first difference| / T never exceeds speedLimit().
+    double speedLimit() const { return 1.005 * m_speed; }
     double accelerationLimit() const { return 1.5 * m_acceleration; }
     double jerkLimit() const { return 1.05 * 10000.0 * m_jerkFactor; }
 
@@ -77,7 +80,12 @@ std::vector<double> limitJerk(std::vector<QPointF> &points, const KPathSmoother 
 // Weight of the inner entries of the jerk kernel (1094/1015).
 double jerkKernelWeight();
 
-// Steps of one period each between two speed breakpoints.
+// Steps of one period each between two speed breakpoints, every value per
+// period. A plan keeps the peak, the largest increment and the jerk steps,
+// also across its joins to the constant start and end speeds, and its steps
+// add up to the length; a segment that cannot be planned so (its end speed
+// cannot be reached within the length, say) gets no steps and is marked
+// unreachable.
 struct SpeedSegment
 {
     double peakStep = 0.0;
@@ -87,16 +95,24 @@ struct SpeedSegment
     double startStep = 0.0;
     double endStep = 0.0;
     std::vector<double> steps;
+    bool unreachable = false;
 
+    // The shortest ramp from fromStep up to the peak within the increment
+    // and the jerk step; its sum.
     std::vector<double> rampSteps(double fromStep, double jerkStep) const;
     double rampLength(double fromStep, double jerkStep) const;
+    // Lowers the peak until both ramps and two peak steps fit the length.
     void fitPeakSpeed(double length);
     void plan(double length);
 };
 
+// Highest speed up to peakSpeed that a segment of the length starting at
+// fromSpeed can end at (the segment planner's own ramps); physical units.
 double peakSpeedForLength(double fromSpeed, double length, double peakSpeed, double acceleration, double jerkFactor,
                           double period);
 
+// Largest distance between consecutive samples.
+double maxSampledStep(const std::vector<QPointF> &pts);
 // Largest |second difference| / T^2 and |third difference| / T^3 of a sampled
 // sequence, per coordinate.
 double maxSampledAcceleration(const std::vector<QPointF> &pts, double period);

@@ -2,12 +2,12 @@
 
 #include "klogrecord.h"
 #include "klogservices.h"
+#include "settings/ksavefile.h"
 
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QCoreApplication>
 
@@ -103,18 +103,16 @@ void KLogInformationModel::saveToFile()
     if (path.isEmpty())
         return;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
-        return;
-    }
+    // The text is made in memory and replaces the file in one step, so a
+    // full disk keeps a file already there and says so.
+    QByteArray bytes;
     {
-        QTextStream out(&file);
+        QTextStream out(&bytes, QIODevice::WriteOnly);
         for (const QueryResult &row : qAsConst(m_rows))
             out << row.date << " >> " << row.message << '\n';
         out.flush();
     }
-    if (!file.commit())
+    if (!VxSaveFile::write(path, bytes))
         VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
 }
 
@@ -124,14 +122,12 @@ void KLogInformationModel::downToFile(QString str)
                                                      QCoreApplication::translate("KLogInformationModel", "文本文件 (*.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok) {
-        QTextStream out(&file);
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes, QIODevice::WriteOnly);
         out << str;
         out.flush();
-        ok = file.commit();
     }
-    if (!ok)
+    if (!VxSaveFile::write(path, bytes))
         VxLogServices::warningBox(QCoreApplication::translate("KLogInformationModel", "错误"), QCoreApplication::translate("KLogInformationModel", "无法打开文件进行写入"));
 }

@@ -3,6 +3,7 @@
 #include "knestattributetester.h"
 #include "knestexecutor.h"
 #include "knestgeometry.h"
+#include "knestlayoutcheck.h"
 #include "knestmodel.h"
 #include "knestnfpcache.h"
 #include "knestpart.h"
@@ -205,6 +206,11 @@ void KNestDispatch::fullOfPlace(bool isRotate)
         return;
     }
     const auto *filled = static_cast<const KNestSheet *>(result.data());
+    const QString problem = sheetLayoutProblem(*filled);
+    if (!problem.isEmpty()) {
+        logInfo(tr("布满失败：") + tr("排样结果重叠或超出板材，未应用：") + problem);
+        return;
+    }
     const KEntityList made = filled->toEntities(layer, false, 3);
     const int count = filled->placedCount();
     logInfo(tr("共布满%1个").arg(count));
@@ -311,6 +317,16 @@ void KNestDispatch::fullof_custom()
         if (document != KDocument::currentDocument()) {
             logInfo(tr("布满失败：") + tr("图纸已关闭或切换"));
             return;
+        }
+        for (const KNestItem &item : state->filled) {
+            if (!item || item->type() != KNestItemType::Sheet)
+                continue;
+            const QString problem = sheetLayoutProblem(*static_cast<const KNestSheet *>(item.data()));
+            if (!problem.isEmpty()) {
+                logInfo(tr("布满失败：") + tr("排样结果重叠或超出板材，未应用：") + item->name() + QStringLiteral(" ")
+                        + problem);
+                return;
+            }
         }
         KEntityList made;
         for (const KNestItem &item : state->filled)

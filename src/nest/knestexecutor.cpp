@@ -1,5 +1,6 @@
 #include "knestexecutor.h"
 
+#include "knestattributetester.h"
 #include "knestgeometry.h"
 #include "knestnfpcache.h"
 #include "knestparallel.h"
@@ -21,7 +22,27 @@ struct PartAndInfo
     int count = 0;
     PartAttribute attribute;
     KNestItem prepared;
+    // The plain part at each of its allowed angles, made when a sheet first
+    // takes no more of the chosen form.
+    QList<KNestItem> plainForms;
+    bool plainFormsMade = false;
+    // The plain part as drawn and a quarter turn, for a last single copy.
+    QList<KNestItem> quarterForms;
 };
+
+// The plain part at every allowed angle but the chosen form's own.
+QList<KNestItem> plainFormsOf(const PartAndInfo &item)
+{
+    QList<KNestItem> out;
+    for (double a : KNestAttributeTester::candidateAngles(item.part, false, 4)) {
+        if (item.attribute.groupMode == 0 && keyAngle(a) == keyAngle(item.attribute.angle))
+            continue;
+        const KNestItem form = preparedForm(item.part, PartAttribute{0, a, 1});
+        if (form && !form->outline().outer.isEmpty())
+            out.append(form);
+    }
+    return out;
+}
 
 double outerArea(const KNestItem &item)
 {
@@ -45,6 +66,14 @@ KNestItem virtualSheet(const KNestItem &part)
     } catch (const QString &) {
         return KNestItem();
     }
+}
+
+// A single copy's position a is better than b when it leaves the layout
+// shorter; of equal lengths the earlier form's keeps its place (the part as
+// drawn at the sheet's own lowest, leftmost position comes first).
+bool betterSingle(const PlacementInfo &a, const PlacementInfo &b)
+{
+    return a.bounds.bottom() < b.bounds.bottom() - 1e-6;
 }
 
 } // namespace
@@ -143,32 +172,84 @@ void KNestExec_LineNest::run(const bool *stop)
                 break;
             if (item.count <= 0 || !item.prepared)
                 continue;
-            const KNestItem first = item.prepared;
-            const KNestItem second = first->rotated(first->center(), 180.0);
-            for (int round = 0; item.count > 0; ++round) {
-                const QList<PlacementInfo> placed =
-                    sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
+            // Searches alternate between a form and its half turn until the
+            // sheet takes no more of it.
+            const auto fill = [&](const KNestItem &first) {
+                const KNestItem second = first->rotated(first->center(), 180.0);
+                for (int round = 0; item.count > 0; ++round) {
+                    const QList<PlacementInfo> placed =
+                        sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
+                    if (stopRequested(stop))
+                        stopped = true;
+                    // Placements of a search that a stop cut short are still
+                    // whole, valid placements.
+                    if (placed.isEmpty())
+                        break;
+                    sheet->appendPlacements(placed);
+                    int n = 0;
+                    for (const PlacementInfo &p : placed)
+                        if (p.part)
+                            n += p.part->partCount();
+                    info.state = 2;
+                    info.currentSheet = sheet;
+                    info.placedParts += n;
+                    info.progress = info.totalParts > 0
+                                        ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5)
+                                        : 1.0;
+                    if (callback)
+                        callback(info);
+                    item.count -= n;
+                    if (stopped)
+                        break;
+                }
+            };
+            // The last copy of a part goes where it lengthens the layout the
+            // least, in whichever allowed form puts it there: the form chosen
+            // for rows of copies says nothing about one copy alone.
+            if (item.count == 1 && !stopped) {
+                if (item.quarterForms.isEmpty())
+                    for (double a : {0.0, 90.0})
+                        if (const KNestItem form = preparedForm(item.part, PartAttribute{0, a, 1}))
+                            item.quarterForms.append(form);
+                PlacementInfo best;
+                for (const KNestItem &form : item.quarterForms) {
+                    for (const KNestItem &f : {form, form->rotated(form->center(), 180.0)}) {
+                        const PlacementInfo r = sheet->findBestPlacement(f, stop);
+                        if (!r.valid)
+                            continue;
+                        if (!best.valid || betterSingle(r, best))
+                            best = r;
+                    }
+                }
                 if (stopRequested(stop))
                     stopped = true;
-                // Placements of a search that a stop cut short are still
-                // whole, valid placements.
-                if (placed.isEmpty())
+                if (best.valid) {
+                    sheet->appendPlacement(best);
+                    info.state = 2;
+                    info.currentSheet = sheet;
+                    info.placedParts += 1;
+                    info.progress = info.totalParts > 0
+                                        ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5)
+                                        : 1.0;
+                    if (callback)
+                        callback(info);
+                    item.count -= 1;
+                }
+                continue;
+            }
+            fill(item.prepared);
+            // The chosen form was chosen on a roomy test sheet: where this
+            // sheet takes no more of it (a group wider than the sheet, a
+            // turn that does not fit), the plain part at its other allowed
+            // angles may still fit before the part gives up on the sheet.
+            if (item.count > 0 && !stopped && !item.plainFormsMade) {
+                item.plainForms = plainFormsOf(item);
+                item.plainFormsMade = true;
+            }
+            for (const KNestItem &form : item.plainForms) {
+                if (item.count <= 0 || stopped)
                     break;
-                sheet->appendPlacements(placed);
-                int n = 0;
-                for (const PlacementInfo &p : placed)
-                    if (p.part)
-                        n += p.part->partCount();
-                info.state = 2;
-                info.currentSheet = sheet;
-                info.placedParts += n;
-                info.progress =
-                    info.totalParts > 0 ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5) : 1.0;
-                if (callback)
-                    callback(info);
-                item.count -= n;
-                if (stopped)
-                    break;
+                fill(form);
             }
         }
         if (stopped)

@@ -5,6 +5,7 @@
 #include "knestmanager.h"
 
 #include "knestgeometry.h"
+#include "knestlayoutcheck.h"
 #include "knestmodel.h"
 
 #include <algorithm>
@@ -119,8 +120,15 @@ void KNestManager::applyPopulation(int idx)
         logInfo(tr("无法应用该种群"));
         return;
     }
-    cleanNestResult();
     const KNestStrategy_DeepNest &p = populations[idx];
+    // A population whose parts overlap or leave their sheets is not applied;
+    // the result list stays as it was.
+    const QString problem = KNest::geneticLayoutProblem(orgSheets, p.positions, p.placedParts);
+    if (!problem.isEmpty()) {
+        logInfo(tr("排样结果重叠或超出板材，未应用：") + problem);
+        return;
+    }
+    cleanNestResult();
     applyToResult(orgParts, orgSheets, p.positions, p.placedParts, false);
     logInfo(tr("应用该种群成功"));
 }

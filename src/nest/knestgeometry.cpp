@@ -207,6 +207,61 @@ double contourIntersectionArea(const KCutPath& a, const KCutPath& b)
     return intersectionArea({a}, {b});
 }
 
+// True when a vertex of the rings lies on a ring edge it does not belong to
+// (within one grid step): a ring through one point twice, a ring touching
+// another, or a vertex on another part of the same ring.
+static bool ringsTouch(const Clip::Paths64& paths)
+{
+    struct Edge
+    {
+        Clip::Point64 a, b;
+        int64_t minX, maxX, minY, maxY;
+        size_t ring, index;
+    };
+    struct Vertex
+    {
+        Clip::Point64 p;
+        size_t ring, index, count;
+    };
+    std::vector<Edge> edges;
+    std::vector<Vertex> vertices;
+    for (size_t r = 0; r < paths.size(); ++r) {
+        const Clip::Path64& p = paths[r];
+        const size_t n = p.size() > 1 && p.front() == p.back() ? p.size() - 1 : p.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Clip::Point64 a = p[i], b = p[(i + 1) % n];
+            edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), r, i});
+            vertices.push_back({a, r, i, n});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.minX < y.minX; });
+    std::sort(vertices.begin(), vertices.end(), [](const Vertex& x, const Vertex& y) { return x.p.x < y.p.x; });
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    for (const Vertex& v : vertices) {
+        while (next < edges.size() && edges[next].minX <= v.p.x + 1)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->maxX < v.p.x - 1; }),
+                     active.end());
+        for (const Edge* e : active) {
+            if (v.p.y < e->minY - 1 || v.p.y > e->maxY + 1)
+                continue;
+            // The two edges that meet at the vertex.
+            if (e->ring == v.ring && (e->index == v.index || (e->index + 1) % v.count == v.index))
+                continue;
+            const double ex = double(e->b.x - e->a.x), ey = double(e->b.y - e->a.y);
+            const double px = double(v.p.x - e->a.x), py = double(v.p.y - e->a.y);
+            const double len2 = ex * ex + ey * ey;
+            double t = len2 > 0 ? (px * ex + py * ey) / len2 : 0.0;
+            t = std::max(0.0, std::min(1.0, t));
+            const double dx = px - t * ex, dy = py - t * ey;
+            if (dx * dx + dy * dy <= 1.0)
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<KCutPath> bridgeUnion(const KCutPath& a, const KCutPath& b)
 {
     const QPolygonF pa = subdividedContour(a, 1.0).toPolygon(0.05);
@@ -249,6 +304,26 @@ QList<KCutPath> bridgeUnion(const KCutPath& a, const KCutPath& b)
     c.AddSubject(subjects);
     Clip::Paths64 solution;
     c.Execute(Clip::ClipType::Union, Clip::FillRule::NonZero, solution);
+    // Copies that touch at a corner leave the united ring passing twice
+    // through one vertex, or a hole touching the outer ring (a pinch); the
+    // exact no-fit polygons refuse such an outline and fall back to the
+    // convex hull. Grown by a few grid steps with mitred corners and shrunk
+    // back with rounded ones, the outline keeps its corners and gets a neck
+    // of material at every pinch: only inner corners gain a fillet of that
+    // radius, so the outline never shrinks.
+    const double close = 10.0;
+    Clip::ClipperOffset grow(1e6, 0.0);
+    for (const Clip::Path64& p : solution)
+        grow.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 grown;
+    if (ringsTouch(solution) && grow.Execute(close, grown)) {
+        Clip::ClipperOffset shrink(2.0, 0.25);
+        for (const Clip::Path64& p : grown)
+            shrink.AddPath(p, Clip::JoinType::Round);
+        Clip::Paths64 closed;
+        if (shrink.Execute(-close, closed) && !closed.empty())
+            solution = closed;
+    }
     QList<KCutPath> out = solutionContours(solution);
     int largest = -1;
     double largestArea = 0.0;

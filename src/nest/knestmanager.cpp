@@ -5,12 +5,12 @@
 #include "action/kactiondispatch.h"
 #include "action/kdxffiledialog.h"
 #include "document/kdocument.h"
+#include "settings/ksavefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QMetaObject>
 #include <QThread>
 
@@ -153,14 +153,12 @@ void KNestManager::fromJson(const QJsonObject &object)
 bool KNestManager::save()
 {
     const QByteArray text = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
-    QSaveFile file(paramFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
+    QString error;
+    if (!VxSaveFile::write(paramFileName(), text, &error)) {
+        qWarning().noquote() << QStringLiteral("排样参数保存失败：") + paramFileName() + QLatin1Char(' ') + error;
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 bool KNestManager::load()

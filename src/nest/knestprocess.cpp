@@ -1,6 +1,7 @@
 #include "knestprocess.h"
 
 #include "knestgeometry.h"
+#include "knestlayoutcheck.h"
 #include "knestmanager.h"
 #include "knestmodel.h"
 #include "knestpreview.h"
@@ -162,6 +163,13 @@ QList<NestEelement> KNestProcess::resultRows(KNestExec_LineNest &executor)
         const auto *sheet = static_cast<const KNestSheet *>(item.data());
         if (sheet->placements().isEmpty())
             continue;
+        // A layout whose parts overlap or leave the sheet never becomes a
+        // result: its parts stay to be nested.
+        const QString problem = sheetLayoutProblem(*sheet);
+        if (!problem.isEmpty()) {
+            logInfo(tr("排样结果重叠或超出板材，未应用：") + sheet->name() + QStringLiteral(" ") + problem);
+            continue;
+        }
         NestEelement row;
         row.resultType = 1;
         row.isValid = true;

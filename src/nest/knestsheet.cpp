@@ -83,6 +83,13 @@ KNestItem movedTo(const KNestItem& item, const QPointF& p)
 
 // ---- region arithmetic ------------------------------------------------------------
 
+// How far a position may lie beside a region's edge and still count as on
+// it: two steps of the clipping grid, the rounding a touching position
+// picks up. Placed outlines then overlap by at most that depth along their
+// contact, the sliver the placement check allows as rounding.
+const double regionEdgeTolerance = 2e-7;
+
+
 NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
 {
     NfpEntry out;
@@ -103,6 +110,18 @@ NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
         Clip::Paths64 unionPaths;
         if (!u.Execute(Clip::ClipType::Union, Clip::FillRule::NonZero, unionPaths))
             return out;
+        // The outer NFPs are closed: they hold the touching positions too.
+        // Taken as they are, a gap exactly one part wide (the last row of an
+        // exact fit, a part between two neighbours) leaves a strip of no
+        // width that the clipping drops, and a part that fits exactly is
+        // never placed. Pulled back by the edge tolerance, they leave such a
+        // gap as a sliver whose positions touch their neighbours.
+        Clip::ClipperOffset shrink;
+        for (const Clip::Path64& p : unionPaths)
+            shrink.AddPath(p, Clip::JoinType::Miter);
+        Clip::Paths64 pulled;
+        if (shrink.Execute(-regionEdgeTolerance * clipperScale, pulled))
+            unionPaths = pulled;
         Clip::Clipper64 d;
         d.AddSubject(subject);
         d.AddClip(unionPaths);
@@ -115,12 +134,6 @@ NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
     out.tolerance = 0.1;
     return out;
 }
-
-// How far a position may lie beside a region's edge and still count as on
-// it: two steps of the clipping grid, the rounding a touching position
-// picks up. Placed outlines then overlap by at most that depth along their
-// contact, the sliver the placement check allows as rounding.
-const double regionEdgeTolerance = 2e-7;
 
 bool regionAdmits(const NfpEntry& region, const QPointF& p)
 {
@@ -545,8 +558,15 @@ QList<QPointF> KNestSheet::selectRow(const KNestItem& item, const QList<QList<QP
 
 QList<PlacementInfo> KNestSheet::findPlacements(const KNestItem& item, const bool* stop)
 {
+    return findPlacementsFrom(item, stop, nullptr);
+}
+
+QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best)
+{
     QList<PlacementInfo> a;
     const PlacementInfo b = findBestPlacement(item, stop);
+    if (best)
+        *best = b;
     if (!b.valid)
         return a;
     NfpEntry r = b.region;
@@ -630,7 +650,17 @@ QList<PlacementInfo> KNestSheet::findPlacementsLimited(const KNestItem& item, in
     QList<PlacementInfo> out;
     if (n <= 0)
         return out;
-    const QList<PlacementInfo> all = findPlacements(item, stop);
+    PlacementInfo best;
+    QList<PlacementInfo> all = findPlacementsFrom(item, stop, &best);
+    // Fewer single copies wanted than the row holds: the row's first
+    // positions would leave them wherever the row happens to start (and the
+    // row depends on how far the sheet reaches), so they go to the best
+    // single position, one search at a time. A row of groups is still cut
+    // down member by member below.
+    if (item && item->type() != PartGroup && all.size() > n && best.valid) {
+        all = {best};
+        m_lastAttempt = best;
+    }
     for (const PlacementInfo& p : all) {
         const int c = p.part ? p.part->partCount() : 0;
         if (c <= n) {

@@ -104,6 +104,8 @@ public:
     double regionTolerance = 0.1;
 
 private:
+    // findPlacements, handing out the best single placement it started from.
+    QList<PlacementInfo> findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best);
     void makeKeyName();
     QPointF cornerPick(const NfpEntry& region, const KNestItem& item) const;
 

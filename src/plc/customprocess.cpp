@@ -46,7 +46,8 @@ void CustomProcess::setName(const QString &value)
 
 void CustomProcess::setCurrentIndex(int value)
 {
-    if (m_currentIndex == value)
+    // no row has a negative number
+    if (m_currentIndex == value || value < 0)
         return;
     m_currentIndex = value;
     emit currentIndexChanged();
@@ -194,6 +195,56 @@ void CustomProcess::replaceEntries(const QList<CustomActionPtr> &actions)
     }
     endResetModel();
     publish();
+}
+
+bool CustomProcess::addBack(int idx, const QString &cmd)
+{
+    if (!m_isAllowEdit)
+        return false;
+    const CustomActionPtr action = KPLCManager::instance()->makeAction(cmd);
+    if (!action)
+        return false;
+    const qint64 size = m_actionList.size();
+    const int row = int(qBound<qint64>(0, size == 0 ? qint64(idx) : qint64(idx) + 1, size));
+    if (!insertEntry(row, action))
+        return false;
+    setCurrentIndex(row);
+    return true;
+}
+
+bool CustomProcess::addFront(int idx, const QString &cmd)
+{
+    if (!m_isAllowEdit)
+        return false;
+    const CustomActionPtr action = KPLCManager::instance()->makeAction(cmd);
+    if (!action)
+        return false;
+    return insertEntry(qBound(0, idx, int(m_actionList.size())), action);
+}
+
+bool CustomProcess::setValue(int idx, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    return setEntryParam(idx, value);
+}
+
+void CustomProcess::erease(int idx)
+{
+    if (m_actionList.isEmpty())
+        return;
+    removeEntry(idx);
+    const int size = m_actionList.size();
+    if (m_currentIndex >= size)
+        setCurrentIndex(size > 0 ? size - 1 : 0);
+}
+
+void CustomProcess::ereaseAll()
+{
+    if (m_actionList.isEmpty())
+        return;
+    clearEntries();
+    setCurrentIndex(0);
 }
 
 QJsonArray CustomProcess::toJson() const

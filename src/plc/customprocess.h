@@ -93,6 +93,20 @@ public:
     // Replaces the whole list (model reset).
     void replaceEntries(const QList<CustomActionPtr> &actions);
 
+    // The editor's operations, GUI thread. addBack puts the catalogue action
+    // cmd after row idx (at idx in an empty list) and selects it; addFront
+    // puts it at row idx and keeps the selection. A position outside the list
+    // is taken to its nearer end; a name without a catalogue entry, an entry
+    // that would make the hook reach itself and a node that is not editable
+    // (a group) add nothing. setValue stores a finite value for an entry
+    // that takes one; erease removes one row, ereaseAll every row, and both
+    // keep the selection on a row of the list (0 for an empty list).
+    Q_INVOKABLE bool addBack(int idx, const QString &cmd);
+    Q_INVOKABLE bool addFront(int idx, const QString &cmd);
+    Q_INVOKABLE bool setValue(int idx, double value);
+    Q_INVOKABLE void erease(int idx);
+    Q_INVOKABLE void ereaseAll();
+
     // Process files: the array of {"name", "value"} objects, and the list
     // made from such an array with the manager's catalogue.
     QJsonArray toJson() const;

@@ -3,6 +3,7 @@
 #include "device/kconfigacitons.h"
 #include "device/kiomanager.h"
 #include "motion/kmotionmanager.h"
+#include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -224,7 +224,7 @@ bool KMutiFileConfig::openFile(int pin, bool isHigh)
     return true;
 }
 
-void KMutiFileConfig::save()
+bool KMutiFileConfig::save()
 {
     QJsonArray rows;
     for (int i = 0; i < m_paths.size(); ++i) {
@@ -236,11 +236,13 @@ void KMutiFileConfig::save()
     }
     QJsonObject root;
     root.insert(QStringLiteral("array"), rows);
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    file.commit();
+    // A table that cannot be written in full keeps the file it replaces.
+    QString error;
+    if (!VxSaveFile::write(m_fileName, QJsonDocument(root).toJson(QJsonDocument::Indented), &error)) {
+        qWarning().noquote() << tr("多文件配置保存失败：") + m_fileName + QLatin1Char(' ') + error;
+        return false;
+    }
+    return true;
 }
 
 void KMutiFileConfig::load()

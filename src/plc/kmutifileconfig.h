@@ -68,7 +68,9 @@ public slots:
     // multi-file processing is off, for a low level, for an input without a
     // file or a file that does not exist or does not open.
     bool openFile(int pin, bool isHigh);
-    void save();
+    // False (with a warning in the log) when the table file could not be
+    // replaced; the old file then stays as it was.
+    bool save();
     void load();
 
 signals:

@@ -273,6 +273,8 @@ bool KPLCManager::JobFrame::active()
 KPLCManager::KPLCManager(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // processAt hands the editor a node
+    qRegisterMetaType<CustomProcess *>();
     KPlcActions::registerDeviceActions([this](const QString &name, const ActionFactory &f) { registerAction(name, f); });
 }
 
@@ -333,6 +335,15 @@ void KPLCManager::buildTree()
         m_processList.append(node);
         m_processMap.insert(n.name, node);
         m_hookOfEntry.insert(node.get(), node.get());
+        // The nodes live as long as the tree: QML never takes them over,
+        // also not when an invokable hands one out.
+        QQmlEngine::setObjectOwnership(node.get(), QQmlEngine::CppOwnership);
+        // The tree's rows follow the nodes' folding.
+        const int row = m_processList.size() - 1;
+        connect(node.get(), &CustomProcess::visibleChanged, this, [this, row] {
+            const QModelIndex at = index(row);
+            emit dataChanged(at, at, {VisibleRole});
+        });
         const std::weak_ptr<CustomProcess> weak = node;
         registerAction(n.name, [weak]() -> CustomActionPtr { return weak.lock(); });
     }
@@ -495,10 +506,30 @@ QStringList KPLCManager::refuseCycles()
 
 void KPLCManager::setCurrentIndex(int value)
 {
-    if (m_currentIndex == value)
+    if (m_currentIndex == value || value < 0 || value >= m_processList.size())
         return;
     m_currentIndex = value;
     emit currentIndexChanged();
+}
+
+CustomProcess *KPLCManager::processAt(int row) const
+{
+    if (row < 0 || row >= m_processList.size())
+        return nullptr;
+    return m_processList.at(row).get();
+}
+
+void KPLCManager::flatGroup(const QString &groupName, bool isFlat)
+{
+    // Only a group folds: "root" (the groups' own parent) or a hook's name
+    // would hide rows the tree has no arrow to bring back.
+    const CustomProcessPtr group = m_processMap.value(groupName);
+    if (!group || !group->isGroup())
+        return;
+    for (const CustomProcessPtr &p : qAsConst(m_processList)) {
+        if (p->name == groupName || p->parentName() == groupName)
+            p->setVisible(isFlat);
+    }
 }
 
 // --- process files -----------------------------------------------------------

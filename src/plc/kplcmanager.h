@@ -92,7 +92,15 @@ public:
     bool wouldCycle(const CustomProcess *hook, const CustomAction *entry) const;
 
     int currentIndex() const { return m_currentIndex; }
+    // A row of the tree; another value is refused.
     void setCurrentIndex(int value);
+
+    // The editor: the node of a tree row (null outside the tree), and the
+    // folding of a group, which shows (isFlat) or hides the group's hooks
+    // and sets the group's own visible to match; a name that is not a
+    // group's folds nothing.
+    Q_INVOKABLE CustomProcess *processAt(int row) const;
+    Q_INVOKABLE void flatGroup(const QString &groupName, bool isFlat);
 
     // Process files.
     Q_INVOKABLE void load();

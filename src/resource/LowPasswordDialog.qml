@@ -6,7 +6,8 @@ import Varnex 1.0
 // The level switch of operator mode: a correct administrator password
 // toggles between the operator and the administrator level (the same
 // password switches back). The settings object compares it with the stored
-// hash; while none is set yet, the entry becomes the administrator password.
+// hash. An entry is never taken as the password: while none is stored the
+// window only says so (the first one is set on the page "密码设置").
 KWindow {
     id: root
     objectName: "LowPasswordDialog"
@@ -21,14 +22,14 @@ KWindow {
         field.forceActiveFocus()
     }
     function confirm() {
-        var ok = userSetting.hasPassword(1) ? userSetting.checkPassword(1, field.text)
-                                            : userSetting.setPasswordText(1, field.text)
+        var ok = userSetting.checkPassword(1, field.text)
         field.text = ""
         if (ok) {
             userSetting.currentAdminMode = userSetting.currentAdminMode === 0 ? 1 : 0
             root.closeWindow()
             return
         }
+        error.text = userSetting.hasAdminPassword ? qsTr("密码错误，请重新输入") : qsTr("尚未设置管理员密码")
         error.visible = true
     }
 

@@ -40,7 +40,7 @@ Item {
             objectName: "warningBar"
             width: parent.width
             height: 30
-            visible: root.flag(warningManager, "hasWarning")
+            visible: root.flag(warningManager, "hasWarning") || root.flag(warningManager, "handleWarning")
             color: "red"
             opacity: 0.8
             Text {
@@ -49,6 +49,18 @@ Item {
                 text: warningManager.showWarningString !== undefined ? KShownText.text(warningManager.showWarningString) : ""
                 color: "yellow"
                 font.pixelSize: 16
+            }
+            // With every alarm to be cleared by hand, the latch stays until
+            // the operator resets it here.
+            KButton {
+                objectName: "resetWarningButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                height: 24
+                text: qsTr("报警复位")
+                visible: root.flag(warningManager, "handleWarning")
+                onClicked: warningManager.handleResetWarning()
             }
         }
         Rectangle {

@@ -36,10 +36,20 @@ Rectangle {
             text: "X: " + actionDispatch.worldMousePosition.x.toFixed(3) + "  Y: "
                   + actionDispatch.worldMousePosition.y.toFixed(3)
         }
+        // The unit scale of the drawing just opened (inches, metres ...).
+        Text {
+            id: unitsInfo
+            objectName: "drawingUnitsInfo"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: text.length > 0
+            font.pixelSize: 12
+            text: actionDispatch.drawingUnitsInfo
+        }
         Text {
             objectName: "selectInfo"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, infoRow.width - mouseInfo.width - infoRow.spacing)
+            width: Math.max(0, infoRow.width - mouseInfo.width - infoRow.spacing
+                               - (unitsInfo.visible ? unitsInfo.width + infoRow.spacing : 0))
             elide: Text.ElideRight
             font.pixelSize: 12
             text: actionDispatch.selectEntitysInfo

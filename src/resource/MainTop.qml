@@ -64,6 +64,17 @@ Rectangle {
             viewDispatch.currentOperation = op
     }
 
+    // The crossing micro-joints of the selection (isRow: on the horizontal
+    // lines), or the manual micro-joint window while no length is set.
+    function crossMicroJoint(isRow) {
+        var len = userSetting.manaulMicroJointLength
+        if (!(len > 0) || !isFinite(len)) {
+            openDialog("CraftManualMicroLinkDialog")
+            return
+        }
+        actionDispatch.microJointIntersect(isRow)
+    }
+
     // Opens a dialog of the main window by its file name.
     function openDialog(name) {
         var d = mainWindow.dialog(name)
@@ -821,11 +832,7 @@ Rectangle {
                         KBasicButton {
                             objectName: "dropOverlapButton"
                             text: qsTr("删除重复线")
-                            onClicked: {
-                                actionDispatch.dropOverlap()
-                                userSetting.mergePolylinejoinTol = 0.01
-                                actionDispatch.mergeSelectedOrAllPolyline()
-                            }
+                            onClicked: actionDispatch.dropOverlapAndJoin()
                         }
                         KBasicButton { objectName: "dropTinyButton"; text: qsTr("删除微小段"); onClicked: actionDispatch.dropTiny() }
                         KBasicButton { objectName: "mergeButton"; text: qsTr("合并多段线"); onClicked: root.openDialog("EditMergePolyline") }
@@ -862,9 +869,13 @@ Rectangle {
                         }
                         KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
                         KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
-                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(true) }
-                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: actionDispatch.microJointIntersect(false) }
+                        KBasicButton { objectName: "manualMicroJointButton"; text: qsTr("手动微连"); onClicked: root.openDialog("CraftManualMicroLinkDialog") }
+                        // the crossing micro-joints take the manual length: while
+                        // none is set its window opens to ask for it
+                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(true) }
+                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(false) }
                         KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
+                        KBasicButton { objectName: "breakUpButton"; text: qsTr("切碎"); onClicked: root.openDialog("CraftBreakUpDialog") }
                         KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
                         KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
                         KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
@@ -887,6 +898,7 @@ Rectangle {
                         height: sections.height
                         objectName: "nestSection"
                         caption: qsTr("排样")
+                        enabled: !mainWindow.notAllowOperate
                         KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
                         KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
                         KSplitBasicButton {
@@ -909,8 +921,9 @@ Rectangle {
                         CustomOutputButtons { }
                     }
                     KSplitLine { height: 90 }
-                    // The machine set-up: the configuration tool behind the
-                    // root password, the user settings and the language.
+                    // The machine set-up: the configuration tool and the hook
+                    // editor behind the root password, the user settings and
+                    // the language.
                     KBasicArea {
                         height: sections.height
                         objectName: "deviceArea"
@@ -919,6 +932,12 @@ Rectangle {
                             objectName: "softwareConfigButton"
                             text: qsTr("软件配置")
                             onClicked: userSetting.askRootPassword(function() { root.openDialog("ConfigDialog") })
+                        }
+                        KBasicButton {
+                            objectName: "plcProcessButton"
+                            text: qsTr("PLC过程")
+                            // the hook editor only behind the root password
+                            onClicked: userSetting.askRootPassword(function() { root.openDialog("EditCustomActionDialog") })
                         }
                         KBasicButton {
                             objectName: "userSettingButton"

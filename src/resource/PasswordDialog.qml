@@ -7,32 +7,48 @@ import Varnex 1.0
 // settings object holds the request (userSetting.askRootPassword(granted,
 // refused)) and checks the entry against the stored hash; this window opens
 // when a request is made, with an empty field and no error line, and closes
-// when it ends. While no root password is set yet, the entry becomes the
-// root password.
+// when it ends. While no root password is stored, the window asks for a
+// first one twice; it is set only when both entries are the same.
 KWindow {
     id: root
     objectName: "PasswordDialog"
     title: qsTr("请输入密码")
     width: 380
-    height: 190
+    height: settingNew ? 225 : 190
 
-    readonly property bool settingNew: !userSetting.hasPassword(0)
+    readonly property bool settingNew: !userSetting.hasRootPassword
 
     // Kept for callers in the windows: the same as userSetting.askRootPassword.
     function ask(success, failure) {
         userSetting.askRootPassword(success, failure)
     }
     function confirm() {
+        if (root.settingNew) {
+            var text = field.text
+            var first = userSetting.setFirstPassword(0, text, confirmField.text)
+            field.text = ""
+            confirmField.text = ""
+            if (!first) {
+                error.text = text === "" ? qsTr("密码不能为空") : qsTr("两次输入的密码不一致")
+                error.visible = true
+                return
+            }
+            userSetting.answerRootPassword(text)
+            return
+        }
         var ok = userSetting.answerRootPassword(field.text)
         field.text = ""
-        if (!ok && root.visible)
+        if (!ok && root.visible) {
+            error.text = qsTr("密码错误，请重新输入")
             error.visible = true
+        }
     }
     function cancel() {
         userSetting.cancelRootPassword()
     }
     function showRequest() {
         field.text = ""
+        confirmField.text = ""
         error.visible = false
         root.openWindow()
         field.forceActiveFocus()
@@ -63,7 +79,7 @@ KWindow {
         spacing: 8
         Text {
             objectName: "passwordText"
-            text: root.settingNew ? qsTr("尚未设置ROOT密码，输入的密码将成为ROOT密码")
+            text: root.settingNew ? qsTr("尚未设置ROOT密码，请输入两次新的ROOT密码")
                                   : qsTr("您正在进行的操作受到密码保护，请输入密码")
             font.pixelSize: 12
             wrapMode: Text.WordWrap
@@ -74,6 +90,18 @@ KWindow {
             TextField {
                 id: field
                 objectName: "passwordField"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                font.pixelSize: 12
+                onAccepted: root.settingNew ? confirmField.forceActiveFocus() : root.confirm()
+            }
+        }
+        RowLayout {
+            visible: root.settingNew
+            Text { text: qsTr("确认密码"); font.pixelSize: 12 }
+            TextField {
+                id: confirmField
+                objectName: "confirmField"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
                 font.pixelSize: 12

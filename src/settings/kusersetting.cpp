@@ -12,7 +12,11 @@ KUserSetting *KUserSetting::instance()
     return &setting;
 }
 
-KUserSetting::KUserSetting() = default;
+KUserSetting::KUserSetting()
+{
+    connect(this, &KUserSettingBase::passwordChanged, this, &KUserSetting::storedPasswordsChanged);
+    connect(this, &KUserSettingBase::lowPasswordChanged, this, &KUserSetting::storedPasswordsChanged);
+}
 KUserSetting::~KUserSetting() = default;
 
 namespace {
@@ -53,6 +57,9 @@ void KUserSetting::fromJson(const QJsonObject &obj)
     loadHashKeys(hashes);
     readPlatformConfig(obj);
     readRecentFiles();
+    // hashes load without their change signals; the windows' view of which
+    // passwords are stored follows all the same
+    emit storedPasswordsChanged();
 }
 
 void KUserSetting::readPlatformConfig(const QJsonObject &obj)
@@ -161,6 +168,23 @@ bool KUserSetting::setPasswordText(int level, const QString &text)
     return true;
 }
 
+bool KUserSetting::setFirstPassword(int level, const QString &text, const QString &confirm)
+{
+    if (!storedHash(level) || hasPassword(level) || text.isEmpty() || text != confirm)
+        return false;
+    return setPasswordText(level, text);
+}
+
+bool KUserSetting::switchAdminMode(bool on)
+{
+    if (on && !hasPassword(AdministratorPassword))
+        return false;
+    if (on && !isUseAdminMode())
+        setCurrentAdminMode(0);
+    setIsUseAdminMode(on);
+    return true;
+}
+
 bool KUserSetting::changePassword(int level, const QString &oldText, const QString &newText)
 {
     if (!storedHash(level) || newText.isEmpty())
@@ -205,8 +229,7 @@ void KUserSetting::askRootPassword(const QJSValue &onGranted, const QJSValue &on
 
 bool KUserSetting::answerRootPassword(const QString &text)
 {
-    const bool ok = hasPassword(RootPassword) ? checkPassword(RootPassword, text)
-                                              : setPasswordText(RootPassword, text);
+    const bool ok = checkPassword(RootPassword, text);
     if (!m_rootAsked)
         return ok;
     if (ok) {

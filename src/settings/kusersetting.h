@@ -16,6 +16,10 @@
 class KUserSetting : public KUserSettingBase
 {
     Q_OBJECT
+    // Whether a root / administrator password is stored (for the windows'
+    // bindings; the hashes themselves are never readable from QML).
+    Q_PROPERTY(bool hasRootPassword READ hasRootPassword NOTIFY storedPasswordsChanged)
+    Q_PROPERTY(bool hasAdminPassword READ hasAdminPassword NOTIFY storedPasswordsChanged)
 
 public:
     // The two password levels: the root password guards the configuration tool
@@ -64,6 +68,8 @@ public:
     // No stored hash means no password has been set yet: the password dialog
     // then asks for one to be set.
     Q_INVOKABLE bool hasPassword(int level) const;
+    bool hasRootPassword() const { return hasPassword(RootPassword); }
+    bool hasAdminPassword() const { return hasPassword(AdministratorPassword); }
     // True when text matches the stored hash of that level; false when no
     // password is set or the level is unknown.
     Q_INVOKABLE bool checkPassword(int level, const QString &text) const;
@@ -73,6 +79,14 @@ public:
     // Stores the hash of text as the password of that level, for the password
     // page (which the root password already guards); an empty text is refused.
     Q_INVOKABLE bool setPasswordText(int level, const QString &text);
+    // The explicit first setting of a password: only while that level has
+    // none stored, and only when the two entries are the same non-empty text.
+    Q_INVOKABLE bool setFirstPassword(int level, const QString &text, const QString &confirm);
+    // Operator mode on or off from the windows: it can be switched on only
+    // while an administrator password is stored (otherwise the first person
+    // at the level switch could pick one). Switching it on starts at the
+    // operator level. False when refused; switching off always succeeds.
+    Q_INVOKABLE bool switchAdminMode(bool on);
 
     // The root password in front of a guarded operation (the window "请输入密码").
     // askRootPassword() takes what to run once the right password is entered
@@ -82,8 +96,8 @@ public:
     // no function stands for nothing to run.
     void askRootPassword(std::function<void()> onGranted, std::function<void()> onRefused = {});
     Q_INVOKABLE void askRootPassword(const QJSValue &onGranted, const QJSValue &onRefused = QJSValue());
-    // The window's "确定": true when text is the root password (while none is
-    // set yet, a non-empty text becomes it); the request then ends
+    // The window's "确定": true when text is the root password (never while
+    // none is stored: the first one is set by setFirstPassword); the request then ends
     // (rootPasswordDone) before its granted operation runs. Otherwise the
     // refused operation runs and the request stays open for another try.
     // Without an open request only the check is made.
@@ -96,6 +110,7 @@ public:
 signals:
     void rootPasswordAsked();
     void rootPasswordDone();
+    void storedPasswordsChanged();
 
 private:
     const QString *storedHash(int level) const;

@@ -363,6 +363,108 @@ private slots:
         QCOMPARE(doc()->entityCount(), 5);
     }
 
+    // "删除重复线" in one click: the overlap step, then the join of what it
+    // left, so a plate with a hole drawn as loose lines (all selected) gives
+    // its two closed contours.
+    void dropOverlapAndJoin_data()
+    {
+        QTest::addColumn<KEntityList>("drawing");
+        QTest::addColumn<int>("contours");
+        const auto plate = [] {
+            return KEntityList{line(0, 0, 100, 0),   line(100, 0, 100, 50), line(100, 50, 0, 50),
+                               line(0, 50, 0, 0),    line(40, 15, 60, 15),  line(60, 15, 60, 35),
+                               line(60, 35, 40, 35), line(40, 35, 40, 15)};
+        };
+        QTest::newRow("plate with a hole") << plate() << 2;
+        KEntityList twice = plate();
+        twice.append(line(0, 0, 100, 0));
+        twice.append(line(60, 35, 40, 35));
+        QTest::newRow("two edges drawn twice") << twice << 2;
+        KEntityList shuffled{line(40, 15, 40, 35), line(0, 50, 100, 50), line(60, 15, 40, 15), line(100, 0, 0, 0),
+                             line(60, 35, 60, 15), line(0, 0, 0, 50),    line(40, 35, 60, 35), line(100, 50, 100, 0)};
+        QTest::newRow("edges reversed and out of order") << shuffled << 2;
+        KEntityList withClosed = plate();
+        withClosed.append(rect(200, 0, 10, 10));
+        QTest::newRow("beside a closed square") << withClosed << 3;
+    }
+    void dropOverlapAndJoin()
+    {
+        QFETCH(KEntityList, drawing);
+        QFETCH(int, contours);
+        KUserSetting::instance()->setMergePolylinejoinTol(5.0);
+        for (const KEntityHandle &e : drawing) {
+            e->setState(KEntity::SelectedState, true);
+            doc()->addEntity(e, false);
+        }
+        act()->dropOverlapAndJoin();
+        QCOMPARE(act()->text(act()->count() - 1), QStringLiteral("mergeSelectedOrAllPolyline"));
+        QCOMPARE(KUserSetting::instance()->mergePolylinejoinTol(), 0.01);
+        QCOMPARE(doc()->entityCount(), contours);
+        for (const KEntityHandle &e : doc()->entities())
+            QVERIFY2(e->isClosed(), qPrintable(QString::number(e->type())));
+        // One click, undone step by step, gives the loose lines back.
+        while (act()->canUndo())
+            act()->undo();
+        QCOMPARE(doc()->entityCount(), drawing.size());
+    }
+
+    // Open elliptic arcs join like lines and arcs: a contour with an
+    // elliptic corner or elliptic ends closes.
+    void joinWithEllipticArcs_data()
+    {
+        QTest::addColumn<KEntityList>("drawing");
+        QTest::addColumn<int>("contours");
+        QTest::addColumn<QRectF>("box");
+        const auto ellipse = [](double cx, double cy, double mx, double my, double ratio, double a, double b) {
+            const KEntityHandle e = makeEntity<KEntityEllipse>(cx, cy, mx, my, ratio, a, b);
+            e->setLayer(1, true);
+            return e;
+        };
+        // Quarter of an ellipse (10 by 5) from (0, 10) to (10, 5).
+        QTest::newRow("elliptic corner")
+            << KEntityList{ellipse(10, 10, 10, 0, 0.5, M_PI, 1.5 * M_PI), line(10, 5, 100, 5), line(100, 5, 100, 50),
+                           line(100, 50, 0, 50), line(0, 50, 0, 10)}
+            << 1 << QRectF(0, 5, 100, 45);
+        // A slot: two straight sides and two elliptic half ends.
+        QTest::newRow("slot with elliptic ends")
+            << KEntityList{line(0, 0, 50, 0), ellipse(50, 5, 0, -5, 0.6, 0, M_PI), line(50, 10, 0, 10),
+                           ellipse(0, 5, 0, 5, 0.6, 0, M_PI)}
+            << 1 << QRectF(-3, 0, 56, 10);
+        // The arc drawn the other way round from its neighbours.
+        QTest::newRow("reversed elliptic corner")
+            << KEntityList{line(0, 10, 0, 50), line(0, 50, 100, 50), line(100, 50, 100, 5), line(100, 5, 10, 5),
+                           ellipse(10, 10, 10, 0, 0.5, M_PI, 1.5 * M_PI)}
+            << 1 << QRectF(0, 5, 100, 45);
+        // A whole ellipse is closed already and stays as it is.
+        QTest::newRow("whole ellipse beside lines")
+            << KEntityList{ellipse(200, 0, 10, 0, 0.5, 0, 2 * M_PI), line(0, 0, 10, 0), line(10, 0, 10, 10),
+                           line(10, 10, 0, 0)}
+            << 2 << QRectF(0, -5, 210, 15);
+    }
+    void joinWithEllipticArcs()
+    {
+        QFETCH(KEntityList, drawing);
+        QFETCH(int, contours);
+        QFETCH(QRectF, box);
+        for (const KEntityHandle &e : drawing) {
+            e->setState(KEntity::SelectedState, true);
+            doc()->addEntity(e, false);
+        }
+        act()->mergeSelectedOrAllPolyline();
+        QCOMPARE(doc()->entityCount(), contours);
+        QRectF extents;
+        for (const KEntityHandle &e : doc()->entities()) {
+            QVERIFY2(e->isClosed(), qPrintable(QString::number(e->type())));
+            extents = extents.isNull() ? e->extentsRect() : extents.united(e->extentsRect());
+        }
+        QVERIFY2(std::abs(extents.left() - box.left()) < 0.01 && std::abs(extents.top() - box.top()) < 0.01
+                     && std::abs(extents.right() - box.right()) < 0.01
+                     && std::abs(extents.bottom() - box.bottom()) < 0.01,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(extents.left()).arg(extents.top()).arg(extents.right()).arg(extents.bottom())));
+        act()->undo();
+        QCOMPARE(doc()->entityCount(), drawing.size());
+    }
+
     void straightenedKeepsLayer()
     {
         KUserSetting::instance()->setIsFittingSameSlopeLine(true);

@@ -292,6 +292,120 @@ private slots:
         QCOMPARE(doc()->entityCount(), 1);
     }
 
+    // A distance a contour cannot take, a negative or a huge one, is refused
+    // with a message (naming the contours that cannot take it) and changes
+    // nothing: no part is left to be cut without kerf, and no copy equal to
+    // its source is added.
+    void compensationRefused_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("expand");
+        QTest::addColumn<double>("reduce");
+        QTest::addColumn<bool>("round");
+        QTest::addColumn<bool>("genNew");
+        QTest::addColumn<QString>("message"); // empty: the command runs
+        // Contours: 1 a square of 50, 2 a strip 2 wide, 3 a circle of radius 3.
+        QTest::newRow("negative reduce") << 0 << 0.1 << -0.2 << true << false << "补偿值 -0.2 mm 不在 0 到 1000 mm";
+        QTest::newRow("negative expand") << 1 << -1.0 << 0.2 << true << false << "补偿值 -1 mm 不在 0 到 1000 mm";
+        QTest::newRow("huge expand") << 1 << 5000.0 << 0.2 << true << false << "补偿值 5000 mm 不在 0 到 1000 mm";
+        QTest::newRow("huge reduce, copies") << 2 << 0.1 << 1e300 << false << true << "补偿值 1e\\+300 mm 不在";
+        QTest::newRow("past half the strip, round corners")
+            << 0 << 0.1 << 1.5 << true << false << "补偿值超出图形 2 可补偿的范围";
+        QTest::newRow("past half the strip, square corners")
+            << 0 << 0.1 << 1.5 << false << false << "补偿值超出图形 2 可补偿的范围";
+        QTest::newRow("past half the strip, copies") << 0 << 0.1 << 1.5 << true << true << "补偿值超出图形 2 可补偿的范围";
+        QTest::newRow("circle shrunk to nothing")
+            << 0 << 0.1 << 3.5 << true << false << "补偿值超出图形 2, 3 可补偿的范围";
+        QTest::newRow("just below half the strip") << 0 << 0.1 << 0.9 << true << false << "";
+        QTest::newRow("just below half the strip, copies") << 0 << 0.1 << 0.9 << false << true << "";
+        QTest::newRow("a metre, expand") << 1 << 1000.0 << 0.2 << true << false << "";
+    }
+    void compensationRefused()
+    {
+        QFETCH(int, type);
+        QFETCH(double, expand);
+        QFETCH(double, reduce);
+        QFETCH(bool, round);
+        QFETCH(bool, genNew);
+        QFETCH(QString, message);
+        KUserSetting *s = KUserSetting::instance();
+        s->setExpandOrReduceType(type);
+        s->setCompensateExpand(expand);
+        s->setCompensateReduce(reduce);
+        s->setIsCompensateRound(round);
+        s->setIsGenNewCompensate(genNew);
+        const KEntityList parts{selected(rect(0, 0, 50, 50)), selected(rect(0, 60, 50, 2)),
+                                selected(makeEntity<KEntityCircle>(100, 0, 3, 0.0, false))};
+        doc()->addEntities(parts, false);
+        for (int i = 0; i < parts.size(); ++i)
+            parts.at(i)->order = i + 1;
+        if (!message.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(message));
+        act()->compensateSelected(true);
+        if (!message.isEmpty()) {
+            QCOMPARE(act()->count(), 0);
+            QCOMPARE(doc()->entityCount(), parts.size());
+            for (const KEntityHandle &e : parts)
+                QVERIFY(!e->craft.contains(KCraftKey::compensate));
+            return;
+        }
+        QCOMPARE(act()->count(), 1);
+        if (!genNew) {
+            for (const KEntityHandle &e : parts)
+                QVERIFY(e->craft.contains(KCraftKey::compensate));
+            return;
+        }
+        // One copy per part, none of them the part itself.
+        QCOMPARE(doc()->entityCount(), 2 * parts.size());
+        for (const KEntityHandle &e : doc()->entities()) {
+            if (parts.contains(e))
+                continue;
+            for (const KEntityHandle &p : parts)
+                QVERIFY(e->extentsRect() != p->extentsRect());
+        }
+    }
+
+    // Over-cut, gap and ring-cut lengths outside 0 .. 1000 mm are refused
+    // with a message and change nothing.
+    void craftLengthsRefused_data()
+    {
+        QTest::addColumn<int>("command"); // 0 over-cut, 1 gap, 2 ring-cut
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("over-cut below 0") << 0 << -1.0 << "过切长度 -1 mm 不在 0 到 1000 mm";
+        QTest::newRow("over-cut above 1000") << 0 << 1000.5 << "过切长度 1000.5 mm 不在";
+        QTest::newRow("gap below 0") << 1 << -0.5 << "缺口长度 -0.5 mm 不在";
+        QTest::newRow("gap huge") << 1 << 1e12 << "缺口长度 1e\\+12 mm 不在";
+        QTest::newRow("ring-cut below 0") << 2 << -3.0 << "环切外延长度 -3 mm 不在";
+        QTest::newRow("ring-cut above 1000") << 2 << 2000.0 << "环切外延长度 2000 mm 不在";
+        QTest::newRow("over-cut 1000") << 0 << 1000.0 << "";
+        QTest::newRow("gap 0") << 1 << 0.0 << "";
+        QTest::newRow("ring-cut 5") << 2 << 5.0 << "";
+    }
+    void craftLengthsRefused()
+    {
+        QFETCH(int, command);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        KUserSetting *s = KUserSetting::instance();
+        const double overCut = s->overCutValue(), ring = s->ringCutLength();
+        s->setOverCutValue(command < 2 ? value : 1.0);
+        s->setRingCutLength(command == 2 ? value : 1.0);
+        const KEntityHandle r = selected(rect(0, 0, 10, 10));
+        doc()->addEntity(r, false);
+        if (!message.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(message));
+        if (command == 2)
+            act()->ringCutSelected(true);
+        else
+            act()->overCutSelected(command == 1, true);
+        s->setOverCutValue(overCut);
+        s->setRingCutLength(ring);
+        const QString key = command == 2 ? KCraftKey::ringCut : KCraftKey::overCut;
+        QCOMPARE(act()->count(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(r->craft.contains(key), message.isEmpty());
+    }
+
     // The diagnostic offset: every straight edge of the cut path moved 10 mm
     // outwards, whichever way the contour runs, and consecutive moved edges
     // joined through their corner; arcs add nothing and join nothing.

@@ -607,6 +607,63 @@ private slots:
         QCOMPARE(d->currentfileName(), QString());
     }
 
+    // A drawing in inches or metres opens and imports in millimetres on both
+    // readers; the scale is logged and shown in the status bar, and the next
+    // drawing without a unit clears it.
+    void drawingUnits_data()
+    {
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("note");
+        const QString inches = QStringLiteral("图纸单位为英寸，已按 25.4 倍换算为毫米");
+        const QString metres = QStringLiteral("图纸单位为米，已按 1000 倍换算为毫米");
+        QTest::newRow("inches, open") << false << false << 1 << 254.0 << inches;
+        QTest::newRow("inches, quick open") << true << false << 1 << 254.0 << inches;
+        QTest::newRow("metres, open") << false << false << 6 << 10000.0 << metres;
+        QTest::newRow("metres, quick open") << true << false << 6 << 10000.0 << metres;
+        QTest::newRow("metres, import") << false << true << 6 << 10000.0 << metres;
+        QTest::newRow("metres, quick import") << true << true << 6 << 10000.0 << metres;
+        QTest::newRow("millimetres, open") << false << false << 4 << 10.0 << QString();
+        QTest::newRow("unitless, quick open") << true << false << 0 << 10.0 << QString();
+    }
+    void drawingUnits()
+    {
+        QFETCH(bool, quick);
+        QFETCH(bool, import);
+        QFETCH(int, code);
+        QFETCH(double, width);
+        QFETCH(QString, note);
+        const QString path = m_dir.filePath(QStringLiteral("units%1.dxf").arg(code));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + QByteArray::number(code)
+                + "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                  "0\nLINE\n8\n1\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
+                  "0\nENDSEC\n0\nEOF\n");
+        f.close();
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsQuickReadFile(quick);
+        const auto restore = qScopeGuard([s] { s->setIsQuickReadFile(false); });
+        d->setDrawingUnitsInfo(QStringLiteral("earlier drawing"));
+        if (!note.isEmpty())
+            QTest::ignoreMessage(QtInfoMsg, qPrintable(note));
+        KEntityList read;
+        if (import) {
+            d->importFile(path);
+            read = doc->copyEntities;
+            d->setImportOperate(false);
+            KViewDispatch::instance()->setCurrentOperation("select");
+        } else {
+            QVERIFY(d->openFile(path));
+            read = doc->entities();
+        }
+        QCOMPARE(read.size(), 1);
+        QVERIFY(std::abs(read.first()->extentsRect().width() - width) < 1e-9);
+        QCOMPARE(d->drawingUnitsInfo(), note);
+    }
+
     void pasteStateNotDuringDrag()
     {
         KViewDispatch::instance()->setCurrentOperation("drag");

@@ -245,6 +245,61 @@ private slots:
         QCOMPARE(extents(), QRectF(-1000, -1000, 1110, 1070));
     }
 
+    // An origin that would push part of the drawing out of the coordinate
+    // range is refused: entities, origin, stored origins and the undo
+    // history stay as they were, and the step before it still undoes exactly.
+    void originBeyondTheRange_data()
+    {
+        QTest::addColumn<int>("command"); // 0 setRelativeZero, 1 docked, 2 docked with not-cut excluded, 3 double interpolation
+        QTest::addColumn<QPointF>("p");
+        for (int command = 0; command < 4; ++command) {
+            const char *names[] = {"relative zero", "docked", "docked, not-cut excluded", "double interpolation"};
+            QTest::newRow(qPrintable(QStringLiteral("%1: far part past the right end").arg(names[command])))
+                << command << QPointF(2e11, 0);
+            QTest::newRow(qPrintable(QStringLiteral("%1: all past the left end").arg(names[command])))
+                << command << QPointF(-2e12, 0);
+            QTest::newRow(qPrintable(QStringLiteral("%1: rectangles past the top").arg(names[command])))
+                << command << QPointF(0, 1e12 - 30);
+        }
+    }
+    void originBeyondTheRange()
+    {
+        QFETCH(int, command);
+        QFETCH(QPointF, p);
+        KUserSetting *s = KUserSetting::instance();
+        s->setDockedType(7);
+        s->setCsType(3);
+        s->setExcludedNoCutShape(command == 2);
+        // A cut part near the end of the range beside the two rectangles.
+        add(rect(9e11, 0, 5, 5));
+        // One ordinary move first: the refusal must leave its undo step.
+        act()->setRelativeZero(QPointF(1000, 2000));
+        const QRectF before = extents();
+        QCOMPARE(before.topLeft(), QPointF(1000, 2000));
+        QList<double> xs = s->relativeZerosX(), ys = s->relativeZerosY();
+        xs[7] = p.x();
+        ys[7] = p.y();
+        s->setRelativeZerosX(xs);
+        s->setRelativeZerosY(ys);
+        const QList<KEntityHandle> entities = doc()->entities();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("使图形超出坐标范围, 图形未移动"));
+        switch (command) {
+        case 0: act()->setRelativeZero(p); break;
+        case 1:
+        case 2: act()->setRelativeZeroDocked(p); break;
+        default: act()->setDoubleInterpCoord(7, QString()); break;
+        }
+        QCOMPARE(doc()->entities(), entities);
+        QCOMPARE(extents(), before);
+        QCOMPARE(s->currentRelativeZero(), QPointF(1000, 2000));
+        QCOMPARE(s->relativeZerosX().at(3), 1000.0);
+        QCOMPARE(s->relativeZerosY().at(3), 2000.0);
+        QCOMPARE(s->relativeZerosX().at(7), p.x());
+        QCOMPARE(act()->count(), 1);
+        act()->undo();
+        QCOMPARE(extents(), QRectF(10, 0, 9e11 + 5 - 10, 70));
+    }
+
     // The floating system: the undo gives back the origin it had, not (0, 0).
     void floatingUndoKeepsThePreviousOrigin()
     {

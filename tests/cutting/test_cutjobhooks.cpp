@@ -52,7 +52,6 @@ void linkActionsToJob()
     KCuttingProcess *job = cutter->cuttingProcess();
     KPlcJobLink::Link plc;
     plc.isRunning = [cutter] { return cutter->isRunning(); };
-    plc.onJobThread = [job] { return QThread::currentThread() == job; };
     plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
     plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
     plc.interruptSleep = [cutter](double ms) { cutter->interruptSleep(ms); };

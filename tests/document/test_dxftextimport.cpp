@@ -97,6 +97,7 @@ private slots:
     void decoderPerImport();
     void hostileTexts_data();
     void hostileTexts();
+    void longTextCut();
 };
 
 void TestDxfTextImport::gbkText()
@@ -240,6 +241,20 @@ void TestDxfTextImport::hostileTexts()
         const QString warnings = imported.warnings.join(QLatin1Char('\n'));
         QVERIFY2(warnings.contains(QStringLiteral("1 个图元的数值无效")), qPrintable(warnings));
     }
+}
+
+void TestDxfTextImport::longTextCut()
+{
+    // A value line is handed to the reader cut to 1000 characters: the text
+    // is imported with its first 1000 characters, and the import says so.
+    const TextImport whole = importWith(entities(textEntity(QByteArray(1000, '-'), 0, 0, 2.5, 0, 0, 0, 0)), "UTF-8");
+    QVERIFY(whole.ok && oneText(whole));
+    QVERIFY2(whole.warnings.isEmpty(), qPrintable(whole.warnings.join(QLatin1Char('\n'))));
+
+    const TextImport cut = importWith(entities(textEntity(QByteArray(1400, '-'), 0, 0, 2.5, 0, 0, 0, 0)), "UTF-8");
+    QVERIFY(cut.ok && oneText(cut));
+    QCOMPARE(cut.warnings, QStringList{QStringLiteral("1 个文字超过 1000 个字符，只导入了前 1000 个字符")});
+    QCOMPARE(boxOf(textSplines(cut)), boxOf(textSplines(whole)));
 }
 
 QTEST_MAIN(TestDxfTextImport)

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace DxfTest;
@@ -44,6 +46,26 @@ qint64 basicCount(const KEntityList &entities)
     return flattenEntitys(entities, true, false).size();
 }
 
+// The lines of a drawing as sorted (x1, y1, x2, y2) rows, moved so that the
+// box centre lies at the origin (the quick path centres what it opens).
+QVector<std::array<qint64, 4>> centredLines(const KEntityList &entities)
+{
+    const KEntityList basics = flattenEntitys(entities, true, false);
+    const QRectF box = extents(basics);
+    const QPointF c = box.center();
+    QVector<std::array<qint64, 4>> rows;
+    rows.reserve(basics.size());
+    const auto grid = [](double v) { return qint64(std::llround(v * 1e6)); };
+    for (const KEntityHandle &e : basics) {
+        if (e->type() != LINE)
+            return {};
+        const auto *l = static_cast<const KEntityLine *>(e.data());
+        rows.append({grid(l->x1() - c.x()), grid(l->y1() - c.y()), grid(l->x2() - c.x()), grid(l->y2() - c.y())});
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -59,6 +81,12 @@ class TestHostileDxf : public QObject
 private slots:
     void bothPaths_data();
     void bothPaths();
+    void nestedCopiesOpenWhole_data();
+    void nestedCopiesOpenWhole();
+    void unclosedBlocks_data();
+    void unclosedBlocks();
+    void brokenRecordsCounted_data();
+    void brokenRecordsCounted();
     void ellipseSpans_data();
     void ellipseSpans();
     void refusedFileKeepsTheDrawing_data();
@@ -84,8 +112,7 @@ void TestHostileDxf::bothPaths_data()
         << nestedReferences(3, 1, 300, 300, {}) << int(Refused) << int(Opens) << qint64(0);
     // The quick path keeps lines of no length until the open drops them.
     QTest::newRow("grid of grids of points of no length")
-        << nestedReferences(3, 1, 300, 300, kNothing) << int(Refused) << int(Bounded)
-        << qint64(KDwgInteface::maxCopies);
+        << nestedReferences(3, 1, 300, 300, kNothing) << int(Refused) << int(Refused) << qint64(0);
     QTest::newRow("spline of degree 2000")
         << entitiesSection(splinePairs(2000, 2010)) << int(Opens) << int(Opens) << qint64(0);
     QTest::newRow("spline of degree 60 with many control points")
@@ -125,6 +152,179 @@ void TestHostileDxf::bothPaths()
         QVERIFY(q.entities.isEmpty());
     if (atMost >= 0)
         QVERIFY2(basicCount(q.entities) <= atMost, qPrintable(QString::number(basicCount(q.entities))));
+}
+
+void TestHostileDxf::nestedCopiesOpenWhole_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("lines");
+    QTest::addColumn<bool>("quickOpens");
+    // A slanted line, so that copies placed wrong do not coincide.
+    const Pairs slanted{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0.5"}, {21, "0.25"}};
+    QTest::newRow("300 x 300") << nestedReferences(2, 1, 300, 1, slanted) << qint64(90000) << true;
+    QTest::newRow("300 x 300 in rows and columns") << nestedReferences(1, 1, 300, 300, slanted) << qint64(90000) << true;
+    QTest::newRow("40 x 40 x 40") << nestedReferences(3, 1, 40, 1, slanted) << qint64(64000) << true;
+    QTest::newRow("60 x 60 x 60") << nestedReferences(3, 1, 60, 1, slanted) << qint64(216000) << true;
+    QTest::newRow("fan-out of 10 references, 5 deep") << nestedReferences(5, 10, 1, 1, slanted) << qint64(100000) << true;
+    // Past the quick path's copy cap, well inside the normal path's entity cap.
+    QTest::newRow("600 x 600") << nestedReferences(2, 1, 600, 1, slanted) << qint64(360000) << false;
+}
+
+void TestHostileDxf::nestedCopiesOpenWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, lines);
+    QFETCH(bool, quickOpens);
+
+    // Honest nested drawings, well under the entity cap, open whole.
+    const Imported imported = importContent(content);
+    QVERIFY2(imported.ok, qPrintable(imported.error + imported.warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(imported.warnings.isEmpty(), qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+    QCOMPARE(basicCount(imported.entities), lines);
+
+    const QuickImported q = quickImport(content);
+    QVERIFY(q.ok);
+    QCOMPARE(!q.refused, quickOpens);
+    if (!quickOpens) {
+        // Past the cap the drawing is refused, never opened in part.
+        QVERIFY(q.entities.isEmpty());
+        return;
+    }
+    QCOMPARE(basicCount(q.entities), lines);
+    const auto normal = centredLines(imported.entities);
+    QCOMPARE(normal.size(), int(lines));
+    QVERIFY(centredLines(q.entities) == normal);
+}
+
+namespace {
+
+const Pairs kSecondLine{{0, "LINE"}, {8, "0"}, {10, "5"}, {20, "5"}, {11, "9"}, {21, "0"}};
+
+QByteArray withBlocks(const Pairs &blocks, const Pairs &entities)
+{
+    return groups(Pairs{{0, "SECTION"}, {2, "BLOCKS"}} + blocks + Pairs{{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}
+                  + entities + Pairs{{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+const Pairs kBlockHead{{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}};
+
+} // namespace
+
+void TestHostileDxf::unclosedBlocks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("block closed by ENDBLK") << withBlocks(kBlockHead + kLine + Pairs{{0, "ENDBLK"}}, kLine + kSecondLine)
+                                            << true;
+    // Both would swallow every later entity and open as an empty drawing.
+    QTest::newRow("block without ENDBLK") << withBlocks(kBlockHead + kLine, kLine + kSecondLine) << false;
+    QTest::newRow("stray BLOCK among the entities") << entitiesSection(kLine + kBlockHead + kSecondLine) << false;
+    QTest::newRow("stray BLOCK as the last entity") << entitiesSection(kLine + kSecondLine + kBlockHead) << false;
+}
+
+void TestHostileDxf::unclosedBlocks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, opens);
+    const Imported imported = importContent(content);
+    const QuickImported q = quickImport(content);
+    if (opens) {
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+        QCOMPARE(basicCount(imported.entities), qint64(2));
+        QVERIFY(q.ok && !q.refused);
+        QCOMPARE(basicCount(q.entities), qint64(2));
+        return;
+    }
+    // Refused with a word, never opened as something else.
+    QVERIFY(!imported.ok);
+    QVERIFY2(imported.warnings.join(QLatin1Char('\n')).contains(QStringLiteral("ENDBLK")),
+             qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+    QVERIFY(!q.ok);
+}
+
+namespace {
+
+// The warnings logged while it lives.
+struct WarningLog
+{
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+    static void handler(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            lines() << text;
+    }
+    QtMessageHandler previous;
+    WarningLog() : previous(qInstallMessageHandler(handler)) { lines().clear(); }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+};
+
+Pairs referenceWith(const Pairs &groupsOfInsert)
+{
+    return Pairs{{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "1"}, {20, "1"}} + groupsOfInsert;
+}
+
+} // namespace
+
+void TestHostileDxf::brokenRecordsCounted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("warning");
+    const QString one = QStringLiteral("1 个图元的数值无效，未导入");
+    const Pairs block = kBlockHead + kSecondLine + Pairs{{0, "ENDBLK"}};
+    QTest::newRow("column spacing -1e300")
+        << withBlocks(block, kLine + referenceWith({{70, "2"}, {71, "2"}, {44, "-1e300"}, {45, "1"}})) << one;
+    QTest::newRow("row spacing 1e300")
+        << withBlocks(block, kLine + referenceWith({{70, "2"}, {71, "2"}, {44, "1"}, {45, "1e300"}})) << one;
+    QTest::newRow("scale 1e300") << withBlocks(block, kLine + referenceWith({{41, "1e300"}})) << one;
+    QTest::newRow("scale 1e13") << withBlocks(block, kLine + referenceWith({{42, "1e13"}})) << one;
+    QTest::newRow("bulge 1e300")
+        << entitiesSection(kLine + Pairs{{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {10, "0"}, {20, "0"},
+                                         {42, "1e300"}, {10, "5"}, {20, "0"}})
+        << one;
+    QTest::newRow("ellipse ratio 1e300")
+        << entitiesSection(kLine + Pairs{{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                                         {40, "1e300"}, {41, "0"}, {42, "6.283185307179586"}})
+        << one;
+    QTest::newRow("ellipse ratio 0")
+        << entitiesSection(kLine + Pairs{{0, "ELLIPSE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                                         {40, "0"}, {41, "0"}, {42, "6.283185307179586"}})
+        << one;
+    QTest::newRow("circle of radius -2")
+        << entitiesSection(kLine + Pairs{{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "-2"}}) << one;
+    QTest::newRow("broken line in a block placed twice")
+        << withBlocks(kBlockHead + Pairs{{0, "LINE"}, {8, "0"}, {10, "1e300"}, {20, "0"}, {11, "1"}, {21, "0"}}
+                          + kSecondLine + Pairs{{0, "ENDBLK"}},
+                      kLine + referenceWith({{70, "2"}, {44, "20"}}))
+        << one;
+    Pairs spline{{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "100005"}, {73, "4"}, {74, "0"}};
+    for (int i = 0; i < 100005; ++i)
+        spline += {40, QString::number(i)};
+    for (int i = 0; i < 4; ++i)
+        spline += Pairs{{10, QString::number(i)}, {20, "0"}, {30, "0"}};
+    QTest::newRow("spline over the knot bound") << entitiesSection(kLine + spline)
+                                                << QStringLiteral("knots over size 100005");
+}
+
+void TestHostileDxf::brokenRecordsCounted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, warning);
+    // Both paths drop what the numbers cannot give, keep the rest and say so.
+    const Imported imported = importContent(content);
+    QVERIFY2(imported.ok, qPrintable(imported.error));
+    QVERIFY2(imported.warnings.contains(warning), qPrintable(imported.warnings.join(QLatin1Char('\n'))));
+
+    WarningLog log;
+    const QuickImported q = quickImport(content);
+    QVERIFY(q.ok && !q.refused);
+    QVERIFY2(WarningLog::lines().contains(warning), qPrintable(WarningLog::lines().join(QLatin1Char('\n'))));
+    const qint64 kept = basicCount(imported.entities);
+    QVERIFY(kept >= 1);
+    QCOMPARE(basicCount(q.entities), kept);
 }
 
 void TestHostileDxf::ellipseSpans_data()
@@ -191,6 +391,8 @@ void TestHostileDxf::refusedFileKeepsTheDrawing_data()
             << quickReading << whole.left(whole.lastIndexOf("LINE") + 16);
         QTest::newRow(qPrintable(QString::fromLatin1(path) + "cut before the end-of-file mark"))
             << quickReading << whole.left(whole.lastIndexOf("EOF"));
+        QTest::newRow(qPrintable(QString::fromLatin1(path) + "stray BLOCK among the entities"))
+            << quickReading << entitiesSection(kLine + kBlockHead + kSecondLine);
     }
 }
 

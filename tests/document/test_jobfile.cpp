@@ -7,6 +7,7 @@
 #include "document/kjobfile.h"
 #include "entity/kentities.h"
 #include "entity/kentitycomponment.h"
+#include "entity/kentitycomposite.h"
 #include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kusersetting.h"
@@ -136,6 +137,7 @@ private slots:
     void unknownKindBetweenTwoLines();
     void componentsSurviveTheJobFile();
     void nonFiniteRecordsAreSkipped();
+    void shortRecordsDroppedAndCounted();
     void sameFileTwiceSameDocument();
 
     void refusedFiles_data();
@@ -227,30 +229,49 @@ void TestJobFile::recordReading_data()
     QTest::addColumn<QJsonObject>("record");
     QTest::addColumn<int>("type"); // -1: no entity
     QTest::addColumn<QList<double>>("params");
-    QTest::newRow("no t and no d: a point at 0,0") << QJsonObject() << 0 << QList<double>{0, 0};
-    QTest::newRow("polyline of 7 numbers")
-        << QJsonObject{{"t", 2}, {"d", QJsonArray{0, 0, 0, 5, 0, 0, 5}}} << 2 << QList<double>{0, 0, 0, 5, 0, 0, 5, 0, 0};
-    QTest::newRow("line with a short d") << QJsonObject{{"t", 1}, {"d", QJsonArray{1, 2, 3}}} << 1
-                                         << QList<double>{1, 2, 3, 0};
-    QTest::newRow("strings in d read as 0") << QJsonObject{{"t", 1}, {"d", QJsonArray{"a", 2, true, 4}}} << 1
-                                            << QList<double>{0, 2, 0, 4};
-    QTest::newRow("d not an array") << QJsonObject{{"t", 0}, {"d", "x"}} << 0 << QList<double>{0, 0};
+    QTest::addColumn<bool>("invalid"); // dropped and counted for its numbers
+    // Numbers missing, cut short or of another type would make parts of
+    // zeros that are not in the drawing: such records are dropped and counted.
+    QTest::newRow("no t and no d") << QJsonObject() << -1 << QList<double>{} << true;
+    QTest::newRow("point of 2 numbers") << QJsonObject{{"t", 0}, {"d", QJsonArray{3, 4}}} << 0 << QList<double>{3, 4}
+                                        << false;
+    QTest::newRow("polyline of 7 numbers") << QJsonObject{{"t", 2}, {"d", QJsonArray{0, 0, 0, 5, 0, 0, 5}}} << -1
+                                           << QList<double>{} << true;
+    QTest::newRow("polyline of 6 numbers") << QJsonObject{{"t", 2}, {"d", QJsonArray{0, 0, 0, 5, 0, 0}}} << 2
+                                           << QList<double>{0, 0, 0, 5, 0, 0} << false;
+    QTest::newRow("polyline without numbers") << QJsonObject{{"t", 2}, {"d", QJsonArray{}}} << -1 << QList<double>{}
+                                              << true;
+    QTest::newRow("line with a short d") << QJsonObject{{"t", 1}, {"d", QJsonArray{1, 2, 3}}} << -1 << QList<double>{}
+                                         << true;
+    QTest::newRow("strings in d") << QJsonObject{{"t", 1}, {"d", QJsonArray{"a", 2, true, 4}}} << -1
+                                  << QList<double>{} << true;
+    QTest::newRow("null in d") << QJsonObject{{"t", 1}, {"d", QJsonArray{0, 2, QJsonValue(), 4}}} << -1
+                               << QList<double>{} << true;
+    QTest::newRow("d not an array") << QJsonObject{{"t", 0}, {"d", "x"}} << -1 << QList<double>{} << true;
+    QTest::newRow("circle of 3 numbers") << QJsonObject{{"t", 5}, {"d", QJsonArray{1, 1, 2}}} << -1 << QList<double>{}
+                                         << true;
+    QTest::newRow("arc of 4 numbers") << QJsonObject{{"t", 4}, {"d", QJsonArray{1, 1, 2, 0}}} << -1 << QList<double>{}
+                                      << true;
+    QTest::newRow("ellipse of 6 numbers") << QJsonObject{{"t", 6}, {"d", QJsonArray{0, 0, 2, 0, 0.5, 0}}} << -1
+                                          << QList<double>{} << true;
+    QTest::newRow("spline whose cubic is cut short")
+        << QJsonObject{{"t", 3}, {"d", QJsonArray{0, 0, 0, 2, 1, 2, 3, 3}}} << -1 << QList<double>{} << true;
     QTest::newRow("spline without element") << QJsonObject{{"t", 3}, {"d", QJsonArray{9, 1, 1}}} << -1
-                                            << QList<double>{};
+                                            << QList<double>{} << false;
     QTest::newRow("spline of unknown element types only")
-        << QJsonObject{{"t", 3}, {"d", QJsonArray{}}} << -1 << QList<double>{};
-    QTest::newRow("component") << QJsonObject{{"t", 13}, {"d", QJsonArray()}} << -1 << QList<double>{};
-    QTest::newRow("barcode") << QJsonObject{{"t", 10}, {"d", QJsonArray()}} << -1 << QList<double>{};
-    QTest::newRow("code 12") << QJsonObject{{"t", 12}} << -1 << QList<double>{};
-    QTest::newRow("negative code") << QJsonObject{{"t", -3}} << -1 << QList<double>{};
-    QTest::newRow("huge code") << QJsonObject{{"t", 1e300}} << -1 << QList<double>{};
-    QTest::newRow("fractional code") << QJsonObject{{"t", 1.5}} << -1 << QList<double>{};
+        << QJsonObject{{"t", 3}, {"d", QJsonArray{}}} << -1 << QList<double>{} << false;
+    QTest::newRow("component") << QJsonObject{{"t", 13}, {"d", QJsonArray()}} << -1 << QList<double>{} << false;
+    QTest::newRow("barcode") << QJsonObject{{"t", 10}, {"d", QJsonArray()}} << -1 << QList<double>{} << false;
+    QTest::newRow("code 12") << QJsonObject{{"t", 12}} << -1 << QList<double>{} << false;
+    QTest::newRow("negative code") << QJsonObject{{"t", -3}} << -1 << QList<double>{} << false;
+    QTest::newRow("huge code") << QJsonObject{{"t", 1e300}} << -1 << QList<double>{} << false;
+    QTest::newRow("fractional code") << QJsonObject{{"t", 1.5}} << -1 << QList<double>{} << false;
     QTest::newRow("circle read reversed when start > end")
         << QJsonObject{{"t", 5}, {"d", QJsonArray{0, 0, 1, 1.0, 1.0 - 2 * M_PI}}} << 5
-        << QList<double>{0, 0, 1, 1.0, 1.0 - 2 * M_PI};
+        << QList<double>{0, 0, 1, 1.0, 1.0 - 2 * M_PI} << false;
     QTest::newRow("infinite coordinate")
         << QJsonObject{{"t", 1}, {"d", QJsonArray{0, 0, std::numeric_limits<double>::infinity(), 1}}} << -1
-        << QList<double>{};
+        << QList<double>{} << true;
 }
 
 void TestJobFile::recordReading()
@@ -258,10 +279,13 @@ void TestJobFile::recordReading()
     QFETCH(QJsonObject, record);
     QFETCH(int, type);
     QFETCH(QList<double>, params);
+    QFETCH(bool, invalid);
+    takeInvalidEntityRecords();
     if (record.value("t").toDouble() == 13 || record.value("t").toDouble() == 12
         || record.value("t").toDouble() == -3)
         QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("no entity type %1").arg(record.value("t").toInt())));
     const KEntityHandle e = entityFromJson(record);
+    QCOMPARE(takeInvalidEntityRecords(), invalid ? 1 : 0);
     if (type < 0) {
         QVERIFY(!e);
         return;
@@ -438,6 +462,30 @@ void TestJobFile::nonFiniteRecordsAreSkipped()
     QVERIFY(doc.readJobFile(path("nonfinite.vxc"), true, false));
     QCOMPARE(doc.entityCount(), 1);
     QCOMPARE(doc.entities().first()->order, 1);
+}
+
+void TestJobFile::shortRecordsDroppedAndCounted()
+{
+    // A good line, a line of three numbers, a circle without its radius and
+    // a group holding a good line and a point of one number: the parts of
+    // zeros stay out of the drawing and the log says how many were dropped.
+    const QJsonObject line{{"t", 1}, {"d", QJsonArray{0, 0, 10, 0}}};
+    const QJsonObject job{
+        {"ents", QJsonArray{line, QJsonObject{{"t", 1}, {"d", QJsonArray{5, 5, 0}}},
+                            QJsonObject{{"t", 5}, {"d", QJsonArray{1, 1}}},
+                            QJsonObject{{"t", 7}, {"d", QJsonArray{line, QJsonObject{{"t", 0}, {"d", QJsonArray{2}}}}}}}}};
+    QVERIFY(writeBytes(path("short.vxc"), jobBytes(job)));
+    for (const bool silent : {false, true}) {
+        KDocument doc;
+        LogCapture log;
+        QVERIFY(doc.readJobFile(path("short.vxc"), silent, false));
+        QCOMPARE(doc.entityCount(), 2);
+        QCOMPARE(flattenEntitys(doc.entities(), true, false).size(), 2);
+        for (const KEntityHandle &e : flattenEntitys(doc.entities(), true, false))
+            QCOMPARE(e->params(), QList<double>({0, 0, 10, 0}));
+        QVERIFY2(LogCapture::lines().contains(QStringLiteral("3 个图元的数值无效，未导入")),
+                 qPrintable(LogCapture::lines().join('\n')));
+    }
 }
 
 void TestJobFile::sameFileTwiceSameDocument()

@@ -569,15 +569,13 @@ void TestQuickImport::hostileBlocks()
     // (centred on the origin: moved by (-1, 0))
     QCOMPARE(describe(list.at(1)), QStringLiteral("G[L(-1,0,0,0):1 G[L(0,0,1,0):1]:1]:1"));
 
-    // A huge grid is capped instead of allocating billions of copies.
+    // A huge grid is refused instead of allocating billions of copies, and
+    // never opened in part.
     Read g;
     read(g, drawing(block("B", 0, 0, body), insert("B", 0, 0, 1, 1, 100000, 100000, 2, 2)));
     const KEntityList many = g.reader.toEntities(QPointF());
-    QCOMPARE(many.size(), 1);
-    // (the two moves of the block's line before the grid count as well)
-    const int placed = flattenEntitys(many, true, false).size();
-    QVERIFY2(placed <= int(KDwgInteface::maxCopies) && placed >= int(KDwgInteface::maxCopies) - 2,
-             qPrintable(QString::number(placed)));
+    QVERIFY(many.isEmpty());
+    QVERIFY(g.reader.refused());
 }
 
 void TestQuickImport::extensions_data()

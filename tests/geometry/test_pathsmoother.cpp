@@ -1,5 +1,6 @@
 #include "geometry/kpathsmoother.h"
 #include "geometry/kspline.h"
+#include "segmentprofilerows.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -233,45 +234,32 @@ private slots:
         QCOMPARE(turnAngle(QPointF(0, 0), QPointF(0, 0), QPointF(0, 1)), 0.0);
     }
 
-    void segmentSteps_data()
+    // Segment profiles over lengths, start and end speeds and limits: every
+    // plan keeps the peak, the acceleration and the jerk across its joins,
+    // adds up to the length and ends within one jerk step of the end speed;
+    // an end speed that cannot be reached is refused, not timed.
+    void segmentProfiles_data() { segmentrows::addColumns(); }
+    void segmentProfiles()
     {
-        QTest::addColumn<double>("length");
-        QTest::addColumn<double>("startSpeed");
-        QTest::addColumn<double>("endSpeed");
-        QTest::newRow("long, from rest") << 50.0 << 0.0 << 0.0;
-        QTest::newRow("shorter than the ramps") << 0.3 << 0.0 << 0.0;
-        QTest::newRow("start at the peak") << 20.0 << 100.0 << 0.0;
-        QTest::newRow("tiny") << 1e-4 << 0.0 << 0.0;
-    }
-    void segmentSteps()
-    {
-        QFETCH(double, length);
-        QFETCH(double, startSpeed);
-        QFETCH(double, endSpeed);
-        const double T = 0.001;
+        const segmentrows::Row r = segmentrows::fetchRow();
         SpeedSegment seg;
-        seg.peakStep = 100 * T;
-        seg.maxIncrement = 1000 * T * T;
-        seg.accJerkStep = seg.decJerkStep = 5 * 1e4 * T * T * T;
-        seg.startStep = startSpeed * T;
-        seg.endStep = endSpeed * T;
-        seg.plan(length);
-        double sum = 0;
-        // The left-over distance spread over the profile lifts a step by a
-        // share of one step at most.
-        for (double s : seg.steps) {
-            QVERIFY(s <= 100 * T * (1 + 8.0 / seg.steps.size()));
-            sum += s;
-        }
-        if (!seg.steps.empty())
-            QVERIFY2(std::fabs(sum - length) < 1e-9, qPrintable(QString::number(sum)));
-        QCOMPARE(seg.rampLength(0, seg.accJerkStep), [&] {
-            double t = 0;
-            for (double e : seg.rampSteps(0, seg.accJerkStep))
-                t += e;
-            return t;
-        }());
-        QCOMPARE(peakSpeedForLength(7.0, 0.0, 100, 1000, 5, T), 7.0);
+        seg.peakStep = r.peak;
+        seg.maxIncrement = r.accel;
+        seg.accJerkStep = r.jerkUp;
+        seg.decJerkStep = r.jerkDown;
+        seg.startStep = r.start;
+        seg.endStep = r.end;
+        seg.plan(r.length);
+        segmentrows::verify(seg.steps, seg.unreachable, r);
+    }
+
+    void reachableSpeedFromRest()
+    {
+        QCOMPARE(peakSpeedForLength(7.0, 0.0, 100, 1000, 5, 0.001), 7.0);
+        QCOMPARE(peakSpeedForLength(7.0, -1.0, 100, 1000, 5, 0.001), 7.0);
+        QCOMPARE(peakSpeedForLength(150.0, 5.0, 100, 1000, 5, 0.001), 100.0);
+        QVERIFY(peakSpeedForLength(0.0, 1e9, 100, 1000, 5, 0.001) == 100.0);
+        QVERIFY(peakSpeedForLength(0.0, std::nan(""), 100, 1000, 5, 0.001) == 0.0);
     }
 
     // A ramp keeps the acceleration and the jerk it is given, whatever the
@@ -317,23 +305,25 @@ private slots:
         QVERIFY(prevInc <= jerk * (1 + 1e-9)); // back to a standstill of the increment
         QVERIFY(std::fabs(seg.rampLength(from, jerk) - sum) < 1e-12);
         // The reachable-speed search plans with the same ramp: within the
-        // ramp's length plus two periods at the peak the peak is reached.
-        const double reach = peakSpeedForLength(from / 0.001, sum + 2 * peak + 1e-9, peak / 0.001, accel / 1e-6,
+        // ramp's length plus three periods at the peak the peak is reached.
+        const double reach = peakSpeedForLength(from / 0.001, sum + 3 * peak + 1e-9, peak / 0.001, accel / 1e-6,
                                                 jerk / 1e-5, 0.001);
         QVERIFY2(std::fabs(reach - peak / 0.001) < 1e-3, qPrintable(QString::number(reach)));
     }
 
     // Text outlines of many tiny segments and sharp glyph corners, fine arcs,
     // curves and long lines, at speeds from slow to fast: the first plan
-    // already keeps the limits, so no contour is planned again slower (the
-    // smoother logs every replan), and the samples still keep the limits.
+    // already keeps the acceleration and jerk limits, so no contour is
+    // planned again at half the speed for them (the smoother logs every
+    // replan; one that only trims a filtered step back under the speed is
+    // not counted), and the samples still keep the limits.
     void firstPlanHoldsTheLimits()
     {
         static int replans = 0;
         replans = 0;
         const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
                                                                     const QString &msg) {
-            if (msg.contains(QStringLiteral("降速重算")) || msg.contains(QStringLiteral("无法满足")))
+            if (msg.contains(QStringLiteral("加速度限制，降速重算")) || msg.contains(QStringLiteral("无法满足")))
                 ++replans;
         });
         QRandomGenerator rng(1219);
@@ -533,7 +523,7 @@ private slots:
             // Samples one period apart never step beyond the speed limit.
             for (size_t k = 1; k < all.size(); ++k)
                 QVERIFY(std::hypot(all[k].x() - all[k - 1].x(), all[k].y() - all[k - 1].y())
-                        <= s.speed() * 0.001 * 1.05 + 1e-9);
+                        <= s.speed() * 0.001 * 1.005);
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "kinterpolation_p.h"
 
 #include "geometry/kspline.h"
+#include "../geometry/segmentprofilerows.h"
 
 #include <QtTest>
 
@@ -186,28 +187,58 @@ private slots:
 
     void segmentEdges()
     {
-        // Equal speeds: floor(d / peak) ticks at the peak, no ramps.
+        // Equal speeds at the peak over a length that is not a whole number
+        // of peak ticks: the leftover cannot be absorbed without a dip far
+        // beyond the jerk, so the segment is refused rather than planned
+        // with a jump.
         SpeedSegment cruise = segment(100, 100, 100);
         cruise.plan(1.0505);
-        QCOMPARE(cruise.steps.size(), size_t(10));
-        // A change below one jerk tick has no transition ticks.
+        QVERIFY(cruise.unreachable);
+        QVERIFY(cruise.steps.empty());
+        // A whole number of them is a plain cruise.
+        SpeedSegment whole = segment(100, 100, 100);
+        whole.plan(1.0);
+        QVERIFY(!whole.unreachable);
+        QCOMPARE(whole.steps.size(), size_t(10));
+        // A change below one jerk tick is made in one tick.
         SpeedSegment tiny = segment(0, 0, 100);
-        QVERIFY(tiny.accelerationSteps(tiny.peakSpeed - 1e-9).empty());
-        // Fewer than four ticks: the leftover is not travelled.
-        SpeedSegment few = segment(100, 100, 100);
-        few.plan(0.25);
-        QCOMPARE(few.steps.size(), size_t(2));
-        QVERIFY(sum(few.steps) < 0.25);
+        const auto small = tiny.accelerationSteps(tiny.peakSpeed - 1e-9);
+        QCOMPARE(small.size(), size_t(1));
+        QCOMPARE(small.back(), tiny.peakSpeed);
         // A short segment lowers its peak until both ramps fit.
         SpeedSegment shortSeg = segment(0, 0, 100);
         shortSeg.fitPeakSpeed(0.2);
         QVERIFY(shortSeg.peakSpeed < 0.1);
         QVERIFY(sum(shortSeg.accelerationSteps(0)) + sum(shortSeg.decelerationSteps(0)) <= 0.2);
-        // The ramps meet the peak and the end speed.
+        // The ramps meet the peak and, within one jerk tick, the end speed.
         SpeedSegment full = segment(0, 20, 100);
         const auto up = full.accelerationSteps(0), down = full.decelerationSteps(0.02);
         QVERIFY(std::fabs(up.back() - 0.1) < 1e-12);
-        QVERIFY(std::fabs(down.back() - 0.02) < 1e-12);
+        QVERIFY(down.back() > 0.02 && down.back() - 0.02 <= full.jerkDown * (1 + 1e-9));
+        // An end speed that cannot be reached within the length is refused.
+        SpeedSegment steep = segment(0, 100, 100);
+        steep.plan(0.05);
+        QVERIFY(steep.unreachable);
+        QVERIFY(steep.steps.empty());
+    }
+
+    // Segment profiles over lengths, start and end speeds and limits: every
+    // plan keeps the peak, the acceleration and both jerks across its joins,
+    // adds up to the length and ends within one jerk step of the end speed;
+    // an end speed that cannot be reached is refused, not timed.
+    void segmentProfiles_data() { segmentrows::addColumns(); }
+    void segmentProfiles()
+    {
+        const segmentrows::Row r = segmentrows::fetchRow();
+        SpeedSegment seg;
+        seg.peakSpeed = r.peak;
+        seg.accel = r.accel;
+        seg.jerkUp = r.jerkUp;
+        seg.jerkDown = r.jerkDown;
+        seg.startSpeed = r.start;
+        seg.endSpeed = r.end;
+        seg.plan(r.length);
+        segmentrows::verify(seg.steps, seg.unreachable, r);
     }
 
     void reachableSpeed_data()

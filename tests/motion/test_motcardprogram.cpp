@@ -714,6 +714,80 @@ private slots:
         QCOMPARE(ask("close buffer"), QByteArray("OK"));
     }
 
+    // A drive follows at most its speed limit: program lines that ask an
+    // axis for more (PC-interpolated steps too long for one millisecond,
+    // lines faster than the axis) mark the run abnormal, as a following
+    // error, and the drive shows the following-error bit; lines within the
+    // limit on every axis run clean, however fast the path as a whole.
+    void axisSpeedLimit_data()
+    {
+        QTest::addColumn<QByteArray>("machine");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<bool>("tripped");
+        QTest::addColumn<int>("drives"); // the drives that trip: bit 0 motor 1, bit 1 motor 2
+        const QByteArray limited("bare=1;motor1.speedlimit=100;motor2.speedlimit=100");
+        auto steps = [](double dx, double dy, int n) {
+            QList<QByteArray> l{"M1"};
+            for (int i = 1; i <= n; ++i)
+                l << QString::asprintf("G30X%.3fY%.3f", dx * i, dy * i).toLatin1();
+            l << "M2" << "G04D0";
+            return l;
+        };
+        QTest::newRow("steps at 90 mm/s") << limited << steps(0.09, 0, 20) << false << 0;
+        QTest::newRow("steps at 110 mm/s") << limited << steps(0.11, 0, 20) << true << 1;
+        QTest::newRow("steps at 110 mm/s on Y") << limited << steps(0, 0.11, 20) << true << 2;
+        QTest::newRow("diagonal steps at 127 mm/s, 90 per axis") << limited << steps(0.09, 0.09, 20) << false << 0;
+        QTest::newRow("line at 150 mm/s") << limited
+                                          << QList<QByteArray>{"G06D150.000000", "G01X20.000000Y0.000000", "G04D0"}
+                                          << true << 1;
+        QTest::newRow("diagonal line at 150 mm/s, 106 per axis")
+            << limited << QList<QByteArray>{"G06D150.000000", "G01X20.000000Y20.000000", "G04D0"} << true << 3;
+        QTest::newRow("diagonal line at 130 mm/s, 92 per axis")
+            << limited << QList<QByteArray>{"G06D130.000000", "G01X20.000000Y20.000000", "G04D0"} << false << 0;
+        QTest::newRow("the default limit lets 2 m/s run")
+            << QByteArray("bare=1")
+            << QList<QByteArray>{"G06D2000.000000", "G07X50000Y50000", "G01X1000.000000Y0.000000", "G04D0"} << false
+            << 0;
+        QTest::newRow("the default limit stops 4 m/s")
+            << QByteArray("bare=1")
+            << QList<QByteArray>{"G06D4000.000000", "G07X50000Y50000", "G01X1000.000000Y0.000000", "G04D0"} << true
+            << 1;
+    }
+    void axisSpeedLimit()
+    {
+        QFETCH(QByteArray, machine);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(bool, tripped);
+        QFETCH(int, drives);
+        openCard(machine);
+        QCOMPARE(ask("open buffer"), QByteArray("OK"));
+        send(1, lines);
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        runToIdle(1);
+        QCOMPARE(pr(1).value(3), tripped ? QStringLiteral("2") : QStringLiteral("0"));
+        for (int m = 1; m <= 2; ++m)
+            QCOMPARE(bool(status(m) & 0x100), bool(drives & (1 << (m - 1))));
+        QCOMPARE(ask("close buffer"), QByteArray("OK"));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
+    void axisSpeedLimitSettings_data()
+    {
+        QTest::addColumn<QByteArray>("machine");
+        QTest::addColumn<int>("result");
+        QTest::newRow("a speed") << QByteArray("motor1.speedlimit=250") << 0;
+        QTest::newRow("zero") << QByteArray("motor1.speedlimit=0") << -1;
+        QTest::newRow("negative") << QByteArray("motor1.speedlimit=-5") << -1;
+        QTest::newRow("not a number") << QByteArray("motor1.speedlimit=nan") << -1;
+        QTest::newRow("infinite") << QByteArray("motor1.speedlimit=inf") << -1;
+    }
+    void axisSpeedLimitSettings()
+    {
+        QFETCH(QByteArray, machine);
+        QTEST(m_sim.reset(machine), "result");
+        QCOMPARE(m_sim.reset(), 0);
+    }
+
     // Random texts and mutated program lines: every answer is "OK" or an
     // "ERR" listed as unknown, the model keeps running and answering.
     void fuzz()

@@ -213,7 +213,7 @@ void TestFill::deleteSelfOnlyWhenSomethingFits_data()
 {
     QTest::addColumn<double>("size");
     QTest::addColumn<int>("copies");
-    QTest::newRow("fits") << 10.0 << 4;
+    QTest::newRow("fits") << 10.0 << 8;
     QTest::newRow("fits nowhere") << 200.0 << 0;
 }
 

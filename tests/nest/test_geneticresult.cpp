@@ -66,6 +66,7 @@ private slots:
     void outcomeBecomesRows();
     void populationIndexes_data();
     void populationIndexes();
+    void overlappingPopulationIsNotApplied();
     void runFromTheDebugWindow();
 };
 
@@ -182,6 +183,35 @@ void TestGeneticResult::populationIndexes()
     if (ok)
         QVERIFY(m->strategy.nfpCache != s.nfpCache);
     QVERIFY(g_log.contains(ok ? QStringLiteral("设置该种群为调试种群成功") : QStringLiteral("无法设置该种群为调试种群")));
+}
+
+void TestGeneticResult::overlappingPopulationIsNotApplied()
+{
+    KNestManager *m = KNestManager::instance();
+    addRow(parts(), rect(0, 0, 10, 10), 2, 0, true);
+    addRow(boards(), rect(0, 0, 100, 40), 1, 0, false);
+    KNestParamBlock block;
+    const auto input = m->buildDeepNestInput(&block);
+    m->orgParts = input.first;
+    m->orgSheets = input.second;
+    KNestStrategy_DeepNest s;
+    s.parts = input.first;
+    s.sheets = input.second;
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size(), 2);
+    // The second part moved onto the first: a layout no result may take.
+    s.positions[1].x = s.positions[0].x + 3;
+    s.positions[1].y = s.positions[0].y;
+    m->populations = {s};
+    NestEelement old;
+    old.resultType = 1;
+    results()->addElement(old);
+    m->applyPopulation(0);
+    QCOMPARE(results()->elements().size(), 1);
+    QCOMPARE(results()->elements().first().allCount, 100);
+    QVERIFY(!g_log.contains(QStringLiteral("应用该种群成功")));
+    QVERIFY2(g_log.join('\n').contains(QStringLiteral("排样结果重叠或超出板材，未应用")), qPrintable(g_log.join('\n')));
 }
 
 void TestGeneticResult::runFromTheDebugWindow()

@@ -7,6 +7,8 @@
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
 #include "motion/kaxismodel.h"
+#include "device/klaserdevice.h"
+#include "device/laserinterface.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "settings/kpasswordhash.h"
@@ -16,7 +18,9 @@
 
 #include "qmlfind.h"
 
+#include <QColor>
 #include <QDir>
+#include <QJsonObject>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -113,6 +117,11 @@ class TestSettingsDialog : public QObject
                                   Q_ARG(QVariant, withFailure ? QVariant::fromValue(fail) : QVariant()));
     }
     QStringList *m_ran = nullptr;
+    // A stored setup whose password key is empty: no password of that level.
+    void clearPassword(const char *key)
+    {
+        s()->fromJson(QJsonObject{{QLatin1String(key), QString()}});
+    }
 
 public:
     Q_INVOKABLE void record(const QString &what)
@@ -175,50 +184,206 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // The level switch takes only the stored administrator password: an
+    // entry is never adopted as the password, whether none was ever set or
+    // the stored one was cleared; the same password switches back.
+    void levelSwitch_data()
+    {
+        QTest::addColumn<QString>("stored"); // "" none; "cleared": set, then cleared
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no password stored") << "" << "picked-by-anyone" << false << "尚未设置管理员密码";
+        QTest::newRow("no password stored, empty entry") << "" << "" << false << "尚未设置管理员密码";
+        QTest::newRow("wrong") << "admin" << "root-secret" << false << "密码错误，请重新输入";
+        QTest::newRow("wrong, empty entry") << "admin" << "" << false << "密码错误，请重新输入";
+        QTest::newRow("right") << "admin" << "admin" << true << "";
+        QTest::newRow("cleared") << "cleared" << "admin" << false << "尚未设置管理员密码";
+    }
     void levelSwitch()
     {
+        QFETCH(QString, stored);
+        QFETCH(QString, entry);
+        QFETCH(bool, switched);
+        QFETCH(QString, error);
+        clearPassword("lowPassword");
+        if (!stored.isEmpty())
+            QVERIFY(s()->setPasswordText(KUserSetting::AdministratorPassword, QStringLiteral("admin")));
+        if (stored == QLatin1String("cleared"))
+            clearPassword("lowPassword");
+        // as a loaded setup may hold it, whatever the password
         s()->setIsUseAdminMode(true);
         s()->setCurrentAdminMode(0);
-        s()->setPasswordText(KUserSetting::AdministratorPassword, QStringLiteral("admin"));
         QQuickWindow *w = open(QStringLiteral("LowPasswordDialog"));
         QVERIFY(w);
-        QVERIFY(w->title().contains(QStringLiteral("管理员")));
-        enter("LowPasswordDialog", "passwordField", QStringLiteral("root-secret"));
-        QCOMPARE(s()->currentAdminMode(), 0);
-        QVERIFY(child("LowPasswordDialog", "passwordError")->property("visible").toBool());
-        enter("LowPasswordDialog", "passwordField", QStringLiteral("admin"));
-        QCOMPARE(s()->currentAdminMode(), 1);
-        QVERIFY(!w->isVisible());
         QMetaObject::invokeMethod(w, "ask");
-        enter("LowPasswordDialog", "passwordField", QStringLiteral("admin"));
-        QCOMPARE(s()->currentAdminMode(), 0);
+        QVERIFY(w->title().contains(QStringLiteral("管理员")));
+        enter("LowPasswordDialog", "passwordField", entry);
+        QCOMPARE(s()->currentAdminMode(), switched ? 1 : 0);
+        QCOMPARE(w->isVisible(), !switched);
+        QObject *line = child("LowPasswordDialog", "passwordError");
+        QCOMPARE(line->property("visible").toBool(), !switched);
+        if (!switched)
+            QCOMPARE(line->property("text").toString(), error);
+        // never adopted
+        QCOMPARE(s()->hasPassword(KUserSetting::AdministratorPassword), stored == QLatin1String("admin"));
+        if (!entry.isEmpty() && stored != QLatin1String("admin"))
+            QVERIFY(!s()->checkPassword(KUserSetting::AdministratorPassword, entry));
+        if (switched) {
+            QMetaObject::invokeMethod(w, "ask");
+            enter("LowPasswordDialog", "passwordField", entry);
+            QCOMPARE(s()->currentAdminMode(), 0);
+        }
+        w->close();
         s()->setIsUseAdminMode(false);
+        s()->setCurrentAdminMode(0);
     }
 
+    // The root password window on a machine without one: the first root
+    // password is set only by two equal entries, and then opens the way.
+    void firstRootPassword_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("equal") << "first-root" << "first-root" << true;
+        QTest::newRow("different") << "first-root" << "first-rot" << false;
+        QTest::newRow("no confirmation") << "first-root" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+    void firstRootPassword()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, confirm);
+        QFETCH(bool, set);
+        clearPassword("password");
+        QStringList ran;
+        QQuickWindow *w = window(QStringLiteral("PasswordDialog"));
+        QVERIFY(w);
+        ask(&ran, QStringLiteral("open"), false);
+        QVERIFY(w->isVisible());
+        QObject *c = child("PasswordDialog", "confirmField");
+        QVERIFY(c && c->property("visible").toBool());
+        if (confirm.isEmpty() && !entry.isEmpty()) {
+            // Enter in the first field only moves on to the second
+            enter("PasswordDialog", "passwordField", entry);
+            QVERIFY(!s()->hasPassword(KUserSetting::RootPassword));
+            QVERIFY(ran.isEmpty());
+            child("PasswordDialog", "passwordField")->setProperty("text", entry);
+            click("PasswordDialog", "okButton");
+        } else {
+            child("PasswordDialog", "passwordField")->setProperty("text", entry);
+            enter("PasswordDialog", "confirmField", confirm);
+        }
+        QCOMPARE(s()->hasPassword(KUserSetting::RootPassword), set);
+        QCOMPARE(ran, set ? QStringList{"open ok"} : QStringList{});
+        QCOMPARE(w->isVisible(), !set);
+        if (set) {
+            QVERIFY(s()->checkPassword(KUserSetting::RootPassword, entry));
+            // from now on the window only checks it
+            ask(&ran, QStringLiteral("again"), false);
+            QVERIFY(!child("PasswordDialog", "confirmField")->property("visible").toBool());
+            enter("PasswordDialog", "passwordField", QStringLiteral("another"));
+            QVERIFY(s()->checkPassword(KUserSetting::RootPassword, entry));
+            QVERIFY(w->isVisible());
+        } else {
+            QVERIFY(child("PasswordDialog", "passwordError")->property("visible").toBool());
+        }
+        click("PasswordDialog", "cancelButton");
+        QVERIFY(!w->isVisible());
+        clearPassword("password");
+        QVERIFY(s()->setPasswordText(KUserSetting::RootPassword, QStringLiteral("root-secret")));
+    }
+
+    // "leave" stands for leaving the field (Enter or another field taking
+    // the focus), "save" for the button beside it; field is "field|button".
+    void commitField(const QString &field, const QString &how)
+    {
+        if (how == QLatin1String("save"))
+            click("ConfigDialog", field.section(QLatin1Char('|'), 1));
+        else
+        {
+            QObject *f = child("ConfigDialog", field.section(QLatin1Char('|'), 0, 0));
+            QVERIFY(f);
+            const QMetaObject *mo = f->metaObject();
+            QVERIFY(mo->method(mo->indexOfSignal("editingFinished()")).invoke(f));
+        }
+    }
+    void passwordPage_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("save button") << "save";
+        QTest::newRow("leaving the field") << "leave";
+    }
     void passwordPage()
     {
+        QFETCH(QString, how);
+        QVERIFY(s()->setPasswordText(KUserSetting::RootPassword, QStringLiteral("root-secret")));
+        s()->setIsUseAdminMode(false);
+        clearPassword("lowPassword");
         QQuickWindow *w = open(QStringLiteral("ConfigDialog"));
         QVERIFY(w);
         s()->setConfigCurrentTab(QStringLiteral("密码设置"));
         QObject *admin = child("ConfigDialog", "adminPasswordField");
-        QVERIFY(admin);
-        s()->setIsUseAdminMode(false);
+        QObject *mode = child("ConfigDialog", "useAdminMode");
+        QObject *result = child("ConfigDialog", "passwordResult");
+        QObject *confirm = child("ConfigDialog", "adminPasswordConfirm");
+        QVERIFY(admin && mode && result && confirm);
+        // no administrator password: operator mode cannot be switched on
+        mode->setProperty("checked", true);
+        QMetaObject::invokeMethod(mode, "toggled");
+        QVERIFY(!s()->isUseAdminMode());
+        QVERIFY(!mode->property("checked").toBool());
+        QCOMPARE(result->property("text").toString(), QStringLiteral("请先设置管理员密码"));
+        // the first one needs two equal entries
+        QVERIFY(admin->property("enabled").toBool() && confirm->property("visible").toBool());
+        admin->setProperty("text", QStringLiteral("admin-2"));
+        commitField(QStringLiteral("adminPasswordField|adminPasswordSave"), how);
+        if (how == QLatin1String("leave")) {
+            // leaving the first entry waits for the second
+            QVERIFY(!s()->hasPassword(KUserSetting::AdministratorPassword));
+            QCOMPARE(admin->property("text").toString(), QStringLiteral("admin-2"));
+            confirm->setProperty("text", QStringLiteral("admin-3"));
+            commitField(QStringLiteral("adminPasswordConfirm|adminPasswordSave"), how);
+        }
+        QVERIFY(!s()->hasPassword(KUserSetting::AdministratorPassword));
+        QCOMPARE(result->property("text").toString(), QStringLiteral("两次输入的密码不一致"));
+        QCOMPARE(result->property("color").value<QColor>(), QColor(Qt::red));
+        admin->setProperty("text", QStringLiteral("admin-2"));
+        confirm->setProperty("text", QStringLiteral("admin-2"));
+        commitField(QStringLiteral("adminPasswordConfirm|adminPasswordSave"), how);
+        QVERIFY(s()->checkPassword(KUserSetting::AdministratorPassword, QStringLiteral("admin-2")));
+        QCOMPARE(result->property("text").toString(), QStringLiteral("密码已设置"));
+        QVERIFY(!confirm->property("visible").toBool());
+        // now it can, starting at the operator level; the field follows the mode
         QVERIFY(!admin->property("enabled").toBool());
-        s()->setIsUseAdminMode(true);
+        mode->setProperty("checked", true);
+        QMetaObject::invokeMethod(mode, "toggled");
+        QVERIFY(s()->isUseAdminMode());
+        QCOMPARE(s()->currentAdminMode(), 0);
         QVERIFY(admin->property("enabled").toBool());
-        enter("ConfigDialog", "rootPasswordField", QStringLiteral("new-root"));
+
+        // changing a stored one: one entry
+        child("ConfigDialog", "rootPasswordField")->setProperty("text", QStringLiteral("new-root"));
+        commitField(QStringLiteral("rootPasswordField|rootPasswordSave"), how);
         QVERIFY(s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("new-root")));
         QVERIFY(!s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("root-secret")));
+        QCOMPARE(result->property("text").toString(), QStringLiteral("密码已修改"));
+        QCOMPARE(result->property("color").value<QColor>(), QColor(QStringLiteral("green")));
         // the stored value is a hash, never shown, and QML cannot read it
         QVERIFY(KPasswordHash::isHash(s()->toJson().value(QStringLiteral("password")).toString()));
         QVERIFY(!s()->property("password").isValid());
         QCOMPARE(child("ConfigDialog", "rootPasswordField")->property("text").toString(), QString());
-        enter("ConfigDialog", "adminPasswordField", QStringLiteral("admin-2"));
-        QVERIFY(s()->checkPassword(KUserSetting::AdministratorPassword, QStringLiteral("admin-2")));
-        // an empty entry changes nothing
-        enter("ConfigDialog", "rootPasswordField", QString());
+        // an empty entry changes nothing; "保存" says so, leaving says nothing
+        result->setProperty("text", QString());
+        commitField(QStringLiteral("rootPasswordField|rootPasswordSave"), how);
         QVERIFY(s()->checkPassword(KUserSetting::RootPassword, QStringLiteral("new-root")));
+        QCOMPARE(result->property("text").toString(),
+                 how == QLatin1String("save") ? QStringLiteral("密码不能为空") : QString());
         s()->setIsUseAdminMode(false);
+        QVERIFY(!admin->property("enabled").toBool());
+        clearPassword("lowPassword");
+        w->close();
     }
 
     // Operator mode: at the operator level the editing areas of the ribbon,
@@ -233,7 +398,7 @@ private slots:
         const QStringList locked{"editArea",   "transformArea",     "drawArea",        "sortArea",
                                  "leadArea",   "cornerArea",        "cleanupArea",     "craftArea",
                                  "userSettingButton", "debugToolButton", "MainLeft",
-                                 "layerList"};
+                                 "layerList", "nestSection"};
         // The areas load asynchronously.
         QTRY_VERIFY_WITH_TIMEOUT(findNamed(root.get(), "editArea") && findNamed(root.get(), "debugToolButton")
                                      && findNamed(root.get(), "layerList"),
@@ -547,6 +712,53 @@ private slots:
         open(QStringLiteral("ConfigDialog"));
         QCOMPARE(s()->configCurrentTab(), QStringLiteral("报警"));
         QVERIFY(child("ConfigDialog", "page_报警")->property("visible").toBool());
+    }
+
+    // "激光器": each choice of the type list selects the laser device's
+    // source of the same index ("通用" the card-driven source), and "连接"
+    // opens the chosen source on the page's port.
+    void laserPage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("QCW150 on a port that does not exist")
+            << 0 << "QCW150" << "QCW150" << false;
+        QTest::newRow("通用") << 1 << "通用" << "Board" << true;
+    }
+    void laserPage()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, shown);
+        QFETCH(QString, source);
+        QFETCH(bool, connects);
+        KLaserDevice *laser = KLaserDevice::instance();
+        for (int n = 0; n < 4; ++n)
+            qputenv(qPrintable(QStringLiteral("VARNEX_COM%1").arg(n)),
+                    m_dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+        laser->init();
+        QVERIFY(laser->waitIdle(20000));
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("激光器"));
+        QObject *type = child("ConfigDialog", "field_laserDeviceType");
+        QVERIFY(type);
+        const QStringList items = type->property("model").toStringList();
+        QCOMPARE(items.size(), laser->interfaceNames().size());
+        QCOMPARE(items.value(index), shown);
+        QMetaObject::invokeMethod(type, "activated", Q_ARG(int, index));
+        QCOMPARE(s()->laserDeviceType(), index);
+        QCOMPARE(laser->interfaceNames().value(index), source);
+        QVERIFY(laser->currentInterface());
+        QCOMPARE(dynamic_cast<Laser_Board *>(laser->currentInterface().data()) != nullptr,
+                 source == QLatin1String("Board"));
+        s()->setLaserDeviceConnectInfo(QStringLiteral("COM97"));
+        qputenv("VARNEX_COM97", m_dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+        click("ConfigDialog", "field_isConnect");
+        QVERIFY(laser->waitIdle(20000));
+        QCOMPARE(laser->isConnect(), connects);
+        QTRY_COMPARE(child("ConfigDialog", "state_isConnect")->property("text").toString(),
+                     connects ? QStringLiteral("已连接") : QStringLiteral("未连接"));
     }
 
     void unavailablePagesSayWhy()

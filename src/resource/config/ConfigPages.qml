@@ -154,11 +154,16 @@ Item {
         caption: "激光器"
         title: root.t(caption)
         fields: [
+            // in the order of the laser device's sources: 0 the serial
+            // QCW150, 1 the source driven by the card's outputs
             { kind: "combo", key: "laserDeviceType", caption: qsTr("激光器类型:"),
-              items: [qsTr("通用"), qsTr("串口激光器"), qsTr("QCW激光器")] },
+              items: ["QCW150", qsTr("通用")] },
             { kind: "combo", key: "connectType", caption: qsTr("连接方式:"), items: [qsTr("板卡"), qsTr("串口"), qsTr("网口")] },
             { kind: "text", key: "laserDeviceConnectInfo", caption: qsTr("连接信息:") },
             { kind: "check", key: "laserDeviceIsReceiveRet", caption: qsTr("接收激光器返回") },
+            { kind: "button", key: "isConnect", target: laserDevice, caption: qsTr("连接"),
+              method: "connect", argument: "laserDeviceConnectInfo", busy: "isProcessing",
+              busyText: qsTr("连接中"), onText: qsTr("已连接"), offText: qsTr("未连接") },
             { kind: "number", key: "ioGateNumber", caption: qsTr("激光使能输出:"), min: -1, max: 255 },
             { kind: "number", key: "ioRedLaserNumber", caption: qsTr("红光输出:"), min: -1, max: 255 },
             { kind: "combo", key: "daLaserOnNum", caption: qsTr("激光DA通道:"), items: root.daItems },

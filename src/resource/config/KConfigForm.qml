@@ -5,7 +5,7 @@ import Varnex 1.0
 import "qrc:/src/resource"
 
 // The fields of a configuration page, from a list of field descriptions:
-//   { kind: "heading" | "check" | "number" | "text" | "combo" | "polar" | "note" | "axis",
+//   { kind: "heading" | "check" | "number" | "text" | "combo" | "polar" | "note" | "axis" | "button",
 //     key: property name, caption, unit, min, max (a ranged number field),
 //     items (combo texts), bool (a combo or check of a bool property),
 //     bit (polar: the bit 1 to 4 of the polarity word), target (default userSetting),
@@ -17,7 +17,10 @@ import "qrc:/src/resource"
 //     slot "travel" (with x) and "circleCount" are the machine page's travel
 //     and counts per turn, see writeValue) }
 // An "axis" field chooses the motor number of its key through the axis model
-// (0 gives the number back).
+// (0 gives the number back). A "button" (caption) calls the method named
+// by method on its target, with the setting named by argument, and shows
+// beside it the state of its key: busyText while the target's busy
+// property is set, else onText or offText.
 // Every write is followed by fieldChanged(key, value).
 // Numbers are written only when their text is a number (ranged ones only
 // within the range, else the range warning), check boxes and combo boxes on
@@ -137,7 +140,8 @@ Flickable {
                                : f.kind === "text" ? textRow
                                : f.kind === "combo" ? comboRow
                                : f.kind === "polar" ? polarRow
-                               : f.kind === "axis" ? axisRow : noteRow
+                               : f.kind === "axis" ? axisRow
+                               : f.kind === "button" ? buttonRow : noteRow
                 Component {
                     id: headingRow
                     Text { text: row.f.caption; font.pixelSize: 13; font.bold: true; topPadding: 6 }
@@ -216,6 +220,30 @@ Flickable {
                         onActivated: {
                             root.targetOf(row.f)[row.f.key] = row.f.bool ? index === 1 : index
                             root.fieldChanged(row.f.key, index)
+                        }
+                    }
+                }
+                Component {
+                    id: buttonRow
+                    Row {
+                        spacing: 8
+                        readonly property var target: root.targetOf(row.f)
+                        KButton {
+                            objectName: "field_" + row.f.key
+                            text: row.f.caption
+                            onClicked: {
+                                if (row.f.argument !== undefined)
+                                    parent.target[row.f.method](userSetting[row.f.argument])
+                                else
+                                    parent.target[row.f.method]()
+                            }
+                        }
+                        Text {
+                            objectName: "state_" + row.f.key
+                            anchors.verticalCenter: parent.verticalCenter
+                            font.pixelSize: 12
+                            text: row.f.busy !== undefined && parent.target[row.f.busy] ? row.f.busyText
+                                : parent.target[row.f.key] ? row.f.onText : row.f.offText
                         }
                     }
                 }

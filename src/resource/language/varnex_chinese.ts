@@ -817,7 +817,7 @@
     </message>
     <message>
         <source>通用</source>
-        <translation>General</translation>
+        <translation>Generic</translation>
     </message>
     <message>
         <source>串口激光器</source>
@@ -1239,6 +1239,22 @@
         <source>Y2轴号:</source>
         <translation>Y2 axis number:</translation>
     </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -1272,6 +1288,50 @@
     <message>
         <source>打散</source>
         <translation>Explode</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop scrap</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Identify inner and outer contours first</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>By line spacing</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>By line count</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Spacing:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Horizontal lines:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Vertical lines:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Remove chop</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1503,26 @@
     <message>
         <source>手动微连</source>
         <translation>Manual micro-joint</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Joint length</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Placing…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1850,13 +1930,6 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>EditCustomActionDialog</name>
-    <message>
-        <source>自定义动作</source>
-        <translation>Custom actions</translation>
     </message>
 </context>
 <context>
@@ -3317,6 +3390,10 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>No administrator password is set</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -3682,6 +3759,10 @@
     <message>
         <source>取消回零 </source>
         <translation>Cancel homing </translation>
+    </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Reset alarm</translation>
     </message>
 </context>
 <context>
@@ -4483,6 +4564,18 @@
     <message>
         <source>异形布满</source>
         <translation>Irregular fill</translation>
+    </message>
+    <message>
+        <source>PLC过程</source>
+        <translation>PLC process</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Manual joint</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Chop</translation>
     </message>
 </context>
 <context>
@@ -5464,6 +5557,22 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>No root password is set yet: enter the new root password twice</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>The password cannot be empty</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5494,6 +5603,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Administrator password:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Confirm:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Password set</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>The two entries differ</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Set an administrator password first</translation>
     </message>
 </context>
 <context>
@@ -6290,6 +6419,893 @@
     <message>
         <source>仅支持 .vxc 和 .dxf 文件！</source>
         <translation>Only .vxc and .dxf files are supported!</translation>
+    </message>
+</context>
+<context>
+    <name>EditCustomActionDialog</name>
+    <message>
+        <source>PLC过程编辑</source>
+        <translation>PLC process editor</translation>
+    </message>
+    <message>
+        <source>请谨慎修改！</source>
+        <translation>Edit with care!</translation>
+    </message>
+    <message>
+        <source>预置标准切割_</source>
+        <translation>Preset standard cut_</translation>
+    </message>
+    <message>
+        <source>直接切割</source>
+        <translation>Direct cut</translation>
+    </message>
+    <message>
+        <source>之后添加</source>
+        <translation>Add after</translation>
+    </message>
+    <message>
+        <source>之前添加</source>
+        <translation>Add before</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>清除一步</source>
+        <translation>Delete step</translation>
+    </message>
+    <message>
+        <source>删除所有</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>高级脚本编辑</source>
+        <translation>Script editor</translation>
+    </message>
+    <message>
+        <source>恢复默认配置</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>激光</source>
+        <translation>Laser</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Focus</translation>
+    </message>
+    <message>
+        <source>气体</source>
+        <translation>Gas</translation>
+    </message>
+    <message>
+        <source>数字输入</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>数字输出</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>调用过程</source>
+        <translation>Call procedure</translation>
+    </message>
+    <message>
+        <source>开激光</source>
+        <translation>Laser on</translation>
+    </message>
+    <message>
+        <source>关激光</source>
+        <translation>Laser off</translation>
+    </message>
+    <message>
+        <source>开光闸</source>
+        <translation>Shutter open</translation>
+    </message>
+    <message>
+        <source>关光闸</source>
+        <translation>Shutter close</translation>
+    </message>
+    <message>
+        <source>开红光</source>
+        <translation>Red light on</translation>
+    </message>
+    <message>
+        <source>关红光</source>
+        <translation>Red light off</translation>
+    </message>
+    <message>
+        <source>设置占空比</source>
+        <translation>Set duty cycle</translation>
+    </message>
+    <message>
+        <source>设置脉冲频率</source>
+        <translation>Set pulse frequency</translation>
+    </message>
+    <message>
+        <source>设置峰值功率</source>
+        <translation>Set peak power</translation>
+    </message>
+    <message>
+        <source>设置切割占空比</source>
+        <translation>Set cutting duty cycle</translation>
+    </message>
+    <message>
+        <source>设置切割脉冲频率</source>
+        <translation>Set cutting pulse frequency</translation>
+    </message>
+    <message>
+        <source>设置切割峰值功率</source>
+        <translation>Set cutting peak power</translation>
+    </message>
+    <message>
+        <source>设置一级占空比</source>
+        <translation>Set stage 1 duty cycle</translation>
+    </message>
+    <message>
+        <source>设置一级脉冲频率</source>
+        <translation>Set stage 1 pulse frequency</translation>
+    </message>
+    <message>
+        <source>设置一级峰值功率</source>
+        <translation>Set stage 1 peak power</translation>
+    </message>
+    <message>
+        <source>设置二级占空比</source>
+        <translation>Set stage 2 duty cycle</translation>
+    </message>
+    <message>
+        <source>设置二级脉冲频率</source>
+        <translation>Set stage 2 pulse frequency</translation>
+    </message>
+    <message>
+        <source>设置二级峰值功率</source>
+        <translation>Set stage 2 peak power</translation>
+    </message>
+    <message>
+        <source>设置三级占空比</source>
+        <translation>Set stage 3 duty cycle</translation>
+    </message>
+    <message>
+        <source>设置三级脉冲频率</source>
+        <translation>Set stage 3 pulse frequency</translation>
+    </message>
+    <message>
+        <source>设置三级峰值功率</source>
+        <translation>Set stage 3 peak power</translation>
+    </message>
+    <message>
+        <source>设置切割焦点位置</source>
+        <translation>Set cutting focus</translation>
+    </message>
+    <message>
+        <source>设置切割气压</source>
+        <translation>Set cutting pressure</translation>
+    </message>
+    <message>
+        <source>设置切割焦点位置（并行）</source>
+        <translation>Set cutting focus (parallel)</translation>
+    </message>
+    <message>
+        <source>设置切割气压（并行）</source>
+        <translation>Set cutting pressure (parallel)</translation>
+    </message>
+    <message>
+        <source>设置一级焦点位置</source>
+        <translation>Set stage 1 focus</translation>
+    </message>
+    <message>
+        <source>设置一级气压</source>
+        <translation>Set stage 1 pressure</translation>
+    </message>
+    <message>
+        <source>设置一级焦点位置（并行）</source>
+        <translation>Set stage 1 focus (parallel)</translation>
+    </message>
+    <message>
+        <source>设置一级气压（并行）</source>
+        <translation>Set stage 1 pressure (parallel)</translation>
+    </message>
+    <message>
+        <source>设置二级焦点位置</source>
+        <translation>Set stage 2 focus</translation>
+    </message>
+    <message>
+        <source>设置二级气压</source>
+        <translation>Set stage 2 pressure</translation>
+    </message>
+    <message>
+        <source>设置二级焦点位置（并行）</source>
+        <translation>Set stage 2 focus (parallel)</translation>
+    </message>
+    <message>
+        <source>设置二级气压（并行）</source>
+        <translation>Set stage 2 pressure (parallel)</translation>
+    </message>
+    <message>
+        <source>设置三级焦点位置</source>
+        <translation>Set stage 3 focus</translation>
+    </message>
+    <message>
+        <source>设置三级气压</source>
+        <translation>Set stage 3 pressure</translation>
+    </message>
+    <message>
+        <source>设置三级焦点位置（并行）</source>
+        <translation>Set stage 3 focus (parallel)</translation>
+    </message>
+    <message>
+        <source>设置三级气压（并行）</source>
+        <translation>Set stage 3 pressure (parallel)</translation>
+    </message>
+    <message>
+        <source>改变焦点到</source>
+        <translation>Focus to</translation>
+    </message>
+    <message>
+        <source>调整焦点（相对）</source>
+        <translation>Focus relative</translation>
+    </message>
+    <message>
+        <source>打开气体</source>
+        <translation>Gas on</translation>
+    </message>
+    <message>
+        <source>关闭气体</source>
+        <translation>Gas off</translation>
+    </message>
+    <message>
+        <source>改变焦点到（并行）</source>
+        <translation>Focus to (parallel)</translation>
+    </message>
+    <message>
+        <source>调整焦点（相对）（并行）</source>
+        <translation>Focus relative (parallel)</translation>
+    </message>
+    <message>
+        <source>打开气体（并行）</source>
+        <translation>Gas on (parallel)</translation>
+    </message>
+    <message>
+        <source>关闭气体（并行）</source>
+        <translation>Gas off (parallel)</translation>
+    </message>
+    <message>
+        <source>等待焦点动作完成（并行）</source>
+        <translation>Wait for focus (parallel)</translation>
+    </message>
+    <message>
+        <source>等待气体动作完成（并行）</source>
+        <translation>Wait for gas (parallel)</translation>
+    </message>
+    <message>
+        <source>等待某个输入口</source>
+        <translation>Wait for input</translation>
+    </message>
+    <message>
+        <source>等待输入口1</source>
+        <translation>Wait for input 1</translation>
+    </message>
+    <message>
+        <source>等待输入口2</source>
+        <translation>Wait for input 2</translation>
+    </message>
+    <message>
+        <source>等待输入口3</source>
+        <translation>Wait for input 3</translation>
+    </message>
+    <message>
+        <source>等待输入口4</source>
+        <translation>Wait for input 4</translation>
+    </message>
+    <message>
+        <source>等待输入口5</source>
+        <translation>Wait for input 5</translation>
+    </message>
+    <message>
+        <source>等待输入口6</source>
+        <translation>Wait for input 6</translation>
+    </message>
+    <message>
+        <source>关闭所有输出口</source>
+        <translation>All outputs off</translation>
+    </message>
+    <message>
+        <source>打开某个输出口</source>
+        <translation>Output on</translation>
+    </message>
+    <message>
+        <source>关闭某个输出口</source>
+        <translation>Output off</translation>
+    </message>
+    <message>
+        <source>打开0输出口</source>
+        <translation>Output 0 on</translation>
+    </message>
+    <message>
+        <source>关闭0输出口</source>
+        <translation>Output 0 off</translation>
+    </message>
+    <message>
+        <source>打开1输出口</source>
+        <translation>Output 1 on</translation>
+    </message>
+    <message>
+        <source>关闭1输出口</source>
+        <translation>Output 1 off</translation>
+    </message>
+    <message>
+        <source>打开2输出口</source>
+        <translation>Output 2 on</translation>
+    </message>
+    <message>
+        <source>关闭2输出口</source>
+        <translation>Output 2 off</translation>
+    </message>
+    <message>
+        <source>打开3输出口</source>
+        <translation>Output 3 on</translation>
+    </message>
+    <message>
+        <source>关闭3输出口</source>
+        <translation>Output 3 off</translation>
+    </message>
+    <message>
+        <source>打开4输出口</source>
+        <translation>Output 4 on</translation>
+    </message>
+    <message>
+        <source>关闭4输出口</source>
+        <translation>Output 4 off</translation>
+    </message>
+    <message>
+        <source>打开5输出口</source>
+        <translation>Output 5 on</translation>
+    </message>
+    <message>
+        <source>关闭5输出口</source>
+        <translation>Output 5 off</translation>
+    </message>
+    <message>
+        <source>打开6输出口</source>
+        <translation>Output 6 on</translation>
+    </message>
+    <message>
+        <source>关闭6输出口</source>
+        <translation>Output 6 off</translation>
+    </message>
+    <message>
+        <source>切割停留时间</source>
+        <translation>Cutting dwell</translation>
+    </message>
+    <message>
+        <source>一级停留时间</source>
+        <translation>Stage 1 dwell</translation>
+    </message>
+    <message>
+        <source>二级停留时间</source>
+        <translation>Stage 2 dwell</translation>
+    </message>
+    <message>
+        <source>三级停留时间</source>
+        <translation>Stage 3 dwell</translation>
+    </message>
+    <message>
+        <source>冷却点延时</source>
+        <translation>Cooling point delay</translation>
+    </message>
+    <message>
+        <source>关光前延时</source>
+        <translation>Delay before laser off</translation>
+    </message>
+    <message>
+        <source>一级停光吹气延时</source>
+        <translation>Stage 1 blow delay</translation>
+    </message>
+    <message>
+        <source>二级停光吹气延时</source>
+        <translation>Stage 2 blow delay</translation>
+    </message>
+    <message>
+        <source>三级停光吹气延时</source>
+        <translation>Stage 3 blow delay</translation>
+    </message>
+    <message>
+        <source>1号自定义过程</source>
+        <translation>Custom procedure 1</translation>
+    </message>
+    <message>
+        <source>2号自定义过程</source>
+        <translation>Custom procedure 2</translation>
+    </message>
+    <message>
+        <source>3号自定义过程</source>
+        <translation>Custom procedure 3</translation>
+    </message>
+    <message>
+        <source>4号自定义过程</source>
+        <translation>Custom procedure 4</translation>
+    </message>
+    <message>
+        <source>5号自定义过程</source>
+        <translation>Custom procedure 5</translation>
+    </message>
+    <message>
+        <source>6号自定义过程</source>
+        <translation>Custom procedure 6</translation>
+    </message>
+    <message>
+        <source>7号自定义过程</source>
+        <translation>Custom procedure 7</translation>
+    </message>
+    <message>
+        <source>8号自定义过程</source>
+        <translation>Custom procedure 8</translation>
+    </message>
+    <message>
+        <source>9号自定义过程</source>
+        <translation>Custom procedure 9</translation>
+    </message>
+    <message>
+        <source>10号自定义过程</source>
+        <translation>Custom procedure 10</translation>
+    </message>
+    <message>
+        <source>11号自定义过程</source>
+        <translation>Custom procedure 11</translation>
+    </message>
+    <message>
+        <source>12号自定义过程</source>
+        <translation>Custom procedure 12</translation>
+    </message>
+    <message>
+        <source>13号自定义过程</source>
+        <translation>Custom procedure 13</translation>
+    </message>
+    <message>
+        <source>14号自定义过程</source>
+        <translation>Custom procedure 14</translation>
+    </message>
+    <message>
+        <source>15号自定义过程</source>
+        <translation>Custom procedure 15</translation>
+    </message>
+    <message>
+        <source>切割流程</source>
+        <translation>Cutting</translation>
+    </message>
+    <message>
+        <source>切割流程进入</source>
+        <translation>Job enter</translation>
+    </message>
+    <message>
+        <source>循环开始</source>
+        <translation>Loop start</translation>
+    </message>
+    <message>
+        <source>文件开始</source>
+        <translation>File start</translation>
+    </message>
+    <message>
+        <source>起始参数设置</source>
+        <translation>Start parameters</translation>
+    </message>
+    <message>
+        <source>空移前</source>
+        <translation>Before jump</translation>
+    </message>
+    <message>
+        <source>穿孔前</source>
+        <translation>Before piercing</translation>
+    </message>
+    <message>
+        <source>1级穿孔前</source>
+        <translation>Before pierce 1</translation>
+    </message>
+    <message>
+        <source>2级穿孔前</source>
+        <translation>Before pierce 2</translation>
+    </message>
+    <message>
+        <source>3级穿孔前</source>
+        <translation>Before pierce 3</translation>
+    </message>
+    <message>
+        <source>1级停光吹气</source>
+        <translation>Stage 1 blow</translation>
+    </message>
+    <message>
+        <source>2级停光吹气</source>
+        <translation>Stage 2 blow</translation>
+    </message>
+    <message>
+        <source>3级停光吹气</source>
+        <translation>Stage 3 blow</translation>
+    </message>
+    <message>
+        <source>切割前设置参数</source>
+        <translation>Cut parameters</translation>
+    </message>
+    <message>
+        <source>切割前</source>
+        <translation>Before cut</translation>
+    </message>
+    <message>
+        <source>切割后设置参数</source>
+        <translation>After-cut parameters</translation>
+    </message>
+    <message>
+        <source>结束参数设置</source>
+        <translation>End parameters</translation>
+    </message>
+    <message>
+        <source>文件结束（回零前）</source>
+        <translation>File end (before zero)</translation>
+    </message>
+    <message>
+        <source>文件结束并回零后</source>
+        <translation>File end (after zero)</translation>
+    </message>
+    <message>
+        <source>循环结束</source>
+        <translation>Loop end</translation>
+    </message>
+    <message>
+        <source>切割流程退出</source>
+        <translation>Job exit</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程</source>
+        <translation>X1Y1 cutting</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程进入</source>
+        <translation>X1Y1 Job enter</translation>
+    </message>
+    <message>
+        <source>X1Y1起始参数设置</source>
+        <translation>X1Y1 Start parameters</translation>
+    </message>
+    <message>
+        <source>X1Y1空移前</source>
+        <translation>X1Y1 Before jump</translation>
+    </message>
+    <message>
+        <source>X1Y1切割前设置参数</source>
+        <translation>X1Y1 Cut parameters</translation>
+    </message>
+    <message>
+        <source>X1Y1切割前</source>
+        <translation>X1Y1 Before cut</translation>
+    </message>
+    <message>
+        <source>X1Y1切割后设置参数</source>
+        <translation>X1Y1 After-cut parameters</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程退出</source>
+        <translation>X1Y1 Job exit</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程</source>
+        <translation>X1Y2 cutting</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程进入</source>
+        <translation>X1Y2 Job enter</translation>
+    </message>
+    <message>
+        <source>X1Y2起始参数设置</source>
+        <translation>X1Y2 Start parameters</translation>
+    </message>
+    <message>
+        <source>X1Y2空移前</source>
+        <translation>X1Y2 Before jump</translation>
+    </message>
+    <message>
+        <source>X1Y2切割前设置参数</source>
+        <translation>X1Y2 Cut parameters</translation>
+    </message>
+    <message>
+        <source>X1Y2切割前</source>
+        <translation>X1Y2 Before cut</translation>
+    </message>
+    <message>
+        <source>X1Y2切割后设置参数</source>
+        <translation>X1Y2 After-cut parameters</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程退出</source>
+        <translation>X1Y2 Job exit</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程</source>
+        <translation>X2Y1 cutting</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程进入</source>
+        <translation>X2Y1 Job enter</translation>
+    </message>
+    <message>
+        <source>X2Y1起始参数设置</source>
+        <translation>X2Y1 Start parameters</translation>
+    </message>
+    <message>
+        <source>X2Y1空移前</source>
+        <translation>X2Y1 Before jump</translation>
+    </message>
+    <message>
+        <source>X2Y1切割前设置参数</source>
+        <translation>X2Y1 Cut parameters</translation>
+    </message>
+    <message>
+        <source>X2Y1切割前</source>
+        <translation>X2Y1 Before cut</translation>
+    </message>
+    <message>
+        <source>X2Y1切割后设置参数</source>
+        <translation>X2Y1 After-cut parameters</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程退出</source>
+        <translation>X2Y1 Job exit</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程</source>
+        <translation>X2Y2 cutting</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程进入</source>
+        <translation>X2Y2 Job enter</translation>
+    </message>
+    <message>
+        <source>X2Y2起始参数设置</source>
+        <translation>X2Y2 Start parameters</translation>
+    </message>
+    <message>
+        <source>X2Y2空移前</source>
+        <translation>X2Y2 Before jump</translation>
+    </message>
+    <message>
+        <source>X2Y2切割前设置参数</source>
+        <translation>X2Y2 Cut parameters</translation>
+    </message>
+    <message>
+        <source>X2Y2切割前</source>
+        <translation>X2Y2 Before cut</translation>
+    </message>
+    <message>
+        <source>X2Y2切割后设置参数</source>
+        <translation>X2Y2 After-cut parameters</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程退出</source>
+        <translation>X2Y2 Job exit</translation>
+    </message>
+    <message>
+        <source>视觉流程</source>
+        <translation>Vision</translation>
+    </message>
+    <message>
+        <source>视觉空移</source>
+        <translation>Vision jump</translation>
+    </message>
+    <message>
+        <source>视觉调焦</source>
+        <translation>Vision focus</translation>
+    </message>
+    <message>
+        <source>视觉识别前</source>
+        <translation>Before recognition</translation>
+    </message>
+    <message>
+        <source>视觉识别失败</source>
+        <translation>Recognition failed</translation>
+    </message>
+    <message>
+        <source>视觉识别成功</source>
+        <translation>Recognition done</translation>
+    </message>
+    <message>
+        <source>加工动作事件</source>
+        <translation>Machine commands</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>走边框</source>
+        <translation>Run border</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Simulate</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Dry run</translation>
+    </message>
+    <message>
+        <source>断点定位</source>
+        <translation>Go to breakpoint</translation>
+    </message>
+    <message>
+        <source>断点继续</source>
+        <translation>Continue from breakpoint</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Step forward</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Return to zero</translation>
+    </message>
+    <message>
+        <source>回零开始</source>
+        <translation>Homing start</translation>
+    </message>
+    <message>
+        <source>回零成功结束</source>
+        <translation>Homing done</translation>
+    </message>
+    <message>
+        <source>回零中止结束</source>
+        <translation>Homing aborted</translation>
+    </message>
+    <message>
+        <source>监听事件</source>
+        <translation>Events</translation>
+    </message>
+    <message>
+        <source>GPIO输入变化</source>
+        <translation>Input change</translation>
+    </message>
+    <message>
+        <source>报警事件</source>
+        <translation>Warnings</translation>
+    </message>
+    <message>
+        <source>进入报警状态</source>
+        <translation>Warning entered</translation>
+    </message>
+    <message>
+        <source>退出报警状态</source>
+        <translation>Warning left</translation>
+    </message>
+    <message>
+        <source>程序事件</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>程序启动时</source>
+        <translation>Program start</translation>
+    </message>
+    <message>
+        <source>程序启动时（圆管）</source>
+        <translation>Program start (tube)</translation>
+    </message>
+    <message>
+        <source>程序启动时（平面）</source>
+        <translation>Program start (plate)</translation>
+    </message>
+    <message>
+        <source>程序退出时</source>
+        <translation>Program exit</translation>
+    </message>
+    <message>
+        <source>双平台自动化事件</source>
+        <translation>Double platform</translation>
+    </message>
+    <message>
+        <source>进入双平台自动化</source>
+        <translation>Enter double platform</translation>
+    </message>
+    <message>
+        <source>退出双平台自动化</source>
+        <translation>Leave double platform</translation>
+    </message>
+    <message>
+        <source>自定义过程</source>
+        <translation>Custom procedures</translation>
+    </message>
+    <message>
+        <source>平台A准备加工</source>
+        <translation>Platform A before cut</translation>
+    </message>
+    <message>
+        <source>平台A加工完毕</source>
+        <translation>Platform A after cut</translation>
+    </message>
+    <message>
+        <source>平台A准备裂片</source>
+        <translation>Platform A before split</translation>
+    </message>
+    <message>
+        <source>平台A加工裂片</source>
+        <translation>Platform A after split</translation>
+    </message>
+    <message>
+        <source>平台A上料前</source>
+        <translation>Platform A before load</translation>
+    </message>
+    <message>
+        <source>平台A上料后</source>
+        <translation>Platform A after load</translation>
+    </message>
+    <message>
+        <source>平台A下料前</source>
+        <translation>Platform A before unload</translation>
+    </message>
+    <message>
+        <source>平台A下料后</source>
+        <translation>Platform A after unload</translation>
+    </message>
+    <message>
+        <source>平台B准备加工</source>
+        <translation>Platform B before cut</translation>
+    </message>
+    <message>
+        <source>平台B加工完毕</source>
+        <translation>Platform B after cut</translation>
+    </message>
+    <message>
+        <source>平台B准备裂片</source>
+        <translation>Platform B before split</translation>
+    </message>
+    <message>
+        <source>平台B加工裂片</source>
+        <translation>Platform B after split</translation>
+    </message>
+    <message>
+        <source>平台B上料前</source>
+        <translation>Platform B before load</translation>
+    </message>
+    <message>
+        <source>平台B上料后</source>
+        <translation>Platform B after load</translation>
+    </message>
+    <message>
+        <source>平台B下料前</source>
+        <translation>Platform B before unload</translation>
+    </message>
+    <message>
+        <source>平台B下料后</source>
+        <translation>Platform B after unload</translation>
     </message>
 </context>
 </TS>

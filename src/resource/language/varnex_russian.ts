@@ -1239,6 +1239,22 @@
         <source>Y2轴号:</source>
         <translation>Номер оси Y2:</translation>
     </message>
+    <message>
+        <source>连接</source>
+        <translation>Подключить</translation>
+    </message>
+    <message>
+        <source>连接中</source>
+        <translation>Подключение…</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Не подключено</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
@@ -1272,6 +1288,50 @@
     <message>
         <source>打散</source>
         <translation>Разгруппировать</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка отхода</translation>
+    </message>
+    <message>
+        <source>先区分内外模</source>
+        <translation>Сначала различить внутр. и внешн. контуры</translation>
+    </message>
+    <message>
+        <source>方式：</source>
+        <translation>Способ:</translation>
+    </message>
+    <message>
+        <source>按切碎线间距</source>
+        <translation>По шагу линий</translation>
+    </message>
+    <message>
+        <source>按切碎线数量</source>
+        <translation>По числу линий</translation>
+    </message>
+    <message>
+        <source>切碎间距：</source>
+        <translation>Шаг:</translation>
+    </message>
+    <message>
+        <source>纬线数量：</source>
+        <translation>Гориз. линий:</translation>
+    </message>
+    <message>
+        <source>经线数量：</source>
+        <translation>Верт. линий:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消切碎</source>
+        <translation>Убрать нарезку</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1503,26 @@
     <message>
         <source>手动微连</source>
         <translation>Ручная микроперемычка</translation>
+    </message>
+    <message>
+        <source>微连长度</source>
+        <translation>Длина перемычки</translation>
+    </message>
+    <message>
+        <source>微连中</source>
+        <translation>Установка…</translation>
+    </message>
+    <message>
+        <source>开始微连</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -1850,13 +1930,6 @@
     <message>
         <source>确定</source>
         <translation>ОК</translation>
-    </message>
-</context>
-<context>
-    <name>EditCustomActionDialog</name>
-    <message>
-        <source>自定义动作</source>
-        <translation>Пользовательские действия</translation>
     </message>
 </context>
 <context>
@@ -3324,6 +3397,10 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>尚未设置管理员密码</source>
+        <translation>Пароль администратора не задан</translation>
+    </message>
 </context>
 <context>
     <name>MainBottom</name>
@@ -3689,6 +3766,10 @@
     <message>
         <source>取消回零 </source>
         <translation>Отменить возврат </translation>
+    </message>
+    <message>
+        <source>报警复位</source>
+        <translation>Сброс аварии</translation>
     </message>
 </context>
 <context>
@@ -4490,6 +4571,18 @@
     <message>
         <source>异形布满</source>
         <translation>Заполнение листа произвольной формы</translation>
+    </message>
+    <message>
+        <source>PLC过程</source>
+        <translation>Процессы PLC</translation>
+    </message>
+    <message>
+        <source>手动微连</source>
+        <translation>Ручная перемычка</translation>
+    </message>
+    <message>
+        <source>切碎</source>
+        <translation>Нарезка</translation>
     </message>
 </context>
 <context>
@@ -5471,6 +5564,22 @@
         <source>取消</source>
         <translation>Отмена</translation>
     </message>
+    <message>
+        <source>确认密码</source>
+        <translation>Повтор</translation>
+    </message>
+    <message>
+        <source>尚未设置ROOT密码，请输入两次新的ROOT密码</source>
+        <translation>ROOT-пароль не задан: введите новый ROOT-пароль дважды</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>密码不能为空</source>
+        <translation>Пароль не может быть пустым</translation>
+    </message>
 </context>
 <context>
     <name>PasswordSettingPage</name>
@@ -5501,6 +5610,26 @@
     <message>
         <source>管理员密码:</source>
         <translation>Пароль администратора:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>确认密码:</source>
+        <translation>Повтор:</translation>
+    </message>
+    <message>
+        <source>密码已设置</source>
+        <translation>Пароль задан</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致</source>
+        <translation>Введённые пароли не совпадают</translation>
+    </message>
+    <message>
+        <source>请先设置管理员密码</source>
+        <translation>Сначала задайте пароль администратора</translation>
     </message>
 </context>
 <context>
@@ -6297,6 +6426,893 @@
     <message>
         <source>仅支持 .vxc 和 .dxf 文件！</source>
         <translation>Поддерживаются только файлы .vxc и .dxf!</translation>
+    </message>
+</context>
+<context>
+    <name>EditCustomActionDialog</name>
+    <message>
+        <source>PLC过程编辑</source>
+        <translation>Редактор процессов PLC</translation>
+    </message>
+    <message>
+        <source>请谨慎修改！</source>
+        <translation>Изменяйте осторожно!</translation>
+    </message>
+    <message>
+        <source>预置标准切割_</source>
+        <translation>Стандартная резка_</translation>
+    </message>
+    <message>
+        <source>直接切割</source>
+        <translation>Прямая резка</translation>
+    </message>
+    <message>
+        <source>之后添加</source>
+        <translation>Добавить после</translation>
+    </message>
+    <message>
+        <source>之前添加</source>
+        <translation>Добавить перед</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Следующий</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Предыдущий</translation>
+    </message>
+    <message>
+        <source>清除一步</source>
+        <translation>Удалить шаг</translation>
+    </message>
+    <message>
+        <source>删除所有</source>
+        <translation>Удалить все</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>高级脚本编辑</source>
+        <translation>Редактор скриптов</translation>
+    </message>
+    <message>
+        <source>恢复默认配置</source>
+        <translation>Сброс настроек</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>激光</source>
+        <translation>Лазер</translation>
+    </message>
+    <message>
+        <source>焦点控制</source>
+        <translation>Фокус</translation>
+    </message>
+    <message>
+        <source>气体</source>
+        <translation>Газ</translation>
+    </message>
+    <message>
+        <source>数字输入</source>
+        <translation>Входы</translation>
+    </message>
+    <message>
+        <source>数字输出</source>
+        <translation>Выходы</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>调用过程</source>
+        <translation>Вызов процедуры</translation>
+    </message>
+    <message>
+        <source>开激光</source>
+        <translation>Лазер вкл.</translation>
+    </message>
+    <message>
+        <source>关激光</source>
+        <translation>Лазер выкл.</translation>
+    </message>
+    <message>
+        <source>开光闸</source>
+        <translation>Затвор открыть</translation>
+    </message>
+    <message>
+        <source>关光闸</source>
+        <translation>Затвор закрыть</translation>
+    </message>
+    <message>
+        <source>开红光</source>
+        <translation>Красный луч вкл.</translation>
+    </message>
+    <message>
+        <source>关红光</source>
+        <translation>Красный луч выкл.</translation>
+    </message>
+    <message>
+        <source>设置占空比</source>
+        <translation>Скважность</translation>
+    </message>
+    <message>
+        <source>设置脉冲频率</source>
+        <translation>Частота импульсов</translation>
+    </message>
+    <message>
+        <source>设置峰值功率</source>
+        <translation>Пиковая мощность</translation>
+    </message>
+    <message>
+        <source>设置切割占空比</source>
+        <translation>Скважность (резка)</translation>
+    </message>
+    <message>
+        <source>设置切割脉冲频率</source>
+        <translation>Частота импульсов (резка)</translation>
+    </message>
+    <message>
+        <source>设置切割峰值功率</source>
+        <translation>Пиковая мощность (резка)</translation>
+    </message>
+    <message>
+        <source>设置一级占空比</source>
+        <translation>Скважность (ступень 1)</translation>
+    </message>
+    <message>
+        <source>设置一级脉冲频率</source>
+        <translation>Частота импульсов (ступень 1)</translation>
+    </message>
+    <message>
+        <source>设置一级峰值功率</source>
+        <translation>Пиковая мощность (ступень 1)</translation>
+    </message>
+    <message>
+        <source>设置二级占空比</source>
+        <translation>Скважность (ступень 2)</translation>
+    </message>
+    <message>
+        <source>设置二级脉冲频率</source>
+        <translation>Частота импульсов (ступень 2)</translation>
+    </message>
+    <message>
+        <source>设置二级峰值功率</source>
+        <translation>Пиковая мощность (ступень 2)</translation>
+    </message>
+    <message>
+        <source>设置三级占空比</source>
+        <translation>Скважность (ступень 3)</translation>
+    </message>
+    <message>
+        <source>设置三级脉冲频率</source>
+        <translation>Частота импульсов (ступень 3)</translation>
+    </message>
+    <message>
+        <source>设置三级峰值功率</source>
+        <translation>Пиковая мощность (ступень 3)</translation>
+    </message>
+    <message>
+        <source>设置切割焦点位置</source>
+        <translation>Фокус (резка)</translation>
+    </message>
+    <message>
+        <source>设置切割气压</source>
+        <translation>Давление (резка)</translation>
+    </message>
+    <message>
+        <source>设置切割焦点位置（并行）</source>
+        <translation>Фокус (резка) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置切割气压（并行）</source>
+        <translation>Давление (резка) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置一级焦点位置</source>
+        <translation>Фокус (ступень 1)</translation>
+    </message>
+    <message>
+        <source>设置一级气压</source>
+        <translation>Давление (ступень 1)</translation>
+    </message>
+    <message>
+        <source>设置一级焦点位置（并行）</source>
+        <translation>Фокус (ступень 1) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置一级气压（并行）</source>
+        <translation>Давление (ступень 1) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置二级焦点位置</source>
+        <translation>Фокус (ступень 2)</translation>
+    </message>
+    <message>
+        <source>设置二级气压</source>
+        <translation>Давление (ступень 2)</translation>
+    </message>
+    <message>
+        <source>设置二级焦点位置（并行）</source>
+        <translation>Фокус (ступень 2) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置二级气压（并行）</source>
+        <translation>Давление (ступень 2) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置三级焦点位置</source>
+        <translation>Фокус (ступень 3)</translation>
+    </message>
+    <message>
+        <source>设置三级气压</source>
+        <translation>Давление (ступень 3)</translation>
+    </message>
+    <message>
+        <source>设置三级焦点位置（并行）</source>
+        <translation>Фокус (ступень 3) (параллельно)</translation>
+    </message>
+    <message>
+        <source>设置三级气压（并行）</source>
+        <translation>Давление (ступень 3) (параллельно)</translation>
+    </message>
+    <message>
+        <source>改变焦点到</source>
+        <translation>Фокус в</translation>
+    </message>
+    <message>
+        <source>调整焦点（相对）</source>
+        <translation>Фокус относительно</translation>
+    </message>
+    <message>
+        <source>打开气体</source>
+        <translation>Газ вкл.</translation>
+    </message>
+    <message>
+        <source>关闭气体</source>
+        <translation>Газ выкл.</translation>
+    </message>
+    <message>
+        <source>改变焦点到（并行）</source>
+        <translation>Фокус в (параллельно)</translation>
+    </message>
+    <message>
+        <source>调整焦点（相对）（并行）</source>
+        <translation>Фокус относительно (параллельно)</translation>
+    </message>
+    <message>
+        <source>打开气体（并行）</source>
+        <translation>Газ вкл. (параллельно)</translation>
+    </message>
+    <message>
+        <source>关闭气体（并行）</source>
+        <translation>Газ выкл. (параллельно)</translation>
+    </message>
+    <message>
+        <source>等待焦点动作完成（并行）</source>
+        <translation>Ждать фокус (параллельно)</translation>
+    </message>
+    <message>
+        <source>等待气体动作完成（并行）</source>
+        <translation>Ждать газ (параллельно)</translation>
+    </message>
+    <message>
+        <source>等待某个输入口</source>
+        <translation>Ждать вход</translation>
+    </message>
+    <message>
+        <source>等待输入口1</source>
+        <translation>Ждать вход 1</translation>
+    </message>
+    <message>
+        <source>等待输入口2</source>
+        <translation>Ждать вход 2</translation>
+    </message>
+    <message>
+        <source>等待输入口3</source>
+        <translation>Ждать вход 3</translation>
+    </message>
+    <message>
+        <source>等待输入口4</source>
+        <translation>Ждать вход 4</translation>
+    </message>
+    <message>
+        <source>等待输入口5</source>
+        <translation>Ждать вход 5</translation>
+    </message>
+    <message>
+        <source>等待输入口6</source>
+        <translation>Ждать вход 6</translation>
+    </message>
+    <message>
+        <source>关闭所有输出口</source>
+        <translation>Все выходы выкл.</translation>
+    </message>
+    <message>
+        <source>打开某个输出口</source>
+        <translation>Выход вкл.</translation>
+    </message>
+    <message>
+        <source>关闭某个输出口</source>
+        <translation>Выход выкл.</translation>
+    </message>
+    <message>
+        <source>打开0输出口</source>
+        <translation>Выход 0 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭0输出口</source>
+        <translation>Выход 0 выкл.</translation>
+    </message>
+    <message>
+        <source>打开1输出口</source>
+        <translation>Выход 1 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭1输出口</source>
+        <translation>Выход 1 выкл.</translation>
+    </message>
+    <message>
+        <source>打开2输出口</source>
+        <translation>Выход 2 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭2输出口</source>
+        <translation>Выход 2 выкл.</translation>
+    </message>
+    <message>
+        <source>打开3输出口</source>
+        <translation>Выход 3 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭3输出口</source>
+        <translation>Выход 3 выкл.</translation>
+    </message>
+    <message>
+        <source>打开4输出口</source>
+        <translation>Выход 4 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭4输出口</source>
+        <translation>Выход 4 выкл.</translation>
+    </message>
+    <message>
+        <source>打开5输出口</source>
+        <translation>Выход 5 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭5输出口</source>
+        <translation>Выход 5 выкл.</translation>
+    </message>
+    <message>
+        <source>打开6输出口</source>
+        <translation>Выход 6 вкл.</translation>
+    </message>
+    <message>
+        <source>关闭6输出口</source>
+        <translation>Выход 6 выкл.</translation>
+    </message>
+    <message>
+        <source>切割停留时间</source>
+        <translation>Выдержка (резка)</translation>
+    </message>
+    <message>
+        <source>一级停留时间</source>
+        <translation>Выдержка (ступень 1)</translation>
+    </message>
+    <message>
+        <source>二级停留时间</source>
+        <translation>Выдержка (ступень 2)</translation>
+    </message>
+    <message>
+        <source>三级停留时间</source>
+        <translation>Выдержка (ступень 3)</translation>
+    </message>
+    <message>
+        <source>冷却点延时</source>
+        <translation>Задержка охлаждения</translation>
+    </message>
+    <message>
+        <source>关光前延时</source>
+        <translation>Задержка перед выкл. лазера</translation>
+    </message>
+    <message>
+        <source>一级停光吹气延时</source>
+        <translation>Обдув после ступени 1</translation>
+    </message>
+    <message>
+        <source>二级停光吹气延时</source>
+        <translation>Обдув после ступени 2</translation>
+    </message>
+    <message>
+        <source>三级停光吹气延时</source>
+        <translation>Обдув после ступени 3</translation>
+    </message>
+    <message>
+        <source>1号自定义过程</source>
+        <translation>Процедура 1</translation>
+    </message>
+    <message>
+        <source>2号自定义过程</source>
+        <translation>Процедура 2</translation>
+    </message>
+    <message>
+        <source>3号自定义过程</source>
+        <translation>Процедура 3</translation>
+    </message>
+    <message>
+        <source>4号自定义过程</source>
+        <translation>Процедура 4</translation>
+    </message>
+    <message>
+        <source>5号自定义过程</source>
+        <translation>Процедура 5</translation>
+    </message>
+    <message>
+        <source>6号自定义过程</source>
+        <translation>Процедура 6</translation>
+    </message>
+    <message>
+        <source>7号自定义过程</source>
+        <translation>Процедура 7</translation>
+    </message>
+    <message>
+        <source>8号自定义过程</source>
+        <translation>Процедура 8</translation>
+    </message>
+    <message>
+        <source>9号自定义过程</source>
+        <translation>Процедура 9</translation>
+    </message>
+    <message>
+        <source>10号自定义过程</source>
+        <translation>Процедура 10</translation>
+    </message>
+    <message>
+        <source>11号自定义过程</source>
+        <translation>Процедура 11</translation>
+    </message>
+    <message>
+        <source>12号自定义过程</source>
+        <translation>Процедура 12</translation>
+    </message>
+    <message>
+        <source>13号自定义过程</source>
+        <translation>Процедура 13</translation>
+    </message>
+    <message>
+        <source>14号自定义过程</source>
+        <translation>Процедура 14</translation>
+    </message>
+    <message>
+        <source>15号自定义过程</source>
+        <translation>Процедура 15</translation>
+    </message>
+    <message>
+        <source>切割流程</source>
+        <translation>Резка</translation>
+    </message>
+    <message>
+        <source>切割流程进入</source>
+        <translation>Вход в задание</translation>
+    </message>
+    <message>
+        <source>循环开始</source>
+        <translation>Начало цикла</translation>
+    </message>
+    <message>
+        <source>文件开始</source>
+        <translation>Начало файла</translation>
+    </message>
+    <message>
+        <source>起始参数设置</source>
+        <translation>Начальные параметры</translation>
+    </message>
+    <message>
+        <source>空移前</source>
+        <translation>Перед холостым ходом</translation>
+    </message>
+    <message>
+        <source>穿孔前</source>
+        <translation>Перед пробивкой</translation>
+    </message>
+    <message>
+        <source>1级穿孔前</source>
+        <translation>Перед пробивкой 1</translation>
+    </message>
+    <message>
+        <source>2级穿孔前</source>
+        <translation>Перед пробивкой 2</translation>
+    </message>
+    <message>
+        <source>3级穿孔前</source>
+        <translation>Перед пробивкой 3</translation>
+    </message>
+    <message>
+        <source>1级停光吹气</source>
+        <translation>Обдув 1</translation>
+    </message>
+    <message>
+        <source>2级停光吹气</source>
+        <translation>Обдув 2</translation>
+    </message>
+    <message>
+        <source>3级停光吹气</source>
+        <translation>Обдув 3</translation>
+    </message>
+    <message>
+        <source>切割前设置参数</source>
+        <translation>Параметры резки</translation>
+    </message>
+    <message>
+        <source>切割前</source>
+        <translation>Перед резкой</translation>
+    </message>
+    <message>
+        <source>切割后设置参数</source>
+        <translation>Параметры после резки</translation>
+    </message>
+    <message>
+        <source>结束参数设置</source>
+        <translation>Конечные параметры</translation>
+    </message>
+    <message>
+        <source>文件结束（回零前）</source>
+        <translation>Конец файла (до нуля)</translation>
+    </message>
+    <message>
+        <source>文件结束并回零后</source>
+        <translation>Конец файла (после нуля)</translation>
+    </message>
+    <message>
+        <source>循环结束</source>
+        <translation>Конец цикла</translation>
+    </message>
+    <message>
+        <source>切割流程退出</source>
+        <translation>Выход из задания</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程</source>
+        <translation>X1Y1 резка</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程进入</source>
+        <translation>X1Y1 Вход в задание</translation>
+    </message>
+    <message>
+        <source>X1Y1起始参数设置</source>
+        <translation>X1Y1 Начальные параметры</translation>
+    </message>
+    <message>
+        <source>X1Y1空移前</source>
+        <translation>X1Y1 Перед холостым ходом</translation>
+    </message>
+    <message>
+        <source>X1Y1切割前设置参数</source>
+        <translation>X1Y1 Параметры резки</translation>
+    </message>
+    <message>
+        <source>X1Y1切割前</source>
+        <translation>X1Y1 Перед резкой</translation>
+    </message>
+    <message>
+        <source>X1Y1切割后设置参数</source>
+        <translation>X1Y1 Параметры после резки</translation>
+    </message>
+    <message>
+        <source>X1Y1切割流程退出</source>
+        <translation>X1Y1 Выход из задания</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程</source>
+        <translation>X1Y2 резка</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程进入</source>
+        <translation>X1Y2 Вход в задание</translation>
+    </message>
+    <message>
+        <source>X1Y2起始参数设置</source>
+        <translation>X1Y2 Начальные параметры</translation>
+    </message>
+    <message>
+        <source>X1Y2空移前</source>
+        <translation>X1Y2 Перед холостым ходом</translation>
+    </message>
+    <message>
+        <source>X1Y2切割前设置参数</source>
+        <translation>X1Y2 Параметры резки</translation>
+    </message>
+    <message>
+        <source>X1Y2切割前</source>
+        <translation>X1Y2 Перед резкой</translation>
+    </message>
+    <message>
+        <source>X1Y2切割后设置参数</source>
+        <translation>X1Y2 Параметры после резки</translation>
+    </message>
+    <message>
+        <source>X1Y2切割流程退出</source>
+        <translation>X1Y2 Выход из задания</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程</source>
+        <translation>X2Y1 резка</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程进入</source>
+        <translation>X2Y1 Вход в задание</translation>
+    </message>
+    <message>
+        <source>X2Y1起始参数设置</source>
+        <translation>X2Y1 Начальные параметры</translation>
+    </message>
+    <message>
+        <source>X2Y1空移前</source>
+        <translation>X2Y1 Перед холостым ходом</translation>
+    </message>
+    <message>
+        <source>X2Y1切割前设置参数</source>
+        <translation>X2Y1 Параметры резки</translation>
+    </message>
+    <message>
+        <source>X2Y1切割前</source>
+        <translation>X2Y1 Перед резкой</translation>
+    </message>
+    <message>
+        <source>X2Y1切割后设置参数</source>
+        <translation>X2Y1 Параметры после резки</translation>
+    </message>
+    <message>
+        <source>X2Y1切割流程退出</source>
+        <translation>X2Y1 Выход из задания</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程</source>
+        <translation>X2Y2 резка</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程进入</source>
+        <translation>X2Y2 Вход в задание</translation>
+    </message>
+    <message>
+        <source>X2Y2起始参数设置</source>
+        <translation>X2Y2 Начальные параметры</translation>
+    </message>
+    <message>
+        <source>X2Y2空移前</source>
+        <translation>X2Y2 Перед холостым ходом</translation>
+    </message>
+    <message>
+        <source>X2Y2切割前设置参数</source>
+        <translation>X2Y2 Параметры резки</translation>
+    </message>
+    <message>
+        <source>X2Y2切割前</source>
+        <translation>X2Y2 Перед резкой</translation>
+    </message>
+    <message>
+        <source>X2Y2切割后设置参数</source>
+        <translation>X2Y2 Параметры после резки</translation>
+    </message>
+    <message>
+        <source>X2Y2切割流程退出</source>
+        <translation>X2Y2 Выход из задания</translation>
+    </message>
+    <message>
+        <source>视觉流程</source>
+        <translation>Зрение</translation>
+    </message>
+    <message>
+        <source>视觉空移</source>
+        <translation>Переход к метке</translation>
+    </message>
+    <message>
+        <source>视觉调焦</source>
+        <translation>Фокус камеры</translation>
+    </message>
+    <message>
+        <source>视觉识别前</source>
+        <translation>Перед распознаванием</translation>
+    </message>
+    <message>
+        <source>视觉识别失败</source>
+        <translation>Метка не найдена</translation>
+    </message>
+    <message>
+        <source>视觉识别成功</source>
+        <translation>Метка найдена</translation>
+    </message>
+    <message>
+        <source>加工动作事件</source>
+        <translation>Команды станка</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>走边框</source>
+        <translation>Обход рамки</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Симуляция</translation>
+    </message>
+    <message>
+        <source>空走</source>
+        <translation>Холостой прогон</translation>
+    </message>
+    <message>
+        <source>断点定位</source>
+        <translation>К точке останова</translation>
+    </message>
+    <message>
+        <source>断点继续</source>
+        <translation>Продолжить с точки</translation>
+    </message>
+    <message>
+        <source>前进</source>
+        <translation>Шаг вперёд</translation>
+    </message>
+    <message>
+        <source>后退</source>
+        <translation>Шаг назад</translation>
+    </message>
+    <message>
+        <source>回零</source>
+        <translation>Возврат в ноль</translation>
+    </message>
+    <message>
+        <source>回零开始</source>
+        <translation>Начало поиска дома</translation>
+    </message>
+    <message>
+        <source>回零成功结束</source>
+        <translation>Поиск дома завершён</translation>
+    </message>
+    <message>
+        <source>回零中止结束</source>
+        <translation>Поиск дома прерван</translation>
+    </message>
+    <message>
+        <source>监听事件</source>
+        <translation>События</translation>
+    </message>
+    <message>
+        <source>GPIO输入变化</source>
+        <translation>Изменение входов</translation>
+    </message>
+    <message>
+        <source>报警事件</source>
+        <translation>Аварии</translation>
+    </message>
+    <message>
+        <source>进入报警状态</source>
+        <translation>Вход в аварию</translation>
+    </message>
+    <message>
+        <source>退出报警状态</source>
+        <translation>Выход из аварии</translation>
+    </message>
+    <message>
+        <source>程序事件</source>
+        <translation>Программа</translation>
+    </message>
+    <message>
+        <source>程序启动时</source>
+        <translation>Запуск программы</translation>
+    </message>
+    <message>
+        <source>程序启动时（圆管）</source>
+        <translation>Запуск программы (труба)</translation>
+    </message>
+    <message>
+        <source>程序启动时（平面）</source>
+        <translation>Запуск программы (лист)</translation>
+    </message>
+    <message>
+        <source>程序退出时</source>
+        <translation>Выход из программы</translation>
+    </message>
+    <message>
+        <source>双平台自动化事件</source>
+        <translation>Два стола</translation>
+    </message>
+    <message>
+        <source>进入双平台自动化</source>
+        <translation>Вход в режим двух столов</translation>
+    </message>
+    <message>
+        <source>退出双平台自动化</source>
+        <translation>Выход из режима двух столов</translation>
+    </message>
+    <message>
+        <source>自定义过程</source>
+        <translation>Процедуры</translation>
+    </message>
+    <message>
+        <source>平台A准备加工</source>
+        <translation>Стол A перед резкой</translation>
+    </message>
+    <message>
+        <source>平台A加工完毕</source>
+        <translation>Стол A после резки</translation>
+    </message>
+    <message>
+        <source>平台A准备裂片</source>
+        <translation>Стол A перед разделением</translation>
+    </message>
+    <message>
+        <source>平台A加工裂片</source>
+        <translation>Стол A после разделения</translation>
+    </message>
+    <message>
+        <source>平台A上料前</source>
+        <translation>Стол A перед загрузкой</translation>
+    </message>
+    <message>
+        <source>平台A上料后</source>
+        <translation>Стол A после загрузки</translation>
+    </message>
+    <message>
+        <source>平台A下料前</source>
+        <translation>Стол A перед выгрузкой</translation>
+    </message>
+    <message>
+        <source>平台A下料后</source>
+        <translation>Стол A после выгрузки</translation>
+    </message>
+    <message>
+        <source>平台B准备加工</source>
+        <translation>Стол B перед резкой</translation>
+    </message>
+    <message>
+        <source>平台B加工完毕</source>
+        <translation>Стол B после резки</translation>
+    </message>
+    <message>
+        <source>平台B准备裂片</source>
+        <translation>Стол B перед разделением</translation>
+    </message>
+    <message>
+        <source>平台B加工裂片</source>
+        <translation>Стол B после разделения</translation>
+    </message>
+    <message>
+        <source>平台B上料前</source>
+        <translation>Стол B перед загрузкой</translation>
+    </message>
+    <message>
+        <source>平台B上料后</source>
+        <translation>Стол B после загрузки</translation>
+    </message>
+    <message>
+        <source>平台B下料前</source>
+        <translation>Стол B перед выгрузкой</translation>
+    </message>
+    <message>
+        <source>平台B下料后</source>
+        <translation>Стол B после выгрузки</translation>
     </message>
 </context>
 </TS>

@@ -117,6 +117,12 @@ TestCase {
             { tag: "自动冷却点", button: "coolPointButton", dialog: "CraftAutoCoolPoint", run: "applyButton",
               undo: "setAutoCoolPoint", count: 13 },
             { tag: "清除冷却点", button: "clearCoolPointButton", undo: "setAutoCoolPoint", count: 13 },
+            { tag: "切碎", button: "breakUpButton", dialog: "CraftBreakUpDialog", run: "applyButton",
+              undo: "craftBreakUpSelected", count: 13 },
+            { tag: "取消切碎", button: "breakUpButton", dialog: "CraftBreakUpDialog", run: "removeButton",
+              undo: "craftBreakUpSelected", count: 13 },
+            { tag: "手动微连清除", button: "manualMicroJointButton", dialog: "CraftManualMicroLinkDialog",
+              run: "clearButton", undo: "microJoint", count: 13, stays: true },
         ]
     }
     function test_button(data) {
@@ -166,6 +172,53 @@ TestCase {
         viewDispatch.mouseMove(at(x, y), false)
         viewDispatch.mousePress(at(x, y), Qt.LeftButton)
         viewDispatch.mouseRelease(at(x, y))
+    }
+
+    // "删除重复线" on a plate with a hole drawn as loose lines (holeplate.dxf),
+    // all selected: its two closed contours in one click.
+    function test_dropOverlapJoinsLooseLines() {
+        var path = Qt.resolvedUrl("holeplate.dxf").toString().replace(/^file:\/\//, "")
+        verify(actionDispatch.openFile(path), path)
+        actionDispatch.reset()
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", 8)
+        userSetting.mergePolylineSelectType = 0
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 8)
+        topItem("dropOverlapButton").clicked()
+        compare(actionDispatch.undoText, "mergeSelectedOrAllPolyline")
+        tryCompare(drawingView, "entitiesCount", 2)
+    }
+
+    // The compensation dialog with a distance the contours cannot take: the
+    // command is refused with a message and no step, nothing added.
+    function test_compensationRefusedFromTheDialog_data() {
+        return [
+            { tag: "negative", reduce: "-1", text: "补偿值 -1 mm 不在 0 到 1000 mm 之间, 已拒绝" },
+            { tag: "wider than the parts", reduce: "100", text: "补偿值超出图形" },
+            { tag: "copies wider than the parts", reduce: "100", genNew: true, text: "补偿值超出图形" }
+        ]
+    }
+    function test_compensationRefusedFromTheDialog(data) {
+        var kind = userSetting.expandOrReduceType
+        openSheet()
+        topItem("compensateButton").clicked()
+        var d = win.dialog("CraftOffsetDialog")
+        verify(d && d.visible)
+        findChild(d.contentItem, "kind").currentIndex = 0
+        findChild(d.contentItem, "reduce").text = data.reduce
+        findChild(d.contentItem, "genNew").checked = data.genNew === true
+        drawInfo.clear()
+        findChild(d.contentItem, "applyButton").clicked()
+        verify(!actionDispatch.canUndo)
+        compare(drawingView.entitiesCount, 13)
+        verify(drawInfo.count >= 1)
+        var shown = drawInfo.signalArguments[drawInfo.count - 1][0]
+        verify(shown.indexOf(data.text) === 0, shown)
+        userSetting.isGenNewCompensate = false
+        userSetting.compensateReduce = 0.5
+        userSetting.expandOrReduceType = kind
     }
 
     // "一键优化" ends with the drawing on the middle of the cutting range, in
@@ -254,6 +307,76 @@ TestCase {
         while (actionDispatch.canRedo)
             actionDispatch.redo()
         tryCompare(drawingView, "entitiesCount", outlines)
+    }
+
+    // "手动微连": the length field takes only a length a micro-joint can
+    // have; with one, "开始微连" starts the canvas tool ("微连中" while it
+    // runs) and a click on a contour places a micro-joint there, one undo
+    // step; a second click on the button leaves the tool.
+    function test_manualMicroJoint_data() {
+        return [
+            { tag: "a length", text: "1.5", ok: true },
+            { tag: "zero", text: "0", ok: false },
+            { tag: "negative", text: "-2", ok: false },
+            { tag: "too long", text: "1000", ok: false },
+            { tag: "huge", text: "1e999", ok: false },
+            { tag: "not a number", text: "nan", ok: false },
+            { tag: "empty", text: "", ok: false },
+        ]
+    }
+    function test_manualMicroJoint(data) {
+        openSheet()
+        actionDispatch.reset()
+        userSetting.manaulMicroJointLength = 1
+        topItem("manualMicroJointButton").clicked()
+        var d = win.dialog("CraftManualMicroLinkDialog")
+        verify(d && d.visible)
+        var field = findChild(d.contentItem, "length")
+        var start = findChild(d.contentItem, "startButton")
+        compare(field.text, "1")
+        field.text = data.text
+        start.clicked()
+        compare(userSetting.manaulMicroJointLength, data.ok ? 1.5 : 1)
+        compare(viewDispatch.currentOperation === "manualMicojoint", data.ok)
+        if (data.ok) {
+            compare(start.text, "微连中")
+            verify(!actionDispatch.canUndo)
+            press(160.3, 10.2)
+            compare(actionDispatch.undoText, "manualMicojoint")
+            compare(drawingView.entitiesCount, 13)
+            start.clicked()
+            verify(viewDispatch.currentOperation !== "manualMicojoint")
+            compare(start.text, "开始微连")
+        } else {
+            compare(field.text, "1")
+        }
+        d.closeWindow()
+        viewDispatch.currentOperation = "select"
+    }
+
+    // On a fresh install the manual length is 0: the crossing buttons then
+    // open the window that sets it instead of a command that can only refuse.
+    function test_crossingAsksForLength_data() {
+        return [
+            { tag: "横线交叉微联", button: "rowCrossJointButton" },
+            { tag: "竖线交叉微联", button: "columnCrossJointButton" },
+        ]
+    }
+    function test_crossingAsksForLength(data) {
+        openSheet()
+        userSetting.manaulMicroJointLength = 0
+        topItem(data.button).clicked()
+        verify(!actionDispatch.canUndo)
+        var d = win.dialog("CraftManualMicroLinkDialog")
+        verify(d && d.visible)
+        var field = findChild(d.contentItem, "length")
+        field.text = "1"
+        verify(field.check())
+        d.takeLength()
+        d.closeWindow()
+        compare(userSetting.manaulMicroJointLength, 1)
+        topItem(data.button).clicked()
+        compare(actionDispatch.undoText, "编辑")
     }
 
     // A horizontal and a vertical line crossing: the row command puts the

@@ -101,4 +101,45 @@ TestCase {
         win.width = oldWidth
         win.showMaximized()
     }
+
+    // The unit scale of a drawing just opened shows beside the selection
+    // summary, which still keeps clear of the head position.
+    function test_drawingUnitsShown_data() {
+        return [
+            { tag: "inches", note: "图纸单位为英寸，已按 25.4 倍换算为毫米" },
+            { tag: "none", note: "" }
+        ]
+    }
+    function test_drawingUnitsShown(data) {
+        var old = actionDispatch.drawingUnitsInfo
+        actionDispatch.drawingUnitsInfo = data.note
+        var label = findChild(win.contentItem, "drawingUnitsInfo")
+        verify(label !== null)
+        compare(label.visible, data.note.length > 0)
+        compare(label.text, data.note)
+        var bar = findChild(win.contentItem, "mainStatusBar")
+        var info = findChild(win.contentItem, "selectInfo")
+        var head = findChild(win.contentItem, "headPosition")
+        wait(50)
+        var infoRight = info.mapToItem(bar, Math.min(info.width, info.implicitWidth), 0).x
+        verify(info.width <= 0 || infoRight <= head.mapToItem(bar, 0, 0).x)
+        actionDispatch.drawingUnitsInfo = old
+    }
+
+    // A drawing in inches (inchplate.dxf) opened from the window on either
+    // reader: the scale shows in the status bar.
+    function test_openedInInches_data() {
+        return [ { tag: "normal reader", quick: false }, { tag: "quick reader", quick: true } ]
+    }
+    function test_openedInInches(data) {
+        var quick = userSetting.isQuickReadFile
+        userSetting.isQuickReadFile = data.quick
+        var path = Qt.resolvedUrl("inchplate.dxf").toString().replace(/^file:\/\//, "")
+        verify(actionDispatch.openFile(path), path)
+        var label = findChild(win.contentItem, "drawingUnitsInfo")
+        tryCompare(label, "text", "图纸单位为英寸，已按 25.4 倍换算为毫米")
+        verify(label.visible)
+        userSetting.isQuickReadFile = quick
+        actionDispatch.drawingUnitsInfo = ""
+    }
 }

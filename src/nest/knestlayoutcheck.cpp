@@ -1,0 +1,188 @@
+#include "knestlayoutcheck.h"
+
+#include "knestclipper.h"
+#include "knestgeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KNest {
+
+namespace {
+
+// Overlap allowed between two outlines, and of an outline beyond the sheet,
+// as a share of the smaller part's area.
+constexpr double allowedShare = 1e-6;
+
+struct Prepared
+{
+    Clip::Paths64 paths;
+    double area = 0.0; // mm²
+    QRectF box;
+    bool valid = false;
+};
+
+double pathsArea(const Clip::Paths64& paths)
+{
+    double a = 0.0;
+    for (const Clip::Path64& p : paths)
+        a += Clip::Area(p);
+    return a / (clipperScale * clipperScale);
+}
+
+bool finitePolygon(const QPolygonF& p)
+{
+    for (const QPointF& q : p)
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y()) || std::fabs(q.x()) > 1e9 || std::fabs(q.y()) > 1e9)
+            return false;
+    return true;
+}
+
+Prepared prepare(const LayoutShape& s)
+{
+    Prepared out;
+    if (s.outer.size() < 3 || !finitePolygon(s.outer))
+        return out;
+    const Clip::Path64 outer = toClipperPath(s.outer, false, clipperScale);
+    if (outer.size() < 3)
+        return out;
+    // The outline is its outer ring less its holes, whatever the rings'
+    // directions.
+    Clip::Clipper64 c;
+    c.AddSubject(outer);
+    Clip::Paths64 holes;
+    for (const QPolygonF& h : s.holes) {
+        if (!finitePolygon(h))
+            return out;
+        if (h.size() >= 3)
+            holes.push_back(toClipperPath(h, false, clipperScale));
+    }
+    c.AddClip(holes);
+    Clip::Paths64 region;
+    if (!c.Execute(Clip::ClipType::Difference, Clip::FillRule::EvenOdd, region))
+        return out;
+    out.paths = region;
+    out.area = std::fabs(pathsArea(region));
+    out.box = s.outer.boundingRect();
+    out.valid = out.area > 0.0 && std::isfinite(out.area);
+    return out;
+}
+
+double commonArea(const Prepared& a, const Prepared& b)
+{
+    Clip::Clipper64 c;
+    c.AddSubject(a.paths);
+    c.AddClip(b.paths);
+    Clip::Paths64 r;
+    if (!c.Execute(Clip::ClipType::Intersection, Clip::FillRule::NonZero, r))
+        return HUGE_VAL;
+    return std::fabs(pathsArea(r));
+}
+
+double areaOutside(const Prepared& usable, const Prepared& a)
+{
+    Clip::Clipper64 c;
+    c.AddSubject(a.paths);
+    c.AddClip(usable.paths);
+    Clip::Paths64 r;
+    if (!c.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, r))
+        return HUGE_VAL;
+    return std::fabs(pathsArea(r));
+}
+
+LayoutShape shapeOf(const KCutPath& outer, const QList<KCutPath>& holes, const QPointF& offset = QPointF())
+{
+    LayoutShape s;
+    s.outer = outer.toPolygon(0.05).translated(offset);
+    for (const KCutPath& h : holes)
+        s.holes.append(h.toPolygon(0.05).translated(offset));
+    return s;
+}
+
+void collectParts(const KNestItem& item, QList<LayoutShape>& out)
+{
+    if (!item)
+        return;
+    if (item->type() == PartGroup) {
+        if (const KNestPartGroup* g = dynamic_cast<const KNestPartGroup*>(item.data()))
+            for (const KNestItem& m : g->members())
+                collectParts(m, out);
+        return;
+    }
+    out.append(shapeOf(item->outline().outer, item->outline().holes));
+}
+
+} // namespace
+
+QString layoutProblem(const QList<LayoutShape>& placed, const LayoutShape& usable)
+{
+    const Prepared sheet = prepare(usable);
+    if (!sheet.valid)
+        return placed.isEmpty() ? QString() : QStringLiteral("the sheet has no usable area");
+    QVector<Prepared> parts;
+    parts.reserve(placed.size());
+    for (int i = 0; i < placed.size(); ++i) {
+        parts.append(prepare(placed[i]));
+        if (!parts.last().valid)
+            return QStringLiteral("part %1 has no valid outline").arg(i + 1);
+    }
+    for (int i = 0; i < parts.size(); ++i) {
+        const double out = areaOutside(sheet, parts[i]);
+        if (out > allowedShare * parts[i].area)
+            return QStringLiteral("part %1 leaves the sheet by %2 mm²").arg(i + 1).arg(out);
+    }
+    // Sweep along x: only pairs whose boxes meet are intersected.
+    QVector<int> order(parts.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return parts[a].box.left() < parts[b].box.left(); });
+    for (int k = 0; k < order.size(); ++k) {
+        const Prepared& a = parts[order[k]];
+        for (int m = k + 1; m < order.size(); ++m) {
+            const Prepared& b = parts[order[m]];
+            if (b.box.left() >= a.box.right())
+                break;
+            if (b.box.top() >= a.box.bottom() || a.box.top() >= b.box.bottom())
+                continue;
+            const double common = commonArea(a, b);
+            if (common > allowedShare * std::min(a.area, b.area)) {
+                const int i = std::min(order[k], order[m]) + 1, j = std::max(order[k], order[m]) + 1;
+                return QStringLiteral("parts %1 and %2 overlap by %3 mm²").arg(i).arg(j).arg(common);
+            }
+        }
+    }
+    return QString();
+}
+
+QString sheetLayoutProblem(const KNestSheet& sheet)
+{
+    QList<LayoutShape> placed;
+    for (const PlacementInfo& p : sheet.placements())
+        collectParts(p.part, placed);
+    return layoutProblem(placed, shapeOf(sheet.outline().outer, sheet.outline().holes));
+}
+
+QString geneticLayoutProblem(const QList<DeepNest::KNestSheet>& sheets,
+                             const QList<DeepNest::KNestPotision>& positions,
+                             const QList<DeepNest::KNestComponment>& placed)
+{
+    if (positions.size() != placed.size())
+        return QStringLiteral("placements and placed parts differ in number");
+    for (const DeepNest::KNestPotision& p : positions)
+        if (p.sheetNumber < 0 || p.sheetNumber >= sheets.size() || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return QStringLiteral("a placement names no sheet or no position");
+    for (int s = 0; s < sheets.size(); ++s) {
+        QList<LayoutShape> shapes;
+        for (int i = 0; i < positions.size(); ++i)
+            if (positions[i].sheetNumber == s)
+                shapes.append(shapeOf(placed[i].outline, placed[i].holes, positions[i].position()));
+        if (shapes.isEmpty())
+            continue;
+        const QString problem = layoutProblem(shapes, shapeOf(sheets[s].outline, sheets[s].holes));
+        if (!problem.isEmpty())
+            return QStringLiteral("sheet %1: %2").arg(s + 1).arg(problem);
+    }
+    return QString();
+}
+
+} // namespace KNest

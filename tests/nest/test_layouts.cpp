@@ -1,0 +1,743 @@
+// Whole layouts of every strategy, checked independently: exact fits placed
+// to the last part, random concave and convex parts (hostile ones refused)
+// laid by the line nest, the bottom-left fill, the fill command's row search
+// and the genetic strategy, each layout cut by exact booleans (no overlap
+// beyond a millionth of a part's area, inside the sheet, spacing kept, every
+// part placed or left over); and the check that refuses a layout before it
+// is applied.
+
+#include "nest/knestdeepnest.h"
+#include "nest/knestexecutor.h"
+#include "nest/knestlayoutcheck.h"
+#include "nest/knestmodel.h"
+#include "nest/knestnfpcache.h"
+#include "nest/knestprocess.h"
+#include "nest/knestnfp.h"
+#include "nest/knestsheet.h"
+#include "nestplacecheck.h"
+#include "nesttesthelpers.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace KNest;
+using NestTest::closedPolyline;
+
+Q_DECLARE_METATYPE(QList<QVector<QPointF>>)
+Q_DECLARE_METATYPE(QVector<QPointF>)
+Q_DECLARE_METATYPE(QList<QPointF>)
+
+namespace {
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+QVector<QPointF> rectPoints(double x, double y, double w, double h)
+{
+    return {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
+}
+
+// A comb: a base strip with teeth standing on it, notches between them.
+QVector<QPointF> comb(int teeth, double tooth, double gap, double base, double height)
+{
+    const double w = teeth * tooth + (teeth - 1) * gap;
+    QVector<QPointF> p{QPointF(0, 0), QPointF(w, 0)};
+    double x = w;
+    for (int i = 0; i < teeth; ++i) {
+        p << QPointF(x, height) << QPointF(x - tooth, height);
+        x -= tooth;
+        if (i + 1 < teeth) {
+            p << QPointF(x, base) << QPointF(x - gap, base);
+            x -= gap;
+        }
+    }
+    return p;
+}
+
+KNestItem sheetItem(const QString &name, double w, double h, double spacing = 0.0)
+{
+    return KNestItem(new KNestSheet(name, closedPolyline(rectPoints(0, 0, w, h)), {}, spacing));
+}
+
+KNestSheet *asSheet(const KNestItem &item)
+{
+    return static_cast<KNestSheet *>(item.data());
+}
+
+enum Strategy { LineNest, BottomLeft, RowFill, FillCommand };
+
+// Fills the sheets with the parts by the strategy; returns the sheets and
+// the number of copies placed per part name.
+QList<KNestItem> runStrategy(Strategy strategy, const QList<KNestPartPair> &parts, const KNestItem &sheet, int sheets)
+{
+    KNestNfpCache::instance().clear();
+    if (strategy == LineNest) {
+        KNestExec_LineNest exec(parts, {{sheet, sheets}});
+        bool stop = false;
+        exec.run(&stop);
+        return exec.sheets();
+    }
+    QList<KNestItem> out;
+    for (int i = 0; i < sheets; ++i)
+        out.append(sheet->clone());
+    QMap<QString, int> left;
+    for (const KNestPartPair &p : parts)
+        left[p.first->name()] += p.second;
+    for (const KNestItem &s : out) {
+        KNestSheet *sh = asSheet(s);
+        for (const KNestPartPair &p : parts) {
+            int &n = left[p.first->name()];
+            while (n > 0) {
+                if (strategy == BottomLeft) {
+                    if (!sh->placeOne(p.first, nullptr))
+                        break;
+                    --n;
+                } else if (strategy == FillCommand) {
+                    // The fill command: whole rows, as many as the sheet takes.
+                    const int before = sh->placedCount();
+                    if (!sh->placePart(p.first, nullptr))
+                        break;
+                    n -= sh->placedCount() - before;
+                } else {
+                    const QList<PlacementInfo> got = sh->findPlacementsLimited(p.first, n, nullptr);
+                    if (got.isEmpty())
+                        break;
+                    sh->appendPlacements(got);
+                    for (const PlacementInfo &g : got)
+                        n -= g.part->partCount();
+                }
+            }
+        }
+    }
+    return out;
+}
+
+QMap<QString, int> placedByName(const QList<KNestItem> &sheets)
+{
+    QMap<QString, int> out;
+    std::function<void(const KNestItem &)> add = [&](const KNestItem &item) {
+        if (item->type() == PartGroup) {
+            for (const KNestItem &m : static_cast<const KNestPartGroup *>(item.data())->members())
+                add(m);
+            return;
+        }
+        out[item->name()] += 1;
+    };
+    for (const KNestItem &s : sheets)
+        for (const PlacementInfo &p : asSheet(s)->placements())
+            add(p.part);
+    return out;
+}
+
+int placedCount(const QList<KNestItem> &sheets)
+{
+    int n = 0;
+    for (const KNestItem &s : sheets)
+        n += asSheet(s)->placedCount();
+    return n;
+}
+
+// Random parts: convex polygons, stars, combs with deep notches and
+// L shapes, with a hostile one now and then (not finite, flat, repeated
+// points) that the part constructor must refuse.
+struct RandomJob
+{
+    QList<KNestPartPair> parts;
+    int hostile = 0;
+    int refused = 0;
+};
+
+RandomJob randomJob(std::mt19937 &rng, double spacing)
+{
+    RandomJob job;
+    std::uniform_int_distribution<int> kind(0, 5), count(1, 6);
+    for (int i = 0; i < 6; ++i) {
+        const int k = kind(rng);
+        QVector<QPointF> pts;
+        bool bad = false;
+        switch (k) {
+        case 0:
+            pts = NestTest::convexShape(rng, 5 + i, 12 + 3 * i);
+            break;
+        case 1:
+            pts = NestTest::starShape(rng, 5 + i % 3, 15 + 2 * i);
+            break;
+        case 2:
+            pts = comb(3 + i % 3, 8 + i, 6 + i, 8, 40 + 8 * i);
+            break;
+        case 3:
+            pts = {QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10), QPointF(10, 30), QPointF(0, 30)};
+            break;
+        case 4: {
+            // Hostile: a coordinate that is not finite, or a flat outline.
+            bad = true;
+            const int h = i % 3;
+            if (h == 0)
+                pts = {QPointF(0, 0), QPointF(kNan, 0), QPointF(10, 10)};
+            else if (h == 1)
+                pts = {QPointF(0, 0), QPointF(20, 0), QPointF(40, 0)};
+            else
+                pts = {QPointF(0, 0), QPointF(kInf, 5), QPointF(3, 9), QPointF(0, 9)};
+            break;
+        }
+        default:
+            pts = rectPoints(0, 0, 15 + 4 * i, 9 + i);
+            break;
+        }
+        const KNestItem p =
+            KNestPartBasic::create(QStringLiteral("p%1").arg(i), closedPolyline(pts), {}, spacing / 2, false);
+        if (bad) {
+            ++job.hostile;
+            if (!p)
+                ++job.refused;
+            continue;
+        }
+        if (p)
+            job.parts.append({p, count(rng)});
+    }
+    return job;
+}
+
+} // namespace
+
+class TestLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exactFitsArePlaced_data();
+    void exactFitsArePlaced();
+    void randomLayoutsNeverOverlap_data();
+    void randomLayoutsNeverOverlap();
+    void geneticLayoutsNeverOverlap_data();
+    void geneticLayoutsNeverOverlap();
+    void layoutCheck_data();
+    void layoutCheck();
+    void overlappingSheetIsNotAResult();
+    void fewCopiesTakeTheBestPosition_data();
+    void fewCopiesTakeTheBestPosition();
+    void singleCopiesDoNotDependOnTheSheetLength_data();
+    void singleCopiesDoNotDependOnTheSheetLength();
+    void memberInAFramesHoleIsNotFreeSpace_data();
+    void memberInAFramesHoleIsNotFreeSpace();
+    void groupOutlinesTakeExactNfps_data();
+    void groupOutlinesTakeExactNfps();
+    void plainPartWhereTheFormDoesNotFit_data();
+    void plainPartWhereTheFormDoesNotFit();
+};
+
+void TestLayouts::plainPartWhereTheFormDoesNotFit_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<int>("expected");
+    // Forms chosen on the roomy test sheet (a turn of 315 degrees, a block
+    // of four at 164 degrees, a turn of 16 degrees) that these sheets do
+    // not take, though the part alone fits once on each.
+    QTest::newRow("ell turned") << QVector<QPointF>{QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10),
+                                                    QPointF(10, 40), QPointF(0, 40)}
+                                << 45.0 << 45.0 << 2;
+    QTest::newRow("ell in a block of four")
+        << QVector<QPointF>{QPointF(0, 0), QPointF(60, 0), QPointF(60, 15), QPointF(15, 15), QPointF(15, 40),
+                            QPointF(0, 40)}
+        << 62.0 << 45.0 << 2;
+    QTest::newRow("tee turned") << QVector<QPointF>{QPointF(0, 0), QPointF(60, 0), QPointF(60, 10), QPointF(35, 10),
+                                                    QPointF(35, 40), QPointF(25, 40), QPointF(25, 10), QPointF(0, 10)}
+                                << 62.0 << 42.0 << 2;
+    // A form that fits keeps the sheets to itself.
+    QTest::newRow("triangle") << QVector<QPointF>{QPointF(0, 0), QPointF(40, 0), QPointF(0, 30)} << 42.0 << 32.0 << 4;
+}
+
+void TestLayouts::plainPartWhereTheFormDoesNotFit()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(int, expected);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("x"), closedPolyline(points), {}, 0.0, false);
+    QVERIFY(part);
+    KNestExec_LineNest exec({{part, 4}}, {{sheetItem(QStringLiteral("a"), sheetW, sheetH), 2}});
+    bool stop = false;
+    exec.run(&stop);
+    QCOMPARE(placedCount(exec.sheets()), expected);
+    for (const KNestItem &s : exec.sheets()) {
+        QVERIFY(!asSheet(s)->placements().isEmpty());
+        const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(s), 0.0, 0.0);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    }
+}
+
+void TestLayouts::exactFitsArePlaced_data()
+{
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<int>("expected");
+    const char *names[] = {"line nest", "bottom-left", "row fill"};
+    for (int s : {LineNest, BottomLeft, RowFill}) {
+        QTest::addRow("%s 100x50 takes 25 of 20x10", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 25 << 25;
+        QTest::addRow("%s 100x50 takes 25 of 20x10 of 30", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 30 << 25;
+        QTest::addRow("%s 100x50 takes 16 of 25x12.5", names[s]) << s << 100.0 << 50.0 << 25.0 << 12.5 << 20 << 16;
+        QTest::addRow("%s 100x50 takes 50 of 10x10", names[s]) << s << 100.0 << 50.0 << 10.0 << 10.0 << 60 << 50;
+        QTest::addRow("%s 60x40 takes 6 of 20x20", names[s]) << s << 60.0 << 40.0 << 20.0 << 20.0 << 9 << 6;
+        QTest::addRow("%s 7 of 20x10 on 100x50", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 7 << 7;
+    }
+}
+
+void TestLayouts::exactFitsArePlaced()
+{
+    QFETCH(int, strategy);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, wanted);
+    QFETCH(int, expected);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    QVERIFY(part);
+    const QList<KNestItem> sheets =
+        runStrategy(Strategy(strategy), {{part, wanted}}, sheetItem(QStringLiteral("s"), sheetW, sheetH), 1);
+    QCOMPARE(placedCount(sheets), expected);
+    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::randomLayoutsNeverOverlap_data()
+{
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<double>("spacing");
+    const char *names[] = {"line nest", "bottom-left", "row fill", "fill command"};
+    for (int s : {LineNest, BottomLeft, RowFill, FillCommand})
+        for (int seed : {1, 2, 3, 4})
+            for (double spacing : {0.0, 2.0})
+                QTest::addRow("%s seed %d spacing %g", names[s], seed, spacing) << s << seed << spacing;
+}
+
+void TestLayouts::randomLayoutsNeverOverlap()
+{
+    QFETCH(int, strategy);
+    QFETCH(int, seed);
+    QFETCH(double, spacing);
+    std::mt19937 rng{unsigned(seed)};
+    const RandomJob job = randomJob(rng, spacing);
+    QCOMPARE(job.refused, job.hostile);
+    QVERIFY(!job.parts.isEmpty());
+    // Sheet spacing less half the part spacing keeps parts `spacing` from
+    // the edge, as the nesting job builds its sheets.
+    const QList<KNestItem> sheets =
+        runStrategy(Strategy(strategy), job.parts, sheetItem(QStringLiteral("s"), 260, 180, spacing / 2), 2);
+    for (const KNestItem &s : sheets) {
+        const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(s), spacing, spacing);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+        const QString problem = sheetLayoutProblem(*asSheet(s));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    // Every part placed or left over, none placed more often than wanted
+    // (the fill command fills whole rows and wants no count).
+    const QMap<QString, int> placed = placedByName(sheets);
+    int wanted = 0;
+    for (const KNestPartPair &p : job.parts) {
+        if (strategy != FillCommand)
+            QVERIFY2(placed.value(p.first->name()) <= p.second, qPrintable(p.first->name()));
+        wanted += p.second;
+    }
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it)
+        QVERIFY2(it.key().startsWith('p'), qPrintable(it.key()));
+    QVERIFY(placedCount(sheets) > 0);
+    if (strategy != FillCommand)
+        QVERIFY(placedCount(sheets) <= wanted);
+}
+
+namespace {
+
+DeepNest::KNestComponment geneticPart(const QString &kind, int id, const QVector<QPointF> &outer)
+{
+    DeepNest::KNestComponment c;
+    c.entity = closedPolyline(outer);
+    c.outline = NestTest::contour(outer);
+    c.id = id;
+    c.textId = kind;
+    return c;
+}
+
+DeepNest::KNestSheet geneticSheet(int id, double w, double h)
+{
+    DeepNest::KNestSheet s;
+    s.entity = closedPolyline(rectPoints(0, 0, w, h));
+    s.outline = NestTest::contour(rectPoints(0, 0, w, h));
+    s.sheetId = id;
+    s.id = id;
+    return s;
+}
+
+} // namespace
+
+void TestLayouts::geneticLayoutsNeverOverlap_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("squeeze");
+    for (int seed : {1, 2, 3})
+        for (int squeeze : {0, 2, 5})
+            QTest::addRow("seed %d squeeze %d", seed, squeeze) << seed << squeeze;
+}
+
+void TestLayouts::geneticLayoutsNeverOverlap()
+{
+    QFETCH(int, seed);
+    QFETCH(int, squeeze);
+    std::mt19937 rng{unsigned(seed)};
+    DeepNest::KNestParamBlock block;
+    block.placeSquazeType = squeeze;
+    QList<DeepNest::KNestComponment> parts;
+    int id = 0;
+    // Large combs with deep notches that smaller parts fit into, stars,
+    // convex parts and a frame with a hole.
+    const QVector<QPointF> big = comb(4, 30, 35 + seed * 5, 30, 250);
+    const QVector<QPointF> star = NestTest::starShape(rng, 5 + seed, 14);
+    const QVector<QPointF> convex = NestTest::convexShape(rng, 7, 12);
+    for (int i = 0; i < 2; ++i)
+        parts << geneticPart(QStringLiteral("comb"), id++, big);
+    for (int i = 0; i < 10; ++i)
+        parts << geneticPart(QStringLiteral("star"), id++, star);
+    for (int i = 0; i < 10; ++i)
+        parts << geneticPart(QStringLiteral("convex"), id++, convex);
+    for (int i = 0; i < 8; ++i)
+        parts << geneticPart(QStringLiteral("bar"), id++, rectPoints(0, 0, 12, 60));
+    // Hostile records stay unplaced.
+    parts << geneticPart(QStringLiteral("nan"), id++, {QPointF(0, 0), QPointF(kNan, 1), QPointF(5, 5)});
+    parts << geneticPart(QStringLiteral("flat"), id++, {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)});
+    const QList<DeepNest::KNestSheet> sheets = {geneticSheet(0, 500, 300), geneticSheet(1, 500, 300)};
+    KNestStrategy_DeepNest s;
+    s.parts = parts;
+    for (DeepNest::KNestComponment &p : s.parts)
+        p.params = &block;
+    s.sheets = sheets;
+    for (DeepNest::KNestSheet &sh : s.sheets)
+        sh.params = &block;
+    DeepNest::DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size() + s.parts.size(), parts.size());
+    QVERIFY(s.placedParts.size() >= parts.size() - 2 - 4);
+    for (const DeepNest::KNestComponment &p : s.placedParts)
+        QVERIFY2(p.textId != QLatin1String("nan") && p.textId != QLatin1String("flat"), qPrintable(p.textId));
+    // Independent exact areas, then the check the manager applies.
+    const QList<DeepNest::KNestSheet> filled =
+        DeepNest::distributePlacementsToSheets(sheets, s.positions, s.placedParts);
+    for (const DeepNest::KNestSheet &sh : filled) {
+        NestTest::Region board;
+        board.outer = sh.outline.toPolygon(0.05);
+        for (int i = 0; i < sh.placedParts.size(); ++i) {
+            NestTest::Region a;
+            a.outer = sh.placedParts[i].outline.toPolygon(0.05).translated(sh.positions[i].position());
+            const double area = std::fabs(sh.placedParts[i].outline.area());
+            QVERIFY2(NestTest::exactAreaOutside(board, a) <= 1e-6 * area, qPrintable(QString::number(i)));
+            for (int j = i + 1; j < sh.placedParts.size(); ++j) {
+                NestTest::Region b;
+                b.outer = sh.placedParts[j].outline.toPolygon(0.05).translated(sh.positions[j].position());
+                const double o = NestTest::exactOverlapArea(a, b);
+                QVERIFY2(o <= 1e-6 * std::min(area, std::fabs(sh.placedParts[j].outline.area())),
+                         qPrintable(QStringLiteral("%1 %2 %3 %4").arg(sh.placedParts[i].textId,
+                                                                       sh.placedParts[j].textId).arg(o).arg(i)));
+            }
+        }
+    }
+    const QString problem = geneticLayoutProblem(sheets, s.positions, s.placedParts);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::layoutCheck_data()
+{
+    QTest::addColumn<QList<QVector<QPointF>>>("outers");
+    QTest::addColumn<bool>("framed"); // the first shape has a 20 x 20 hole at (10, 10)
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("nothing placed") << QList<QVector<QPointF>>{} << false << true;
+    QTest::newRow("two apart") << QList<QVector<QPointF>>{rectPoints(0, 0, 10, 10), rectPoints(20, 0, 10, 10)}
+                               << false << true;
+    QTest::newRow("two touching") << QList<QVector<QPointF>>{rectPoints(0, 0, 10, 10), rectPoints(10, 0, 10, 10)}
+                                  << false << true;
+    QTest::newRow("touching within the clipping grid")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 10, 10), rectPoints(10 - 2e-7, 0, 10, 10)} << false << true;
+    QTest::newRow("overlapping by a strip")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 10, 10), rectPoints(9.9, 0, 10, 10)} << false << false;
+    QTest::newRow("one inside the other")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 50, 50), rectPoints(10, 10, 5, 5)} << false << false;
+    QTest::newRow("the same place twice")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 10, 10), rectPoints(0, 0, 10, 10)} << false << false;
+    QTest::newRow("in the hole of a frame")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 40, 40), rectPoints(12, 12, 10, 10)} << true << true;
+    QTest::newRow("across the edge of a frame's hole")
+        << QList<QVector<QPointF>>{rectPoints(0, 0, 40, 40), rectPoints(5, 12, 10, 10)} << true << false;
+    QTest::newRow("past the sheet edge")
+        << QList<QVector<QPointF>>{rectPoints(95, 0, 10, 10)} << false << false;
+    QTest::newRow("on the sheet edge") << QList<QVector<QPointF>>{rectPoints(90, 40, 10, 10)} << false << true;
+    QTest::newRow("not finite")
+        << QList<QVector<QPointF>>{{QPointF(0, 0), QPointF(kNan, 0), QPointF(5, 5)}} << false << false;
+    QTest::newRow("infinite")
+        << QList<QVector<QPointF>>{{QPointF(0, 0), QPointF(kInf, 0), QPointF(5, 5)}} << false << false;
+    QTest::newRow("flat") << QList<QVector<QPointF>>{{QPointF(0, 0), QPointF(5, 0), QPointF(10, 0)}} << false
+                          << false;
+    QTest::newRow("huge") << QList<QVector<QPointF>>{rectPoints(1e300, 0, 1e300, 10)} << false << false;
+}
+
+void TestLayouts::layoutCheck()
+{
+    QFETCH(QList<QVector<QPointF>>, outers);
+    QFETCH(bool, framed);
+    QFETCH(bool, ok);
+    QList<LayoutShape> shapes;
+    for (int i = 0; i < outers.size(); ++i) {
+        LayoutShape s;
+        s.outer = QPolygonF(outers[i]);
+        if (i == 0 && framed)
+            s.holes.append(QPolygonF(rectPoints(10, 10, 20, 20)));
+        shapes.append(s);
+    }
+    LayoutShape sheet;
+    sheet.outer = QPolygonF(rectPoints(0, 0, 100, 50));
+    const QString problem = layoutProblem(shapes, sheet);
+    QVERIFY2(problem.isEmpty() == ok, qPrintable(problem));
+}
+
+void TestLayouts::overlappingSheetIsNotAResult()
+{
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, 20, 10)), {}, 0.0, false);
+    KNestExec_LineNest exec({{part, 4}}, {{sheetItem(QStringLiteral("a"), 100, 50), 2}});
+    bool stop = false;
+    exec.run(&stop);
+    QCOMPARE(KNestProcess::resultRows(exec).size(), 1);
+    // A second sheet holding the same part twice at one place is refused;
+    // the sound one stays a result.
+    KNestSheet *second = asSheet(exec.sheets()[1]);
+    const PlacementInfo p = second->makeRecord(part, nullptr);
+    second->appendPlacement(p);
+    second->appendPlacement(second->makeRecord(part, &p));
+    const QList<NestEelement> rows = KNestProcess::resultRows(exec);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().allCount, 4);
+}
+
+void TestLayouts::fewCopiesTakeTheBestPosition_data()
+{
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QList<QPointF>>("expected");
+    // A thin strip lies in the corner. The row beside it is short on a
+    // narrow sheet, so a longer row on top of the strip scores better; the
+    // copies still wanted belong beside the strip, at the lowest position.
+    for (double w : {100.0, 200.0, 400.0}) {
+        QTest::addRow("one copy, sheet %g wide", w) << w << 1 << QList<QPointF>{QPointF(60, 0)};
+        QTest::addRow("two copies, sheet %g wide", w) << w << 2 << QList<QPointF>{QPointF(60, 0)};
+    }
+    // As many as the row beside the strip holds: that whole row.
+    QTest::newRow("a whole row") << 200.0 << 7
+                                 << QList<QPointF>{QPointF(60, 0), QPointF(80, 0), QPointF(100, 0), QPointF(120, 0),
+                                                   QPointF(140, 0), QPointF(160, 0), QPointF(180, 0)};
+}
+
+void TestLayouts::fewCopiesTakeTheBestPosition()
+{
+    QFETCH(double, sheetW);
+    QFETCH(int, wanted);
+    QFETCH(QList<QPointF>, expected);
+    KNestNfpCache::instance().clear();
+    const KNestItem strip =
+        KNestPartBasic::create(QStringLiteral("strip"), closedPolyline(rectPoints(0, 0, 60, 5)), {}, 0.0, false);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, 20, 10)), {}, 0.0, false);
+    const KNestItem s = sheetItem(QStringLiteral("s"), sheetW, 300);
+    KNestSheet *sheet = asSheet(s);
+    QVERIFY(sheet->placeOne(strip, nullptr));
+    const QList<PlacementInfo> got = sheet->findPlacementsLimited(part, wanted, nullptr);
+    QList<QPointF> at;
+    for (const PlacementInfo &p : got)
+        at.append(p.part->referencePoint());
+    QCOMPARE(at.size(), expected.size());
+    for (int i = 0; i < at.size(); ++i)
+        QVERIFY2(QLineF(at[i], expected[i]).length() < 1e-6,
+                 qPrintable(QStringLiteral("%1: %2, %3").arg(i).arg(at[i].x()).arg(at[i].y())));
+}
+
+void TestLayouts::singleCopiesDoNotDependOnTheSheetLength_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("shortLength");
+    QTest::newRow("ells") << 0 << 300.0;
+    QTest::newRow("tees") << 1 << 200.0;
+    QTest::newRow("jigsaw pieces") << 2 << 260.0;
+}
+
+void TestLayouts::singleCopiesDoNotDependOnTheSheetLength()
+{
+    QFETCH(int, kind);
+    QFETCH(double, shortLength);
+    // Parts of different sizes, one copy each, on a strip 600 wide: the
+    // forms chosen for rows of copies (pairs, blocks, odd turns) must not
+    // leave the single copies where a row would start, or the layout would
+    // change with the strip's length.
+    QList<KNestPartPair> parts;
+    for (int i = 0; i < 10; ++i) {
+        const double k = 1.0 + 0.15 * (i % 7);
+        QVector<QPointF> pts;
+        if (kind == 0)
+            pts = {QPointF(0, 0), QPointF(70 * k, 0), QPointF(70 * k, 18), QPointF(18, 18), QPointF(18, 50 * k),
+                   QPointF(0, 50 * k)};
+        else if (kind == 1)
+            pts = {QPointF(0, 0), QPointF(50 * k, 0), QPointF(50 * k, 12), QPointF(31 * k, 12), QPointF(31 * k, 40),
+                   QPointF(19 * k, 40), QPointF(19 * k, 12), QPointF(0, 12)};
+        else
+            pts = comb(2 + i % 3, 10 * k, 12, 10, 40 * k);
+        parts.append({KNestPartBasic::create(QStringLiteral("p%1").arg(i), closedPolyline(pts), {}, 0.5, false), 1});
+    }
+    QStringList layouts;
+    QList<double> lengths;
+    for (double length : {shortLength, 5000.0}) {
+        const QList<KNestItem> sheets =
+            runStrategy(LineNest, parts, sheetItem(QStringLiteral("strip"), 600, length, 0.5), 1);
+        const KNestSheet *s = asSheet(sheets.first());
+        QCOMPARE(s->placedCount(), parts.size());
+        QStringList text;
+        for (const PlacementInfo &p : s->placements())
+            text << QString::asprintf("%s %.4f %.4f %.2f", qPrintable(p.part->name()), p.part->referencePoint().x(),
+                                      p.part->referencePoint().y(), p.part->angle());
+        layouts << text.join('\n');
+        lengths << s->placements().last().bounds.bottom();
+        const NestTest::SheetCheck c = NestTest::checkSheet(*s, 1.0, 1.0);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    }
+    QCOMPARE(layouts[0], layouts[1]);
+    QVERIFY(lengths[0] < shortLength);
+}
+
+void TestLayouts::memberInAFramesHoleIsNotFreeSpace_data()
+{
+    QTest::addColumn<QVector<QPointF>>("inner");
+    QTest::addColumn<double>("freeArea"); // of the frame's hole left free
+    // Clear of the hole's edge: an island the holes cannot describe, so the
+    // hole is taken as material.
+    QTest::newRow("square in the hole") << rectPoints(20, 20, 15, 15) << 0.0;
+    QTest::newRow("square in a corner of the hole") << rectPoints(10, 10, 15, 15) << 1600.0 - 225.0;
+    QTest::newRow("bar across the hole") << rectPoints(10, 25, 40, 10) << 1600.0 - 400.0;
+    QTest::newRow("ell in a corner of the hole")
+        << QVector<QPointF>{QPointF(10, 10), QPointF(40, 10), QPointF(40, 18), QPointF(18, 18), QPointF(18, 40),
+                            QPointF(10, 40)}
+        << 1600.0 - (30 * 8 + 8 * 22);
+    QTest::newRow("beside the frame") << rectPoints(70, 0, 15, 15) << 1600.0;
+}
+
+void TestLayouts::memberInAFramesHoleIsNotFreeSpace()
+{
+    QFETCH(QVector<QPointF>, inner);
+    QFETCH(double, freeArea);
+    // A frame 60 x 60 with a hole 40 x 40, and a part where it lies: the
+    // group keeps the part where it is (mode 5).
+    const KNestItem frame = KNestPartBasic::create(QStringLiteral("frame"), closedPolyline(rectPoints(0, 0, 60, 60)),
+                                                   {closedPolyline(rectPoints(10, 10, 40, 40))}, 0.0, false);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("in"), closedPolyline(inner), {}, 0.0, false);
+    QVERIFY(frame && part);
+    const KNestItem group(new KNestPartGroup(frame, part, 1, 5));
+    const NestTest::Region whole = NestTest::regionOf(group->outline());
+    // The member in the hole is inside the group's outline, not in a hole.
+    const double out = NestTest::exactAreaOutside(whole, NestTest::regionOf(part->outline()));
+    QVERIFY2(out <= 1e-6 * part->area(), qPrintable(QString::number(out)));
+    double holes = 0.0;
+    for (const KCutPath &h : group->outline().holes)
+        holes += std::fabs(h.area());
+    QVERIFY2(std::fabs(holes - freeArea) < 1e-3, qPrintable(QString::number(holes)));
+    // Parts nested round the group never land on the member.
+    KNestNfpCache::instance().clear();
+    KNestSheet sheet(QStringLiteral("s"), closedPolyline(rectPoints(0, 0, 100, 70)), {}, 0.0);
+    QVERIFY(sheet.placeOne(group, nullptr));
+    const KNestItem small =
+        KNestPartBasic::create(QStringLiteral("small"), closedPolyline(rectPoints(0, 0, 8, 8)), {}, 0.0, false);
+    for (int i = 0; i < 60 && sheet.placeOne(small, nullptr); ++i) {
+    }
+    const NestTest::SheetCheck c = NestTest::checkSheet(sheet, 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    QVERIFY(sheetLayoutProblem(sheet).isEmpty());
+}
+
+namespace {
+
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+QVector<QPointF> gear(int teeth, double r, double big)
+{
+    QVector<QPointF> pts;
+    const double step = 2 * M_PI / teeth;
+    for (int i = 0; i < teeth; ++i) {
+        const double a = i * step;
+        pts << QPointF(big + r * std::cos(a), big + r * std::sin(a))
+            << QPointF(big + big * std::cos(a + step * 0.25), big + big * std::sin(a + step * 0.25))
+            << QPointF(big + big * std::cos(a + step * 0.5), big + big * std::sin(a + step * 0.5))
+            << QPointF(big + r * std::cos(a + step * 0.75), big + r * std::sin(a + step * 0.75));
+    }
+    return pts;
+}
+
+} // namespace
+
+void TestLayouts::groupOutlinesTakeExactNfps_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<int>("groupMode");
+    std::mt19937 rng(5);
+    const QVector<QPointF> star = NestTest::starShape(rng, 6, 20);
+    const QVector<QPointF> convex = NestTest::convexShape(rng, 7, 15);
+    const QList<QPair<const char *, QVector<QPointF>>> shapes = {
+        {"ell", {QPointF(0, 0), QPointF(40, 0), QPointF(40, 10), QPointF(10, 10), QPointF(10, 40), QPointF(0, 40)}},
+        {"tee",
+         {QPointF(0, 0), QPointF(60, 0), QPointF(60, 10), QPointF(35, 10), QPointF(35, 40), QPointF(25, 40),
+          QPointF(25, 10), QPointF(0, 10)}},
+        {"triangle", {QPointF(0, 0), QPointF(40, 0), QPointF(0, 30)}},
+        {"rectangle", rectPoints(0, 0, 30, 20)},
+        {"comb", comb(3, 10, 8, 8, 40)},
+        {"star", star},
+        {"convex", convex},
+        {"gear", gear(9, 22, 28)},
+    };
+    for (const auto &sh : shapes)
+        for (int mode : {3, 100})
+            QTest::addRow("%s mode %d", sh.first, mode) << sh.second << mode;
+}
+
+void TestLayouts::groupOutlinesTakeExactNfps()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(int, groupMode);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("g"), closedPolyline(points), {}, 0.5, false);
+    QVERIFY(part);
+    const KNestItem group(new KNestPartGroup(part, groupMode));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const NfpEntry nfp = KNest::outerNfp(group->outline(), group->outline());
+    qInstallMessageHandler(previous);
+    // No fallback to the convex hull: the outline is one the exact sum takes.
+    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+    QVERIFY(nfp.hasPoints());
+    // The group outline still covers every member's outline.
+    const NestTest::Region whole = NestTest::regionOf(group->outline());
+    for (const KNestItem &m : static_cast<const KNestPartGroup *>(group.data())->members()) {
+        const double out = NestTest::exactAreaOutside(whole, NestTest::regionOf(m->outline()));
+        QVERIFY2(out <= 1e-6 * m->area(), qPrintable(QString::number(out)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLayouts)
+#include "test_layouts.moc"
