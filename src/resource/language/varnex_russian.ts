@@ -1495,7 +1495,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Выкл.</translation>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -1865,7 +1865,7 @@
     <name>EditCurseChart</name>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>速度-功率/频率 图表(</source>
@@ -2055,7 +2055,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>上移</source>
@@ -4045,7 +4045,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>最前</source>
@@ -4978,7 +4978,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Выкл.</translation>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
