@@ -1295,7 +1295,7 @@
     </message>
     <message>
         <source>先区分内外模</source>
-        <translation>Сначала различить внутр. и внешн. контуры</translation>
+        <translation>Сначала различить контуры</translation>
     </message>
     <message>
         <source>方式：</source>
