@@ -9,7 +9,7 @@ KWindow {
     id: root
     objectName: "CraftBreakUpDialog"
     title: qsTr("切碎")
-    width: 340
+    width: 420
     height: 230
 
     onOpenWindow: {
@@ -52,6 +52,7 @@ KWindow {
             objectName: "mode"
             caption: qsTr("方式：")
             model: [qsTr("按切碎线间距"), qsTr("按切碎线数量")]
+            box.width: 180
         }
         KRangeTextEdit {
             id: spacingField

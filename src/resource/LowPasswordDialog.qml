@@ -29,7 +29,7 @@ KWindow {
             root.closeWindow()
             return
         }
-        error.text = userSetting.hasAdminPassword ? qsTr("密码错误，请重新输入") : qsTr("尚未设置管理员密码")
+        error.text = userSetting.hasPassword(1) ? qsTr("密码错误，请重新输入") : qsTr("尚未设置管理员密码")
         error.visible = true
     }
 

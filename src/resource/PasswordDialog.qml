@@ -16,7 +16,7 @@ KWindow {
     width: 380
     height: settingNew ? 225 : 190
 
-    readonly property bool settingNew: !userSetting.hasRootPassword
+    property bool settingNew: !userSetting.hasPassword(0)
 
     // Kept for callers in the windows: the same as userSetting.askRootPassword.
     function ask(success, failure) {
@@ -56,6 +56,7 @@ KWindow {
 
     Connections {
         target: userSetting
+        function onStoredPasswordsUpdated() { root.settingNew = !userSetting.hasPassword(0) }
         function onRootPasswordAsked() { root.showRequest() }
         function onRootPasswordDone() {
             if (root.visible)

@@ -163,6 +163,13 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "模拟"),
     QT_TRANSLATE_NOOP("KShownText", "板卡没有连接，请检查！"),
     QT_TRANSLATE_NOOP("KShownText", "停止"),
+    // the built-in default texts of the settings (key bindings, names, the
+    // maker's contact text), shown in the operator's language until changed
+    QT_TRANSLATE_NOOP("KShownText", "无动作"),
+    QT_TRANSLATE_NOOP("KShownText", "激光切割系统"),
+    QT_TRANSLATE_NOOP("KShownText", "地址"),
+    QT_TRANSLATE_NOOP("KShownText", "示例路1号"),
+    QT_TRANSLATE_NOOP("KShownText", "销售及技术支持电话"),
     QT_TRANSLATE_NOOP("KShownText", "暂停"),
     QT_TRANSLATE_NOOP("KShownText", "继续错误"),
     QT_TRANSLATE_NOOP("KShownText", "返回运动进行中"),

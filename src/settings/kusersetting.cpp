@@ -14,8 +14,8 @@ KUserSetting *KUserSetting::instance()
 
 KUserSetting::KUserSetting()
 {
-    connect(this, &KUserSettingBase::passwordChanged, this, &KUserSetting::storedPasswordsChanged);
-    connect(this, &KUserSettingBase::lowPasswordChanged, this, &KUserSetting::storedPasswordsChanged);
+    connect(this, &KUserSettingBase::passwordChanged, this, &KUserSetting::storedPasswordsUpdated);
+    connect(this, &KUserSettingBase::lowPasswordChanged, this, &KUserSetting::storedPasswordsUpdated);
 }
 KUserSetting::~KUserSetting() = default;
 
@@ -59,7 +59,7 @@ void KUserSetting::fromJson(const QJsonObject &obj)
     readRecentFiles();
     // hashes load without their change signals; the windows' view of which
     // passwords are stored follows all the same
-    emit storedPasswordsChanged();
+    emit storedPasswordsUpdated();
 }
 
 void KUserSetting::readPlatformConfig(const QJsonObject &obj)

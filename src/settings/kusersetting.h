@@ -16,10 +16,6 @@
 class KUserSetting : public KUserSettingBase
 {
     Q_OBJECT
-    // Whether a root / administrator password is stored (for the windows'
-    // bindings; the hashes themselves are never readable from QML).
-    Q_PROPERTY(bool hasRootPassword READ hasRootPassword NOTIFY storedPasswordsChanged)
-    Q_PROPERTY(bool hasAdminPassword READ hasAdminPassword NOTIFY storedPasswordsChanged)
 
 public:
     // The two password levels: the root password guards the configuration tool
@@ -68,8 +64,6 @@ public:
     // No stored hash means no password has been set yet: the password dialog
     // then asks for one to be set.
     Q_INVOKABLE bool hasPassword(int level) const;
-    bool hasRootPassword() const { return hasPassword(RootPassword); }
-    bool hasAdminPassword() const { return hasPassword(AdministratorPassword); }
     // True when text matches the stored hash of that level; false when no
     // password is set or the level is unknown.
     Q_INVOKABLE bool checkPassword(int level, const QString &text) const;
@@ -110,7 +104,9 @@ public:
 signals:
     void rootPasswordAsked();
     void rootPasswordDone();
-    void storedPasswordsChanged();
+    // Which passwords are stored may have changed (the windows ask
+    // hasPassword again; the hashes are never readable from QML).
+    void storedPasswordsUpdated();
 
 private:
     const QString *storedHash(int level) const;

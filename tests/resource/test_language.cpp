@@ -108,8 +108,7 @@ class TestLanguage : public QObject
     // Source texts of the translation files by context (a QML file's name).
     QHash<QString, QSet<QString>> m_known;
 
-    // Texts the operator stores in the settings (machine and company texts,
-    // key bindings) are data, shown as they were typed.
+    // Texts the operator typed into the settings are data, shown as typed.
     QStringList m_dataTexts;
     bool isData(const QString &text) const
     {
@@ -148,10 +147,7 @@ class TestLanguage : public QObject
             return;
         if (item) {
             // What the operator typed or stored is data, not interface.
-            const bool editable = o->inherits("QQuickTextInput") || o->inherits("QQuickTextEdit");
             for (const char *p : {"text", "title", "displayText", "placeholderText"}) {
-                if (editable && (qstrcmp(p, "text") == 0 || qstrcmp(p, "displayText") == 0))
-                    continue;
                 const QVariant v = o->property(p);
                 if (v.type() == QVariant::String && cjk().match(v.toString()).hasMatch() && !isData(v.toString()))
                     found << contextsOf(item).join(QLatin1Char(',')) + QLatin1Char('|')
@@ -296,19 +292,10 @@ private slots:
             for (const TsEntry &e : readTs(tsPath(f), &error))
                 m_known[e.context].insert(e.source.trimmed());
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QMetaObject *mo = KUserSetting::instance()->metaObject();
-        for (int i = 0; i < mo->propertyCount(); ++i) {
-            const QMetaProperty p = mo->property(i);
-            const QString name = QString::fromLatin1(p.name());
-            const bool operatorText = name.endsWith(QLatin1String("Info")) || name.startsWith(QLatin1String("machine"))
-                                      || name.startsWith(QLatin1String("software")) || name == QLatin1String("laserHeadType")
-                                      || name.contains(QLatin1String("HandleBoxDoActionKey"));
-            if (p.type() != QVariant::String || !operatorText)
-                continue;
-            const QString v = p.read(KUserSetting::instance()).toString().trimmed();
-            if (cjk().match(v).hasMatch())
-                m_dataTexts << v;
-        }
+        // What an operator typed stays as typed; the program's own default
+        // texts are interface and are looked at like every other text.
+        KUserSetting::instance()->setMachineName(QStringLiteral("一号激光切割机"));
+        m_dataTexts << QStringLiteral("一号激光切割机");
     }
 
     void translationFilesFinished_data()

@@ -201,7 +201,8 @@ Flickable {
                             height: 24
                             font.pixelSize: 12
                             selectByMouse: true
-                            text: String(root.targetOf(row.f)[row.f.key])
+                            // a built-in default text shows in the operator's language
+                            text: KShownText.text(String(root.targetOf(row.f)[row.f.key]))
                             onTextEdited: {
                                 root.targetOf(row.f)[row.f.key] = text
                                 root.fieldChanged(row.f.key, text)

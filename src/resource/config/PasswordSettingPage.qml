@@ -14,6 +14,16 @@ Item {
     id: root
     objectName: "PasswordSettingPage"
     property string title: qsTr("密码设置")
+    // which passwords are stored (asked again whenever that may change)
+    property bool hasRootPassword: userSetting.hasPassword(0)
+    property bool hasAdminPassword: userSetting.hasPassword(1)
+    Connections {
+        target: userSetting
+        function onStoredPasswordsUpdated() {
+            root.hasRootPassword = userSetting.hasPassword(0)
+            root.hasAdminPassword = userSetting.hasPassword(1)
+        }
+    }
 
     function clearFields() {
         rootField.text = ""
@@ -32,7 +42,7 @@ Item {
     // field is then refused aloud, leaving an empty field says nothing)
     function store(level, field, confirm, fromButton) {
         var text = field.text
-        var first = level === 0 ? !userSetting.hasRootPassword : !userSetting.hasAdminPassword
+        var first = !userSetting.hasPassword(level)
         if (text === "" && (!first || confirm.text === "")) {
             if (fromButton)
                 say(false, qsTr("密码不能为空"))
@@ -92,19 +102,19 @@ Item {
                         onClicked: root.store(0, rootField, rootConfirm, true)
                     }
                     Text {
-                        visible: !userSetting.hasRootPassword
+                        visible: !root.hasRootPassword
                         text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: 110
                     }
                     TextField {
                         id: rootConfirm
                         objectName: "rootPasswordConfirm"
-                        visible: !userSetting.hasRootPassword
+                        visible: !root.hasRootPassword
                         Layout.preferredWidth: 200
                         echoMode: TextInput.Password
                         font.pixelSize: 12
                         onEditingFinished: root.store(0, rootField, rootConfirm, false)
                     }
-                    Item { visible: !userSetting.hasRootPassword; width: 1; height: 1 }
+                    Item { visible: !root.hasRootPassword; width: 1; height: 1 }
 
                     Text { text: qsTr("管理员密码:"); font.pixelSize: 12; Layout.preferredWidth: 110 }
                     TextField {
@@ -114,7 +124,7 @@ Item {
                         echoMode: TextInput.Password
                         font.pixelSize: 12
                         // the first one can be set before operator mode is on
-                        enabled: userSetting.isUseAdminMode || !userSetting.hasAdminPassword
+                        enabled: userSetting.isUseAdminMode || !root.hasAdminPassword
                         onEditingFinished: root.store(1, adminField, adminConfirm, false)
                     }
                     KButton {
@@ -124,19 +134,19 @@ Item {
                         onClicked: root.store(1, adminField, adminConfirm, true)
                     }
                     Text {
-                        visible: !userSetting.hasAdminPassword
+                        visible: !root.hasAdminPassword
                         text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: 110
                     }
                     TextField {
                         id: adminConfirm
                         objectName: "adminPasswordConfirm"
-                        visible: !userSetting.hasAdminPassword
+                        visible: !root.hasAdminPassword
                         Layout.preferredWidth: 200
                         echoMode: TextInput.Password
                         font.pixelSize: 12
                         onEditingFinished: root.store(1, adminField, adminConfirm, false)
                     }
-                    Item { visible: !userSetting.hasAdminPassword; width: 1; height: 1 }
+                    Item { visible: !root.hasAdminPassword; width: 1; height: 1 }
                 }
                 Text { id: result; objectName: "passwordResult"; font.pixelSize: 12 }
             }

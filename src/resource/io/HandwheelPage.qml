@@ -51,7 +51,7 @@ Item {
                         text: "K" + (index + 1)
                         onClicked: { actionMenu.keyNum = index + 1; actionMenu.popup() }
                     }
-                    Text { font.pixelSize: 12; text: "K" + (index + 1) + ":    " + userSetting["Key" + (index + 1) + "HandleBoxDoActionKey"] }
+                    Text { font.pixelSize: 12; text: "K" + (index + 1) + ":    " + KShownText.text(userSetting["Key" + (index + 1) + "HandleBoxDoActionKey"]) }
                 }
             }
             Repeater {
@@ -61,7 +61,7 @@ Item {
                         text: "K" + (index + 1) + "+Fn"
                         onClicked: { actionMenu.keyNum = 101 + index; actionMenu.popup() }
                     }
-                    Text { font.pixelSize: 12; text: "Fn+K" + (index + 1) + ":   " + userSetting["FnKey" + (index + 1) + "HandleBoxDoActionKey"] }
+                    Text { font.pixelSize: 12; text: "Fn+K" + (index + 1) + ":   " + KShownText.text(userSetting["FnKey" + (index + 1) + "HandleBoxDoActionKey"]) }
                 }
             }
             Item { Layout.fillHeight: true }

@@ -1495,7 +1495,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Off</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1865,7 +1865,7 @@
     <name>EditCurseChart</name>
     <message>
         <source>工艺</source>
-        <translation>Layer</translation>
+        <translation>Craft</translation>
     </message>
     <message>
         <source>速度-功率/频率 图表(</source>
@@ -2048,7 +2048,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Layer</translation>
+        <translation>Craft</translation>
     </message>
     <message>
         <source>上移</source>
@@ -4031,7 +4031,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Layer</translation>
+        <translation>Craft</translation>
     </message>
     <message>
         <source>最前</source>
@@ -4968,7 +4968,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Off</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

@@ -1295,7 +1295,7 @@
     </message>
     <message>
         <source>先区分内外模</source>
-        <translation>Сначала различить внутр. и внешн. контуры</translation>
+        <translation>Сначала различить контуры</translation>
     </message>
     <message>
         <source>方式：</source>
@@ -1495,7 +1495,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Выкл.</translation>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -1865,7 +1865,7 @@
     <name>EditCurseChart</name>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>速度-功率/频率 图表(</source>
@@ -2048,7 +2048,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>上移</source>
@@ -4038,7 +4038,7 @@
     </message>
     <message>
         <source>工艺</source>
-        <translation>Слой</translation>
+        <translation>Техпроцесс</translation>
     </message>
     <message>
         <source>最前</source>
@@ -4975,7 +4975,7 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Выкл.</translation>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>

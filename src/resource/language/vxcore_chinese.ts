@@ -1353,6 +1353,26 @@ to prevent a runaway! </translation>
 <context>
     <name>KShownText</name>
     <message>
+        <source>无动作</source>
+        <translation>No action</translation>
+    </message>
+    <message>
+        <source>激光切割系统</source>
+        <translation>Laser cutting system</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>示例路1号</source>
+        <translation>1 Example Road</translation>
+    </message>
+    <message>
+        <source>销售及技术支持电话</source>
+        <translation>Sales and support phone</translation>
+    </message>
+    <message>
         <source>%1: 该命令尚未提供</source>
         <translation>%1: this command is not available yet</translation>
     </message>

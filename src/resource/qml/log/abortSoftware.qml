@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
+import Varnex 1.0
 
 // The About dialog: maker, control system and computer.
 Window {
@@ -30,8 +31,10 @@ Window {
     onVisibleChanged: if (visible) verInfo.getAllinformation()
 
     // The record's text, or the settings' text of the same name when empty.
+    // (a built-in default text shows in the operator's language)
     function pick(own, fallback) {
-        return own !== undefined && own !== null && own.length > 0 ? own : fallback
+        var text = own !== undefined && own !== null && own.length > 0 ? own : fallback
+        return text === undefined || text === null ? "" : KShownText.text(String(text))
     }
 
     component InfoRow: RowLayout {
