@@ -96,6 +96,9 @@ int main(int argc, char **argv)
             const double wx = kW / 2.0 + x * kPpmm, wy = kH / 2.0 - y * kPpmm;
             if (r.size > 0 && std::abs(r.x - wx) <= 1.0 && std::abs(r.y - wy) <= 1.0 && std::abs(r.angle - a) <= 0.5)
                 ++found;
+            else if (std::getenv("BENCH_VERBOSE"))
+                std::printf("  missed at (%.2f, %.2f) %.2f deg: size %d at (%d, %d) %.2f deg\n", wx, wy, a, r.size, r.x,
+                            r.y, r.angle);
         }
         int falseFinds = 0;
         for (int f = 0; f < 20; ++f) {
