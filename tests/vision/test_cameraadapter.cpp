@@ -1,6 +1,7 @@
 // The camera adapter against the simulated camera library.
 #include "kadapterhik.h"
 #include "kvisionview.h"
+#include "mccsimclient.h"
 #include "simcameraclient.h"
 
 #include <QGuiApplication>
@@ -55,6 +56,7 @@ private slots:
     void grabOutsideTheList_data();
     void grabOutsideTheList();
     void grabShowsTheSceneUnderTheCamera();
+    void headPositionFromTheSimulatedCard();
     void failedGrabsLogTenTimesAndReopen();
     void blockedGrabClearsTheFrame();
     void exposure_data();
@@ -247,6 +249,38 @@ void TestCameraAdapter::grabShowsTheSceneUnderTheCamera()
             n += wgt;
         }
     QVERIFY(std::abs(sx / n - (w / 2.0 - 10)) < 0.1);
+}
+
+void TestCameraAdapter::headPositionFromTheSimulatedCard()
+{
+    // The camera stands where the simulated card has its X and Y axes.
+    MccSimClient card;
+    QVERIFY2(card.isLoaded(), qPrintable(card.errorString()));
+    QCOMPARE(card.reset("motor1.counts=1000;motor2.counts=500;motor1.position=120;motor2.position=45;"
+                        "motor1.enabled=1;motor2.enabled=1"),
+             0);
+    QCOMPARE(m_sim->setScene("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}],"
+                             "\"ppmm\": 10, \"camOffset\": [5, 5], \"head\": [0, 0],"
+                             "\"cardAxes\": {\"x\": 1, \"y\": 2, \"countsPerMm\": [1000, 500]},"
+                             "\"items\": [{\"type\": \"circle\", \"x\": 125, \"y\": 50, \"d\": 2}],"
+                             "\"background\": 200, \"ink\": 20}"),
+             0);
+    const int w = 160, h = 120;
+    KAdapterHik adapter(w, h);
+    std::vector<uchar> buf(size_t(w * h), 0x5a);
+    QVERIFY(adapter.grabFrame(buf.data(), 0));
+    double sx = 0, sy = 0, n = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const double wgt = 200.0 - buf[size_t(r * w + c)];
+            sx += wgt * c;
+            sy += wgt * r;
+            n += wgt;
+        }
+    QVERIFY(n > 0);
+    QVERIFY2(std::abs(sx / n - w / 2.0) < 0.1 && std::abs(sy / n - h / 2.0) < 0.1,
+             qPrintable(QString("%1 %2").arg(sx / n).arg(sy / n)));
+    card.reset();
 }
 
 void TestCameraAdapter::failedGrabsLogTenTimesAndReopen()
