@@ -1,5 +1,7 @@
 #include "kvisionview.h"
 
+#include <cmath>
+
 KVisionView::KVisionView(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -28,4 +30,23 @@ void KVisionView::close()
 
 void KVisionView::paint(QPainter *)
 {
+}
+
+void KVisionView::setErrorTipsCounts(int count)
+{
+    if (m_errorTipsCounts.fetchAndStoreOrdered(count) != count)
+        emit errorTipsCountsChanged();
+}
+
+double KVisionView::exposureRatio() const
+{
+    return m_exposureRatio;
+}
+
+void KVisionView::setExposureRatio(double ratio)
+{
+    if (!std::isfinite(ratio) || ratio <= 0.0 || ratio == m_exposureRatio)
+        return;
+    m_exposureRatio = ratio;
+    emit exposureRatioChanged();
 }
