@@ -7,23 +7,34 @@
 //    the same.
 // 2. The rapid travel of the nearest-next tour against a 2-opt improvement
 //    of the same tour (ratio of the lengths).
-// 3. The sweeps, the nearest order, big to small, any angle and inner first
+// 3. Holes first: the nearest order (chaining, then every entity after the
+//    entities nested inside it) of 10^4 and 10^5 contours on plates with
+//    round holes and a nested part in a large hole, with the growth exponent
+//    from 10^4 to 10^5 (goal: under 1 s at 10^5, exponent at most 1.15);
+//    its rapid travel against a 2-opt of the same start points that keeps
+//    every hole before its contour, in the same run.
+// 4. The sweeps, the nearest order, big to small, any angle and inner first
 //    on a 3000 x 1500 sheet with 10^4 parts, 10^3 of them plates with 10
 //    holes, against a plain sort of the same list by the left edge.
 //
-//    build/bin/bench_cutorder
+//    build/bin/bench_cutorder            (all of it)
+//    build/bin/bench_cutorder holes      (only the holes-first part;
+//        CUTORDER_PARTS=1 adds the chaining, the containment tree and the
+//        inner-first pass timed apart)
 
 #include "entity/kcutorder.h"
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -161,6 +172,158 @@ KEntityList sheet()
     return list;
 }
 
+// Plates of 10 contours: the plate, six round holes, a large square hole,
+// a part nested in it and the part's own hole. parent[i] is the position of
+// the contour that directly holds entity i (-1 for a plate).
+KEntityList platesWithHoles(int n, std::vector<int> &parent)
+{
+    KEntityList list;
+    std::vector<int> made;
+    QRandomGenerator rng{quint32(n + 1)};
+    const int plates = n / 10;
+    const int columns = int(std::ceil(std::sqrt(double(plates))));
+    for (int p = 0; p < plates; ++p) {
+        const double x = (p % columns) * 70.0, y = (p / columns) * 55.0;
+        const int plate = list.size();
+        list.append(square(x, y, 50.0));
+        made.push_back(-1);
+        for (int h = 0; h < 6; ++h) {
+            list.append(makeEntity<KEntityCircle>(x + 6 + (h % 3) * 10.0, y + 6 + (h / 3) * 10.0, 3.0, 0.0, true));
+            made.push_back(plate);
+        }
+        const int big = list.size();
+        list.append(square(x + 22, y + 22, 24.0));
+        made.push_back(plate);
+        const int part = list.size();
+        list.append(square(x + 26, y + 26, 14.0));
+        made.push_back(big);
+        list.append(makeEntity<KEntityCircle>(x + 33, y + 33, 3.0, 0.0, true));
+        made.push_back(part);
+    }
+    // Shuffled: the order of making says nothing.
+    std::vector<int> position(made.size());
+    for (std::size_t i = 0; i < position.size(); ++i)
+        position[i] = int(i);
+    for (int i = list.size() - 1; i > 0; --i) {
+        const int j = int(rng.bounded(i + 1));
+        list.swapItemsAt(i, j);
+        std::swap(position[std::size_t(i)], position[std::size_t(j)]);
+    }
+    // position[k] = made index standing at k
+    std::vector<int> at(made.size());
+    for (std::size_t k = 0; k < position.size(); ++k)
+        at[std::size_t(position[k])] = int(k);
+    parent.assign(made.size(), -1);
+    for (std::size_t k = 0; k < position.size(); ++k) {
+        const int m = made[std::size_t(position[k])];
+        parent[k] = m < 0 ? -1 : at[std::size_t(m)];
+    }
+    return list;
+}
+
+// 2-opt on an open tour with a fixed first point that keeps every entity
+// before the contour holding it: a segment may be reversed only when it does
+// not hold both an entity and its direct holder. Exchanges within a window
+// of positions, until none shortens the tour.
+double precedenceTwoOpt(std::vector<QPointF> tour, std::vector<int> holder)
+{
+    const std::size_t n = tour.size();
+    const std::size_t window = 60;
+    std::vector<std::size_t> place(n);
+    const auto d = [&tour](std::size_t a, std::size_t b) { return QLineF(tour[a], tour[b]).length(); };
+    bool improved = true;
+    for (int pass = 0; improved && pass < 20; ++pass) {
+        improved = false;
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            for (std::size_t k = i + 2; k < n && k <= i + window; ++k) {
+                const double before = d(i, i + 1) + (k + 1 < n ? d(k, k + 1) : 0.0);
+                const double after = d(i, k) + (k + 1 < n ? d(i + 1, k + 1) : 0.0);
+                if (!(after < before - 1e-9))
+                    continue;
+                bool keeps = true;
+                for (std::size_t m = i + 1; m <= k && keeps; ++m)
+                    keeps = !(holder[m] > int(i) && holder[m] <= int(k));
+                if (!keeps)
+                    continue;
+                // holder[] holds tour positions: remap the reversed segment
+                for (std::size_t m = 0; m < n; ++m)
+                    place[m] = m;
+                for (std::size_t m = i + 1; m <= k; ++m)
+                    place[m] = i + 1 + k - m;
+                std::reverse(tour.begin() + long(i) + 1, tour.begin() + long(k) + 1);
+                std::reverse(holder.begin() + long(i) + 1, holder.begin() + long(k) + 1);
+                for (std::size_t m = 0; m < n; ++m)
+                    if (holder[m] > int(i) && holder[m] <= int(k))
+                        holder[m] = int(place[std::size_t(holder[m])]);
+                improved = true;
+            }
+        }
+    }
+    return tourLength(tour);
+}
+
+double holesFirst(int n, bool withTwoOpt)
+{
+    std::vector<int> parent;
+    const KEntityList base = platesWithHoles(n, parent);
+    KEntityList list = base;
+    const double t = seconds([&] { orderNearest(list, 0, false); });
+    if (qEnvironmentVariableIsSet("CUTORDER_PARTS")) {
+        KEntityList again = base;
+        QPointF c = cutOrderFarStart();
+        const double chain = seconds([&] { chainNearest(again, 0, again.size(), c, false); });
+        const double tree = seconds([&] { EntityTreeNode root = buildEntityTree(again); });
+        const double inner = seconds([&] { orderInnerFirst(again); });
+        std::printf("  parts: chaining %.3f s, containment tree %.3f s, inner first %.3f s\n", chain, tree, inner);
+    }
+    // Every entity after its holder?
+    QHash<const KEntity *, int> at;
+    for (int i = 0; i < list.size(); ++i)
+        at.insert(list.at(i).data(), i);
+    bool holesFirstKept = list.size() == base.size();
+    std::vector<int> holder(std::size_t(list.size()), -1);
+    for (int i = 0; i < base.size() && holesFirstKept; ++i) {
+        const int p = parent[std::size_t(i)];
+        const int here = at.value(base.at(i).data(), -1);
+        if (here < 0) {
+            holesFirstKept = false;
+            break;
+        }
+        if (p >= 0) {
+            const int there = at.value(base.at(p).data(), -1);
+            holesFirstKept = there > here;
+            holder[std::size_t(here)] = there;
+        }
+    }
+    std::printf("holes first, %6d contours: %8.3f s, every hole before its contour: %s\n", list.size(), t,
+                holesFirstKept ? "yes" : "NO");
+    if (withTwoOpt && holesFirstKept) {
+        std::vector<QPointF> tour;
+        tour.push_back(cutOrderFarStart());
+        holder.insert(holder.begin(), -1);
+        for (int &h : holder)
+            h = h < 0 ? -1 : h + 1;
+        for (const KEntityHandle &e : list)
+            tour.push_back(e->startPoint());
+        // the far start is a point of the tour, not travel
+        tour[0] = tour[1];
+        const double ours = tourLength(tour);
+        std::vector<QPointF> better;
+        double opt = 0.0;
+        const double optTime = seconds([&] { opt = precedenceTwoOpt(tour, holder); });
+        std::printf("  rapid travel: holes-first nearest %.0f mm, 2-opt keeping holes first %.0f mm (%.2f s), "
+                    "ratio %.3f\n",
+                    ours, opt, optTime, ours / opt);
+    }
+    return t;
+}
+
+double machineLoad()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,9 +331,21 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     KUserSetting::instance()->setSortByLayer(false);
 
-    chaining(1000, true, true);
-    chaining(10000, true, false);
-    chaining(100000, false, false);
+    // "holes": only the holes-first part (for profiling).
+    const bool holesOnly = argc > 1 && QByteArray(argv[1]) == "holes";
+    if (!holesOnly) {
+        chaining(1000, true, true);
+        chaining(10000, true, false);
+        chaining(100000, false, false);
+    }
+
+    std::printf("machine load %.1f\n", machineLoad());
+    const double small = holesFirst(10000, true);
+    const double large = holesFirst(100000, false);
+    std::printf("  10^4 to 10^5: exponent %.2f (goal at most 1.15), 10^5 at %.2f of the 1 s goal\n",
+                std::log10(large / small), large);
+    if (holesOnly)
+        return 0;
 
     const KEntityList base = sheet();
     std::printf("sheet 3000 x 1500: %d entities (10^3 plates with 10 holes, 9000 parts)\n", base.size());

@@ -310,14 +310,14 @@ int KActionDispatch::getSelectEntityType()
 
 bool KActionDispatch::isSelectGroup()
 {
-    const KEntityList selected = document()->selectedEntities();
-    return selected.size() == 1 && selected.first()->type() == GROUP;
+    const KEntityHandle sole = document()->soleSelectedEntity();
+    return sole && sole->type() == GROUP;
 }
 
 bool KActionDispatch::isSelectNormalEntity()
 {
-    const KEntityList selected = document()->selectedEntities();
-    return selected.size() == 1 && selected.first()->type() != GROUP;
+    const KEntityHandle sole = document()->soleSelectedEntity();
+    return sole && sole->type() != GROUP;
 }
 
 // ---- clipboard, delete, group, layers -------------------------------------------------------------

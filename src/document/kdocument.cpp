@@ -494,6 +494,19 @@ int KDocument::selectedCount() const
     return n;
 }
 
+KEntityHandle KDocument::soleSelectedEntity() const
+{
+    KEntityHandle sole;
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        if (!entry.second->isSelected())
+            continue;
+        if (sole)
+            return KEntityHandle();
+        sole = entry.second;
+    }
+    return sole;
+}
+
 bool KDocument::orderCacheMatches() const
 {
     // The last cut order still holds when every entity of the cut order sits

@@ -115,6 +115,9 @@ public:
     int entityCount() const;
     KEntityList selectedEntities() const;
     int selectedCount() const;
+    // The selected entity when exactly one is selected, else null; the walk
+    // stops at the second selected entity.
+    KEntityHandle soleSelectedEntity() const;
     // Entities not on layer 0, sorted by order number (unstable) and renumbered
     // 1..n. The result is kept and given again (after one walk) while the
     // numbers are still dense and the cut set unchanged.

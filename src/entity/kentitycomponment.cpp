@@ -19,6 +19,10 @@ struct TreeBuild
 {
     Tree index;
     QHash<const KEntity *, int> order; // input position, for ties
+    // What each closed contour holds by geometry, found once by one query of
+    // the index: a contour stands at as many levels as it has holders, and
+    // each level asks again.
+    QHash<const KEntity *, QList<KEntityHandle>> within;
 };
 
 // Enclosed area of a contour's outline.
@@ -44,10 +48,12 @@ bool holdsInMutualPair(const TreeBuild &build, const KEntity &a, const KEntity &
     return build.order.value(&a) < build.order.value(&b);
 }
 
-QList<KEntityHandle> insideOf(const TreeBuild &build, const KEntityHandle &container,
-                              const QSet<const KEntity *> &ancestors)
+const QList<KEntityHandle> &heldByGeometry(TreeBuild &build, const KEntityHandle &container)
 {
-    QList<KEntityHandle> inside;
+    auto found = build.within.find(container.data());
+    if (found != build.within.end())
+        return found.value();
+    QList<KEntityHandle> &inside = build.within[container.data()];
     if (!hasFiniteExtents(*container))
         return inside;
     std::vector<Value> candidates;
@@ -56,8 +62,7 @@ QList<KEntityHandle> insideOf(const TreeBuild &build, const KEntityHandle &conta
         return inside;
     const KCutPath &path = container->cutPath();
     for (const Value &candidate : candidates) {
-        // A contour never holds itself or one that holds it already.
-        if (candidate.second == container || ancestors.contains(candidate.second.data()))
+        if (candidate.second == container) // a contour never holds itself
             continue;
         const QPointF start = candidate.second->startPoint();
         if (std::isfinite(start.x()) && std::isfinite(start.y()) && path.containsPoint(start))
@@ -66,9 +71,24 @@ QList<KEntityHandle> insideOf(const TreeBuild &build, const KEntityHandle &conta
     return inside;
 }
 
-void nest(const TreeBuild &build, EntityTreeNode &node, QSet<const KEntity *> &ancestors)
+QList<KEntityHandle> insideOf(TreeBuild &build, const KEntityHandle &container, const QSet<const KEntity *> &ancestors)
+{
+    const QList<KEntityHandle> &held = heldByGeometry(build, container);
+    if (ancestors.isEmpty())
+        return held;
+    // A contour never holds one that holds it already.
+    QList<KEntityHandle> inside;
+    inside.reserve(held.size());
+    for (const KEntityHandle &h : held)
+        if (!ancestors.contains(h.data()))
+            inside.append(h);
+    return inside;
+}
+
+void nest(TreeBuild &build, EntityTreeNode &node, QSet<const KEntity *> &ancestors)
 {
     QHash<const KEntity *, QList<KEntityHandle>> holds;
+    holds.reserve(node.children.size());
     for (auto it = node.children.cbegin(); it != node.children.cend(); ++it) {
         if (it.value().entity->isClosed())
             holds.insert(it.key(), insideOf(build, it.value().entity, ancestors));
@@ -86,16 +106,28 @@ void nest(const TreeBuild &build, EntityTreeNode &node, QSet<const KEntity *> &a
                 inside.removeAt(i);
         }
     }
+    // The children are walked in place rather than looked up by key: on a
+    // large level every search of the map is a walk through scattered nodes.
     QSet<const KEntity *> moved;
-    for (auto it = holds.cbegin(); it != holds.cend(); ++it) {
-        EntityTreeNode &child = node.children[it.key()];
-        for (const KEntityHandle &inner : it.value()) {
+    moved.reserve(node.children.size());
+    for (auto it = node.children.begin(); it != node.children.end(); ++it) {
+        const auto held = holds.constFind(it.key());
+        if (held == holds.cend())
+            continue;
+        EntityTreeNode &child = it.value();
+        for (const KEntityHandle &inner : held.value()) {
             moved.insert(inner.data());
             child.children.insert(inner.data(), EntityTreeNode{inner, {}});
         }
     }
-    for (const KEntity *m : moved)
-        node.children.remove(m);
+    if (!moved.isEmpty()) {
+        for (auto it = node.children.begin(); it != node.children.end();) {
+            if (moved.contains(it.key()))
+                it = node.children.erase(it);
+            else
+                ++it;
+        }
+    }
     for (auto it = node.children.begin(); it != node.children.end(); ++it) {
         ancestors.insert(it.key());
         nest(build, it.value(), ancestors);
@@ -123,14 +155,21 @@ EntityTreeNode buildEntityTree(const KEntityList &entities)
     TreeBuild build;
     EntityTreeNode root;
     int position = 0;
+    std::vector<Value> values;
+    values.reserve(std::size_t(entities.size()));
+    build.order.reserve(entities.size());
     for (const KEntityHandle &entity : entities) {
         if (entity.isNull() || root.children.contains(entity.data()))
             continue;
         build.order.insert(entity.data(), position++);
         if (hasFiniteExtents(*entity))
-            build.index.insert(Value(entityBox(*entity), entity));
+            values.emplace_back(entityBox(*entity), entity);
         root.children.insert(entity.data(), EntityTreeNode{entity, {}});
     }
+    // Packed in one go: far quicker to build and to query than one insertion
+    // per entity.
+    build.index = Tree(values.begin(), values.end());
+    values.clear();
     QSet<const KEntity *> ancestors;
     nest(build, root, ancestors);
     // Containment without an end (contours holding each other in a ring)
