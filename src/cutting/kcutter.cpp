@@ -46,7 +46,6 @@ void installPlcLink(KCutter *cutter, KCuttingProcess *job)
     plc.waitHeightIdle = [cutter] { cutter->waitCHCToIdle(); };
     plc.stopJob = [cutter](const QString &) { QMetaObject::invokeMethod(cutter, "stop", Qt::QueuedConnection); };
     if (job) {
-        plc.onJobThread = [job] { return QThread::currentThread() == job; };
         plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
         plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
     }

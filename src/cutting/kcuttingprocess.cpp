@@ -249,12 +249,14 @@ bool KCuttingProcess::runFramedHook(const QString &stage, const std::function<vo
         return true;
     } catch (const QString &text) {
         message = text.isEmpty() ? QStringLiteral("切割停止") : text;
+        qInfo().noquote() << message;
     } catch (const std::exception &e) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出") + QString::fromLocal8Bit(e.what());
+        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+        qWarning().noquote() << message << e.what();
     } catch (...) {
         message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+        qWarning().noquote() << message;
     }
-    qInfo().noquote() << message;
     // An action of the hook may have switched the laser or the gas on.
     {
         KMotionManager::SafetySequence safety;

@@ -2,6 +2,7 @@
 
 #include "kplcactions_p.h"
 #include "kplcjoblink.h"
+#include "kplcmanager.h"
 
 #include "device/kheightcontroller.h"
 #include "motion/kcutpathquene.h"
@@ -11,6 +12,9 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -22,6 +26,8 @@ namespace KPlcActions {
 namespace {
 
 std::atomic<quint64> g_stopGeneration{0};
+QMutex g_waitFlagsMutex;
+QSet<std::atomic<bool> *> g_waitFlags;
 std::atomic<int> g_focusWaitTimeoutMs{60000};
 
 const std::atomic<bool> &neverStopped()
@@ -69,8 +75,10 @@ void runInCuttingRun(const QString &name, const LayerRead &read, const Apply &ap
         // ends, and the rest of the hook is not run.
         const QString text = QStringLiteral("切割停止：PLC获取层数错误（%1），PLC动作\"%2\"未执行").arg(reason, name);
         qWarning().noquote() << text;
-        const bool jobThread = l->onJobThread && l->onJobThread();
-        if (!jobThread && l->stopJob)
+        // Inside a job's frame the thrown text ends the job; elsewhere (a
+        // hook run on another thread while the job runs) the hook boundary
+        // only logs it, so the job is asked to stop.
+        if (!KPLCManager::JobFrame::active() && l->stopJob)
             l->stopJob(text);
         throw text;
     }
@@ -171,7 +179,7 @@ void waitInputOn(int pin)
             return;
         const std::atomic<bool> *stop = l->stopFlag ? l->stopFlag() : nullptr;
         if (stop && stop->load())
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(100);
     }
 }
@@ -179,6 +187,9 @@ void waitInputOn(int pin)
 void interruptWaits()
 {
     ++g_stopGeneration;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    for (std::atomic<bool> *f : qAsConst(g_waitFlags))
+        f->store(true);
 }
 
 void setFocusWaitTimeoutMs(int ms)
@@ -235,8 +246,11 @@ bool jobRunning()
 
 void interruptSleep(double ms)
 {
+    // The job thread waits the cutter's way. A hook run elsewhere while the
+    // job runs (the GUI thread, a pool task) must not sleep blindly through
+    // a stop: it waits in steps that the job's and the operator's stop end.
     const std::shared_ptr<const KPlcJobLink::Link> l = KPlcJobLink::link();
-    if (l->interruptSleep) {
+    if (KPLCManager::JobFrame::active() && l->interruptSleep) {
         l->interruptSleep(ms);
         return;
     }
@@ -248,6 +262,23 @@ void waitHeightIdle()
     const std::shared_ptr<const KPlcJobLink::Link> l = KPlcJobLink::link();
     if (l->waitHeightIdle)
         l->waitHeightIdle();
+}
+
+StopScope::StopScope()
+    : m_job(jobStopFlag())
+{
+    if (m_job)
+        return;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    g_waitFlags.insert(&m_own);
+}
+
+StopScope::~StopScope()
+{
+    if (m_job)
+        return;
+    QMutexLocker lock(&g_waitFlagsMutex);
+    g_waitFlags.remove(&m_own);
 }
 
 void stoppableSleep(double ms)
@@ -264,7 +295,7 @@ void stoppableSleep(double ms)
             return;
         const std::atomic<bool> *stop = jobStopFlag();
         if (stopGeneration() != generation || (stop && stop->load()))
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
     }
 }

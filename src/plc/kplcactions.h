@@ -51,8 +51,9 @@ bool currentCutLayer(int *layer, QString *reason);
 
 void logPlcAction(const QString &text);
 
-// Returns when input pin is on, when no job runs (at once then) or when the
-// job is asked to stop. Pins are the system-wide input numbers.
+// Returns when input pin is on or when no job runs (at once then); a stop
+// request of the job ends it with "等待时停止", so the rest of the hook is not
+// run on a stopped job. Pins are the system-wide input numbers.
 void waitInputOn(int pin);
 
 // Ends the waits of actions that run outside a job (focus moves, delays):

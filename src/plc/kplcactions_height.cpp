@@ -25,6 +25,39 @@ double jumpSpeed()
     return KUserSetting::instance()->chcJumpSpeed();
 }
 
+const QString kStopText = QStringLiteral("切割停止：跟随等待时停止");
+
+// The waits for the controller's own finish flag of what was sent: a step
+// has ended, the nozzle is docked, the axis has homed. Each ends on the stop
+// (the job's, or the operator's outside a job) and on the controller's
+// time-out.
+void waitMoveDone()
+{
+    StopScope stop;
+    chc()->waitMoveFinished(stop.flag(), kStopText);
+}
+
+void waitDocked()
+{
+    StopScope stop;
+    chc()->waitDocking(stop.flag(), kStopText);
+}
+
+void homeAndWaitDocked()
+{
+    if (!chc()->canSend())
+        return;
+    StopScope stop;
+    chc()->home();
+    KHeightController::WaitResult r = chc()->waitStatus(KHeightController::SReturnZeroFinish, 1, &stop.flag(), 60000);
+    if (r == KHeightController::WaitDone)
+        r = chc()->waitStatus(KHeightController::SDockingFinish, 1, &stop.flag(), 60000);
+    if (r == KHeightController::WaitStopped)
+        throw kStopText;
+    if (r != KHeightController::WaitDone)
+        throw QStringLiteral("切割停止：") + KHeightController::waitResultText(r);
+}
+
 // The difference of two stage lists at the layer (later stage minus earlier).
 LayerRead stepRead(QList<double> KProcessParameterData::*later, QList<double> KProcessParameterData::*earlier)
 {
@@ -73,8 +106,7 @@ void registerHeight(const Register &reg)
             const QString name = QStringLiteral("跟随到%1高度").arg(QString::fromUtf8(s.name))
                                  + (parallel ? QStringLiteral("（并行）") : QString());
             addLayerAction(reg, name, listRead(s.nozzle), [parallel](double h) {
-                chc()->followOn(h);
-                if (!parallel)
+                if (chc()->followOn(h) && !parallel)
                     waitHeightIdle();
             });
         }
@@ -83,19 +115,20 @@ void registerHeight(const Register &reg)
 
     const QString fixed = QStringLiteral("定位到定高切割高度");
     add(reg, fixed, false, 0.0, [fixed](double v) {
+        // the hold after the follow is the last command: its end is waited for
         runCHCLayerAction(fixed, stepValue(v), [](double h) {
             chc()->followOn(h);
-            chc()->moveStep(0.0, 0.0);
-            waitHeightIdle();
+            if (chc()->moveStep(0.0, 0.0))
+                waitMoveDone();
         });
     });
     addLayerAction(reg, QStringLiteral("上抬到上抬高度"), listRead(&P::liftHeight), [](double lift) {
-        chc()->moveStep(-lift, jumpSpeed());
-        waitHeightIdle();
+        if (chc()->moveStep(-lift, jumpSpeed()))
+            waitMoveDone();
     });
     auto progressive = [](double d) {
-        chc()->moveStep(d, jumpSpeed());
-        waitHeightIdle();
+        if (chc()->moveStep(d, jumpSpeed()))
+            waitMoveDone();
     };
     addLayerAction(reg, QStringLiteral("一级渐进"), stepRead(&P::nozzleHeight1, &P::nozzleHeight), progressive);
     addLayerAction(reg, QStringLiteral("二级渐进"), stepRead(&P::nozzleHeight2, &P::nozzleHeight1), progressive);
@@ -104,24 +137,24 @@ void registerHeight(const Register &reg)
     const QString home = QStringLiteral("Z轴回原点");
     add(reg, home, false, 0.0, [home](double v) {
         runCHCAction(home, [v] {
-            chc()->home();
-            waitHeightIdle();
+            homeAndWaitDocked();
             return v;
         });
     });
     const QString park = QStringLiteral("Z轴回停靠高度");
     add(reg, park, false, 0.0, [park](double v) {
         runCHCAction(park, [v] {
-            chc()->followOff(jumpSpeed());
-            waitHeightIdle();
+            if (chc()->followOff(jumpSpeed()))
+                waitDocked();
             return v;
         });
     });
     const QString followTo = QStringLiteral("跟随到");
     add(reg, followTo, true, 0.0, [followTo](double v) {
         runCHCAction(followTo, [v] {
-            chc()->followOn(v);
-            waitHeightIdle();
+            // a height the controller refused (no number) is not waited for
+            if (chc()->followOn(v))
+                waitHeightIdle();
             return v;
         });
     });

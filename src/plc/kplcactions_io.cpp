@@ -42,8 +42,9 @@ void allOutputsOff()
     }
 }
 
-// The free delay: 20 ms steps, the remainder dropped; only while a job runs,
-// and it ends as soon as the job no longer runs or is asked to stop.
+// The free delay: 20 ms steps, the remainder dropped; only while a job runs.
+// It ends as soon as the job no longer runs; a stop request ends it and the
+// rest of the hook ("等待时停止"), so nothing after it runs on a stopped job.
 void freeDelay(double v)
 {
     logPlcAction(QStringLiteral("延时：") + QString::number(v, 'f', 6));
@@ -57,7 +58,7 @@ void freeDelay(double v)
             return;
         const std::atomic<bool> *stop = jobStopFlag();
         if (stop && stop->load())
-            return;
+            throw QStringLiteral("等待时停止");
         QThread::msleep(20);
     }
 }

@@ -7,6 +7,8 @@
 #include "device/klaserdevice.h"
 #include "process/kprocessparameter.h"
 
+#include <cmath>
+
 namespace KPlcActions {
 namespace detail {
 
@@ -23,6 +25,15 @@ void setLaserValue(ValueSetter store, Sender send, double v)
     Laser *d = Laser::instance();
     (d->*store)(v);
     (d->*send)(false);
+}
+
+// A value that is no number is not handed to the laser source.
+bool finiteValue(const QString &name, double v)
+{
+    if (std::isfinite(v))
+        return true;
+    logPlcAction(QStringLiteral("%1：数值无效，未设置").arg(name));
+    return false;
 }
 
 struct Stage
@@ -70,14 +81,20 @@ void registerLaser(const Register &reg)
         d->setRed(false);
     });
     add(reg, QStringLiteral("设置占空比"), true, 1000.0, [](double v) {
+        if (!finiteValue(QStringLiteral("设置占空比"), v))
+            return;
         logValue(QStringLiteral("设置占空比"), v);
         setLaserValue(&Laser::setDutyValue, &Laser::setDuty, v);
     });
     add(reg, QStringLiteral("设置脉冲频率"), true, 100.0, [](double v) {
+        if (!finiteValue(QStringLiteral("设置脉冲频率"), v))
+            return;
         logValue(QStringLiteral("设置脉冲频率"), v);
         setLaserValue(&Laser::setFreqValue, &Laser::setFreq, v);
     });
     add(reg, QStringLiteral("设置峰值功率"), true, 100.0, [](double v) {
+        if (!finiteValue(QStringLiteral("设置峰值功率"), v))
+            return;
         logValue(QStringLiteral("设置峰值功率"), v);
         setLaserValue(&Laser::setPowerValue, &Laser::setPower, v);
     });

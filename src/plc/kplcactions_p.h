@@ -46,12 +46,28 @@ LayerRead listRead(Member member)
 quint64 stopGeneration();
 const std::atomic<bool> *jobStopFlag();
 bool jobRunning();
-// The cutter's stop-aware wait (a plain stoppable wait without a cutter).
+// The cutter's stop-aware wait inside a job's frame; elsewhere stoppableSleep.
 void interruptSleep(double ms);
-// Sleeps ms in 20 ms steps; ends early on the operator's stop or the job's
-// stop flag. Not finite, below 1 ms: no wait.
+// Sleeps ms in 20 ms steps; the operator's stop or the job's stop flag end
+// it with "等待时停止". Not finite, below 1 ms: no wait.
 void stoppableSleep(double ms);
 void waitHeightIdle();
+
+// The stop a wait watches: the job's stop flag while a job runs, else a flag
+// of its own that the operator's stop (interruptWaits) sets.
+class StopScope
+{
+public:
+    StopScope();
+    ~StopScope();
+    StopScope(const StopScope &) = delete;
+    StopScope &operator=(const StopScope &) = delete;
+    const std::atomic<bool> &flag() const { return m_job ? *m_job : m_own; }
+
+private:
+    const std::atomic<bool> *m_job;
+    std::atomic<bool> m_own{false};
+};
 // Waits until the focus axis reports in position; throws "等待时停止" on a
 // stop and "焦点等待超时" after the focus wait time-out.
 void waitFocusAxis(int axis);

@@ -18,8 +18,6 @@ struct Link
 {
     // The cutter's isRunning.
     std::function<bool()> isRunning;
-    // True on the job's own thread, where a thrown text ends the job.
-    std::function<bool()> onJobThread;
     // The job's stop-request flag; null while there is no job thread.
     std::function<const std::atomic<bool> *()> stopFlag;
     // The process parameters the running job took at its start; null when

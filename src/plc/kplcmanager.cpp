@@ -287,13 +287,22 @@ KPLCManager::~KPLCManager()
     }
 }
 
+// The built-in process files live in this library; a static library's
+// resources are registered by hand.
+static void registerBuiltInFiles()
+{
+    Q_INIT_RESOURCE(plcfiles);
+}
+
 KPLCManager *KPLCManager::instance()
 {
     static KPLCManager manager;
+    static const bool files = (registerBuiltInFiles(), true);
+    Q_UNUSED(files);
     // The tree exists from the first use on, so a thread that runs a hook
     // before init (the polling thread's input hook) reads a finished map;
     // init publishes it and fills the lists.
-    static const bool built = (manager.buildTree(), true);
+    static const bool built = (manager.buildTree(), manager.moveToGuiThread(), true);
     Q_UNUSED(built);
     return &manager;
 }
@@ -302,6 +311,18 @@ const QList<KPLCManager::NodeInfo> &KPLCManager::treeLayout()
 {
     static const QList<NodeInfo> layout = makeLayout();
     return layout;
+}
+
+void KPLCManager::moveToGuiThread()
+{
+    // The manager and its nodes are models of the user interface: they live
+    // in the GUI thread even when another thread used the manager first.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || thread() == app->thread())
+        return;
+    moveToThread(app->thread());
+    for (const CustomProcessPtr &p : qAsConst(m_processList))
+        p->moveToThread(app->thread());
 }
 
 void KPLCManager::buildTree()
@@ -517,7 +538,10 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
 {
     QFile file(path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    // A process file holds a few kilobytes; anything near this size is not
+    // one and is refused like a file that does not parse.
+    constexpr qint64 largestFile = 64 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= largestFile)
         bytes = file.readAll();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -536,15 +560,24 @@ bool KPLCManager::loadFile(const QString &path, bool fixedOnly, bool showError, 
     }
     // Hooks that would reach themselves through their lists keep the lists
     // they had; what still runs in a circle after that is emptied.
-    QStringList cyclic = refuseCycles();
+    QStringList cyclic;
+    for (const QString &name : refuseCycles()) {
+        if (previous.contains(m_processMap.value(name).get()))
+            cyclic << name;
+    }
     if (!cyclic.isEmpty()) {
         for (const QString &name : cyclic) {
             CustomProcess *p = m_processMap.value(name).get();
-            if (previous.contains(p))
-                p->replaceEntries(previous.value(p));
+            p->replaceEntries(previous.value(p));
         }
-        for (const QString &name : refuseCycles())
-            m_processMap.value(name)->replaceEntries({});
+        for (const QString &name : refuseCycles()) {
+            CustomProcess *p = m_processMap.value(name).get();
+            if (!previous.contains(p))
+                continue;
+            p->replaceEntries({});
+            if (!cyclic.contains(name))
+                cyclic << name;
+        }
         const QString text = QStringLiteral("PLC过程文件 %1 中以下过程互相调用（循环），已拒绝并保留原设置：%2")
                                  .arg(QFileInfo(path).fileName(), cyclic.join(QStringLiteral("、")));
         qWarning().noquote() << text;

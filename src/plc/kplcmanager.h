@@ -132,6 +132,7 @@ signals:
 
 private:
     void buildTree();
+    void moveToGuiThread();
     // Empties the hooks that reach themselves through their lists; returns
     // their stage names.
     QStringList refuseCycles();

@@ -307,7 +307,9 @@ KWindow {
                         function showParam() { text = String(param) }
                         onParamChanged: if (readOnly) showParam()
                         Component.onCompleted: showParam()
-                        validator: DoubleValidator { notation: DoubleValidator.StandardNotation }
+                        // a point for the decimals in every language, as the
+                        // value is read back
+                        validator: DoubleValidator { notation: DoubleValidator.StandardNotation; locale: "C" }
                         onTextEdited: {
                             var v = Number(text)
                             if (text !== "" && isFinite(v) && root.hook)

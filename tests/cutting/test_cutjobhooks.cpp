@@ -1,12 +1,14 @@
 // A whole Cut job on the simulated card with process hooks at piercing, cut
-// start, cut end and job end: the card receives each hook's output switches
-// at its stage, in order, once per contour; a stop while a hook waits ends
+// start, cut end and job end, made of the catalogue's output and delay
+// actions: the card receives each hook's output switches at its stage, in
+// order, once per contour; a stop while a hook waits ends
 // the job with laser and gas off, wherever in the job the hook runs.
 #include "cutting/kcutter.h"
 #include "cutting/kcuttingprocess.h"
 #include "device/kdevicejournal.h"
 #include "device/kheightcontroller.h"
 #include "motion/kmotionmanager.h"
+#include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
 #include "process/kprocessparameter.h"
 #include "settings/kmessageservice.h"
@@ -14,9 +16,11 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace cutjob;
 
@@ -24,21 +28,43 @@ namespace {
 
 std::atomic<int> g_waitsStarted{0};
 
-// Actions as an operator composes them: switch an output (its number is the
-// value), wait a time (ms, ended by a stop).
+// A translation of the job's texts, as a language other than the drawing's
+// gives: the stage names are keys and must reach the hooks untranslated.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "KCuttingProcess") != 0 && qstrcmp(context, "KCutter") != 0)
+            return QString();
+        return QStringLiteral("[tr]") + QString::fromUtf8(source);
+    }
+};
+
+// What start-up hands the hook actions of the job (the cutter's state, the
+// job thread's flag and parameters, its waits and stop).
+void linkActionsToJob()
+{
+    KCutter *cutter = KCutter::instance();
+    KCuttingProcess *job = cutter->cuttingProcess();
+    KPlcJobLink::Link plc;
+    plc.isRunning = [cutter] { return cutter->isRunning(); };
+    plc.stopFlag = [job]() -> const std::atomic<bool> * { return job->isRunning() ? &job->stopFlag() : nullptr; };
+    plc.params = [job]() -> const KProcessParameterData * { return job->isRunning() ? &job->params() : nullptr; };
+    plc.interruptSleep = [cutter](double ms) { cutter->interruptSleep(ms); };
+    plc.waitHeightIdle = [cutter] { cutter->waitCHCToIdle(); };
+    plc.stopJob = [cutter](const QString &) { QMetaObject::invokeMethod(cutter, "stop", Qt::QueuedConnection); };
+    KPlcJobLink::setLink(plc);
+}
+
+// A wait that counts its starts and ends on a stop, as the stop-aware waits
+// of the catalogue do.
 void registerTestActions()
 {
     KPLCManager *m = KPLCManager::instance();
-    m->registerAction(QStringLiteral("测试打开输出口"), [] {
-        return makeCustomAction(
-            QStringLiteral("测试打开输出口"),
-            [](double v) { KMotionManager::instance()->setOutputPinState(int(v), true); }, true);
-    });
-    m->registerAction(QStringLiteral("测试关闭输出口"), [] {
-        return makeCustomAction(
-            QStringLiteral("测试关闭输出口"),
-            [](double v) { KMotionManager::instance()->setOutputPinState(int(v), false); }, true);
-    });
     m->registerAction(QStringLiteral("测试等待"), [] {
         return makeCustomAction(
             QStringLiteral("测试等待"),
@@ -109,6 +135,7 @@ private slots:
         QVERIFY(startMachine(m_sim, 5));
         setLineSpeed(40);
         KPLCManager::instance()->init(nullptr);
+        linkActionsToJob();
         registerTestActions();
     }
 
@@ -124,16 +151,87 @@ private slots:
     {
         QCOMPARE(KHeightController::instance()->chcType(), QStringLiteral("vxc"));
         setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 1);
-        setHook(QStringLiteral("穿孔前"), {{"测试打开输出口", 10}});
-        setHook(QStringLiteral("切割前"), {{"测试打开输出口", 11}});
-        setHook(QStringLiteral("切割后设置参数"), {{"测试关闭输出口", 11}, {"测试关闭输出口", 10}});
-        setHook(QStringLiteral("切割流程退出"), {{"测试打开输出口", 12}});
+        setHook(QStringLiteral("穿孔前"), {{"打开某个输出口", 10}});
+        setHook(QStringLiteral("切割前"), {{"打开某个输出口", 11}, {"延时", 40}});
+        setHook(QStringLiteral("切割后设置参数"), {{"关闭某个输出口", 11}, {"关闭某个输出口", 10}});
+        setHook(QStringLiteral("切割流程退出"), {{"打开某个输出口", 12}});
         placeJob({square(10, 10, 10), square(40, 10, 10), circle(80, 20, 5)});
         m_sim.clearLog();
         QCOMPARE(runCutJob(), QString());
         const QStringList perContour{"10+", "11+", "11-", "10-"};
         QCOMPARE(outputSwitches(m_sim.commandLog(), {10, 11, 12}), perContour + perContour + perContour + QStringList{"12+"});
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
+
+    // Every hook of the job's stage group, each holding one recording
+    // action: each stage the job passes (the device journal names them in
+    // order) runs its hook's action there, once, and every stage is passed,
+    // also while the program's texts are translated.
+    void everyJobStageRunsItsHook()
+    {
+        KPLCManager *m = KPLCManager::instance();
+        QStringList stages;
+        for (const KPLCManager::NodeInfo &n : KPLCManager::treeLayout()) {
+            if (!n.isGroup && n.parentName == QStringLiteral("切割流程"))
+                stages << n.name;
+        }
+        QCOMPARE(stages.size(), 20);
+        auto recorded = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<QMutex>();
+        for (const QString &stage : stages) {
+            const QString name = QStringLiteral("记录 ") + stage;
+            m->registerAction(name, [name, stage, recorded, mutex] {
+                return makeCustomAction(
+                    name,
+                    [stage, recorded, mutex](double) {
+                        QMutexLocker lock(mutex.get());
+                        recorded->append(stage);
+                    },
+                    false);
+            });
+            setHook(stage, {{name, 0}});
+        }
+        // Three pierce stages with blowing after each, one repeat pass.
+        setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 3);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, true);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, true);
+        KUserSetting *us = KUserSetting::instance();
+        us->setRepeateCutCount(1);
+        us->setRepeateCutInterval(0);
+        us->setIsClearRepeateCounter(true);
+        us->setIsRepeateCut(true);
+        placeJob({square(10, 10, 10), circle(60, 20, 5)});
+        KDeviceJournal::clear();
+        MarkingTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        const QString message = runCutJob();
+        QCoreApplication::removeTranslator(&translator);
+        us->setIsRepeateCut(false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir1, &KProcessParameterBase::setIsPunchAir1, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir2, &KProcessParameterBase::setIsPunchAir2, 1, false);
+        setLayerEntry<bool>(&KProcessParameterBase::isPunchAir3, &KProcessParameterBase::setIsPunchAir3, 1, false);
+        QCOMPARE(message, QString());
+        QStringList passed;
+        for (const QString &e : KDeviceJournal::entries()) {
+            if (e.startsWith(QLatin1String("hook ")) && stages.contains(e.mid(5)))
+                passed << e.mid(5);
+        }
+        {
+            QMutexLocker lock(mutex.get());
+            QCOMPARE(*recorded, passed);
+        }
+        QStringList missing;
+        for (const QString &stage : stages) {
+            if (!passed.contains(stage))
+                missing << stage;
+        }
+        QCOMPARE(missing, QStringList());
+        // A group runs nothing of its own.
+        const int before = recorded->size();
+        m->doProcess(QStringLiteral("切割流程"));
+        QCOMPARE(recorded->size(), before);
         checkSafeEnd(m_sim);
     }
 
@@ -151,7 +249,7 @@ private slots:
         QFETCH(QString, hook);
         setLayerEntry<int>(&KProcessParameterBase::punchLevel, &KProcessParameterBase::setPunchLevel, 1, 1);
         // The hook opens the gas-like output, then waits a minute.
-        setHook(hook, {{"测试打开输出口", 11}, {"测试等待", 60000}, {"测试关闭输出口", 11}});
+        setHook(hook, {{"打开某个输出口", 11}, {"测试等待", 60000}, {"关闭某个输出口", 11}});
         placeJob({square(10, 10, 10), square(40, 10, 10)});
         KDeviceJournal::clear();
         g_waitsStarted = 0;

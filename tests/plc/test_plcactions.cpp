@@ -16,6 +16,7 @@
 #include "device/klaserdevice.h"
 #include "kplcactions.h"
 #include "kplcjoblink.h"
+#include "kplcmanager.h"
 #include "motion/kmotorbuffer.h"
 #include "motion/motiontestkit.h"
 #include "process/kprocessparameter.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace motiontest;
 
@@ -38,7 +40,6 @@ struct FakeJob
 {
     std::atomic<bool> running{false};
     std::atomic<bool> stop{false};
-    std::atomic<bool> jobThread{true};
     std::atomic<int> layer{2};
     std::atomic<bool> layerFails{false};
     std::atomic<bool> hasUnit{true};
@@ -63,7 +64,6 @@ struct FakeJob
     {
         KPlcJobLink::Link l;
         l.isRunning = [this] { return running.load(); };
-        l.onJobThread = [this] { return jobThread.load(); };
         l.stopFlag = [this]() -> const std::atomic<bool> * { return running ? &stop : nullptr; };
         l.params = [this]() -> const KProcessParameterData * { return &params; };
         l.interruptSleep = [this](double ms) {
@@ -71,7 +71,11 @@ struct FakeJob
             if (stop)
                 throw QStringLiteral("等待时停止");
         };
-        l.waitHeightIdle = [this] { note(QStringLiteral("wait idle")); };
+        // as the cutter's wait: until the controller has the nozzle in place
+        l.waitHeightIdle = [this] {
+            note(QStringLiteral("wait idle"));
+            KHeightController::instance()->waitCuttingInPlace(stop, false);
+        };
         l.stopJob = [this](const QString &reason) { note(QStringLiteral("stop job: ") + reason); };
         l.currentLayer = [this](const std::atomic<bool> *) {
             if (layerFails)
@@ -167,6 +171,18 @@ class TestPlcActions : public QObject
         run(name, v);
         return cardCommands(m_sim.commandLog());
     }
+    // Runs the action on a thread of the pool; the text it threw, if any.
+    QFuture<QString> runAsync(const QString &name, const QVariant &v = QVariant())
+    {
+        return QtConcurrent::run([this, name, v] {
+            try {
+                run(name, v);
+            } catch (const QString &t) {
+                return t;
+            }
+            return QString();
+        });
+    }
     bool linkHeightController()
     {
         KHeightController *h = KHeightController::instance();
@@ -204,7 +220,6 @@ private slots:
     {
         m_job.running = false;
         m_job.stop = false;
-        m_job.jobThread = true;
         m_job.layer = 2;
         m_job.layerFails = false;
         m_job.hasUnit = true;
@@ -290,6 +305,14 @@ private slots:
         QTest::newRow("power from the step") << "设置峰值功率" << QVariant(50.0) << false
                                              << QStringList{"#3D5.000000"} << QStringList{"设置峰值功率：50.000000"}
                                              << none;
+        QTest::newRow("duty at its default") << "设置占空比" << QVariant() << false << none
+                                             << QStringList{"设置占空比：1000.000000"} << none;
+        QTest::newRow("power NaN") << "设置峰值功率" << QVariant(kNaN) << false << none
+                                   << QStringList{"设置峰值功率：数值无效，未设置"} << none;
+        QTest::newRow("duty -inf") << "设置占空比" << QVariant(-kInf) << false << none
+                                   << QStringList{"设置占空比：数值无效，未设置"} << none;
+        QTest::newRow("frequency inf") << "设置脉冲频率" << QVariant(kInf) << false << none
+                                       << QStringList{"设置脉冲频率：数值无效，未设置"} << none;
         QTest::newRow("power of the layer, stage 1") << "设置一级峰值功率" << QVariant() << true
                                                      << QStringList{"#3D4.000000"}
                                                      << QStringList{"设置一级峰值功率：40.000000"} << none;
@@ -334,31 +357,31 @@ private slots:
         QTest::newRow("follow parallel: no wait") << "跟随到切割高度（并行）" << QVariant() << true
                                                   << QStringList{"2:17;1000;80000;"}
                                                   << QStringList{"跟随到切割高度（并行）：1.000000"} << none;
+        // completes the parallel follow just before
+        QTest::newRow("wait for the controller") << "等待调高器动作完成（并行）" << QVariant() << true << none
+                                                 << QStringList{"等待调高器动作完成（并行）：0.000000"}
+                                                 << QStringList{"wait idle"};
         QTest::newRow("lift") << "上抬到上抬高度" << QVariant() << true << QStringList{"2:11;-10000;80000;"}
-                              << QStringList{"上抬到上抬高度：10.000000"} << QStringList{"wait idle"};
+                              << QStringList{"上抬到上抬高度：10.000000"} << none;
         QTest::newRow("progressive 1") << "一级渐进" << QVariant() << true << QStringList{"2:11;2000;80000;"}
-                                       << QStringList{"一级渐进：2.000000"} << QStringList{"wait idle"};
+                                       << QStringList{"一级渐进：2.000000"} << none;
         QTest::newRow("progressive 3") << "三级渐进" << QVariant() << true << QStringList{"2:11;-1500;80000;"}
-                                       << QStringList{"三级渐进：-1.500000"} << QStringList{"wait idle"};
+                                       << QStringList{"三级渐进：-1.500000"} << none;
         QTest::newRow("fixed height without value") << "定位到定高切割高度" << QVariant() << true
                                                     << QStringList{"2:17;0;80000;", "2:11;0;0;"}
-                                                    << QStringList{"定位到定高切割高度：0.000000"}
-                                                    << QStringList{"wait idle"};
+                                                    << QStringList{"定位到定高切割高度：0.000000"} << none;
         QTest::newRow("home") << "Z轴回原点" << QVariant() << false << QStringList{"2:0;"}
-                              << QStringList{"Z轴回原点：0.000000"} << QStringList{"wait idle"};
+                              << QStringList{"Z轴回原点：0.000000"} << none;
         QTest::newRow("park") << "Z轴回停靠高度" << QVariant() << false << QStringList{"2:3;80000;"}
-                              << QStringList{"Z轴回停靠高度：0.000000"} << QStringList{"wait idle"};
+                              << QStringList{"Z轴回停靠高度：0.000000"} << none;
         QTest::newRow("relative step") << "Z轴相对空移" << QVariant(-2.0) << false
                                        << QStringList{"2:11;-2000;80000;"} << QStringList{"Z轴相对空移：-2.000000"}
                                        << none;
         QTest::newRow("hold") << "Z轴停止（Hold）" << QVariant() << false << QStringList{"2:11;0;0;"}
                               << QStringList{"Z轴停止（Hold）：0.000000"} << none;
         QTest::newRow("follow NaN sends nothing") << "跟随到" << QVariant(kNaN) << false << none
-                                                  << QStringList{"跟随到：nan"} << QStringList{"wait idle"};
+                                                  << QStringList{"跟随到：nan"} << none;
         QTest::newRow("empty action") << "渐进跟随到" << QVariant(3.0) << true << none << none << none;
-        QTest::newRow("wait for the controller") << "等待调高器动作完成（并行）" << QVariant() << true << none
-                                                 << QStringList{"等待调高器动作完成（并行）：0.000000"}
-                                                 << QStringList{"wait idle"};
 
         // delays
         QTest::newRow("dwell of the layer") << "一级停留时间" << QVariant() << true << none
@@ -396,6 +419,10 @@ private slots:
         p.stopTime1 = layerList(250);
         p.laserOffDelay = layerList(70);
         m_job.running = running;
+        // in a run the hooks go on the job's thread, inside its frame
+        std::unique_ptr<KPLCManager::JobFrame> frame;
+        if (running)
+            frame = std::make_unique<KPLCManager::JobFrame>();
         const QStringList sent = sentBy(name, value);
         QString missing;
         QVERIFY2(inOrder(sent, commands, &missing), qPrintable(missing + " not in " + sent.join(", ")));
@@ -442,6 +469,7 @@ private slots:
         m_job.running = true;
         run("打开气体");
         QVERIFY(air->isAirOn());
+        QVERIFY(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10));
         QSignalSpy pre(air, &KAirDevice::airPreChanged);
         clearMessages();
         run("设置一级气压");
@@ -454,6 +482,7 @@ private slots:
         QCOMPARE(pre.count(), 1);
         run("关闭气体（并行）");
         QVERIFY(!air->isAirOn());
+        QCOMPARE(m_sim.query("*GPOUT1").trimmed().toInt() & (1 << 10), 0);
         m_job.running = false;
         run("打开气体（并行）");
         QVERIFY(air->isAirOn());
@@ -536,6 +565,60 @@ private slots:
         QCOMPARE(m_job.takeEvents(), QStringList());
     }
 
+    // The waits for the controller's finish of a lift, a park or a homing
+    // end on the operator's stop outside a job and on the job's stop in one.
+    void heightWaitsEndOnStop_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("delay");
+        QTest::addColumn<bool>("inJob");
+        QTest::addColumn<double>("usual"); // the simulated controller's own delay
+        QTest::newRow("park, operator") << "Z轴回停靠高度" << QByteArray("lift") << false << 300.0;
+        QTest::newRow("home, operator") << "Z轴回原点" << QByteArray("home") << false << 1000.0;
+        QTest::newRow("lift, job") << "上抬到上抬高度" << QByteArray("move") << true << 200.0;
+        QTest::newRow("progressive, job") << "二级渐进" << QByteArray("move") << true << 200.0;
+    }
+
+    void heightWaitsEndOnStop()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, delay);
+        QFETCH(bool, inJob);
+        QFETCH(double, usual);
+        m_job.params.liftHeight = layerList(10);
+        m_job.params.nozzleHeight1 = layerList(1);
+        m_job.params.nozzleHeight2 = layerList(2);
+        m_job.running = inJob;
+        QCOMPARE(m_sim.hcDelay(delay, 3600000), 0);
+        QFuture<QString> f = QtConcurrent::run([this, name] {
+            try {
+                run(name);
+            } catch (const QString &t) {
+                return t;
+            }
+            return QString();
+        });
+        QTest::qWait(200);
+        QVERIFY(!f.isFinished());
+        QVERIFY(waitFor(
+            [&] {
+                if (inJob)
+                    m_job.stop = true;
+                else
+                    KPlcActions::interruptWaits();
+                return f.isFinished();
+            },
+            30000));
+        m_sim.hcDelay(delay, usual);
+        QCOMPARE(f.result(), QStringLiteral("切割停止：跟随等待时停止"));
+        QVERIFY(plcLines().isEmpty());
+        // the controller is left where it is: a later move still works
+        m_job.stop = false;
+        m_job.running = false;
+        QString missing;
+        QVERIFY(inOrder(sentBy("Z轴停止（Hold）"), {"2:11;0;0;"}, &missing));
+    }
+
     // ------------------------------------------------------------ the current layer
 
     void layerValuesOutsideTheListsAreNotApplied_data()
@@ -578,7 +661,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, jobThread);
         m_job.running = true;
-        m_job.jobThread = jobThread;
+        // a job thread runs its hooks inside the job's frame
+        std::unique_ptr<KPLCManager::JobFrame> frame;
+        if (jobThread)
+            frame = std::make_unique<KPLCManager::JobFrame>();
         m_job.layerFails = true;
         for (auto *l : {&m_job.params.laserPower, &m_job.params.airPressure1, &m_job.params.nozzleHeight1,
                         &m_job.params.stopTime})
@@ -805,14 +891,17 @@ private slots:
         QCOMPARE(plcLines(), QStringList{line});
     }
 
+    // The wait ends with the job; a stop request ends the hook with it, so
+    // that the steps after the wait do not run on a stopped job.
     void inputWaitEnds_data()
     {
         QTest::addColumn<bool>("running");
         QTest::addColumn<bool>("stopLater");
         QTest::addColumn<bool>("endLater");
-        QTest::newRow("no job: at once") << false << false << false;
-        QTest::newRow("stop request") << true << true << false;
-        QTest::newRow("job ends") << true << false << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("no job: at once") << false << false << false << QString();
+        QTest::newRow("stop request") << true << true << false << "等待时停止";
+        QTest::newRow("job ends") << true << false << true << QString();
     }
 
     void inputWaitEnds()
@@ -820,14 +909,16 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, stopLater);
         QFETCH(bool, endLater);
+        QFETCH(QString, thrown);
         m_sim.setInput("GPRIN1", 0);
         m_job.running = running;
-        QFuture<void> f = QtConcurrent::run([this] { run("等待输入口2"); });
+        QFuture<QString> f = runAsync("等待输入口2");
         if (stopLater)
             m_job.stop = true;
         if (endLater)
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"等待输入口2"});
     }
 
@@ -836,15 +927,17 @@ private slots:
     void freeDelayEndsWithTheJob_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("job no longer runs") << false;
-        QTest::newRow("stop request") << true;
+        QTest::addColumn<QString>("thrown");
+        QTest::newRow("job no longer runs") << false << QString();
+        QTest::newRow("stop request") << true << "等待时停止";
     }
 
     void freeDelayEndsWithTheJob()
     {
         QFETCH(bool, stop);
+        QFETCH(QString, thrown);
         m_job.running = true;
-        QFuture<void> f = QtConcurrent::run([this] { run("延时", 1e9); });
+        QFuture<QString> f = runAsync("延时", 1e9);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         if (stop)
@@ -852,12 +945,15 @@ private slots:
         else
             m_job.running = false;
         QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), thrown);
         QCOMPARE(plcLines(), QStringList{"延时：1000000000.000000"});
     }
 
+    // Outside a run the cooling delay is a plain wait that the operator's
+    // stop ends, with the rest of the hook.
     void coolingDelayOutsideARunEndsOnStop()
     {
-        QFuture<void> f = QtConcurrent::run([this] { run("冷却点延时", 1e12); });
+        QFuture<QString> f = runAsync("冷却点延时", 1e12);
         QTest::qWait(100);
         QVERIFY(!f.isFinished());
         QVERIFY(waitFor(
@@ -866,7 +962,8 @@ private slots:
                 return f.isFinished();
             },
             30000));
-        QCOMPARE(plcLines(), QStringList{"冷却点延时：1000000000000.000000"});
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QVERIFY(plcLines().isEmpty());
     }
 
     void stopDuringADwellEndsTheHook()
@@ -874,7 +971,24 @@ private slots:
         m_job.running = true;
         m_job.stop = true;
         m_job.params.stopTime = layerList(500);
+        KPLCManager::JobFrame frame;
         QVERIFY_EXCEPTION_THROWN(run("切割停留时间"), QString);
+        QVERIFY(plcLines().isEmpty());
+    }
+
+    // A dwell of a hook run off the job's thread while the job runs (the GUI
+    // thread) does not sleep through the job's stop.
+    void dwellOffTheJobThreadEndsOnTheJobsStop()
+    {
+        m_job.running = true;
+        m_job.params.stopTime = layerList(1e7);
+        QFuture<QString> f = runAsync("切割停留时间");
+        QTest::qWait(100);
+        QVERIFY(!f.isFinished());
+        m_job.stop = true;
+        QVERIFY(waitFor([&] { return f.isFinished(); }, 30000));
+        QCOMPARE(f.result(), QStringLiteral("等待时停止"));
+        QCOMPARE(m_job.takeEvents(), QStringList());
         QVERIFY(plcLines().isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "kplcmanager.h"
@@ -82,6 +83,9 @@ private slots:
     void loadReplacesEveryEditableHook();
     void damagedWorkingFile_data();
     void damagedWorkingFile();
+    void hugeWorkingFile();
+    void mangledFiles_data();
+    void mangledFiles();
     void missingWorkingFileIsQuiet();
     void cyclicFile_data();
     void cyclicFile();
@@ -221,6 +225,93 @@ void TestPlcFiles::damagedWorkingFile()
     KPLCManager::instance()->load();
     QCOMPARE(KMessageService::asked().size(), 1);
     QCOMPARE(snapshot(), before);
+}
+
+void TestPlcFiles::hugeWorkingFile()
+{
+    // Far larger than any process file: refused without being read whole.
+    setHookList(QStringLiteral("切割前"), {"开激光"});
+    const QStringList before = snapshot();
+    {
+        QFile f(QStringLiteral("temp.plcp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"切割前\": []");
+        QVERIFY(f.resize(qint64(1024) * 1024 * 1024));
+    }
+    KPLCManager::instance()->load();
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QVERIFY(!QFile::exists(QStringLiteral("temp.plcp")));
+    for (const QString &f : QDir().entryList({QStringLiteral("temp.plcp.bad-*")}))
+        QFile::remove(f);
+}
+
+void TestPlcFiles::mangledFiles_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 1234u, 99991u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestPlcFiles::mangledFiles()
+{
+    // A valid file with hooks inside hooks, mangled at random: cut short,
+    // bytes changed, odd numbers and names spliced in. Each load either takes
+    // the file or keeps every list; no run goes in a circle or ends early,
+    // and a save after it gives a file that loads back to the same lists.
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const QByteArray valid = R"({"文件开始": [{"name": "1号自定义过程", "value": 0}, {"name": "延时", "value": 3}],
+        "1号自定义过程": [{"name": "2号自定义过程", "value": 0}, {"name": "开激光", "value": 0}],
+        "2号自定义过程": [{"name": "延时", "value": 1.5}], "切割前": [{"name": "关激光", "value": 0}]})";
+    const QList<QByteArray> splices{"NaN", "Infinity", "-Infinity", "1e999", "-0", "1e308", R"("")", "null",
+                                    "[]", "{}", R"("1号自定义过程")", R"("文件开始")", QByteArray(5000, '['),
+                                    QByteArray(70000, 'x'), R"("javaScript脚本:a:b")", R"(\u0000)"};
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes = valid;
+        switch (rng.bounded(3)) {
+        case 0:
+            bytes.truncate(rng.bounded(bytes.size() + 1));
+            break;
+        case 1:
+            for (int k = 0; k < 3; ++k)
+                bytes[rng.bounded(bytes.size())] = char(rng.bounded(256));
+            break;
+        default:
+            bytes.insert(rng.bounded(bytes.size() + 1), splices.at(rng.bounded(splices.size())));
+            break;
+        }
+        KMessageService::clearAsked();
+        const QStringList before = snapshot();
+        writeFile(QStringLiteral("temp.plcp"), bytes);
+        KPLCManager::instance()->load();
+        const bool refused = !KMessageService::asked().isEmpty() && QFile::exists(QStringLiteral("temp.plcp")) == false;
+        if (refused)
+            QCOMPARE(snapshot(), before);
+        for (const CustomProcessPtr &p : KPLCManager::instance()->processList()) {
+            for (const CustomActionPtr &a : p->actionList())
+                QVERIFY2(!KPLCManager::instance()->wouldCycle(p.get(), a.get()), qPrintable(p->name));
+        }
+        CallRecord::instance().clear();
+        KPLCManager::instance()->doProcess(QStringLiteral("文件开始"));
+        QVERIFY(CallRecord::instance().calls().size() <= 4);
+        const QStringList loaded = snapshot();
+        KPLCManager::instance()->save();
+        clearAllHooks();
+        KMessageService::clearAsked();
+        KPLCManager::instance()->load();
+        QVERIFY(KMessageService::asked().isEmpty());
+        QCOMPARE(snapshot().size(), loaded.size());
+        for (int i = 0; i < loaded.size(); ++i) {
+            // Values JSON cannot hold come back as 0.
+            QString l = loaded.at(i);
+            l.replace(QStringLiteral("=inf"), QStringLiteral("=0")).replace(QStringLiteral("=-inf"), QStringLiteral("=0"));
+            l.replace(QStringLiteral("=nan"), QStringLiteral("=0"));
+            QCOMPARE(snapshot().at(i), l);
+        }
+        for (const QString &f : QDir().entryList({QStringLiteral("temp.plcp.bad-*")}))
+            QFile::remove(f);
+    }
 }
 
 void TestPlcFiles::missingWorkingFileIsQuiet()

@@ -363,19 +363,27 @@ void TestPlcManager::throwOutsideJobIsCaught()
 
 void TestPlcManager::throwInsideJobPasses()
 {
-    setHookList(QStringLiteral("切割前"), {QStringLiteral("抛出停止"), QStringLiteral("关激光")});
-    QString caught;
-    {
-        KPLCManager::JobFrame frame;
-        try {
-            KPLCManager::instance()->doProcess(QStringLiteral("切割前"));
-        } catch (const QString &text) {
-            caught = text;
+    // The stop is thrown two hooks deep; it leaves both, and both run again
+    // afterwards (nothing of the first run is left marked as running).
+    setHookList(QStringLiteral("1号自定义过程"), {QStringLiteral("开激光"), QStringLiteral("抛出停止"), QStringLiteral("关激光")});
+    setHookList(QStringLiteral("切割前"), {QStringLiteral("1号自定义过程"), QStringLiteral("关激光")});
+    for (int run = 0; run < 2; ++run) {
+        QString caught;
+        MessageCatcher catcher;
+        {
+            KPLCManager::JobFrame frame;
+            try {
+                KPLCManager::instance()->doProcess(QStringLiteral("切割前"));
+            } catch (const QString &text) {
+                caught = text;
+            }
         }
+        QCOMPARE(caught, QStringLiteral("等待时停止"));
+        QCOMPARE(CallRecord::instance().calls(), (QStringList{"开激光:0", "抛出停止"}));
+        QVERIFY(catcher.warnings().filter(QStringLiteral("循环")).isEmpty());
+        QVERIFY(!KPLCManager::JobFrame::active());
+        CallRecord::instance().clear();
     }
-    QCOMPARE(caught, QStringLiteral("等待时停止"));
-    QCOMPARE(CallRecord::instance().calls(), QStringList{"抛出停止"});
-    QVERIFY(!KPLCManager::JobFrame::active());
 }
 
 void TestPlcManager::editWhileRunning()

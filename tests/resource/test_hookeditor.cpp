@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -141,6 +142,8 @@ class TestHookEditor : public QObject
             QTRY_VERIFY(js(QStringLiteral("actionMenu.visible")).toBool());
             QVERIFY2(choose(w.value(1)), qPrintable(op + QStringLiteral(" is not offered")));
             QTRY_VERIFY(!js(QStringLiteral("actionMenu.visible")).toBool());
+        } else if (verb == QLatin1String("locale")) {
+            QLocale::setDefault(QLocale(w.value(1)));
         } else if (verb == QLatin1String("next")) {
             QVERIFY(press(QStringLiteral("forwardButton")));
         } else if (verb == QLatin1String("prev")) {
@@ -151,8 +154,10 @@ class TestHookEditor : public QObject
             QVERIFY(press(QStringLiteral("eraseAllButton")));
         } else if (verb == QLatin1String("step") || verb == QLatin1String("value")) {
             const int row = w.value(1).toInt();
-            QQuickItem *r = qvariant_cast<QQuickItem *>(js(QStringLiteral("actions.itemAtIndex(%1)").arg(row)));
-            QVERIFY2(r, qPrintable(op));
+            QQuickItem *r = nullptr;
+            // the list view makes the row's delegate when it next lays out
+            QTRY_VERIFY2(r = qvariant_cast<QQuickItem *>(js(QStringLiteral("actions.itemAtIndex(%1)").arg(row))),
+                         qPrintable(op));
             if (verb == QLatin1String("step")) {
                 QTest::mouseClick(m_editor, Qt::LeftButton, {}, at(childOf(r, QStringLiteral("stepName"))));
                 return;
@@ -308,6 +313,9 @@ private slots:
         QTest::newRow("values typed into the list")
             << 14 << QStringList{"after 延时", "after 关闭所有输出口", "value 0 500", "value 0 -2.5"}
             << QStringList{"延时=0@0", "延时=0,关闭所有输出口@1", "延时=500,关闭所有输出口@0", "延时=-2.5,关闭所有输出口@0"};
+        QTest::newRow("values typed under a comma-decimal system locale")
+            << 14 << QStringList{"locale ru_RU", "after 延时", "value 0 2.5", "value 0 -0.125", "locale C"}
+            << QStringList{"@0", "延时=0@0", "延时=2.5@0", "延时=-0.125@0", "延时=-0.125@0"};
         QTest::newRow("a custom procedure in a job stage")
             << 18 << QStringList{"after 3号自定义过程", "after 开激光"}
             << QStringList{"3号自定义过程@0", "3号自定义过程,开激光=0@1"};
@@ -317,6 +325,10 @@ private slots:
 
     void editWithButtons()
     {
+        struct RestoreLocale
+        {
+            ~RestoreLocale() { QLocale::setDefault(QLocale::c()); }
+        } restoreLocale;
         QFETCH(int, treeRow);
         QFETCH(QStringList, steps);
         QFETCH(QStringList, after);
