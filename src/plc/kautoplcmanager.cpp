@@ -1,6 +1,7 @@
 #include "kautoplcmanager.h"
 
 #include "kautoplcprocess.h"
+#include "settings/kmessageservice.h"
 #include "settings/ksavefile.h"
 
 #include <QDebug>
@@ -284,4 +285,39 @@ void KAutoPLCManager::yCopyToY(bool y1ToY2)
         to->replaceStep(i, made);
     }
     currentPLCToManager(m_currentUsedIndex);
+}
+
+bool KAutoPLCManager::programsSaved() const
+{
+    QJsonObject entry;
+    QJsonArray arr;
+    if (valid(m_currentUsedIndex) && parseObject(m_codes.at(m_currentUsedIndex), &entry))
+        arr = entry.value(QStringLiteral("arr")).toArray();
+    KAutoPLCProcess *live[2] = {KAutoPLCProcess::instance(), KAutoPLCProcess::slaveInstance()};
+    for (int i = 0; i < 2; ++i) {
+        // Compared through a program list, so that layout and defaults of
+        // the stored text do not count as edits.
+        KAutoPLCProcess stored(i);
+        QJsonObject program;
+        if (parseObject(arr.at(i).toString(), &program))
+            stored.decode(program);
+        if (stored.encode() != live[i]->encode())
+            return false;
+    }
+    return true;
+}
+
+bool KAutoPLCManager::ensureToClose()
+{
+    // Without an entry in use there is nowhere to store the programs.
+    if (!valid(m_currentUsedIndex) || programsSaved())
+        return true;
+    const int answer = KMessageService::question(QStringLiteral("Varnex"), tr("自动PLC程序已修改，是否保存？"),
+                                                 KMessageService::Yes | KMessageService::No | KMessageService::Cancel,
+                                                 KMessageService::Cancel);
+    if (answer == KMessageService::Cancel)
+        return false;
+    if (answer == KMessageService::Yes)
+        currentPLCToManager(m_currentUsedIndex);
+    return true;
 }

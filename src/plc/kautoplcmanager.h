@@ -61,6 +61,11 @@ public slots:
     void manageToCurrentPLC(int idx);
     void copyToCurrent(int idx);
     void yCopyToY(bool y1ToY2);
+    // True when the two program lists hold what the entry in use stores.
+    bool programsSaved() const;
+    // At shutdown: unsaved program edits are offered for saving into the
+    // entry in use. False when the operator cancels the close.
+    bool ensureToClose();
 
 signals:
     void currentIndexChanged();

@@ -7,6 +7,7 @@
 #include "kautoplcmanager.h"
 #include "kautoplcprocess.h"
 #include "plctesthelpers.h"
+#include "settings/kmessageservice.h"
 
 namespace {
 // "key@depth" per step, with "(userName)" when one is set.
@@ -94,6 +95,8 @@ private slots:
     void damagedListFileKeepsPrograms_data();
     void damagedListFileKeepsPrograms();
     void saveFailureReported();
+    void unsavedEditsAtShutdown_data();
+    void unsavedEditsAtShutdown();
 };
 
 void TestAutoPlcFiles::editing_data()
@@ -463,6 +466,49 @@ void TestAutoPlcFiles::saveFailureReported()
     MessageCatcher messages;
     QVERIFY(!other.save());
     QCOMPARE(messages.warnings().size(), 1);
+}
+
+void TestAutoPlcFiles::unsavedEditsAtShutdown_data()
+{
+    QTest::addColumn<QStringList>("edits"); // on program 1, after storing
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no edits") << QStringList() << int(KMessageService::Cancel) << false << true << true;
+    QTest::newRow("edit, save") << QStringList{"add 延时"} << int(KMessageService::Yes) << true << true << true;
+    QTest::newRow("edit, discard") << QStringList{"add 延时"} << int(KMessageService::No) << true << true << false;
+    QTest::newRow("edit, cancel") << QStringList{"add 延时"} << int(KMessageService::Cancel) << true << false << false;
+    QTest::newRow("parameter edit") << QStringList{"sync"} << int(KMessageService::Cancel) << true << false << false;
+}
+
+void TestAutoPlcFiles::unsavedEditsAtShutdown()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+    QFETCH(bool, stored);
+    KAutoPLCManager *m = KAutoPLCManager::instance();
+    KAutoPLCProcess *p1 = KAutoPLCProcess::slaveInstance();
+    // The built-in entry "{}" holds two empty programs: nothing to ask.
+    KMessageService::setScripted({});
+    KMessageService::clearAsked();
+    QVERIFY(m->ensureToClose());
+    QCOMPARE(KMessageService::asked().size(), 0);
+
+    p1->add("循环");
+    m->currentPLCToManager(0);
+    if (edits == QStringList{"sync"})
+        p1->sync(0, QStringLiteral("{\"text\": \"t\", \"time\": \"3\"}"));
+    else
+        edit(*p1, edits);
+    KMessageService::setScripted({answer});
+    KMessageService::clearAsked();
+    QCOMPARE(m->ensureToClose(), closes);
+    QCOMPARE(KMessageService::asked().size(), asked ? 1 : 0);
+    QCOMPARE(m->programsSaved(), stored);
+    KMessageService::stopScripted();
 }
 
 QTEST_GUILESS_MAIN(TestAutoPlcFiles)
