@@ -431,3 +431,10 @@ void KAutoPLCProcess::syncDoAction()
 {
     QThreadPool::globalInstance()->start([this] { doAction(); });
 }
+
+void KAutoPLCProcess::dbgSyncDoAction()
+{
+    if (dbgIsRunning())
+        return;
+    QThreadPool::globalInstance()->start([this] { dbgDoAction(); });
+}

@@ -106,6 +106,8 @@ public slots:
     void dbgDoAction(const AutoPLCStopFlag &stoped);
     void dbgDoAction();
     void syncDoAction();
+    // The debug run of the debug window, on the global thread pool.
+    void dbgSyncDoAction();
 
 signals:
     void numberChanged();
