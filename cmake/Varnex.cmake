@@ -6,6 +6,26 @@ set(VARNEX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # Builds src/<folder> into the library varnex_<folder> from every source file in
 # the folder (sub-folders included). A folder without sources yet becomes an
 # interface library so that the dependency graph stays the same.
+# vx_record_library_edges(<target> <deps...>)
+# Keeps the edges from a library of the program to the program's libraries it
+# names (varnex_*), for vx_write_library_graph.
+function(vx_record_library_edges target)
+  foreach(_dep ${ARGN})
+    if(_dep MATCHES "^varnex_")
+      set_property(GLOBAL APPEND PROPERTY VARNEX_LIBRARY_EDGES "${target} ${_dep}")
+    endif()
+  endforeach()
+endfunction()
+
+# vx_write_library_graph(<file>)
+# Writes the recorded edges, one "library dependency" a line; the test
+# library_graph_acyclic checks that they form no cycle.
+function(vx_write_library_graph file)
+  get_property(_edges GLOBAL PROPERTY VARNEX_LIBRARY_EDGES)
+  string(REPLACE ";" "\n" _text "${_edges}")
+  file(WRITE ${file} "${_text}\n")
+endfunction()
+
 function(vx_library folder)
   cmake_parse_arguments(VX "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS
@@ -16,6 +36,7 @@ function(vx_library folder)
   set(_impl ${_srcs})
   list(FILTER _impl INCLUDE REGEX "\\.(cpp|c)$")
   set(_target varnex_${folder})
+  vx_record_library_edges(${_target} ${VX_DEPS})
   if(_impl)
     add_library(${_target} STATIC ${_srcs})
     target_include_directories(${_target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})

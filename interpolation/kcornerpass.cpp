@@ -101,7 +101,7 @@ void simplifyPolyline(Polyline &points)
     simplifyWith(points, 0.001);
 }
 
-std::vector<Polyline> cornerPass(const Polyline &P, double tolerance)
+std::vector<Polyline> cornerPass(const Polyline &P, double tolerance, double reachScale)
 {
     std::vector<Polyline> pieces;
     const size_t N = P.size();
@@ -124,7 +124,8 @@ std::vector<Polyline> cornerPass(const Polyline &P, double tolerance)
             continue;
         }
         const double sinHalf = std::sin(theta / 2.0);
-        const double reach = 20.0 * tolerance / 3.0 / sinHalf;
+        const double spacing = tolerance / 3.0 / sinHalf * reachScale;
+        const double reach = 20.0 * spacing;
         Polyline L{P[h]};
         double back = 0.0;
         while (!cur.empty()) {
@@ -147,7 +148,7 @@ std::vector<Polyline> cornerPass(const Polyline &P, double tolerance)
             if (k < N - 1 && turnAngle(P[k - 1], P[k], P[k + 1]) > kAbsorbAngle)
                 break;
         }
-        Polyline rounded = densify(L, tolerance / 3.0 / sinHalf);
+        Polyline rounded = densify(L, spacing);
         movingAverageSmooth(rounded, int(std::min<size_t>(rounded.size(), 20)));
         if (rounded.size() > 2)
             simplifyWith(rounded, 0.001);

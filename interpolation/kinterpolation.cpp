@@ -2,6 +2,7 @@
 
 #include "kinterpolation_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,84 @@ bool plannable(const KInterpolation &o)
         if (!std::isfinite(v))
             return false;
     return o.speedLimit > 0.0 && o.accelLimit > 0.0;
+}
+
+double segmentDistance(const Point &p, const Point &a, const Point &b)
+{
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double l2 = dx * dx + dy * dy;
+    const double t = l2 > 0.0 ? std::clamp(((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+}
+
+// What the ticks ask of the machine: the largest distance per tick, change
+// of it and change of that, as vectors per second (squared, cubed), and the
+// largest distance of a tick from the path. The ticks move forward along the
+// path, so each is measured against a window of segments around the one the
+// previous tick was nearest to, and against the whole path when that window
+// holds nothing within the tolerance.
+struct Demands
+{
+    double speed = 0.0, accel = 0.0, jerk = 0.0, deviation = 0.0;
+};
+
+Demands demandsOf(const Polyline &ticks, const Polyline &path, double tolerance)
+{
+    Demands d;
+    const double T = kTick;
+    size_t at = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const Point &p = ticks[i];
+        if (i >= 1)
+            d.speed = std::max(d.speed, dist(p, ticks[i - 1]) / T);
+        if (i >= 2)
+            d.accel = std::max(d.accel, std::hypot(p[0] - 2 * ticks[i - 1][0] + ticks[i - 2][0],
+                                                   p[1] - 2 * ticks[i - 1][1] + ticks[i - 2][1])
+                                            / (T * T));
+        if (i >= 3)
+            d.jerk = std::max(d.jerk,
+                              std::hypot(p[0] - 3 * ticks[i - 1][0] + 3 * ticks[i - 2][0] - ticks[i - 3][0],
+                                         p[1] - 3 * ticks[i - 1][1] + 3 * ticks[i - 2][1] - ticks[i - 3][1])
+                                  / (T * T * T));
+        double best = path.size() == 1 ? dist(p, path[0]) : std::numeric_limits<double>::max();
+        const size_t lo = at > 50 ? at - 50 : 0, hi = std::min(path.size() - 1, at + 500);
+        for (size_t k = lo; k < hi; ++k) {
+            const double e = segmentDistance(p, path[k], path[k + 1]);
+            if (e < best) {
+                best = e;
+                at = k;
+            }
+        }
+        // Off the window (a tick that ran ahead of it, or one truly off the
+        // path): the whole path decides.
+        if (best > tolerance) {
+            for (size_t k = 0; k + 1 < path.size(); ++k) {
+                const double e = segmentDistance(p, path[k], path[k + 1]);
+                if (e < best) {
+                    best = e;
+                    at = k;
+                }
+            }
+        }
+        d.deviation = std::max(d.deviation, best);
+    }
+    return d;
+}
+
+// The corner pass, both planning passes per piece and the final smoothing,
+// with the limits and smoothing of the object given.
+bool planJoined(const Polyline &joined, const KInterpolation &o, double tolerance, double reachScale, int finalPasses,
+                Polyline *all)
+{
+    all->clear();
+    for (const Polyline &piece : cornerPass(joined, tolerance, reachScale)) {
+        const Polyline planned = interpolatePiece(presmoothPiece(piece, o), o);
+        if (double(all->size() + planned.size()) > kMaxTicks)
+            return false;
+        all->insert(all->end(), planned.begin(), planned.end());
+    }
+    twicingSmooth(*all, finalPasses);
+    return true;
 }
 
 } // namespace
@@ -118,16 +197,50 @@ std::vector<KInterpolation::Polyline> KInterpolation::solve(const std::vector<Po
         return {};
     marks.back().length = std::numeric_limits<double>::max();
 
+    // The smoothing after each planning pass bends the planned ticks: it can
+    // cut a corner beyond the tolerance and overshoot the speed, the
+    // acceleration or the jerk the plan kept. The result is measured, and
+    // where it asks too much the path is planned again, with less smoothing
+    // and shorter corner roundings for a deviation and lower limits for the
+    // rest, a few times at most.
+    const double jerk = jerkFactor * 10000.0;
+    KInterpolation trial(speedLimit, accelLimit, tolerance, 0.0, 1.0);
+    trial = *this;
+    const int finalPasses = 50;
+    double reachScale = 1.0;
     Polyline all;
-    for (const Polyline &piece : cornerPass(joined, tolerance)) {
-        const Polyline planned = interpolatePiece(presmoothPiece(piece, *this), *this);
-        if (double(all.size() + planned.size()) > kMaxTicks)
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (!planJoined(joined, trial, tolerance, reachScale, finalPasses, &all))
             return {};
-        all.insert(all.end(), planned.begin(), planned.end());
+        if (all.empty())
+            return {};
+        const Demands d = demandsOf(all, joined, tolerance + 0.005);
+        bool within = true;
+        if (d.deviation > tolerance + 0.005) {
+            within = false;
+            trial.halfTolerance *= 0.5;
+            reachScale *= 0.6;
+        }
+        if (d.jerk > jerk) {
+            within = false;
+            const double r = d.jerk / jerk;
+            // The jerk of a turn grows with the cube of the speed.
+            trial.jerkFactor /= r * 1.02;
+            trial.speedLimit /= std::cbrt(r) * 1.01;
+        }
+        if (d.accel > accelLimit) {
+            within = false;
+            const double r = d.accel / accelLimit;
+            trial.accelLimit /= r * 1.01;
+            trial.speedLimit /= std::sqrt(r) * 1.005;
+        }
+        if (d.speed > speedLimit) {
+            within = false;
+            trial.speedLimit /= d.speed / speedLimit * 1.001;
+        }
+        if (within)
+            break;
     }
-    if (all.empty())
-        return {};
-    twicingSmooth(all, 50);
 
     std::vector<Polyline> out;
     Polyline current{all.front()};

@@ -21,8 +21,9 @@ constexpr double kTick = 0.001;
 double turnAngle(const Point &a, const Point &b, const Point &c);
 
 // Splits the joined path at corners turning more than 2.8 rad and rounds
-// those turning more than 0.2 rad within the tolerance.
-std::vector<Polyline> cornerPass(const Polyline &path, double tolerance);
+// those turning more than 0.2 rad within the tolerance. A reach scale below 1
+// rounds over a shorter stretch (and with closer points) on both sides.
+std::vector<Polyline> cornerPass(const Polyline &path, double tolerance, double reachScale = 1.0);
 
 void movingAverageSmooth(Polyline &points, int passes);
 void twicingSmooth(Polyline &points, int passes);

@@ -83,6 +83,9 @@ MOTCARD_API int mcc_gm_load_corfile(int card, const char *path);
  *   motor<n>.bushome=<0|1>    "#<n>hm" runs the drive's own homing to the origin
  *   motor<n>.position=<mm>    position at power-on
  *   motor<n>.enabled=<0|1>    the drive is on at power-on
+ *   motor<n>.speedlimit=<mm/s> fastest the drive follows (default 3000); a
+ *                             program line asking more of it marks the run
+ *                             abnormal, the drive showing a following error
  *   buffer.capacity=<lines>   lines each program buffer holds (default 40000)
  *   card2=<0|1>               the height controller stands alone as card 2
  *   hc.attached=<0|1>         the height controller sits behind card 1: texts

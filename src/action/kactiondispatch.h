@@ -719,7 +719,8 @@ private:
     void alignWith(const char *command,
                    const std::function<QPointF(const KEntity &, double, double, double, double)> &vector);
 
-    bool platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch) const;
+    bool platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch,
+                                  bool *contentRefused) const;
     void releasePlatformAssignment();
 
     SetupLoad loadStoredSetup(const QString &filename);

@@ -25,6 +25,9 @@ namespace {
 
 KDrawingView *mainView() { return KDrawingView::instance(); }
 
+// The card's general inputs, numbered from 0.
+constexpr int cardInputCount = 32;
+
 // The card's home-limit direction code of a dialog type; false for a type the
 // card has no code for.
 bool homeLimitCode(int type, int *code)
@@ -124,7 +127,9 @@ bool KActionDispatch::mccConfigValid()
         const char *name;
     };
     QList<Motor> motors = {{s->xAxisMainMoterNum(), "x"}, {s->yAxisMainMoterNum(), "y"}};
-    if (s->yAxisIsTwoDrive())
+    // The second Y drive: its lines go out with two drives, and its
+    // activation line whenever it is numbered above 0.
+    if (s->yAxisIsTwoDrive() || s->yAxisSlaveMoterNum() > 0)
         motors.append({s->yAxisSlaveMoterNum(), "y2"});
     motors.append({s->zAxisMainMoterNum(), "z"});
     motors.append({s->wAxisMainMoterNum(), "w"});
@@ -143,7 +148,9 @@ bool KActionDispatch::mccConfigValid()
         const bool two = s->yPlatformAxisIsTwoDrive();
         if (m != -1 && !(two && sl == -1)) {
             motors.append({m, "p2y"});
-            if (two)
+            // Its second drive carries lines with two drives and whenever it
+            // is numbered above 0.
+            if (two || sl > 0)
                 motors.append({sl, "p2y2"});
             homeTypes << s->yPlatformAxisReturnHomeToLimitDirType();
         }
@@ -156,6 +163,38 @@ bool KActionDispatch::mccConfigValid()
     for (const Motor &m : motors) {
         if (!checkMotorNumber(m.number, QString::fromLatin1(m.name)))
             return false;
+    }
+    // The limit and home inputs the lines carry: one of the card's inputs,
+    // or -1 for none.
+    struct Input
+    {
+        int number;
+        const char *axis;
+        const char *kind;
+    };
+    const char *pos = "正限位", *neg = "负限位", *org = "原点";
+    QList<Input> inputs = {{s->xAxisPosInputNum(), "x", pos}, {s->xAxisNegInputNum(), "x", neg},
+                           {s->xAxisOrgInputNum(), "x", org},  {s->yAxisPosInputNum(), "y", pos},
+                           {s->yAxisNegInputNum(), "y", neg},  {s->yAxisOrgInputNum(), "y", org}};
+    if (s->heightControllerType() == 1 || h > 0)
+        inputs << Input{s->heightControllerPosInputNum(), "h", pos} << Input{s->heightControllerNegInputNum(), "h", neg};
+    inputs << Input{s->wAxisPosInputNum(), "w", pos} << Input{s->wAxisNegInputNum(), "w", neg}
+           << Input{s->wAxisOrgInputNum(), "w", org} << Input{s->zAxisPosInputNum(), "z", pos}
+           << Input{s->zAxisNegInputNum(), "z", neg} << Input{s->zAxisOrgInputNum(), "z", org};
+    if (s->yAxisIsTwoDrive())
+        inputs << Input{s->y2AxisPosInputNum(), "y2", pos} << Input{s->y2AxisNegInputNum(), "y2", neg}
+               << Input{s->y2AxisOrgInputNum(), "y2", org};
+    for (const Input &in : inputs) {
+        if (in.number >= -1 && in.number < cardInputCount)
+            continue;
+        const QString text = QCoreApplication::translate("KActionDispatch", "%1轴%2输入错误：输入号为%3，请检查")
+                                 .arg(QString::fromLatin1(in.axis))
+                                 .arg(QCoreApplication::translate("KActionDispatch", in.kind))
+                                 .arg(in.number);
+        qWarning().noquote() << text;
+        KMessageService::warning(QCoreApplication::translate("KActionDispatch", "错误"), text, KMessageService::Ok,
+                                 KMessageService::Ok);
+        return false;
     }
     for (int type : homeTypes) {
         int code = 0;

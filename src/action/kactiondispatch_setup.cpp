@@ -2,10 +2,10 @@
 // handed member by member to the configuration owners, written back whole.
 
 #include "kactiondispatch.h"
+#include "kjobrunning.h"
 
 #include "settings/klongcommand.h"
 
-#include "cutting/kcutter.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kcustomoutputmanager.h"
 #include "device/kioclaims.h"
@@ -102,7 +102,7 @@ void KActionDispatch::init()
     // The head move to a clicked point: never while a job or a homing run
     // drives the axes, never before homing; the move goes to the card.
     hooks.warnSoftLimit = [this] { emit notifyWarningSoftLimit(); };
-    hooks.isJobRunning = [] { return KCutter::instance()->isRunning() || KMotionManager::instance()->homing(); };
+    hooks.isJobRunning = [] { return KJobRunning::now() || KMotionManager::instance()->homing(); };
     hooks.axesHomed = [] { return KUserSetting::instance()->isReturnHome(); };
     hooks.moveHead = [](const QPointF &p) { return KMotionManager::instance()->moveToXY(p, true); };
     KUndoCommand::setGroupRemovedHook([this] { setSelectTypeA(true); });
@@ -575,9 +575,31 @@ void KActionDispatch::exportPlatformConfig()
 // Whether the file's members can all be taken: every member of the right JSON
 // type, and a tube configuration only on a tube machine. Nothing is applied
 // before this has passed.
-bool KActionDispatch::platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch) const
+namespace {
+
+// Whether the owner of a member would take its contents (the JSON type is
+// checked before).
+bool ownerAccepts(const QString &member, const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    if (member == QLatin1String("ioConfiger"))
+        return KIOConfiger::accepts(o);
+    if (member == QLatin1String("alarmList"))
+        return KAlarmListModel::accepts(o);
+    if (member == QLatin1String("inputAcitonList"))
+        return KInputActionModel::accepts(o);
+    if (member == QLatin1String("splitZoneView"))
+        return KSplitZoneView::accepts(o);
+    return true;
+}
+
+} // namespace
+
+bool KActionDispatch::platformConfigAcceptable(const QJsonObject &doc, QString *why, bool *tubeMismatch,
+                                               bool *contentRefused) const
 {
     *tubeMismatch = false;
+    *contentRefused = false;
     for (const QString &member : platformConfigMembers()) {
         const auto it = doc.constFind(member);
         if (it == doc.constEnd())
@@ -585,6 +607,16 @@ bool KActionDispatch::platformConfigAcceptable(const QJsonObject &doc, QString *
         const bool array = member == QLatin1String("customOutput");
         if (array ? !it.value().isArray() : !it.value().isObject()) {
             *why = member;
+            return false;
+        }
+    }
+    // Contents an owner would refuse as a whole: the import stops before
+    // anything is applied.
+    for (const QString &member : platformConfigMembers()) {
+        const auto it = doc.constFind(member);
+        if (it != doc.constEnd() && !ownerAccepts(member, it.value())) {
+            *why = member;
+            *contentRefused = true;
             return false;
         }
     }
@@ -619,9 +651,15 @@ bool KActionDispatch::importPlatformConfig(const QString &path)
     const QJsonObject doc = parsed.object();
     QString why;
     bool tubeMismatch = false;
-    if (!platformConfigAcceptable(doc, &why, &tubeMismatch)) {
+    bool contentRefused = false;
+    if (!platformConfigAcceptable(doc, &why, &tubeMismatch, &contentRefused)) {
         if (tubeMismatch) {
             messageBox(why, QStringLiteral("Varnex"), 0);
+        } else if (contentRefused) {
+            qWarning().noquote() << "platform configuration refused: the contents of member" << why
+                                 << "are refused by its owner";
+            KMessageService::warning(tr("导入配置 "), tr("导入配置失败：%1 内容无效，未导入任何配置").arg(why),
+                                     KMessageService::Yes, KMessageService::Yes);
         } else {
             qWarning().noquote() << "platform configuration refused: member" << why << "has the wrong form";
             KMessageService::warning(tr("导入配置 "), tr("导入配置失败：%1 格式错误，未导入任何配置").arg(why),

@@ -1,6 +1,7 @@
 #include "kcutter.h"
 
 #include "action/kactiondispatch.h"
+#include "action/kjobrunning.h"
 #include "device/kheightcontroller.h"
 #include "device/kwarningmanager.h"
 #include "document/kdocument.h"
@@ -56,6 +57,8 @@ void installPlcLink(KCutter *cutter, KCuttingProcess *job)
 KCutter::KCutter(QObject *parent)
     : QObject(parent)
 {
+    // The editing side below asks through this whether a job runs.
+    KJobRunning::setProbe([] { return KCutter::instance()->isRunning(); });
     // The record owns the clock, progress and counts; the cutter shows them.
     connect(&m_cutRecord, &KCutTime::softwareRunningTimeChanged, this, &KCutter::softwareRunningTimeChanged);
     connect(&m_cutRecord, &KCutTime::softwareRunningTimeStringChanged, this,

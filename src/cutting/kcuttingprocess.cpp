@@ -44,6 +44,8 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
     modeHandlers.insert(CuttingModeType::DiffMeasure, [this] { runInBuffer([this] { diffMeasureJob(); }, true); });
     modeHandlers.insert(CuttingModeType::AutoFindEdge, [this] { autoFindEdgeJob(); });
     modeHandlers.insert(CuttingModeType::BallBarTest, [this] { ballBarJob(); });
+    modeHandlers.insert(CuttingModeType::ReturnTagPoint, [this] { returnToTagPoint(); });
+    modeHandlers.insert(CuttingModeType::ReturnZeroPoint, [this] { returnToZeroPoint(); });
     modeHandlers.insert(CuttingModeType::FocusTest, [this] { focusTestJob(); });
     modeHandlers.insert(CuttingModeType::MotorInterferer, [this] {
         try {

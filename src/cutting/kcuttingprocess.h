@@ -255,6 +255,12 @@ private:
     void focusTest();
     void setFocusList(const QList<double> &list);
     void ballBarJob();
+    // The return moves as jobs: to the tag point chosen by paramTagType, and
+    // to the work origin; each in its own buffer frame, at the manual-move
+    // presets.
+    void returnToTagPoint();
+    void returnToZeroPoint();
+    void applyManualMovePresets();
     // The frame of the focus and ball-bar tests: the buffer opened on the
     // machine coordinates, the body run and waited for, the buffer closed
     // and the laser off whatever happened, then after(), then the cutter

@@ -3,6 +3,8 @@
 // simulation animates the job in the cutter view without touching the machine.
 #include "kcuttingprocess.h"
 
+#include "action/kactiondispatch.h"
+
 #include "document/kdocument.h"
 #include "geometry/kcurvehelpers.h"
 #include "kcutter.h"
@@ -422,6 +424,105 @@ void KCuttingProcess::simulateJob()
         m_lastMessage = text;
     }
     KCutPathQuene::instance()->reset();
+}
+
+// ---------------------------------------------------------------- return moves
+
+void KCuttingProcess::applyManualMovePresets()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    mm->getResponse(QString::asprintf("G15X%fY%f", s->jogLowFreqX(), s->jogLowFreqY()));
+    mm->getResponse(QString::asprintf("G14X%fY%f", s->jogAccX(), s->jogAccY()));
+    mm->setJogSpeed(int(s->jogSpeedX()), int(s->jogSpeedY()), int(s->jogSpeedZ()), int(s->jogSpeedW()));
+    mm->setAxisJogAcc(mm->getXAxisNum() & 0xff, s->jogSpeedX(), s->jogAcc());
+    mm->setAxisJogAcc(mm->getYAxisNum() & 0xff, s->jogSpeedY(), s->jogAcc());
+    mm->setAxisJogAcc(mm->getZAxisNum() & 0xff, s->jogSpeedZ(), s->jogAcc());
+    mm->setAxisJogAcc(mm->getWAxisNum() & 0xff, s->jogSpeedW(), s->jogAcc());
+}
+
+namespace {
+
+// One buffered X/Y move of a return job; a thrown text is logged and kept as
+// the job's message. The buffer is closed in every case.
+template <typename Target>
+QString returnMove(std::atomic<bool> &stop, const Target &target, const std::function<void()> &presets)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotorBuffer *b = KMotorBuffer::instance();
+    QString message;
+    try {
+        b->setCoordinateSystem(false);
+        b->openBuffer();
+        b->bufferRun();
+        presets();
+        const QPointF p = target();
+        s->setVisibleJogTips(true);
+        b->moveToXY(p.x(), p.y(), stop);
+        b->waitExcute(stop);
+        s->setVisibleJogTips(false);
+        s->setLockCraft(false);
+    } catch (const QString &text) {
+        message = text;
+    } catch (...) {
+        message = QCoreApplication::translate("KCuttingProcess", "切割过程中存在未处理异常，请联系官方人员，已退出");
+    }
+    s->setVisibleJogTips(false);
+    if (!message.isEmpty())
+        qInfo().noquote() << message;
+    try {
+        b->closeBuffer();
+    } catch (const QString &text) {
+        qWarning().noquote() << text;
+    }
+    return message;
+}
+
+} // namespace
+
+void KCuttingProcess::returnToTagPoint()
+{
+    const QString message = returnMove(
+        stopRequested,
+        [] {
+            KUserSetting *s = KUserSetting::instance();
+            const int p = s->paramTagType();
+            const QPointF target(s->tagPointX().value(p, std::nan("")), s->tagPointY().value(p, std::nan("")));
+            if (!finitePoint(target)
+                || (s->softwareLimitation() && !KCuttingManager::instance()->isInCutRange(target))) {
+                emit KActionDispatch::instance()->notifyWarningSoftLimit();
+                throw tr("返回点 超出切割范围，无法返回！");
+            }
+            return target;
+        },
+        [this] { applyManualMovePresets(); });
+    if (!message.isEmpty()) {
+        QMutexLocker lock(&m_messageMutex);
+        m_lastMessage = message;
+    }
+    reflushCutView();
+}
+
+void KCuttingProcess::returnToZeroPoint()
+{
+    const QString message = returnMove(
+        stopRequested,
+        [] {
+            const QPointF zero = KUserSetting::instance()->currentRelativeZero();
+            if (!finitePoint(zero))
+                throw tr("返回点 超出切割范围，无法返回！");
+            return zero;
+        },
+        [this] { applyManualMovePresets(); });
+    if (!message.isEmpty()) {
+        QMutexLocker lock(&m_messageMutex);
+        m_lastMessage = message;
+    }
+    KCutter *cutter = KCutter::instance();
+    if (cutter->canBreakPoint()) {
+        KUserSetting::instance()->setIsAllowBreakPointCut(true);
+        cutter->setCanBreakPoint(false);
+    }
 }
 
 // ---------------------------------------------------------------- view and scripts

@@ -246,9 +246,14 @@ QString KAlarmListModel::disarmInput(int port)
     return QString();
 }
 
+bool KAlarmListModel::accepts(const QJsonObject &json)
+{
+    return json.value(QStringLiteral("alarmList")).isArray();
+}
+
 bool KAlarmListModel::decode(const QJsonObject &json)
 {
-    if (!json.value(QStringLiteral("alarmList")).isArray())
+    if (!accepts(json))
         return false;
     const QJsonArray arr = json.value(QStringLiteral("alarmList")).toArray();
     if (arr.isEmpty())

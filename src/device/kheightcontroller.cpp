@@ -156,10 +156,12 @@ void KHeightController::refreshStatus()
     const QStringList parts = splitReply(getResponse(commandText(5)), true);
     if (parts.size() != StatusCount) {
         setConnectState(false);
-        if (m_warningIndex <= 10) {
+        // one line when the link goes (or is not there at start), not one
+        // per poll; it is said again after the controller answered once
+        if (m_warningIndex == 0)
             qInfo().noquote() << QStringLiteral("调高器连接失败");
+        if (m_warningIndex < 1000000)
             ++m_warningIndex;
-        }
         return;
     }
     setConnectState(true);

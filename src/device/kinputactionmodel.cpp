@@ -137,9 +137,14 @@ void KInputActionModel::syncActionsConfigerAll()
         KConfigAcitons::instance()->regInputAction(m_port.at(i), m_action.at(i), m_high.at(i));
 }
 
+bool KInputActionModel::accepts(const QJsonObject &json)
+{
+    return json.value(QStringLiteral("inputAcitonList")).isArray();
+}
+
 bool KInputActionModel::decode(const QJsonObject &json)
 {
-    if (!json.value(QStringLiteral("inputAcitonList")).isArray())
+    if (!accepts(json))
         return false;
     const QJsonArray arr = json.value(QStringLiteral("inputAcitonList")).toArray();
     if (arr.isEmpty())

@@ -39,6 +39,8 @@ public:
 
     // False (nothing changed) when the member holds no list of bindings.
     bool decode(const QJsonObject &json);
+    // True when decode would take the member.
+    static bool accepts(const QJsonObject &json);
     QJsonObject encode() const;
 
 public slots:

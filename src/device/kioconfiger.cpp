@@ -139,9 +139,14 @@ bool KIOConfiger::erease(int idx)
     return idx >= 0 && idx < n;
 }
 
+bool KIOConfiger::accepts(const QJsonObject &json)
+{
+    return json.value(QStringLiteral("arr")).isArray();
+}
+
 bool KIOConfiger::decode(const QJsonObject &json)
 {
-    if (!json.value(QStringLiteral("arr")).isArray())
+    if (!accepts(json))
         return false;
     QList<Board> stored;
     for (const QJsonValue &v : json.value(QStringLiteral("arr")).toArray()) {

@@ -41,6 +41,8 @@ public:
     // Replaces the board list by the stored one (an import does not append).
     // False (nothing changed) when the member holds no list of boards.
     bool decode(const QJsonObject &json);
+    // True when decode would take the member (it holds a list of boards).
+    static bool accepts(const QJsonObject &json);
     QJsonObject encode() const;
 
 public slots:

@@ -463,6 +463,13 @@ void KSplitZoneView::deInit()
 
 // ---- stored form ----------------------------------------------------------------------------
 
+bool KSplitZoneView::accepts(const QJsonObject &json)
+{
+    const int rows = json.value(QStringLiteral("rowCount")).toInt();
+    const int columns = json.value(QStringLiteral("columnCount")).toInt();
+    return rows >= 1 && columns >= 1 && rows <= MaxCount && columns <= MaxCount;
+}
+
 void KSplitZoneView::decode(const QJsonObject &json)
 {
     const int rows = json.value(QStringLiteral("rowCount")).toInt();
@@ -486,7 +493,7 @@ void KSplitZoneView::decode(const QJsonObject &json)
             io->cancelOutput(out);
     m_outputMap.clear();
 
-    const bool countsOk = rows >= 1 && columns >= 1 && rows <= MaxCount && columns <= MaxCount;
+    const bool countsOk = accepts(json);
     const bool valuesOk = countsOk && rowValues.size() == rows + 1 && columnValues.size() == columns + 1
                           && ascendingFinite(rowValues) && ascendingFinite(columnValues);
     bool mapOk = countsOk && map.size() == rows;

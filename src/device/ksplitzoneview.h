@@ -78,6 +78,9 @@ public:
     QPair<int, int> zoneAt(double x, double y) const;
 
     void decode(const QJsonObject &json);
+    // True when decode would take the grid the member gives (a row and a
+    // column count of 1 .. MaxCount); otherwise it rebuilds the default grid.
+    static bool accepts(const QJsonObject &json);
     QJsonObject encode() const;
     // Shutdown: pending delayed switch-offs switch their outputs off now,
     // then every zone output goes off; later head positions switch nothing.

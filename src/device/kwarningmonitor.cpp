@@ -494,6 +494,18 @@ void KWarningMonitor::reactToWarnings()
     KIOLinks::Targets &t = KIOLinks::targets();
     const bool homing = KMotionManager::instance()->homing();
     const bool running = KIOLinks::cutterRunning();
+    // While a job runs every change of the warnings is reacted to. On an
+    // idle machine the stop (and its line) is made when a warning that needs
+    // one first stands; warnings added to it, or going while another stays,
+    // find the machine stopped already (new moves meet the gate).
+    const bool idleStop = wm->hasWarning() && wm->warningNeedStop() && !running && !homing;
+    const QString state = idleStop ? QStringLiteral("idle")
+                                   : QStringLiteral("%1%2%3%4|").arg(int(wm->hasWarning())).arg(int(wm->warningNeedStop()))
+                                             .arg(int(running)).arg(int(homing))
+                                         + wm->showWarningString();
+    if (state == m_reactedState)
+        return;
+    m_reactedState = state;
     if (wm->hasWarning() && (running || wm->warningNeedStop()) && !homing) {
         const int mode = KIOLinks::cuttingMode();
         const bool cutting = mode == CuttingModeType::Cut || mode == CuttingModeType::BreakPointCut

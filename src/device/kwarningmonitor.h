@@ -77,6 +77,11 @@ private:
     void updateLightCurtainTimer();
 
     bool m_attached = false;
+    // The warning state reactToWarnings last acted on: the manager reports
+    // one change more than once (the flag and the text), and the reaction
+    // (a stop, the hook, their log lines) belongs to the change; "idle" while
+    // an idle machine has been stopped for the warnings that stand.
+    QString m_reactedState;
     QList<int> m_lastMotorState;
     QString m_previousInputs;
     bool m_inputsSeeded = false;

@@ -623,8 +623,9 @@ KEntityList KDwgInteface::toEntities(const QPointF &target)
             // Scaled where the file has it, then centred: small units keep
             // their precision.
             entity = convertEntity(record, 0.0, 0.0);
-            if (entity)
-                entity = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
+            if (!entity)
+                continue;
+            entity = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
             if (entity)
                 entity = entity->translated(scaledOffset.x(), scaledOffset.y());
             if (!entity || !sane({entity->minX, entity->minY, entity->maxX, entity->maxY})) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 
@@ -81,6 +82,60 @@ std::vector<QPointF> simplify(const std::vector<QPointF> &pts, double eps)
         out.pop_back();
     return out;
 }
+
+// First index of the lowest value in a range [lo, hi) of a list, by a
+// table of the minima of all ranges of a power-of-two length (short lists are
+// walked).
+class SlowestKnots
+{
+public:
+    explicit SlowestKnots(const std::vector<double> &v)
+        : m_v(v)
+    {
+        const size_t n = v.size();
+        if (n < 256 || n > (size_t(1) << 24))
+            return;
+        m_table.emplace_back(n);
+        for (size_t i = 0; i < n; ++i)
+            m_table[0][i] = uint32_t(i);
+        for (size_t len = 2; len <= n; len *= 2) {
+            const std::vector<uint32_t> &prev = m_table.back();
+            std::vector<uint32_t> next(n - len + 1);
+            for (size_t i = 0; i + len <= n; ++i)
+                next[i] = better(prev[i], prev[i + len / 2]);
+            m_table.push_back(std::move(next));
+        }
+    }
+
+    size_t first(size_t lo, size_t hi) const
+    {
+        if (m_table.empty()) {
+            size_t best = lo;
+            for (size_t k = lo + 1; k < hi; ++k)
+                if (m_v[k] < m_v[best])
+                    best = k;
+            return best;
+        }
+        size_t level = 0;
+        while ((size_t(2) << level) <= hi - lo)
+            ++level;
+        return better(m_table[level][lo], m_table[level][hi - (size_t(1) << level)]);
+    }
+
+private:
+    uint32_t better(uint32_t a, uint32_t b) const
+    {
+        // The lower value; of equal ones the earlier knot.
+        if (m_v[b] < m_v[a])
+            return b;
+        if (m_v[a] < m_v[b])
+            return a;
+        return std::min(a, b);
+    }
+
+    const std::vector<double> &m_v;
+    std::vector<std::vector<uint32_t>> m_table;
+};
 
 struct SpeedBreakpoint
 {
@@ -659,19 +714,24 @@ KPolyline KPathSmoother::planPiece(const KPolyline &piece) const
             bps.push_back(make(vlim[k], s[k]));
     }
     bps.push_back(make(0.0, s.back()));
+    // Walking a window in order and moving to every lower limit ends on the
+    // first knot of the window's lowest limit: with many knots the lowest
+    // limit of a range is looked up in a table of range minima instead.
+    const SlowestKnots slowest(vlim);
     for (int pass = 0; pass < 30; ++pass) {
         for (SpeedBreakpoint &b : bps) {
             const double v = b.speed, p = b.position;
             const double w = v * v / amax + 0.1;
-            // The knots are sorted: the window starts at the first knot
-            // not before p - w.
-            for (size_t k = size_t(std::lower_bound(s.begin(), s.end(), p - w) - s.begin()); k < K; ++k) {
-                if (s[k] > p + w)
-                    break;
-                if (vlim[k] < b.speed) {
-                    b.position = s[k];
-                    b.speed = vlim[k];
-                }
+            // The knots are sorted: the window runs from the first knot not
+            // before p - w to the last one not after p + w.
+            const size_t lo = size_t(std::lower_bound(s.begin(), s.end(), p - w) - s.begin());
+            const size_t hi = size_t(std::upper_bound(s.begin(), s.end(), p + w) - s.begin());
+            if (lo >= hi)
+                continue;
+            const size_t k = slowest.first(lo, hi);
+            if (vlim[k] < b.speed) {
+                b.position = s[k];
+                b.speed = vlim[k];
             }
         }
         std::stable_sort(bps.begin(), bps.end(),

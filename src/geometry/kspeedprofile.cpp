@@ -147,7 +147,7 @@ double fitCruise(const Segment &seg)
     if (!(need(lo0) <= seg.length))
         return lo0;
     double lo = lo0, hi = seg.peak;
-    for (int it = 0; it < 100 && hi - lo > 1e-12 * hi; ++it) {
+    for (int it = 0; it < 100 && hi - lo > 1e-9 * hi; ++it) {
         const double mid = (lo + hi) / 2.0;
         if (need(mid) <= seg.length)
             lo = mid;
@@ -307,7 +307,7 @@ double reachableSpeed(double from, double length, double peak, double accel, dou
     if (fits(peak))
         return peak;
     double lo = start, hi = peak;
-    for (int it = 0; it < 100 && hi - lo > 1e-12 * hi; ++it) {
+    for (int it = 0; it < 100 && hi - lo > 1e-9 * hi; ++it) {
         const double mid = (lo + hi) / 2.0;
         if (fits(mid))
             lo = mid;

@@ -26,6 +26,8 @@ struct PartAndInfo
     // takes no more of the chosen form.
     QList<KNestItem> plainForms;
     bool plainFormsMade = false;
+    // The plain part as drawn and a quarter turn, for a last single copy.
+    QList<KNestItem> quarterForms;
 };
 
 // The plain part at every allowed angle but the chosen form's own.
@@ -64,6 +66,14 @@ KNestItem virtualSheet(const KNestItem &part)
     } catch (const QString &) {
         return KNestItem();
     }
+}
+
+// A single copy's position a is better than b when it leaves the layout
+// shorter; of equal lengths the earlier form's keeps its place (the part as
+// drawn at the sheet's own lowest, leftmost position comes first).
+bool betterSingle(const PlacementInfo &a, const PlacementInfo &b)
+{
+    return a.bounds.bottom() < b.bounds.bottom() - 1e-6;
 }
 
 } // namespace
@@ -193,6 +203,40 @@ void KNestExec_LineNest::run(const bool *stop)
                         break;
                 }
             };
+            // The last copy of a part goes where it lengthens the layout the
+            // least, in whichever allowed form puts it there: the form chosen
+            // for rows of copies says nothing about one copy alone.
+            if (item.count == 1 && !stopped) {
+                if (item.quarterForms.isEmpty())
+                    for (double a : {0.0, 90.0})
+                        if (const KNestItem form = preparedForm(item.part, PartAttribute{0, a, 1}))
+                            item.quarterForms.append(form);
+                PlacementInfo best;
+                for (const KNestItem &form : item.quarterForms) {
+                    for (const KNestItem &f : {form, form->rotated(form->center(), 180.0)}) {
+                        const PlacementInfo r = sheet->findBestPlacement(f, stop);
+                        if (!r.valid)
+                            continue;
+                        if (!best.valid || betterSingle(r, best))
+                            best = r;
+                    }
+                }
+                if (stopRequested(stop))
+                    stopped = true;
+                if (best.valid) {
+                    sheet->appendPlacement(best);
+                    info.state = 2;
+                    info.currentSheet = sheet;
+                    info.placedParts += 1;
+                    info.progress = info.totalParts > 0
+                                        ? std::min(1.0, double(info.placedParts) / info.totalParts * 0.5 + 0.5)
+                                        : 1.0;
+                    if (callback)
+                        callback(info);
+                    item.count -= 1;
+                }
+                continue;
+            }
             fill(item.prepared);
             // The chosen form was chosen on a roomy test sheet: where this
             // sheet takes no more of it (a group wider than the sheet, a

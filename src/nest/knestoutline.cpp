@@ -12,6 +12,7 @@
 #include <QLineF>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -375,15 +376,22 @@ KNestOutline unionOutlines(const KNestOutline& a, const KNestOutline& b)
     c.AddSubject(paths);
     Clip::PolyTree64 tree;
     c.Execute(Clip::ClipType::Union, Clip::FillRule::NonZero, tree);
+    // Every outer ring with its holes, and the islands inside those holes
+    // too: an island left out would leave its whole hole free.
     QList<KNestOutline> outlines;
-    for (const Clip::PolyNode64& n : tree.children) {
+    std::function<void(const Clip::PolyNode64&)> collect = [&](const Clip::PolyNode64& n) {
         KNestOutline o;
         o.outer = polygonContour(resultPolygon(n.polygon));
         for (const Clip::PolyNode64& h : n.children)
             o.holes.append(polygonContour(resultPolygon(h.polygon)));
         o.orient();
         outlines.append(o);
-    }
+        for (const Clip::PolyNode64& h : n.children)
+            for (const Clip::PolyNode64& island : h.children)
+                collect(island);
+    };
+    for (const Clip::PolyNode64& n : tree.children)
+        collect(n);
     if (outlines.isEmpty())
         return KNestOutline();
     KNestOutline result = outlines.first();
@@ -397,6 +405,57 @@ QList<KCutPath> joinContoursWithBridge(const KCutPath& a, const KCutPath& b)
     return bridgeUnion(a, b);
 }
 
+namespace {
+
+// The holes of one outline less the material of another: a hole of one
+// member stays free space of the joined outline only where the other member
+// does not lie (a part placed in a frame's hole fills that much of it).
+// Result rings come back counter-clockwise for free space, clockwise round
+// an island.
+QList<KCutPath> holesClearOf(const QList<KCutPath>& holes, const KNestOutline& other)
+{
+    if (other.outer.isEmpty())
+        return holes;
+    const QRectF box = other.outer.boundingRect();
+    Clip::Paths64 material;
+    material.push_back(toClipperPath(other.outer.toPolygon(0.05), false, clipperScale));
+    for (const KCutPath& h : other.holes)
+        material.push_back(toClipperPath(h.toPolygon(0.05), false, clipperScale));
+    QList<KCutPath> out;
+    for (const KCutPath& h : holes) {
+        if (!h.boundingRect().intersects(box)) {
+            out.append(h);
+            continue;
+        }
+        Clip::Clipper64 c;
+        c.AddSubject(toClipperPath(h.toPolygon(0.05), false, clipperScale));
+        c.AddClip(material);
+        Clip::Paths64 free;
+        if (!c.Execute(Clip::ClipType::Difference, Clip::FillRule::EvenOdd, free)) {
+            out.append(h);
+            continue;
+        }
+        // A member lying in the hole without touching its edge is an island
+        // the list of holes cannot hold: the hole is then taken as material
+        // as a whole, which leaves less room but never room that is taken.
+        bool island = false;
+        for (const Clip::Path64& p : free)
+            island = island || (p.size() >= 3 && Clip::Area(p) < 0);
+        if (island)
+            continue;
+        for (const Clip::Path64& p : free) {
+            if (p.size() < 3)
+                continue;
+            const KCutPath piece = withoutZeroEdges(polygonContour(resultPolygon(p)));
+            if (!piece.isEmpty() && std::fabs(piece.area()) > 0.0)
+                out.append(isClockwise(piece) ? piece : piece.reversed());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 KNestOutline mergeOutlines(const KNestOutline& a, const KNestOutline& b)
 {
     const QList<KCutPath> pieces = bridgeUnion(a.outer.reversed(), b.outer.reversed());
@@ -407,8 +466,8 @@ KNestOutline mergeOutlines(const KNestOutline& a, const KNestOutline& b)
             out.holes.append(pieces[i]);
     }
     out.orient();
-    out.holes.append(a.holes);
-    out.holes.append(b.holes);
+    out.holes.append(holesClearOf(a.holes, b));
+    out.holes.append(holesClearOf(b.holes, a));
     return out;
 }
 

@@ -273,6 +273,10 @@ KDrawingView::KDrawingView(DocumentGetter getDocument, OriginGetter getWorkOrigi
                 QMetaObject::invokeMethod(this, &KDrawingView::sendUpdate_slot, Qt::BlockingQueuedConnection);
         },
         Qt::DirectConnection);
+    // The numbers and the rapid moves are drawn by the view: showing or
+    // hiding them repaints it at once.
+    connect(this, &KDrawingView::orderVisibleChanged, this, &KDrawingView::emitOwnUpdate);
+    connect(this, &KDrawingView::jumplineVisibleChanged, this, &KDrawingView::emitOwnUpdate);
 }
 
 KDrawingView::~KDrawingView() = default;

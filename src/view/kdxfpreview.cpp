@@ -190,6 +190,11 @@ void KDxfPreView::takeRead(const Read &result)
     }
     const KEntityList &entities = result.entities;
     if (entities.isEmpty()) {
+        // Nothing of the last file stays on the pane: the operator reads why.
+        m_image = QImage();
+        update();
+        m_infoText = noPreviewReason(result.path, result.ok);
+        emit infoTextChanged();
         emit previewReady();
         return;
     }
@@ -207,6 +212,15 @@ void KDxfPreView::takeRead(const Read &result)
     emit viewChanged();
     redraw();
     emit previewReady();
+}
+
+QString KDxfPreView::noPreviewReason(const QString &path, bool readOk)
+{
+    if (!isJobFile(path) && !path.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive))
+        return tr("不是图纸文件（.dxf 或 .vxc），无法预览");
+    if (!readOk)
+        return tr("文件无法读取：已损坏、不完整或超出导入上限，无法预览");
+    return tr("文件中没有可以预览的图形");
 }
 
 bool KDxfPreView::active() const

@@ -63,10 +63,14 @@ public:
 
     // Shows the file at path (a local path or a file URL) once it has been
     // read. A path that is empty or names no file changes nothing; a file
-    // that gives no entity leaves the pane and the text as they were.
+    // that gives no entity (not a drawing, refused, cut short, empty)
+    // clears the pane, and the info text says why (noPreviewReason).
     Q_INVOKABLE void showPreview(const QString &path);
     // True while a file is being read for the pane.
     bool busy() const { return m_busy; }
+    // Why a file read for the pane gave no entity: not a drawing file, not
+    // read (damaged, cut short, past the import limits), or no entity in it.
+    static QString noPreviewReason(const QString &path, bool readOk);
     // Zoom about a pane point: a negative delta zooms out (x 0.7), any other
     // in (/ 0.7), within minScale..maxScale; the world point under p stays.
     Q_INVOKABLE void zoomAt(double delta, const QPointF &p);

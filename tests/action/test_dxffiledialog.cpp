@@ -6,6 +6,9 @@
 #include "settings/kusersetting.h"
 #include "view/kdxfpreview.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -75,6 +78,8 @@ private slots:
     void zoomAndPan();
     void previewRules_data();
     void previewRules();
+    void previewClearedWithAReason_data();
+    void previewClearedWithAReason();
     void previewBoxOff();
     void previewReadOffTheGuiThread_data();
     void previewReadOffTheGuiThread();
@@ -188,15 +193,78 @@ void TestDxfFileDialog::previewRules()
     QCOMPARE(KDocument::document(0)->entityCount(), mainCount);
     QCOMPARE(KDocument::quickPreloadList.size(), quick ? 2 : 0);
 
-    // Missing and empty files leave the pane as it was.
+    // A path that names no file leaves the pane as it was.
     pane.showPreview(dir.filePath("missing.dxf"));
     pane.showPreview(QString());
-    const QString empty = dir.filePath("empty.dxf");
-    QVERIFY(writeFile(empty, QByteArray()));
-    pane.showPreview(empty);
     QVERIFY(settle(pane));
     QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
-    QCOMPARE(pane.currentFile(), empty);
+    QCOMPARE(pane.currentFile(), path);
+}
+
+void TestDxfFileDialog::previewClearedWithAReason_data()
+{
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    const QString unreadable = QStringLiteral("文件无法读取：已损坏、不完整或超出导入上限，无法预览");
+    const QString notDrawing = QStringLiteral("不是图纸文件（.dxf 或 .vxc），无法预览");
+    const QByteArray whole = dxf({QRectF(0, 0, 10, 10), QRectF(5, 5, 20, 0)});
+    // Ten references per level, nine levels deep: refused as too much work.
+    QByteArray fanOut = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nL0\n70\n0\n10\n0\n20\n0\n0\nENDBLK\n";
+    for (int level = 1; level <= 9; ++level) {
+        fanOut += QStringLiteral("0\nBLOCK\n8\n0\n2\nL%1\n70\n0\n10\n0\n20\n0\n").arg(level).toLatin1();
+        for (int i = 0; i < 10; ++i)
+            fanOut += QStringLiteral("0\nINSERT\n8\n0\n2\nL%1\n10\n%2\n20\n0\n").arg(level - 1).arg(i).toLatin1();
+        fanOut += "0\nENDBLK\n";
+    }
+    fanOut += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nL9\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    for (const bool quick : {false, true}) {
+        const QString reader = quick ? QStringLiteral("quick: ") : QStringLiteral("normal: ");
+        QTest::newRow(qPrintable(reader + "cut short")) << quick << "cut.dxf" << whole.left(whole.size() - 12) << unreadable;
+        QTest::newRow(qPrintable(reader + "refused")) << quick << "fanout.dxf" << fanOut << unreadable;
+        QTest::newRow(qPrintable(reader + "empty")) << quick << "empty.dxf" << QByteArray() << unreadable;
+        QTest::newRow(qPrintable(reader + "text named .dxf")) << quick << "notes.dxf" << QByteArray("plain words\n")
+                                                              << unreadable;
+        QTest::newRow(qPrintable(reader + "not a drawing file")) << quick << "notes.txt" << whole << notDrawing;
+        QTest::newRow(qPrintable(reader + "job file of no entity"))
+            << quick << "broken.vxc"
+            << QCborValue(QCborMap{{QStringLiteral("ents"), QCborArray{QCborMap{{QStringLiteral("t"), 1}}}}}).toCbor()
+            << QStringLiteral("文件中没有可以预览的图形");
+        QTest::newRow(qPrintable(reader + "drawing without entities"))
+            << quick << "nothing.dxf" << dxf({}) << QStringLiteral("文件中没有可以预览的图形");
+    }
+}
+
+void TestDxfFileDialog::previewClearedWithAReason()
+{
+    QFETCH(bool, quick);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    KUserSetting::instance()->setIsQuickReadFile(quick);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.dxf"), bad = dir.filePath(name);
+    QVERIFY(writeFile(good, dxf({QRectF(0, 0, 100, 50), QRectF(0, 50, 100, 0)})));
+    QVERIFY(writeFile(bad, content));
+    KDxfPreView pane;
+    pane.showPreview(good);
+    QVERIFY(settle(pane));
+    QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
+    QVERIFY(!pane.image().isNull());
+
+    // The picture and the size of the good file do not stay for the bad one.
+    pane.showPreview(bad);
+    QVERIFY(settle(pane));
+    QCOMPARE(pane.currentFile(), bad);
+    QVERIFY(pane.image().isNull());
+    QCOMPARE(pane.infoText(), reason);
+
+    // The next good file is shown again.
+    pane.showPreview(good);
+    QVERIFY(settle(pane));
+    QCOMPARE(pane.infoText(), QStringLiteral("size:100.00mm * 50.00mm count:2 "));
+    QVERIFY(!pane.image().isNull());
 }
 
 void TestDxfFileDialog::previewBoxOff()

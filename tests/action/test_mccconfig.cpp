@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <limits>
 
 using S = KMessageService;
@@ -308,6 +309,67 @@ private slots:
         QCOMPARE(S::asked().first().title, QStringLiteral("错误"));
         QCOMPARE(S::asked().first().text, message);
         QCOMPARE(warned.size(), 1);
+    }
+
+    // Every motor number any line will carry, and every limit and home
+    // input, is checked before the first line: a second motor of a single
+    // drive still has its activation line, a second-platform slave without
+    // two drives still has its own lines.
+    void outOfRangeNumbersSendNothing_data()
+    {
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("single-drive y, second motor 20")
+            << QVariantMap{{"yAxisIsTwoDrive", false}, {"yAxisSlaveMoterNum", 20}} << "y2轴错误：轴号为20，请检查";
+        QTest::newRow("single-drive y, second motor 14")
+            << QVariantMap{{"yAxisIsTwoDrive", false}, {"yAxisSlaveMoterNum", 14}} << "y2轴错误：轴号为14，请检查";
+        QTest::newRow("second platform, single-drive slave 99")
+            << QVariantMap{{"isEnableDoublePlace", true}, {"yPlatformAxisMainMoterNum", 7},
+                           {"yPlatformAxisIsTwoDrive", false}, {"yPlatformAxisSlaveMoterNum", 99}}
+            << "p2y2轴错误：轴号为99，请检查";
+        QTest::newRow("second platform, two-drive slave 0")
+            << QVariantMap{{"isEnableDoublePlace", true}, {"yPlatformAxisMainMoterNum", 7},
+                           {"yPlatformAxisIsTwoDrive", true}, {"yPlatformAxisSlaveMoterNum", 0}}
+            << "p2y2轴错误：轴号为0，请检查";
+        QTest::newRow("x positive limit input 40") << QVariantMap{{"xAxisPosInputNum", 40}}
+                                                   << "x轴正限位输入错误：输入号为40，请检查";
+        QTest::newRow("y negative limit input 32") << QVariantMap{{"yAxisNegInputNum", 32}}
+                                                   << "y轴负限位输入错误：输入号为32，请检查";
+        QTest::newRow("z origin input -2") << QVariantMap{{"zAxisOrgInputNum", -2}} << "z轴原点输入错误：输入号为-2，请检查";
+        QTest::newRow("w origin input huge") << QVariantMap{{"wAxisOrgInputNum", std::numeric_limits<int>::max()}}
+                                             << QStringLiteral("w轴原点输入错误：输入号为%1，请检查")
+                                                    .arg(std::numeric_limits<int>::max());
+        QTest::newRow("second y drive input 100") << QVariantMap{{"y2AxisPosInputNum", 100}}
+                                                  << "y2轴正限位输入错误：输入号为100，请检查";
+        QTest::newRow("height controller input lowest") << QVariantMap{{"heightControllerNegInputNum", INT_MIN}}
+                                                        << QStringLiteral("h轴负限位输入错误：输入号为%1，请检查").arg(INT_MIN);
+    }
+    void outOfRangeNumbersSendNothing()
+    {
+        QFETCH(QVariantMap, settings);
+        QFETCH(QString, message);
+        KUserSetting *s = KUserSetting::instance();
+        for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+            QVERIFY2(s->setProperty(it.key().toLatin1(), it.value()), qPrintable(it.key()));
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        QCOMPARE(configure(), QStringList());
+        QCOMPARE(S::asked().size(), 1);
+        QCOMPARE(S::asked().first().text, message);
+        QCOMPARE(warned.size(), 1);
+        // The card was not told the configuration succeeded.
+        QVERIFY(!warned.first().first().toString().contains(QStringLiteral("成功")));
+    }
+
+    // The input numbers at both ends of the card's inputs, and none (-1), go out.
+    void inputNumbersAtTheEnds()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        s->setXAxisPosInputNum(-1);
+        s->setXAxisNegInputNum(31);
+        const QStringList sent = configure();
+        QVERIFY(sent.contains("i146=0"));
+        QVERIFY(sent.contains("i147=32"));
+        QCOMPARE(sent.last(), QStringLiteral("save"));
     }
 
     void badHomeTypeSendsNothing()

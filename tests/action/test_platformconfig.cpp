@@ -7,7 +7,10 @@
 // the stored text, those without an owner here written back as they were read.
 
 #include "action/kactiondispatch.h"
+#include "device/kalarmlistmodel.h"
+#include "device/kinputactionmodel.h"
 #include "device/klaserdevice.h"
+#include "device/ksplitzoneview.h"
 #include "process/kprocessparameter.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
@@ -211,6 +214,26 @@ private slots:
         QTest::newRow("custom outputs not a list")
             << QByteArray("{" + device + R"(, "customOutput": {"outputName": "x"}})") << false
             << "导入配置失败：customOutput 格式错误，未导入任何配置";
+        // Members of the right JSON type whose contents their owner refuses:
+        // the whole file is refused, naming the member, before anything.
+        QTest::newRow("extension boards without their list")
+            << QByteArray("{" + device + R"(, "userSetting": {"xAxisMainMoterNum": 9}, "ioConfiger": {"boards": []}})")
+            << false << "导入配置失败：ioConfiger 内容无效，未导入任何配置";
+        QTest::newRow("alarms not a list")
+            << QByteArray("{" + device + R"(, "alarmList": {"alarmList": 7}})") << false
+            << "导入配置失败：alarmList 内容无效，未导入任何配置";
+        QTest::newRow("input actions missing")
+            << QByteArray("{" + device + R"(, "userSetting": {"xAxisMainMoterNum": 9}, "inputAcitonList": {}})")
+            << false << "导入配置失败：inputAcitonList 内容无效，未导入任何配置";
+        QTest::newRow("split zones of 0 x 0")
+            << QByteArray("{" + device + R"(, "splitZoneView": {"rowCount": 0, "columnCount": 0}})") << false
+            << "导入配置失败：splitZoneView 内容无效，未导入任何配置";
+        QTest::newRow("split zones huge")
+            << QByteArray("{" + device + R"(, "splitZoneView": {"rowCount": 1e9, "columnCount": 2}})") << false
+            << "导入配置失败：splitZoneView 内容无效，未导入任何配置";
+        QTest::newRow("split zones of text")
+            << QByteArray("{" + device + R"(, "splitZoneView": {"rowCount": "5", "columnCount": "2"}})") << false
+            << "导入配置失败：splitZoneView 内容无效，未导入任何配置";
         QTest::newRow("does not parse") << QByteArray("{" + device + ", ") << false
                                         << "配置文件被非法篡改，请联系官方人员，或者用备份配置还原";
         QTest::newRow("not an object") << QByteArray("[1, 2]") << false
@@ -229,11 +252,17 @@ private slots:
         QVERIFY(writeText(m_answer, text));
         const QJsonObject before = s->toJson();
         const QJsonObject device = KDeviceConfig::instance()->toJson();
+        const QJsonObject zones = KSplitZoneView::instance()->encode();
+        const QJsonObject alarms = KAlarmListModel::instance()->encode();
+        const QJsonObject actions = KInputActionModel::instance()->encode();
         QVERIFY(!act()->importPlatformConfig(m_answer));
         QCOMPARE(S::asked().size(), 1);
         QCOMPARE(S::asked().first().text, message);
         QCOMPARE(s->toJson(), before);
         QCOMPARE(KDeviceConfig::instance()->toJson(), device);
+        QCOMPARE(KSplitZoneView::instance()->encode(), zones);
+        QCOMPARE(KAlarmListModel::instance()->encode(), alarms);
+        QCOMPARE(KInputActionModel::instance()->encode(), actions);
         s->setIsCutCube(false);
     }
 

@@ -17,6 +17,8 @@ private slots:
     void drawingOpensAtStart();
     void hostileDrawingAtStart_data();
     void hostileDrawingAtStart();
+    void drawingUnitsAtStart_data();
+    void drawingUnitsAtStart();
 };
 
 namespace {
@@ -120,6 +122,47 @@ void TestOpenDrawing::drawingOpensAtStart()
     const QStringList log = box.logMessages();
     QVERIFY2(log.contains(QStringLiteral("打开文件") + drawing), qPrintable(log.join('|')));
     QCOMPARE(log.contains(QStringLiteral("打开文件失败")), !opens);
+}
+
+void TestOpenDrawing::drawingUnitsAtStart_data()
+{
+    QTest::addColumn<bool>("quickReading");
+    QTest::addColumn<QByteArray>("units");
+    QTest::addColumn<QString>("note"); // empty: none in the log
+    QTest::newRow("normal: inches") << false << QByteArray("1") << "图纸单位为英寸，已按 25.4 倍换算为毫米";
+    QTest::newRow("quick: inches") << true << QByteArray("1") << "图纸单位为英寸，已按 25.4 倍换算为毫米";
+    QTest::newRow("quick: metres") << true << QByteArray("6") << "图纸单位为米，已按 1000 倍换算为毫米";
+    QTest::newRow("normal: millimetres") << false << QByteArray("4") << "";
+}
+
+void TestOpenDrawing::drawingUnitsAtStart()
+{
+    // A drawing that declares its unit, opened by the program: the run log
+    // tells the scale it was brought to millimetres with.
+    QFETCH(bool, quickReading);
+    QFETCH(QByteArray, units);
+    QFETCH(QString, note);
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QJsonObject settings = VarnexSandbox::quietSettings();
+    settings.insert(QStringLiteral("isQuickReadFile"), quickReading);
+    QVERIFY(box.writeSettings(settings));
+    const QString drawing = QDir(box.root()).filePath(QStringLiteral("plate.dxf"));
+    const QByteArray content = groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, units}, {0, "ENDSEC"},
+                                       {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                       {11, "10"}, {21, "5"}, {0, "ENDSEC"}, {0, "EOF"}});
+    QFile file(drawing);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const ChildResult r = box.run({drawing}, 300);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(VarnexSandbox::describe(r)));
+    const QStringList log = box.logMessages();
+    QVERIFY2(log.contains(QStringLiteral("打开文件") + drawing), qPrintable(log.join('|')));
+    QVERIFY(!log.contains(QStringLiteral("打开文件失败")));
+    if (note.isEmpty())
+        QVERIFY2(log.filter(QStringLiteral("图纸单位")).isEmpty(), qPrintable(log.join('|')));
+    else
+        QVERIFY2(log.contains(note), qPrintable(log.join('|')));
 }
 
 QTEST_GUILESS_MAIN(TestOpenDrawing)

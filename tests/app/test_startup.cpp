@@ -125,6 +125,8 @@ private slots:
     void startFile();
     void axis5Recovery_data();
     void axis5Recovery();
+    void startupNoise_data();
+    void startupNoise();
 };
 
 void TestStartup::initTestCase()
@@ -494,6 +496,41 @@ void TestStartup::axis5Recovery()
     const QStringList expected = recovers ? QStringList{"#5k", "#5j/"} : QStringList();
     QVERIFY2(axis5 == expected, qPrintable(box.cardLog().join(' ')));
     QCOMPARE(box.unknownCommands(), QStringList());
+}
+
+// A plain start on a fresh data folder, without a height controller, as
+// scripts/run.sh gives it: the run log says each state once, not once per
+// poll or per report of the same warning.
+void TestStartup::startupNoise_data()
+{
+    QTest::addColumn<QString>("machine"); // the simulated card's machine
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("atLeast");
+    QTest::newRow("height controller absent") << QString() << QStringLiteral("调高器连接失败") << 1;
+    QTest::newRow("no idle stop on the default machine") << QString() << QStringLiteral("非切割中，准备停止") << 0;
+    // drives off: their warnings come one by one, and again after the
+    // axis configuration reached the card
+    QTest::newRow("idle stop on a bare machine") << QStringLiteral("bare=1") << QStringLiteral("非切割中，准备停止") << 1;
+    QTest::newRow("stop on a bare machine") << QStringLiteral("bare=1") << QStringLiteral("停止") << 1;
+}
+
+void TestStartup::startupNoise()
+{
+    QFETCH(QString, machine);
+    QFETCH(QString, line);
+    QFETCH(int, atLeast);
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QProcessEnvironment extra;
+    if (!machine.isEmpty())
+        extra.insert(QStringLiteral("MOTCARD_SIM_MACHINE"), machine);
+    // long enough for the height controller's polls to come round many times
+    const ChildResult r = box.run({}, 8000, extra);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(describe(r)));
+    const QStringList log = box.logMessages();
+    const int count = log.count(line);
+    QVERIFY2(count >= atLeast && count <= 1,
+             qPrintable(QStringLiteral("%1 times \"%2\":\n").arg(count).arg(line) + log.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

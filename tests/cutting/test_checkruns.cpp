@@ -315,6 +315,74 @@ private slots:
         checkSafeEnd(m_sim);
     }
 
+    // The return moves as jobs of their own: to the chosen tag point, or to
+    // the work origin; a target outside the cut range with soft limits on,
+    // or one that is no point, moves nothing and says why.
+    void returnJobs_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QPointF>("target"); // the tag point (or the origin)
+        QTest::addColumn<bool>("limits");
+        QTest::addColumn<bool>("moves");
+        const int tag = CuttingModeType::ReturnTagPoint, zero = CuttingModeType::ReturnZeroPoint;
+        QTest::newRow("tag point") << tag << QPointF(300, 400) << true << true;
+        QTest::newRow("tag point outside the range") << tag << QPointF(1300, 400) << true << false;
+        QTest::newRow("tag point outside, no limits") << tag << QPointF(1300, 400) << false << true;
+        QTest::newRow("tag point not a number") << tag << QPointF(std::nan(""), 400) << false << false;
+        QTest::newRow("tag point infinite") << tag << QPointF(300, INFINITY) << true << false;
+        QTest::newRow("work origin") << zero << QPointF(250, 150) << true << true;
+        QTest::newRow("work origin not a number") << zero << QPointF(std::nan(""), 1) << false << false;
+    }
+    void returnJobs()
+    {
+        QFETCH(int, mode);
+        QFETCH(QPointF, target);
+        QFETCH(bool, limits);
+        QFETCH(bool, moves);
+        KUserSetting *s = KUserSetting::instance();
+        const QPointF start(20, 80);
+        moveHeadTo(start);
+        s->setSoftwareLimitation(limits);
+        const QPointF zero = s->currentRelativeZero();
+        if (mode == CuttingModeType::ReturnTagPoint) {
+            QList<double> xs = s->tagPointX(), ys = s->tagPointY();
+            while (xs.size() < 3)
+                xs << 0;
+            while (ys.size() < 3)
+                ys << 0;
+            xs[2] = target.x();
+            ys[2] = target.y();
+            s->setTagPointX(xs);
+            s->setTagPointY(ys);
+            s->setParamTagType(2);
+        } else {
+            s->setCurrentRelativeZero(target);
+            KCutter::instance()->setCanBreakPoint(true);
+            s->setIsAllowBreakPointCut(false);
+        }
+        m_sim.clearLog();
+        const QString message = runModeJob(CuttingModeType::Type(mode));
+        s->setCurrentRelativeZero(zero);
+        KMotionManager *mm = KMotionManager::instance();
+        const QPointF end = moves ? target : start;
+        QVERIFY2(std::hypot(mm->realCurrentX() - end.x(), mm->realCurrentY() - end.y()) < 0.01,
+                 qPrintable(QStringLiteral("%1,%2").arg(mm->realCurrentX()).arg(mm->realCurrentY())));
+        if (moves)
+            QCOMPARE(message, QString());
+        else
+            QCOMPARE(message, QStringLiteral("返回点 超出切割范围，无法返回！"));
+        if (mode == CuttingModeType::ReturnZeroPoint) {
+            // a breakpoint kept for later may be continued from there
+            QVERIFY(s->isAllowBreakPointCut());
+            QVERIFY(!KCutter::instance()->canBreakPoint());
+            s->setIsAllowBreakPointCut(false);
+        }
+        QVERIFY(!s->visibleJogTips());
+        QCOMPARE(laserOnLines(m_sim.commandLog()), 0);
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
+
     // With soft limits on, nothing moves when any point of the run lies
     // outside the cut range.
     void runBorderOutOfRange_data()

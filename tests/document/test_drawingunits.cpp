@@ -63,6 +63,7 @@ private slots:
     void bothPaths();
     void beyondTheCoordinateRange_data();
     void beyondTheCoordinateRange();
+    void recordsWithoutEntityAreNotCountedOutside();
     void preloadKeepsTheUnit();
     void note_data();
     void note();
@@ -186,6 +187,33 @@ void TestDrawingUnits::beyondTheCoordinateRange()
     QVERIFY(reader.readContent(content, &store));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("超出坐标范围")));
     QVERIFY(reader.toEntities(QPointF(1500, 750)).isEmpty());
+}
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+} // namespace
+
+// A record that gives no entity (a reference to a block never defined) is
+// no entity out of range: the quick reader warns of none in a scaled drawing.
+void TestDrawingUnits::recordsWithoutEntityAreNotCountedOutside()
+{
+    QByteArray content = rectangleDrawing(1, 0, 0, 10, 4);
+    const QByteArray reference = groups({{0, "INSERT"}, {8, "0"}, {2, "NOWHERE"}, {10, "1"}, {20, "1"}});
+    content.insert(content.lastIndexOf("0\nENDSEC"), reference);
+    dx_ifaceData store;
+    KDwgInteface reader;
+    QVERIFY(reader.readContent(content, &store));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const KEntityList entities = reader.toEntities(QPointF(1500, 750));
+    qInstallMessageHandler(previous);
+    QVERIFY2(g_warnings.filter(QStringLiteral("超出坐标范围")).isEmpty(), qPrintable(g_warnings.join('\n')));
+    QVERIFY(close(boxOf(entities).width(), 254.0));
 }
 
 // A preview read in inches and the open that takes its preload agree.

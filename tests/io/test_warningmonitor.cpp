@@ -23,6 +23,16 @@ using namespace cutjob;
 
 namespace {
 
+// The run-log lines of the test, as the program's log receives them.
+QStringList g_lines;
+QtMessageHandler g_previous = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_lines << text;
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
 KWarningManager *wm() { return KWarningManager::instance(); }
 KUserSetting *settings() { return KUserSetting::instance(); }
 
@@ -323,6 +333,51 @@ private slots:
         for (const char *s : {"ioOxygenWarning", "ioNitrogenWarning", "ioAirWarning"})
             settings()->setProperty(s, -1);
         KCutter::instance()->setIsPaused(false);
+    }
+
+    // On an idle machine the warnings that need a stop stop it once: a
+    // second warning added to the first, or the first going while the second
+    // stands, finds it stopped already; once all have gone, the next one
+    // stops it again.
+    void idleStopOncePerChange()
+    {
+        QVERIFY(!KCutter::instance()->isRunning());
+        QVERIFY2(!wm()->hasWarning(), qPrintable(wm()->showWarningString()));
+        g_lines.clear();
+        g_previous = qInstallMessageHandler(keepLine);
+        // the reaction's line: "非切割中，准备停止", or the paused job's after a cut
+        auto reactions = [] {
+            int n = 0;
+            for (const QString &l : g_lines)
+                n += l.endsWith(QStringLiteral("，准备停止")) || l.endsWith(QStringLiteral("，准备暂停")) ? 1 : 0;
+            return n;
+        };
+        QVERIFY(wm()->setWarning(QStringLiteral("光栅报警"), true));
+        QTest::qWait(50);
+        const int first = reactions();
+        QVERIFY(wm()->setWarning(QStringLiteral("光栅报警"), true));
+        QTest::qWait(50);
+        const int same = reactions();
+        QVERIFY(wm()->setWarning(QStringLiteral("设定的加工次数已达到"), true));
+        QTest::qWait(50);
+        const int second = reactions();
+        wm()->setWarning(QStringLiteral("设定的加工次数已达到"), false);
+        wm()->setWarning(QStringLiteral("光栅报警"), false);
+        QTest::qWait(50);
+        qInstallMessageHandler(g_previous);
+        QCOMPARE(first, 1);
+        QCOMPARE(same, 1);
+        QCOMPARE(second, 1);
+        QCOMPARE(reactions(), 1);
+        QVERIFY(!wm()->hasWarning());
+        // a new episode
+        g_previous = qInstallMessageHandler(keepLine);
+        QVERIFY(wm()->setWarning(QStringLiteral("光栅报警"), true));
+        QTest::qWait(50);
+        wm()->setWarning(QStringLiteral("光栅报警"), false);
+        QTest::qWait(50);
+        qInstallMessageHandler(g_previous);
+        QCOMPARE(reactions(), 2);
     }
 
     void servoAlarmStandsAsWarning()

@@ -279,7 +279,9 @@ void TestPropertiesTable::metaObjectFollowsTable()
         QCOMPARE(QByteArray(mp.notifySignal().methodSignature()), QByteArray(p.name) + "Changed()");
     }
     QCOMPARE(published, 697);
-    QCOMPARE(mo->propertyCount() - QObject::staticMetaObject.propertyCount(), 697);
+    // The generated class holds exactly the table; the hand-written class
+    // above it may publish a few derived values of its own.
+    QCOMPARE(KUserSettingBase::staticMetaObject.propertyCount() - QObject::staticMetaObject.propertyCount(), 697);
 }
 
 void TestPropertiesTable::everyPropertySignalsItsChange()

@@ -551,7 +551,9 @@ private slots:
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         std::vector<QByteArray> names;
         const QMetaObject *mo = s.metaObject();
-        for (int m = KUserSettingBase::staticMetaObject.methodOffset(); m < mo->methodCount(); ++m) {
+        // (only the generated class's own: the hand-written class above it has
+        // signals of its own, for the password requests and the stored passwords)
+        for (int m = KUserSettingBase::staticMetaObject.methodOffset(); m < KUserSettingBase::staticMetaObject.methodCount(); ++m) {
             const QMetaMethod mm = mo->method(m);
             // the change signals of the properties (the password requests have signals of their own)
             if (mm.methodType() != QMetaMethod::Signal || !mm.name().endsWith("Changed"))

@@ -444,6 +444,58 @@ to prevent a runaway! </translation>
         <source>%1轴错误：轴号为%2，请检查</source>
         <translation>%1 axis error: the axis number is %2, please check</translation>
     </message>
+    <message>
+        <source>%1 %2 mm 不在 0 到 %3 mm 之间, 已拒绝</source>
+        <translation>%1 %2 mm is not between 0 and %3 mm, refused</translation>
+    </message>
+    <message>
+        <source>补偿值</source>
+        <translation>Compensation value</translation>
+    </message>
+    <message>
+        <source>缺口长度</source>
+        <translation>Gap length</translation>
+    </message>
+    <message>
+        <source>过切长度</source>
+        <translation>Over-cut length</translation>
+    </message>
+    <message>
+        <source>环切外延长度</source>
+        <translation>Ring-cut extension</translation>
+    </message>
+    <message>
+        <source>补偿值超出图形 %1 可补偿的范围, 未补偿</source>
+        <translation>Shapes %1 cannot take this compensation value, nothing compensated</translation>
+    </message>
+    <message>
+        <source>等 %1 个</source>
+        <translation>%1 in all</translation>
+    </message>
+    <message>
+        <source>程序零点 (%1, %2) 使图形超出坐标范围, 图形未移动</source>
+        <translation>The work origin (%1, %2) would take the drawing out of the coordinate range; nothing was moved</translation>
+    </message>
+    <message>
+        <source>导入配置失败：%1 内容无效，未导入任何配置</source>
+        <translation>Import failed: the contents of %1 are not valid; nothing was imported</translation>
+    </message>
+    <message>
+        <source>%1轴%2输入错误：输入号为%3，请检查</source>
+        <translation>%1 axis %2 input error: input number %3, please check</translation>
+    </message>
+    <message>
+        <source>正限位</source>
+        <translation>positive limit</translation>
+    </message>
+    <message>
+        <source>负限位</source>
+        <translation>negative limit</translation>
+    </message>
+    <message>
+        <source>原点</source>
+        <translation>origin</translation>
+    </message>
 </context>
 <context>
     <name>KAirCorrect</name>
@@ -904,6 +956,10 @@ to prevent a runaway! </translation>
         <source>图元轮廓的总段数超过上限 %1，其余图元未导入</source>
         <translation>More than %1 contour segments; the remaining entities were not imported</translation>
     </message>
+    <message>
+        <source>%1 个图元换算为毫米后超出坐标范围，未导入</source>
+        <translation>%1 entities would lie outside the coordinate range in millimetres and were not imported</translation>
+    </message>
 </context>
 <context>
     <name>KDxfImport</name>
@@ -950,6 +1006,10 @@ to prevent a runaway! </translation>
     <message>
         <source>图层数量超过上限，%1 个图元放在不切割的图层 0</source>
         <translation>Too many layers; %1 entities were put on layer 0, which is not cut</translation>
+    </message>
+    <message>
+        <source>%1 个图元换算为毫米后超出坐标范围，未导入</source>
+        <translation>%1 entities would lie outside the coordinate range in millimetres and were not imported</translation>
     </message>
 </context>
 <context>
@@ -3565,6 +3625,109 @@ Set it?</translation>
     <message>
         <source>图纸已关闭或切换</source>
         <translation>The drawing was closed or switched</translation>
+    </message>
+</context>
+<context>
+    <name>KDrawingUnits</name>
+    <message>
+        <source>图纸单位为%1，已按 %2 倍换算为毫米</source>
+        <translation>Drawing unit: %1, scaled by %2 to millimetres</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inches</translation>
+    </message>
+    <message>
+        <source>英尺</source>
+        <translation>feet</translation>
+    </message>
+    <message>
+        <source>英里</source>
+        <translation>miles</translation>
+    </message>
+    <message>
+        <source>毫米</source>
+        <translation>millimetres</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>centimetres</translation>
+    </message>
+    <message>
+        <source>米</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>千米</source>
+        <translation>kilometres</translation>
+    </message>
+    <message>
+        <source>微英寸</source>
+        <translation>microinches</translation>
+    </message>
+    <message>
+        <source>密耳</source>
+        <translation>mils</translation>
+    </message>
+    <message>
+        <source>码</source>
+        <translation>yards</translation>
+    </message>
+    <message>
+        <source>埃</source>
+        <translation>angstroms</translation>
+    </message>
+    <message>
+        <source>纳米</source>
+        <translation>nanometres</translation>
+    </message>
+    <message>
+        <source>微米</source>
+        <translation>microns</translation>
+    </message>
+    <message>
+        <source>分米</source>
+        <translation>decimetres</translation>
+    </message>
+    <message>
+        <source>十米</source>
+        <translation>decametres</translation>
+    </message>
+    <message>
+        <source>百米</source>
+        <translation>hectometres</translation>
+    </message>
+    <message>
+        <source>吉米</source>
+        <translation>gigametres</translation>
+    </message>
+    <message>
+        <source>天文单位</source>
+        <translation>astronomical units</translation>
+    </message>
+    <message>
+        <source>光年</source>
+        <translation>light years</translation>
+    </message>
+    <message>
+        <source>秒差距</source>
+        <translation>parsecs</translation>
+    </message>
+    <message>
+        <source>美制测量英尺</source>
+        <translation>US survey feet</translation>
+    </message>
+    <message>
+        <source>美制测量英寸</source>
+        <translation>US survey inches</translation>
+    </message>
+    <message>
+        <source>美制测量码</source>
+        <translation>US survey yards</translation>
+    </message>
+    <message>
+        <source>美制测量英里</source>
+        <translation>US survey miles</translation>
     </message>
 </context>
 </TS>

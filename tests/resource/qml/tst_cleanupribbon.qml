@@ -174,6 +174,53 @@ TestCase {
         viewDispatch.mouseRelease(at(x, y))
     }
 
+    // "删除重复线" on a plate with a hole drawn as loose lines (holeplate.dxf),
+    // all selected: its two closed contours in one click.
+    function test_dropOverlapJoinsLooseLines() {
+        var path = Qt.resolvedUrl("holeplate.dxf").toString().replace(/^file:\/\//, "")
+        verify(actionDispatch.openFile(path), path)
+        actionDispatch.reset()
+        while (actionDispatch.canUndo)
+            actionDispatch.undo()
+        tryCompare(drawingView, "entitiesCount", 8)
+        userSetting.mergePolylineSelectType = 0
+        actionDispatch.selectAll()
+        tryCompare(drawingView, "selectedCount", 8)
+        topItem("dropOverlapButton").clicked()
+        compare(actionDispatch.undoText, "mergeSelectedOrAllPolyline")
+        tryCompare(drawingView, "entitiesCount", 2)
+    }
+
+    // The compensation dialog with a distance the contours cannot take: the
+    // command is refused with a message and no step, nothing added.
+    function test_compensationRefusedFromTheDialog_data() {
+        return [
+            { tag: "negative", reduce: "-1", text: "补偿值 -1 mm 不在 0 到 1000 mm 之间, 已拒绝" },
+            { tag: "wider than the parts", reduce: "100", text: "补偿值超出图形" },
+            { tag: "copies wider than the parts", reduce: "100", genNew: true, text: "补偿值超出图形" }
+        ]
+    }
+    function test_compensationRefusedFromTheDialog(data) {
+        var kind = userSetting.expandOrReduceType
+        openSheet()
+        topItem("compensateButton").clicked()
+        var d = win.dialog("CraftOffsetDialog")
+        verify(d && d.visible)
+        findChild(d.contentItem, "kind").currentIndex = 0
+        findChild(d.contentItem, "reduce").text = data.reduce
+        findChild(d.contentItem, "genNew").checked = data.genNew === true
+        drawInfo.clear()
+        findChild(d.contentItem, "applyButton").clicked()
+        verify(!actionDispatch.canUndo)
+        compare(drawingView.entitiesCount, 13)
+        verify(drawInfo.count >= 1)
+        var shown = drawInfo.signalArguments[drawInfo.count - 1][0]
+        verify(shown.indexOf(data.text) === 0, shown)
+        userSetting.isGenNewCompensate = false
+        userSetting.compensateReduce = 0.5
+        userSetting.expandOrReduceType = kind
+    }
+
     // "一键优化" ends with the drawing on the middle of the cutting range, in
     // the view.
     function test_autoOptimCentres() {

@@ -205,12 +205,28 @@ TestCase {
         verify(!actionDispatch.canUndo)
     }
 
-    function test_orderVisibleButton() {
-        drawingView.orderVisible = false
-        topItem("orderVisibleButton").clicked()
-        verify(drawingView.orderVisible)
-        topItem("orderVisibleButton").clicked()
-        verify(!drawingView.orderVisible)
+    SignalSpy {
+        id: repaints
+        target: drawingView
+        signalName: "notifyUpdate"
+    }
+    // "显示序号" and "显示空移" switch their flag and repaint the view at
+    // once, both ways.
+    function test_visibilityButtons_data() {
+        return [
+            { tag: "显示序号", button: "orderVisibleButton", flag: "orderVisible" },
+            { tag: "显示空移", button: "jumplineVisibleButton", flag: "jumplineVisible" },
+        ]
+    }
+    function test_visibilityButtons(data) {
+        drawingView[data.flag] = false
+        repaints.clear()
+        topItem(data.button).clicked()
+        verify(drawingView[data.flag])
+        compare(repaints.count, 1)
+        topItem(data.button).clicked()
+        verify(!drawingView[data.flag])
+        compare(repaints.count, 2)
     }
 
     function test_advancedSortDialog() {

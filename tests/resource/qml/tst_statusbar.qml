@@ -125,4 +125,21 @@ TestCase {
         verify(info.width <= 0 || infoRight <= head.mapToItem(bar, 0, 0).x)
         actionDispatch.drawingUnitsInfo = old
     }
+
+    // A drawing in inches (inchplate.dxf) opened from the window on either
+    // reader: the scale shows in the status bar.
+    function test_openedInInches_data() {
+        return [ { tag: "normal reader", quick: false }, { tag: "quick reader", quick: true } ]
+    }
+    function test_openedInInches(data) {
+        var quick = userSetting.isQuickReadFile
+        userSetting.isQuickReadFile = data.quick
+        var path = Qt.resolvedUrl("inchplate.dxf").toString().replace(/^file:\/\//, "")
+        verify(actionDispatch.openFile(path), path)
+        var label = findChild(win.contentItem, "drawingUnitsInfo")
+        tryCompare(label, "text", "图纸单位为英寸，已按 25.4 倍换算为毫米")
+        verify(label.visible)
+        userSetting.isQuickReadFile = quick
+        actionDispatch.drawingUnitsInfo = ""
+    }
 }

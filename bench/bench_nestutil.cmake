@@ -1,0 +1,2 @@
+target_link_libraries(bench_nestutil PRIVATE varnex_nest)
+target_include_directories(bench_nestutil PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
