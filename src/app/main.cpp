@@ -32,6 +32,7 @@
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
+#include "cutting/kcutterzonerunner.h"
 #include "device/handleboxprocessor.h"
 #include "device/kairdevice.h"
 #include "device/kconfigtools.h"
@@ -279,6 +280,8 @@ int main(int argc, char *argv[])
     KCutterDispatch::instance()->init();
     step(QStringLiteral("KAutoPLCManager::load"));
     KAutoPLCManager::instance()->load();
+    // The automation cut steps run the loaded job through the cutter.
+    AutoPLCZoneRunner::setCurrent(std::make_shared<KCutterZoneRunner>());
     step(QStringLiteral("KNestManager::loadAndKeepSaved"));
     KNestManager::instance()->loadAndKeepSaved();
 

@@ -911,6 +911,12 @@ void KCutterDispatch::air_off()
 
 void KCutterDispatch::mutiFileOpenFile(int pin, bool isHigh)
 {
+    // The input watcher calls from its own thread: opening the drawing,
+    // fitting the cut range and starting the cut belong to the GUI thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, pin, isHigh] { mutiFileOpenFile(pin, isHigh); }, Qt::QueuedConnection);
+        return;
+    }
     if (busyForCommand())
         return;
     if (!KMutiFileConfig::instance()->openFile(pin, isHigh))

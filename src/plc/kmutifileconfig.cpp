@@ -139,7 +139,8 @@ void KMutiFileConfig::erease(int idx)
         return;
     const int pin = idx < m_inputPins.size() ? m_inputPins.at(idx) : -1;
     removeRow(idx);
-    freeInput(pin);
+    if (pin >= 0 && !pinUsedByOtherRow(pin, -1))
+        freeInput(pin);
     if (m_currentIndex >= m_paths.size())
         setCurrentIndex(m_paths.isEmpty() ? 0 : m_paths.size() - 1);
 }
@@ -157,11 +158,35 @@ void KMutiFileConfig::clear()
     setCurrentIndex(0);
 }
 
+bool KMutiFileConfig::pinUsedByOtherRow(int pin, int idx) const
+{
+    for (int i = 0; i < m_inputPins.size(); ++i)
+        if (i != idx && m_inputPins.at(i) == pin)
+            return true;
+    return false;
+}
+
 void KMutiFileConfig::setInputPins(int idx, int pins)
 {
     if (idx < 0 || idx >= m_paths.size() || idx >= m_inputPins.size())
         return;
-    KConfigAcitons::instance()->replaceInputAction(m_inputPins.at(idx), pins, kActionKey, false);
+    const int old = m_inputPins.at(idx);
+    if (old == pins)
+        return;
+    KConfigAcitons *actions = KConfigAcitons::instance();
+    // Rows may share an input (the upper row's file counts); an input that
+    // another function owns is refused and the row keeps its binding.
+    if (pins >= 0 && !pinUsedByOtherRow(pins, idx)) {
+        const InputActionBinding *bound = actions->inputBinding(pins);
+        if (bound && bound->actionKey != kActionKey) {
+            qInfo().noquote() << tr("多文件失败：输入口%1已被其他功能占用").arg(pins);
+            return;
+        }
+        actions->replaceInputAction(-1, pins, kActionKey, false);
+    }
+    // The old input stays bound while another row still uses it.
+    if (old >= 0 && !pinUsedByOtherRow(old, idx))
+        freeInput(old);
     m_inputPins[idx] = pins;
     emit dataChanged(index(idx), index(idx));
 }
@@ -209,6 +234,12 @@ bool KMutiFileConfig::openFile(int pin, bool isHigh)
     }
     if (!QFileInfo(path).isFile()) {
         qInfo().noquote() << tr("多文件失败：文件不存在");
+        return false;
+    }
+    // Only job files and DXF drawings are opened from an input.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("vxc") && suffix != QLatin1String("dxf")) {
+        qInfo().noquote() << tr("多文件失败：文件不是作业文件或DXF文件");
         return false;
     }
     // A file that does not open leaves the drawing and the output as they

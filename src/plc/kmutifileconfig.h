@@ -82,6 +82,7 @@ signals:
 
 private:
     void removeRow(int idx);
+    bool pinUsedByOtherRow(int pin, int idx) const;
     // Releases an input of an erased row in the IO registry and the action table.
     void freeInput(int pin);
 

@@ -127,6 +127,11 @@ ApplicationWindow {
             close.accepted = false
             return
         }
+        // Automation programs edited but not stored are asked for as well.
+        if (!autoPlcManager.ensureToClose()) {
+            close.accepted = false
+            return
+        }
         // The components' state is saved once, now that the close is sure.
         deInit.deInit()
         if (typeof javaScriptManager !== "undefined" && typeof javaScriptManager.abortExec === "function")

@@ -132,8 +132,44 @@
 <context>
     <name>AutoPLCDebugDialog</name>
     <message>
+        <source>Y1轴</source>
+        <translation>Y1 axis</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Y2 axis</translation>
+    </message>
+    <message>
         <source>自动流程调试</source>
         <translation>Automation debug</translation>
+    </message>
+    <message>
+        <source>调试界面</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>     单步</source>
+        <translation>     Single step</translation>
+    </message>
+    <message>
+        <source>单步</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>间隔：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>当前执行名字: </source>
+        <translation>Running step: </translation>
     </message>
 </context>
 <context>
@@ -141,6 +177,134 @@
     <message>
         <source>自动流程</source>
         <translation>Automation</translation>
+    </message>
+    <message>
+        <source>多Y轴PLC编辑</source>
+        <translation>Multi-Y PLC editor</translation>
+    </message>
+    <message>
+        <source>当前编辑PLC</source>
+        <translation>PLC being edited</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>复制Y2到Y1</source>
+        <translation>Copy Y2 to Y1</translation>
+    </message>
+    <message>
+        <source>复制Y1到Y2</source>
+        <translation>Copy Y1 to Y2</translation>
+    </message>
+    <message>
+        <source>之后添加</source>
+        <translation>Add after</translation>
+    </message>
+    <message>
+        <source>之前添加</source>
+        <translation>Add before</translation>
+    </message>
+    <message>
+        <source>向左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>向右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>清除一步</source>
+        <translation>Delete step</translation>
+    </message>
+    <message>
+        <source>清除所有</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>系统名字: </source>
+        <translation>System name: </translation>
+    </message>
+    <message>
+        <source>用户名字: </source>
+        <translation>User name: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Y1轴</source>
+        <translation>Y1 axis</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Y2 axis</translation>
+    </message>
+    <message>
+        <source>单轴运动</source>
+        <translation>Single-axis move</translation>
+    </message>
+    <message>
+        <source>单轴运动(不等待)</source>
+        <translation>Single-axis move (no wait)</translation>
+    </message>
+    <message>
+        <source>输出口控制</source>
+        <translation>Output control</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>等待多个输入</source>
+        <translation>Wait for inputs</translation>
+    </message>
+    <message>
+        <source>切割X1Y1</source>
+        <translation>Cut X1Y1</translation>
+    </message>
+    <message>
+        <source>切割X2Y1</source>
+        <translation>Cut X2Y1</translation>
+    </message>
+    <message>
+        <source>切割X1Y2</source>
+        <translation>Cut X1Y2</translation>
+    </message>
+    <message>
+        <source>切割X2Y2</source>
+        <translation>Cut X2Y2</translation>
+    </message>
+    <message>
+        <source>等待Y1平台切割/裂片</source>
+        <translation>Wait for platform Y1 cut/split</translation>
+    </message>
+    <message>
+        <source>等待Y2平台切割/裂片</source>
+        <translation>Wait for platform Y2 cut/split</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Jump</translation>
+    </message>
+    <message>
+        <source>打印字符</source>
+        <translation>Print text</translation>
     </message>
 </context>
 <context>

@@ -132,8 +132,44 @@
 <context>
     <name>AutoPLCDebugDialog</name>
     <message>
+        <source>Y1轴</source>
+        <translation>Ось Y1</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Ось Y2</translation>
+    </message>
+    <message>
         <source>自动流程调试</source>
         <translation>Отладка автоматики</translation>
+    </message>
+    <message>
+        <source>调试界面</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>     单步</source>
+        <translation>     По шагам</translation>
+    </message>
+    <message>
+        <source>单步</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>间隔：</source>
+        <translation>Интервал:</translation>
+    </message>
+    <message>
+        <source>当前执行名字: </source>
+        <translation>Текущий шаг: </translation>
     </message>
 </context>
 <context>
@@ -141,6 +177,134 @@
     <message>
         <source>自动流程</source>
         <translation>Автоматика</translation>
+    </message>
+    <message>
+        <source>多Y轴PLC编辑</source>
+        <translation>Редактор PLC нескольких осей Y</translation>
+    </message>
+    <message>
+        <source>当前编辑PLC</source>
+        <translation>Редактируемый PLC</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>复制Y2到Y1</source>
+        <translation>Копировать Y2 в Y1</translation>
+    </message>
+    <message>
+        <source>复制Y1到Y2</source>
+        <translation>Копировать Y1 в Y2</translation>
+    </message>
+    <message>
+        <source>之后添加</source>
+        <translation>Добавить после</translation>
+    </message>
+    <message>
+        <source>之前添加</source>
+        <translation>Добавить перед</translation>
+    </message>
+    <message>
+        <source>向左</source>
+        <translation>Влево</translation>
+    </message>
+    <message>
+        <source>向右</source>
+        <translation>Вправо</translation>
+    </message>
+    <message>
+        <source>向上</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>向下</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>清除一步</source>
+        <translation>Удалить шаг</translation>
+    </message>
+    <message>
+        <source>清除所有</source>
+        <translation>Удалить все</translation>
+    </message>
+    <message>
+        <source>系统名字: </source>
+        <translation>Системное имя: </translation>
+    </message>
+    <message>
+        <source>用户名字: </source>
+        <translation>Имя пользователя: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Y1轴</source>
+        <translation>Ось Y1</translation>
+    </message>
+    <message>
+        <source>Y2轴</source>
+        <translation>Ось Y2</translation>
+    </message>
+    <message>
+        <source>单轴运动</source>
+        <translation>Перемещение оси</translation>
+    </message>
+    <message>
+        <source>单轴运动(不等待)</source>
+        <translation>Перемещение оси (без ожидания)</translation>
+    </message>
+    <message>
+        <source>输出口控制</source>
+        <translation>Управление выходом</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>等待多个输入</source>
+        <translation>Ожидание входов</translation>
+    </message>
+    <message>
+        <source>切割X1Y1</source>
+        <translation>Резка X1Y1</translation>
+    </message>
+    <message>
+        <source>切割X2Y1</source>
+        <translation>Резка X2Y1</translation>
+    </message>
+    <message>
+        <source>切割X1Y2</source>
+        <translation>Резка X1Y2</translation>
+    </message>
+    <message>
+        <source>切割X2Y2</source>
+        <translation>Резка X2Y2</translation>
+    </message>
+    <message>
+        <source>等待Y1平台切割/裂片</source>
+        <translation>Ожидание резки/раскола платформы Y1</translation>
+    </message>
+    <message>
+        <source>等待Y2平台切割/裂片</source>
+        <translation>Ожидание резки/раскола платформы Y2</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Цикл</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Переход</translation>
+    </message>
+    <message>
+        <source>打印字符</source>
+        <translation>Вывод текста</translation>
     </message>
 </context>
 <context>
