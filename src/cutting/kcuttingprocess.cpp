@@ -17,8 +17,30 @@
 #include <QDebug>
 
 #include <cmath>
+#include <exception>
 
 namespace {
+
+// The job's message for what one of its steps threw: a thrown text is the
+// stop's reason (logged as information), anything else an unexpected fault.
+QString messageOfThrown(std::exception_ptr thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const QString &text) {
+        const QString message = text.isEmpty() ? QStringLiteral("切割停止") : text;
+        qInfo().noquote() << message;
+        return message;
+    } catch (const std::exception &e) {
+        const QString message = KCuttingProcess::tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+        qWarning().noquote() << message << e.what();
+        return message;
+    } catch (...) {
+    }
+    const QString message = KCuttingProcess::tr("切割过程中存在未处理异常，请联系官方人员，已退出");
+    qWarning().noquote() << message;
+    return message;
+}
 const char *const kWaitStopped = "等待时停止";
 } // namespace
 
@@ -249,15 +271,8 @@ bool KCuttingProcess::runFramedHook(const QString &stage, const std::function<vo
         else
             KPLCManager::instance()->doProcess(stage);
         return true;
-    } catch (const QString &text) {
-        message = text.isEmpty() ? QStringLiteral("切割停止") : text;
-        qInfo().noquote() << message;
-    } catch (const std::exception &e) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
-        qWarning().noquote() << message << e.what();
     } catch (...) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
-        qWarning().noquote() << message;
+        message = messageOfThrown(std::current_exception());
     }
     // An action of the hook may have switched the laser or the gas on.
     {
@@ -301,15 +316,8 @@ void KCuttingProcess::runInBuffer(const std::function<void()> &body, bool checkC
         body();
         b->commitProgram(5000000);
         b->waitExcute(stopRequested);
-    } catch (const QString &text) {
-        message = text.isEmpty() ? QStringLiteral("切割停止") : text;
-        qInfo().noquote() << message;
-    } catch (const std::exception &e) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
-        qWarning().noquote() << message << e.what();
     } catch (...) {
-        message = tr("切割过程中存在未处理异常，请联系官方人员，已退出");
-        qWarning().noquote() << message;
+        message = messageOfThrown(std::current_exception());
     }
     // A body that ended on a message did not reach its own end, where the
     // machine-moving hint goes off.

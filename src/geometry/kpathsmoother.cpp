@@ -186,6 +186,16 @@ struct Planner
 
     void speedPasses()
     {
+        neighbourPasses();
+        bps.front().speed = 0.0;
+        bps.back().speed = 0.0;
+        makePlannable();
+    }
+
+    // Each inner speed bounded by what its neighbour allows over the interval
+    // between them: forward from the start, then backward from the end.
+    void neighbourPasses()
+    {
         const size_t n = bps.size();
         for (size_t j = 1; j + 1 < n; ++j)
             bps[j].speed = std::min(bps[j].speed,
@@ -195,9 +205,6 @@ struct Planner
             bps[j - 1].speed = std::min(bps[j - 1].speed,
                                         peakSpeedForLength(bps[j].speed, bps[j].position - bps[j - 1].position,
                                                            bps[j].peakLimit, bps[j].acceleration, bps[j].decJerk, T));
-        bps.front().speed = 0.0;
-        bps.back().speed = 0.0;
-        makePlannable();
     }
 
     // The passes above bound each speed by what its neighbour allows on one
@@ -222,15 +229,7 @@ struct Planner
             }
             if (!refused)
                 return;
-            for (size_t j = 1; j + 1 < n; ++j)
-                bps[j].speed = std::min(bps[j].speed,
-                                        peakSpeedForLength(bps[j - 1].speed, bps[j].position - bps[j - 1].position,
-                                                           bps[j].peakLimit, bps[j].acceleration, bps[j].accJerk, T));
-            for (size_t j = n - 1; j >= 2; --j)
-                bps[j - 1].speed = std::min(bps[j - 1].speed,
-                                            peakSpeedForLength(bps[j].speed, bps[j].position - bps[j - 1].position,
-                                                               bps[j].peakLimit, bps[j].acceleration, bps[j].decJerk,
-                                                               T));
+            neighbourPasses();
         }
         for (size_t j = 1; j + 1 < n; ++j)
             bps[j].speed = 0.0;
