@@ -68,26 +68,27 @@ Prepared prepare(const LayoutShape& s)
     return out;
 }
 
-double commonArea(const Prepared& a, const Prepared& b)
+// The area of one boolean operation; an operation that fails counts as
+// infinitely large, so it never passes a check.
+double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type)
 {
     Clip::Clipper64 c;
-    c.AddSubject(a.paths);
-    c.AddClip(b.paths);
+    c.AddSubject(subject);
+    c.AddClip(clip);
     Clip::Paths64 r;
-    if (!c.Execute(Clip::ClipType::Intersection, Clip::FillRule::NonZero, r))
+    if (!c.Execute(type, Clip::FillRule::NonZero, r))
         return HUGE_VAL;
     return std::fabs(pathsArea(r));
 }
 
+double commonArea(const Prepared& a, const Prepared& b)
+{
+    return clippedArea(a.paths, b.paths, Clip::ClipType::Intersection);
+}
+
 double areaOutside(const Prepared& usable, const Prepared& a)
 {
-    Clip::Clipper64 c;
-    c.AddSubject(a.paths);
-    c.AddClip(usable.paths);
-    Clip::Paths64 r;
-    if (!c.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, r))
-        return HUGE_VAL;
-    return std::fabs(pathsArea(r));
+    return clippedArea(a.paths, usable.paths, Clip::ClipType::Difference);
 }
 
 LayoutShape shapeOf(const KCutPath& outer, const QList<KCutPath>& holes, const QPointF& offset = QPointF())
