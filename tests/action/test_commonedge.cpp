@@ -45,6 +45,28 @@ KEntityList cornerOnly() { return {rect(0, 0, 10, 10), rect(10, 10, 10, 10)}; }
 
 KEntityList twoSquaresApart(double gap) { return {rect(0, 0, 10, 10), rect(10 + gap, 0, 10, 10)}; }
 
+// Four 10 x 10 rectangles with corners rounded at radius 1, touching along
+// their straight sides.
+KEntityList roundedGrid2x2()
+{
+    const double b = std::tan(M_PI / 8);
+    KEntityList out;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const double x = 10 * i, y = 10 * j;
+            out.append(makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{x + 1, y, 0},
+                                                                       {x + 9, y, b},
+                                                                       {x + 10, y + 1, 0},
+                                                                       {x + 10, y + 9, b},
+                                                                       {x + 9, y + 10, 0},
+                                                                       {x + 1, y + 10, b},
+                                                                       {x, y + 9, 0},
+                                                                       {x, y + 1, b},
+                                                                       {x + 1, y, 0}}));
+        }
+    return out;
+}
+
 KEntityList twoCircles()
 {
     return {makeEntity<KEntityCircle>(0, 0, 5, 0.0, false), makeEntity<KEntityCircle>(10, 0, 5, 0.0, false)};
@@ -61,9 +83,20 @@ QList<KCutPath> cutContours(const KEntityList &entities)
             out.append(cutContours(c->children()));
             continue;
         }
-        const KCutPath p = e->contour(0.01);
-        if (!p.isEmpty())
-            out.append(p);
+        // Links between the lines of a fly-cut chain are travelled with the
+        // laser off.
+        KCutPath run;
+        for (const KEdge &edge : e->contour(0.01)) {
+            if (!edge.hasFlag(KEdge::Link)) {
+                run.append(edge);
+                continue;
+            }
+            if (!run.isEmpty())
+                out.append(run);
+            run = KCutPath();
+        }
+        if (!run.isEmpty())
+            out.append(run);
     }
     return out;
 }
@@ -82,44 +115,63 @@ double distanceTo(const KCutPath &path, const QPointF &p)
     return pos.found ? QLineF(pos.point, p).length() : 1e300;
 }
 
-// Points along every edge of the paths, away from the edge ends.
-QList<QPointF> samplesOf(const QList<KCutPath> &paths)
+struct Sample
 {
-    QList<QPointF> out;
+    QPointF point;
+    QPointF along; // unit direction of the edge there
+};
+
+// Points along every edge of the paths, away from the edge ends.
+QList<Sample> samplesOf(const QList<KCutPath> &paths)
+{
+    QList<Sample> out;
     for (const KCutPath &p : paths)
         for (const KEdge &e : p.discretized(0.01)) {
             const double len = e.length();
             if (len < 0.05)
                 continue;
+            const QPointF along = (e.endPoint() - e.startPoint()) / len;
             const int n = std::max(1, int(len / 0.7));
             for (int k = 0; k < n; ++k) {
                 const double t = (k + 0.5) / n;
                 const QPointF q = e.startPoint() + t * (e.endPoint() - e.startPoint());
                 if (QLineF(q, e.startPoint()).length() > 0.02 && QLineF(q, e.endPoint()).length() > 0.02)
-                    out.append(q);
+                    out.append({q, along});
             }
         }
     return out;
 }
 
+// How far a cut may lie from the drawing's edge: togSide cuts the outline of
+// a union as chords at 0.01.
+constexpr double kOn = 0.012;
+
+int pathsNear(const QList<KCutPath> &paths, const QPointF &q)
+{
+    int n = 0;
+    for (const KCutPath &c : paths)
+        n += distanceTo(c, q) < kOn ? 1 : 0;
+    return n;
+}
+
 // Every point of the drawing's edges lies on exactly one cut contour, and
-// every cut contour lies on the drawing's edges.
+// every cut contour lies on the drawing's edges. Where two contours of the
+// drawing only touch (tangent curves, corners) both are cut: points that lie
+// near two contours count as a shared edge only when the two run together
+// for 0.5 on either side.
 QString coverageFault(const QList<KCutPath> &drawing, const QList<KCutPath> &cut)
 {
-    for (const QPointF &q : samplesOf(drawing)) {
-        int on = 0;
-        for (const KCutPath &c : cut)
-            on += distanceTo(c, q) < 1e-3 ? 1 : 0;
+    for (const Sample &s : samplesOf(drawing)) {
+        if (pathsNear(drawing, s.point) > 1
+            && (pathsNear(drawing, s.point + 0.5 * s.along) < 2 || pathsNear(drawing, s.point - 0.5 * s.along) < 2))
+            continue;
+        const int on = pathsNear(cut, s.point);
         if (on != 1)
-            return QStringLiteral("(%1, %2) cut %3 times").arg(q.x()).arg(q.y()).arg(on);
+            return QStringLiteral("(%1, %2) cut %3 times").arg(s.point.x()).arg(s.point.y()).arg(on);
     }
-    for (const QPointF &q : samplesOf(cut)) {
-        bool onDrawing = false;
-        for (const KCutPath &d : drawing)
-            onDrawing = onDrawing || distanceTo(d, q) < 1e-3;
-        if (!onDrawing)
-            return QStringLiteral("(%1, %2) cut off the drawing").arg(q.x()).arg(q.y());
-    }
+    for (const Sample &s : samplesOf(cut))
+        if (pathsNear(drawing, s.point) == 0)
+            return QStringLiteral("(%1, %2) cut off the drawing").arg(s.point.x()).arg(s.point.y());
     return QString();
 }
 
@@ -221,6 +273,7 @@ private slots:
             {"overlap 0.0009", [] { return twoSquaresApart(-0.0009); }, {10, 0.0009, 10}, false},
             {"gap 0.0011", [] { return twoSquaresApart(0.0011); }, {10, 0, 0}, false},
             {"curved parts", twoCircles, {0, 0, 0}, true},
+            {"rounded rectangles", roundedGrid2x2, {32, 32, 32}, true},
         };
         const char *commands[] = {"togetherSide", "togSide", "ctogSide"};
         for (const Row &row : rows)
@@ -249,7 +302,8 @@ private slots:
         if (pushes)
             QCOMPARE(act()->text(0), command);
         const QList<KCutPath> cut = cutContours(doc()->entities());
-        QVERIFY2(std::fabs(lengthOf(drawing) - lengthOf(cut) - saved) < 0.01,
+        // togetherSide rebuilds the contours with arcs as chords at 0.05.
+        QVERIFY2(std::fabs(lengthOf(drawing) - lengthOf(cut) - saved) < 0.05,
                  qPrintable(QString("saved %1").arg(lengthOf(drawing) - lengthOf(cut))));
         if (exact) {
             const QString fault = coverageFault(drawing, cut);
