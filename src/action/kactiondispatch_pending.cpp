@@ -5,18 +5,6 @@
 
 #include "kactiondispatch.h"
 
-bool KActionDispatch::bridgeLink(QLineF line)
-{
-    Q_UNUSED(line)
-    notAvailable("bridgeLink");
-    return false;
-}
-
-void KActionDispatch::togetherSide()
-{
-    notAvailable("togetherSide");
-}
-
 void KActionDispatch::test_index()
 {
     notAvailable("test_index");
@@ -40,16 +28,6 @@ void KActionDispatch::test_getLongestLine()
 void KActionDispatch::test_getRDP()
 {
     notAvailable("test_getRDP");
-}
-
-void KActionDispatch::togSide()
-{
-    notAvailable("togSide");
-}
-
-void KActionDispatch::ctogSide()
-{
-    notAvailable("ctogSide");
 }
 
 void KActionDispatch::setMarker(bool value)
