@@ -143,36 +143,6 @@ bool KActionDispatch::visionScaleFailedEnsureContinue()
     return false;
 }
 
-void KActionDispatch::genInterpCurse()
-{
-    notAvailable("genInterpCurse");
-}
-
-void KActionDispatch::genCrossTubePath()
-{
-    notAvailable("genCrossTubePath");
-}
-
-void KActionDispatch::projectOnTube()
-{
-    notAvailable("projectOnTube");
-}
-
-void KActionDispatch::genSectionPath()
-{
-    notAvailable("genSectionPath");
-}
-
-void KActionDispatch::genFocusTestEntitys()
-{
-    notAvailable("genFocusTestEntitys");
-}
-
-void KActionDispatch::genBesizerJumpLine()
-{
-    notAvailable("genBesizerJumpLine");
-}
-
 void KActionDispatch::setZeroForCameraInMark()
 {
     notAvailable("setZeroForCameraInMark");
