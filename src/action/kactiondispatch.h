@@ -661,6 +661,10 @@ private:
     // ownDocument: the command's undo step works on this dispatcher's own
     // document, so it may run on a document that is not the current one.
     bool editRefused(const char *command, bool ownDocument = false) const;
+    // The start of the fly-cut commands: the selection in cut order (one
+    // entity refused with a message) narrowed to the cut-enabled entities
+    // (none: a message). False when the command ends there.
+    bool flyCutSelection(const char *command, KEntityList &kept);
     // dropOverlap's work; false when it was refused. result receives the
     // entities that replaced the selection.
     bool dropOverlapSelected(KEntityList *result);

@@ -121,67 +121,6 @@ bool KActionDispatch::visionScaleFailedEnsureContinue()
     return false;
 }
 
-void KActionDispatch::circleFlyCut()
-{
-    notAvailable("circleFlyCut");
-}
-
-void KActionDispatch::lineFlyCut()
-{
-    notAvailable("lineFlyCut");
-}
-
-void KActionDispatch::runwayFlyCut()
-{
-    notAvailable("runwayFlyCut");
-}
-
-void KActionDispatch::flyCut()
-{
-    notAvailable("flyCut");
-}
-
-int KActionDispatch::checkFlyCutType()
-{
-    notAvailable("checkFlyCutType");
-    return -1;
-}
-
-void KActionDispatch::genFlycutCurse()
-{
-    notAvailable("genFlycutCurse");
-}
-
-void KActionDispatch::genInterpCurse()
-{
-    notAvailable("genInterpCurse");
-}
-
-void KActionDispatch::genCrossTubePath()
-{
-    notAvailable("genCrossTubePath");
-}
-
-void KActionDispatch::projectOnTube()
-{
-    notAvailable("projectOnTube");
-}
-
-void KActionDispatch::genSectionPath()
-{
-    notAvailable("genSectionPath");
-}
-
-void KActionDispatch::genFocusTestEntitys()
-{
-    notAvailable("genFocusTestEntitys");
-}
-
-void KActionDispatch::genBesizerJumpLine()
-{
-    notAvailable("genBesizerJumpLine");
-}
-
 void KActionDispatch::setZeroForCameraInMark()
 {
     notAvailable("setZeroForCameraInMark");
