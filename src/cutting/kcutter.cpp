@@ -11,6 +11,7 @@
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
+#include "plc/kautoplcprocess.h"
 #include "plc/kplcactions.h"
 #include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
@@ -523,6 +524,9 @@ void KCutter::pause()
 void KCutter::stop()
 {
     qInfo().noquote() << QStringLiteral("停止");
+    // The automation programs end first: a cut step whose job this stop
+    // ends must not go on to the program's next step.
+    KAutoPLCProcess::stopRuns();
     setStopJavaScript(true);
     m_headWaitStop = true;
     KPlcActions::interruptWaits();
