@@ -5,7 +5,6 @@
 #include "actiontesthelpers.h"
 
 #include "entity/kentities.h"
-#include "entity/kvisionmodelinfo.h"
 #include "settings/kusersetting.h"
 #include "view/kundocommand.h"
 #include "vision/kvisionview.h"
@@ -254,13 +253,9 @@ private slots:
 
     void cancelBinding()
     {
-        registerVisionModelInfoType();
         const KEntityHandle a = selectedLine(0, 0, 10, 0, doc());
-        VisionModelInfo info;
-        info.typeIndex = 2;
-        info.currentName = QStringLiteral("m1");
         QVariantMap ext;
-        ext.insert(QStringLiteral("vision"), QVariant::fromValue(info));
+        ext.insert(QStringLiteral("vision"), QStringLiteral("bound template"));
         ext.insert(QStringLiteral("keep"), 5);
         a->setUserExtension(ext);
         QSignalSpy shown(KDrawingView::instance(), &KDrawingView::notifyDrawInfo);
