@@ -2,6 +2,7 @@
 
 #include "kadapterhik.h"
 #include "kcontourview.h"
+#include "kdeviceconfig.h"
 #include "kdocument.h"
 #include "kentity.h"
 #include "klightcommand.h"
@@ -324,9 +325,69 @@ void KVisionView::setTestPicture(const cv::Mat &picture)
 
 void KVisionView::paint(QPainter *painter)
 {
-    const QImage image = displayImage();
-    if (!image.isNull())
-        painter->drawImage(boundingRect(), image);
+    KVisionNavigation::Scene scene;
+    scene.itemWidth = width();
+    scene.itemHeight = height();
+    scene.frameWidth = m_frameWidth;
+    scene.frameHeight = m_frameHeight;
+    scene.image = displayImage();
+    scene.showAllCamera = showAllCamera();
+    scene.cameraIndex = cameraIndex();
+    scene.hasRuler = hasRuler();
+    scene.pixelsPerMM = pixelsPerMM();
+    scene.rangeW = rangeW();
+    scene.rangeH = rangeH();
+    const KRecognizer::Result found = recognitionResult();
+    scene.markX = found.x;
+    scene.markY = found.y;
+    scene.markSize = found.size;
+    scene.markAngle = found.angle;
+    scene.threePoints = typeIndex() == 3 && threePointLocate();
+    scene.treePoint = treePoint();
+    scene.overlay = m_overlay;
+    KMotionManager *motion = KMotionManager::instance();
+    scene.cameraCentre = QPointF(motion->currentX() + offsetX(), motion->currentY() + offsetY());
+    m_nav.paint(painter, scene);
+}
+
+QPointF KVisionView::worldToScreen(QPointF pt) const { return m_nav.worldToScreen(pt); }
+
+QPointF KVisionView::screenToWorld(QPointF pt) const { return m_nav.screenToWorld(pt); }
+
+void KVisionView::pan(QPointF offset) { m_nav.pan(offset); }
+
+void KVisionView::zoomIn(QPointF ref) { m_nav.zoomIn(ref); }
+
+void KVisionView::zoomOut(QPointF ref) { m_nav.zoomOut(ref); }
+
+void KVisionView::fitAll() { m_nav.fitAll(width(), height(), imgWidth(), imgHeight()); }
+
+void KVisionView::drawPath(QList<QPolygonF> path)
+{
+    if (path.isSharedWith(m_overlay))
+        return;
+    m_overlay = path;
+}
+
+bool KVisionView::clickToMove(QPointF screenPt)
+{
+    KMotionManager *motion = KMotionManager::instance();
+    const QList<bool> jogReverse = KDeviceConfig::instance()->jogReverse();
+    const bool revX = jogReverse.value(motion->getXAxisNum(), false) != canXMoveJogReverse();
+    const bool revY = jogReverse.value(motion->getYAxisNum(), false) != canYMoveJogReverse();
+    QPointF d;
+    if (!m_nav.clickOffset(screenPt, imgWidth(), imgHeight(), pixelsPerMM(), revX, revY, &d))
+        return false;
+    KUserSetting *s = KUserSetting::instance();
+    if (s->enableDoubleInterp() && s->isDoubleInterpMode()) {
+        const int yMotor = currentPlatform() == 0 ? s->yAxisMainMoterNum() : s->yPlatformAxisMainMoterNum();
+        const bool x = motion->moveStep(s->xAxisMainMoterNum(), d.x());
+        const bool y = motion->moveStep(yMotor, d.y());
+        return x && y;
+    }
+    const bool x = motion->moveStep(motion->getXAxisNum(), d.x());
+    const bool y = motion->moveStep(motion->getYAxisNum(), d.y());
+    return x && y;
 }
 
 // ---------------------------------------------------------------- recognition

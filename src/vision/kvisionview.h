@@ -3,6 +3,7 @@
 #include "kcamera.h"
 #include "kmarkfit.h"
 #include "krecognizer.h"
+#include "kvisionnavigation.h"
 
 #include <opencv2/core.hpp>
 
@@ -256,6 +257,21 @@ public slots:
     void execAutoMarkLoc();
     void getTransForm() {}
 
+    // ---- view navigation (the dialog's 200 ms timer repaints) ----
+    QPointF worldToScreen(QPointF pt) const;
+    QPointF screenToWorld(QPointF pt) const;
+    void pan(QPointF offset);
+    void zoomIn(QPointF ref);
+    void zoomOut(QPointF ref);
+    void fitAll();
+    // The job's contours (machine mm) drawn where the camera should see them.
+    void drawPath(QList<QPolygonF> path);
+    // Click-to-move: moves the machine relatively so that the point clicked
+    // at screen position screenPt comes under the image centre (the device's
+    // jog reversal of each axis and the view's own reversals each negate that
+    // axis). False, nothing sent, when the click gives no distance.
+    bool clickToMove(QPointF screenPt);
+
 signals:
     void cameraNameChanged();
     void errorTipsCountsChanged();
@@ -314,4 +330,9 @@ private:
     bool m_projectionUsed = false;
 
     QList<VisionModelInfo> m_visionModels;
+
+    // View state and overlay paths (GUI thread; paint reads them while the
+    // scene graph holds the GUI thread).
+    KVisionNavigation m_nav;
+    QList<QPolygonF> m_overlay;
 };
