@@ -66,6 +66,9 @@
 #include "vision/kcontourview.h"
 #include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
+#include "cutting/kcuttingmanager.h"
+#include "cutting/kcuttingprocess.h"
+#include "motion/kmotorbuffer.h"
 
 void registerQmlControls()
 {
@@ -232,6 +235,48 @@ QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
     object("reportSheet", KCutterReportSheet::instance());
     object("configTools", KConfigTools::instance());
     return names;
+}
+
+void prepareScripts()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    KCutter *cutter = KCutter::instance();
+    KJavaScriptManager::instance()->setScriptGlobals({
+        {QStringLiteral("logRecord"), KLogRecord::instance()},
+        {QStringLiteral("drawingView"), KDrawingView::instance()},
+        {QStringLiteral("actionDispatch"), KActionDispatch::instance()},
+        {QStringLiteral("motionManager"), KMotionManager::instance()},
+        {QStringLiteral("moterBuffer"), KMotorBuffer::instance()},
+        {QStringLiteral("cutter"), cutter},
+        {QStringLiteral("userSetting"), KUserSetting::instance()},
+        {QStringLiteral("deviceConfig"), KDeviceConfig::instance()},
+        {QStringLiteral("processParameter"), KProcessParameter::instance()},
+        {QStringLiteral("heightController"), KHeightController::instance()},
+        {QStringLiteral("plcManager"), KPLCManager::instance()},
+        {QStringLiteral("airDevice"), KAirDevice::instance()},
+        {QStringLiteral("laserDevice"), KLaserDevice::instance()},
+        {QStringLiteral("javaScriptManager"), KJavaScriptManager::instance()},
+        {QStringLiteral("cuttingProcess"), cutter->cuttingProcess()},
+        {QStringLiteral("cuttingManager"), KCuttingManager::instance()},
+        {QStringLiteral("cutterDispatch"), KCutterDispatch::instance()},
+        {QStringLiteral("warningManager"), KWarningManager::instance()},
+        {QStringLiteral("visionView"), KVisionView::instance()},
+    });
+    // The cutter's stop raises stopJavaScript from whichever thread stops;
+    // the running script is aborted there and the flag lowered again, so the
+    // next stop is seen too.
+    QObject::connect(
+        cutter, &KCutter::stopJavaScriptChanged, cutter,
+        [cutter] {
+            if (!cutter->stopJavaScript())
+                return;
+            KJavaScriptManager::instance()->abortExec();
+            cutter->setStopJavaScript(false);
+        },
+        Qt::DirectConnection);
 }
 
 void routeOperatorMessages()

@@ -146,8 +146,9 @@ void TestPropertiesGroupsA::defaults_data()
     row("visionGroupOrder", 11);
     row("motorInterfereStartOverDis", -5.0);
     row("motorInterfereRepeatTime", 1);
-    // the external editor is a program started with the file as its argument
-    row("defualtJsEditPath", QStringLiteral("xdg-open"));
+    // the external editor is a program started with the file as its argument;
+    // none is set at first (the built-in editor serves until one is chosen)
+    row("defualtJsEditPath", QString());
     // report, lubrication, cut order and craft defaults
     row("areaUnitPrice", 2.0);
     row("lubricateSpaceTime", 60);
@@ -280,7 +281,7 @@ void TestPropertiesGroupsA::userPartOfDefaults_data()
     QTest::newRow("compensateExpand") << "compensateExpand" << QJsonValue(0.05);
     QTest::newRow("startPointAngle") << "startPointAngle" << QJsonValue(45);
     QTest::newRow("currentRelativeZero") << "currentRelativeZero" << QJsonValue(QJsonArray{0, 0});
-    QTest::newRow("defualtJsEditPath") << "defualtJsEditPath" << QJsonValue(QStringLiteral("xdg-open"));
+    QTest::newRow("defualtJsEditPath") << "defualtJsEditPath" << QJsonValue(QString());
     QTest::newRow("onlyCutSelected") << "onlyCutSelected" << QJsonValue(false);
     QTest::newRow("usePolylineSmooth") << "usePolylineSmooth" << QJsonValue(false);
     // the billing of the production report is kept across a restart
