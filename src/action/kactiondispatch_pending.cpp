@@ -47,8 +47,6 @@ void KActionDispatch::getEntityVisionModel()
     notAvailable("getEntityVisionModel");
 }
 
-}
-
 void KActionDispatch::setZeroForCameraInMark()
 {
     notAvailable("setZeroForCameraInMark");
