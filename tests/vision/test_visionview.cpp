@@ -121,6 +121,12 @@ void TestVisionView::propertiesOfTheSetupFile()
     for (const char *other : {"cameraName", "treePoint", "theory", "actual", "markIndex", "isAutoMarkLoc",
                               "isAutoMarkLocFail", "errorTipsCounts", "currentVisionAngle", "isSpotOn"})
         QVERIFY2(mo->indexOfProperty(other) >= 0, other);
+    // The point lists reach QML as lists of points.
+    KVisionView v;
+    const QList<QPointF> marks{{1, 2}, {3, 4}};
+    QVERIFY(v.setProperty("theory", QVariant::fromValue(marks)));
+    QCOMPARE(v.property("theory").value<QList<QPointF>>(), marks);
+    QCOMPARE(v.property("treePoint").value<QList<QPointF>>().size(), 3);
 }
 
 void TestVisionView::setupRoundTripsEveryKey()
