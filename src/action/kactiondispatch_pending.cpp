@@ -59,16 +59,6 @@ QString KActionDispatch::markOncePoint(int index)
     return QString();
 }
 
-void KActionDispatch::bindEntityVisionModel()
-{
-    notAvailable("bindEntityVisionModel");
-}
-
-void KActionDispatch::getEntityVisionModel()
-{
-    notAvailable("getEntityVisionModel");
-}
-
 void KActionDispatch::circleFlyCut()
 {
     notAvailable("circleFlyCut");

@@ -269,6 +269,49 @@ private slots:
         QCOMPARE(act()->count(), 0);
     }
 
+    // The camera's template bound to the selection comes back from it.
+    void bindAndGetTemplate()
+    {
+        KVisionView *view = KVisionView::instance();
+        const KEntityHandle a = selectedLine(0, 0, 10, 0, doc());
+        const KEntityHandle b = selectedLine(0, 5, 10, 5, doc());
+        view->setTypeIndex(1);
+        view->setCrossSize(3.5);
+        view->setTolerance(42);
+        view->setTreePoint({QPointF(1, 2), QPointF(3, 4), QPointF(5, 6)});
+        QSignalSpy shown(KDrawingView::instance(), &KDrawingView::notifyDrawInfo);
+        act()->bindEntityVisionModel();
+        QVERIFY(a->userExtension().contains(QStringLiteral("vision")));
+        QVERIFY(b->userExtension().contains(QStringLiteral("vision")));
+        QCOMPARE(act()->count(), 0);
+        // Two selected: nothing read back.
+        view->setTypeIndex(0);
+        view->setCrossSize(1);
+        view->setTolerance(10);
+        view->setTreePoint({QPointF(), QPointF(), QPointF()});
+        act()->getEntityVisionModel();
+        QCOMPARE(view->typeIndex(), 0);
+        b->setState(KEntity::SelectedState, false);
+        act()->getEntityVisionModel();
+        QCOMPARE(view->typeIndex(), 1);
+        QCOMPARE(view->crossSize(), 3.5);
+        QCOMPARE(view->tolerance(), 42.0);
+        QCOMPARE(view->treePoint().value(2), QPointF(5, 6));
+        // An entity without a template.
+        a->setState(KEntity::SelectedState, false);
+        const KEntityHandle c = selectedLine(0, 9, 10, 9, doc());
+        act()->getEntityVisionModel();
+        QCOMPARE(infoTexts(shown), QStringList({QStringLiteral("绑定成功"), QStringLiteral("获取绑定成功"),
+                                               QStringLiteral("获取绑定失败，并没有绑定模板")}));
+        // Nothing selected: no binding, no words.
+        c->setState(KEntity::SelectedState, false);
+        shown.clear();
+        act()->bindEntityVisionModel();
+        QCOMPARE(shown.count(), 0);
+        QVERIFY(!c->userExtension().contains(QStringLiteral("vision")));
+        view->setTypeIndex(0);
+    }
+
     // ---- edge finding -------------------------------------------------------------------------------
 
     void twoPointEdge_data()

@@ -13,7 +13,10 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "vision/kadapterhik.h"
 #include "vision/kvisionview.h"
+
+#include "simcameraclient.h"
 
 #include "../cutting/cutjobfixture.h"
 #include "../resource/qmlfind.h"
@@ -51,6 +54,7 @@ class TestVisionWindows : public QObject
     Q_OBJECT
 
     MccSimClient m_sim;
+    std::unique_ptr<SimCameraClient> m_cam;
     QTemporaryDir m_dir;
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -120,6 +124,7 @@ private slots:
                     d->close();
             // The view item lives on beyond the window: take it out first.
             KVisionView::instance()->setParentItem(nullptr);
+            KVisionView::instance()->close();
             delete m_window;
         }
         m_engine.reset();
@@ -158,6 +163,64 @@ private slots:
             keep(d, QStringLiteral("vision_calibration_step%1").arg(step + 1));
         }
         tabs->setProperty("currentIndex", 0);
+    }
+
+    // The simulated camera's frame shows in the window with the cross-hair
+    // and the mark the view found under the camera drawn over it.
+    void showsTheCameraFrameWithTheFoundMark()
+    {
+        m_cam.reset(new SimCameraClient);
+        QVERIFY2(m_cam->isLoaded(), qPrintable(m_cam->errorString()));
+        KAdapterHik::setLibraryCandidates({QDir(SimCameraClient::folderOr(QString())).filePath("MVCameraControl")});
+        KMotionManager *motion = KMotionManager::instance();
+        KVisionView *view = KVisionView::instance();
+        view->setOffsetX(0);
+        view->setOffsetY(0);
+        view->setGamma(1);
+        view->setTypeIndex(0);
+        view->setDiameter(1);
+        view->setPixelsPerMM(200);
+        view->setHasRuler(true);
+        const KDeviceConfig *dc = KDeviceConfig::instance();
+        const int xm = motion->getXAxisNum(), ym = motion->getYAxisNum();
+        const double cpmX = dc->countNumerator().value(xm, 1) / dc->countDenominator().value(xm, 1);
+        const double cpmY = dc->countNumerator().value(ym, 1) / dc->countDenominator().value(ym, 1);
+        // A circle of 1 mm 0.4 mm right of and 0.3 mm below the camera centre.
+        const QPointF mark(motion->currentX() + 0.4, motion->currentY() - 0.3);
+        const QString scene =
+            QString("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}], \"ppmm\": 200,"
+                    "\"camOffset\": [0, 0], \"cardAxes\": {\"x\": %1, \"y\": %2, \"countsPerMm\": [%3, %4]},"
+                    "\"background\": 40, \"ink\": 210, \"noise\": 2, \"blur\": 1, \"seed\": 5,"
+                    "\"items\": [{\"type\": \"circle\", \"x\": %5, \"y\": %6, \"d\": 1, \"filled\": true}]}")
+                .arg(xm)
+                .arg(ym)
+                .arg(cpmX, 0, 'g', 17)
+                .arg(cpmY, 0, 'g', 17)
+                .arg(mark.x(), 0, 'g', 17)
+                .arg(mark.y(), 0, 'g', 17);
+        QCOMPARE(m_cam->setScene(scene.toUtf8()), 0);
+        KVisionView::init(view);
+        view->reconnect();
+        QCOMPARE(view->cameraName(), QStringList{"M(S)"});
+        QQuickWindow *d = openVision();
+        QVERIFY(d);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->displayImage().isNull(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->recognitionResult().size > 0, 20000);
+        const KRecognizer::Result found = view->recognitionResult();
+        QVERIFY2(std::fabs(found.x - (640 + 80)) <= 2 && std::fabs(found.y - (480 + 60)) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(found.x).arg(found.y)));
+        QTest::qWait(500);
+        keep(d, QStringLiteral("vision_camera_frame_found_mark"));
+        // The found mark's circle is drawn in green where the view shows it.
+        const QImage shot = d->grabWindow();
+        if (!shot.isNull()) {
+            const QPointF c = view->mapToScene(view->worldToScreen(QPointF(found.x, -found.y)));
+            int green = 0;
+            for (int y = int(c.y()) - 40; y <= int(c.y()) + 40; ++y)
+                for (int x = int(c.x()) - 40; x <= int(c.x()) + 40; ++x)
+                    green += shot.rect().contains(x, y) && shot.pixelColor(x, y) == QColor(Qt::green);
+            QVERIFY(green > 10);
+        }
     }
 
     // A left click into the picture with click-to-move on moves the head by
