@@ -69,6 +69,8 @@ private slots:
     void failedGrabsFailTheLocation();
     void cancellingStopsIt();
     void markOutsideTheVisionGroupsIsSkipped();
+    void lightFollowsTheCard_data();
+    void lightFollowsTheCard();
     void headThatNeverArrivesTimesOut();
 
 private:
@@ -243,6 +245,9 @@ void TestAutoMarkLoc::cancellingStopsIt()
     addMarks(marks);
     m_view.resetActual();
     const QList<QPointF> before = m_view.actual();
+    // The card in real time: the head is on its way for seconds, however
+    // slowly this test runs.
+    m_card.setClock(1);
     KMotionManager *motion = KMotionManager::instance();
     const QPointF start(motion->currentX(), motion->currentY());
     m_view.execAutoMarkLoc();
@@ -257,6 +262,7 @@ void TestAutoMarkLoc::cancellingStopsIt()
     QCOMPARE(m_view.actual(), before);
     QCOMPARE(m_view.markIndex(), 0);
     // Back home for the next case.
+    m_card.setClock(20);
     KMotionManager::instance()->moveToXY(QPointF(0, 0), true);
     QVERIFY(waitFor([] {
         KMotionManager *m = KMotionManager::instance();
@@ -281,6 +287,57 @@ void TestAutoMarkLoc::markOutsideTheVisionGroupsIsSkipped()
     QVERIFY(m_view.waitAutoMarkLoc(120000));
     QVERIFY(!m_view.isAutoMarkLocFail());
     QVERIFY(m_view.isFitValid());
+}
+
+void TestAutoMarkLoc::lightFollowsTheCard_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<double>("duty");
+    QTest::newRow("switched on at the set duty") << "on" << 0.0 << true << 50.0;
+    QTest::newRow("switched off") << "off" << 0.0 << false << 50.0;
+    QTest::newRow("slider at 80") << "duty" << 80.0 << true << 80.0;
+    QTest::newRow("slider above 100") << "duty" << 150.0 << true << 100.0;
+    QTest::newRow("slider below 0") << "duty" << -5.0 << true << 0.0;
+    QTest::newRow("slider NaN") << "duty" << std::nan("") << true << 0.0;
+    QTest::newRow("slider infinite") << "duty" << qInf() << true << 100.0;
+}
+
+// The light's state lives in the simulated card, the camera's scene is as
+// bright as it makes it, and only clamped values reach the card.
+void TestAutoMarkLoc::lightFollowsTheCard()
+{
+    QFETCH(QString, action);
+    QFETCH(double, value);
+    QFETCH(bool, open);
+    QFETCH(double, duty);
+    QCOMPARE(m_cam->setScene("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}],"
+                             "\"background\": 100, \"ink\": 200, \"lightFollows\": 0.2}"),
+             0);
+    m_view.reconnect();
+    m_view.setSpotDutyForce(50);
+    m_view.spotOn();
+    QVERIFY(m_view.isSpotOn());
+    if (action == "off")
+        m_view.spotOff();
+    else if (action == "duty")
+        m_view.setSpotDuty(value);
+    QCOMPARE(m_view.isSpotOn(), open);
+    double frequency = 0, cardDuty = -1;
+    bool cardOpen = !open;
+    QVERIFY(m_card.light(&frequency, &cardDuty, &cardOpen));
+    QCOMPARE(cardOpen, open);
+    QCOMPARE(cardDuty, duty);
+    QCOMPARE(frequency, 5000.0);
+    QCOMPARE(m_view.spotDutyForce(), duty);
+    QCOMPARE(m_card.unknownCommands().filter("epwm"), QStringList());
+    m_view.captureFrame(0);
+    const cv::Mat frame = m_view.frame();
+    QVERIFY(!frame.empty());
+    const double expected = 100.0 * (0.2 + 0.8 * (open ? duty / 100.0 : 0.0));
+    QVERIFY2(std::fabs(cv::mean(frame)[0] - expected) < 1.0, qPrintable(QString::number(cv::mean(frame)[0])));
+    m_view.spotOff();
 }
 
 // A head that never reaches the mark ends the location after a time-out
