@@ -24,10 +24,6 @@ struct Machine {
     bool laser[2] = {false, false};
     int laserOwner[2] = {0, 0}; // buffer that switched the head on
     double nowMs = 0.0;
-    // The camera light behind the card: "epwm open", "epwm close",
-    // "epwm <frequency>,<duty>".
-    bool lightOpen = false;
-    double lightFrequency = 0.0, lightDuty = 0.0;
     std::map<long, double> vars;
     BufferTrace *traces[3] = {nullptr, nullptr, nullptr}; // of buffers 1 and 2
     double var(long n) const

@@ -904,25 +904,6 @@ std::string Controller::keyword(const std::string &text, int buffer, bool *ok)
     }
     if (text == "laser")
         return format("%d,%d", int(m_machine.laser[0]), int(m_machine.laser[1]));
-    if (text == "light")
-        return format("%d,%.2f,%.2f", int(m_machine.lightOpen), m_machine.lightFrequency, m_machine.lightDuty);
-    if (text == "epwm open" || text == "epwm close") {
-        m_machine.lightOpen = text == "epwm open";
-        return "OK";
-    }
-    if (startsWith(text, "epwm ")) {
-        // "<frequency>,<duty>": both finite, frequency above 0, duty 0..100
-        double f = 0, d = 0;
-        char tail = 0;
-        if (std::sscanf(text.c_str() + 5, "%lf,%lf%c", &f, &d, &tail) != 2 || !std::isfinite(f) || !std::isfinite(d)
-            || f <= 0 || d < 0 || d > 100) {
-            *ok = false;
-            return {};
-        }
-        m_machine.lightFrequency = f;
-        m_machine.lightDuty = d;
-        return "OK";
-    }
     if (text == "PR")
         return b.state();
     if (text == "RS") {

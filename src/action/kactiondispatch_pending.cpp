@@ -119,9 +119,3 @@ void KActionDispatch::genBesizerJumpLine()
 {
     notAvailable("genBesizerJumpLine");
 }
-
-void KActionDispatch::setZeroForCameraInMark()
-{
-    notAvailable("setZeroForCameraInMark");
-}
-

@@ -12,6 +12,7 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "motion/kmotionmanager.h"
 #include "view/kundocommand.h"
 #include "vision/kvisionview.h"
 
@@ -186,6 +187,31 @@ void KActionDispatch::cancleEntityVisionModel()
         }
     }
     emit mainView()->notifyDrawInfo(tr("取消绑定成功"));
+}
+
+// ---- work origin from a mark under the camera ---------------------------------------------------
+
+void KActionDispatch::setZeroForCameraInMark()
+{
+    KDocument *doc = document();
+    if (!doc || doc->selectedEntities().size() != 1)
+        return;
+    KUserSetting *s = KUserSetting::instance();
+    const int k = s->csType();
+    const QList<double> xs = s->relativeZerosX(), ys = s->relativeZerosY();
+    if (k < 0 || k >= xs.size() || k >= ys.size())
+        return;
+    setRelativeZero(QPointF(xs.at(k), ys.at(k)));
+    // The move replaces the entities by moved copies: take the selection anew.
+    const KEntityList moved = document()->selectedEntities();
+    if (moved.size() != 1)
+        return;
+    const KEntity &e = *moved.first();
+    const QPointF mark((e.minX + e.maxX) / 2.0, (e.minY + e.maxY) / 2.0);
+    KVisionView *view = KVisionView::instance();
+    KMotionManager *motion = KMotionManager::instance();
+    const QPointF camera(motion->currentX() + view->offsetX(), motion->currentY() + view->offsetY());
+    setRelativeZeroDocked(s->currentRelativeZero() + (camera - mark));
 }
 
 // ---- positioning figure ------------------------------------------------------------------------

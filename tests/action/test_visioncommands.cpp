@@ -312,6 +312,58 @@ private slots:
         view->setTypeIndex(0);
     }
 
+    // The work origin moves so that the selected mark lies under the camera.
+    void zeroForTheCameraOverAMark_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("csType");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("one mark") << 1 << 2 << true;
+        QTest::newRow("two selected") << 2 << 2 << false;
+        QTest::newRow("none selected") << 0 << 2 << false;
+        QTest::newRow("no such coordinate system") << 1 << 13 << false;
+        QTest::newRow("negative coordinate system") << 1 << -1 << false;
+    }
+    void zeroForTheCameraOverAMark()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, csType);
+        QFETCH(bool, moves);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsAbsolutePos(false);
+        s->setDockedType(5);
+        QList<double> xs, ys;
+        for (int i = 0; i < 13; ++i) {
+            xs << (i == 2 ? 100 : 0);
+            ys << (i == 2 ? 50 : 0);
+        }
+        s->setRelativeZerosX(xs);
+        s->setRelativeZerosY(ys);
+        s->setCsType(csType);
+        s->setCurrentRelativeZero(QPointF(0, 0));
+        KVisionView::instance()->setOffsetX(12);
+        KVisionView::instance()->setOffsetY(-7);
+        const KEntityHandle mark = selectedLine(300, 300, 310, 300, doc());
+        const KEntityHandle other = selectedLine(0, 0, 40, 20, doc());
+        mark->setState(KEntity::SelectedState, selected >= 1);
+        other->setState(KEntity::SelectedState, selected >= 2);
+        act()->setZeroForCameraInMark();
+        const KEntityList now = doc()->selectedEntities();
+        if (!moves) {
+            QCOMPARE(doc()->entities().size(), 2);
+            QCOMPARE(mark->minX, 300.0);
+            QCOMPARE(s->currentRelativeZero(), QPointF(0, 0));
+            return;
+        }
+        QCOMPARE(now.size(), 1);
+        const KEntity &e = *now.first();
+        // The head stands at (0, 0): the camera sees (12, -7).
+        const QPointF centre((e.minX + e.maxX) / 2, (e.minY + e.maxY) / 2);
+        QVERIFY2(near(centre, QPointF(12, -7), 1e-9), qPrintable(QStringLiteral("%1 %2").arg(centre.x()).arg(centre.y())));
+        KVisionView::instance()->setOffsetX(0);
+        KVisionView::instance()->setOffsetY(0);
+    }
+
     // ---- edge finding -------------------------------------------------------------------------------
 
     void twoPointEdge_data()

@@ -145,7 +145,10 @@ private slots:
         QCOMPARE(view->parentItem(), frame);
         QVERIFY(view->width() > 700);
         QTRY_VERIFY_WITH_TIMEOUT(m_sim.commandLog().contains(QStringLiteral("epwm open")), 10000);
-        QVERIFY(m_sim.query(QByteArrayLiteral("light")).startsWith(QLatin1Char('1')));
+        double frequency = 0, duty = -1;
+        bool open = false;
+        QVERIFY(m_sim.light(&frequency, &duty, &open));
+        QVERIFY(open);
         QVERIFY(view->isSpotOn());
         keep(m_window, QStringLiteral("main_1366x768"));
         QObject *tabs = findNamed(d, QStringLiteral("visionTabs"));
@@ -313,8 +316,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_sim.commandLog().contains(command), 10000);
         QCOMPARE(KVisionView::instance()->spotFreqForce(), 5000.0);
         // The card keeps the light's state.
-        QCOMPARE(m_sim.query(QByteArrayLiteral("light")).section(QLatin1Char(','), 1),
-                 command.mid(5));
+        double frequency = 0, duty = -1;
+        bool open = false;
+        QVERIFY(m_sim.light(&frequency, &duty, &open));
+        QCOMPARE(QStringLiteral("epwm %1,%2").arg(frequency, 0, 'f', 2).arg(duty, 0, 'f', 2), command);
         KVisionView::instance()->setSpotDuty(value);
         QTRY_VERIFY_WITH_TIMEOUT(m_sim.commandLog().count(command) >= 2, 10000);
     }
