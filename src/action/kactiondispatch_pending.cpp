@@ -36,19 +36,3 @@ QString KActionDispatch::markOncePoint(int index)
     notAvailable("markOncePoint");
     return QString();
 }
-
-void KActionDispatch::bindEntityVisionModel()
-{
-    notAvailable("bindEntityVisionModel");
-}
-
-void KActionDispatch::getEntityVisionModel()
-{
-    notAvailable("getEntityVisionModel");
-}
-
-void KActionDispatch::setZeroForCameraInMark()
-{
-    notAvailable("setZeroForCameraInMark");
-}
-

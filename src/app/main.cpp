@@ -52,6 +52,7 @@
 #include "kstartup.h"
 #include "kstopsignals.h"
 #include "kversioninfo.h"
+#include "kvisionhooks.h"
 #include "log/klogcontentmodel.h"
 #include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
@@ -255,6 +256,7 @@ int main(int argc, char *argv[])
     KCustomOutputManager::instance()->startHeartBeat();
     step(QStringLiteral("KVisionView::init"));
     KVisionView::init(KVisionView::instance());
+    installVisionHooks();
     step(QStringLiteral("KCutter::init"));
     KCutter::instance()->init();
     // A homing that re-anchored the cut range stores it with the platform setup.

@@ -892,6 +892,31 @@ Rectangle {
                         caption: qsTr("机床")
                         MainMachineButtons { openDialog: root.openDialog }
                     }
+                    KSplitLine { height: 90; visible: visionArea.visible }
+                    // The camera: its window, the vision groups of the
+                    // selection and which groups a job cuts.
+                    KBasicArea {
+                        id: visionArea
+                        height: sections.height
+                        objectName: "visionArea"
+                        caption: qsTr("视觉")
+                        visible: userSetting.isEnableVision
+                        KBasicButton { objectName: "visionDialogButton"; text: qsTr("视觉"); onClicked: root.openDialog("VisionDialog") }
+                        KBasicButton {
+                            objectName: "visionGroupButton"
+                            text: qsTr("视觉分组")
+                            enabled: root.hasSelection && !(cutter && cutter.isPaused)
+                            onClicked: root.openDialog("EditVisionGroupDialog")
+                        }
+                        KBasicButton {
+                            objectName: "visionGroupCutButton"
+                            text: qsTr("指定分组")
+                            onClicked: {
+                                actionDispatch.updateVisionGroupHasValue()
+                                root.openDialog("EditVisionGroupIsCut")
+                            }
+                        }
+                    }
                     KSplitLine { height: 90 }
                     // Nesting: the part and sheet lists and the nesting windows.
                     KBasicArea {

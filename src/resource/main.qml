@@ -82,6 +82,15 @@ ApplicationWindow {
                 d.openWindow()
         }
     }
+    // The cutting side asks for the camera window (a failed recognition).
+    Connections {
+        target: actionDispatch
+        function onNotifyHandleVisionDialog() {
+            var d = mainWindow.dialog("VisionDialog")
+            if (d)
+                d.openWindow()
+        }
+    }
     // Whether a dialog has been created.
     function dialogCreated(name) {
         for (var i = 0; i < dialogLoaders.count; ++i) {

@@ -374,6 +374,12 @@ void KVisionView::drawPath(QList<QPolygonF> path)
     m_overlay = path;
 }
 
+QPointF KVisionView::treePointAt(int index) const
+{
+    const QList<QPointF> picks = treePoint();
+    return index >= 0 && index < picks.size() ? picks.at(index) : QPointF();
+}
+
 bool KVisionView::clickToMove(QPointF screenPt)
 {
     KMotionManager *motion = KMotionManager::instance();

@@ -269,6 +269,9 @@ public slots:
     // jog reversal of each axis and the view's own reversals each negate that
     // axis). False, nothing sent, when the click gives no distance.
     bool clickToMove(QPointF screenPt);
+    // Entry index of treePoint in view world coordinates ((0, 0) outside
+    // 0 .. 2): QML cannot read the list itself.
+    QPointF treePointAt(int index) const;
 
 signals:
     void cameraNameChanged();

@@ -2535,12 +2535,60 @@
         <source>视觉分组</source>
         <translation>Vision groups</translation>
     </message>
+    <message>
+        <source>请指定分组序号：</source>
+        <translation>Group number:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditVisionGroupIsCut</name>
     <message>
         <source>视觉分组加工</source>
         <translation>Vision group cutting</translation>
+    </message>
+    <message>
+        <source>指定分组加工窗口</source>
+        <translation>Groups to cut</translation>
+    </message>
+    <message>
+        <source>允许加工的图形</source>
+        <translation>Cut: group </translation>
+    </message>
+    <message>
+        <source>不允许加工的图形</source>
+        <translation>Not cut: group </translation>
+    </message>
+    <message>
+        <source>开启设定分组模式</source>
+        <translation>Group mode</translation>
+    </message>
+    <message>
+        <source>加工完恢复可加工模式</source>
+        <translation>Restore after the job</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>设置可分组加工：</source>
+        <translation>Groups cut:</translation>
+    </message>
+    <message>
+        <source>分组</source>
+        <translation>Group </translation>
+    </message>
+    <message>
+        <source>指定分组加工信息统计：</source>
+        <translation>Summary:</translation>
     </message>
 </context>
 <context>
@@ -4741,6 +4789,18 @@
         <source>切碎</source>
         <translation>Chop</translation>
     </message>
+    <message>
+        <source>视觉</source>
+        <translation>Vision</translation>
+    </message>
+    <message>
+        <source>视觉分组</source>
+        <translation>Vision group</translation>
+    </message>
+    <message>
+        <source>指定分组</source>
+        <translation>Groups to cut</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -6348,6 +6408,374 @@
     <message>
         <source>视觉</source>
         <translation>Vision</translation>
+    </message>
+    <message>
+        <source>请输入数字</source>
+        <translation>: please enter a number</translation>
+    </message>
+    <message>
+        <source>相机光源开</source>
+        <translation>Camera light on</translation>
+    </message>
+    <message>
+        <source>识别参数</source>
+        <translation>Recognition</translation>
+    </message>
+    <message>
+        <source>相机标定</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>mark数据</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>十字</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>图像中心</source>
+        <translation>Image centre</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>手动识别</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>使用三点定位</source>
+        <translation>Three-point locate</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>创建模型</source>
+        <translation>Create model</translation>
+    </message>
+    <message>
+        <source>直径</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation> length</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>导出为模型</source>
+        <translation>Export as model</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>曝光</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>竖</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>绑定到图形</source>
+        <translation>Bind to entity</translation>
+    </message>
+    <message>
+        <source>是否绑定当前模版到图形? </source>
+        <translation>Bind the current template to the entities? </translation>
+    </message>
+    <message>
+        <source>用户取消了绑定当前模版到图形</source>
+        <translation>The operator cancelled binding the template</translation>
+    </message>
+    <message>
+        <source>曝光上限系数</source>
+        <translation>Exposure limit factor</translation>
+    </message>
+    <message>
+        <source>失败后切换到手动识别</source>
+        <translation>Manual after a failure</translation>
+    </message>
+    <message>
+        <source>失败重复次数</source>
+        <translation>Attempts</translation>
+    </message>
+    <message>
+        <source>是否补偿角度</source>
+        <translation>Compensate the angle</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>关光源</source>
+        <translation>Light off</translation>
+    </message>
+    <message>
+        <source>开光源</source>
+        <translation>Light on</translation>
+    </message>
+    <message>
+        <source>第一步: 设置分辨率</source>
+        <translation>Step 1: resolution</translation>
+    </message>
+    <message>
+        <source>第二步: 设置相机方向</source>
+        <translation>Step 2: orientation</translation>
+    </message>
+    <message>
+        <source>第三步: 设置像素比</source>
+        <translation>Step 3: pixel ratio</translation>
+    </message>
+    <message>
+        <source>第四步: 设置偏移量</source>
+        <translation>Step 4: offset</translation>
+    </message>
+    <message>
+        <source>设置分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>注意:重新设置分辨率之后必须
+
+重启软件生效
+
+修改分辨率可能会导致图像变形
+
+影响识别,谨慎修改!</source>
+        <translation>Note: a new resolution takes effect
+
+after a restart of the program
+
+and may distort the picture
+
+and the recognition: change with care!</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>清晰位置</source>
+        <translation>Focus height</translation>
+    </message>
+    <message>
+        <source>当前位置为清晰</source>
+        <translation>Sharp here</translation>
+    </message>
+    <message>
+        <source>是否确定当前位置为清晰位</source>
+        <translation>Take the current position as the sharp one?</translation>
+    </message>
+    <message>
+        <source>是否确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>移到清晰位置</source>
+        <translation>Move to focus</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Camera </translation>
+    </message>
+    <message>
+        <source>水平镜像</source>
+        <translation>Mirror horizontally</translation>
+    </message>
+    <message>
+        <source>垂直镜像</source>
+        <translation>Mirror vertically</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>像素比</source>
+        <translation>Pixel ratio</translation>
+    </message>
+    <message>
+        <source>比值</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>计算像素比</source>
+        <translation>Compute ratio</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Cut </translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation> figure</translation>
+    </message>
+    <message>
+        <source>当前位置为零点</source>
+        <translation>Zero here</translation>
+    </message>
+    <message>
+        <source>停靠在十字中心</source>
+        <translation>Dock at the cross</translation>
+    </message>
+    <message>
+        <source>矫正相机1</source>
+        <translation>Correct camera 1</translation>
+    </message>
+    <message>
+        <source>矫正相机2</source>
+        <translation>Correct camera 2</translation>
+    </message>
+    <message>
+        <source>矫正相机3</source>
+        <translation>Correct camera 3</translation>
+    </message>
+    <message>
+        <source>矫正相机4</source>
+        <translation>Correct camera 4</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>相机移到零点</source>
+        <translation>Camera to zero</translation>
+    </message>
+    <message>
+        <source>相机为零点</source>
+        <translation>Camera is zero</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>识别延时</source>
+        <translation>Recognition delay</translation>
+    </message>
+    <message>
+        <source>mark列表</source>
+        <translation>Mark list</translation>
+    </message>
+    <message>
+        <source>涨缩误差设置</source>
+        <translation>Scale error</translation>
+    </message>
+    <message>
+        <source>误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>偏移误差设置</source>
+        <translation>Offset error</translation>
+    </message>
+    <message>
+        <source>允许最大误差</source>
+        <translation>Largest error</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>相机重连</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>虚拟相机</source>
+        <translation>Test picture</translation>
+    </message>
+    <message>
+        <source>请点击图形精准位置手动识别，并点击继续 </source>
+        <translation>Click the exact position of the figure, then press Continue </translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>三点定位</source>
+        <translation>Three-point locate</translation>
+    </message>
+    <message>
+        <source>点击图像移动平台</source>
+        <translation>Click to move</translation>
+    </message>
+    <message>
+        <source>显示刻度尺</source>
+        <translation>Show ruler</translation>
+    </message>
+    <message>
+        <source>XJog反向</source>
+        <translation>Reverse X jog</translation>
+    </message>
+    <message>
+        <source>YJog反向</source>
+        <translation>Reverse Y jog</translation>
+    </message>
+    <message>
+        <source>铺满窗口</source>
+        <translation>Fit window</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>相机到切割头</source>
+        <translation>Camera to head</translation>
+    </message>
+    <message>
+        <source>切割头到相机</source>
+        <translation>Head to camera</translation>
     </message>
 </context>
 <context>

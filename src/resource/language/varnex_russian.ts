@@ -2535,12 +2535,60 @@
         <source>视觉分组</source>
         <translation>Группы зрения</translation>
     </message>
+    <message>
+        <source>请指定分组序号：</source>
+        <translation>Номер группы:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditVisionGroupIsCut</name>
     <message>
         <source>视觉分组加工</source>
         <translation>Резка групп зрения</translation>
+    </message>
+    <message>
+        <source>指定分组加工窗口</source>
+        <translation>Группы для резки</translation>
+    </message>
+    <message>
+        <source>允许加工的图形</source>
+        <translation>Резать: группа </translation>
+    </message>
+    <message>
+        <source>不允许加工的图形</source>
+        <translation>Не резать: группа </translation>
+    </message>
+    <message>
+        <source>开启设定分组模式</source>
+        <translation>Режим групп</translation>
+    </message>
+    <message>
+        <source>加工完恢复可加工模式</source>
+        <translation>Восстановить после задания</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>设置可分组加工：</source>
+        <translation>Резать группы:</translation>
+    </message>
+    <message>
+        <source>分组</source>
+        <translation>Группа </translation>
+    </message>
+    <message>
+        <source>指定分组加工信息统计：</source>
+        <translation>Итог:</translation>
     </message>
 </context>
 <context>
@@ -4748,6 +4796,18 @@
         <source>切碎</source>
         <translation>Нарезка</translation>
     </message>
+    <message>
+        <source>视觉</source>
+        <translation>Зрение</translation>
+    </message>
+    <message>
+        <source>视觉分组</source>
+        <translation>Группа зрения</translation>
+    </message>
+    <message>
+        <source>指定分组</source>
+        <translation>Группы для резки</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -6355,6 +6415,374 @@
     <message>
         <source>视觉</source>
         <translation>Зрение</translation>
+    </message>
+    <message>
+        <source>请输入数字</source>
+        <translation>: введите число</translation>
+    </message>
+    <message>
+        <source>相机光源开</source>
+        <translation>Подсветка камеры включена</translation>
+    </message>
+    <message>
+        <source>识别参数</source>
+        <translation>Распознавание</translation>
+    </message>
+    <message>
+        <source>相机标定</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>mark数据</source>
+        <translation>Метки</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Круг</translation>
+    </message>
+    <message>
+        <source>十字</source>
+        <translation>Крест</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Модель</translation>
+    </message>
+    <message>
+        <source>图像中心</source>
+        <translation>Центр изображения</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>手动识别</source>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>使用三点定位</source>
+        <translation>По трём точкам</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>创建模型</source>
+        <translation>Создать модель</translation>
+    </message>
+    <message>
+        <source>直径</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation> длина</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Толщина линии</translation>
+    </message>
+    <message>
+        <source>导出为模型</source>
+        <translation>Сохранить как модель</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Допуск</translation>
+    </message>
+    <message>
+        <source>曝光</source>
+        <translation>Экспозиция</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>Гамма</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>竖</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>绑定到图形</source>
+        <translation>Привязать к фигуре</translation>
+    </message>
+    <message>
+        <source>是否绑定当前模版到图形? </source>
+        <translation>Привязать текущий шаблон к фигурам? </translation>
+    </message>
+    <message>
+        <source>用户取消了绑定当前模版到图形</source>
+        <translation>Оператор отменил привязку шаблона</translation>
+    </message>
+    <message>
+        <source>曝光上限系数</source>
+        <translation>Коэффициент предела экспозиции</translation>
+    </message>
+    <message>
+        <source>失败后切换到手动识别</source>
+        <translation>Вручную после неудачи</translation>
+    </message>
+    <message>
+        <source>失败重复次数</source>
+        <translation>Число попыток</translation>
+    </message>
+    <message>
+        <source>是否补偿角度</source>
+        <translation>Учитывать угол</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Подсветка</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>关光源</source>
+        <translation>Выключить свет</translation>
+    </message>
+    <message>
+        <source>开光源</source>
+        <translation>Включить свет</translation>
+    </message>
+    <message>
+        <source>第一步: 设置分辨率</source>
+        <translation>Шаг 1: разрешение</translation>
+    </message>
+    <message>
+        <source>第二步: 设置相机方向</source>
+        <translation>Шаг 2: ориентация</translation>
+    </message>
+    <message>
+        <source>第三步: 设置像素比</source>
+        <translation>Шаг 3: масштаб</translation>
+    </message>
+    <message>
+        <source>第四步: 设置偏移量</source>
+        <translation>Шаг 4: смещение</translation>
+    </message>
+    <message>
+        <source>设置分辨率</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>注意:重新设置分辨率之后必须
+
+重启软件生效
+
+修改分辨率可能会导致图像变形
+
+影响识别,谨慎修改!</source>
+        <translation>Внимание: новое разрешение действует
+
+после перезапуска программы
+
+и может исказить изображение
+
+и распознавание: меняйте осторожно!</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Ось Z</translation>
+    </message>
+    <message>
+        <source>清晰位置</source>
+        <translation>Высота резкости</translation>
+    </message>
+    <message>
+        <source>当前位置为清晰</source>
+        <translation>Резко здесь</translation>
+    </message>
+    <message>
+        <source>是否确定当前位置为清晰位</source>
+        <translation>Принять текущее положение как резкое?</translation>
+    </message>
+    <message>
+        <source>是否确定</source>
+        <translation>Подтвердить</translation>
+    </message>
+    <message>
+        <source>移到清晰位置</source>
+        <translation>К высоте резкости</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Камера </translation>
+    </message>
+    <message>
+        <source>水平镜像</source>
+        <translation>Отразить по горизонтали</translation>
+    </message>
+    <message>
+        <source>垂直镜像</source>
+        <translation>Отразить по вертикали</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>像素比</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>比值</source>
+        <translation>Отношение</translation>
+    </message>
+    <message>
+        <source>计算像素比</source>
+        <translation>Вычислить масштаб</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Фигура</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Вырезать </translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation> фигуру</translation>
+    </message>
+    <message>
+        <source>当前位置为零点</source>
+        <translation>Ноль здесь</translation>
+    </message>
+    <message>
+        <source>停靠在十字中心</source>
+        <translation>К центру креста</translation>
+    </message>
+    <message>
+        <source>矫正相机1</source>
+        <translation>Коррекция камеры 1</translation>
+    </message>
+    <message>
+        <source>矫正相机2</source>
+        <translation>Коррекция камеры 2</translation>
+    </message>
+    <message>
+        <source>矫正相机3</source>
+        <translation>Коррекция камеры 3</translation>
+    </message>
+    <message>
+        <source>矫正相机4</source>
+        <translation>Коррекция камеры 4</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Вычислить</translation>
+    </message>
+    <message>
+        <source>相机移到零点</source>
+        <translation>Камеру в ноль</translation>
+    </message>
+    <message>
+        <source>相机为零点</source>
+        <translation>Камера — ноль</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>识别延时</source>
+        <translation>Задержка распознавания</translation>
+    </message>
+    <message>
+        <source>mark列表</source>
+        <translation>Список меток</translation>
+    </message>
+    <message>
+        <source>涨缩误差设置</source>
+        <translation>Ошибка масштаба</translation>
+    </message>
+    <message>
+        <source>误差</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>偏移误差设置</source>
+        <translation>Ошибка смещения</translation>
+    </message>
+    <message>
+        <source>允许最大误差</source>
+        <translation>Наибольшая ошибка</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>相机重连</source>
+        <translation>Переподключить</translation>
+    </message>
+    <message>
+        <source>虚拟相机</source>
+        <translation>Тестовое изображение</translation>
+    </message>
+    <message>
+        <source>请点击图形精准位置手动识别，并点击继续 </source>
+        <translation>Щёлкните точное положение фигуры и нажмите «Продолжить» </translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>三点定位</source>
+        <translation>По трём точкам</translation>
+    </message>
+    <message>
+        <source>点击图像移动平台</source>
+        <translation>Перемещение по щелчку</translation>
+    </message>
+    <message>
+        <source>显示刻度尺</source>
+        <translation>Показать линейку</translation>
+    </message>
+    <message>
+        <source>XJog反向</source>
+        <translation>Инвертировать X</translation>
+    </message>
+    <message>
+        <source>YJog反向</source>
+        <translation>Инвертировать Y</translation>
+    </message>
+    <message>
+        <source>铺满窗口</source>
+        <translation>По размеру окна</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Сохранить изображение</translation>
+    </message>
+    <message>
+        <source>相机到切割头</source>
+        <translation>Камеру к голове</translation>
+    </message>
+    <message>
+        <source>切割头到相机</source>
+        <translation>Голову к камере</translation>
     </message>
 </context>
 <context>
