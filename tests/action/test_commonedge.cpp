@@ -263,6 +263,8 @@ private slots:
             {"grid 3x3", grid3x3, {120, 120, 120}, true},
             {"two L-shapes", twoLShapes, {10, 10, 10}, true},
             {"corner only", cornerOnly, {0, 0, 0}, true},
+            {"small on a long side", [] { return KEntityList{rect(0, 0, 10, 30), rect(10, 10, 10, 10)}; },
+             {10, 10, 10}, true},
             // togetherSide matches facing sides closer than 0.1.
             {"gap 0.099", [] { return twoSquaresApart(0.099); }, {10, 0, 0}, false},
             {"gap 0.101", [] { return twoSquaresApart(0.101); }, {0, 0, 0}, false},
@@ -377,6 +379,103 @@ private slots:
         QCOMPARE(chain->layer(), 3);
     }
 
+    // Two squares sharing a side: togSide cuts the shared side as one open
+    // path before the outline of their union; ctogSide leaves the left one
+    // open (three sides) and the right one closed, its start on the middle
+    // of its side opposite the shared one.
+    void twoSquaresStructure()
+    {
+        selectAndAdd(twoSquaresApart(0));
+        act()->togSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        const auto *g = dynamic_cast<const KEntityGroup *>(doc()->entities().first().data());
+        QVERIFY(g);
+        QCOMPARE(g->children().size(), 2);
+        const KEntityHandle shared = g->children().at(0), outline = g->children().at(1);
+        QVERIFY(!shared->isClosed());
+        QVERIFY(std::fabs(shared->contour(0.01).length() - 10) < 1e-6);
+        QVERIFY(outline->isClosed());
+        QCOMPARE(outline->extentsRect(), QRectF(0, 0, 20, 10));
+        QCOMPARE(shared->layer(), 1);
+        QCOMPARE(outline->layer(), 1);
+
+        act()->undo();
+        act()->ctogSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        KEntityList leaves = flattenEntitys(doc()->entities(), false, false);
+        QCOMPARE(leaves.size(), 2);
+        std::sort(leaves.begin(), leaves.end(),
+                  [](const KEntityHandle &a, const KEntityHandle &b) { return a->minX < b->minX; });
+        QVERIFY(!leaves.at(0)->isClosed());
+        QVERIFY(std::fabs(leaves.at(0)->contour(0.01).length() - 30) < 1e-6);
+        QVERIFY(leaves.at(1)->isClosed());
+        QCOMPARE(leaves.at(1)->extentsRect(), QRectF(10, 0, 10, 10));
+        const QPointF start = leaves.at(1)->contour(0.01).startPoint();
+        QVERIFY2(QLineF(start, QPointF(20, 5)).length() < 1e-6,
+                 qPrintable(QString("%1 %2").arg(start.x()).arg(start.y())));
+    }
+
+    // Parts that share nothing come back as they were: alone, with holes
+    // (holes first in the part's group), with an open line along a side, or
+    // two U-shapes closing a ring (two outlines for two parts).
+    void togSideLeavesAlone_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("one square") << Fixture([] { return KEntityList{rect(0, 0, 10, 10)}; }) << 0;
+        QTest::newRow("part with two holes")
+            << Fixture([] { return KEntityList{rect(0, 0, 30, 10), rect(2, 2, 5, 5), rect(20, 2, 5, 5)}; }) << 1;
+        QTest::newRow("line along a side")
+            << Fixture([] { return KEntityList{rect(0, 0, 10, 10), line(0, 10, 10, 10)}; }) << 1;
+        QTest::newRow("two U-shapes closing a ring") << Fixture([] {
+            return KEntityList{
+                polyline({{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}),
+                polyline({{0, 10}, {10, 10}, {10, 15}, {20, 15}, {20, 10}, {30, 10}, {30, 20}, {0, 20}, {0, 10}})};
+        }) << 1;
+    }
+
+    void togSideLeavesAlone()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(int, groups);
+        const KEntityList parts = fixture();
+        selectAndAdd(parts);
+        act()->togSide();
+        QCOMPARE(act()->count(), 1);
+        int madeGroups = 0;
+        for (const KEntityHandle &e : doc()->entities())
+            madeGroups += e->type() == GROUP ? 1 : 0;
+        QCOMPARE(madeGroups, groups);
+        KEntityList leaves = flattenEntitys(doc()->entities(), false, false);
+        QCOMPARE(leaves.size(), parts.size());
+        for (const KEntityHandle &p : parts)
+            QVERIFY(leaves.contains(p));
+        if (groups == 1 && parts.size() == 3)
+            QCOMPARE(leaves.last(), parts.first()); // the holes first, the part last
+    }
+
+    // togetherSide's group: inner contours first, then the chained shared
+    // lines, then the outer contours.
+    void togetherSideOrder()
+    {
+        const KEntityHandle outer = rect(0, 0, 30, 30), hole = rect(10, 10, 10, 10), right = rect(30, 0, 10, 30);
+        selectAndAdd({outer, hole, right});
+        act()->togetherSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        const auto *g = dynamic_cast<const KEntityGroup *>(doc()->entities().first().data());
+        QVERIFY(g);
+        const KEntityList c = g->children();
+        QVERIFY(c.size() >= 3);
+        QVERIFY(c.first()->isNegative());
+        QCOMPARE(c.first()->extentsRect(), QRectF(10, 10, 10, 10));
+        int i = 1;
+        for (; i < c.size() && c.at(i)->testState(KEntity::FlyCutGroupState); ++i) {
+        }
+        QVERIFY(i > 1);
+        for (; i < c.size(); ++i)
+            QVERIFY(!c.at(i)->isNegative() && !c.at(i)->testState(KEntity::FlyCutGroupState));
+    }
+
     // Undo and redo of a command of the second dispatcher act on its document.
     void ownDocument()
     {
@@ -430,6 +529,26 @@ private slots:
         QCOMPARE(act()->count(), steps);
         if (steps)
             act()->undo();
+        QCOMPARE(fingerprint(doc()), before);
+    }
+
+    // Parts far out (beyond the integer range of the union): togSide leaves
+    // them as they are, the others work as near the origin; one undo each.
+    void hugeCoordinates_data() { emptySelection_data(); }
+
+    void hugeCoordinates()
+    {
+        QFETCH(QString, command);
+        const double x = 5e11;
+        const KEntityList parts{rect(x, 0, 1000, 1000), rect(x + 1000, 0, 1000, 1000)};
+        selectAndAdd(parts);
+        doc()->orderedEntities();
+        const QStringList before = fingerprint(doc());
+        runCommand(command);
+        QCOMPARE(act()->count(), 1);
+        if (command == "togSide")
+            QCOMPARE(flattenEntitys(doc()->entities(), false, false), parts);
+        act()->undo();
         QCOMPARE(fingerprint(doc()), before);
     }
 
