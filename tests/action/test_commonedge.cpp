@@ -72,7 +72,8 @@ KEntityList twoCircles()
     return {makeEntity<KEntityCircle>(0, 0, 5, 0.0, false), makeEntity<KEntityCircle>(10, 0, 5, 0.0, false)};
 }
 
-// The contours that are cut: basic entities with fly-cut chains opened.
+// The paths that are cut (with the entities' craft): basic entities with
+// fly-cut chains opened.
 QList<KCutPath> cutContours(const KEntityList &entities)
 {
     QList<KCutPath> out;
@@ -86,7 +87,7 @@ QList<KCutPath> cutContours(const KEntityList &entities)
         // Links between the lines of a fly-cut chain are travelled with the
         // laser off.
         KCutPath run;
-        for (const KEdge &edge : e->contour(0.01)) {
+        for (const KEdge &edge : e->cutPath()) {
             if (!edge.hasFlag(KEdge::Link)) {
                 run.append(edge);
                 continue;
@@ -476,9 +477,82 @@ private slots:
             QVERIFY(!c.at(i)->isNegative() && !c.at(i)->testState(KEntity::FlyCutGroupState));
     }
 
-    // Undo and redo of a command of the second dispatcher act on its document.
+    // Parts with kerf compensation: squares 0.2 apart, each grown by 0.1, so
+    // that their compensated contours meet. togetherSide shares them; togSide
+    // and ctogSide look for neighbours within 0.01 of the parts' own extents
+    // and find none, so each part is cut on its own compensated contour
+    // (ctogSide re-makes it from that contour).
+    void compensatedParts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<double>("saved");
+        QTest::newRow("togetherSide") << "togetherSide" << 10.2;
+        QTest::newRow("togSide") << "togSide" << 0.0;
+        QTest::newRow("ctogSide") << "ctogSide" << 0.0;
+    }
+
+    void compensatedParts()
+    {
+        QFETCH(QString, command);
+        QFETCH(double, saved);
+        KEntityList parts = twoSquaresApart(0.2);
+        CompensateCraftInfo grow;
+        grow.l = 0.1;
+        QList<KCutPath> drawing;
+        for (const KEntityHandle &e : parts) {
+            e->setCompensate(true, grow);
+            drawing.append(e->compensatedContour(0.01));
+        }
+        QVERIFY(std::fabs(lengthOf(drawing) - 81.6) < 1e-6);
+        selectAndAdd(parts);
+        runCommand(command);
+        QCOMPARE(act()->count(), 1);
+        const QList<KCutPath> cut = cutContours(doc()->entities());
+        QVERIFY2(std::fabs(lengthOf(drawing) - lengthOf(cut) - saved) < 0.05,
+                 qPrintable(QString("saved %1").arg(lengthOf(drawing) - lengthOf(cut))));
+        if (saved > 0) {
+            const QString fault = coverageFault(drawing, cut);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
+    // Four bars round a gap: the outline of their union is cut as an outer
+    // contour, the gap's outline as a hole.
+    void togSideEnclosedGap()
+    {
+        selectAndAdd({rect(0, 0, 30, 10), rect(0, 20, 30, 10), rect(0, 10, 10, 10), rect(20, 10, 10, 10)});
+        act()->togSide();
+        int outers = 0, holes = 0;
+        for (const KEntityHandle &e : flattenEntitys(doc()->entities(), false, false)) {
+            if (!e->isClosed())
+                continue;
+            if (e->extentsRect() == QRectF(10, 10, 10, 10)) {
+                QVERIFY(e->isNegative());
+                ++holes;
+            } else {
+                QCOMPARE(e->extentsRect(), QRectF(0, 0, 30, 30));
+                QVERIFY(!e->isNegative());
+                ++outers;
+            }
+        }
+        QCOMPARE(outers, 1);
+        QCOMPARE(holes, 1);
+    }
+
+    // Undo and redo of a command of the second dispatcher act on its
+    // document, whichever document is current.
+    void ownDocument_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("togetherSide") << "togetherSide";
+        QTest::newRow("togSide") << "togSide";
+        QTest::newRow("ctogSide") << "ctogSide";
+        QTest::newRow("bridgeLink") << "bridgeLink";
+    }
+
     void ownDocument()
     {
+        QFETCH(QString, command);
         KActionDispatch *slave = KActionDispatch::slaveInstance();
         slave->clear();
         KDocument *other = slave->document();
@@ -489,12 +563,25 @@ private slots:
             e->setState(KEntity::SelectedState, true);
         other->addEntities(parts, false);
         doc()->addEntity(rect(100, 100, 5, 5), false);
-        slave->togSide();
+        if (command == "togetherSide")
+            slave->togetherSide();
+        else if (command == "togSide")
+            slave->togSide();
+        else if (command == "ctogSide")
+            slave->ctogSide();
+        else
+            QVERIFY(slave->bridgeLink(QLineF(5, 5, 15, 5)));
         QCOMPARE(slave->count(), 1);
+        QCOMPARE(act()->count(), 0);
         QCOMPARE(doc()->entityCount(), 1);
+        QCOMPARE(other->entityCount(), 1);
+        QVERIFY(!other->entities().contains(parts.first()));
         slave->undo();
         QCOMPARE(other->entityCount(), 2);
         QVERIFY(other->entities().contains(parts.first()));
+        QCOMPARE(doc()->entityCount(), 1);
+        slave->redo();
+        QCOMPARE(other->entityCount(), 1);
         QCOMPARE(doc()->entityCount(), 1);
         slave->clear();
         other->clear(false);
