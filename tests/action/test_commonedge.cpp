@@ -700,6 +700,40 @@ private slots:
         QCOMPARE(fingerprint(doc()), before);
     }
 
+    // Parts on a nested sheet: the sheet outline (layer 0) and the part in
+    // whose hole the two parts sit hold the band without being crossed; they
+    // stay as they are, the two parts become one outline.
+    void bridgeNested_data()
+    {
+        QTest::addColumn<Fixture>("around");
+        QTest::newRow("on a sheet") << Fixture([] { return KEntityList{rect(-50, -50, 200, 200, 0)}; });
+        QTest::newRow("in the hole of a part") << Fixture([] {
+            const KEntityHandle hole = rect(-10, -10, 60, 40);
+            hole->setState(KEntity::NegativeState, true);
+            return KEntityList{rect(-20, -20, 80, 60), hole};
+        });
+    }
+
+    void bridgeNested()
+    {
+        QFETCH(Fixture, around);
+        const KEntityList outer = around();
+        const KEntityHandle a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10);
+        doc()->addEntities(outer + KEntityList{a, b}, false);
+        QVERIFY(act()->bridgeLink(QLineF(5, 5, 25, 5)));
+        QCOMPARE(doc()->entityCount(), outer.size() + 1);
+        for (const KEntityHandle &e : outer)
+            QVERIFY(doc()->entities().contains(e));
+        for (const KEntityHandle &e : doc()->entities()) {
+            if (outer.contains(e))
+                continue;
+            QVERIFY(!e->isNegative());
+            QVERIFY(std::fabs(std::fabs(e->contour(0.01).area()) - 220.0) < 0.05);
+        }
+        act()->undo();
+        QCOMPARE(doc()->entityCount(), outer.size() + 2);
+    }
+
     void bridgeRefused_data()
     {
         QTest::addColumn<QLineF>("line");
@@ -894,7 +928,7 @@ private slots:
         QVERIFY(std::fabs(std::fabs(band.area()) - 20.0) < 1e-9);
         QVERIFY(bridgeBand(QLineF(0, 0, 0, 0), 2).isEmpty());
         QVERIFY(bridgeBand(QLineF(0, 0, 1, 0), kNaN).isEmpty());
-        QVERIFY(!bandOverlapsContour(KCutPath(), band));
+        QVERIFY(bridgeCrossedContours({rect(0, 0, 5, 5)}, KCutPath()).isEmpty());
     }
 };
 
