@@ -27,12 +27,10 @@ bool KActionDispatch::bridgeLink(QLineF line)
     if (band.isEmpty())
         return false;
     KDocument *doc = document();
-    KEntityList kept;
-    for (const KEntityIndexEntry &hit : doc->queryEntities(band.boundingRect())) {
-        const KEntityHandle &e = hit.second;
-        if (e && e->isClosed() && bandOverlapsContour(band, e->contour(0.01)))
-            kept.append(e);
-    }
+    KEntityList hits;
+    for (const KEntityIndexEntry &hit : doc->queryEntities(band.boundingRect()))
+        hits.append(hit.second);
+    const KEntityList kept = bridgeCrossedContours(hits, band);
     if (kept.isEmpty())
         return false;
     KEntityList made;

@@ -214,22 +214,49 @@ KCutPath bridgeBand(const QLineF &line, double width)
                     KEdge::makeLine(b1, a1)};
 }
 
-bool bandOverlapsContour(const KCutPath &band, const KCutPath &contour)
+KEntityList bridgeCrossedContours(const KEntityList &candidates, const KCutPath &band)
 {
-    if (band.isEmpty() || contour.isEmpty())
-        return false;
-    KGeoPolygon a, b;
-    a.outer() = contourRing(band);
-    b.outer() = contourRing(contour);
-    if (a.outer().size() < 3 || b.outer().size() < 3)
-        return false;
-    bg::correct(a);
-    bg::correct(b);
-    try {
-        return bg::relate(a, b, bg::de9im::mask("T********"));
-    } catch (const std::exception &) {
-        return false;
+    if (band.isEmpty())
+        return KEntityList();
+    QHash<const KEntity *, KCutPath> contours;
+    for (const KEntityHandle &e : candidates)
+        if (e && e->isClosed() && !contours.contains(e.data()))
+            contours.insert(e.data(), e->contour(0.01));
+    QSet<const KEntity *> taken;
+    for (const KEntityHandle &e : candidates)
+        if (e && contours.contains(e.data()) && KCutPath::intersects(band, contours.value(e.data()), false))
+            taken.insert(e.data());
+    QSet<const KEntity *> parts;
+    for (const KEntityHandle &hole : candidates) {
+        if (!hole || !taken.contains(hole.data()) || !hole->isNegative())
+            continue;
+        const QRectF box = hole->extentsRect();
+        const QPointF start = hole->startPoint();
+        const KEntity *best = nullptr;
+        double bestArea = 0;
+        for (const KEntityHandle &p : candidates) {
+            if (!p || p == hole || !contours.contains(p.data()) || !p->extentsRect().contains(box))
+                continue;
+            const KCutPath &c = contours.value(p.data());
+            if (!c.containsPoint(start))
+                continue;
+            const double area = std::fabs(c.area());
+            if (!best || area < bestArea) {
+                best = p.data();
+                bestArea = area;
+            }
+        }
+        if (best)
+            parts.insert(best);
     }
+    KEntityList out;
+    QSet<const KEntity *> listed;
+    for (const KEntityHandle &e : candidates)
+        if (e && (taken.contains(e.data()) || parts.contains(e.data())) && !listed.contains(e.data())) {
+            listed.insert(e.data());
+            out.append(e);
+        }
+    return out;
 }
 
 bool firstLeadIn(const KEntityHandle &entity, LeadCraftInfo &out)

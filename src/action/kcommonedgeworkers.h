@@ -43,9 +43,14 @@
 // with a coordinate or width that is not finite gives an empty path.
 KCutPath bridgeBand(const QLineF &line, double width);
 
-// Whether the areas of the band and of a closed contour overlap (the
-// interiors meet; touching alone does not count). Empty paths never overlap.
-bool bandOverlapsContour(const KCutPath &band, const KCutPath &contour);
+// The contours a bridge band crosses, in candidate order: the closed
+// candidates whose outline (plain contour at 0.01) the band's outline
+// crosses, and for every crossed hole (a contour with the inner-contour mark)
+// the part it belongs to: the smallest closed candidate holding it, so that
+// the hole is united or cut together with its part's material. A contour the
+// band lies in without crossing it (a sheet, the part round a hole the
+// parts sit in) takes no part.
+KEntityList bridgeCrossedContours(const KEntityList &candidates, const KCutPath &band);
 
 // Whether the entity, or one of its basic entities, carries a lead-in; the
 // first such record is copied to out (out is left alone otherwise).

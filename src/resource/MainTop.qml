@@ -137,6 +137,15 @@ Rectangle {
     }
     // The homing commands; a second press of any of them stops a homing.
     KLazyMenu {
+        id: commonEdgeMenuLoader
+        objectName: "commonEdgeMenuLoader"
+        KMenu {
+            id: commonEdgeMenu
+            objectName: "commonEdgeMenu"
+            KMenuItem { objectName: "menuCtogSide"; text: qsTr("C字形共边"); onTriggered: actionDispatch.ctogSide() }
+        }
+    }
+    KLazyMenu {
         id: homeMenuLoader
         objectName: "homeMenuLoader"
         KMenu {
@@ -881,6 +890,16 @@ Rectangle {
                         KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
                         KBasicButton { objectName: "startPointButton"; text: qsTr("起点"); onClicked: actionDispatch.setStartPoint() }
                         KBasicButton { objectName: "batchCraftButton"; text: qsTr("批量修改"); enabled: root.hasSelection; onClicked: actionDispatch.batchChangeCraft() }
+                        KBasicButton { objectName: "bridgeLinkButton"; text: qsTr("桥接"); onClicked: root.openDialog("BridgeLinkDialog") }
+                        // Parts touching along straight edges cut each shared
+                        // stretch once; the menu holds the C-shaped variant.
+                        KSplitBasicButton {
+                            objectName: "togSideButton"
+                            text: qsTr("共边")
+                            enabled: drawingView.selectedCount > 0
+                            menu: commonEdgeMenuLoader
+                            onClicked: actionDispatch.togSide()
+                        }
                     }
                     KSplitLine { height: 90 }
                     // The machine's own runs: edge finding, the following-error

@@ -72,7 +72,8 @@ KEntityList twoCircles()
     return {makeEntity<KEntityCircle>(0, 0, 5, 0.0, false), makeEntity<KEntityCircle>(10, 0, 5, 0.0, false)};
 }
 
-// The contours that are cut: basic entities with fly-cut chains opened.
+// The paths that are cut (with the entities' craft): basic entities with
+// fly-cut chains opened.
 QList<KCutPath> cutContours(const KEntityList &entities)
 {
     QList<KCutPath> out;
@@ -86,7 +87,7 @@ QList<KCutPath> cutContours(const KEntityList &entities)
         // Links between the lines of a fly-cut chain are travelled with the
         // laser off.
         KCutPath run;
-        for (const KEdge &edge : e->contour(0.01)) {
+        for (const KEdge &edge : e->cutPath()) {
             if (!edge.hasFlag(KEdge::Link)) {
                 run.append(edge);
                 continue;
@@ -263,6 +264,8 @@ private slots:
             {"grid 3x3", grid3x3, {120, 120, 120}, true},
             {"two L-shapes", twoLShapes, {10, 10, 10}, true},
             {"corner only", cornerOnly, {0, 0, 0}, true},
+            {"small on a long side", [] { return KEntityList{rect(0, 0, 10, 30), rect(10, 10, 10, 10)}; },
+             {10, 10, 10}, true},
             // togetherSide matches facing sides closer than 0.1.
             {"gap 0.099", [] { return twoSquaresApart(0.099); }, {10, 0, 0}, false},
             {"gap 0.101", [] { return twoSquaresApart(0.101); }, {0, 0, 0}, false},
@@ -377,9 +380,179 @@ private slots:
         QCOMPARE(chain->layer(), 3);
     }
 
-    // Undo and redo of a command of the second dispatcher act on its document.
+    // Two squares sharing a side: togSide cuts the shared side as one open
+    // path before the outline of their union; ctogSide leaves the left one
+    // open (three sides) and the right one closed, its start on the middle
+    // of its side opposite the shared one.
+    void twoSquaresStructure()
+    {
+        selectAndAdd(twoSquaresApart(0));
+        act()->togSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        const auto *g = dynamic_cast<const KEntityGroup *>(doc()->entities().first().data());
+        QVERIFY(g);
+        QCOMPARE(g->children().size(), 2);
+        const KEntityHandle shared = g->children().at(0), outline = g->children().at(1);
+        QVERIFY(!shared->isClosed());
+        QVERIFY(std::fabs(shared->contour(0.01).length() - 10) < 1e-6);
+        QVERIFY(outline->isClosed());
+        QCOMPARE(outline->extentsRect(), QRectF(0, 0, 20, 10));
+        QCOMPARE(shared->layer(), 1);
+        QCOMPARE(outline->layer(), 1);
+
+        act()->undo();
+        act()->ctogSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        KEntityList leaves = flattenEntitys(doc()->entities(), false, false);
+        QCOMPARE(leaves.size(), 2);
+        std::sort(leaves.begin(), leaves.end(),
+                  [](const KEntityHandle &a, const KEntityHandle &b) { return a->minX < b->minX; });
+        QVERIFY(!leaves.at(0)->isClosed());
+        QVERIFY(std::fabs(leaves.at(0)->contour(0.01).length() - 30) < 1e-6);
+        QVERIFY(leaves.at(1)->isClosed());
+        QCOMPARE(leaves.at(1)->extentsRect(), QRectF(10, 0, 10, 10));
+        const QPointF start = leaves.at(1)->contour(0.01).startPoint();
+        QVERIFY2(QLineF(start, QPointF(20, 5)).length() < 1e-6,
+                 qPrintable(QString("%1 %2").arg(start.x()).arg(start.y())));
+    }
+
+    // Parts that share nothing come back as they were: alone, with holes
+    // (holes first in the part's group), with an open line along a side, or
+    // two U-shapes closing a ring (two outlines for two parts).
+    void togSideLeavesAlone_data()
+    {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("one square") << Fixture([] { return KEntityList{rect(0, 0, 10, 10)}; }) << 0;
+        QTest::newRow("part with two holes")
+            << Fixture([] { return KEntityList{rect(0, 0, 30, 10), rect(2, 2, 5, 5), rect(20, 2, 5, 5)}; }) << 1;
+        QTest::newRow("line along a side")
+            << Fixture([] { return KEntityList{rect(0, 0, 10, 10), line(0, 10, 10, 10)}; }) << 1;
+        QTest::newRow("two U-shapes closing a ring") << Fixture([] {
+            return KEntityList{
+                polyline({{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}),
+                polyline({{0, 10}, {10, 10}, {10, 15}, {20, 15}, {20, 10}, {30, 10}, {30, 20}, {0, 20}, {0, 10}})};
+        }) << 1;
+    }
+
+    void togSideLeavesAlone()
+    {
+        QFETCH(Fixture, fixture);
+        QFETCH(int, groups);
+        const KEntityList parts = fixture();
+        selectAndAdd(parts);
+        act()->togSide();
+        QCOMPARE(act()->count(), 1);
+        int madeGroups = 0;
+        for (const KEntityHandle &e : doc()->entities())
+            madeGroups += e->type() == GROUP ? 1 : 0;
+        QCOMPARE(madeGroups, groups);
+        KEntityList leaves = flattenEntitys(doc()->entities(), false, false);
+        QCOMPARE(leaves.size(), parts.size());
+        for (const KEntityHandle &p : parts)
+            QVERIFY(leaves.contains(p));
+        if (groups == 1 && parts.size() == 3)
+            QCOMPARE(leaves.last(), parts.first()); // the holes first, the part last
+    }
+
+    // togetherSide's group: inner contours first, then the chained shared
+    // lines, then the outer contours.
+    void togetherSideOrder()
+    {
+        const KEntityHandle outer = rect(0, 0, 30, 30), hole = rect(10, 10, 10, 10), right = rect(30, 0, 10, 30);
+        selectAndAdd({outer, hole, right});
+        act()->togetherSide();
+        QCOMPARE(doc()->entityCount(), 1);
+        const auto *g = dynamic_cast<const KEntityGroup *>(doc()->entities().first().data());
+        QVERIFY(g);
+        const KEntityList c = g->children();
+        QVERIFY(c.size() >= 3);
+        QVERIFY(c.first()->isNegative());
+        QCOMPARE(c.first()->extentsRect(), QRectF(10, 10, 10, 10));
+        int i = 1;
+        for (; i < c.size() && c.at(i)->testState(KEntity::FlyCutGroupState); ++i) {
+        }
+        QVERIFY(i > 1);
+        for (; i < c.size(); ++i)
+            QVERIFY(!c.at(i)->isNegative() && !c.at(i)->testState(KEntity::FlyCutGroupState));
+    }
+
+    // Parts with kerf compensation: squares 0.2 apart, each grown by 0.1, so
+    // that their compensated contours meet. togetherSide shares them; togSide
+    // and ctogSide look for neighbours within 0.01 of the parts' own extents
+    // and find none, so each part is cut on its own compensated contour
+    // (ctogSide re-makes it from that contour).
+    void compensatedParts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<double>("saved");
+        QTest::newRow("togetherSide") << "togetherSide" << 10.2;
+        QTest::newRow("togSide") << "togSide" << 0.0;
+        QTest::newRow("ctogSide") << "ctogSide" << 0.0;
+    }
+
+    void compensatedParts()
+    {
+        QFETCH(QString, command);
+        QFETCH(double, saved);
+        KEntityList parts = twoSquaresApart(0.2);
+        CompensateCraftInfo grow;
+        grow.l = 0.1;
+        QList<KCutPath> drawing;
+        for (const KEntityHandle &e : parts) {
+            e->setCompensate(true, grow);
+            drawing.append(e->compensatedContour(0.01));
+        }
+        QVERIFY(std::fabs(lengthOf(drawing) - 81.6) < 1e-6);
+        selectAndAdd(parts);
+        runCommand(command);
+        QCOMPARE(act()->count(), 1);
+        const QList<KCutPath> cut = cutContours(doc()->entities());
+        QVERIFY2(std::fabs(lengthOf(drawing) - lengthOf(cut) - saved) < 0.05,
+                 qPrintable(QString("saved %1").arg(lengthOf(drawing) - lengthOf(cut))));
+        if (saved > 0) {
+            const QString fault = coverageFault(drawing, cut);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
+    // Four bars round a gap: the outline of their union is cut as an outer
+    // contour, the gap's outline as a hole.
+    void togSideEnclosedGap()
+    {
+        selectAndAdd({rect(0, 0, 30, 10), rect(0, 20, 30, 10), rect(0, 10, 10, 10), rect(20, 10, 10, 10)});
+        act()->togSide();
+        int outers = 0, holes = 0;
+        for (const KEntityHandle &e : flattenEntitys(doc()->entities(), false, false)) {
+            if (!e->isClosed())
+                continue;
+            if (e->extentsRect() == QRectF(10, 10, 10, 10)) {
+                QVERIFY(e->isNegative());
+                ++holes;
+            } else {
+                QCOMPARE(e->extentsRect(), QRectF(0, 0, 30, 30));
+                QVERIFY(!e->isNegative());
+                ++outers;
+            }
+        }
+        QCOMPARE(outers, 1);
+        QCOMPARE(holes, 1);
+    }
+
+    // Undo and redo of a command of the second dispatcher act on its
+    // document, whichever document is current.
+    void ownDocument_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("togetherSide") << "togetherSide";
+        QTest::newRow("togSide") << "togSide";
+        QTest::newRow("ctogSide") << "ctogSide";
+        QTest::newRow("bridgeLink") << "bridgeLink";
+    }
+
     void ownDocument()
     {
+        QFETCH(QString, command);
         KActionDispatch *slave = KActionDispatch::slaveInstance();
         slave->clear();
         KDocument *other = slave->document();
@@ -390,12 +563,25 @@ private slots:
             e->setState(KEntity::SelectedState, true);
         other->addEntities(parts, false);
         doc()->addEntity(rect(100, 100, 5, 5), false);
-        slave->togSide();
+        if (command == "togetherSide")
+            slave->togetherSide();
+        else if (command == "togSide")
+            slave->togSide();
+        else if (command == "ctogSide")
+            slave->ctogSide();
+        else
+            QVERIFY(slave->bridgeLink(QLineF(5, 5, 15, 5)));
         QCOMPARE(slave->count(), 1);
+        QCOMPARE(act()->count(), 0);
         QCOMPARE(doc()->entityCount(), 1);
+        QCOMPARE(other->entityCount(), 1);
+        QVERIFY(!other->entities().contains(parts.first()));
         slave->undo();
         QCOMPARE(other->entityCount(), 2);
         QVERIFY(other->entities().contains(parts.first()));
+        QCOMPARE(doc()->entityCount(), 1);
+        slave->redo();
+        QCOMPARE(other->entityCount(), 1);
         QCOMPARE(doc()->entityCount(), 1);
         slave->clear();
         other->clear(false);
@@ -430,6 +616,26 @@ private slots:
         QCOMPARE(act()->count(), steps);
         if (steps)
             act()->undo();
+        QCOMPARE(fingerprint(doc()), before);
+    }
+
+    // Parts far out (beyond the integer range of the union): togSide leaves
+    // them as they are, the others work as near the origin; one undo each.
+    void hugeCoordinates_data() { emptySelection_data(); }
+
+    void hugeCoordinates()
+    {
+        QFETCH(QString, command);
+        const double x = 5e11;
+        const KEntityList parts{rect(x, 0, 1000, 1000), rect(x + 1000, 0, 1000, 1000)};
+        selectAndAdd(parts);
+        doc()->orderedEntities();
+        const QStringList before = fingerprint(doc());
+        runCommand(command);
+        QCOMPARE(act()->count(), 1);
+        if (command == "togSide")
+            QCOMPARE(flattenEntitys(doc()->entities(), false, false), parts);
+        act()->undo();
         QCOMPARE(fingerprint(doc()), before);
     }
 
@@ -492,6 +698,40 @@ private slots:
         QVERIFY2(std::fabs(material - area) < 0.05, qPrintable(QString::number(material)));
         act()->undo();
         QCOMPARE(fingerprint(doc()), before);
+    }
+
+    // Parts on a nested sheet: the sheet outline (layer 0) and the part in
+    // whose hole the two parts sit hold the band without being crossed; they
+    // stay as they are, the two parts become one outline.
+    void bridgeNested_data()
+    {
+        QTest::addColumn<Fixture>("around");
+        QTest::newRow("on a sheet") << Fixture([] { return KEntityList{rect(-50, -50, 200, 200, 0)}; });
+        QTest::newRow("in the hole of a part") << Fixture([] {
+            const KEntityHandle hole = rect(-10, -10, 60, 40);
+            hole->setState(KEntity::NegativeState, true);
+            return KEntityList{rect(-20, -20, 80, 60), hole};
+        });
+    }
+
+    void bridgeNested()
+    {
+        QFETCH(Fixture, around);
+        const KEntityList outer = around();
+        const KEntityHandle a = rect(0, 0, 10, 10), b = rect(20, 0, 10, 10);
+        doc()->addEntities(outer + KEntityList{a, b}, false);
+        QVERIFY(act()->bridgeLink(QLineF(5, 5, 25, 5)));
+        QCOMPARE(doc()->entityCount(), outer.size() + 1);
+        for (const KEntityHandle &e : outer)
+            QVERIFY(doc()->entities().contains(e));
+        for (const KEntityHandle &e : doc()->entities()) {
+            if (outer.contains(e))
+                continue;
+            QVERIFY(!e->isNegative());
+            QVERIFY(std::fabs(std::fabs(e->contour(0.01).area()) - 220.0) < 0.05);
+        }
+        act()->undo();
+        QCOMPARE(doc()->entityCount(), outer.size() + 2);
     }
 
     void bridgeRefused_data()
@@ -688,7 +928,7 @@ private slots:
         QVERIFY(std::fabs(std::fabs(band.area()) - 20.0) < 1e-9);
         QVERIFY(bridgeBand(QLineF(0, 0, 0, 0), 2).isEmpty());
         QVERIFY(bridgeBand(QLineF(0, 0, 1, 0), kNaN).isEmpty());
-        QVERIFY(!bandOverlapsContour(KCutPath(), band));
+        QVERIFY(bridgeCrossedContours({rect(0, 0, 5, 5)}, KCutPath()).isEmpty());
     }
 };
 

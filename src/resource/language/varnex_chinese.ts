@@ -504,6 +504,18 @@
 <context>
     <name>BridgeLinkDialog</name>
     <message>
+        <source>桥接宽度</source>
+        <translation>Bridge width</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>桥接</source>
         <translation>Bridge</translation>
     </message>
@@ -4053,6 +4065,18 @@
 </context>
 <context>
     <name>MainTop</name>
+    <message>
+        <source>桥接</source>
+        <translation>Bridge</translation>
+    </message>
+    <message>
+        <source>共边</source>
+        <translation>Common edge</translation>
+    </message>
+    <message>
+        <source>C字形共边</source>
+        <translation>C-shaped common edge</translation>
+    </message>
     <message>
         <source>画点：请指定点</source>
         <translation>Point: pick the point</translation>

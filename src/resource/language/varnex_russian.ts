@@ -504,6 +504,18 @@
 <context>
     <name>BridgeLinkDialog</name>
     <message>
+        <source>桥接宽度</source>
+        <translation>Ширина перемычки</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
         <source>桥接</source>
         <translation>Перемычка</translation>
     </message>
@@ -4060,6 +4072,18 @@
 </context>
 <context>
     <name>MainTop</name>
+    <message>
+        <source>桥接</source>
+        <translation>Перемычка</translation>
+    </message>
+    <message>
+        <source>共边</source>
+        <translation>Общий рез</translation>
+    </message>
+    <message>
+        <source>C字形共边</source>
+        <translation>Общий рез C-формы</translation>
+    </message>
     <message>
         <source>画点：请指定点</source>
         <translation>Точка: укажите точку</translation>
