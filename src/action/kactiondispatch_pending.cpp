@@ -17,31 +17,6 @@ void KActionDispatch::togetherSide()
     notAvailable("togetherSide");
 }
 
-void KActionDispatch::test_index()
-{
-    notAvailable("test_index");
-}
-
-void KActionDispatch::test_simpleCutPath()
-{
-    notAvailable("test_simpleCutPath");
-}
-
-void KActionDispatch::test_splineCtrlPoints()
-{
-    notAvailable("test_splineCtrlPoints");
-}
-
-void KActionDispatch::test_getLongestLine()
-{
-    notAvailable("test_getLongestLine");
-}
-
-void KActionDispatch::test_getRDP()
-{
-    notAvailable("test_getRDP");
-}
-
 void KActionDispatch::togSide()
 {
     notAvailable("togSide");
