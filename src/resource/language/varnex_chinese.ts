@@ -6517,6 +6517,14 @@
         <source>调试</source>
         <translation>Debug</translation>
     </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Test window</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Test shapes</translation>
+    </message>
 </context>
 <context>
     <name>VerticalityCorrectionPage</name>

@@ -6524,6 +6524,14 @@
         <source>调试</source>
         <translation>Отладка</translation>
     </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Окно тестов</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Тестовые фигуры</translation>
+    </message>
 </context>
 <context>
     <name>VerticalityCorrectionPage</name>
