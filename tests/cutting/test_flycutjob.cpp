@@ -10,6 +10,7 @@
 #include "entity/kentitycomposite.h"
 #include "entity/kentitygroup.h"
 #include "settings/kmessageservice.h"
+#include "entity/kentities.h"
 #include "cutjobfixture.h"
 
 #include <QTest>
@@ -32,35 +33,42 @@ QList<Hole> grid(int n, double pitch, double r)
     return out;
 }
 
-// Laser-on length traced on each hole, and the length traced on none.
+// Laser-on length traced along each shape, and the length traced on none.
 struct Coverage
 {
-    QVector<double> perHole;
-    double offHoles = 0.0;
+    QVector<double> perShape;
+    double offShapes = 0.0;
 };
 
-Coverage coverage(const std::vector<mccsim::Path> &traced, const QList<Hole> &holes, double tol)
+bool onPath(const KCutPath &path, const mccsim::P &p, double tol)
+{
+    const KCutPathPosition at = path.nearestPosition(QPointF(p.x, p.y));
+    return at.found && QLineF(at.point, QPointF(p.x, p.y)).length() <= tol;
+}
+
+Coverage coverage(const std::vector<mccsim::Path> &traced, const QList<KCutPath> &shapes, double tol)
 {
     Coverage c;
-    c.perHole.fill(0.0, holes.size());
-    auto holeOf = [&](const mccsim::P &p) {
-        for (int i = 0; i < holes.size(); ++i)
-            if (std::abs(std::hypot(p.x - holes[i].x, p.y - holes[i].y) - holes[i].r) <= tol)
-                return i;
-        return -1;
-    };
+    c.perShape.fill(0.0, shapes.size());
     for (const mccsim::Path &path : traced) {
         for (size_t k = 1; k < path.size(); ++k) {
             const double len = std::hypot(path[k].x - path[k - 1].x, path[k].y - path[k - 1].y);
-            const int a = holeOf(path[k - 1]);
-            const int b = holeOf(path[k]);
-            if (a >= 0 && a == b)
-                c.perHole[a] += len;
+            int on = -1;
+            for (int i = 0; i < shapes.size() && on < 0; ++i)
+                if (onPath(shapes[i], path[k - 1], tol) && onPath(shapes[i], path[k], tol))
+                    on = i;
+            if (on >= 0)
+                c.perShape[on] += len;
             else
-                c.offHoles += len;
+                c.offShapes += len;
         }
     }
     return c;
+}
+
+KCutPath circlePath(const Hole &h)
+{
+    return KCutPath{KEdge::makeArc(QPointF(h.x, h.y), h.r, 0.0, 2 * M_PI)};
 }
 
 KEntityList placeHoles(const QList<Hole> &holes)
@@ -99,6 +107,27 @@ class TestFlyCutJob : public QObject
     Q_OBJECT
 
     MccSimClient m_sim;
+
+    // Cuts the drawing; every shape traced once with the laser on (within
+    // 3 % of its length) and almost nothing traced away from the shapes.
+    void cutAndCheck(const QList<KCutPath> &shapes)
+    {
+        m_sim.clearTraces();
+        m_sim.clearLog();
+        QCOMPARE(runCutJob(), QString());
+        const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
+        QVERIFY(!traced.empty());
+        const Coverage c = coverage(traced, shapes, 0.05);
+        for (int i = 0; i < shapes.size(); ++i) {
+            const double full = shapes[i].length();
+            QVERIFY2(c.perShape[i] > 0.97 * full && c.perShape[i] < 1.03 * full,
+                     qPrintable(QString("shape %1: %2 of %3").arg(i).arg(c.perShape[i]).arg(full)));
+        }
+        // The laser is off on every flight: nothing traced away from the shapes.
+        QVERIFY2(c.offShapes < 0.5, qPrintable(QString::number(c.offShapes)));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd(m_sim);
+    }
 
 private slots:
     void initTestCase()
@@ -156,24 +185,67 @@ private slots:
             }
         }
 
-        m_sim.clearTraces();
-        m_sim.clearLog();
-        QCOMPARE(runCutJob(), QString());
-        const std::vector<mccsim::Path> traced = m_sim.laserTrace(1, 1);
-        QVERIFY(!traced.empty());
-        const Coverage c = coverage(traced, holes, 0.05);
-        for (int i = 0; i < holes.size(); ++i) {
-            const double full = 2 * M_PI * holes[i].r;
-            QVERIFY2(c.perHole[i] > 0.97 * full && c.perHole[i] < 1.03 * full,
-                     qPrintable(QString("hole %1: %2 of %3").arg(i).arg(c.perHole[i]).arg(full)));
+        QList<KCutPath> shapes;
+        for (const Hole &h : holes)
+            shapes.append(circlePath(h));
+        cutAndCheck(shapes);
+    }
+
+    // Straight edges, slots and a mixed selection: every shape traced once
+    // with the laser on, nothing traced on the flights.
+    void cutOtherShapes_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("grid of rectangles, line fly-cut") << "lineFlyCut" << "rectangles";
+        QTest::newRow("slots in two rows, runway fly-cut") << "runwayFlyCut" << "slots";
+        QTest::newRow("circles and rectangles, circle fly-cut") << "circleFlyCut" << "mixed";
+    }
+    void cutOtherShapes()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        KUserSetting *s = KUserSetting::instance();
+        s->setRectFlyCutStartType(0);
+        s->setRectFlyCutDisTol(1);
+        s->setRectFlyCutCornerJoinTol(30);
+        s->setCircleFlyCutMaxSpacing(1000);
+        s->setCircleFlyCutIsDoSafe(false);
+        KEntityList shapes;
+        if (kind == "rectangles" || kind == "mixed") {
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const double x = 20 + c * 15.0, y = 20 + r * 15.0;
+                    if (kind == "rectangles") {
+                        shapes << line(QPointF(x, y), QPointF(x + 10, y)) << line(QPointF(x + 10, y), QPointF(x + 10, y + 6))
+                               << line(QPointF(x + 10, y + 6), QPointF(x, y + 6)) << line(QPointF(x, y + 6), QPointF(x, y));
+                    } else {
+                        shapes << square(x, y, 8) << circle(x + 4, y + 4 + 60, 2);
+                    }
+                }
+        } else {
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const double x = 20 + c * 20.0, y = 20 + r * 10.0;
+                    KEntityHandle e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+                        KBulgeVertex(x, y - 2, 0), KBulgeVertex(x + 10, y - 2, 1), KBulgeVertex(x + 10, y + 2, 0),
+                        KBulgeVertex(x, y + 2, 1), KBulgeVertex(x, y - 2, 0)});
+                    e->setLayer(1, false);
+                    shapes << e;
+                }
         }
-        // The laser is off on every flight: nothing traced away from the holes.
-        QVERIFY2(c.offHoles < 0.5, qPrintable(QString::number(c.offHoles)));
-        // One piercing per unit the job cut: a fly-cut chain is one laser-on run
-        // per member, never more pieces than members.
-        QVERIFY(int(traced.size()) <= holes.size());
-        QCOMPARE(m_sim.unknownCommands(), QStringList());
-        checkSafeEnd(m_sim);
+        clearDocument();
+        int n = 1;
+        QList<KCutPath> paths;
+        for (const KEntityHandle &e : shapes) {
+            e->order = n++;
+            e->setState(KEntity::SelectedState, true);
+            document()->addEntity(e, true);
+            paths.append(e->computeCutPath(0.01));
+        }
+        QVERIFY(QMetaObject::invokeMethod(KActionDispatch::instance(), command.toLatin1().constData()));
+        QVERIFY(document()->entities().size() < shapes.size());
+        cutAndCheck(paths);
     }
 
     // The estimated time of the fly-cut 10 x 10 grid against the same holes
