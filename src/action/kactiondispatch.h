@@ -102,6 +102,12 @@ public:
 
     // The undo stack keeps at most this many commands.
     static constexpr int undoLimitCount = 100;
+    // Two measured points of one sheet edge closer than this (mm) give no
+    // edge direction and are refused.
+    static constexpr double minEdgePointDistance = 1.0;
+    // Why two measured edge points give no edge (not finite, too close);
+    // empty when they do.
+    static QString edgePointsProblem(const QPointF &p1, const QPointF &p2);
     // The recent-file list keeps at most this many paths.
     static constexpr int recentFileLimit = 10;
 
@@ -688,6 +694,10 @@ private:
     bool transformSelected(const char *command, const QString &text, bool stopWhenEmpty, Op op);
     void swapWithNeighbour(const char *command, int step);
     void moveSelectedInOrder(const char *command, bool toFront);
+
+    // The positioning figure of kind (0 cross, 1 circle, 2 square) of the
+    // given length centred at (x, y); other kinds add nothing.
+    void genVisionLogOfKind(int kind, double x, double y, double length);
 
     // Logs, once per command, that a command is not offered yet.
     void notAvailable(const char *command) const;

@@ -66,6 +66,9 @@
 #include "vision/kcontourview.h"
 #include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
+#include "cutting/kcuttingmanager.h"
+#include "cutting/kcuttingprocess.h"
+#include "motion/kmotorbuffer.h"
 
 void registerQmlControls()
 {
@@ -234,6 +237,48 @@ QStringList publishContextObjects(QQmlContext *context, const QString &appDir)
     return names;
 }
 
+void prepareScripts()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    KCutter *cutter = KCutter::instance();
+    KJavaScriptManager::instance()->setScriptGlobals({
+        {QStringLiteral("logRecord"), KLogRecord::instance()},
+        {QStringLiteral("drawingView"), KDrawingView::instance()},
+        {QStringLiteral("actionDispatch"), KActionDispatch::instance()},
+        {QStringLiteral("motionManager"), KMotionManager::instance()},
+        {QStringLiteral("moterBuffer"), KMotorBuffer::instance()},
+        {QStringLiteral("cutter"), cutter},
+        {QStringLiteral("userSetting"), KUserSetting::instance()},
+        {QStringLiteral("deviceConfig"), KDeviceConfig::instance()},
+        {QStringLiteral("processParameter"), KProcessParameter::instance()},
+        {QStringLiteral("heightController"), KHeightController::instance()},
+        {QStringLiteral("plcManager"), KPLCManager::instance()},
+        {QStringLiteral("airDevice"), KAirDevice::instance()},
+        {QStringLiteral("laserDevice"), KLaserDevice::instance()},
+        {QStringLiteral("javaScriptManager"), KJavaScriptManager::instance()},
+        {QStringLiteral("cuttingProcess"), cutter->cuttingProcess()},
+        {QStringLiteral("cuttingManager"), KCuttingManager::instance()},
+        {QStringLiteral("cutterDispatch"), KCutterDispatch::instance()},
+        {QStringLiteral("warningManager"), KWarningManager::instance()},
+        {QStringLiteral("visionView"), KVisionView::instance()},
+    });
+    // The cutter's stop raises stopJavaScript from whichever thread stops;
+    // the running script is aborted there and the flag lowered again, so the
+    // next stop is seen too.
+    QObject::connect(
+        cutter, &KCutter::stopJavaScriptChanged, cutter,
+        [cutter] {
+            if (!cutter->stopJavaScript())
+                return;
+            KJavaScriptManager::instance()->abortExec();
+            cutter->setStopJavaScript(false);
+        },
+        Qt::DirectConnection);
+}
+
 void routeOperatorMessages()
 {
     static bool routed = false;
@@ -262,6 +307,18 @@ void routeOperatorMessages()
     hooks.extensionBoardCount = [io] { return io->rowCount(); };
     hooks.isSimulating = [cutter] { return cutter->cuttingMode() == CuttingModeType::Simulate; };
     hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
+    // The polled laser outputs count as the beam only while the laser's gate
+    // is open; the flag and the warnings change on their owners' thread.
+    KLaserDevice *laser = KLaserDevice::instance();
+    hooks.laserGate = [laser] { return laser->laserGate(); };
+    hooks.setLaserOn = [laser](bool on) {
+        QMetaObject::invokeMethod(laser, [laser, on] { laser->setIsLaserOn(on); }, Qt::QueuedConnection);
+    };
+    KWarningManager *warnings = KWarningManager::instance();
+    hooks.setWarning = [warnings](const QString &id, bool on) {
+        QMetaObject::invokeMethod(warnings, [warnings, id, on] { warnings->setWarning(id, on); },
+                                  Qt::QueuedConnection);
+    };
     KMotionManager::setMachineHooks(hooks);
     // cut units never outlive an edit of the drawing; a running job keeps
     // the units it cuts (its next preparation starts the queue afresh)

@@ -23,3 +23,9 @@ QStringList publishContextObjects(QQmlContext *context, const QString &appDir);
 // info and critical messages (notifyMessage, notifyQmlWarning) and the motion
 // card link's warnings (notifyWarning with their level). Once per process.
 void routeOperatorMessages();
+
+// Hands the script manager the objects every script sees as globals (after
+// dp, in their fixed order), and lets the machine's stop (the window's stop
+// button, the handwheel, the emergency input: all end in the cutter's stop)
+// abort a running script. Before the script manager's init; once.
+void prepareScripts();

@@ -294,6 +294,7 @@ int main(int argc, char *argv[])
     publishContextObjects(engine.rootContext(), appDirPath);
 
     step(QStringLiteral("KJavaScriptManager::init"));
+    prepareScripts();
     KJavaScriptManager::instance()->init();
     step(QStringLiteral("KMutiFileConfig::init"));
     KMutiFileConfig::instance()->init();

@@ -44,8 +44,7 @@ std::unique_ptr<QSignalSpy> spyOn(const char *name)
 const char *const kRunTime[] = {
     "drawFrameTimeMs", "jogStopSpeed", "currentPLCModel", "normalBkColor", "buttonBkColor",
     "fontColor", "toZeroPointing", "isRelativePos", "isAbsolutePos", "isEnableVisionGroupMode",
-    "isVisionGroupModeRecoverCuttingMode", "isVisioning", "lockCraft", "showBillingInfo",
-    "areaUnitPrice", "cutLengthUnitPrice", "througholeTimesUnitPrice", "workTimeUnitPrice",
+    "isVisionGroupModeRecoverCuttingMode", "isVisioning", "lockCraft",
     "isModifyEntitys", "preLeadCheck", "remainManualSortType", "releaseOrReverseTol",
     "isEnableFast", "visibleJogTips", "currentTextString", "currentTextFont", "currentTextHeight",
     "currentTextWidthScale", "findEdgeAxisX_pt1", "findEdgeAxisX_pt2", "findEdgeAxisY_pt1",
@@ -147,8 +146,9 @@ void TestPropertiesGroupsA::defaults_data()
     row("visionGroupOrder", 11);
     row("motorInterfereStartOverDis", -5.0);
     row("motorInterfereRepeatTime", 1);
-    // the external editor is a program started with the file as its argument
-    row("defualtJsEditPath", QStringLiteral("xdg-open"));
+    // the external editor is a program started with the file as its argument;
+    // none is set at first (the built-in editor serves until one is chosen)
+    row("defualtJsEditPath", QString());
     // report, lubrication, cut order and craft defaults
     row("areaUnitPrice", 2.0);
     row("lubricateSpaceTime", 60);
@@ -281,9 +281,13 @@ void TestPropertiesGroupsA::userPartOfDefaults_data()
     QTest::newRow("compensateExpand") << "compensateExpand" << QJsonValue(0.05);
     QTest::newRow("startPointAngle") << "startPointAngle" << QJsonValue(45);
     QTest::newRow("currentRelativeZero") << "currentRelativeZero" << QJsonValue(QJsonArray{0, 0});
-    QTest::newRow("defualtJsEditPath") << "defualtJsEditPath" << QJsonValue(QStringLiteral("xdg-open"));
+    QTest::newRow("defualtJsEditPath") << "defualtJsEditPath" << QJsonValue(QString());
     QTest::newRow("onlyCutSelected") << "onlyCutSelected" << QJsonValue(false);
     QTest::newRow("usePolylineSmooth") << "usePolylineSmooth" << QJsonValue(false);
+    // the billing of the production report is kept across a restart
+    QTest::newRow("showBillingInfo") << "showBillingInfo" << QJsonValue(false);
+    QTest::newRow("areaUnitPrice") << "areaUnitPrice" << QJsonValue(2);
+    QTest::newRow("workTimeUnitPrice") << "workTimeUnitPrice" << QJsonValue(2);
 }
 
 void TestPropertiesGroupsA::userPartOfDefaults()
@@ -368,8 +372,9 @@ void TestPropertiesGroupsA::documentPartsOverTheGroups()
         stored += doc.contains(key) ? 1 : 0;
     }
     QCOMPARE(seen, 260);
-    // 93 + 2 of the first group, 61 + 2 of the second, 64 of the third
-    QCOMPARE(stored, 222);
+    // 93 + 2 of the first group, 66 + 2 of the second (the report's billing
+    // switch and prices among them), 64 of the third
+    QCOMPARE(stored, 227);
 }
 
 void TestPropertiesGroupsA::loadSidesOfTheParts_data()
