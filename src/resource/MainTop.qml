@@ -83,6 +83,25 @@ Rectangle {
         return d
     }
 
+    // The fly-cut dialog that fits the selection (which the check narrows to
+    // the entities of that kind); none when nothing fits.
+    function openFlyCutDialog() {
+        var names = ["EditRectFlyCutDialog", "EditCircleFlyCutDialog", "EditRunwayFlyCutDialog"]
+        var code = actionDispatch.checkFlyCutType()
+        return code >= 0 && code <= 2 ? openDialog(names[code]) : null
+    }
+
+    KLazyMenu {
+        id: flyCutMenuLoader
+        objectName: "flyCutMenuLoader"
+        KMenu {
+            objectName: "flyCutMenu"
+            KMenuItem { objectName: "menuLineFlyCut"; text: qsTr("直线飞切"); onTriggered: root.openDialog("EditRectFlyCutDialog") }
+            KMenuItem { objectName: "menuCircleFlyCut"; text: qsTr("圆弧飞切"); onTriggered: root.openDialog("EditCircleFlyCutDialog") }
+            KMenuItem { objectName: "menuRunwayFlyCut"; text: qsTr("跑道飞切"); onTriggered: root.openDialog("EditRunwayFlyCutDialog") }
+        }
+    }
+
     KLazyMenu {
         id: nestPartMenuLoader
         objectName: "nestPartMenuLoader"
@@ -855,6 +874,13 @@ Rectangle {
                         KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
                         KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
                         KBasicButton { objectName: "positiveButton"; text: qsTr("阳切"); enabled: root.hasSelection; onClicked: actionDispatch.positiveSelected() }
+                        KSplitBasicButton {
+                            objectName: "flyCutButton"
+                            text: qsTr("飞切")
+                            enabled: root.hasSelection
+                            menu: flyCutMenuLoader
+                            onClicked: root.openFlyCutDialog()
+                        }
                     }
                     KSplitLine { height: 90 }
                     // Craft of the selected contours.

@@ -2015,6 +2015,66 @@
         <source>圆飞切</source>
         <translation>Circle fly-cut</translation>
     </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Circle fly-cut</translation>
+    </message>
+    <message>
+        <source>飞行连接两圆最大间距</source>
+        <translation>Longest flight between two circles</translation>
+    </message>
+    <message>
+        <source>圆弧先排序在飞切</source>
+        <translation>Sort the circles before the fly-cut</translation>
+    </message>
+    <message>
+        <source>局部最短空移</source>
+        <translation>Shortest local moves</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside out</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>模糊识别整圆</source>
+        <translation>Recognise near-circles</translation>
+    </message>
+    <message>
+        <source>识别偏差：</source>
+        <translation>Recognition tolerance:</translation>
+    </message>
+    <message>
+        <source>安全飞切</source>
+        <translation>Safe fly-cut</translation>
+    </message>
+    <message>
+        <source>按零件飞切</source>
+        <translation>Fly-cut by part</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditCubeCrossDialog</name>
@@ -2374,6 +2434,42 @@
         <source>矩形飞切</source>
         <translation>Rectangle fly-cut</translation>
     </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Column tolerance:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Longest smooth join:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditRegularArray</name>
@@ -2458,6 +2554,50 @@
     <message>
         <source>跑道飞切</source>
         <translation>Runway fly-cut</translation>
+    </message>
+    <message>
+        <source>跑道型飞切</source>
+        <translation>Runway fly-cut</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Row tolerance:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Longest smooth join:</translation>
+    </message>
+    <message>
+        <source>最大飞行线长度</source>
+        <translation>Longest flight</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -3227,6 +3367,53 @@
     </message>
 </context>
 <context>
+    <name>KActionDispatch</name>
+    <message>
+        <source>不是有效的值, 已拒绝</source>
+        <translation>is no usable value, refused</translation>
+    </message>
+    <message>
+        <source>管径或角度不是有效的数值</source>
+        <translation>The tube radius or the angle is no usable number</translation>
+    </message>
+    <message>
+        <source>相贯角度的正切为0, 无法生成</source>
+        <translation>The tangent of the angle is 0: nothing can be made</translation>
+    </message>
+    <message>
+        <source>生成的路径超出范围</source>
+        <translation>The path would lie beyond the drawing range</translation>
+    </message>
+    <message>
+        <source>管径、角度或偏移不是有效的数值</source>
+        <translation>A tube radius, the angle or the offset is no usable number</translation>
+    </message>
+    <message>
+        <source>待切管半径2与偏移之和大于待切管半径1, 无法生成</source>
+        <translation>Radius 2 and the offset together exceed radius 1: nothing can be made</translation>
+    </message>
+    <message>
+        <source>焦点测试参数不是有效的数值</source>
+        <translation>A focus test value is no usable number</translation>
+    </message>
+    <message>
+        <source>焦点间距必须大于0</source>
+        <translation>The focus spacing must be above 0</translation>
+    </message>
+    <message>
+        <source>焦点测试的线段过多</source>
+        <translation>The focus test would have too many lines</translation>
+    </message>
+    <message>
+        <source>生成的图形超出范围</source>
+        <translation>The pattern would lie beyond the drawing range</translation>
+    </message>
+    <message>
+        <source>坐标系不存在</source>
+        <translation>No such coordinate system</translation>
+    </message>
+</context>
+<context>
     <name>KAlarmList</name>
     <message>
         <source>添加</source>
@@ -3273,6 +3460,13 @@
     <message>
         <source>常闭</source>
         <translation>Normally closed</translation>
+    </message>
+</context>
+<context>
+    <name>KCutter</name>
+    <message>
+        <source>G代码文件中有 %1 行无法识别, 已跳过</source>
+        <translation>%1 lines of the G-code file could not be read and were skipped</translation>
     </message>
 </context>
 <context>
@@ -4824,6 +5018,22 @@
     <message>
         <source>指定分组</source>
         <translation>Groups to cut</translation>
+    </message>
+    <message>
+        <source>飞切</source>
+        <translation>Fly-cut</translation>
+    </message>
+    <message>
+        <source>直线飞切</source>
+        <translation>Line fly-cut</translation>
+    </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Circle fly-cut</translation>
+    </message>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Runway fly-cut</translation>
     </message>
 </context>
 <context>
@@ -6390,6 +6600,14 @@
     <message>
         <source>调试</source>
         <translation>Debug</translation>
+    </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Test window</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Test shapes</translation>
     </message>
 </context>
 <context>

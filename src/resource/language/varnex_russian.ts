@@ -2015,6 +2015,66 @@
         <source>圆飞切</source>
         <translation>Летучая резка окружностей</translation>
     </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Летучая резка окружностей</translation>
+    </message>
+    <message>
+        <source>飞行连接两圆最大间距</source>
+        <translation>Макс. перелёт между окружностями</translation>
+    </message>
+    <message>
+        <source>圆弧先排序在飞切</source>
+        <translation>Сортировать окружности перед резкой</translation>
+    </message>
+    <message>
+        <source>局部最短空移</source>
+        <translation>Кратчайшие холостые ходы</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>模糊识别整圆</source>
+        <translation>Распознавать почти окружности</translation>
+    </message>
+    <message>
+        <source>识别偏差：</source>
+        <translation>Допуск распознавания:</translation>
+    </message>
+    <message>
+        <source>安全飞切</source>
+        <translation>Безопасная летучая резка</translation>
+    </message>
+    <message>
+        <source>按零件飞切</source>
+        <translation>Летучая резка по деталям</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditCubeCrossDialog</name>
@@ -2374,6 +2434,42 @@
         <source>矩形飞切</source>
         <translation>Летучая резка прямоугольников</translation>
     </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Слева сверху</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Справа сверху</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Слева снизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Справа снизу</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Допуск столбца:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Макс. плавное соединение:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditRegularArray</name>
@@ -2458,6 +2554,50 @@
     <message>
         <source>跑道飞切</source>
         <translation>Летучая резка пазов</translation>
+    </message>
+    <message>
+        <source>跑道型飞切</source>
+        <translation>Летучая резка пазов</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Слева сверху</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Справа сверху</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Слева снизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Справа снизу</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Допуск ряда:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Макс. плавное соединение:</translation>
+    </message>
+    <message>
+        <source>最大飞行线长度</source>
+        <translation>Макс. длина перелёта</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -3227,6 +3367,53 @@
     </message>
 </context>
 <context>
+    <name>KActionDispatch</name>
+    <message>
+        <source>不是有效的值, 已拒绝</source>
+        <translation>недопустимое значение, отклонено</translation>
+    </message>
+    <message>
+        <source>管径或角度不是有效的数值</source>
+        <translation>Радиус трубы или угол — недопустимое число</translation>
+    </message>
+    <message>
+        <source>相贯角度的正切为0, 无法生成</source>
+        <translation>Тангенс угла равен 0: построить нельзя</translation>
+    </message>
+    <message>
+        <source>生成的路径超出范围</source>
+        <translation>Путь выходит за пределы чертежа</translation>
+    </message>
+    <message>
+        <source>管径、角度或偏移不是有效的数值</source>
+        <translation>Радиус, угол или смещение — недопустимое число</translation>
+    </message>
+    <message>
+        <source>待切管半径2与偏移之和大于待切管半径1, 无法生成</source>
+        <translation>Радиус 2 вместе со смещением больше радиуса 1: построить нельзя</translation>
+    </message>
+    <message>
+        <source>焦点测试参数不是有效的数值</source>
+        <translation>Параметр теста фокуса — недопустимое число</translation>
+    </message>
+    <message>
+        <source>焦点间距必须大于0</source>
+        <translation>Шаг фокуса должен быть больше 0</translation>
+    </message>
+    <message>
+        <source>焦点测试的线段过多</source>
+        <translation>В тесте фокуса слишком много линий</translation>
+    </message>
+    <message>
+        <source>生成的图形超出范围</source>
+        <translation>Узор выходит за пределы чертежа</translation>
+    </message>
+    <message>
+        <source>坐标系不存在</source>
+        <translation>Нет такой системы координат</translation>
+    </message>
+</context>
+<context>
     <name>KAlarmList</name>
     <message>
         <source>添加</source>
@@ -3280,6 +3467,13 @@
     <message>
         <source>心跳输出</source>
         <translation>Выход пульса</translation>
+    </message>
+</context>
+<context>
+    <name>KCutter</name>
+    <message>
+        <source>G代码文件中有 %1 行无法识别, 已跳过</source>
+        <translation>%1 строк файла G-кода не распознаны и пропущены</translation>
     </message>
 </context>
 <context>
@@ -4831,6 +5025,22 @@
     <message>
         <source>指定分组</source>
         <translation>Группы для резки</translation>
+    </message>
+    <message>
+        <source>飞切</source>
+        <translation>Летучая резка</translation>
+    </message>
+    <message>
+        <source>直线飞切</source>
+        <translation>Летучая резка линий</translation>
+    </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Летучая резка окружностей</translation>
+    </message>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Летучая резка пазов</translation>
     </message>
 </context>
 <context>
@@ -6397,6 +6607,14 @@
     <message>
         <source>调试</source>
         <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Окно тестов</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Тестовые фигуры</translation>
     </message>
 </context>
 <context>
