@@ -134,12 +134,21 @@ void KJavaScriptManager::deInit()
 void KJavaScriptManager::load()
 {
     QFile file(QString::fromLatin1(kListFile));
-    if (!file.exists())
+    if (!file.exists()) {
+        m_listDamaged = false;
         return;
+    }
     QJsonParseError error{};
     QJsonDocument doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        // An empty file holds no list (nothing to keep).
+        if (bytes.trimmed().isEmpty()) {
+            m_listDamaged = false;
+            return;
+        }
+        doc = QJsonDocument::fromJson(bytes, &error);
+    }
     if (!file.isOpen() || error.error != QJsonParseError::NoError || !doc.isObject()) {
         // The rows stay as they are and the file is kept: it is not saved
         // over at exit unless the list is edited meanwhile.
