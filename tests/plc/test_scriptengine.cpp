@@ -227,6 +227,10 @@ private slots:
         QTest::newRow("unknown parameter") << QByteArray("'[' + dp('nope') + ']'") << QStringList{r + "[]"};
         QTest::newRow("parameter without argument") << QByteArray("'[' + dp() + ']'") << QStringList{r + "[]"};
         QTest::newRow("log line") << QByteArray("javaScriptManager.log('hello');") << QStringList{"hello"};
+        // the file dialogs belong to the window: a script gets no choice
+        QTest::newRow("file dialogs") << QByteArray("'[' + javaScriptManager.openFileDialog() + ']' + "
+                                                    "javaScriptManager.saveFileAs('x')")
+                                      << QStringList{r + "[]false"};
         QTest::newRow("hostile sleeps")
             << QByteArray("javaScriptManager.sleep(NaN); javaScriptManager.sleep(-Infinity);"
                           "javaScriptManager.sleep(Infinity); javaScriptManager.jsSleep(NaN);"

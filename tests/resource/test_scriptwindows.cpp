@@ -168,6 +168,9 @@ private slots:
         QObject *code = findNamed(editor, QStringLiteral("codeEditor"));
         QTRY_COMPARE(code->property("readOnly").toBool(), true);
         shot(editor, QStringLiteral("script_editor_held"));
+        // the window sees the held state through the queued change signal
+        QTRY_VERIFY(findNamed(editor, QStringLiteral("commandButton"))->property("enabled").toBool());
+        QTRY_VERIFY(findNamed(editor, QStringLiteral("continueButton"))->property("enabled").toBool());
         QObject *field = findNamed(editor, QStringLiteral("commandField"));
         field->setProperty("text", QStringLiteral("text"));
         click(editor, "commandButton");
