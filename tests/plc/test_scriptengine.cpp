@@ -308,6 +308,21 @@ private slots:
         QCOMPARE(m_console->lines(), QStringList{QStringLiteral("slow")});
     }
 
+    // A hook step "javaScript脚本:"+name run from another thread waits for
+    // its script; of two rows with the name, the upper one runs.
+    void hookStepRunsTheScript()
+    {
+        writeScript(QStringLiteral("javaScript/upper.js"), "javaScriptManager.sleep(100); javaScriptManager.log('upper');");
+        writeScript(QStringLiteral("javaScript/lower.js"), "javaScriptManager.log('lower');");
+        js()->add(QStringLiteral("twice"), QStringLiteral("javaScript/upper.js"), false);
+        js()->add(QStringLiteral("twice"), QStringLiteral("javaScript/lower.js"), false);
+        KPLCManager *plc = KPLCManager::instance();
+        plc->process(QStringLiteral("程序退出时"))->replaceEntries({plc->makeAction(QStringLiteral("javaScript脚本:twice"))});
+        plc->doProcess(QStringLiteral("程序退出时"));
+        QCOMPARE(m_console->lines(), QStringList{QStringLiteral("upper")});
+        plc->process(QStringLiteral("程序退出时"))->replaceEntries({});
+    }
+
     // The run refusals: no such row, no such name, a file that is not there,
     // and a file outside the script folder that the operator did not choose
     // (a script put its path in).
