@@ -161,12 +161,12 @@ private slots:
             QVERIFY(m_console->waitForLine(QStringLiteral("in")));
             QTest::qWait(120);
             QCOMPARE(m_console->ended(), 0);
-            QElapsedTimer t;
-            t.start();
+            // measured from the stop to the end as the script thread saw it
+            const qint64 stoppedAt = m_console->now();
             js()->abortExec();
             QVERIFY(waitFor([&] { return m_console->ended() == 1; }, 20000));
-            const qint64 took = t.elapsed();
-            QVERIFY2(took < 100, qPrintable(QString::number(took)));
+            const qint64 tookMs = (m_console->endedAt() - stoppedAt) / 1000000;
+            QVERIFY2(tookMs < 100, qPrintable(QString::number(tookMs)));
             QCOMPARE(motiontest::infos(), QStringList{QStringLiteral("终止脚本运行！")});
             QCOMPARE(m_console->lines(), QStringList{QStringLiteral("in")});
             QCOMPARE(js()->currentState(), KJavaScriptManager::Stop);
