@@ -13,7 +13,7 @@ PACKAGES=(
   libopencv-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   libdxflib-dev libpolyclipping-dev
   libgtest-dev libbenchmark-dev
-  fonts-wqy-microhei fonts-dejavu-core xvfb xauth
+  fonts-wqy-microhei fonts-liberation fonts-dejavu-core xvfb xauth
 )
 
 missing=()

@@ -102,6 +102,33 @@ void headPosition(State &s, double *x, double *y)
     }
 }
 
+// Brightness of the scene under the camera light. A scene with
+// "lightFollows" (the ambient share 0..1 of the brightness) is lit by the
+// light state the simulated card keeps ("epwm": duty while it is switched
+// on); without the key, or without the card in this process, it is fully lit.
+double lightGain(const QJsonObject &scene)
+{
+    const QJsonValue follows = scene.value(QLatin1String("lightFollows"));
+    if (!follows.isDouble() || !std::isfinite(follows.toDouble()))
+        return 1.0;
+    const double ambient = std::min(1.0, std::max(0.0, follows.toDouble()));
+    using Light = void (*)(double *, double *, int *);
+    static Light light = nullptr;
+    if (!light) {
+        void *lib = dlopen("libmotcard.so", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib)
+            return 1.0;
+        light = reinterpret_cast<Light>(dlsym(lib, "mccsim_light"));
+        if (!light)
+            return 1.0;
+    }
+    double frequency = 0, duty = 0;
+    int open = 0;
+    light(&frequency, &duty, &open);
+    const double lit = open && std::isfinite(duty) ? std::min(100.0, std::max(0.0, duty)) / 100.0 : 0.0;
+    return ambient + (1.0 - ambient) * lit;
+}
+
 struct Mapper
 {
     double cx, cy, ppmm, w, h;
@@ -129,6 +156,7 @@ struct Mapper
 
 void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv::Mat &img)
 {
+    const double light = lightGain(scene);
     const double ppmm = num(scene, "ppmm", 20.0) > 0 ? num(scene, "ppmm", 20.0) : 20.0;
     const QJsonObject sheet = scene.value(QLatin1String("sheet")).toObject();
     const double a = num(sheet, "angle", 0.0) * M_PI / 180.0;
@@ -144,6 +172,8 @@ void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv
         bg *= gain;
         ink *= gain;
     }
+    bg *= light;
+    ink *= light;
     img.setTo(cv::Scalar(std::min(255.0, bg)));
     const cv::Scalar inkColour(std::min(255.0, ink));
     const int shift = 4;

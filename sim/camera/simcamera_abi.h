@@ -84,6 +84,8 @@ SIMCAM_API void vxsim_cam_reset(void);
  *   sheet: {dx, dy, angle (deg), persp: [g, h]} true sheet transform of items
  *   background, ink: grey levels; exposureRef: microseconds giving full
  *   brightness (0: brightness does not follow the exposure)
+ *   lightFollows: ambient share (0..1) of the brightness; the rest follows
+ *   the simulated card's camera light ("epwm" duty while switched on)
  *   mirrorX, mirrorY, rotate (0/90/180/270): sensor orientation
  *   noise (sigma), blur (odd kernel), seed
  *   items: [{type: circle, x, y, d, filled, width}

@@ -199,6 +199,7 @@ int Controller::reset(const char *machine)
     m_unknown.clear();
     m_analogTrace.clear();
     m_pulseTrace.clear();
+    m_light = Light();
     m_samples.clear();
     m_gathering = false;
     m_uploadData.clear();
@@ -963,6 +964,24 @@ std::string Controller::keyword(const std::string &text, int buffer, bool *ok)
         if (!good)
             return *ok = false, std::string();
         m_pulseTrace.push_back({m_simMs, text});
+        return "OK";
+    }
+    if (text == "epwm open" || text == "epwm close") {
+        m_light.open = text == "epwm open";
+        return "OK";
+    }
+    if (startsWith(text, "epwm ")) {
+        // "epwm <frequency>,<duty>": a positive frequency and a duty of 0..100
+        const std::string word = text.substr(5);
+        size_t p = 0;
+        double frequency = 0, duty = 0;
+        const bool good = readNumber(word, p, &frequency) && p < word.size() && word[p] == ','
+                          && (++p, readNumber(word, p, &duty)) && p == word.size() && std::isfinite(frequency)
+                          && frequency > 0 && std::isfinite(duty) && duty >= 0 && duty <= 100;
+        if (!good)
+            return *ok = false, std::string();
+        m_light.frequency = frequency;
+        m_light.duty = duty;
         return "OK";
     }
     if (startsWith(text, "CSD"))

@@ -75,6 +75,15 @@ public:
     int calls(const std::string &entry) const;
     void clearLog();
 
+    // The camera light's pulse output ("epwm"): frequency in Hz, duty in
+    // percent, and whether it is switched on.
+    struct Light {
+        double frequency = 0;
+        double duty = 0;
+        bool open = false;
+    };
+    Light light() const { return m_light; }
+
     // the height controller (hcsim_ controls)
     HeightCard &height() { return m_height; }
     void catchUpNow() { catchUp(); }
@@ -145,6 +154,7 @@ private:
     std::vector<std::string> m_unknown;
     std::vector<TimedText> m_analogTrace;
     std::vector<TimedText> m_pulseTrace; // SPWM texts
+    Light m_light;
     std::string m_samples;
     bool m_gathering = false;
     std::string m_uploadData;

@@ -49,6 +49,7 @@ public:
                    && resolve(m_hcSetValue, "hcsim_set_value") && resolve(m_hcValue, "hcsim_value")
                    && resolve(m_hcEvents, "hcsim_events") && resolve(m_hcClearEvents, "hcsim_clear_events")
                    && resolve(m_hcScreen, "hcsim_screen");
+        resolve(m_light, "mccsim_light");
     }
 
     bool isLoaded() const { return m_loaded; }
@@ -81,6 +82,17 @@ public:
     QStringList unknownCommands() { return lines(text(m_unknown)); }
     int calls(const QByteArray &entry) { return m_calls(entry.constData()); }
     void clearLog() { m_clearLog(); }
+    // The camera light as the "epwm" texts left it; false without the control.
+    bool light(double *frequency, double *duty, bool *open)
+    {
+        if (!m_light)
+            return false;
+        int on = 0;
+        m_light(frequency, duty, &on);
+        if (open)
+            *open = on != 0;
+        return true;
+    }
     int motorFault(int motor, const QByteArray &name, double value = 1)
     {
         return m_motorFault(motor, name.constData(), value);
@@ -191,6 +203,7 @@ private:
     int (*m_calls)(const char *) = nullptr;
     void (*m_clearLog)() = nullptr;
     int (*m_motorFault)(int, const char *, double) = nullptr;
+    void (*m_light)(double *, double *, int *) = nullptr;
     int (*m_armMotorFault)(int, int, int, const char *, double) = nullptr;
     int (*m_trace)(int, const char *, char *, int) = nullptr;
     void (*m_clearTraces)() = nullptr;

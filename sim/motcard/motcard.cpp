@@ -214,6 +214,18 @@ int mccsim_motor_fault(int motor, const char *name, double value)
     return motcard::controller().motorFault(motor, name, value);
 }
 
+void mccsim_light(double *frequency, double *duty, int *open)
+{
+    std::lock_guard<std::mutex> lock(cardMutex());
+    const motcard::Controller::Light light = motcard::controller().light();
+    if (frequency)
+        *frequency = light.frequency;
+    if (duty)
+        *duty = light.duty;
+    if (open)
+        *open = light.open ? 1 : 0;
+}
+
 int mccsim_arm_motor_fault(int buffer, int line, int motor, const char *name, double value)
 {
     if (!name)

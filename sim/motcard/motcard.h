@@ -157,6 +157,9 @@ MOTCARD_API int mccsim_set_fault(const char *name, int value);
  * running buffer moves stops that buffer and marks its run abnormal ("PR"
  * look-ahead 2). Returns -1 for a bad motor, name or value. */
 MOTCARD_API int mccsim_motor_fault(int motor, const char *name, double value);
+/* The camera light's pulse output as the "epwm" texts left it: frequency (Hz),
+ * duty (percent) and 1 while it is switched on. Any pointer may be null. */
+MOTCARD_API void mccsim_light(double *frequency, double *duty, int *open);
 /* The same fault, fired once buffer (1 or 2) has executed line lines since it
  * was opened. Returns -1 for bad arguments. Cleared by a reset. */
 MOTCARD_API int mccsim_arm_motor_fault(int buffer, int line, int motor, const char *name, double value);

@@ -99,6 +99,12 @@ public:
 
     // The undo stack keeps at most this many commands.
     static constexpr int undoLimitCount = 100;
+    // Two measured points of one sheet edge closer than this (mm) give no
+    // edge direction and are refused.
+    static constexpr double minEdgePointDistance = 1.0;
+    // Why two measured edge points give no edge (not finite, too close);
+    // empty when they do.
+    static QString edgePointsProblem(const QPointF &p1, const QPointF &p2);
     // The recent-file list keeps at most this many paths.
     static constexpr int recentFileLimit = 10;
 
@@ -661,6 +667,10 @@ private:
     // ownDocument: the command's undo step works on this dispatcher's own
     // document, so it may run on a document that is not the current one.
     bool editRefused(const char *command, bool ownDocument = false) const;
+    // The start of the fly-cut commands: the selection in cut order (one
+    // entity refused with a message) narrowed to the cut-enabled entities
+    // (none: a message). False when the command ends there.
+    bool flyCutSelection(const char *command, KEntityList &kept);
     // dropOverlap's work; false when it was refused. result receives the
     // entities that replaced the selection.
     bool dropOverlapSelected(KEntityList *result);
@@ -681,6 +691,10 @@ private:
     bool transformSelected(const char *command, const QString &text, bool stopWhenEmpty, Op op);
     void swapWithNeighbour(const char *command, int step);
     void moveSelectedInOrder(const char *command, bool toFront);
+
+    // The positioning figure of kind (0 cross, 1 circle, 2 square) of the
+    // given length centred at (x, y); other kinds add nothing.
+    void genVisionLogOfKind(int kind, double x, double y, double length);
 
     // Logs, once per command, that a command is not offered yet.
     void notAvailable(const char *command) const;

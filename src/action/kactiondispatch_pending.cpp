@@ -5,18 +5,6 @@
 
 #include "kactiondispatch.h"
 
-bool KActionDispatch::bridgeLink(QLineF line)
-{
-    Q_UNUSED(line)
-    notAvailable("bridgeLink");
-    return false;
-}
-
-void KActionDispatch::togetherSide()
-{
-    notAvailable("togetherSide");
-}
-
 void KActionDispatch::test_index()
 {
     notAvailable("test_index");
@@ -42,79 +30,6 @@ void KActionDispatch::test_getRDP()
     notAvailable("test_getRDP");
 }
 
-void KActionDispatch::togSide()
-{
-    notAvailable("togSide");
-}
-
-void KActionDispatch::ctogSide()
-{
-    notAvailable("ctogSide");
-}
-
-void KActionDispatch::setMarker(bool value)
-{
-    Q_UNUSED(value)
-    notAvailable("setMarker");
-}
-
-bool KActionDispatch::visionFailedWarning()
-{
-    notAvailable("visionFailedWarning");
-    return false;
-}
-
-void KActionDispatch::TwoPointFindEdge()
-{
-    notAvailable("TwoPointFindEdge");
-}
-
-void KActionDispatch::getFindEdgeAxisXForDraw(QPointF x_pt1, QPointF x_pt2)
-{
-    Q_UNUSED(x_pt1)
-    Q_UNUSED(x_pt2)
-    notAvailable("getFindEdgeAxisXForDraw");
-}
-
-void KActionDispatch::getFindEdgeAxisYForDraw(QPointF x_pt1, QPointF x_pt2, QPointF y_pt)
-{
-    Q_UNUSED(x_pt1)
-    Q_UNUSED(x_pt2)
-    Q_UNUSED(y_pt)
-    notAvailable("getFindEdgeAxisYForDraw");
-}
-
-void KActionDispatch::getSpaceAngleForDraw(QPointF x_pt1, QPointF o_pt)
-{
-    Q_UNUSED(x_pt1)
-    Q_UNUSED(o_pt)
-    notAvailable("getSpaceAngleForDraw");
-}
-
-void KActionDispatch::getSpaceAngleAndOrgin()
-{
-    notAvailable("getSpaceAngleAndOrgin");
-}
-
-void KActionDispatch::selectVisionGroup(int index)
-{
-    Q_UNUSED(index)
-    notAvailable("selectVisionGroup");
-}
-
-void KActionDispatch::updateVisionGroupHasValue()
-{
-    notAvailable("updateVisionGroupHasValue");
-}
-
-void KActionDispatch::genVisionLog(double x, double y, double length)
-{
-    Q_UNUSED(x)
-    Q_UNUSED(y)
-    Q_UNUSED(length)
-    notAvailable("genVisionLog");
-}
-
 QString KActionDispatch::markOncePoint(int index)
 {
     Q_UNUSED(index)
@@ -130,78 +45,6 @@ void KActionDispatch::bindEntityVisionModel()
 void KActionDispatch::getEntityVisionModel()
 {
     notAvailable("getEntityVisionModel");
-}
-
-void KActionDispatch::cancleEntityVisionModel()
-{
-    notAvailable("cancleEntityVisionModel");
-}
-
-bool KActionDispatch::visionScaleFailedEnsureContinue()
-{
-    notAvailable("visionScaleFailedEnsureContinue");
-    return false;
-}
-
-void KActionDispatch::circleFlyCut()
-{
-    notAvailable("circleFlyCut");
-}
-
-void KActionDispatch::lineFlyCut()
-{
-    notAvailable("lineFlyCut");
-}
-
-void KActionDispatch::runwayFlyCut()
-{
-    notAvailable("runwayFlyCut");
-}
-
-void KActionDispatch::flyCut()
-{
-    notAvailable("flyCut");
-}
-
-int KActionDispatch::checkFlyCutType()
-{
-    notAvailable("checkFlyCutType");
-    return -1;
-}
-
-void KActionDispatch::genFlycutCurse()
-{
-    notAvailable("genFlycutCurse");
-}
-
-void KActionDispatch::genInterpCurse()
-{
-    notAvailable("genInterpCurse");
-}
-
-void KActionDispatch::genCrossTubePath()
-{
-    notAvailable("genCrossTubePath");
-}
-
-void KActionDispatch::projectOnTube()
-{
-    notAvailable("projectOnTube");
-}
-
-void KActionDispatch::genSectionPath()
-{
-    notAvailable("genSectionPath");
-}
-
-void KActionDispatch::genFocusTestEntitys()
-{
-    notAvailable("genFocusTestEntitys");
-}
-
-void KActionDispatch::genBesizerJumpLine()
-{
-    notAvailable("genBesizerJumpLine");
 }
 
 void KActionDispatch::setZeroForCameraInMark()

@@ -579,8 +579,12 @@ bool isLikeCircle(const KEntityHandle &entity, QPointF &centre, double &radius, 
     for (const KEdge &e : path) {
         if (!(std::fabs(QLineF(e.endPoint(), c).length() - r) < tolerance))
             return false;
+        // The chord's own deviation from the circle is measured against the
+        // radius, whatever the tolerance: a generous tolerance must not let a
+        // square or a coarse polygon through.
         const QPointF mid = (e.startPoint() + e.endPoint()) / 2.0;
-        if (!(std::fabs(QLineF(mid, c).length() - r) < tolerance))
+        const double chordDeviation = std::fabs(QLineF(mid, c).length() - r);
+        if (!(chordDeviation < tolerance) || !(chordDeviation <= likeCircleMaxChordDeviation * r))
             return false;
     }
     centre = c;

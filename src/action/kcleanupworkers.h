@@ -51,9 +51,14 @@ QList<QPointF> simplifyPolylinePoints(const QList<QPointF> &points, double toler
 
 // Fewest edges a closed polyline needs to be taken for a circle.
 constexpr int likeCircleMinEdges = 12;
+// Largest deviation of a chord midpoint from the circle, as a share of the
+// radius (a regular polygon of 16 sides or more passes, 12 sides do not).
+constexpr double likeCircleMaxChordDeviation = 0.02;
 // A closed polyline whose contour (discretised at 0.01) has at least
 // likeCircleMinEdges edges, every edge end and every chord midpoint lying
-// strictly within tolerance of one radius about the centre of its extents.
+// strictly within tolerance of one radius about the centre of its extents,
+// and no chord midpoint farther from it than likeCircleMaxChordDeviation
+// times the radius.
 bool isLikeCircle(const KEntityHandle &entity, QPointF &centre, double &radius, double tolerance);
 
 // Whether b lies over a: extents equal within 1e-6, like shapes, and every

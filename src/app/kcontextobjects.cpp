@@ -307,6 +307,18 @@ void routeOperatorMessages()
     hooks.extensionBoardCount = [io] { return io->rowCount(); };
     hooks.isSimulating = [cutter] { return cutter->cuttingMode() == CuttingModeType::Simulate; };
     hooks.chooseFirmwareFile = [] { return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString()); };
+    // The polled laser outputs count as the beam only while the laser's gate
+    // is open; the flag and the warnings change on their owners' thread.
+    KLaserDevice *laser = KLaserDevice::instance();
+    hooks.laserGate = [laser] { return laser->laserGate(); };
+    hooks.setLaserOn = [laser](bool on) {
+        QMetaObject::invokeMethod(laser, [laser, on] { laser->setIsLaserOn(on); }, Qt::QueuedConnection);
+    };
+    KWarningManager *warnings = KWarningManager::instance();
+    hooks.setWarning = [warnings](const QString &id, bool on) {
+        QMetaObject::invokeMethod(warnings, [warnings, id, on] { warnings->setWarning(id, on); },
+                                  Qt::QueuedConnection);
+    };
     KMotionManager::setMachineHooks(hooks);
     // cut units never outlive an edit of the drawing; a running job keeps
     // the units it cuts (its next preparation starts the queue afresh)

@@ -8,6 +8,7 @@
 #include "device/ksplitzoneview.h"
 #include "device/kwarningmonitor.h"
 #include "motion/kmotionmanager.h"
+#include "plc/kautoplcprocess.h"
 #include "plc/kplcmanager.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
@@ -26,6 +27,7 @@ void wireMachineIO()
     t.processes = KPLCManager::instance();
     t.editing = KActionDispatch::instance();
     t.drawingView = KDrawingView::instance();
+    t.automationRunning = &KAutoPLCProcess::anyRunning;
 
     KWarningMonitor *monitor = KWarningMonitor::instance();
     QObject::connect(cutter, &KCutter::isRunningChanged, monitor, &KWarningMonitor::cutterRunningChanged);

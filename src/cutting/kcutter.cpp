@@ -11,6 +11,7 @@
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
+#include "plc/kautoplcprocess.h"
 #include "plc/kplcactions.h"
 #include "plc/kplcjoblink.h"
 #include "plc/kplcmanager.h"
@@ -523,6 +524,9 @@ void KCutter::pause()
 void KCutter::stop()
 {
     qInfo().noquote() << QStringLiteral("停止");
+    // The automation programs end first: a cut step whose job this stop
+    // ends must not go on to the program's next step.
+    KAutoPLCProcess::stopRuns();
     setStopJavaScript(true);
     m_headWaitStop = true;
     KPlcActions::interruptWaits();
@@ -704,7 +708,7 @@ void KCutter::returnMoveBody(bool toZero)
                 QElapsedTimer t;
                 t.start();
                 while (chc->isActive() && !chc->getStatus().DockingFinish) {
-                    if (m_manualStop.load() || s->autoModeIsStoped())
+                    if (m_manualStop.load())
                         throw tr("切割停止：关跟随等待到位时停止");
                     if (t.elapsed() > kDockingTimeoutMs)
                         throw tr("关跟随等待到位超时");
@@ -754,7 +758,9 @@ void KCutter::returnMoveBody(bool toZero)
             if (mm->getResponse(QStringLiteral("M%1%2").arg(xMotor).arg(QStringLiteral("05"))) == QLatin1String("1")
                 && mm->getResponse(QStringLiteral("M%1%2").arg(yMotor).arg(QStringLiteral("05"))) == QLatin1String("1"))
                 break;
-            const bool stopped = m_manualStop.load() || s->autoModeIsStoped();
+            // Its own stop only: the stop request of an automatic production
+            // stays with the production.
+            const bool stopped = m_manualStop.load();
             const bool lost = !mm->connectState();
             const bool late = t.elapsed() > kReturnMoveTimeoutMs;
             if (stopped || lost || late) {

@@ -198,6 +198,10 @@ public slots:
     void runTrack();
     void runBorder();
     void simulate();
+    // Asks for a G-data file ("*.g") and adds its track to the current
+    // drawing as one polyline (one undo step of the main dispatcher). Lines
+    // that are no move are skipped; how many is told to the operator.
+    void analysis_g_Data();
     void autoFindEdge();
     void ballBarTest();
     void focusTest();

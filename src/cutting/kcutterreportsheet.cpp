@@ -2,17 +2,21 @@
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
-#include "entity/kentitycomposite.h"
 #include "entity/kentitylist.h"
 #include "kcutestimate.h"
 #include "kcutter.h"
+#include "kcuttingmanager.h"
 #include "settings/kmessageservice.h"
+#include "settings/ksavefile.h"
 #include "settings/kusersetting.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMutexLocker>
 #include <QPainter>
@@ -144,12 +148,26 @@ double KCutterReportSheet::getProgressBarValue(int currentIndex)
 
 // ---------------------------------------------------------------- the report
 
+// Every figure of the report (picture, size, length, area, estimate) is
+// taken from the entities a job would cut: the basic entities of the drawing
+// or of its selection, without layer 0 and without those set not to cut.
 QList<KEntityHandle> KCutterReportSheet::reportEntities() const
 {
-    KDocument *doc = KDocument::currentDocument();
-    if (!doc)
-        return {};
-    return KUserSetting::instance()->onlyCutSelected() ? doc->orderedSelectedEntities() : doc->orderedEntities();
+    return KCuttingManager::instance()->collectCutEntities();
+}
+
+QString KCutterReportSheet::pictureFileName(const QString &jobFile)
+{
+    const QString base = QFileInfo(jobFile).completeBaseName();
+    if (base.isEmpty())
+        return QStringLiteral("report.png");
+    return base + QStringLiteral(".report.png");
+}
+
+QString KCutterReportSheet::picturePath(const QString &jobFile)
+{
+    // The data folder is the program's working folder.
+    return QDir::current().absoluteFilePath(pictureFileName(jobFile));
 }
 
 void KCutterReportSheet::setPreviewer(Previewer previewer)
@@ -194,7 +212,7 @@ void KCutterReportSheet::produceTask()
 
 bool KCutterReportSheet::produceShapeImage()
 {
-    const KEntityList entities = flattenEntitys(reportEntities(), false, false);
+    const QList<KEntityHandle> entities = reportEntities();
     if (entities.isEmpty())
         return false;
     QImage image(500, 500, QImage::Format_RGB16);
@@ -225,22 +243,26 @@ bool KCutterReportSheet::produceShapeImage()
             p.drawPolyline(outline);
         }
     }
-    QString file = KActionDispatch::instance()->currentfileName();
-    if (!file.isEmpty()) {
-        file.chop(4);
-        file += QStringLiteral(".png");
-    } else {
-        file = QCoreApplication::applicationDirPath() + QStringLiteral("/output.png");
+    // The picture goes into the data folder under a name of its own, in one
+    // step: a full disk keeps the last picture whole, and the page then shows
+    // none rather than a stale one.
+    const QString file = picturePath(KActionDispatch::instance()->currentfileName());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!image.save(&buffer, "png", 100) || !VxSaveFile::write(file, png, &error)) {
+        qWarning().noquote() << tr("加工报告单的图片未能保存：") + file + QStringLiteral(" ") + error;
+        setProduceFilePath(QString());
+        return true;
     }
     setProduceFilePath(file);
-    image.save(file, "png", 100);
     return true;
 }
 
 void KCutterReportSheet::getLengthByCoreLib()
 {
-    KDocument *doc = KDocument::currentDocument();
-    const KEntityList entities = doc ? doc->entities() : KEntityList();
+    const KEntityList entities = reportEntities();
     const QRectF r = entitysBoundingRect(entities);
     double length = 0.0;
     for (const KEntityHandle &e : entities) {
@@ -254,10 +276,9 @@ void KCutterReportSheet::getLengthByCoreLib()
 
 void KCutterReportSheet::getTotalArea(double &width, double &height)
 {
-    KDocument *doc = KDocument::currentDocument();
-    const QRectF r = entitysBoundingRect(doc ? doc->entities() : KEntityList());
-    width = r.width();
-    height = r.height();
+    const QRectF r = entitysBoundingRect(reportEntities());
+    width = std::isfinite(r.width()) ? r.width() : 0.0;
+    height = std::isfinite(r.height()) ? r.height() : 0.0;
 }
 
 void KCutterReportSheet::produce_helper()
@@ -285,19 +306,56 @@ void KCutterReportSheet::rePaint(QPrinter *printer)
 {
     if (!printer)
         return;
-    QPainter painter;
-    if (!painter.begin(printer))
-        return;
     const QRect page = printer->pageRect(QPrinter::DevicePixel).toRect();
-    paintPage(painter, QRect(0, 0, page.width(), page.height()));
+    renderPage(printer, QRect(0, 0, page.width(), page.height()));
+}
+
+bool KCutterReportSheet::renderPage(QPaintDevice *device, const QRect &page)
+{
+    if (!device || page.width() <= 0 || page.height() <= 0)
+        return false;
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    QVector<PageText> texts;
+    paintPage(painter, page, &texts);
     painter.end();
+    QMutexLocker lock(&m_textMutex);
+    m_lastPageTexts = texts;
+    return true;
+}
+
+QVector<KCutterReportSheet::PageText> KCutterReportSheet::lastPageTexts() const
+{
+    QMutexLocker lock(&m_textMutex);
+    return m_lastPageTexts;
+}
+
+QString KCutterReportSheet::pageFamily(PageFace face)
+{
+    // The faces of the page are taken from the fonts the program installs:
+    // WenQuanYi Micro Hei for the Chinese texts, Liberation Sans (metric
+    // twin of Arial) for the tables, DejaVu Sans where either is missing.
+    const QStringList families = QFontDatabase().families();
+    const QString wanted = face == PageFace::Chinese ? QStringLiteral("WenQuanYi Micro Hei")
+                                                     : QStringLiteral("Liberation Sans");
+    if (families.contains(wanted))
+        return wanted;
+    return QStringLiteral("DejaVu Sans");
 }
 
 namespace {
 
-QFont pageFont(const char *family, int size, int weight)
+QFont pageFont(KCutterReportSheet::PageFace face, int size, int weight)
 {
-    return QFont(QString::fromUtf8(family), size, weight);
+    QFont font(KCutterReportSheet::pageFamily(face), size, weight);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+double unitPrice(double v)
+{
+    return std::isfinite(v) && v > 0.0 ? v : 0.0;
 }
 
 QString price(double quantity, double unitPrice)
@@ -306,48 +364,90 @@ QString price(double quantity, double unitPrice)
     return QString::asprintf("%.2f", std::isfinite(v) ? v : 0.0);
 }
 
+// The font at which the text fits into the box: the given one, or smaller
+// down to 5 points for texts too long for a cell.
+QFont fitted(const QFont &font, const QString &text, const QSize &box, QPaintDevice *device)
+{
+    QFont f = font;
+    for (int size = font.pointSize(); size > 5; --size) {
+        f.setPointSize(size);
+        const QRect r = QFontMetrics(f, device).boundingRect(QRect(QPoint(0, 0), box), Qt::AlignCenter, text);
+        if (r.width() <= box.width() && r.height() <= box.height())
+            return f;
+    }
+    f.setPointSize(5);
+    return f;
+}
+
 } // namespace
 
-void KCutterReportSheet::paintPage(QPainter &painter, const QRect &page)
+void KCutterReportSheet::paintPage(QPainter &painter, const QRect &page, QVector<PageText> *texts)
 {
     const int W = page.width();
     const int H = page.height();
     painter.save();
     painter.translate(page.topLeft());
-    const QFont titleFont = pageFont("微软雅黑", 32, 20);
-    const QFont nameFont = pageFont("微软雅黑", 12, 50);
-    const QFont labelFont = pageFont("Arial", 12, 50);
-    const QFont valueFont = pageFont("Arial", 10, 50);
-    const QFont dateFont = pageFont("微软雅黑", 10, 50);
+    QPaintDevice *device = painter.device();
+    const QRect whole(0, 0, W, H);
+    const QFont titleFont = pageFont(PageFace::Chinese, 32, 20);
+    const QFont nameFont = pageFont(PageFace::Chinese, 12, 50);
+    const QFont labelFont = pageFont(PageFace::Latin, 12, 50);
+    const QFont valueFont = pageFont(PageFace::Latin, 10, 50);
+    const QFont dateFont = pageFont(PageFace::Chinese, 10, 50);
+
+    // A text with its baseline at a point; a text too wide for the page is
+    // shortened at its end.
+    auto line = [&](const QFont &font, const QPoint &at, QString text, int room) {
+        painter.setFont(font);
+        const QFontMetrics fm = painter.fontMetrics();
+        if (fm.horizontalAdvance(text) > room)
+            text = fm.elidedText(text, Qt::ElideMiddle, std::max(0, room));
+        painter.drawText(at, text);
+        if (texts)
+            texts->append({text, font, fm.boundingRect(text).translated(at), whole});
+    };
 
     // Title, the double rule and the date.
     const QString title = tr("生产报告单");
     painter.setFont(titleFont);
     const int h = painter.fontMetrics().boundingRect(title).height();
-    painter.drawText(QPoint((W - painter.fontMetrics().horizontalAdvance(title)) / 2, 100), title);
+    line(titleFont, QPoint((W - painter.fontMetrics().horizontalAdvance(title)) / 2, 100), title, W - 40);
     painter.drawLine(20, h / 2 + 103, W - 20, h / 2 + 103);
     painter.drawLine(20, h / 2 + 106, W - 20, h / 2 + 106);
     painter.setFont(dateFont);
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    painter.drawText(QPoint(W - painter.fontMetrics().horizontalAdvance(date) - 20, h / 2 + 123), date);
+    line(dateFont, QPoint(W - painter.fontMetrics().horizontalAdvance(date) - 20, h / 2 + 123), date, W - 40);
+    painter.setFont(dateFont);
     const int a = painter.fontMetrics().boundingRect(date).height();
 
     // The drawing's name and its picture.
     const QString fileName = KActionDispatch::instance()->currentfileName();
-    painter.setFont(nameFont);
     const int y1 = h / 2 + a + 123;
-    painter.drawText(QPoint(20, y1), tr("名称: ") + fileName);
+    line(nameFont, QPoint(20, y1), tr("名称: ") + fileName, W - 40);
+    painter.setFont(nameFont);
     const int b = painter.fontMetrics().boundingRect(fileName).height();
-    const QImage picture(produceFilePath());
-    if (!picture.isNull()) {
+    const QString picturePath = produceFilePath();
+    const QImage picture = picturePath.isEmpty() ? QImage() : QImage(picturePath);
+    if (!picture.isNull() && W > 1 && H > 2) {
         const QImage shown = picture.scaled(int(W * 0.5), H / 3, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(QPoint(int((W - picture.width()) / 1.3), y1 + b), shown);
     }
 
-    auto cell = [&painter](const QRect &r, const QFont &font, const QString &text) {
-        painter.setFont(font);
+    auto cell = [&](const QRect &r, const QFont &font, const QString &text) {
         painter.drawRect(r);
-        painter.drawText(r, Qt::AlignCenter, text);
+        const QRect inner = r.adjusted(2, 1, -2, -1);
+        const QFont f = fitted(font, text, inner.size(), device);
+        painter.setFont(f);
+        // What does not fit even at the smallest size is shortened in its
+        // middle, so the cell never spills into its neighbours.
+        const QFontMetrics fm(f, device);
+        const QString shown = fm.horizontalAdvance(text) > inner.width()
+                                  ? fm.elidedText(text, Qt::ElideMiddle, std::max(0, inner.width()))
+                                  : text;
+        QRect drawn;
+        painter.drawText(inner, Qt::AlignCenter, shown, &drawn);
+        if (texts && !shown.isEmpty())
+            texts->append({shown, f, drawn, r});
     };
 
     // Sizes, lengths, counts and the estimated times.
@@ -364,28 +464,28 @@ void KCutterReportSheet::paintPage(QPainter &painter, const QRect &page)
         for (int c = 0; c < 4; ++c)
             cell(QRect(20 + c * J, y0 + r * K, J, K), c % 2 == 0 ? labelFont : valueFont, values[r][c]);
 
-    // The prices, when billing is shown.
+    // The prices, when billing is shown. Time is priced per hour.
     KUserSetting *s = KUserSetting::instance();
     if (s->showBillingInfo()) {
         const int y2 = int(0.2 * H + 10 + y0);
         const int Q = int(0.2 * H) / 6;
         double width = 0.0, height = 0.0;
         getTotalArea(width, height);
+        const double units[4] = {unitPrice(s->areaUnitPrice()), unitPrice(s->cutLengthUnitPrice()),
+                                 unitPrice(s->througholeTimesUnitPrice()), unitPrice(s->workTimeUnitPrice())};
         const QString area = QString::asprintf("%.3f", (width * 0.001) * (height * 0.001));
-        const QString hours = QString::asprintf("%.3f", workTotalTime() * 0.001);
-        const QString prices[4] = {price(area.toDouble(), s->areaUnitPrice()),
-                                   price(cutLength().toDouble(), s->cutLengthUnitPrice()),
-                                   price(doPunchTimes().toDouble(), s->througholeTimesUnitPrice()),
-                                   price(hours.toDouble(), s->workTimeUnitPrice())};
+        const QString hours = QString::asprintf("%.3f", workTotalTime() / 3600.0);
+        const QString prices[4] = {price(area.toDouble(), units[0]), price(cutLength().toDouble(), units[1]),
+                                   price(doPunchTimes().toDouble(), units[2]), price(hours.toDouble(), units[3])};
         double total = 0.0;
         for (const QString &p : prices)
             total += p.toDouble();
         const QString rows[6][4] = {
             {tr("计价类型"), tr("单价(元)"), tr("数量"), tr("总价(元)")},
-            {tr("板材计价(/m^2)"), QString::asprintf("%.2f", s->areaUnitPrice()), area, prices[0]},
-            {tr("切割计价(/m)"), QString::asprintf("%.2f", s->cutLengthUnitPrice()), cutLength(), prices[1]},
-            {tr("穿孔计价(/次)"), QString::asprintf("%.2f", s->througholeTimesUnitPrice()), doPunchTimes(), prices[2]},
-            {tr("时长计价(/小时)"), QString::asprintf("%.2f", s->workTimeUnitPrice()), hours, prices[3]},
+            {tr("板材计价(/m^2)"), QString::asprintf("%.2f", units[0]), area, prices[0]},
+            {tr("切割计价(/m)"), QString::asprintf("%.2f", units[1]), cutLength(), prices[1]},
+            {tr("穿孔计价(/次)"), QString::asprintf("%.2f", units[2]), doPunchTimes(), prices[2]},
+            {tr("时长计价(/小时)"), QString::asprintf("%.2f", units[3]), hours, prices[3]},
             {tr("总价(元)"), QString(), QString(), QString::asprintf("%.2f", total)},
         };
         for (int r = 0; r < 6; ++r)

@@ -3,8 +3,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QPrintPreviewDialog>
+#include <QFont>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 #include "entity/kentity.h"
 
@@ -12,6 +14,7 @@
 #include <functional>
 
 class QPainter;
+class QPaintDevice;
 class QPrinter;
 
 // The print preview of the report: announces its opening.
@@ -100,8 +103,30 @@ public:
 
     // Width and height of the bounding box of all entities of the drawing.
     void getTotalArea(double &width, double &height);
-    // Paints the report page into the rectangle (device pixels).
-    void paintPage(QPainter &painter, const QRect &page);
+    // One text of the page: what was drawn, in which font, the rectangle it
+    // covers and the rectangle it belongs in (its table cell, or the page).
+    struct PageText
+    {
+        QString text;
+        QFont font;
+        QRect rect;
+        QRect cell;
+    };
+    enum class PageFace { Chinese, Latin };
+    // The installed family the page uses for the face.
+    static QString pageFamily(PageFace face);
+    // Paints the report page into the rectangle (device pixels); the texts
+    // drawn, in page coordinates, go to texts when given.
+    void paintPage(QPainter &painter, const QRect &page, QVector<PageText> *texts = nullptr);
+    // Paints the page on any paint device, as rePaint does on the printer;
+    // false when the device cannot be painted or the page is empty.
+    bool renderPage(QPaintDevice *device, const QRect &page);
+    // The texts of the page last drawn by rePaint or renderPage.
+    QVector<PageText> lastPageTexts() const;
+    // The report picture of a job file: "<base name>.report.png", or
+    // "report.png" for a drawing without a file, in the data folder.
+    static QString pictureFileName(const QString &jobFile);
+    static QString picturePath(const QString &jobFile);
     // How the finished report is shown; the print preview by default.
     using Previewer = std::function<void()>;
     void setPreviewer(Previewer previewer);
@@ -115,7 +140,7 @@ public slots:
     // Prepares the report of the drawing (or of its selection) in a pool
     // task behind the progress window, then shows it.
     void produceWorkReport();
-    // The 500 x 500 picture of the parts beside the job file.
+    // The 500 x 500 picture of the parts, into the data folder.
     bool produceShapeImage();
     // Opens the print preview (GUI thread; returns when it is closed).
     void produce_helper();
@@ -163,6 +188,7 @@ private:
     std::atomic<bool> m_produceEnter{false};
     std::atomic<bool> m_producing{false};
     Previewer m_previewer;
+    QVector<PageText> m_lastPageTexts;
     QString m_nullMoveLength;
     QString m_doPunchTimes;
     QString m_defWorkTime;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QMetaObject>
 #include <QThread>
 
@@ -26,6 +27,21 @@ KCutTime::KCutTime(QObject *parent)
     m_softwareStartMs = now();
     m_showWorkCutTime = durationText(0);
     m_runningTimeString = formatClockText(m_runningTime);
+    // The texts are made in the language of the moment; a language chosen
+    // later (at start-up or on the settings page) makes them again.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == thread())
+        app->installEventFilter(this);
+}
+
+bool KCutTime::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance()
+        && onOwnerThread()) {
+        setText(m_showWorkCutTime, durationText(m_shownWorkSeconds), &KCutTime::showWorkCutTimeChanged);
+        setText(m_runningTimeString, formatClockText(m_runningTime), &KCutTime::softwareRunningTimeStringChanged);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 KCutTime::~KCutTime() = default;
@@ -236,6 +252,7 @@ void KCutTime::setCutTimeValue(double t)
         m_cutTime = t;
         emit cutTimeChanged();
     }
+    m_shownWorkSeconds = t;
     setText(m_showWorkCutTime, durationText(t), &KCutTime::showWorkCutTimeChanged);
     const double p = m_cuttingProgress < 0.001 ? 1.0 : m_cuttingProgress;
     const double predict = m_cutTime / p;
@@ -253,6 +270,7 @@ void KCutTime::upDateCutTime()
 
 void KCutTime::calcWorkCutTime(double diff_seconds)
 {
+    m_shownWorkSeconds = diff_seconds;
     setText(m_showWorkCutTime, durationText(diff_seconds), &KCutTime::showWorkCutTimeChanged);
 }
 

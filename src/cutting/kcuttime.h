@@ -118,6 +118,7 @@ signals:
 
 private:
     bool onOwnerThread() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void beginTimers(bool resetCutTime);
     void setCutTimeValue(double t);
     void setText(QString &field, const QString &text, void (KCutTime::*sig)());
@@ -133,6 +134,7 @@ private:
     qint64 m_softwareStartMs = 0;
     double m_cutTime = 0;
     QString m_showWorkCutTime;
+    double m_shownWorkSeconds = 0;
     double m_cuttingProgress = 0;
     double m_predictTime = 0;
     QTime m_cutCountdown = QTime(0, 0);

@@ -31,6 +31,12 @@ bool cutterRunning()
     return c && c->property("isRunning").toBool();
 }
 
+bool automationRunning()
+{
+    const Targets &t = targets();
+    return t.automationRunning && t.automationRunning();
+}
+
 int cuttingMode()
 {
     QObject *c = targets().cutter;

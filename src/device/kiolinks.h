@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // The objects of the higher layers that the IO side drives: the cutter, the
 // manual-control dispatcher, the process-hook manager, the editing
 // dispatcher and the drawing view. They sit above this library, so they are
@@ -19,6 +21,8 @@ struct Targets
     QPointer<QObject> processes;   // doProcess(QString)
     QPointer<QObject> editing;     // TwoPointFindEdge(), notifyMessageBox(QString, QString, int)
     QPointer<QObject> drawingView; // notifyMessage(QString)
+    // True while an automation program runs (they sit above this library).
+    std::function<bool()> automationRunning;
 };
 
 Targets &targets();
@@ -31,6 +35,8 @@ bool call(QObject *target, const char *method, QGenericArgument a0 = QGenericArg
 // The cutter's state (false / Idle without a cutter).
 bool cutterRunning();
 int cuttingMode();
+// Whether an automation program runs (false when nobody said how to know).
+bool automationRunning();
 
 // A line in the main window's message area.
 void message(const QString &text);

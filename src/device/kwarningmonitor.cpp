@@ -511,7 +511,9 @@ void KWarningMonitor::reactToWarnings()
         const bool cutting = mode == CuttingModeType::Cut || mode == CuttingModeType::BreakPointCut
                              || mode == CuttingModeType::NoPunchBreakPointCut || setting("isBreakPointLocating");
         if (cutting) {
-            if (setting("enableDoubleInterp") || setting("isEnableDoublePlace")) {
+            // A job that an automation program cuts is stopped, not paused:
+            // a paused cut step would hold the program where it is.
+            if (setting("enableDoubleInterp") || setting("isEnableDoublePlace") || KIOLinks::automationRunning()) {
                 qInfo().noquote() << QStringLiteral("双插补切割中，准备停止");
                 KIOLinks::call(t.dispatcher, "stop");
             } else {

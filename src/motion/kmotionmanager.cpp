@@ -925,14 +925,29 @@ double KMotionManager::convertCircleCountToCountUnit(double circleCount)
 
 void KMotionManager::setConnectState(bool value)
 {
-    if (m_connectState.exchange(value) != value)
+    if (m_connectState.exchange(value) != value) {
         emit connectStateChanged();
+        if (!value)
+            raiseCardLost();
+    }
 }
 
 void KMotionManager::setIsDisconnectNet(bool value)
 {
-    if (m_isDisconnectNet.exchange(value) != value)
+    if (m_isDisconnectNet.exchange(value) != value) {
         emit isDisconnectNetChanged();
+        if (value)
+            raiseCardLost();
+    }
+}
+
+// A card that answered once and then went silent stands as a machine warning
+// until a reconnect finds it again (the reconnect clears it).
+void KMotionManager::raiseCardLost()
+{
+    const MachineHooks hooks = machineHooks();
+    if (hooks.setWarning)
+        hooks.setWarning(QStringLiteral("板卡未连接"), true);
 }
 
 void KMotionManager::setHoming(bool value)

@@ -485,6 +485,7 @@ protected:
     void run() override;
 
 private:
+    void raiseCardLost();
     KMotionManager();
     ~KMotionManager() override;
 

@@ -421,9 +421,12 @@ void AutoPLC_WaitMuitInput::doAction(AutoPLCVM &, const AutoPLCStopFlag &stoped)
             met = mm->getInputPinState(pins.at(i)) == expected.at(i);
         if (met)
             break;
-        QThread::msleep(100);
-        if (stoped.load())
-            return;
+        // The inputs are read every 100 ms; a stop is seen within 10 ms.
+        for (int slept = 0; slept < 100; slept += 10) {
+            if (stoped.load())
+                return;
+            QThread::msleep(10);
+        }
     }
     logDone(describe());
 }

@@ -346,19 +346,45 @@ QString KAutoPLCProcess::stepTitle(int line, const QList<AutoPLCActionPtr> &prog
     return s->userName.isEmpty() ? s->name : s->userName;
 }
 
+namespace {
+// Counts a run of a program for as long as it goes on.
+struct RunCount
+{
+    explicit RunCount(std::atomic<int> &n) : runs(n) { ++runs; }
+    ~RunCount() { --runs; }
+    std::atomic<int> &runs;
+};
+} // namespace
+
+void KAutoPLCProcess::stopRuns()
+{
+    for (KAutoPLCProcess *p : {instance(), slaveInstance()}) {
+        p->m_ownStop = true;
+        p->setDbgIsStop(true);
+    }
+}
+
+bool KAutoPLCProcess::anyRunning()
+{
+    return instance()->isRunning() || slaveInstance()->isRunning();
+}
+
 void KAutoPLCProcess::doAction(const AutoPLCStopFlag &stoped)
 {
     if (stoped.load())
         return;
+    const RunCount counted(m_runs);
     setDbgCurrentIndex(0);
     setCurrentDoActionName(QString());
     const QList<AutoPLCActionPtr> program = m_steps;
     AutoPLCVM vm;
-    vm.lineChanged = [this, &program](int line) {
+    vm.lineChanged = [this, &program, &stoped](int line) {
         setDbgCurrentIndex(line);
         if (line >= 0 && line < program.size()) {
             setCurrentDoActionName(stepTitle(line, program));
-            QThread::msleep(50);
+            // The pause between steps ends at once on a stop.
+            for (int slept = 0; slept < 50 && !stoped.load(); slept += 10)
+                QThread::msleep(10);
         }
     };
     try {
@@ -371,14 +397,16 @@ void KAutoPLCProcess::doAction(const AutoPLCStopFlag &stoped)
 
 void KAutoPLCProcess::doAction()
 {
-    const AutoPLCStopFlag never{false};
-    doAction(never);
+    // Ended by the machine's stop (stopRuns).
+    m_ownStop = false;
+    doAction(m_ownStop);
 }
 
 void KAutoPLCProcess::dbgDoAction(const AutoPLCStopFlag &stoped)
 {
     if (stoped.load())
         return;
+    const RunCount counted(m_runs);
     setDbgIsRunning(true);
     setDbgCurrentIndex(0);
     setDbgIsContinue(false);
@@ -429,7 +457,10 @@ void KAutoPLCProcess::dbgDoAction()
 
 void KAutoPLCProcess::syncDoAction()
 {
-    QThreadPool::globalInstance()->start([this] { doAction(); });
+    // Cleared here, not in the task: a stop given once the run was asked for
+    // ends it even before the task starts.
+    m_ownStop = false;
+    QThreadPool::globalInstance()->start([this] { doAction(m_ownStop); });
 }
 
 void KAutoPLCProcess::dbgSyncDoAction()

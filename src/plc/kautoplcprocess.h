@@ -109,6 +109,17 @@ public slots:
     // The debug run of the debug window, on the global thread pool.
     void dbgSyncDoAction();
 
+public:
+    // Ends every run of both programs at its next check: the debug runs
+    // (dbgIsStop) and the runs without a stop flag of their caller (the
+    // background run). The machine's stop (window, handwheel, emergency
+    // input) comes here through the cutter's stop. Runs with a caller's flag
+    // are ended by that caller's flag.
+    static void stopRuns();
+    // True while a run of either program goes on.
+    static bool anyRunning();
+    bool isRunning() const { return m_runs.load() > 0; }
+
 signals:
     void numberChanged();
     void currentIndexChanged();
@@ -139,4 +150,7 @@ private:
     std::atomic<bool> m_dbgIsStop{true};
     std::atomic<bool> m_dbgIsRunning{false};
     std::atomic<bool> m_dbgStepIsRunning{false};
+    // Stop flag of the runs that have none of their caller.
+    AutoPLCStopFlag m_ownStop{false};
+    std::atomic<int> m_runs{0};
 };

@@ -3,7 +3,9 @@ import QtQuick.Layouts 1.15
 import Varnex 1.0
 
 // "计费设置": whether the production report carries the price table, and the
-// four unit prices it is computed from.
+// four unit prices it is computed from. A price is a number of 0 or more: a
+// negative or non-numeric entry is refused with the range warning and the
+// stored price comes back. The values are kept with the setup; OK stores it.
 KWindow {
     id: root
     objectName: "BillingSetDialog"
@@ -40,12 +42,12 @@ KWindow {
         ColumnLayout {
             spacing: 8
             enabled: userSetting.showBillingInfo
-            KSettingField { id: areaPrice; objectName: "areaPrice"; caption: qsTr("板材面积单价"); unit: qsTr("元/m²"); key: "areaUnitPrice" }
-            KSettingField { id: lengthPrice; objectName: "lengthPrice"; caption: qsTr("切割长度单价"); unit: qsTr("元/m"); key: "cutLengthUnitPrice" }
-            KSettingField { id: piercePrice; objectName: "piercePrice"; caption: qsTr("穿孔次数单价"); unit: qsTr("元/次"); key: "througholeTimesUnitPrice" }
-            KSettingField { id: timePrice; objectName: "timePrice"; caption: qsTr("加工时长单价"); unit: qsTr("元/小时"); key: "workTimeUnitPrice" }
+            KSettingField { id: areaPrice; objectName: "areaPrice"; ranged: true; warnNotNumber: true; minValue: 0; caption: qsTr("板材面积单价"); unit: qsTr("元/m²"); key: "areaUnitPrice" }
+            KSettingField { id: lengthPrice; objectName: "lengthPrice"; ranged: true; warnNotNumber: true; minValue: 0; caption: qsTr("切割长度单价"); unit: qsTr("元/m"); key: "cutLengthUnitPrice" }
+            KSettingField { id: piercePrice; objectName: "piercePrice"; ranged: true; warnNotNumber: true; minValue: 0; caption: qsTr("穿孔次数单价"); unit: qsTr("元/次"); key: "througholeTimesUnitPrice" }
+            KSettingField { id: timePrice; objectName: "timePrice"; ranged: true; warnNotNumber: true; minValue: 0; caption: qsTr("加工时长单价"); unit: qsTr("元/小时"); key: "workTimeUnitPrice" }
         }
         Item { Layout.fillHeight: true }
-        KButton { objectName: "okButton"; text: qsTr("确定"); Layout.alignment: Qt.AlignRight; onClicked: root.closeWindow() }
+        KButton { objectName: "okButton"; text: qsTr("确定"); Layout.alignment: Qt.AlignRight; onClicked: { actionDispatch.saveSetup(); root.closeWindow() } }
     }
 }

@@ -21,6 +21,9 @@ KRangeTextEdit {
     readonly property bool custom: !!owner && !!spec && spec.slot !== undefined
     // Whether the text being typed is a number.
     property bool typedNumber: true
+    // A ranged field that also tells the operator when a typed text is no
+    // number (else that text is silently replaced by the stored value).
+    property bool warnNotNumber: false
 
     // A plain decimal number ("12", "-0.5", "1e3"), nothing else.
     function isDecimal(t) {
@@ -62,7 +65,7 @@ KRangeTextEdit {
         if (!ranged)
             return true
         var value = Number(text)
-        if (isDecimal(text) && inRange(value)) {
+        if ((typedNumber || !warnNotNumber) && isDecimal(text) && inRange(value)) {
             lastValidText = text
             return true
         }

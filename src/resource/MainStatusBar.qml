@@ -160,6 +160,7 @@ Rectangle {
             onClicked: {
                 motionManager.boradReConnect()
                 motionManager.activation()
+                heightController.reconnect()
             }
         }
     }

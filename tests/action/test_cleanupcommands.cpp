@@ -699,6 +699,39 @@ private slots:
         QTest::newRow("open arc of points") << polyline(circlePoints(10, 72, false)) << false;
         QTest::newRow("line") << line(0, 0, 10, 0) << false;
     }
+    // A generous tolerance (the fly-cut dialog's default is 10 mm) must not
+    // let squares or coarse polygons through: the chords are measured
+    // against the radius.
+    void likeCircleWideTolerance_data()
+    {
+        QTest::addColumn<KEntityHandle>("entity");
+        QTest::addColumn<bool>("circle");
+        QList<QPointF> square; // 16 vertices, four on every side
+        for (int i = 0; i < 4; ++i)
+            square.append(QPointF(-5 + 2.5 * i, -5));
+        for (int i = 0; i < 4; ++i)
+            square.append(QPointF(5, -5 + 2.5 * i));
+        for (int i = 0; i < 4; ++i)
+            square.append(QPointF(5 - 2.5 * i, 5));
+        for (int i = 0; i < 4; ++i)
+            square.append(QPointF(-5, 5 - 2.5 * i));
+        square.append(square.first());
+        QTest::newRow("square of 16 vertices") << polyline(square) << false;
+        QTest::newRow("regular 12-gon") << ngon(0, 0, 10, 12) << false;
+        QTest::newRow("regular 12-gon, small") << ngon(0, 0, 2, 12, 0.3) << false;
+        QTest::newRow("64-gon of radius 10") << ngon(0, 0, 10, 64) << true;
+        QTest::newRow("64-gon of radius 1") << ngon(3, 4, 1, 64) << true;
+        QTest::newRow("72-gon of radius 10") << ngon(0, 0, 10, 72) << true;
+    }
+    void likeCircleWideTolerance()
+    {
+        QFETCH(KEntityHandle, entity);
+        QFETCH(bool, circle);
+        QPointF c;
+        double r = 0;
+        QCOMPARE(isLikeCircle(entity, c, r, 10.0), circle);
+    }
+
     void likeCircle()
     {
         QFETCH(KEntityHandle, entity);

@@ -377,6 +377,39 @@ private slots:
         QCOMPARE(storedObject(), saved);
     }
 
+    // The billing settings of the production report (the switch and the four
+    // unit prices) come back after a restart.
+    void billingSurvivesRestart()
+    {
+        store("{}");
+        KActionDispatch *d = KActionDispatch::instance();
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        KUserSetting *s = KUserSetting::instance();
+        s->setShowBillingInfo(true);
+        s->setAreaUnitPrice(12.5);
+        s->setCutLengthUnitPrice(0.75);
+        s->setThrougholeTimesUnitPrice(0.125);
+        s->setWorkTimeUnitPrice(300);
+        d->deInit();
+
+        // The next start: defaults, then the load.
+        s->setShowBillingInfo(false);
+        s->setAreaUnitPrice(2);
+        s->setCutLengthUnitPrice(2);
+        s->setThrougholeTimesUnitPrice(2);
+        s->setWorkTimeUnitPrice(2);
+        d->init();
+        QCOMPARE(d->lastSetupLoad(), Load::Loaded);
+        QVERIFY(s->showBillingInfo());
+        QCOMPARE(s->areaUnitPrice(), 12.5);
+        QCOMPARE(s->cutLengthUnitPrice(), 0.75);
+        QCOMPARE(s->througholeTimesUnitPrice(), 0.125);
+        QCOMPARE(s->workTimeUnitPrice(), 300.0);
+        s->setShowBillingInfo(false);
+        d->deInit();
+    }
+
     // A member of the wrong JSON type, or one its owner refuses as a whole, is
     // written back as it was stored until the operator changes what the owner
     // holds; the owner itself is left as the refusal left it.

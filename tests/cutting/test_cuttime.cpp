@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QThread>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void refusedValues();
     void recordFromJobThread();
     void runningTime();
+    void languageChosenLater();
 };
 
 void TestCutTime::durationText_data()
@@ -301,6 +303,46 @@ void TestCutTime::runningTime()
     nowMs = -50'000; // the wall clock stepped back
     ct.updateRunningTime();
     QCOMPARE(ct.softwareRunningTime(), QTime(0, 0));
+}
+
+namespace {
+// Stands in for the program's English translation of the duration texts.
+class EnglishTimes : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char * = nullptr, int = -1) const override
+    {
+        if (qstrcmp(context, "KCutTime") != 0)
+            return QString();
+        if (qstrcmp(source, "%1时%2分%3秒%4毫秒") == 0)
+            return QStringLiteral("%1 h %2 min %3 s %4 ms");
+        if (qstrcmp(source, "%1时") == 0)
+            return QStringLiteral("%1 h ");
+        return QString();
+    }
+};
+} // namespace
+
+// The job panel's texts are made before the operator's language is loaded;
+// loading it makes them again, the last shown duration kept.
+void TestCutTime::languageChosenLater()
+{
+    KCutTime ct;
+    ct.calcWorkCutTime(90.5);
+    QCOMPARE(ct.showWorkCutTime(), QStringLiteral("0时1分30秒500毫秒"));
+    QSignalSpy changed(&ct, &KCutTime::showWorkCutTimeChanged);
+    QSignalSpy running(&ct, &KCutTime::softwareRunningTimeStringChanged);
+    EnglishTimes english;
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::processEvents();
+    QCOMPARE(ct.showWorkCutTime(), QStringLiteral("0 h 1 min 30 s 500 ms"));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(ct.softwareRunningTimeString().startsWith(QStringLiteral("0 h ")));
+    QCOMPARE(running.count(), 1);
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::processEvents();
+    QCOMPARE(ct.showWorkCutTime(), QStringLiteral("0时1分30秒500毫秒"));
 }
 
 QTEST_MAIN(TestCutTime)

@@ -178,6 +178,28 @@ private slots:
         QVERIFY(waitFor([&] { return returnMoveDone(); }, 5000));
     }
 
+    // A return move has its own stop: the stop request that an automatic
+    // production leaves set does not end it, and the move does not clear
+    // that request either.
+    void returnMoveIgnoresProductionStop()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        KCutter *cutter = KCutter::instance();
+        moveHeadTo(QPointF(0, 0));
+        QList<double> xs = QVector<double>(20, 0.0).toList(), ys = xs;
+        xs[4] = 40;
+        ys[4] = 30;
+        s->setTagPointX(xs);
+        s->setTagPointY(ys);
+        s->setAutoModeIsStoped(true);
+        cutter->returnTagPoint(4);
+        QVERIFY(waitFor([&] { return returnMoveDone(); }, 30000));
+        QVERIFY2(distance(head(), QPointF(40, 30)) < 0.01,
+                 qPrintable(QStringLiteral("head at %1,%2").arg(head().x()).arg(head().y())));
+        QVERIFY(s->autoModeIsStoped());
+        s->setAutoModeIsStoped(false);
+    }
+
     // A command given during a return move is refused.
     void busyDuringReturnMove()
     {

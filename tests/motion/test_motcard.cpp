@@ -170,6 +170,13 @@ private slots:
         QTest::newRow("pulse 2 mode and duty") << QByteArray("SPWM2 0,12.50") << QStringLiteral("OK");
         QTest::newRow("pulse duty not a number") << QByteArray("SPWM 1,abc") << QStringLiteral("ERR");
         QTest::newRow("analog output not a number") << QByteArray("#2Dnan") << QStringLiteral("ERR");
+        QTest::newRow("camera light open") << QByteArray("epwm open") << QStringLiteral("OK");
+        QTest::newRow("camera light close") << QByteArray("epwm close") << QStringLiteral("OK");
+        QTest::newRow("camera light frequency and duty") << QByteArray("epwm 5000.00,50.00") << QStringLiteral("OK");
+        QTest::newRow("camera light not a number") << QByteArray("epwm nan,inf") << QStringLiteral("ERR");
+        QTest::newRow("camera light duty above 100") << QByteArray("epwm 5000.00,150.00") << QStringLiteral("ERR");
+        QTest::newRow("camera light frequency 0") << QByteArray("epwm 0,50") << QStringLiteral("ERR");
+        QTest::newRow("camera light without duty") << QByteArray("epwm 5000") << QStringLiteral("ERR");
         QTest::newRow("motor jogging") << QByteArray("M106") << QStringLiteral("0");
         QTest::newRow("motor homed") << QByteArray("M1213") << QStringLiteral("0");
         QTest::newRow("motor on negative limit") << QByteArray("M315") << QStringLiteral("0");

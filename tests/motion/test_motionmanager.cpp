@@ -399,6 +399,50 @@ private slots:
         QVERIFY(m_mgr->isConnect());
     }
 
+    // A card that answered and then went silent stands as the machine
+    // warning "板卡未连接" until a reconnect finds it again; a card that never
+    // answered raises nothing more than its link warnings.
+    void lostCardWarning()
+    {
+        QVERIFY(waitConnected(true));
+        const KMotionManager::MachineHooks saved = KMotionManager::machineHooks();
+        QMutex lock;
+        QStringList changes;
+        KMotionManager::MachineHooks hooks = saved;
+        hooks.setWarning = [&](const QString &id, bool on) {
+            QMutexLocker locker(&lock);
+            changes << QStringLiteral("%1:%2").arg(id).arg(on ? 1 : 0);
+        };
+        KMotionManager::setMachineHooks(hooks);
+        auto restore = qScopeGuard([&] {
+            KMotionManager::setMachineHooks(saved);
+            m_sim.failCommand("i502", 0);
+            if (!m_mgr->connectState())
+                m_mgr->boradReConnect();
+        });
+        const auto seen = [&] {
+            QMutexLocker locker(&lock);
+            return changes;
+        };
+        const QString raised = QStringLiteral("板卡未连接:1");
+        const QString cleared = QStringLiteral("板卡未连接:0");
+
+        m_sim.failCommand("i502", -1);
+        m_mgr->getResponse(QStringLiteral("i502"));
+        QVERIFY(m_mgr->isDisconnectNet());
+        m_sim.failCommand("i502", 0);
+        QVERIFY(waitConnected(false));
+        // raised once for the latch, once more when the polls find the card gone
+        QVERIFY(!seen().isEmpty());
+        QVERIFY(!seen().contains(cleared));
+        QVERIFY(seen().count(raised) >= 1);
+
+        QVERIFY(m_mgr->boradReConnect());
+        QTRY_VERIFY_WITH_TIMEOUT(seen().contains(cleared), 15000);
+        QVERIFY(m_mgr->connectState());
+        QCOMPARE(seen().last(), cleared);
+    }
+
     // Which texts are safety lines.
     void safetyLines_data()
     {

@@ -245,6 +245,23 @@ private slots:
             QMetaObject::invokeMethod(area, "commit");
         }
         QCOMPARE(s->areaUnitPrice(), 12.5);
+        // A negative or non-numeric price is refused with the field's range
+        // warning, and the stored price stays.
+        QSignalSpy warned(KDrawingView::instance(), &KDrawingView::notifyWarning);
+        for (QObject *field : {area, findNamed(d, QStringLiteral("timePrice"))}) {
+            QVERIFY(field);
+            const QString key = field->property("key").toString();
+            const double stored = s->property(key.toLatin1().constData()).toDouble();
+            for (const char *typed : {"-3", "-0.001", "abc", "", "1,5"}) {
+                warned.clear();
+                field->setProperty("text", QString::fromLatin1(typed));
+                QMetaObject::invokeMethod(field, "edited");
+                QMetaObject::invokeMethod(field, "commit");
+                QCOMPARE(s->property(key.toLatin1().constData()).toDouble(), stored);
+                QVERIFY2(!warned.isEmpty(), typed);
+                QVERIFY2(warned.first().first().toString().contains(field->property("caption").toString()), typed);
+            }
+        }
         s->setShowBillingInfo(false);
         d->close();
     }

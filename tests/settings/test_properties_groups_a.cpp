@@ -44,8 +44,7 @@ std::unique_ptr<QSignalSpy> spyOn(const char *name)
 const char *const kRunTime[] = {
     "drawFrameTimeMs", "jogStopSpeed", "currentPLCModel", "normalBkColor", "buttonBkColor",
     "fontColor", "toZeroPointing", "isRelativePos", "isAbsolutePos", "isEnableVisionGroupMode",
-    "isVisionGroupModeRecoverCuttingMode", "isVisioning", "lockCraft", "showBillingInfo",
-    "areaUnitPrice", "cutLengthUnitPrice", "througholeTimesUnitPrice", "workTimeUnitPrice",
+    "isVisionGroupModeRecoverCuttingMode", "isVisioning", "lockCraft",
     "isModifyEntitys", "preLeadCheck", "remainManualSortType", "releaseOrReverseTol",
     "isEnableFast", "visibleJogTips", "currentTextString", "currentTextFont", "currentTextHeight",
     "currentTextWidthScale", "findEdgeAxisX_pt1", "findEdgeAxisX_pt2", "findEdgeAxisY_pt1",
@@ -285,6 +284,10 @@ void TestPropertiesGroupsA::userPartOfDefaults_data()
     QTest::newRow("defualtJsEditPath") << "defualtJsEditPath" << QJsonValue(QString());
     QTest::newRow("onlyCutSelected") << "onlyCutSelected" << QJsonValue(false);
     QTest::newRow("usePolylineSmooth") << "usePolylineSmooth" << QJsonValue(false);
+    // the billing of the production report is kept across a restart
+    QTest::newRow("showBillingInfo") << "showBillingInfo" << QJsonValue(false);
+    QTest::newRow("areaUnitPrice") << "areaUnitPrice" << QJsonValue(2);
+    QTest::newRow("workTimeUnitPrice") << "workTimeUnitPrice" << QJsonValue(2);
 }
 
 void TestPropertiesGroupsA::userPartOfDefaults()
@@ -369,8 +372,9 @@ void TestPropertiesGroupsA::documentPartsOverTheGroups()
         stored += doc.contains(key) ? 1 : 0;
     }
     QCOMPARE(seen, 260);
-    // 93 + 2 of the first group, 61 + 2 of the second, 64 of the third
-    QCOMPARE(stored, 222);
+    // 93 + 2 of the first group, 66 + 2 of the second (the report's billing
+    // switch and prices among them), 64 of the third
+    QCOMPARE(stored, 227);
 }
 
 void TestPropertiesGroupsA::loadSidesOfTheParts_data()

@@ -240,11 +240,12 @@ void TestPropertiesTable::storedTotals_data()
 {
     QTest::addColumn<KSettingStored>("stored");
     QTest::addColumn<int>("total");
-    QTest::newRow("user") << KSettingStored::User << 291;
+    // the billing switch and its four prices are kept across restarts
+    QTest::newRow("user") << KSettingStored::User << 296;
     QTest::newRow("platform") << KSettingStored::Platform << 317;
     QTest::newRow("split") << KSettingStored::Split << 4;
     QTest::newRow("file") << KSettingStored::File << 1;
-    QTest::newRow("no") << KSettingStored::No << 86;
+    QTest::newRow("no") << KSettingStored::No << 81;
 }
 
 void TestPropertiesTable::storedTotals()
@@ -337,7 +338,7 @@ void TestPropertiesTable::documentKeysPerClass()
     const QStringList exported = namesWhere(
         [](const KSettingProperty &p) { return p.stored == KSettingStored::Platform && !isHash(p); });
 
-    QCOMPARE(saved.size(), 291 + 4 + 317);
+    QCOMPARE(saved.size(), 296 + 4 + 317);
     QCOMPARE(sortedKeys(s.toJson()), saved);
 
     QJsonObject platform;

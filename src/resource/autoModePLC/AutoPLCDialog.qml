@@ -16,13 +16,11 @@ KWindow {
     readonly property bool locked: cutter.isRunning
     property bool insertAfter: true
 
-    // The step menu's entries; the platform steps follow the shown program.
-    function menuKeys() {
-        var own = userSetting.currentPLCModel === 1
+    // The step menu's platform steps follow the shown program.
+    function platformKeys() {
+        return userSetting.currentPLCModel === 1
                 ? ["切割X1Y2", "切割X2Y2", "等待Y1平台切割/裂片"]
                 : ["切割X1Y1", "切割X2Y1", "等待Y2平台切割/裂片"]
-        return ["单轴运动", "单轴运动(不等待)", "输出口控制", "延时", "等待多个输入"].concat(own)
-                .concat(["循环", "跳转", "打印字符"])
     }
     function insert(key) {
         if (insertAfter)
@@ -30,24 +28,18 @@ KWindow {
         else
             program.addFront(program.currentIndex, key)
     }
-    // The parameters of the selected step as rows of key and text.
-    function paramRows() {
-        var text = program.getEncode(program.currentIndex)
-        if (text === "")
-            return []
-        var o = {}
-        try { o = JSON.parse(text) } catch (e) { return [] }
-        var rows = []
-        for (var k in o)
-            rows.push({ key: k, value: String(o[k]) })
-        return rows
+    // The parameter editor of the selected step, made anew from its class
+    // whenever another step is selected, the tab changes or the program is
+    // replaced.
+    function reloadEditor() {
+        var i = program.currentIndex
+        var cls = program.getClassName(i)
+        paramEditor.source = ""
+        paramEditor.editedRow = i
+        paramEditor.source = cls === "" ? "" : "param/" + cls + ".qml"
     }
-    function writeParam(key, value) {
-        var text = program.getEncode(program.currentIndex)
-        var o = {}
-        try { o = JSON.parse(text) } catch (e) { o = {} }
-        o[key] = value
-        program.sync(program.currentIndex, JSON.stringify(o))
+    function reloadUserName() {
+        userNameField.text = program.getUserName(program.currentIndex)
     }
 
     ColumnLayout {
@@ -58,6 +50,7 @@ KWindow {
         RowLayout {
             TabBar {
                 id: tabs
+                objectName: "tabs"
                 currentIndex: userSetting.currentPLCModel
                 TabButton { objectName: "tabY1"; text: qsTr("Y1轴"); onClicked: userSetting.currentPLCModel = 0 }
                 TabButton { objectName: "tabY2"; text: qsTr("Y2轴"); onClicked: userSetting.currentPLCModel = 1 }
@@ -88,19 +81,32 @@ KWindow {
         RowLayout {
             Button { objectName: "addAfter"; text: qsTr("之后添加"); onClicked: { root.insertAfter = true; stepMenu.popup() } }
             Button { objectName: "addBefore"; text: qsTr("之前添加"); onClicked: { root.insertAfter = false; stepMenu.popup() } }
-            Button { text: qsTr("向左"); onClicked: program.toLeft(program.currentIndex) }
-            Button { text: qsTr("向右"); onClicked: program.toRight(program.currentIndex) }
-            Button { text: qsTr("向上"); onClicked: program.toUp(program.currentIndex) }
-            Button { text: qsTr("向下"); onClicked: program.toDown(program.currentIndex) }
-            Button { text: qsTr("清除一步"); onClicked: program.erase(program.currentIndex) }
-            Button { text: qsTr("清除所有"); onClicked: program.eraseAll() }
+            Button { objectName: "toLeft"; text: qsTr("向左"); onClicked: program.toLeft(program.currentIndex) }
+            Button { objectName: "toRight"; text: qsTr("向右"); onClicked: program.toRight(program.currentIndex) }
+            Button { objectName: "toUp"; text: qsTr("向上"); onClicked: program.toUp(program.currentIndex) }
+            Button { objectName: "toDown"; text: qsTr("向下"); onClicked: program.toDown(program.currentIndex) }
+            Button { objectName: "erase"; text: qsTr("清除一步"); onClicked: program.erase(program.currentIndex) }
+            Button { objectName: "eraseAll"; text: qsTr("清除所有"); onClicked: program.eraseAll() }
             Menu {
                 id: stepMenu
                 objectName: "stepMenu"
-                Repeater {
-                    model: root.menuKeys()
-                    MenuItem { text: qsTr(modelData); onTriggered: root.insert(modelData) }
+                Menu {
+                    title: qsTr("轴运动")
+                    MenuItem { text: qsTr("单轴运动"); onTriggered: root.insert("单轴运动") }
+                    MenuItem { text: qsTr("单轴运动(不等待)"); onTriggered: root.insert("单轴运动(不等待)") }
                 }
+                MenuItem { text: qsTr("输出口控制"); onTriggered: root.insert("输出口控制") }
+                MenuItem { text: qsTr("延时"); onTriggered: root.insert("延时") }
+                Menu {
+                    title: qsTr("输入口控制")
+                    MenuItem { text: qsTr("等待多个输入"); onTriggered: root.insert("等待多个输入") }
+                }
+                MenuItem { text: qsTr(root.platformKeys()[0]); onTriggered: root.insert(root.platformKeys()[0]) }
+                MenuItem { text: qsTr(root.platformKeys()[1]); onTriggered: root.insert(root.platformKeys()[1]) }
+                MenuItem { text: qsTr(root.platformKeys()[2]); onTriggered: root.insert(root.platformKeys()[2]) }
+                MenuItem { text: qsTr("循环"); onTriggered: root.insert("循环") }
+                MenuItem { text: qsTr("跳转"); onTriggered: root.insert("跳转") }
+                MenuItem { text: qsTr("打印字符"); onTriggered: root.insert("打印字符") }
             }
         }
 
@@ -138,26 +144,30 @@ KWindow {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.maximumWidth: root.width / 4
+                clip: true
                 Label { text: qsTr("系统名字: ") + root.program.getName(root.program.currentIndex) }
                 RowLayout {
                     Label { text: qsTr("用户名字: ") }
                     TextField {
                         id: userNameField
+                        objectName: "userName"
                         Layout.fillWidth: true
                         text: root.program.getUserName(root.program.currentIndex)
                         onTextEdited: root.program.setUserName(root.program.currentIndex, text)
                     }
                 }
-                Repeater {
-                    id: params
-                    model: root.paramRows()
-                    RowLayout {
-                        Label { text: modelData.key }
-                        TextField {
-                            Layout.fillWidth: true
-                            text: modelData.value
-                            onEditingFinished: root.writeParam(modelData.key, text)
-                        }
+                Loader {
+                    id: paramEditor
+                    objectName: "paramEditor"
+                    Layout.fillWidth: true
+                    property int editedRow: -1
+                    onLoaded: {
+                        var row = editedRow
+                        var shown = root.program
+                        item.program = shown
+                        item.param = shown.getEncode(row)
+                        item.outSync = function() { shown.sync(row, paramEditor.item.result) }
                     }
                 }
                 Item { Layout.fillHeight: true }
@@ -174,12 +184,17 @@ KWindow {
     Connections {
         target: root.program
         function onCurrentIndexChanged() {
-            params.model = root.paramRows()
-            userNameField.text = root.program.getUserName(root.program.currentIndex)
+            root.reloadEditor()
+            root.reloadUserName()
         }
-        // A parameter set from elsewhere (or a reload) shows at once.
-        function onDataChanged() { params.model = root.paramRows() }
-        function onModelReset() { params.model = root.paramRows() }
+        function onModelReset() {
+            root.reloadEditor()
+            root.reloadUserName()
+        }
     }
-    onProgramChanged: params.model = paramRows()
+    onProgramChanged: {
+        reloadEditor()
+        reloadUserName()
+    }
+    Component.onCompleted: reloadEditor()
 }

@@ -1,0 +1,1 @@
+target_link_libraries(bench_projectionfit PRIVATE varnex_vision)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_report PRIVATE varnex_cutting Qt5::Test)

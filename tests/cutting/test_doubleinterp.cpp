@@ -1,0 +1,517 @@
+// The double-interpolation production on the simulated machine: two X
+// gantries (X1 on motor 1, X2 on motor 5) over two platforms (Y1 on motor 2,
+// Y2 on motor 6), one drawing per platform, each platform's thread on its own
+// card buffer. X1 cuts platform A while X2 splits platform B; two zones of
+// one gantry never cut at the same time; pause, resume and stop act on both
+// threads; a stop in a reversed lobe continues at its unit; the head-event
+// waits end on a stop; the views stay read-only until both threads end; a
+// layer without a usable pulse refuses the zone run before anything moves.
+
+#include "cutting/kautocuttingprocess.h"
+#include "cutting/kdoubleinterp.h"
+#include "view/kviewdispatch.h"
+
+#include "cutjobfixture.h"
+#include "tracecompare.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTest>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace cutjob;
+
+namespace {
+
+constexpr double kSide = 20.0;
+
+mccsim::Path squarePath(double x, double y, double size)
+{
+    return {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}, {x, y}};
+}
+
+void placeOn(KDocument *doc, const QList<KEntityHandle> &list)
+{
+    for (const KEntityHandle &e : doc->entities())
+        doc->removeEntity(e, false);
+    int n = 1;
+    for (const KEntityHandle &e : list) {
+        e->order = n++;
+        doc->addEntity(e, true);
+    }
+}
+
+double totalLength(const std::vector<mccsim::Path> &paths)
+{
+    double l = 0;
+    for (const mccsim::Path &p : paths)
+        l += pathLength(p);
+    return l;
+}
+
+// Farthest distance of any traced point from the drawing's outline.
+double worstDistance(const std::vector<mccsim::Path> &paths, const std::vector<mccsim::Path> &outline)
+{
+    double worst = 0;
+    for (const mccsim::Path &p : paths) {
+        for (const mccsim::P &pt : p) {
+            double best = std::numeric_limits<double>::max();
+            for (const mccsim::Path &o : outline)
+                best = std::min(best, mccsim::distanceToPath(pt, o));
+            worst = std::max(worst, best);
+        }
+    }
+    return worst;
+}
+
+// Whether any traced point lies on the square (within tolerance).
+bool touches(const std::vector<mccsim::Path> &paths, const mccsim::Path &square, double tolerance = 0.05)
+{
+    for (const mccsim::Path &p : paths)
+        for (const mccsim::P &pt : p)
+            if (mccsim::distanceToPath(pt, square) < tolerance)
+                return true;
+    return false;
+}
+
+// A zone run on its own thread, as the production's tasks run them.
+class ZoneRun
+{
+public:
+    ZoneRun(int zone, KAutoCuttingProcess *a, std::atomic<bool> &stop)
+        : m_thread([this, zone, a, &stop] {
+            KDoubleInterp::instance()->runZone(zone, a, [&stop] { return stop.load(); }, false);
+            m_done = true;
+        })
+    {
+    }
+    ~ZoneRun() { m_thread.join(); }
+    bool done() const { return m_done.load(); }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// When each zone thread ran, on one clock.
+class RunTimes
+{
+public:
+    explicit RunTimes(KAutoCuttingProcess *a)
+    {
+        m_clock.start();
+        m_on = QObject::connect(a, &QThread::started, a, [this] { mark(true); }, Qt::DirectConnection);
+        m_off = QObject::connect(a, &QThread::finished, a, [this] { mark(false); }, Qt::DirectConnection);
+    }
+    ~RunTimes()
+    {
+        QObject::disconnect(m_on);
+        QObject::disconnect(m_off);
+    }
+    QList<QPair<qint64, qint64>> intervals() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_intervals;
+    }
+    static QElapsedTimer &shared()
+    {
+        static QElapsedTimer t;
+        if (!t.isValid())
+            t.start();
+        return t;
+    }
+
+private:
+    void mark(bool on)
+    {
+        QMutexLocker lock(&m_lock);
+        const qint64 now = shared().nsecsElapsed();
+        if (on)
+            m_intervals.append({now, -1});
+        else if (!m_intervals.isEmpty())
+            m_intervals.last().second = now;
+    }
+    mutable QMutex m_lock;
+    QList<QPair<qint64, qint64>> m_intervals;
+    QElapsedTimer m_clock;
+    QMetaObject::Connection m_on, m_off;
+};
+
+template <typename T>
+void setParam(const QList<T> &(KProcessParameterBase::*get)() const,
+              void (KProcessParameterBase::*set)(const QList<T> &), int layer, T value)
+{
+    setLayerEntry<T>(get, set, layer, value);
+}
+
+} // namespace
+
+class TestDoubleInterp : public QObject
+{
+    Q_OBJECT
+    MccSimClient m_sim;
+    KDoubleInterp *d = nullptr;
+
+    KAutoCuttingProcess *y1() { return d->processY1(); }
+    KAutoCuttingProcess *y2() { return d->processY2(); }
+
+    bool idle() { return !y1()->isRunning() && !y2()->isRunning(); }
+
+    void setSpeeds(double x1Speed, double x2Speed)
+    {
+        setParam<double>(&KProcessParameterBase::lineSpeed_platfrom1, &KProcessParameterBase::setLineSpeed_platfrom1,
+                         1, x1Speed);
+        setParam<double>(&KProcessParameterBase::lineSpeed, &KProcessParameterBase::setLineSpeed, 1, x2Speed);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        QVERIFY(startMachine(m_sim, 10));
+        KUserSetting *s = KUserSetting::instance();
+        s->setEnableDoubleInterp(true);
+        s->setXAxisMainMoterNum(1);
+        s->setYAxisMainMoterNum(2);
+        s->setXPlatformAxisMainMoterNum(5);
+        s->setYPlatformAxisMainMoterNum(6);
+        s->setDoubleInterpCutCount(1);
+        s->setDoubleInterpLobeCount(1);
+        d = KDoubleInterp::instance();
+        d->bindProcesses(false);
+        d->beginProduction();
+        setSpeeds(40, 40);
+    }
+    void cleanupTestCase()
+    {
+        d->endProduction();
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+    }
+    void init()
+    {
+        KUserSetting::instance()->setAutoModeIsStoped(false);
+        KUserSetting::instance()->setAutoModeIsPaused(false);
+        setParam<bool>(&KProcessParameterBase::isReverseLobe, &KProcessParameterBase::setIsReverseLobe, 1, false);
+        QVERIFY(d->x1ZoneEvent().isSignalled());
+        QVERIFY(d->x2ZoneEvent().isSignalled());
+        m_sim.clearTraces();
+    }
+
+    void cutAndSplitTwoPlatforms();
+    void oneGantryOneZoneAtATime();
+    void pauseResumeBothThreads();
+    void stopEndsBothThreads();
+    void reversedLobeContinuesAtItsUnit();
+    void temporaryEntitiesLeaveOwnDocument();
+    void viewsReadOnlyUntilBothEnd();
+    void headEventWaitEndsOnStop();
+    void zonePulseTimes_data();
+    void zonePulseTimes();
+    void unusablePulseRefusesRun();
+};
+
+// X1 cuts platform A (buffer 1, head 1) while X2 splits platform B (buffer
+// 2, head 2): both traces are their drawings, and the two runs overlap.
+void TestDoubleInterp::cutAndSplitTwoPlatforms()
+{
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    RunTimes ta(y1()), tb(y2());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(3, y2(), stop);
+        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+    }
+    const mccsim::TraceMatch ma = mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(10, 10, kSide)}, 0.05);
+    QVERIFY2(ma.ok, ma.why.c_str());
+    const mccsim::TraceMatch mb = mccsim::comparePaths(m_sim.laserTrace(2, 2), {squarePath(40, 20, kSide)}, 0.05);
+    QVERIFY2(mb.ok, mb.why.c_str());
+    QVERIFY(m_sim.laserTrace(1, 2).empty());
+    QVERIFY(m_sim.laserTrace(2, 1).empty());
+    const auto ia = ta.intervals(), ib = tb.intervals();
+    QCOMPARE(ia.size(), 1);
+    QCOMPARE(ib.size(), 1);
+    QVERIFY2(ia[0].first < ib[0].second && ib[0].first < ia[0].second, "the two gantries did not work together");
+    QVERIFY(y1()->lastMessage().isEmpty());
+    QVERIFY(y2()->lastMessage().isEmpty());
+    QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+    QVERIFY(!y1()->motorBuffer->isMoterBufferOn());
+    QVERIFY(!y2()->motorBuffer->isMoterBufferOn());
+}
+
+// Zones 0 and 2 (X1 on both platforms), and zones 1 and 3 (X2), started
+// together: one runs after the other.
+void TestDoubleInterp::oneGantryOneZoneAtATime()
+{
+    for (const auto &zones : {qMakePair(0, 2), qMakePair(1, 3)}) {
+        placeOn(y1()->document, {square(10, 10, kSide)});
+        placeOn(y2()->document, {square(40, 20, kSide)});
+        RunTimes ta(y1()), tb(y2());
+        std::atomic<bool> stop{false};
+        {
+            ZoneRun a(zones.first, y1(), stop);
+            ZoneRun b(zones.second, y2(), stop);
+            QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+        }
+        const auto ia = ta.intervals(), ib = tb.intervals();
+        QCOMPARE(ia.size(), 1);
+        QCOMPARE(ib.size(), 1);
+        QVERIFY2(ia[0].second <= ib[0].first || ib[0].second <= ia[0].first,
+                 qPrintable(QStringLiteral("zones %1 and %2 overlapped").arg(zones.first).arg(zones.second)));
+        const int head = zones.first == 0 ? 1 : 2;
+        QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, head), {squarePath(10, 10, kSide)}, 0.05).ok);
+        QVERIFY(mccsim::comparePaths(m_sim.laserTrace(2, head), {squarePath(40, 20, kSide)}, 0.05).ok);
+        m_sim.clearTraces();
+    }
+}
+
+// A pause stops both threads inside their units; resume continues both at
+// their breakpoints, and each platform ends up cut exactly once.
+void TestDoubleInterp::pauseResumeBothThreads()
+{
+    setSpeeds(10, 10);
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(3, y2(), stop);
+        QVERIFY(waitFor(
+            [&] {
+                return totalLength(m_sim.laserTrace(1, 1)) > 15 && totalLength(m_sim.laserTrace(2, 2)) > 15;
+            },
+            60000));
+        d->pause();
+        QVERIFY(waitFor([&] { return idle(); }, 30000));
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        const double cutA = totalLength(m_sim.laserTrace(1, 1)), cutB = totalLength(m_sim.laserTrace(2, 2));
+        QVERIFY(cutA < 4 * kSide - 5);
+        QVERIFY(cutB < 4 * kSide - 5);
+        // Nothing moves while paused.
+        QTest::qWait(300);
+        QVERIFY(idle());
+        QVERIFY(!a.done() && !b.done());
+        d->resume();
+        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+    }
+    for (int buffer : {1, 2}) {
+        const std::vector<mccsim::Path> cut = m_sim.laserTrace(buffer, buffer);
+        const mccsim::Path outline = buffer == 1 ? squarePath(10, 10, kSide) : squarePath(40, 20, kSide);
+        QVERIFY2(std::abs(totalLength(cut) - 4 * kSide) < 1.0,
+                 qPrintable(QStringLiteral("buffer %1 cut %2 mm").arg(buffer).arg(totalLength(cut))));
+        QVERIFY(worstDistance(cut, {outline}) < 0.05);
+    }
+    setSpeeds(40, 40);
+}
+
+// A stop of the production ends both zone runs, with the lasers off, both
+// buffers closed and both gantries free.
+void TestDoubleInterp::stopEndsBothThreads()
+{
+    setSpeeds(10, 10);
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(3, y2(), stop);
+        QVERIFY(waitFor([&] { return laserOnAtCard(m_sim) && totalLength(m_sim.laserTrace(2, 2)) > 5; }, 60000));
+        d->stop();
+        stop = true;
+        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 30000));
+    }
+    QVERIFY(idle());
+    QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+    QVERIFY(!y1()->motorBuffer->isMoterBufferOn());
+    QVERIFY(!y2()->motorBuffer->isMoterBufferOn());
+    QVERIFY(d->x1ZoneEvent().isSignalled());
+    QVERIFY(d->x2ZoneEvent().isSignalled());
+    setSpeeds(40, 40);
+    d->beginProduction();
+}
+
+// Zone 1 with a reversed lobe cuts each unit forwards and back. A stop in
+// the lobe of the second unit continues at that unit: the first unit is not
+// cut again.
+void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
+{
+    setSpeeds(40, 20);
+    setParam<bool>(&KProcessParameterBase::isReverseLobe, &KProcessParameterBase::setIsReverseLobe, 1, true);
+    const mccsim::Path first = squarePath(10, 10, kSide), second = squarePath(50, 10, kSide),
+                       third = squarePath(90, 10, kSide);
+    placeOn(y1()->document, {square(10, 10, kSide), square(50, 10, kSide), square(90, 10, kSide)});
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(1, y1(), stop);
+        // first unit forwards and back, the second forwards, then part of its lobe
+        QVERIFY(waitFor([&] { return totalLength(m_sim.laserTrace(1, 2)) > 3 * 4 * kSide + 20; }, 120000));
+        d->pause();
+        QVERIFY(waitFor([&] { return idle(); }, 30000));
+        const std::vector<mccsim::Path> before = m_sim.laserTrace(1, 2);
+        QVERIFY(!touches(before, third));
+        m_sim.clearTraces();
+        d->resume();
+        QVERIFY(waitFor([&] { return a.done(); }, 120000));
+    }
+    const std::vector<mccsim::Path> after = m_sim.laserTrace(1, 2);
+    QVERIFY2(!touches(after, first), "the continuation cut the finished unit again");
+    QVERIFY(touches(after, second));
+    QVERIFY(touches(after, third));
+    // the third unit forwards and back, and the rest of the second
+    QVERIFY(totalLength(after) > 2 * 4 * kSide);
+    QVERIFY(totalLength(after) < 4 * 4 * kSide);
+    QVERIFY(worstDistance(after, {second, third}) < 0.05);
+}
+
+// Measured (temporary) curves leave the document the thread cuts, not the
+// current document.
+void TestDoubleInterp::temporaryEntitiesLeaveOwnDocument()
+{
+    auto temporary = [] {
+        KEntityHandle e = line(QPointF(0, 0), QPointF(5, 5));
+        e->setState(KEntity::Bit16State, true);
+        e->setState(KEntity::CutEnabledState, false);
+        return e;
+    };
+    KEntityHandle inA = temporary(), inB = temporary();
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    y1()->document->addEntity(inA, true);
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    y2()->document->addEntity(inB, true);
+    QVERIFY(y1()->document == KDocument::currentDocument());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun b(2, y2(), stop);
+        QVERIFY(waitFor([&] { return b.done(); }, 120000));
+    }
+    QVERIFY(!y2()->document->entities().contains(inB));
+    QVERIFY(y1()->document->entities().contains(inA));
+    y1()->document->removeEntity(inA, false);
+}
+
+// The first thread to end leaves the views read-only while the other cuts.
+void TestDoubleInterp::viewsReadOnlyUntilBothEnd()
+{
+    d->endProduction(); // no production holds the views
+    KUserSetting::instance()->setAutoModeIsStoped(false);
+    KViewDispatch *v = KViewDispatch::instance();
+    QVERIFY(!v->readOnlyView());
+    setSpeeds(40, 10);
+    placeOn(y1()->document, {square(10, 10, 5)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(3, y2(), stop);
+        QVERIFY(waitFor([&] { return a.done(); }, 60000));
+        QVERIFY(y2()->isRunning());
+        QVERIFY2(v->readOnlyView(), "the view became writable while platform B still cuts");
+        QVERIFY(waitFor([&] { return b.done(); }, 120000));
+    }
+    QVERIFY(waitFor([&] { return !v->readOnlyView(); }, 5000));
+    setSpeeds(40, 40);
+    d->beginProduction();
+}
+
+// A zone run whose gantry is taken waits for it; a stop ends that wait, and
+// the zone's thread never starts.
+void TestDoubleInterp::headEventWaitEndsOnStop()
+{
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    QVERIFY(d->x1ZoneEvent().wait({}));
+    RunTimes t(y1());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        QTest::qWait(300);
+        QVERIFY(!a.done());
+        stop = true;
+        QVERIFY(waitFor([&] { return a.done(); }, 5000));
+    }
+    QVERIFY(t.intervals().isEmpty());
+    QVERIFY(!d->x1ZoneEvent().isSignalled());
+    d->x1ZoneEvent().signal();
+    // A bare event: a stop that is already set is not overtaken by a signal.
+    KHeadEvent e(true);
+    QVERIFY(!e.wait([] { return true; }));
+    QVERIFY(e.isSignalled());
+}
+
+void TestDoubleInterp::zonePulseTimes_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<double>("frequency");
+    QTest::addColumn<double>("duty");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("on");
+    QTest::addColumn<double>("off");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("X1 20 kHz 25%") << 0 << 20000.0 << 25.0 << true << 12.5 << 37.5;
+    QTest::newRow("X2 1 kHz 50%") << 1 << 1000.0 << 50.0 << true << 500.0 << 500.0;
+    QTest::newRow("X1 full duty") << 2 << 10000.0 << 100.0 << true << 100.0 << 0.0;
+    QTest::newRow("frequency 0") << 0 << 0.0 << 50.0 << false << 0.0 << 0.0;
+    QTest::newRow("X2 frequency 0") << 3 << 0.0 << 50.0 << false << 0.0 << 0.0;
+    QTest::newRow("negative frequency") << 0 << -100.0 << 50.0 << false << 0.0 << 0.0;
+    QTest::newRow("frequency not a number") << 1 << nan << 50.0 << false << 0.0 << 0.0;
+    QTest::newRow("infinite frequency") << 0 << inf << 50.0 << false << 0.0 << 0.0;
+    QTest::newRow("duty not a number") << 0 << 1000.0 << nan << false << 0.0 << 0.0;
+    QTest::newRow("duty over 100") << 1 << 1000.0 << 150.0 << false << 0.0 << 0.0;
+}
+
+void TestDoubleInterp::zonePulseTimes()
+{
+    QFETCH(int, zone);
+    QFETCH(double, frequency);
+    QFETCH(double, duty);
+    QFETCH(bool, ok);
+    QFETCH(double, on);
+    QFETCH(double, off);
+    KProcessParameterData p = KProcessParameter::instance()->snapshot();
+    const int layer = 3;
+    const bool x2 = zone == 1 || zone == 3;
+    (x2 ? p.laserFreq : p.laserFreq_platfrom1)[layer] = frequency;
+    (x2 ? p.laserDuty_platfrom2 : p.laserDuty_platfrom1)[layer] = duty;
+    double t = -1, r = -1;
+    QString why;
+    QCOMPARE(KDoubleInterp::zonePulseTimes(p, zone, layer, &t, &r, &why), ok);
+    if (ok) {
+        QVERIFY(std::abs(t - on) < 1e-9);
+        QVERIFY(std::abs(r - off) < 1e-9);
+        QVERIFY(why.isEmpty());
+    } else {
+        QVERIFY(!why.isEmpty());
+    }
+    // a layer outside the table has no pulse either
+    QVERIFY(!KDoubleInterp::zonePulseTimes(p, zone, 40, &t, &r));
+    QVERIFY(!KDoubleInterp::zonePulseTimes(p, zone, -1, &t, &r));
+}
+
+// A drawing with a layer whose pulse cannot be set is refused before the
+// zone's thread opens its buffer.
+void TestDoubleInterp::unusablePulseRefusesRun()
+{
+    KEntityHandle e = square(10, 10, kSide, 1);
+    e->setLayer(40, false);
+    placeOn(y1()->document, {square(50, 10, kSide), e});
+    m_sim.clearLog();
+    RunTimes t(y1());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        QVERIFY(waitFor([&] { return a.done(); }, 10000));
+    }
+    QVERIFY(t.intervals().isEmpty());
+    QVERIFY(!d->lastRefusal().isEmpty());
+    QVERIFY(m_sim.commandLog().filter(QStringLiteral("open buffer")).isEmpty());
+    QVERIFY(d->x1ZoneEvent().isSignalled());
+}
+
+QTEST_MAIN(TestDoubleInterp)
+#include "test_doubleinterp.moc"

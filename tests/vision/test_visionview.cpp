@@ -1,0 +1,482 @@
+// The vision view: its setup file, the frame pipeline, the grab and
+// recognition loops on the simulated camera and the fit slots.
+#include "kadapterhik.h"
+#include "kvisionview.h"
+#include "simcameraclient.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &pred, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void writeFile(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// A value different from the default for every key of the setup file.
+QVariant otherValue(const QMetaProperty &p, int i)
+{
+    switch (p.userType()) {
+    case QMetaType::Bool:
+        return !p.read(KVisionView::instance()).toBool();
+    case QMetaType::Int:
+        return (i % 5) + 1 == p.read(KVisionView::instance()).toInt() ? (i % 5) + 2 : (i % 5) + 1;
+    default:
+        return p.read(KVisionView::instance()).toDouble() * 0.5 + 0.25 + i * 0.001;
+    }
+}
+
+} // namespace
+
+class TestVisionView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void propertiesOfTheSetupFile();
+    void setupRoundTripsEveryKey();
+    void setupWithOneKeyChangesOnlyThatProperty();
+    void setupRefusesValuesOutOfRange_data();
+    void setupRefusesValuesOutOfRange();
+    void unreadableOrUnwritableSetup();
+
+    void pipeline_data();
+    void pipeline();
+    void failedGrabLeavesNoFrame();
+    void offsetOfAFoundMark_data();
+    void offsetOfAFoundMark();
+    void repeatedRecognitionLogsEachAttempt();
+
+    void loopsRunAndCloseJoinsThem();
+    void closeDuringABlockedGrab();
+
+    void fitSlotNeverThrows_data();
+    void fitSlotNeverThrows();
+    void visionModelStack();
+
+private:
+    std::unique_ptr<SimCameraClient> m_sim;
+    QTemporaryDir m_dir;
+};
+
+void TestVisionView::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_sim.reset(new SimCameraClient);
+    QVERIFY2(m_sim->isLoaded(), qPrintable(m_sim->errorString()));
+    KAdapterHik::setLibraryCandidates({QDir(SimCameraClient::folderOr(QString())).filePath("MVCameraControl")});
+}
+
+void TestVisionView::init()
+{
+    m_sim->reset();
+    QFile::remove("VxVision.json");
+}
+
+// Every key of the file is a readable and writable property of the view,
+// announced by its own change signal.
+void TestVisionView::propertiesOfTheSetupFile()
+{
+    const QMetaObject *mo = KVisionView::instance()->metaObject();
+    QCOMPARE(KVisionView::setupKeys().size(), 56);
+    for (const QString &key : KVisionView::setupKeys()) {
+        const int i = mo->indexOfProperty(key.toLatin1());
+        QVERIFY2(i >= 0, qPrintable(key));
+        const QMetaProperty p = mo->property(i);
+        QVERIFY2(p.isWritable() && p.hasNotifySignal(), qPrintable(key));
+        QCOMPARE(QString::fromLatin1(p.notifySignal().name()), key + "Changed");
+    }
+    for (const char *other : {"cameraName", "treePoint", "theory", "actual", "markIndex", "isAutoMarkLoc",
+                              "isAutoMarkLocFail", "errorTipsCounts", "currentVisionAngle", "isSpotOn"})
+        QVERIFY2(mo->indexOfProperty(other) >= 0, other);
+}
+
+void TestVisionView::setupRoundTripsEveryKey()
+{
+    KVisionView a;
+    const QMetaObject *mo = a.metaObject();
+    QMap<QString, QVariant> written;
+    const QStringList keys = KVisionView::setupKeys();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QMetaProperty p = mo->property(mo->indexOfProperty(keys.at(i).toLatin1()));
+        QVariant v = otherValue(p, i);
+        if (keys.at(i) == "imgWidth" || keys.at(i) == "imgHeight")
+            v = 320 + i;
+        if (keys.at(i) == "typeIndex")
+            v = 4;
+        if (keys.at(i) == "cutLogType")
+            v = 7;
+        QVERIFY2(a.setProperty(keys.at(i).toLatin1(), v), qPrintable(keys.at(i)));
+        written[keys.at(i)] = a.property(keys.at(i).toLatin1());
+    }
+    QVERIFY(a.saveSetup());
+    // Saved whole, one object with every key; nothing left beside the file.
+    QFile f("VxVision.json");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    QCOMPARE(o.keys().size(), 56);
+    QVERIFY(o.value("cutLogType").isDouble() && o.value("cutLogType").toDouble() == 7.0);
+    QCOMPARE(QDir(".").entryList({"VxVision.json*"}, QDir::Files | QDir::Hidden), QStringList{"VxVision.json"});
+
+    KVisionView b;
+    b.loadSetup();
+    for (const QString &key : keys)
+        QVERIFY2(b.property(key.toLatin1()) == written.value(key),
+                 qPrintable(key + ": " + b.property(key.toLatin1()).toString() + " != " + written.value(key).toString()));
+    // Loading the same values again announces nothing.
+    QSignalSpy width(&b, &KVisionView::imgWidthChanged);
+    QSignalSpy ppmm(&b, &KVisionView::pixelsPerMMChanged);
+    b.loadSetup();
+    QCOMPARE(width.count() + ppmm.count(), 0);
+}
+
+void TestVisionView::setupWithOneKeyChangesOnlyThatProperty()
+{
+    writeFile("VxVision.json", "{\"pixelsPerMM\": 123.5, \"notAKey\": 4}");
+    KVisionView v;
+    const QMetaObject *mo = v.metaObject();
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        spies << std::make_shared<QSignalSpy>(&v, QByteArray("2") + p.notifySignal().methodSignature());
+    }
+    v.loadSetup();
+    QCOMPARE(v.pixelsPerMM(), 123.5);
+    int fired = 0;
+    for (const auto &s : spies)
+        fired += s->count();
+    QCOMPARE(fired, 1);
+}
+
+void TestVisionView::setupRefusesValuesOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("no scale") << QByteArray("pixelsPerMM") << QByteArray("0");
+    QTest::newRow("negative scale") << QByteArray("pixelsPerMM") << QByteArray("-200");
+    QTest::newRow("huge scale") << QByteArray("pixelsPerMM") << QByteArray("1e300");
+    QTest::newRow("scale as text") << QByteArray("pixelsPerMM") << QByteArray("\"200\"");
+    QTest::newRow("no width") << QByteArray("imgWidth") << QByteArray("0");
+    QTest::newRow("huge width") << QByteArray("imgWidth") << QByteArray("1e12");
+    QTest::newRow("unknown type") << QByteArray("typeIndex") << QByteArray("9");
+    QTest::newRow("negative type") << QByteArray("typeIndex") << QByteArray("-1");
+    QTest::newRow("window wider than the frame") << QByteArray("rangeW") << QByteArray("1.5");
+    QTest::newRow("empty window") << QByteArray("rangeH") << QByteArray("0");
+    QTest::newRow("tolerance above 100") << QByteArray("tolerance") << QByteArray("101");
+    QTest::newRow("no gamma") << QByteArray("gamma") << QByteArray("0");
+    QTest::newRow("duty above 100") << QByteArray("spotDutyForce") << QByteArray("150");
+    QTest::newRow("no frequency") << QByteArray("spotFreqForce") << QByteArray("0");
+    QTest::newRow("negative repeat count") << QByteArray("visionFaildRepeatCnt") << QByteArray("-3");
+    QTest::newRow("exposure ratio 0") << QByteArray("exposureRatio") << QByteArray("0");
+}
+
+void TestVisionView::setupRefusesValuesOutOfRange()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, json);
+    writeFile("VxVision.json", "{\"" + key + "\": " + json + ", \"diameter\": 2.5}");
+    KVisionView v;
+    const QVariant before = v.property(key);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(key));
+    v.loadSetup();
+    QCOMPARE(v.property(key), before);
+    QCOMPARE(v.diameter(), 2.5); // the other keys still load
+}
+
+void TestVisionView::unreadableOrUnwritableSetup()
+{
+    KVisionView v;
+    QTest::ignoreMessage(QtInfoMsg, "loadSetup时，VxVision.json打开失败");
+    v.loadSetup();
+    QCOMPARE(v.pixelsPerMM(), 200.0);
+    // Not parsable: nothing changes.
+    writeFile("VxVision.json", "{\"pixelsPerMM\": 5");
+    v.loadSetup();
+    QCOMPARE(v.pixelsPerMM(), 200.0);
+    // A save that cannot replace the file reports it and leaves no half file.
+    QFile::remove("VxVision.json");
+    QVERIFY(QDir().mkdir("VxVision.json"));
+    QVERIFY(!v.saveSetup());
+    QVERIFY(QFileInfo("VxVision.json").isDir());
+    QVERIFY(QDir().rmdir("VxVision.json"));
+}
+
+void TestVisionView::pipeline_data()
+{
+    QTest::addColumn<bool>("mirrorX");
+    QTest::addColumn<bool>("mirrorY");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("gamma");
+    QTest::addColumn<int>("expected"); // 0 unchanged, 1 turned by 180, 2 rotated, 3 gamma 2.2
+    QTest::newRow("gamma 1 keeps the pixels") << false << false << 0.0 << 1.0 << 0;
+    QTest::newRow("both mirrors are a half turn") << true << true << 0.0 << 1.0 << 1;
+    QTest::newRow("0.0005 degrees does not rotate") << false << false << 0.0005 << 1.0 << 0;
+    QTest::newRow("0.002 degrees rotates") << false << false << 0.002 << 1.0 << 2;
+    QTest::newRow("NaN angle does not rotate") << false << false << std::nan("") << 1.0 << 0;
+    QTest::newRow("gamma 2.2 maps 128 to 56") << false << false << 0.0 << 2.2 << 3;
+    QTest::newRow("NaN gamma leaves the pixels") << false << false << 0.0 << std::nan("") << 0;
+}
+
+void TestVisionView::pipeline()
+{
+    QFETCH(bool, mirrorX);
+    QFETCH(bool, mirrorY);
+    QFETCH(double, angle);
+    QFETCH(double, gamma);
+    QFETCH(int, expected);
+    KVisionView v;
+    // A checkerboard of single pixels: the least turn shows at its corners.
+    cv::Mat picture(960, 1280, CV_8UC1);
+    for (int r = 0; r < picture.rows; ++r)
+        for (int c = 0; c < picture.cols; ++c)
+            picture.at<uchar>(r, c) = (r + c) % 2 ? 255 : 0;
+    picture.at<uchar>(5, 5) = 128;
+    v.setTestPicture(picture);
+    v.setMirrorX(mirrorX);
+    v.setMirrorY(mirrorY);
+    v.setAngle(angle);
+    v.setGamma(gamma);
+    v.captureFrame(0);
+    const cv::Mat out = v.frame();
+    QCOMPARE(out.size(), picture.size());
+    QCOMPARE(v.displayImage().size(), QSize(1280, 960));
+    QCOMPARE(v.displayImage().pixelColor(5, 5).red(), int(out.at<uchar>(5, 5)));
+    cv::Mat turned;
+    cv::flip(picture, turned, -1);
+    switch (expected) {
+    case 0:
+        QCOMPARE(cv::norm(out, picture, cv::NORM_INF), 0.0);
+        break;
+    case 1:
+        QCOMPARE(cv::norm(out, turned, cv::NORM_INF), 0.0);
+        break;
+    case 2:
+        QVERIFY(cv::norm(out, picture, cv::NORM_INF) > 0);
+        break;
+    case 3:
+        QCOMPARE(int(out.at<uchar>(5, 5)), 56);
+        break;
+    }
+    // Another camera index has no slot.
+    v.captureFrame(1);
+    QCOMPARE(cv::norm(v.frame(), out, cv::NORM_INF), 0.0);
+}
+
+// A grab that fails leaves no frame: nothing is shown or recognised from
+// what the camera library left in the buffer.
+void TestVisionView::failedGrabLeavesNoFrame()
+{
+    QCOMPARE(m_sim->setScene("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}], \"ppmm\": 20,"
+                             "\"background\": 40, \"ink\": 220,"
+                             "\"items\": [{\"type\": \"circle\", \"x\": 0, \"y\": 0, \"d\": 2, \"filled\": true}]}"),
+             0);
+    KVisionView v;
+    v.setImgWidth(320);
+    v.setImgHeight(240);
+    v.setPixelsPerMM(20);
+    v.setDiameter(2);
+    v.setGamma(1);
+    v.setTolerance(30);
+    v.reconnect();
+    QCOMPARE(v.cameraName(), QStringList{"M(S)"});
+    QPointF offset(9, 9);
+    QVERIFY(v.getResult(offset));
+    QVERIFY(std::hypot(offset.x(), offset.y()) < 0.1);
+    QVERIFY(!v.frame().empty());
+    m_sim->failNext(1);
+    offset = QPointF(9, 9);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("号相机取图失败"));
+    QVERIFY(!v.getResult(offset));
+    QCOMPARE(offset, QPointF(9, 9));
+    QVERIFY(v.frame().empty());
+    QVERIFY(v.displayImage().isNull());
+    QCOMPARE(v.recognitionResult().size, 0);
+}
+
+void TestVisionView::offsetOfAFoundMark_data()
+{
+    QTest::addColumn<double>("markX"); // mm from the camera centre, y up
+    QTest::addColumn<double>("markY");
+    QTest::newRow("at the centre") << 0.0 << 0.0;
+    QTest::newRow("100 px right and up at 200 px/mm") << 0.5 << 0.5;
+    QTest::newRow("left and down") << -1.2 << -0.8;
+}
+
+void TestVisionView::offsetOfAFoundMark()
+{
+    QFETCH(double, markX);
+    QFETCH(double, markY);
+    QCOMPARE(m_sim->setScene(QString("{\"ppmm\": 200, \"background\": 40, \"ink\": 220, \"items\":"
+                                     "[{\"type\": \"circle\", \"x\": %1, \"y\": %2, \"d\": 1, \"filled\": true}]}")
+                                 .arg(markX)
+                                 .arg(markY)
+                                 .toLatin1()),
+             0);
+    cv::Mat picture(960, 1280, CV_8UC1);
+    QCOMPARE(m_sim->render(0, 0, picture.data, 1280, 960), 0);
+    KVisionView v; // the defaults: 1280 x 960, 200 px/mm, circle of 1 mm
+    v.setTestPicture(picture);
+    v.setGamma(1);
+    QPointF offset;
+    QVERIFY(v.getResult(offset));
+    QVERIFY2(std::fabs(offset.x() - markX) <= 0.005 && std::fabs(offset.y() - markY) <= 0.005,
+             qPrintable(QString("%1 %2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestVisionView::repeatedRecognitionLogsEachAttempt()
+{
+    KVisionView v;
+    v.setImgWidth(64);
+    v.setImgHeight(48);
+    v.reconnect();
+    v.setTestPicture(cv::Mat(48, 64, CV_8UC1, cv::Scalar(30)));
+    QPointF offset(3, 4);
+    for (int n = 1; n <= 3; ++n)
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("第%1次识别，识别失败").arg(n)));
+    QVERIFY(!v.getResult(offset, 3, 10));
+    QVERIFY(!v.getResult(offset, 0, 10));
+    QVERIFY(!v.getResult(offset, -5, 10));
+    v.setTypeIndex(5); // manual: not even tried
+    QVERIFY(!v.getResult(offset, 3, 10));
+    QCOMPARE(offset, QPointF(3, 4));
+}
+
+// Both loops run every 200 ms; close ends them while they pause and waits
+// for them, and the camera adapter is gone afterwards.
+void TestVisionView::loopsRunAndCloseJoinsThem()
+{
+    QCOMPARE(m_sim->setScene("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}]}"), 0);
+    writeFile("VxVision.json", "{\"imgWidth\": 160, \"imgHeight\": 120}");
+    KVisionView v;
+    KVisionView::init(&v);
+    KVisionView::init(&v); // once only
+    QCOMPARE(v.cameraName(), QStringList{"M(S)"});
+    QVERIFY(waitFor([&] { return v.grabCycles() >= 2 && v.recognitionCycles() >= 2; }));
+    QVERIFY(v.loopsRunning());
+    v.close();
+    QVERIFY(!v.loopsRunning());
+    int created = 0, destroyed = 0, grabs = 0, failed = 0;
+    m_sim->stats(&created, &destroyed, &grabs, &failed);
+    QCOMPARE(created, 1);
+    QCOMPARE(destroyed, 1);
+    const int after = v.grabCycles();
+    QTest::qWait(450);
+    QCOMPARE(v.grabCycles(), after);
+    v.close(); // again: nothing left to stop
+}
+
+// Closing while the grab loop waits out a blocked grab (3 s) returns only
+// after that grab and both loops have ended.
+void TestVisionView::closeDuringABlockedGrab()
+{
+    QCOMPARE(m_sim->setScene("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}]}"), 0);
+    writeFile("VxVision.json", "{\"imgWidth\": 160, \"imgHeight\": 120}");
+    std::unique_ptr<KVisionView> v(new KVisionView);
+    m_sim->blockNext(1);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("号相机取图失败"));
+    KVisionView::init(v.get());
+    int created = 0, destroyed = 0, grabs = 0, failed = 0;
+    QVERIFY(waitFor([&] {
+        m_sim->stats(&created, &destroyed, &grabs, &failed);
+        return failed == 1;
+    }));
+    QCOMPARE(grabs, 0); // the grab is still blocked
+    v->close();
+    QVERIFY(!v->loopsRunning());
+    m_sim->stats(&created, &destroyed, &grabs, &failed);
+    QCOMPARE(destroyed, created);
+    v.reset(); // destroying the view now touches no running loop
+}
+
+void TestVisionView::fitSlotNeverThrows_data()
+{
+    QTest::addColumn<QList<QPointF>>("theory");
+    QTest::addColumn<QList<QPointF>>("actual");
+    QTest::addColumn<QString>("text");
+    const QList<QPointF> three{{0, 0}, {100, 0}, {0, 100}};
+    QTest::newRow("three marks") << three << three << QString("数据太少");
+    QTest::newRow("four on a line") << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}, {30, 0}}
+                                    << QList<QPointF>{{0, 0}, {10, 0}, {20, 0}, {30, 0}} << QString("三点共线");
+    QList<QPointF> many;
+    for (int i = 0; i < 21; ++i)
+        many << QPointF(i * 10, (i * i) % 17);
+    QTest::newRow("21 marks") << many << many << QString("数据太多");
+    QTest::newRow("NaN mark") << QList<QPointF>{{0, 0}, {std::nan(""), 0}} << QList<QPointF>{{0, 0}, {1, 0}}
+                              << QString("标记点数据无效");
+    QTest::newRow("two coincident marks") << QList<QPointF>{{5, 5}, {5, 5}} << QList<QPointF>{{5, 5}, {6, 5}}
+                                          << QString("标记点数据无效");
+}
+
+void TestVisionView::fitSlotNeverThrows()
+{
+    QFETCH(QList<QPointF>, theory);
+    QFETCH(QList<QPointF>, actual);
+    QFETCH(QString, text);
+    KVisionView v;
+    v.setTheory(theory);
+    v.setActual(actual);
+    QCOMPARE(v.calTransForm(), text);
+    QVERIFY(!v.isFitValid());
+    QPointF out(7, 7);
+    QVERIFY(!v.mapPoint(QPointF(1, 1), &out));
+    QCOMPARE(out, QPointF(7, 7));
+    bool thrown = false;
+    try {
+        v.calTransFormOrThrow();
+    } catch (const QString &t) {
+        thrown = t == text;
+    }
+    QVERIFY(thrown);
+    // Called through the meta-object, as QML does: a return value, no throw.
+    QString viaMeta;
+    QVERIFY(QMetaObject::invokeMethod(&v, "calTransForm", Q_RETURN_ARG(QString, viaMeta)));
+    QCOMPARE(viaMeta, text);
+}
+
+void TestVisionView::visionModelStack()
+{
+    KVisionView v;
+    QVERIFY(!v.popVisionModel());
+    v.setTypeIndex(1);
+    v.setDiameter(3);
+    QVERIFY(v.pushVisionModel());
+    v.setTypeIndex(4);
+    v.setDiameter(7);
+    QVERIFY(v.popVisionModel());
+    QCOMPARE(v.typeIndex(), 1);
+    QCOMPARE(v.diameter(), 3.0);
+    QVERIFY(!v.popVisionModel());
+    QCOMPARE(v.treePoint().size(), 3);
+}
+
+QTEST_MAIN(TestVisionView)
+#include "test_visionview.moc"
