@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "faparametermodel.h"
+#include "fulldisk.h"
 #include "kjavascriptmanager.h"
 #include "kplcmanager.h"
 #include "motion/motiontestkit.h"
@@ -156,6 +157,24 @@ private slots:
         js()->setShow(0, false);
         js()->save();
         QCOMPARE(fileObject().value("array").toArray().size(), 1);
+    }
+
+    // A save that cannot be written whole (a full disk) leaves the stored
+    // list as it was.
+    void saveOnAFullDiskKeepsTheFile()
+    {
+        js()->add(QStringLiteral("stored"), QStringLiteral("javaScript/s.js"), true);
+        js()->save();
+        const QByteArray before = scripttest::readFile(kFile);
+        QVERIFY(!before.isEmpty());
+        for (int i = 0; i < 200; ++i)
+            js()->add(QStringLiteral("row %1").arg(i), QStringLiteral("javaScript/row%1.js").arg(i), false);
+        {
+            VxFullDisk::FileSizeLimit limit(before.size() + 100);
+            QVERIFY(limit.ok());
+            js()->save();
+        }
+        QCOMPARE(scripttest::readFile(kFile), before);
     }
 
     void emptyFileIsAnEmptyList()
