@@ -198,6 +198,21 @@ private slots:
         QObject *table = findNamed(list, QStringLiteral("scriptTable"));
         QTRY_COMPARE(table->property("count").toInt(), js()->rowCount());
         shot(list, QStringLiteral("script_list"));
+        // no external editor set: "编辑" opens the row's file in the built-in editor
+        KUserSetting::instance()->setDefualtJsEditPath(QString());
+        js()->setCurrentIndex(js()->names().indexOf(QStringLiteral("开料")));
+        QSignalSpy read(js(), &KJavaScriptManager::notifyReadFile);
+        click(list, "editScriptButton");
+        QCOMPARE(read.count(), 1);
+        QVariant dialog;
+        QMetaObject::invokeMethod(m_root.get(), "dialog", Q_RETURN_ARG(QVariant, dialog),
+                                  Q_ARG(QVariant, QStringLiteral("ScriptEditor")));
+        auto *editor = qobject_cast<QQuickWindow *>(dialog.value<QObject *>());
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QTRY_VERIFY(findNamed(editor, QStringLiteral("codeEditor"))->property("text").toString().startsWith(
+            QStringLiteral("// move to the corner")));
+        QMetaObject::invokeMethod(editor, "closeWindow");
         QMetaObject::invokeMethod(list, "closeWindow");
         QTRY_VERIFY(findNamed(m_win, QStringLiteral("scriptButton_开料")));
         QObject *shown = findNamed(m_win, QStringLiteral("scriptButton_开料"));
