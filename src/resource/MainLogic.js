@@ -192,7 +192,7 @@ function dialogFiles() {
             "EditMergePolyline", "config/MessageReturnOrgDialog", "AddCustomType", "AdvSortDialog",
             "BillingSetDialog", "ReportProgressBar", "doublePlatform/TestDebugDialog", "JavaScriptPopupDialog",
             "BusDriverPopupDialog", "abortSoftware", "nest/NestDebugDialog", "nest/NestConfigDialog",
-            "nest/NestInputCountDialog", "ScriptParamDialog"]
+            "nest/NestInputCountDialog", "ScriptParamDialog", "ScriptEditor"]
 }
 
 // The dialogs created with the window rather than when first opened: none.

@@ -990,6 +990,32 @@ Rectangle {
                         visible: customOutputManager.count !== 0
                         CustomOutputButtons { }
                     }
+                    // One button per script shown in the top bar, three rows
+                    // of them; a press-and-release script runs on both edges.
+                    KSplitLine { height: 90; visible: scriptButtons.visible }
+                    Grid {
+                        id: scriptButtons
+                        objectName: "scriptButtons"
+                        visible: typeof javaScriptManager !== "undefined" && javaScriptManager.showCount !== 0
+                        rows: 3
+                        flow: Grid.TopToBottom
+                        spacing: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        Repeater {
+                            model: typeof javaScriptManager !== "undefined" ? javaScriptManager : 0
+                            KButton {
+                                objectName: "scriptButton_" + model.name
+                                visible: model.isShow
+                                width: 78
+                                height: 30
+                                text: model.name
+                                enabled: model.isUsePressAndRelease
+                                         || (!javaScriptManager.isScriptRunning && !cutter.isRunning)
+                                onPressed: javaScriptManager.runNamePressAndRelease(model.name, true)
+                                onReleased: javaScriptManager.runNamePressAndRelease(model.name, false)
+                            }
+                        }
+                    }
                     KSplitLine { height: 90 }
                     // The machine set-up: the configuration tool and the hook
                     // editor behind the root password, the user settings and

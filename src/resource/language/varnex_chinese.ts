@@ -2217,8 +2217,60 @@
 <context>
     <name>EditJavaScriptDialog</name>
     <message>
-        <source>脚本编辑</source>
-        <translation>Script editor</translation>
+        <source>javaScript脚本编辑</source>
+        <translation>JavaScript scripts</translation>
+    </message>
+    <message>
+        <source>js脚本名称</source>
+        <translation>Script name</translation>
+    </message>
+    <message>
+        <source>js脚本路径</source>
+        <translation>Script path</translation>
+    </message>
+    <message>
+        <source>显示在界面</source>
+        <translation>Show on top bar</translation>
+    </message>
+    <message>
+        <source>按下松开</source>
+        <translation>Press and release</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>添加到PLC</source>
+        <translation>Add to PLC</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Enter a name</translation>
+    </message>
+    <message>
+        <source>  JavaScript脚本默认编辑器：</source>
+        <translation>  Default JavaScript editor: </translation>
+    </message>
+    <message>
+        <source>（未设置，使用内置编辑器）</source>
+        <translation>(not set: the built-in editor is used)</translation>
     </message>
 </context>
 <context>
@@ -6384,14 +6436,65 @@
     </message>
 </context>
 <context>
+    <name>ScriptEditor</name>
+    <message>
+        <source>脚本编辑器</source>
+        <translation>Script editor</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Break</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Step into</translation>
+    </message>
+    <message>
+        <source>步过</source>
+        <translation>Step over</translation>
+    </message>
+    <message>
+        <source>步出</source>
+        <translation>Step out</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>欢迎使用JavaScript脚本</source>
+        <translation>Welcome to JavaScript scripts</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
         <translation>Script parameters</translation>
-    </message>
-    <message>
-        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Script parameters are kept by the script module, which this program does not provide yet; the fields cannot be edited here.</translation>
     </message>
     <message>
         <source>序号</source>
@@ -6420,6 +6523,14 @@
     <message>
         <source>删除</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>添加变量成功</source>
+        <translation>Parameter added</translation>
+    </message>
+    <message>
+        <source>添加变量失败，变量名已存在</source>
+        <translation>Not added: the name exists already</translation>
     </message>
 </context>
 <context>

@@ -2217,8 +2217,60 @@
 <context>
     <name>EditJavaScriptDialog</name>
     <message>
-        <source>脚本编辑</source>
-        <translation>Редактор скриптов</translation>
+        <source>javaScript脚本编辑</source>
+        <translation>Скрипты JavaScript</translation>
+    </message>
+    <message>
+        <source>js脚本名称</source>
+        <translation>Имя скрипта</translation>
+    </message>
+    <message>
+        <source>js脚本路径</source>
+        <translation>Путь скрипта</translation>
+    </message>
+    <message>
+        <source>显示在界面</source>
+        <translation>На панели</translation>
+    </message>
+    <message>
+        <source>按下松开</source>
+        <translation>Нажать и отпустить</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>添加到PLC</source>
+        <translation>Добавить в PLC</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Введите имя</translation>
+    </message>
+    <message>
+        <source>  JavaScript脚本默认编辑器：</source>
+        <translation>  Редактор JavaScript по умолчанию: </translation>
+    </message>
+    <message>
+        <source>（未设置，使用内置编辑器）</source>
+        <translation>(не задан: используется встроенный редактор)</translation>
     </message>
 </context>
 <context>
@@ -6391,14 +6443,65 @@
     </message>
 </context>
 <context>
+    <name>ScriptEditor</name>
+    <message>
+        <source>脚本编辑器</source>
+        <translation>Редактор скриптов</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Шаг с заходом</translation>
+    </message>
+    <message>
+        <source>步过</source>
+        <translation>Шаг с обходом</translation>
+    </message>
+    <message>
+        <source>步出</source>
+        <translation>Шаг с выходом</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>欢迎使用JavaScript脚本</source>
+        <translation>Добро пожаловать в скрипты JavaScript</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
         <translation>Параметры скриптов</translation>
-    </message>
-    <message>
-        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Параметры скриптов хранит модуль скриптов, которого в программе пока нет; поля здесь не редактируются.</translation>
     </message>
     <message>
         <source>序号</source>
@@ -6427,6 +6530,14 @@
     <message>
         <source>删除</source>
         <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>添加变量成功</source>
+        <translation>Параметр добавлен</translation>
+    </message>
+    <message>
+        <source>添加变量失败，变量名已存在</source>
+        <translation>Не добавлен: имя уже существует</translation>
     </message>
 </context>
 <context>
