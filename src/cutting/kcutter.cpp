@@ -8,6 +8,7 @@
 #include "entity/kentitycomposite.h"
 #include "kcuttingmanager.h"
 #include "kcuttingprocess.h"
+#include "kdoubleinterp.h"
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
@@ -508,9 +509,46 @@ void KCutter::startStopTask()
     });
 }
 
+void KCutter::enterDoubleInterpMode(int mode)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    if (mode < 0 || mode > 4 || !s->enableDoubleInterp() || s->isDoubleInterpMode())
+        return;
+    if (refuseWhileBusy("enterDoubleInterpMode") || !cutAllowed())
+        return;
+    if (!mm->connectState() || mm->homing())
+        return;
+    KDoubleInterp *d = KDoubleInterp::instance();
+    d->saveIndexes(s->currentXAxisIndex(), s->currentPlatformIndex());
+    d->beginProduction();
+    d->bindProcesses(mode == 4);
+    startRecordCutTime();
+    ++m_tasks;
+    QtConcurrent::run([this, d, mode] {
+        d->runProduction(mode);
+        QMetaObject::invokeMethod(this, [this] { endRecordCutTime(); }, Qt::QueuedConnection);
+        --m_tasks;
+    });
+}
+
+void KCutter::exitDoubleInterpMode()
+{
+    // The production's task ends the mode once both platforms have stopped.
+    KDoubleInterp::instance()->stop();
+}
+
 void KCutter::pause()
 {
     qInfo().noquote() << QStringLiteral("暂停");
+    if (KDoubleInterpZoneRunner::productionRuns()) {
+        // Both zone threads stop at their breakpoints; the zone runs wait
+        // until a breakpoint cut lifts the pause.
+        setIsPaused(true);
+        KDoubleInterp::instance()->pause();
+        runHook(QStringLiteral("暂停"));
+        return;
+    }
     if (cuttingMode() == CuttingModeType::Simulate || !isRunning() || !m_process || !m_process->isRunning())
         return;
     setIsPaused(true);
@@ -530,6 +568,11 @@ void KCutter::stop()
     // Manual moves (return moves) end at their next poll.
     m_manualStop = true;
     KUserSetting *s = KUserSetting::instance();
+    if (KDoubleInterpZoneRunner::productionRuns()) {
+        // The production's task ends the mode once both platforms stopped.
+        setIsPaused(false);
+        KDoubleInterp::instance()->stop();
+    }
     KMotionManager *mm = KMotionManager::instance();
     if (s->isCutCube())
         mm->getResponse(QStringLiteral("#%1J/").arg(s->wAxisMainMoterNum()));

@@ -214,6 +214,15 @@ public slots:
     void stop();
     void resume();
 
+    // The double-interpolation production (two gantries over two platforms):
+    // mode 0 runs both automation programs, 1 only program 1, 2 only program
+    // 2, 3 one zone (the current X axis and platform), 4 that zone as a dry
+    // run (no laser power, no pulse set-up). Refused (nothing changes) by the
+    // cut gate, while homing, while a job runs or without the mode enabled.
+    void enterDoubleInterpMode(int mode);
+    void enterDoubleInterpMode() { enterDoubleInterpMode(0); }
+    void exitDoubleInterpMode();
+
     // Return moves to the work zero point and to a stored tag point.
     void returnZeroPoint();
     void returnTagPoint();
