@@ -223,6 +223,20 @@ public slots:
     void enterDoubleInterpMode() { enterDoubleInterpMode(0); }
     void exitDoubleInterpMode();
 
+    // The double-platform production (one head, two exchange platforms):
+    // refused (nothing changes) by the cut gate, a card that does not
+    // answer, homing, a job that runs or the mode not enabled.
+    void enterDoublePlatformMode();
+    void exitDoublePlatformMode();
+
+public:
+    // A job of a production's platform program on the cutting thread (the
+    // production keeps isRunning); false when the thread still runs.
+    bool startProductionJob(CuttingModeType::Type mode);
+    static bool doublePlatformRuns();
+
+public slots:
+
     // Return moves to the work zero point and to a stored tag point.
     void returnZeroPoint();
     void returnTagPoint();
