@@ -654,8 +654,12 @@ void KCutter::stop()
         KDoubleInterp::instance()->stop();
     }
     if (doublePlatformRuns()) {
-        // Both platform programs end at their next check.
+        // Both platform programs end at their next check; a platform's job
+        // ends now.
         s->setAutoModeIsPaused(false);
+        haltCardProgram();
+        if (m_process)
+            m_process->setStopFlag(true);
         exitDoublePlatformMode();
     }
     KMotionManager *mm = KMotionManager::instance();

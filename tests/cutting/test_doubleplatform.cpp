@@ -146,6 +146,7 @@ private slots:
     }
 
     void loadCutUnload();
+    void pauseAndContinue();
     void stopWhileWaitingForHead();
 };
 
@@ -196,6 +197,44 @@ void TestDoublePlatform::loadCutUnload()
     QCOMPARE(of(all, QStringLiteral("平台B")), QStringList({"上料前", "上料后", "准备加工", "加工完毕", "下料前"}));
     QVERIFY(messages().contains(QStringLiteral("平台A等待上料完成信号")));
     QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+}
+
+// A pause stops the platform's job at its breakpoint; the platform stays
+// under the head until the breakpoint cut continues the job, which then cuts
+// the rest of the sheet only.
+void TestDoublePlatform::pauseAndContinue()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    setLineSpeed(10);
+    placeJob({square(10, 10, 20)});
+    m_sim.clearTraces();
+    setInput(kALoad, true);
+    cutter->enterDoublePlatformMode();
+    QVERIFY(waitFor([&] {
+        const std::vector<mccsim::Path> t = m_sim.laserTrace(1, 1);
+        return !t.empty() && pathLength(t.back()) > 15;
+    }, 60000));
+    setInput(kALoad, false);
+    cutter->pause();
+    QVERIFY(waitFor([&] { return !cutter->cuttingProcess()->isRunning(); }, 30000));
+    QVERIFY(s->autoModeIsPaused());
+    QVERIFY(cutter->isRunning());
+    QTest::qWait(300);
+    QCOMPARE(s->currentPlatformAState(), 0);
+    QVERIFY(!laserOnAtCard(m_sim));
+    const double before = pathLength(m_sim.laserTrace(1, 1).back());
+    QVERIFY(before < 70);
+    cutter->breakPointCut(true);
+    QVERIFY(waitFor([&] { return s->currentPlatformAState() == 2; }, 60000));
+    double total = 0;
+    for (const mccsim::Path &p : m_sim.laserTrace(1, 1))
+        total += pathLength(p);
+    QVERIFY2(std::abs(total - 80.0) < 1.5, qPrintable(QString::number(total)));
+    cutter->stop();
+    QVERIFY(waitFor([&] { return ended(); }, 30000));
+    QVERIFY(waitFor([&] { return hooks().count(QStringLiteral("退出双平台自动化")) == 2; }, 30000));
+    setLineSpeed(40);
 }
 
 // A, loaded, waits for the head, which is held elsewhere and never given
