@@ -185,7 +185,7 @@ function dialogFiles() {
             "BridgeLinkDialog", "heightController/VxcCHCMain", "doublePlatform/DoublePlatFormDialog",
             "doublePlatform/DoubleXDialog", "FocusTestDialog", "doublePlatform/DoublePlatFormSelectFileDialog",
             "doublePlatform/DoublePlatFormDebug", "doublePlatform/DoubleInterpDialog",
-            "doublePlatform/DoubleInterpSelectFileDialog", "ParamSettingDialog", "AirCorrectDialog",
+            "doublePlatform/DoubleInterpSelectFileDialog", "doublePlatform/ProductionCountDialog", "ParamSettingDialog", "AirCorrectDialog",
             "IsShowSomeUI", "autoModePLC/AutoPLCDialog", "autoModePLC/AutoPLCDebugDialog", "EditRectFlyCutDialog",
             "EditCircleFlyCutDialog", "EditRunwayFlyCutDialog", "MotorInterfereCorrectDialog", "LogSystemDialog",
             "HistoryDialog", "EditLayerSortDialog", "config/FirstReturnOrgDialog", "CraftBreakUpDialog",

@@ -8253,4 +8253,95 @@ and the recognition: change with care!</translation>
         <translation>Platform B after unload</translation>
     </message>
 </context>
+<context>
+    <name>ProductionCountDialog</name>
+    <message>
+        <source>加工计数管理</source>
+        <translation>Production count</translation>
+    </message>
+    <message>
+        <source>计件管理</source>
+        <translation>Piece count</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Planned pieces:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Counted pieces:</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>完成计划后：</source>
+        <translation>When the plan is reached:</translation>
+    </message>
+    <message>
+        <source>不做任何动作</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>弹出对话框提示</source>
+        <translation>Show a message</translation>
+    </message>
+    <message>
+        <source>禁止再继续加工</source>
+        <translation>Forbid further cutting</translation>
+    </message>
+    <message>
+        <source>自动暂停</source>
+        <translation>Automatic pause</translation>
+    </message>
+    <message>
+        <source>在以下时间后停止</source>
+        <translation>Stop after</translation>
+    </message>
+    <message>
+        <source>10秒</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>10分钟</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>半小时</source>
+        <translation>half an hour</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>2小时</source>
+        <translation>2 h</translation>
+    </message>
+    <message>
+        <source>3小时</source>
+        <translation>3 h</translation>
+    </message>
+    <message>
+        <source>4小时</source>
+        <translation>4 h</translation>
+    </message>
+    <message>
+        <source>5小时</source>
+        <translation>5 h</translation>
+    </message>
+    <message>
+        <source>6小时</source>
+        <translation>6 h</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
 </TS>

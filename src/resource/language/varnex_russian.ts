@@ -8260,4 +8260,95 @@
         <translation>Стол B после выгрузки</translation>
     </message>
 </context>
+<context>
+    <name>ProductionCountDialog</name>
+    <message>
+        <source>加工计数管理</source>
+        <translation>Учёт количества деталей</translation>
+    </message>
+    <message>
+        <source>计件管理</source>
+        <translation>Учёт деталей</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Запланировано деталей:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Изготовлено деталей:</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>完成计划后：</source>
+        <translation>По выполнении плана:</translation>
+    </message>
+    <message>
+        <source>不做任何动作</source>
+        <translation>Ничего не делать</translation>
+    </message>
+    <message>
+        <source>弹出对话框提示</source>
+        <translation>Показать сообщение</translation>
+    </message>
+    <message>
+        <source>禁止再继续加工</source>
+        <translation>Запретить дальнейшую резку</translation>
+    </message>
+    <message>
+        <source>自动暂停</source>
+        <translation>Автоматическая пауза</translation>
+    </message>
+    <message>
+        <source>在以下时间后停止</source>
+        <translation>Остановить через</translation>
+    </message>
+    <message>
+        <source>10秒</source>
+        <translation>10 с</translation>
+    </message>
+    <message>
+        <source>10分钟</source>
+        <translation>10 мин</translation>
+    </message>
+    <message>
+        <source>半小时</source>
+        <translation>полчаса</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 ч</translation>
+    </message>
+    <message>
+        <source>2小时</source>
+        <translation>2 ч</translation>
+    </message>
+    <message>
+        <source>3小时</source>
+        <translation>3 ч</translation>
+    </message>
+    <message>
+        <source>4小时</source>
+        <translation>4 ч</translation>
+    </message>
+    <message>
+        <source>5小时</source>
+        <translation>5 ч</translation>
+    </message>
+    <message>
+        <source>6小时</source>
+        <translation>6 ч</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
 </TS>
