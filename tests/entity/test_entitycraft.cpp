@@ -8,6 +8,7 @@
 #include "entity/ksquareness.h"
 #include "settings/kusersetting.h"
 
+#include <QElapsedTimer>
 #include <QtMath>
 #include <QtTest>
 
@@ -60,6 +61,8 @@ private slots:
     void breakUpGridRefusesBadSteps_data();
     void breakUpGridRefusesBadSteps();
     void failedCompensationIsMarked();
+    void hopelessShrinkFallsBackQuickly_data();
+    void hopelessShrinkFallsBackQuickly();
     void selfCrossingContourCompensation_data();
     void selfCrossingContourCompensation();
     void squareness_data();
@@ -391,6 +394,55 @@ void TestEntityCraft::failedCompensationIsMarked()
     QVERIFY(!circle->compensationFailed);
     circle->computeCutPath(0.05, &failed);
     QVERIFY(!failed);
+}
+
+void TestEntityCraft::hopelessShrinkFallsBackQuickly_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<double>("l");
+    for (int shape = 0; shape < 2; ++shape) {
+        const char *name = shape == 0 ? "ellipse of axis ratio 307" : "star of 400 bulged sides";
+        for (bool round : {false, true})
+            for (double l : {-1000.0, -50.0})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(name).arg(round ? "round" : "square").arg(l)))
+                    << shape << round << l;
+    }
+}
+
+// A small entity shrunk by far more than it can take is cut as drawn, its
+// compensation marked failed, at once (the time bound only guards against a
+// hang).
+void TestEntityCraft::hopelessShrinkFallsBackQuickly()
+{
+    QFETCH(int, shape);
+    QFETCH(bool, round);
+    QFETCH(double, l);
+    KEntityHandle e;
+    if (shape == 0) {
+        e = makeEntity<KEntityEllipse>(3.0, 4.0, 10.0, 0.0, 1.0 / 307.0, 0.0, 2 * M_PI);
+    } else {
+        QList<KBulgeVertex> v;
+        for (int i = 0; i <= 400; ++i) {
+            const double phi = 2 * M_PI * (i % 400) / 400;
+            const double r = i % 2 ? 4.0 : 5.0;
+            v.append(KBulgeVertex(r * std::cos(phi), r * std::sin(phi), i % 2 ? 0.4 : -0.3));
+        }
+        e = makeEntity<KEntityPolyline>(v);
+    }
+    const KCutPath plain = e->cutPath();
+    QVERIFY(!plain.isEmpty());
+    CompensateCraftInfo cs;
+    cs.l = l;
+    cs.r = round;
+    e->setCompensate(true, cs);
+    QElapsedTimer clock;
+    clock.start();
+    const KCutPath path = e->cutPath();
+    QVERIFY(e->compensationFailed);
+    QCOMPARE(path.size(), plain.size());
+    QCOMPARE(std::abs(path.area()), std::abs(plain.area()));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestEntityCraft::selfCrossingContourCompensation_data()
