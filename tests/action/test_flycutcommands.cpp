@@ -540,6 +540,29 @@ private slots:
         QVERIFY(std::abs(b[0].y - 50.0) < 1e-9);
     }
 
+    // A quick-interpolated group gets its speed curves, one undo step.
+    void speedCurveOfQuickChain()
+    {
+        KUserSetting::instance()->setCircleFlyCutIsUseQuickInterp(true);
+        place(circleGrid(2, 10, 2));
+        act()->circleFlyCut();
+        const KEntityHandle group = onlyFlyCutGroup();
+        QVERIFY(group);
+        group->setState(KEntity::SelectedState, true);
+        act()->genFlycutCurse();
+        const KEntityList all = doc()->entities();
+        QVERIFY(all.size() > 1);
+        for (const KEntityHandle &e : all) {
+            if (e == group)
+                continue;
+            QCOMPARE(e->type(), POLYLINE);
+            for (const KBulgeVertex &v : static_cast<const KEntityPolyline *>(e.data())->vertices())
+                QVERIFY(std::isfinite(v.x) && std::isfinite(v.y) && v.y >= 0);
+        }
+        act()->undo();
+        QCOMPARE(doc()->entities().size(), 1);
+    }
+
     // Only a group whose first chain is quick-interpolated gets a curve.
     void speedCurveNeedsQuickChain()
     {
