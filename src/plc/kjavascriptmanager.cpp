@@ -319,13 +319,8 @@ QList<int> KJavaScriptManager::breakPointList() const
 
 void KJavaScriptManager::setBreakPointList(const QList<int> &value)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_breakPointList == value)
-            return;
-        m_breakPointList = value;
-    }
-    emit breakPointListChanged();
+    if (assignLocked(m_breakPointList, value))
+        emit breakPointListChanged();
 }
 
 QString KJavaScriptManager::currentScript() const
@@ -336,13 +331,8 @@ QString KJavaScriptManager::currentScript() const
 
 void KJavaScriptManager::setCurrentScript(const QString &value)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_currentScript == value)
-            return;
-        m_currentScript = value;
-    }
-    emit currentScriptChanged();
+    if (assignLocked(m_currentScript, value))
+        emit currentScriptChanged();
 }
 
 QString KJavaScriptManager::currentScriptFile() const
@@ -353,13 +343,8 @@ QString KJavaScriptManager::currentScriptFile() const
 
 void KJavaScriptManager::setCurrentScriptFile(const QString &value)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_currentScriptFile == value)
-            return;
-        m_currentScriptFile = value;
-    }
-    emit currentScriptFileChanged();
+    if (assignLocked(m_currentScriptFile, value))
+        emit currentScriptFileChanged();
 }
 
 void KJavaScriptManager::setSnackMap(const QList<int> &value)

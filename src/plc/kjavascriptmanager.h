@@ -195,6 +195,17 @@ signals:
     void notifyJsBlockExec(const QString &contents, const QString &fileName);
 
 private:
+    // Sets a field kept under m_mutex; true when it changed (the change
+    // signal is then emitted outside the lock).
+    template <typename T>
+    bool assignLocked(T &field, const T &value)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
     void registerScriptAction(const QString &name);
     void recomputeShowCount();
     void rowChanged(int row);
