@@ -1,5 +1,6 @@
 #include "kcontextobjects.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -320,6 +321,13 @@ void routeOperatorMessages()
                                   Qt::QueuedConnection);
     };
     KMotionManager::setMachineHooks(hooks);
+    // The card's polling thread may outlive the application object: once it
+    // is gone the hooks no longer reach the objects they name (they are
+    // destroyed with the program's statics).
+    qAddPostRoutine([] {
+        KMotionManager::setMachineHooks(KMotionManager::MachineHooks());
+        KMotionManager::setWarningHook(KMotionManager::WarningHook());
+    });
     // cut units never outlive an edit of the drawing; a running job keeps
     // the units it cuts (its next preparation starts the queue afresh)
     KDocument::setCutPathQueueReset([cutter] {
