@@ -17,9 +17,17 @@
 //    of the same points with round and with mitred joins
 //    (ClipperRound/ClipperMiter, same n) as the reference.
 //
+//  - Hopeless/<shape>/<round>: a shrink by 1000 mm of a small contour that
+//    cannot take it (a star of 400 bulged sides, radius 5; an ellipse of
+//    10 x 0.033 mm, axis ratio 307, as 4000 lines), which gives no edges;
+//    Taken/<shape>/<round> the same contours shrunk by 1 mm (the star) and
+//    0.01 mm (the ellipse), and
+//    Grown/<shape>/<round> grown by 1000 mm, beside it.
+//
 //   bench_craft --benchmark_counters_tabular=true
 
 #include "craft/kedgechain.h"
+#include "geometry/offset/kparalleloffset.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -243,6 +251,63 @@ void ClipperMiter(benchmark::State &state)
 
 } // namespace
 
+KEdgeChain hostileContour(int shape)
+{
+    KEdgeChain chain;
+    chain.flags = KEdgeChain::Closed;
+    if (shape == 0) {
+        KBulgePolyline p(true);
+        for (int i = 0; i < 400; ++i) {
+            const double phi = 2 * M_PI * i / 400;
+            const double r = i % 2 ? 4.0 : 5.0;
+            p.addVertex(r * std::cos(phi), r * std::sin(phi), i % 2 ? 0.4 : -0.3);
+        }
+        chain.edges = bulgePolylineToEdges(p);
+    } else {
+        const int n = 4000;
+        std::vector<QPointF> pts;
+        for (int i = 0; i < n; ++i) {
+            const double phi = 2 * M_PI * i / n;
+            pts.emplace_back(10 * std::cos(phi), 10.0 / 307 * std::sin(phi));
+        }
+        for (int i = 0; i < n; ++i)
+            chain.edges.push_back(KEdge::makeLine(pts[size_t(i)], pts[size_t((i + 1) % n)]));
+    }
+    return chain;
+}
+
+void offsetBy(benchmark::State &state, double l)
+{
+    const KEdgeChain chain = hostileContour(int(state.range(0)));
+    CompensateCraftInfo cs;
+    cs.l = l;
+    cs.r = state.range(1) != 0;
+    size_t edges = 0;
+    for (auto _ : state) {
+        edges = chain.compensated(cs, 0.001).size();
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["edges"] = double(edges);
+}
+
+void Hopeless(benchmark::State &state)
+{
+    offsetBy(state, -1000.0);
+}
+
+void Taken(benchmark::State &state)
+{
+    offsetBy(state, state.range(0) == 0 ? -1.0 : -0.01);
+}
+
+void Grown(benchmark::State &state)
+{
+    offsetBy(state, 1000.0);
+}
+
+BENCHMARK(Hopeless)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Taken)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Grown)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(CompensateRound)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClipperRound)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompensateSquare)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMicrosecond);

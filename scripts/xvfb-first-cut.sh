@@ -88,6 +88,19 @@ sleep 1
 click 278 433; xdotool type --delay 10 "$drawing"; shot 07-open-dialog
 click 542 433; sleep 5; shot 08-opened
 
+# The homed head stands at the switches, at the corner of the travel: the
+# operator steps it over the sheet (步进 on, 20 mm a step: 7 steps of ← and
+# of ↓, each after the last has ended) and takes that place as the work
+# origin (坐标系 button, 设置当前位置为零点, Yes): the origin is then
+# (-140, -140).
+click 1129 434; sleep 1
+for _ in 1 2 3 4 5 6 7; do click 927 473; sleep 4; done
+for _ in 1 2 3 4 5 6 7; do click 973 506; sleep 4; done
+sleep 1; shot 08a-stepped
+click 1018 406; sleep 1; shot 08b-origin-menu
+click 1027 433; sleep 2; shot 08c-origin-question
+click 972 518; sleep 1; xdotool key Escape; sleep 1; shot 08d-origin-set
+
 # 开始, 暂停 part way, 断点继续, 停止 before the end
 click 950 723; sleep "${CUT_BEFORE_PAUSE:-4}"; shot 09-cutting
 click 1045 723; sleep 5; shot 10-paused
@@ -118,7 +131,14 @@ for line in open(out + "/laser-trace.txt"):
     if pts:
         pieces.append(pts)
 print("laser-on pieces:", len(pieces))
-# the drawing as the job placed it: its top-left corner at the work origin
+# the drawing as the job placed it: its top-left corner at the work origin,
+# where the last step jogs took the head (their targets in counts, 1000 a mm)
+origin = [0.0, 0.0]
+for c in log:
+    m = re.match(r"^#([12])j=(-?\d+)A", c)
+    if m:
+        origin[int(m.group(1)) - 1] = int(m.group(2)) / 1000.0
+print("work origin: (%.3f, %.3f)" % tuple(origin))
 rect = [(40, 30), (140, 30)] + [(140 + 20 * math.cos(a), 50 + 20 * math.sin(a))
                                  for a in [-math.pi / 2 + k * math.pi / 2 / 64 for k in range(65)]] + [(160, 110), (40, 110), (40, 30)]
 circle = [(90 + 25 * math.cos(2 * math.pi * k / 720), 70 + 25 * math.sin(2 * math.pi * k / 720)) for k in range(721)]
@@ -129,7 +149,7 @@ def seg(p, a, b):
     return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
 def off(p, path):
     return min(seg(p, path[i], path[i + 1]) for i in range(len(path) - 1))
-shift = (40 - 0, 110 - 0)  # work origin (0, 0) <- the drawing's top-left corner
+shift = (40 - origin[0], 110 - origin[1])  # the work origin <- the drawing's top-left corner
 for i, q in enumerate(pieces):
     moved = [(p[0] + shift[0], p[1] + shift[1]) for p in q]
     worst = min(max(off(p, c) for p in moved[:: max(1, len(moved) // 400)]) for c in (rect, circle))

@@ -12,8 +12,11 @@
 // (kactiondispatch.cpp), progress, message boxes and language
 // (kactiondispatch_progress.cpp), the file commands (kactiondispatch_file.cpp),
 // the platform setup (kactiondispatch_setup.cpp), the lead commands
-// (kactiondispatch_leads.cpp), the sorts (kactiondispatch_sort.cpp) and the
-// commands that are not offered yet (kactiondispatch_pending.cpp).
+// (kactiondispatch_leads.cpp), the sorts (kactiondispatch_sort.cpp), the
+// fly-cut commands (kactiondispatch_flycut.cpp), the path generators
+// (kactiondispatch_generators.cpp), the diagnostic test commands
+// (kactiondispatch_diagnostics.cpp) and the commands that are not offered yet
+// (kactiondispatch_pending.cpp).
 
 #include <QColor>
 #include <QHash>

@@ -149,9 +149,12 @@ void KActionDispatch::lineFlyCut()
             candidates.append(e);
     if (candidates.isEmpty())
         return;
-    orderTopToBottom(candidates, 0, s->sortNoReverse());
-    const KEntityList sources = cloneEntitys(candidates);
-    const KEntityList chains = chainStraightEdges(candidates, s->rectFlyCutCornerJoinTol(), s->rectFlyCutDisTol());
+    // The order may turn open lines round (new entities): the drawing's own
+    // entities are the ones the step removes.
+    KEntityList ordered = candidates;
+    orderTopToBottom(ordered, 0, s->sortNoReverse());
+    const KEntityList sources = cloneEntitys(ordered);
+    const KEntityList chains = chainStraightEdges(ordered, s->rectFlyCutCornerJoinTol(), s->rectFlyCutDisTol());
     if (chains.isEmpty())
         return;
     pushOnOwnDocument(new KModifyEntityCommand(candidates, KEntityList{makeFlyCutGroup(chains, sources)},

@@ -5,50 +5,9 @@
 
 #include "kactiondispatch.h"
 
-void KActionDispatch::test_index()
-{
-    notAvailable("test_index");
-}
-
-void KActionDispatch::test_simpleCutPath()
-{
-    notAvailable("test_simpleCutPath");
-}
-
-void KActionDispatch::test_splineCtrlPoints()
-{
-    notAvailable("test_splineCtrlPoints");
-}
-
-void KActionDispatch::test_getLongestLine()
-{
-    notAvailable("test_getLongestLine");
-}
-
-void KActionDispatch::test_getRDP()
-{
-    notAvailable("test_getRDP");
-}
-
 QString KActionDispatch::markOncePoint(int index)
 {
     Q_UNUSED(index)
     notAvailable("markOncePoint");
     return QString();
 }
-
-void KActionDispatch::bindEntityVisionModel()
-{
-    notAvailable("bindEntityVisionModel");
-}
-
-void KActionDispatch::getEntityVisionModel()
-{
-    notAvailable("getEntityVisionModel");
-}
-
-void KActionDispatch::setZeroForCameraInMark()
-{
-    notAvailable("setZeroForCameraInMark");
-}
-

@@ -5,16 +5,19 @@
 // two prompts that worker threads raise through blocking signals.
 
 #include "kactiondispatch.h"
+#include "kvisionrecordbridge.h"
 
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "motion/kmotionmanager.h"
 #include "view/kundocommand.h"
 #include "vision/kvisionview.h"
 
 #include <QDebug>
+#include <QJsonObject>
 #include <QLineF>
 
 #include <cmath>
@@ -32,6 +35,48 @@ bool finitePoint(const QPointF &p) { return std::isfinite(p.x()) && std::isfinit
 // Points closer than this give no usable edge direction: the operator's
 // positioning error alone turns the angle by degrees.
 double edgePointDistance(const QPointF &a, const QPointF &b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+
+// The camera view's recognition record in the JSON form the entity side keeps.
+QJsonObject viewRecordJson(const VisionModelInfo &v)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("typeIndex"), v.typeIndex);
+    o.insert(QStringLiteral("currentName"), v.currentName);
+    o.insert(QStringLiteral("diameter"), v.diameter);
+    o.insert(QStringLiteral("crossSize"), v.crossSize);
+    o.insert(QStringLiteral("lineWidth"), v.lineWidth);
+    o.insert(QStringLiteral("tolerance"), v.tolerance);
+    o.insert(QStringLiteral("exposure"), v.exposure);
+    o.insert(QStringLiteral("gamma"), v.gamma);
+    o.insert(QStringLiteral("rangeW"), v.rangeW);
+    o.insert(QStringLiteral("rangeH"), v.rangeH);
+    o.insert(QStringLiteral("isTreePointLocate"), v.isTreePointLocate);
+    for (int i = 0; i < 3; ++i) {
+        o.insert(QStringLiteral("pt%1_x").arg(i + 1), v.treePoint[i].x());
+        o.insert(QStringLiteral("pt%1_y").arg(i + 1), v.treePoint[i].y());
+    }
+    return o;
+}
+
+VisionModelInfo viewRecordFromJson(const QJsonObject &o)
+{
+    VisionModelInfo v;
+    v.typeIndex = o.value(QLatin1String("typeIndex")).toInt(0);
+    v.currentName = o.value(QLatin1String("currentName")).toString();
+    v.diameter = o.value(QLatin1String("diameter")).toDouble(v.diameter);
+    v.crossSize = o.value(QLatin1String("crossSize")).toDouble(v.crossSize);
+    v.lineWidth = o.value(QLatin1String("lineWidth")).toDouble(v.lineWidth);
+    v.tolerance = o.value(QLatin1String("tolerance")).toDouble(v.tolerance);
+    v.exposure = o.value(QLatin1String("exposure")).toDouble(v.exposure);
+    v.gamma = o.value(QLatin1String("gamma")).toDouble(v.gamma);
+    v.rangeW = o.value(QLatin1String("rangeW")).toDouble(v.rangeW);
+    v.rangeH = o.value(QLatin1String("rangeH")).toDouble(v.rangeH);
+    v.isTreePointLocate = o.value(QLatin1String("isTreePointLocate")).toBool(false);
+    for (int i = 0; i < 3; ++i)
+        v.treePoint[i] = QPointF(o.value(QStringLiteral("pt%1_x").arg(i + 1)).toDouble(0),
+                                 o.value(QStringLiteral("pt%1_y").arg(i + 1)).toDouble(0));
+    return v;
+}
 
 } // namespace
 
@@ -100,6 +145,38 @@ void KActionDispatch::updateVisionGroupHasValue()
 
 // ---- templates bound to mark entities --------------------------------------------------------
 
+void KActionDispatch::bindEntityVisionModel()
+{
+    KDocument *doc = document();
+    const KEntityList selected = doc ? doc->selectedEntities() : KEntityList();
+    if (selected.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("未选择图形,绑定操作返回!");
+        return;
+    }
+    const QVariant entry = visionRecordFromJson(viewRecordJson(KVisionView::instance()->getVisionModel()));
+    for (const KEntityHandle &e : selected) {
+        QVariantMap ext = e->userExtension();
+        ext.insert(QStringLiteral("vision"), entry);
+        e->setUserExtension(ext);
+    }
+    emit mainView()->notifyDrawInfo(tr("绑定成功"));
+}
+
+void KActionDispatch::getEntityVisionModel()
+{
+    KDocument *doc = document();
+    const KEntityList selected = doc ? doc->selectedEntities() : KEntityList();
+    if (selected.size() != 1)
+        return;
+    QJsonObject json;
+    if (visionRecordToJson(selected.first()->userExtension().value(QStringLiteral("vision")), &json)) {
+        KVisionView::instance()->setVisionModel(viewRecordFromJson(json));
+        emit mainView()->notifyDrawInfo(tr("获取绑定成功"));
+    } else {
+        emit mainView()->notifyDrawInfo(tr("获取绑定失败，并没有绑定模板"));
+    }
+}
+
 void KActionDispatch::cancleEntityVisionModel()
 {
     if (KDocument *doc = document()) {
@@ -110,6 +187,31 @@ void KActionDispatch::cancleEntityVisionModel()
         }
     }
     emit mainView()->notifyDrawInfo(tr("取消绑定成功"));
+}
+
+// ---- work origin from a mark under the camera ---------------------------------------------------
+
+void KActionDispatch::setZeroForCameraInMark()
+{
+    KDocument *doc = document();
+    if (!doc || doc->selectedEntities().size() != 1)
+        return;
+    KUserSetting *s = KUserSetting::instance();
+    const int k = s->csType();
+    const QList<double> xs = s->relativeZerosX(), ys = s->relativeZerosY();
+    if (k < 0 || k >= xs.size() || k >= ys.size())
+        return;
+    setRelativeZero(QPointF(xs.at(k), ys.at(k)));
+    // The move replaces the entities by moved copies: take the selection anew.
+    const KEntityList moved = document()->selectedEntities();
+    if (moved.size() != 1)
+        return;
+    const KEntity &e = *moved.first();
+    const QPointF mark((e.minX + e.maxX) / 2.0, (e.minY + e.maxY) / 2.0);
+    KVisionView *view = KVisionView::instance();
+    KMotionManager *motion = KMotionManager::instance();
+    const QPointF camera(motion->currentX() + view->offsetX(), motion->currentY() + view->offsetY());
+    setRelativeZeroDocked(s->currentRelativeZero() + (camera - mark));
 }
 
 // ---- positioning figure ------------------------------------------------------------------------

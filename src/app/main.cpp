@@ -32,7 +32,7 @@
 #include "action/kactiondispatch.h"
 #include "cutting/kcutter.h"
 #include "cutting/kcutterdispatch.h"
-#include "cutting/kcutterzonerunner.h"
+#include "cutting/kdoubleinterp.h"
 #include "device/handleboxprocessor.h"
 #include "device/kairdevice.h"
 #include "device/kconfigtools.h"
@@ -52,6 +52,7 @@
 #include "kstartup.h"
 #include "kstopsignals.h"
 #include "kversioninfo.h"
+#include "kvisionhooks.h"
 #include "log/klogcontentmodel.h"
 #include "log/klogrecord.h"
 #include "motion/kmotionmanager.h"
@@ -255,6 +256,7 @@ int main(int argc, char *argv[])
     KCustomOutputManager::instance()->startHeartBeat();
     step(QStringLiteral("KVisionView::init"));
     KVisionView::init(KVisionView::instance());
+    installVisionHooks();
     step(QStringLiteral("KCutter::init"));
     KCutter::instance()->init();
     // A homing that re-anchored the cut range stores it with the platform setup.
@@ -280,8 +282,9 @@ int main(int argc, char *argv[])
     KCutterDispatch::instance()->init();
     step(QStringLiteral("KAutoPLCManager::load"));
     KAutoPLCManager::instance()->load();
-    // The automation cut steps run the loaded job through the cutter.
-    AutoPLCZoneRunner::setCurrent(std::make_shared<KCutterZoneRunner>());
+    // The automation cut steps: the zone runs of the double-interpolation
+    // production while it runs, else the loaded job through the cutter.
+    AutoPLCZoneRunner::setCurrent(std::make_shared<KDoubleInterpZoneRunner>());
     step(QStringLiteral("KNestManager::loadAndKeepSaved"));
     KNestManager::instance()->loadAndKeepSaved();
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace bg = boost::geometry;
@@ -329,6 +330,41 @@ bool pointsMayMeet(const KGeoLinestring &points)
     return false;
 }
 
+// True when shrinking a closed contour by the distance (a negative l) leaves
+// nothing to cut. Every point inside the contour has the contour on both
+// sides of it along any line through it, so none lies farther from it than
+// half the contour's width across that line: a shrink by more than half the
+// narrowest width keeps no point of the part, round or mitred. What the
+// offset could still give lies outside the part (a lobe of a contour that
+// crosses itself, run the other way, grown), no shrink of it. Such an offset
+// is the costly case, every offset side crossing nearly every other, so it is
+// told apart first, from the widths of the contour's points across 64
+// directions. slack is how far the contour may reach beyond its points (the
+// sampling error of its arcs); a micrometre more keeps every shrink a
+// contour takes now, within the offset's rounding.
+template<typename Points, typename X, typename Y>
+bool shrinkLeavesNothing(const Points &points, X x, Y y, double l, double slack)
+{
+    if (!(l < 0.0) || points.empty())
+        return false;
+    constexpr int kDirections = 64;
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < kDirections; ++k) {
+        const double phi = M_PI * k / kDirections;
+        const double c = std::cos(phi), s = std::sin(phi);
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const auto &p : points) {
+            const double v = x(p) * c + y(p) * s;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (!std::isfinite(high - low))
+            return false;
+        narrowest = std::min(narrowest, high - low);
+    }
+    return -l > 0.5 * narrowest + slack + 1e-3;
+}
+
 } // namespace
 
 namespace {
@@ -377,17 +413,23 @@ QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
         polyline.vertices.pop_back();
     if (polyline.vertices.size() < 2)
         return loops;
-    // The engine offsets to the left of travel: a positive l grows the loop
-    // whichever way it runs.
-    const bool clockwise = signedArea(chainSamplePoints(edges, 0.05)) < 0.0;
-    const double d = clockwise ? l : -l;
     // Sliced at its own crossings only, the offset of a contour that crosses
     // or touches itself can run inside the lobe of the crossing, closer to
     // the contour than the kerf: such a contour goes through the slicing
     // against the dual offset, which keeps every piece clear of it. Its
     // pieces that end where the contour changes sides are no loop to cut;
     // when no closed loop remains, the compensation fails.
+    // The arcs sampled to within 0.05.
+    const std::vector<QPointF> samples = chainSamplePoints(edges, 0.05);
+    if (polyline.closed
+        && shrinkLeavesNothing(
+            samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
+        return loops;
     const bool meetsItself = polyline.closed && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
+    // The engine offsets to the left of travel: a positive l grows the loop
+    // whichever way it runs.
+    const bool clockwise = signedArea(samples) < 0.0;
+    const double d = clockwise ? l : -l;
     for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
         if (meetsItself && !loop.closed)
             continue;
@@ -479,6 +521,12 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
+    // A shrink past the contour's inscribed bound (the offset is of these
+    // very points).
+    if (shrinkLeavesNothing(
+            points, [](const KGeoPoint &p) { return p.get<0>(); }, [](const KGeoPoint &p) { return p.get<1>(); }, l,
+            0.0))
+        return {};
     const double cx = (minX + maxX) / 2.0, cy = (minY + maxY) / 2.0;
     constexpr double kScale = 1e6;
     path.clear();

@@ -8,6 +8,8 @@
 #include "entity/kentitycomposite.h"
 #include "kcuttingmanager.h"
 #include "kcuttingprocess.h"
+#include "kdoubleinterp.h"
+#include "kdoubleplatform.h"
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
@@ -21,6 +23,7 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
+#include "view/kviewdispatch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -509,9 +512,124 @@ void KCutter::startStopTask()
     });
 }
 
+void KCutter::enterDoubleInterpMode(int mode)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    if (mode < 0 || mode > 4 || !s->enableDoubleInterp() || s->isDoubleInterpMode())
+        return;
+    if (refuseWhileBusy("enterDoubleInterpMode") || !cutAllowed())
+        return;
+    if (!mm->connectState() || mm->homing())
+        return;
+    KDoubleInterp *d = KDoubleInterp::instance();
+    d->saveIndexes(s->currentXAxisIndex(), s->currentPlatformIndex());
+    d->beginProduction();
+    d->bindProcesses(mode == 4);
+    startRecordCutTime();
+    ++m_tasks;
+    QtConcurrent::run([this, d, mode] {
+        d->runProduction(mode);
+        QMetaObject::invokeMethod(this, [this] { endRecordCutTime(); }, Qt::QueuedConnection);
+        --m_tasks;
+    });
+}
+
+bool KCutter::doublePlatformRuns()
+{
+    const KUserSetting *s = KUserSetting::instance();
+    return s->isEnableDoublePlace() && s->isDoublePlatformMode();
+}
+
+void KCutter::enterDoublePlatformMode()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    if (!s->isEnableDoublePlace() || s->isDoublePlatformMode())
+        return;
+    if (refuseWhileBusy("enterDoublePlatformMode") || !cutAllowed())
+        return;
+    if (!mm->connectState() || mm->homing())
+        return;
+    s->setIsDoublePlatformMode(true);
+    setIsRunning(true);
+    const bool b = s->currentPlatformIndex() != 0;
+    KActionDispatch::instance()->doublePlatformSelectCoord(b ? s->platformBFilePath() : s->platformAFilePath(),
+                                                           b ? s->platformBCsType() : s->platformACsType());
+    s->setAutoModeIsStoped(false);
+    s->setAutoModeIsPaused(false);
+    KViewDispatch::instance()->setReadOnlyView(true);
+    startRecordCutTime();
+    ++m_tasks;
+    QtConcurrent::run([this] {
+        KDoublePlatform::instance()->runDoublePlatformMode();
+        --m_tasks;
+    });
+}
+
+void KCutter::exitDoublePlatformMode()
+{
+    KUserSetting *s = KUserSetting::instance();
+    s->setIsDoublePlatformMode(false);
+    s->setAutoModeIsStoped(true);
+    setCuttingMode(CuttingModeType::Idle);
+    setIsRunning(false);
+    endRecordCutTime();
+}
+
+bool KCutter::startProductionJob(CuttingModeType::Type mode)
+{
+    KCuttingProcess *p = cuttingProcess();
+    if (p->isRunning())
+        return false;
+    KHeightController::instance()->getSetting();
+    setCuttingMode(mode);
+    setIsPaused(false);
+    KUserSetting::instance()->setIsAllowBreakPointCut(false);
+    if (KDocument *doc = KDocument::currentDocument()) {
+        for (const KEntityHandle &e : doc->entities())
+            if (e && e->testState(KEntity::Bit16State))
+                doc->removeEntity(e, true);
+    }
+    if (mode == CuttingModeType::Cut)
+        KCuttingManager::instance()->offsetCoord();
+    p->setSnapshot(KProcessParameter::instance()->snapshot(), KCurseManager::instance()->snapshot());
+    p->setMode(mode);
+    setIsRunning(true);
+    p->start(QThread::InheritPriority);
+    return true;
+}
+
+void KCutter::exitDoubleInterpMode()
+{
+    // The production's task ends the mode once both platforms have stopped.
+    KDoubleInterp::instance()->stop();
+}
+
 void KCutter::pause()
 {
     qInfo().noquote() << QStringLiteral("暂停");
+    if (doublePlatformRuns()) {
+        // The platform's job stops at its breakpoint; its program continues
+        // it once a breakpoint cut lifts the pause.
+        if (!m_process || !m_process->isRunning())
+            return;
+        setIsPaused(true);
+        KUserSetting::instance()->setAutoModeIsPaused(true);
+        haltCardProgram();
+        m_process->setStopFlag(true);
+        m_locateBreakPointOnFinish = true;
+        runHook(QStringLiteral("暂停"));
+        return;
+    }
+    if (KDoubleInterpZoneRunner::productionRuns()) {
+        // Both zone threads stop at their breakpoints; the zone runs wait
+        // until a breakpoint cut lifts the pause.
+        setIsPaused(true);
+        KDoubleInterp::instance()->pause();
+        runHook(QStringLiteral("暂停"));
+        return;
+    }
     if (cuttingMode() == CuttingModeType::Simulate || !isRunning() || !m_process || !m_process->isRunning())
         return;
     setIsPaused(true);
@@ -534,6 +652,20 @@ void KCutter::stop()
     // Manual moves (return moves) end at their next poll.
     m_manualStop = true;
     KUserSetting *s = KUserSetting::instance();
+    if (KDoubleInterpZoneRunner::productionRuns()) {
+        // The production's task ends the mode once both platforms stopped.
+        setIsPaused(false);
+        KDoubleInterp::instance()->stop();
+    }
+    if (doublePlatformRuns()) {
+        // Both platform programs end at their next check; a platform's job
+        // ends now.
+        s->setAutoModeIsPaused(false);
+        haltCardProgram();
+        if (m_process)
+            m_process->setStopFlag(true);
+        exitDoublePlatformMode();
+    }
     KMotionManager *mm = KMotionManager::instance();
     if (s->isCutCube())
         mm->getResponse(QStringLiteral("#%1J/").arg(s->wAxisMainMoterNum()));
@@ -583,6 +715,24 @@ void KCutter::onCuttingThreadFinished(const QString &message)
     else
         qWarning().noquote() << tr("切割未完成：%1").arg(message);
     KUserSetting *s = KUserSetting::instance();
+    if (doublePlatformRuns()) {
+        // The production keeps isRunning and the mode; a paused job leaves
+        // its breakpoint for the platform program's continuation.
+        if (m_locateBreakPointOnFinish) {
+            m_locateBreakPointOnFinish = false;
+            try {
+                if (m_process)
+                    m_process->breakPointLocate(false);
+            } catch (const QString &text) {
+                qInfo().noquote() << text;
+            }
+        }
+        KHeightController *chc = KHeightController::instance();
+        if (chc->isActive())
+            chc->followOff(s->chcJumpSpeed());
+        emit jobEnded(message);
+        return;
+    }
     s->setVisibleJogTips(false);
     if (cuttingMode() != CuttingModeType::VisionPreview && cuttingMode() != CuttingModeType::Idle)
         setCuttingMode(CuttingModeType::Idle);

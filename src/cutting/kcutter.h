@@ -218,6 +218,29 @@ public slots:
     void stop();
     void resume();
 
+    // The double-interpolation production (two gantries over two platforms):
+    // mode 0 runs both automation programs, 1 only program 1, 2 only program
+    // 2, 3 one zone (the current X axis and platform), 4 that zone as a dry
+    // run (no laser power, no pulse set-up). Refused (nothing changes) by the
+    // cut gate, while homing, while a job runs or without the mode enabled.
+    void enterDoubleInterpMode(int mode);
+    void enterDoubleInterpMode() { enterDoubleInterpMode(0); }
+    void exitDoubleInterpMode();
+
+    // The double-platform production (one head, two exchange platforms):
+    // refused (nothing changes) by the cut gate, a card that does not
+    // answer, homing, a job that runs or the mode not enabled.
+    void enterDoublePlatformMode();
+    void exitDoublePlatformMode();
+
+public:
+    // A job of a production's platform program on the cutting thread (the
+    // production keeps isRunning); false when the thread still runs.
+    bool startProductionJob(CuttingModeType::Type mode);
+    static bool doublePlatformRuns();
+
+public slots:
+
     // Return moves to the work zero point and to a stored tag point.
     void returnZeroPoint();
     void returnTagPoint();

@@ -221,8 +221,10 @@ bool KCutterReportSheet::produceShapeImage()
     for (const KEntityHandle &e : entities)
         r = r.united(e->boundingRect());
     const double side = std::max(r.width(), r.height());
-    // A drawing of one point has no size: it is shown at the centre.
-    const double scale = side > 0.0 && std::isfinite(side) ? 500.0 / side : 1.0;
+    // The larger side fills the picture but for two pixels at each end, so
+    // that the outline on the right and bottom edges stays inside it. A
+    // drawing of one point has no size: it is shown at the centre.
+    const double scale = side > 0.0 && std::isfinite(side) ? 496.0 / side : 1.0;
     const QPointF c = r.center();
     {
         QPainter p(&image);

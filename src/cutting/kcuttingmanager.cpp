@@ -23,6 +23,7 @@
 #include <QLineF>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -255,6 +256,40 @@ void KCuttingManager::finishVisionAlignment(const QList<QPointF> &measured, cons
     m_isVisionAligned = !drawing.isEmpty();
     m_measuredMarks.clear();
     m_drawingMarks.clear();
+}
+
+double KCuttingManager::expansionRatio(const QList<QPointF> &measured, const QList<QPointF> &drawing)
+{
+    if (measured.size() != drawing.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    for (const QList<QPointF> *list : {&measured, &drawing})
+        for (const QPointF &p : *list)
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return std::numeric_limits<double>::quiet_NaN();
+    double worst = 0.0;
+    for (int i = 0; i < drawing.size(); ++i) {
+        for (int j = i + 1; j < drawing.size(); ++j) {
+            const double drawn = QLineF(drawing.at(i), drawing.at(j)).length();
+            if (!(drawn > 1e-9))
+                continue;
+            const double ratio = std::fabs(QLineF(measured.at(i), measured.at(j)).length() / drawn - 1.0);
+            if (!std::isfinite(ratio))
+                return std::numeric_limits<double>::quiet_NaN();
+            worst = std::max(worst, ratio);
+        }
+    }
+    return worst;
+}
+
+void KCuttingManager::checkExpansionRatio(const QList<QPointF> &measured, const QList<QPointF> &drawing)
+{
+    const double s = expansionRatio(measured, drawing);
+    qInfo().noquote() << tr("涨缩比为") + QString::number(s * 100) + QStringLiteral("％");
+    if (s <= KUserSetting::instance()->visionAllowScale())
+        return;
+    qInfo().noquote() << tr("涨缩错误");
+    if (!emit KActionDispatch::instance()->notifyVisionScaleFailedEnsureContinue())
+        throw QStringLiteral("涨缩比错误,切割退出");
 }
 
 void KCuttingManager::clearVisionAlignment()

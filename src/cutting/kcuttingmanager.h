@@ -74,6 +74,16 @@ public:
     // two-mark mapping, otherwise the camera's projection fit).
     void finishVisionAlignment(const QList<QPointF> &measured, const QList<QPointF> &drawing,
                                const QTransform &viewTransform);
+    // The expansion of the sheet against the drawing from the measured and
+    // drawn mark centres: over every pair of marks whose drawn centres lie
+    // apart, the largest |measured distance / drawn distance - 1|. 0 for
+    // fewer than two marks (nothing to compare), NaN for lists of different
+    // lengths or a centre that is no number.
+    static double expansionRatio(const QList<QPointF> &measured, const QList<QPointF> &drawing);
+    // Logs the ratio; above the settings' visionAllowScale (or not a number)
+    // the operator is asked through the dispatcher, and a No ends the job:
+    // throws "涨缩比错误,切割退出". Runs on the job thread.
+    static void checkExpansionRatio(const QList<QPointF> &measured, const QList<QPointF> &drawing);
     // An alignment starting: none is in force until it ends.
     void clearVisionAlignment();
     bool isVisionAligned() const;

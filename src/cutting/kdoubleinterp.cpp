@@ -8,6 +8,7 @@
 #include "entity/kentitycomposite.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
+#include "plc/kautoplcprocess.h"
 #include "plc/kplcmanager.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kusersetting.h"
@@ -21,6 +22,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -58,8 +61,11 @@ void joinZoneThread(KAutoCuttingProcess *a, const KDoubleInterp::StopTest &stop)
     }
 }
 
+// The head's analog power output; a head without one (channel 0) gets none.
 void sendAnalog(int channel, double value)
 {
+    if (channel < 1 || channel > 12 || !std::isfinite(value))
+        return;
     KMotionManager::instance()->getResponse(QString::asprintf("#%d" "D%lf", channel, value));
 }
 
@@ -348,7 +354,9 @@ void KDoubleInterp::runZone(int zone, KAutoCuttingProcess *a, const StopTest &st
         s->setCurrentXAxisIndex(x2 ? 1 : 0);
         s->setCurrentPlatformIndex(0);
     }
-    if (announce) {
+    // The editing dispatcher places the current document on the zone's work
+    // coordinates; a zone whose thread cuts the other document is left as it is.
+    if (announce && a->document && a->document == KDocument::currentDocument()) {
         const int cs = zone == 0 ? s->platformACsType()
                        : zone == 2 ? s->platformBCsType()
                        : zone == 1 ? s->platform_X2_Y1_CsType()
@@ -434,6 +442,68 @@ void KDoubleInterp::resumeZoneAfterPause(KAutoCuttingProcess *a, const StopTest 
         cutter->setIsRunning(true);
         joinZoneThread(a, stop);
     }
+}
+
+void KDoubleInterp::saveIndexes(int xAxisIndex, int platformIndex)
+{
+    m_savedXAxisIndex = xAxisIndex != 0 ? 1 : 0;
+    m_savedPlatformIndex = platformIndex != 0 ? 1 : 0;
+}
+
+void KDoubleInterp::runProduction(int mode)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KPLCManager *hooks = KPLCManager::instance();
+    hooks->doProcess(QStringLiteral("进入双平台自动化"));
+    KCutter::instance()->setCuttingMode(CuttingModeType::Cut);
+    const StopTest stop = [this] { return stopRequested(); };
+    std::vector<std::thread> tasks;
+    if (mode == 0 || mode == 1)
+        tasks.emplace_back([this] { KAutoPLCProcess::instance()->doAction(m_stop); });
+    if (mode == 0 || mode == 2) {
+        tasks.emplace_back([this, s, stop] {
+            s->setP2CurrentXAxisIndex(1);
+            s->setP2CurrentPlatformIndex(1);
+            if (!stoppedWithin(100, stop))
+                KAutoPLCProcess::slaveInstance()->doAction(m_stop);
+        });
+    }
+    if (mode == 3 || mode == 4) {
+        tasks.emplace_back([this, s, stop] {
+            s->setP2CurrentXAxisIndex(1);
+            s->setP2CurrentPlatformIndex(1);
+            const int zone = m_savedXAxisIndex + 2 * m_savedPlatformIndex;
+            runZone(zone, m_savedPlatformIndex == 0 ? &m_y1 : &m_y2, stop, true);
+        });
+    }
+    // The programs poll the flag; a stop request set elsewhere (a zone
+    // outside its cut range, the operator's stop) reaches them through it.
+    std::atomic<bool> finished{false};
+    std::thread watcher([this, &finished] {
+        while (!finished.load()) {
+            if (KUserSetting::instance()->autoModeIsStoped())
+                m_stop = true;
+            QThread::msleep(30);
+        }
+    });
+    for (std::thread &t : tasks)
+        t.join();
+    finished = true;
+    watcher.join();
+    m_x1Event.signal();
+    m_x2Event.signal();
+    qInfo().noquote() << QCoreApplication::translate("KDoubleInterp", "退出双插补自动模式");
+    hooks->doProcess(QStringLiteral("退出双平台自动化"));
+    m_y1.pathQueue().reset();
+    m_y2.pathQueue().reset();
+    if (mode == 3 || mode == 4) {
+        s->setCurrentXAxisIndex(m_savedXAxisIndex);
+        s->setCurrentPlatformIndex(m_savedPlatformIndex);
+    } else {
+        s->setCurrentXAxisIndex(0);
+        s->setCurrentPlatformIndex(0);
+    }
+    endProduction();
 }
 
 // ---- the automation steps ----

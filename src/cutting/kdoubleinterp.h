@@ -88,6 +88,15 @@ public:
     // The end of a production: both head events given back, the mode off.
     void endProduction();
 
+    // The production's body (on a task of its own): the entry hook, the
+    // threads bound, the automation programs (modes 0-2) or the one zone of
+    // the saved indexes (modes 3, 4) run to their end, both gantries given
+    // back, the exit hook, the mode ended.
+    void runProduction(int mode);
+    // The X axis and platform indexes of a one-zone start (modes 3, 4),
+    // restored when it ends.
+    void saveIndexes(int xAxisIndex, int platformIndex);
+
     // Messages of refused zone runs, for the operator's log and the tests.
     QString lastRefusal() const;
 
@@ -98,6 +107,7 @@ private:
     KAutoCuttingProcess m_y1, m_y2;
     KHeadEvent m_x1Event, m_x2Event;
     std::atomic<bool> m_stop{false};
+    int m_savedXAxisIndex = 0, m_savedPlatformIndex = 0;
     mutable QMutex m_msgLock;
     QString m_lastRefusal;
 };

@@ -44,9 +44,16 @@ QString canonical(const QString &path)
     return c.isEmpty() ? info.absoluteFilePath() : c;
 }
 
+// File dialogs exist only on the GUI thread; a script (on its own thread)
+// asking for one gets no choice.
+bool onGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 QString defaultDialog(bool save, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !onGuiThread())
         return QString();
     return save ? QFileDialog::getSaveFileName(nullptr, caption, dir, filter)
                 : QFileDialog::getOpenFileName(nullptr, caption, dir, filter);
@@ -107,6 +114,7 @@ void KJavaScriptManager::init()
         return;
     m_started = true;
     load();
+    QDir().mkpath(scriptFolder());
     KScriptKeys::instance()->install();
     KJavaScriptExec *exec = KJavaScriptExec::instance();
     exec->startEngine();
@@ -134,12 +142,21 @@ void KJavaScriptManager::deInit()
 void KJavaScriptManager::load()
 {
     QFile file(QString::fromLatin1(kListFile));
-    if (!file.exists())
+    if (!file.exists()) {
+        m_listDamaged = false;
         return;
+    }
     QJsonParseError error{};
     QJsonDocument doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        // An empty file holds no list (nothing to keep).
+        if (bytes.trimmed().isEmpty()) {
+            m_listDamaged = false;
+            return;
+        }
+        doc = QJsonDocument::fromJson(bytes, &error);
+    }
     if (!file.isOpen() || error.error != QJsonParseError::NoError || !doc.isObject()) {
         // The rows stay as they are and the file is kept: it is not saved
         // over at exit unless the list is edited meanwhile.
@@ -777,6 +794,8 @@ bool KJavaScriptManager::setFile(const QString &file)
 
 void KJavaScriptManager::openFile()
 {
+    if (!onGuiThread())
+        return;
     const QString chosen = m_openDialog ? m_openDialog(QStringLiteral("open src"), scriptFolder(), QString()) : QString();
     if (chosen.isEmpty())
         return;
@@ -810,6 +829,8 @@ bool KJavaScriptManager::saveFile(const QString &text)
 
 bool KJavaScriptManager::saveFileAs(const QString &text)
 {
+    if (!onGuiThread())
+        return false;
     const QString chosen = m_saveDialog ? m_saveDialog(QStringLiteral("save src"), scriptFolder(), QString()) : QString();
     if (chosen.isEmpty())
         return false;
@@ -872,6 +893,8 @@ void KJavaScriptManager::setJsEdit(const QString &jsEdit)
 
 QString KJavaScriptManager::openFileDialog()
 {
+    if (!onGuiThread())
+        return QString();
     const QString chosen = m_openDialog ? m_openDialog(tr("选择文件"), scriptFolder(),
                                                        QStringLiteral("All files (*.js *.txt *.exe);;"))
                                         : QString();

@@ -60,8 +60,14 @@ ScriptHighLighter::ScriptHighLighter(QObject *parent)
     rule(QStringLiteral("\\b[A-Za-z0-9_]+(?=\\()"), function);
     for (const QString &k : keywords())
         rule(QStringLiteral("\\b") + k + QStringLiteral("\\b"), keyword);
-    for (const QString &o : operatorPatterns())
-        rule(o, op);
+    // Each bracketed character of a token is that character itself (so
+    // "[^]" is a circumflex, not the start of a negated class).
+    for (const QString &o : operatorPatterns()) {
+        QString literal;
+        for (int i = 1; i < o.size(); i += 3)
+            literal += o.at(i);
+        rule(QRegularExpression::escape(literal), op);
+    }
     rule(QStringLiteral("[0-9]+"), number);
     rule(QStringLiteral("//[^\\n]*"), comment);
 }

@@ -185,14 +185,14 @@ function dialogFiles() {
             "BridgeLinkDialog", "heightController/VxcCHCMain", "doublePlatform/DoublePlatFormDialog",
             "doublePlatform/DoubleXDialog", "FocusTestDialog", "doublePlatform/DoublePlatFormSelectFileDialog",
             "doublePlatform/DoublePlatFormDebug", "doublePlatform/DoubleInterpDialog",
-            "doublePlatform/DoubleInterpSelectFileDialog", "ParamSettingDialog", "AirCorrectDialog",
+            "doublePlatform/DoubleInterpSelectFileDialog", "doublePlatform/ProductionCountDialog", "ParamSettingDialog", "AirCorrectDialog",
             "IsShowSomeUI", "autoModePLC/AutoPLCDialog", "autoModePLC/AutoPLCDebugDialog", "EditRectFlyCutDialog",
             "EditCircleFlyCutDialog", "EditRunwayFlyCutDialog", "MotorInterfereCorrectDialog", "LogSystemDialog",
             "HistoryDialog", "EditLayerSortDialog", "config/FirstReturnOrgDialog", "CraftBreakUpDialog",
             "EditMergePolyline", "config/MessageReturnOrgDialog", "AddCustomType", "AdvSortDialog",
             "BillingSetDialog", "ReportProgressBar", "doublePlatform/TestDebugDialog", "JavaScriptPopupDialog",
             "BusDriverPopupDialog", "abortSoftware", "nest/NestDebugDialog", "nest/NestConfigDialog",
-            "nest/NestInputCountDialog", "ScriptParamDialog"]
+            "nest/NestInputCountDialog", "ScriptParamDialog", "ScriptEditor"]
 }
 
 // The dialogs created with the window rather than when first opened: none.

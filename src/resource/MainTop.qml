@@ -83,6 +83,25 @@ Rectangle {
         return d
     }
 
+    // The fly-cut dialog that fits the selection (which the check narrows to
+    // the entities of that kind); none when nothing fits.
+    function openFlyCutDialog() {
+        var names = ["EditRectFlyCutDialog", "EditCircleFlyCutDialog", "EditRunwayFlyCutDialog"]
+        var code = actionDispatch.checkFlyCutType()
+        return code >= 0 && code <= 2 ? openDialog(names[code]) : null
+    }
+
+    KLazyMenu {
+        id: flyCutMenuLoader
+        objectName: "flyCutMenuLoader"
+        KMenu {
+            objectName: "flyCutMenu"
+            KMenuItem { objectName: "menuLineFlyCut"; text: qsTr("直线飞切"); onTriggered: root.openDialog("EditRectFlyCutDialog") }
+            KMenuItem { objectName: "menuCircleFlyCut"; text: qsTr("圆弧飞切"); onTriggered: root.openDialog("EditCircleFlyCutDialog") }
+            KMenuItem { objectName: "menuRunwayFlyCut"; text: qsTr("跑道飞切"); onTriggered: root.openDialog("EditRunwayFlyCutDialog") }
+        }
+    }
+
     KLazyMenu {
         id: nestPartMenuLoader
         objectName: "nestPartMenuLoader"
@@ -855,6 +874,13 @@ Rectangle {
                         KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
                         KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
                         KBasicButton { objectName: "positiveButton"; text: qsTr("阳切"); enabled: root.hasSelection; onClicked: actionDispatch.positiveSelected() }
+                        KSplitBasicButton {
+                            objectName: "flyCutButton"
+                            text: qsTr("飞切")
+                            enabled: root.hasSelection
+                            menu: flyCutMenuLoader
+                            onClicked: root.openFlyCutDialog()
+                        }
                     }
                     KSplitLine { height: 90 }
                     // Craft of the selected contours.
@@ -911,6 +937,31 @@ Rectangle {
                         caption: qsTr("机床")
                         MainMachineButtons { openDialog: root.openDialog }
                     }
+                    KSplitLine { height: 90; visible: visionArea.visible }
+                    // The camera: its window, the vision groups of the
+                    // selection and which groups a job cuts.
+                    KBasicArea {
+                        id: visionArea
+                        height: sections.height
+                        objectName: "visionArea"
+                        caption: qsTr("视觉")
+                        visible: userSetting.isEnableVision
+                        KBasicButton { objectName: "visionDialogButton"; text: qsTr("视觉"); onClicked: root.openDialog("VisionDialog") }
+                        KBasicButton {
+                            objectName: "visionGroupButton"
+                            text: qsTr("视觉分组")
+                            enabled: root.hasSelection && !(cutter && cutter.isPaused)
+                            onClicked: root.openDialog("EditVisionGroupDialog")
+                        }
+                        KBasicButton {
+                            objectName: "visionGroupCutButton"
+                            text: qsTr("指定分组")
+                            onClicked: {
+                                actionDispatch.updateVisionGroupHasValue()
+                                root.openDialog("EditVisionGroupIsCut")
+                            }
+                        }
+                    }
                     KSplitLine { height: 90 }
                     // Nesting: the part and sheet lists and the nesting windows.
                     KBasicArea {
@@ -938,6 +989,32 @@ Rectangle {
                         caption: qsTr("自定义输出")
                         visible: customOutputManager.count !== 0
                         CustomOutputButtons { }
+                    }
+                    // One button per script shown in the top bar, three rows
+                    // of them; a press-and-release script runs on both edges.
+                    KSplitLine { height: 90; visible: scriptButtons.visible }
+                    Grid {
+                        id: scriptButtons
+                        objectName: "scriptButtons"
+                        visible: typeof javaScriptManager !== "undefined" && javaScriptManager.showCount !== 0
+                        rows: 3
+                        flow: Grid.TopToBottom
+                        spacing: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        Repeater {
+                            model: typeof javaScriptManager !== "undefined" ? javaScriptManager : 0
+                            KButton {
+                                objectName: "scriptButton_" + model.name
+                                visible: model.isShow
+                                width: 78
+                                height: 30
+                                text: model.name
+                                enabled: model.isUsePressAndRelease
+                                         || (!javaScriptManager.isScriptRunning && !cutter.isRunning)
+                                onPressed: javaScriptManager.runNamePressAndRelease(model.name, true)
+                                onReleased: javaScriptManager.runNamePressAndRelease(model.name, false)
+                            }
+                        }
                     }
                     KSplitLine { height: 90 }
                     // The machine set-up: the configuration tool and the hook

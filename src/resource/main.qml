@@ -70,6 +70,15 @@ ApplicationWindow {
         target: userSetting
         function onRootPasswordAsked() { mainWindow.dialog("PasswordDialog") }
     }
+    // The diagnostic window is there while isEnableDoubleX is on.
+    Connections {
+        target: userSetting
+        function onIsEnableDoubleXChanged() {
+            var d = mainWindow.dialog("doublePlatform/TestDebugDialog")
+            if (d)
+                d.visible = userSetting.isEnableDoubleX
+        }
+    }
     // The report sheet opens its progress window by a signal: the first one
     // creates the window, which follows the signals itself from then on.
     Connections {
@@ -78,6 +87,15 @@ ApplicationWindow {
             if (mainWindow.dialogCreated("ReportProgressBar"))
                 return
             var d = mainWindow.dialog("ReportProgressBar")
+            if (d)
+                d.openWindow()
+        }
+    }
+    // The cutting side asks for the camera window (a failed recognition).
+    Connections {
+        target: actionDispatch
+        function onNotifyHandleVisionDialog() {
+            var d = mainWindow.dialog("VisionDialog")
             if (d)
                 d.openWindow()
         }

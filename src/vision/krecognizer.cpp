@@ -14,7 +14,10 @@ constexpr int kVariants = 33;
 // window counts as showing nothing.
 constexpr double kMinContrast = 24.0;
 
-bool windowOf(const cv::Mat &frame, const KRecognizer::Params &p, cv::Mat *out, int *x0, int *y0)
+// The search window of the frame, smoothed and thresholded into *out;
+// *smooth is the working copy (both keep their memory between calls).
+bool windowOf(const cv::Mat &frame, const KRecognizer::Params &p, cv::Mat *out, int *x0, int *y0,
+              cv::Mat *smooth)
 {
     if (frame.empty() || frame.type() != CV_8UC1)
         return false;
@@ -26,7 +29,8 @@ bool windowOf(const cv::Mat &frame, const KRecognizer::Params &p, cv::Mat *out, 
     const int h = int(frame.rows * p.rangeH);
     if (w < 1 || h < 1)
         return false;
-    cv::Mat win = frame(cv::Rect(*x0, *y0, w, h)).clone();
+    cv::Mat &win = *smooth;
+    frame(cv::Rect(*x0, *y0, w, h)).copyTo(win);
     cv::blur(win, win, cv::Size(7, 7));
     // A window without a mark (a plain sheet, a cleared frame) has only its
     // noise to split: Otsu's threshold would cut the noise into random blobs
@@ -97,6 +101,94 @@ bool variance(const cv::Mat &dist, const std::vector<cv::Point> &pts, cv::Point 
     for (float f : v)
         s += (f - mean) * (f - mean);
     *sum = s;
+    return true;
+}
+
+// Distance-map value at a point between pixels (bilinear); false outside.
+inline bool sample(const cv::Mat &dist, double x, double y, double *value)
+{
+    if (!(x >= 0.0 && y >= 0.0 && x <= dist.cols - 1.0 && y <= dist.rows - 1.0))
+        return false;
+    const int x0 = std::min(int(x), dist.cols - 2 < 0 ? 0 : dist.cols - 2);
+    const int y0 = std::min(int(y), dist.rows - 2 < 0 ? 0 : dist.rows - 2);
+    const int x1 = std::min(x0 + 1, dist.cols - 1), y1 = std::min(y0 + 1, dist.rows - 1);
+    const double fx = x - x0, fy = y - y0;
+    const double top = dist.at<float>(y0, x0) * (1 - fx) + dist.at<float>(y0, x1) * fx;
+    const double bottom = dist.at<float>(y1, x0) * (1 - fx) + dist.at<float>(y1, x1) * fx;
+    *value = top * (1 - fy) + bottom * fy;
+    return true;
+}
+
+// Placement of the cross after the coarse search. The coarse search scores
+// a placement by its worst point and the variance passes by how alike its
+// distances are, so the turn they settle on can lie degrees off (a template
+// turned against straight arms keeps its distances alike) and the position a
+// pixel or two aside. Here a placement is scored by the mean squared
+// distance-map value under the template's points, turned without rounding
+// and read between pixels: first every variant's turn (the half-degree grid
+// of -8 to +8 degrees) at shifts of up to kShift pixels around the coarse
+// position, then turns in steps of kFineStep within half a grid step of the
+// best one at shifts of up to one pixel around its position. The cheapest
+// placement wins; false when every placement leaves the window.
+constexpr int kShift = 1;
+constexpr double kFineStep = 0.1;
+
+// The cheapest placement of the template turned by `angle` at shifts of up
+// to `shift` pixels around `around`; updates *bestCost, *offset and *best.
+void placeTurned(const cv::Mat &dist, const std::vector<cv::Point> &upright, cv::Point centre, double angle,
+                 cv::Point around, int shift, double *bestCost, cv::Point *offset, double *best)
+{
+    const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(centre.x), float(centre.y)), angle, 1.0);
+    const double m00 = m.at<double>(0, 0), m01 = m.at<double>(0, 1), m02 = m.at<double>(0, 2);
+    const double m10 = m.at<double>(1, 0), m11 = m.at<double>(1, 1), m12 = m.at<double>(1, 2);
+    std::vector<cv::Point2d> turned;
+    turned.reserve(upright.size());
+    for (const cv::Point &q : upright)
+        turned.emplace_back(m00 * q.x + m01 * q.y + m02, m10 * q.x + m11 * q.y + m12);
+    const double n = double(turned.size());
+    for (int dy = -shift; dy <= shift; ++dy) {
+        for (int dx = -shift; dx <= shift; ++dx) {
+            const double ox = around.x + dx, oy = around.y + dy;
+            double sum = 0;
+            bool inside = true;
+            for (const cv::Point2d &q : turned) {
+                double d;
+                if (!sample(dist, q.x + ox, q.y + oy, &d)) {
+                    inside = false;
+                    break;
+                }
+                sum += d * d;
+                if (sum >= *bestCost * n)
+                    break;
+            }
+            if (!inside || !(sum < *bestCost * n))
+                continue;
+            *bestCost = sum / n;
+            *offset = cv::Point(int(ox), int(oy));
+            *best = angle;
+        }
+    }
+}
+
+bool refineCross(const cv::Mat &dist, const std::vector<cv::Point> &upright, cv::Point centre, cv::Point *offset,
+                 double *angle)
+{
+    double cost = DBL_MAX;
+    cv::Point o = *offset;
+    double a = *angle;
+    for (int i = 0; i < kVariants; ++i)
+        placeTurned(dist, upright, centre, i * 0.5 - 8.0, *offset, kShift, &cost, &o, &a);
+    if (cost == DBL_MAX)
+        return false;
+    const cv::Point coarseO = o;
+    const double coarseA = a;
+    for (int i = -4; i <= 4; ++i) {
+        const double t = coarseA + i * kFineStep;
+        if (i != 0 && t >= -8.0 - 1e-9 && t <= 8.0 + 1e-9)
+            placeTurned(dist, upright, centre, t, coarseO, 1, &cost, &o, &a);
+    }
+    *offset = o;
+    *angle = a;
     return true;
 }
 
@@ -175,9 +267,9 @@ KRecognizer::Result KRecognizer::findImageCenter(const Params &p) const
 KRecognizer::Result KRecognizer::findLine(const cv::Mat &frame, const Params &p)
 {
     Result r;
-    cv::Mat win;
+    cv::Mat &win = m_window;
     int x0 = 0, y0 = 0;
-    if (!windowOf(frame, p, &win, &x0, &y0))
+    if (!windowOf(frame, p, &win, &x0, &y0, &m_smooth))
         return r;
     cv::Mat edges;
     cv::Canny(win, edges, 50, 200, 3, false);
@@ -267,19 +359,21 @@ KRecognizer::Result KRecognizer::findTemplate(const cv::Mat &frame, const Params
     if (t->variants.empty() || t->variants.front().empty() || t->size <= 0)
         return r;
 
-    cv::Mat win;
+    cv::Mat &win = m_window;
     int x0 = 0, y0 = 0;
-    if (!windowOf(frame, p, &win, &x0, &y0))
+    if (!windowOf(frame, p, &win, &x0, &y0, &m_smooth))
         return r;
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(win, contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
     if (contours.empty())
         return r;
-    cv::Mat map(win.size(), CV_8UC1, cv::Scalar(1));
+    cv::Mat &map = m_map;
+    map.create(win.size(), CV_8UC1);
+    map.setTo(cv::Scalar(1));
     cv::drawContours(map, contours, -1, cv::Scalar(0), 1, cv::LINE_8);
     if (type == Circle)
         cv::rectangle(map, cv::Rect(0, 0, win.cols, win.rows), cv::Scalar(1), 3);
-    cv::Mat dist;
+    cv::Mat &dist = m_dist;
     cv::distanceTransform(map, dist, cv::DIST_L2, 3, CV_32F);
     const int W = dist.cols, H = dist.rows;
     const auto &variants = t->variants;
@@ -374,12 +468,18 @@ KRecognizer::Result KRecognizer::findTemplate(const cv::Mat &frame, const Params
         }
     }
 
+    double angle = variants.size() > 1 ? k * 16.0 / double(variants.size() - 1) - 8.0 : 0.0;
+    std::vector<cv::Point> placed = variants[size_t(k)];
+    if (type == Cross && variants.size() == size_t(kVariants)
+        && refineCross(dist, variants[size_t(kVariants / 2)], t->centre, &bestO, &angle))
+        placed = rotated(variants[size_t(kVariants / 2)], t->centre, angle, 1.0);
+
     // Scale check.
     const int D = t->size;
-    const double n = double(variants[size_t(k)].size());
+    const double n = double(placed.size());
     double bestScore = 0;
     for (int j = int(-0.2 * D); j < 0.2 * D; ++j) {
-        const std::vector<cv::Point> scaled = rotated(variants[size_t(k)], t->centre, 0.0, double(D + j) / D);
+        const std::vector<cv::Point> scaled = rotated(placed, t->centre, 0.0, double(D + j) / D);
         int count = 0;
         for (const cv::Point &q : scaled) {
             const int x = q.x + bestO.x, y = q.y + bestO.y;
@@ -396,6 +496,6 @@ KRecognizer::Result KRecognizer::findTemplate(const cv::Mat &frame, const Params
     r.x = x0 + bestO.x + t->centre.x;
     r.y = y0 + bestO.y + t->centre.y;
     if (type != Circle && p.isUseAngle && variants.size() > 1)
-        r.angle = k * 16.0 / double(variants.size() - 1) - 8.0;
+        r.angle = angle;
     return r;
 }

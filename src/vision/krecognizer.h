@@ -76,4 +76,9 @@ private:
     std::string m_modelName;
     std::vector<cv::Point> m_modelPoints;
     bool m_modelDirty = false;
+    // Working images, kept so that a recognition allocates no frame-sized memory.
+    cv::Mat m_smooth;
+    cv::Mat m_window;
+    cv::Mat m_map;
+    cv::Mat m_dist;
 };

@@ -47,8 +47,6 @@ public:                                                                         
 private:                                                                                                       \
     T m_##name = init;
 
-using VxPointList = QList<QPointF>;
-
 // The recognition parameters a mark carries, pushed and popped around its
 // recognition.
 struct VisionModelInfo
@@ -104,7 +102,7 @@ class KVisionView : public QQuickPaintedItem
     Q_PROPERTY(int errorTipsCounts READ errorTipsCounts WRITE setErrorTipsCounts NOTIFY errorTipsCountsChanged)
     VX_VISION_PROPERTY(bool, isFailedAutoChangeType, IsFailedAutoChangeType, false)
     VX_VISION_PROPERTY(bool, threePointLocate, ThreePointLocate, false)
-    VX_VISION_PROPERTY(VxPointList, treePoint, TreePoint, (VxPointList{QPointF(), QPointF(), QPointF()}))
+    VX_VISION_PROPERTY(QList<QPointF>, treePoint, TreePoint, (QList<QPointF>{QPointF(), QPointF(), QPointF()}))
     VX_VISION_PROPERTY(int, visionFaildRepeatCnt, VisionFaildRepeatCnt, 10)
     Q_PROPERTY(double exposureRatio READ exposureRatio WRITE setExposureRatio NOTIFY exposureRatioChanged)
     VX_VISION_PROPERTY(double, tolerance, Tolerance, 10)
@@ -114,8 +112,8 @@ class KVisionView : public QQuickPaintedItem
     VX_VISION_PROPERTY(double, rangeH, RangeH, 1)
     VX_VISION_PROPERTY(double, gamma, Gamma, 2.2)
     VX_VISION_PROPERTY(double, cameraHeight, CameraHeight, 0)
-    VX_VISION_PROPERTY(VxPointList, theory, Theory, VxPointList())
-    VX_VISION_PROPERTY(VxPointList, actual, Actual, VxPointList())
+    VX_VISION_PROPERTY(QList<QPointF>, theory, Theory, QList<QPointF>())
+    VX_VISION_PROPERTY(QList<QPointF>, actual, Actual, QList<QPointF>())
     VX_VISION_PROPERTY(int, markIndex, MarkIndex, 0)
     VX_VISION_PROPERTY(bool, isAutoMarkLoc, IsAutoMarkLoc, false)
     VX_VISION_PROPERTY(bool, isAutoMarkLocFail, IsAutoMarkLocFail, false)
@@ -271,6 +269,9 @@ public slots:
     // jog reversal of each axis and the view's own reversals each negate that
     // axis). False, nothing sent, when the click gives no distance.
     bool clickToMove(QPointF screenPt);
+    // Entry index of treePoint in view world coordinates ((0, 0) outside
+    // 0 .. 2): QML cannot read the list itself.
+    QPointF treePointAt(int index) const;
 
 signals:
     void cameraNameChanged();
@@ -317,8 +318,6 @@ private:
     QImage m_display;
     cv::Mat m_working;
     cv::Mat m_testPicture;
-    double m_lutGamma = -1;
-    cv::Mat m_lut;
 
     // Result lock: the recogniser, its template caches and its result.
     mutable QMutex m_resultLock;

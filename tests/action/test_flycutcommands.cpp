@@ -309,6 +309,24 @@ private slots:
         QCOMPARE(doc()->entities().size(), 10);
     }
 
+    // Open lines that the top-to-bottom order turns round all leave the
+    // drawing: none is cut twice (once alone, once in the group).
+    void lineFlyCutOpenLines()
+    {
+        KUserSetting::instance()->setSortNoReverse(false);
+        const KEntityList lines{line(0, 0, 100, 0),   line(100, 0, 100, 50), line(100, 50, 0, 50), line(0, 50, 0, 0),
+                                line(40, 15, 60, 15), line(60, 15, 60, 35), line(60, 35, 40, 35), line(40, 35, 40, 15)};
+        place(lines);
+        act()->lineFlyCut();
+        const KEntityHandle group = onlyFlyCutGroup();
+        QVERIFY(group);
+        QCOMPARE(memberCount(group), 8);
+        act()->undo();
+        QCOMPARE(doc()->entities().size(), 8);
+        for (const KEntityHandle &e : lines)
+            QVERIFY(doc()->entities().contains(e));
+    }
+
     // Settings the sweeps cannot work with are refused with a message.
     void sweepSettingsRefused_data()
     {

@@ -269,6 +269,101 @@ private slots:
         QCOMPARE(act()->count(), 0);
     }
 
+    // The camera's template bound to the selection comes back from it.
+    void bindAndGetTemplate()
+    {
+        KVisionView *view = KVisionView::instance();
+        const KEntityHandle a = selectedLine(0, 0, 10, 0, doc());
+        const KEntityHandle b = selectedLine(0, 5, 10, 5, doc());
+        view->setTypeIndex(1);
+        view->setCrossSize(3.5);
+        view->setTolerance(42);
+        view->setTreePoint({QPointF(1, 2), QPointF(3, 4), QPointF(5, 6)});
+        QSignalSpy shown(KDrawingView::instance(), &KDrawingView::notifyDrawInfo);
+        act()->bindEntityVisionModel();
+        QVERIFY(a->userExtension().contains(QStringLiteral("vision")));
+        QVERIFY(b->userExtension().contains(QStringLiteral("vision")));
+        QCOMPARE(act()->count(), 0);
+        // Two selected: nothing read back.
+        view->setTypeIndex(0);
+        view->setCrossSize(1);
+        view->setTolerance(10);
+        view->setTreePoint({QPointF(), QPointF(), QPointF()});
+        act()->getEntityVisionModel();
+        QCOMPARE(view->typeIndex(), 0);
+        b->setState(KEntity::SelectedState, false);
+        act()->getEntityVisionModel();
+        QCOMPARE(view->typeIndex(), 1);
+        QCOMPARE(view->crossSize(), 3.5);
+        QCOMPARE(view->tolerance(), 42.0);
+        QCOMPARE(view->treePoint().value(2), QPointF(5, 6));
+        // An entity without a template.
+        a->setState(KEntity::SelectedState, false);
+        const KEntityHandle c = selectedLine(0, 9, 10, 9, doc());
+        act()->getEntityVisionModel();
+        QCOMPARE(infoTexts(shown), QStringList({QStringLiteral("绑定成功"), QStringLiteral("获取绑定成功"),
+                                               QStringLiteral("获取绑定失败，并没有绑定模板")}));
+        // Nothing selected: no binding, no words.
+        c->setState(KEntity::SelectedState, false);
+        shown.clear();
+        act()->bindEntityVisionModel();
+        QCOMPARE(shown.count(), 0);
+        QVERIFY(!c->userExtension().contains(QStringLiteral("vision")));
+        view->setTypeIndex(0);
+    }
+
+    // The work origin moves so that the selected mark lies under the camera.
+    void zeroForTheCameraOverAMark_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("csType");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("one mark") << 1 << 2 << true;
+        QTest::newRow("two selected") << 2 << 2 << false;
+        QTest::newRow("none selected") << 0 << 2 << false;
+        QTest::newRow("no such coordinate system") << 1 << 13 << false;
+        QTest::newRow("negative coordinate system") << 1 << -1 << false;
+    }
+    void zeroForTheCameraOverAMark()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, csType);
+        QFETCH(bool, moves);
+        KUserSetting *s = KUserSetting::instance();
+        s->setIsAbsolutePos(false);
+        s->setDockedType(5);
+        QList<double> xs, ys;
+        for (int i = 0; i < 13; ++i) {
+            xs << (i == 2 ? 100 : 0);
+            ys << (i == 2 ? 50 : 0);
+        }
+        s->setRelativeZerosX(xs);
+        s->setRelativeZerosY(ys);
+        s->setCsType(csType);
+        s->setCurrentRelativeZero(QPointF(0, 0));
+        KVisionView::instance()->setOffsetX(12);
+        KVisionView::instance()->setOffsetY(-7);
+        const KEntityHandle mark = selectedLine(300, 300, 310, 300, doc());
+        const KEntityHandle other = selectedLine(0, 0, 40, 20, doc());
+        mark->setState(KEntity::SelectedState, selected >= 1);
+        other->setState(KEntity::SelectedState, selected >= 2);
+        act()->setZeroForCameraInMark();
+        const KEntityList now = doc()->selectedEntities();
+        if (!moves) {
+            QCOMPARE(doc()->entities().size(), 2);
+            QCOMPARE(mark->minX, 300.0);
+            QCOMPARE(s->currentRelativeZero(), QPointF(0, 0));
+            return;
+        }
+        QCOMPARE(now.size(), 1);
+        const KEntity &e = *now.first();
+        // The head stands at (0, 0): the camera sees (12, -7).
+        const QPointF centre((e.minX + e.maxX) / 2, (e.minY + e.maxY) / 2);
+        QVERIFY2(near(centre, QPointF(12, -7), 1e-9), qPrintable(QStringLiteral("%1 %2").arg(centre.x()).arg(centre.y())));
+        KVisionView::instance()->setOffsetX(0);
+        KVisionView::instance()->setOffsetY(0);
+    }
+
     // ---- edge finding -------------------------------------------------------------------------------
 
     void twoPointEdge_data()

@@ -184,6 +184,10 @@ private slots:
     void collidingJointsKeepShorterLead();
     void coolPointsMergeOrGo();
     void mitreCorner();
+    void hopelessShrinkRefusedQuickly_data();
+    void hopelessShrinkRefusedQuickly();
+    void shrinkNearTheBoundStillTakes_data();
+    void shrinkNearTheBoundStillTakes();
 };
 
 void TestCompensation::rectangle_data()
@@ -744,3 +748,120 @@ void TestCompensation::mitreCorner()
 
 QTEST_GUILESS_MAIN(TestCompensation)
 #include "test_compensation.moc"
+
+namespace {
+
+// A small closed star of bulged sides: n vertices around radius 5, every
+// side an arc of alternating bulge.
+KEdgeChain bulgedStar(int n)
+{
+    QVector<QVector<double>> rows;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * M_PI * i / n;
+        const double r = i % 2 ? 4.0 : 5.0;
+        rows.append({r * std::cos(phi), r * std::sin(phi), i % 2 ? 0.4 : -0.3});
+    }
+    return bulgeChain(rows);
+}
+
+// A closed polygon on an ellipse of the given axes, n points, its major axis
+// turned by the angle (degrees).
+KEdgeChain flatEllipse(double a, double b, int n, double turn = 0.0)
+{
+    std::vector<QPointF> points;
+    const double c = std::cos(qDegreesToRadians(turn)), s = std::sin(qDegreesToRadians(turn));
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * M_PI * i / n;
+        const double x = a * std::cos(phi), y = b * std::sin(phi);
+        points.emplace_back(x * c - y * s, x * s + y * c);
+    }
+    return polygon(points, false, false);
+}
+
+// The same ellipse with arcs: a closed bulge polyline through n points.
+KEdgeChain flatEllipseArcs(double a, double b, int n)
+{
+    QVector<QVector<double>> rows;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * M_PI * i / n;
+        rows.append({a * std::cos(phi), b * std::sin(phi), 0.01});
+    }
+    return bulgeChain(rows);
+}
+
+} // namespace
+
+// A shrink that no contour of that size can take (more than half its
+// narrower side) gives no edges, with either corner setting, and the cut path
+// falls back to the plain contour; it is found before any offset is made.
+// The time bound only guards against a hang.
+void TestCompensation::hopelessShrinkRefusedQuickly_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<double>("l");
+    const char *names[] = {"bulged star", "flat ellipse of lines", "flat ellipse of arcs", "turned flat ellipse"};
+    for (int shape = 0; shape < 4; ++shape) {
+        for (bool round : {false, true}) {
+            for (double l : {-1000.0, -100.0, -5.01, -1e300}) {
+                if (shape == 3 && l == -5.01)
+                    l = -1.01;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(names[shape]).arg(round ? "round" : "square").arg(l)))
+                    << shape << round << l;
+            }
+        }
+    }
+}
+
+void TestCompensation::hopelessShrinkRefusedQuickly()
+{
+    QFETCH(int, shape);
+    QFETCH(bool, round);
+    QFETCH(double, l);
+    const KEdgeChain chain = shape == 0   ? bulgedStar(400)
+                             : shape == 1 ? flatEllipse(10, 10.0 / 307, 4000)
+                             : shape == 2 ? flatEllipseArcs(10, 10.0 / 307, 400)
+                                          : flatEllipse(300, 300.0 / 307, 4000, 37);
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<KEdge> e = chain.compensated(cs(l, round), 0.001);
+    if (std::abs(l) <= 1000.0) {
+        QVERIFY(e.empty());
+        KCraftMap craft;
+        setCraftCompensate(craft, cs(l, round));
+        QCOMPARE(chain.compensatedPath(craft, 0.001), chain.toCutPath());
+        QVERIFY(chain.compensatedLoops(cs(l, round), 0.001).empty());
+    }
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Shrinks just short of what a contour can take still give their contour:
+// the quick refusal above stops at the bound and not before it.
+void TestCompensation::shrinkNearTheBoundStillTakes_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("round");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<double>("width"); // of the result's bounding box, about
+    for (bool round : {false, true}) {
+        const char *corners = round ? "round" : "square";
+        QTest::newRow(qPrintable(QStringLiteral("rectangle 20 x 10, %1, -4.99").arg(corners))) << 0 << round << -4.99 << 10.02;
+        QTest::newRow(qPrintable(QStringLiteral("rectangle 20 x 10, %1, -4.9").arg(corners))) << 0 << round << -4.9 << 10.2;
+        QTest::newRow(qPrintable(QStringLiteral("turned flat ellipse, %1, -0.9").arg(corners))) << 1 << round << -0.9 << 0.0;
+    }
+}
+
+void TestCompensation::shrinkNearTheBoundStillTakes()
+{
+    QFETCH(int, shape);
+    QFETCH(bool, round);
+    QFETCH(double, l);
+    QFETCH(double, width);
+    const KEdgeChain chain = shape == 0 ? rectChain(20, 10, false) : flatEllipse(300, 300.0 / 307, 4000, 37);
+    const std::vector<KEdge> e = chain.compensated(cs(l, round), 0.001);
+    QVERIFY(!e.empty());
+    QVERIFY(allFlagged(e, KEdge::Offset));
+    if (width > 0.0)
+        QVERIFY2(std::abs(KCutPath(e).boundingRect().width() - width) < 1e-6,
+                 qPrintable(QString::number(KCutPath(e).boundingRect().width())));
+}

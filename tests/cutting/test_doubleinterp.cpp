@@ -9,13 +9,21 @@
 
 #include "cutting/kautocuttingprocess.h"
 #include "cutting/kdoubleinterp.h"
+#include "action/kactiondispatch.h"
+#include "plc/kautoplcprocess.h"
+#include "plc/kplcmanager.h"
+#include "settings/kmessageservice.h"
 #include "view/kviewdispatch.h"
 
 #include "cutjobfixture.h"
 #include "tracecompare.h"
 
 #include <QElapsedTimer>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -141,6 +149,49 @@ private:
     QMetaObject::Connection m_on, m_off;
 };
 
+struct HookRecord
+{
+    QMutex mutex;
+    QStringList stages;
+};
+
+HookRecord &hookRecord()
+{
+    static HookRecord r;
+    return r;
+}
+
+QStringList recordedHooks()
+{
+    QMutexLocker lock(&hookRecord().mutex);
+    return hookRecord().stages;
+}
+
+// Gives the hook one action that records the hook's name.
+void recordHook(const QString &stage)
+{
+    const QString name = QStringLiteral("记录 ") + stage;
+    KPLCManager::instance()->registerAction(name, [name, stage] {
+        return makeCustomAction(
+            name,
+            [stage](double) {
+                QMutexLocker lock(&hookRecord().mutex);
+                hookRecord().stages << stage;
+            },
+            false);
+    });
+    KPLCManager::instance()->process(stage)->replaceEntries({KPLCManager::instance()->makeAction(name)});
+}
+
+void setProgram(KAutoPLCProcess *p, const QStringList &steps)
+{
+    p->eraseAll();
+    for (const QString &key : steps) {
+        p->add(key);
+        p->steps().last()->deepth = 0;
+    }
+}
+
 template <typename T>
 void setParam(const QList<T> &(KProcessParameterBase::*get)() const,
               void (KProcessParameterBase::*set)(const QList<T> &), int layer, T value)
@@ -154,6 +205,7 @@ class TestDoubleInterp : public QObject
 {
     Q_OBJECT
     MccSimClient m_sim;
+    QTemporaryDir m_dir;
     KDoubleInterp *d = nullptr;
 
     KAutoCuttingProcess *y1() { return d->processY1(); }
@@ -172,7 +224,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_sim.isLoaded(), qPrintable(m_sim.errorString()));
+        QVERIFY(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        KMessageService::setScripted({});
+        KPLCManager::instance()->init(nullptr);
+        KActionDispatch::instance(); // made on the program's own thread, as at start-up
         QVERIFY(startMachine(m_sim, 10));
+        AutoPLCZoneRunner::setCurrent(std::make_shared<KDoubleInterpZoneRunner>());
         KUserSetting *s = KUserSetting::instance();
         s->setEnableDoubleInterp(true);
         s->setXAxisMainMoterNum(1);
@@ -188,6 +246,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        AutoPLCZoneRunner::setCurrent(nullptr);
         d->endProduction();
         QCOMPARE(m_sim.unknownCommands(), QStringList());
         QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
@@ -200,6 +259,10 @@ private slots:
         QVERIFY(d->x1ZoneEvent().isSignalled());
         QVERIFY(d->x2ZoneEvent().isSignalled());
         m_sim.clearTraces();
+        for (const CustomProcessPtr &p : KPLCManager::instance()->processList())
+            p->replaceEntries({});
+        QMutexLocker lock(&hookRecord().mutex);
+        hookRecord().stages.clear();
     }
 
     void cutAndSplitTwoPlatforms();
@@ -213,6 +276,9 @@ private slots:
     void zonePulseTimes_data();
     void zonePulseTimes();
     void unusablePulseRefusesRun();
+    void automationProgramsDriveBothPlatforms();
+    void oneZoneRunRestoresIndexes();
+    void plainBodyWithoutProduction();
 };
 
 // X1 cuts platform A (buffer 1, head 1) while X2 splits platform B (buffer
@@ -511,6 +577,110 @@ void TestDoubleInterp::unusablePulseRefusesRun()
     QVERIFY(!d->lastRefusal().isEmpty());
     QVERIFY(m_sim.commandLog().filter(QStringLiteral("open buffer")).isEmpty());
     QVERIFY(d->x1ZoneEvent().isSignalled());
+}
+
+// Mode 0: program 1 cuts X1Y1, program 2 splits X2Y2, through their
+// automation steps; the production's hooks frame everything once, each step
+// its platform's hooks, each zone thread its zone's stages.
+void TestDoubleInterp::automationProgramsDriveBothPlatforms()
+{
+    d->endProduction();
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    setProgram(KAutoPLCProcess::instance(), {QStringLiteral("切割X1Y1")});
+    setProgram(KAutoPLCProcess::slaveInstance(), {QStringLiteral("切割X2Y2")});
+    const QStringList stages{QStringLiteral("进入双平台自动化"), QStringLiteral("退出双平台自动化"),
+                             QStringLiteral("平台A准备加工"),    QStringLiteral("平台A加工完毕"),
+                             QStringLiteral("平台B准备裂片"),    QStringLiteral("平台B加工裂片"),
+                             QStringLiteral("X1Y1切割流程进入"), QStringLiteral("X1Y1切割流程退出"),
+                             QStringLiteral("X2Y2切割流程进入"), QStringLiteral("X2Y2切割流程退出")};
+    for (const QString &stage : stages)
+        recordHook(stage);
+    cutter->enterDoubleInterpMode(0);
+    QVERIFY(s->isDoubleInterpMode());
+    QVERIFY(cutter->isRunning());
+    QVERIFY(waitFor([&] { return !s->isDoubleInterpMode() && !cutter->isRunning(); }, 120000));
+    // Platform A's drawing was placed on its work coordinates when its zone
+    // began; platform B's stays where it is.
+    const QRectF placed = y1()->document->entities().first()->boundingRect();
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(placed.left(), placed.top(), kSide)}, 0.05).ok);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(2, 2), {squarePath(40, 20, kSide)}, 0.05).ok);
+    QCOMPARE(m_sim.unknownCommands(), QStringList());
+    const QStringList hooks = recordedHooks();
+    for (const QString &stage : stages)
+        QVERIFY2(hooks.count(stage) == 1, qPrintable(stage + QStringLiteral(": ") + hooks.join(QLatin1Char(','))));
+    QCOMPARE(hooks.first(), QStringLiteral("进入双平台自动化"));
+    QCOMPARE(hooks.last(), QStringLiteral("退出双平台自动化"));
+    auto before = [&](const char *a, const char *b) {
+        return hooks.indexOf(QString::fromUtf8(a)) < hooks.indexOf(QString::fromUtf8(b));
+    };
+    QVERIFY(before("平台A准备加工", "X1Y1切割流程进入"));
+    QVERIFY(before("X1Y1切割流程退出", "平台A加工完毕"));
+    QVERIFY(before("平台B准备裂片", "X2Y2切割流程进入"));
+    QVERIFY(before("X2Y2切割流程退出", "平台B加工裂片"));
+    QVERIFY(!KViewDispatch::instance()->readOnlyView());
+    QVERIFY(d->x1ZoneEvent().isSignalled());
+    QVERIFY(d->x2ZoneEvent().isSignalled());
+    // A second start is possible once the first has ended.
+    m_sim.clearTraces();
+    cutter->enterDoubleInterpMode(0);
+    QVERIFY(waitFor([&] { return !s->isDoubleInterpMode() && !cutter->isRunning(); }, 120000));
+    QCOMPARE(int(m_sim.laserTrace(1, 1).size()), 1);
+    setProgram(KAutoPLCProcess::instance(), {});
+    setProgram(KAutoPLCProcess::slaveInstance(), {});
+}
+
+// Mode 3 runs the zone of the current indexes (X2 on platform B here) and
+// gives the indexes back when it ends; a mode outside 0..4 starts nothing.
+void TestDoubleInterp::oneZoneRunRestoresIndexes()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    for (int bad : {-1, 5, 1000000}) {
+        cutter->enterDoubleInterpMode(bad);
+        QVERIFY(!s->isDoubleInterpMode());
+        QVERIFY(!cutter->isRunning());
+    }
+    s->setCurrentXAxisIndex(1);
+    s->setCurrentPlatformIndex(1);
+    cutter->enterDoubleInterpMode(3);
+    QVERIFY(waitFor([&] { return !s->isDoubleInterpMode() && !cutter->isRunning(); }, 120000));
+    QVERIFY(m_sim.laserTrace(1, 1).empty());
+    QVERIFY(m_sim.laserTrace(1, 2).empty());
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(2, 2), {squarePath(40, 20, kSide)}, 0.05).ok);
+    QCOMPARE(s->currentXAxisIndex(), 1);
+    QCOMPARE(s->currentPlatformIndex(), 1);
+    s->setCurrentXAxisIndex(0);
+    s->setCurrentPlatformIndex(0);
+}
+
+// Without the production the cut step is the plain body of a one-platform
+// machine: the cutter's own job on the current drawing.
+void TestDoubleInterp::plainBodyWithoutProduction()
+{
+    QVERIFY(!KDoubleInterpZoneRunner::productionRuns());
+    placeOn(KDocument::currentDocument(), {square(10, 10, kSide)});
+    KAutoPLCProcess p(0);
+    p.add(QStringLiteral("切割X1Y1"));
+    QSignalSpy ended(KCutter::instance(), &KCutter::jobEnded);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        p.doAction(stop);
+        done = true;
+    });
+    const bool finished = waitFor([&] { return done.load(); }, 120000);
+    if (!finished)
+        stop = true;
+    t.join();
+    QVERIFY(finished);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(10, 10, kSide)}, 0.05).ok);
+    QVERIFY(!y1()->isRunning() && !y2()->isRunning());
 }
 
 QTEST_MAIN(TestDoubleInterp)

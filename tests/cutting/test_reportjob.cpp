@@ -90,13 +90,13 @@ private slots:
         QVERIFY(sheet->workTotalTime() > contours / 100.0);
         QCOMPARE(sheet->nullMoveLength(), QString::asprintf("%.3fm", estimate.totals.emptyMoveLength * 0.001));
 
-        // The picture: every part's left side is drawn where the 80 mm span
-        // maps onto 500 pixels; the frame of layer 0 is not there.
+        // The picture: every part's sides are drawn where the 80 mm span maps
+        // onto 496 pixels; the frame of layer 0 is not there.
         const QString picture = QDir::current().absoluteFilePath(QStringLiteral("plate.report.png"));
         QCOMPARE(sheet->produceFilePath(), picture);
         const QImage image(picture);
         QCOMPARE(image.size(), QSize(500, 500));
-        auto px = [](const QPointF &p) { return QPoint(qRound(6.25 * (p.x() - 60) + 250), qRound(-6.25 * (p.y() - 60) + 250)); };
+        auto px = [](const QPointF &p) { return QPoint(qRound(6.2 * (p.x() - 60) + 250), qRound(-6.2 * (p.y() - 60) + 250)); };
         auto dark = [&image](const QPoint &p) {
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
@@ -104,7 +104,8 @@ private slots:
                         return true;
             return false;
         };
-        for (const QPointF &p : {QPointF(20, 35), QPointF(70, 35), QPointF(20, 85), QPointF(70, 85), QPointF(85, 100)})
+        for (const QPointF &p : {QPointF(20, 35), QPointF(70, 35), QPointF(20, 85), QPointF(70, 85), QPointF(85, 100),
+                                 QPointF(100, 35), QPointF(35, 20), QPointF(100, 85)})
             QVERIFY2(dark(px(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
         for (const QPointF &p : {QPointF(35, 35), QPointF(85, 35), QPointF(35, 85), QPointF(85, 85), QPointF(60, 60)})
             QVERIFY2(!dark(px(p)), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));

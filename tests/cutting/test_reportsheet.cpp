@@ -15,7 +15,10 @@
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QWidget>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -59,6 +62,16 @@ int inkedRows(const QImage &page, int from, int to)
         }
     }
     return rows;
+}
+
+// Whether the row y holds a whole line of one pixel between the columns
+// from and to (its ink summed: a line half outside the picture has half).
+bool darkIn(const QImage &image, int from, int to, int y)
+{
+    int ink = 0;
+    for (int x = from; x < to; ++x)
+        ink += 255 - qGray(image.pixel(x, y));
+    return ink >= 200;
 }
 
 using PageText = KCutterReportSheet::PageText;
@@ -215,8 +228,10 @@ private slots:
         QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/output.png")));
         const QImage image(picture);
         QCOMPARE(image.size(), QSize(500, 500));
-        // The larger side fills the picture: the outline reaches both sides.
-        QVERIFY(qGray(image.pixel(1, 250)) < 128 || qGray(image.pixel(0, 250)) < 128);
+        // The larger side fills the picture: the outline is drawn at both
+        // sides, within its edge pixels.
+        QVERIFY(darkIn(image, 0, 4, 250));
+        QVERIFY(darkIn(image, 496, 500, 250));
         QVERIFY(qGray(image.pixel(250, 250)) > 200);
         QCOMPARE(sheet->formatSize(), QStringLiteral("100.00x50.00mm"));
         QCOMPARE(sheet->cutLength(), QStringLiteral("0.300"));
@@ -270,7 +285,8 @@ private slots:
         const QImage image(sheet->produceFilePath());
         QCOMPARE(image.size(), QSize(500, 500));
         // The rectangle fills the picture's width.
-        QVERIFY(qGray(image.pixel(1, 250)) < 128 || qGray(image.pixel(0, 250)) < 128);
+        QVERIFY(darkIn(image, 0, 4, 250));
+        QVERIFY(darkIn(image, 496, 500, 250));
         QFile::remove(sheet->produceFilePath());
     }
 
@@ -473,6 +489,62 @@ private slots:
         QVERIFY(!sheet->renderPage(&tiny, QRect()));
         QVERIFY(sheet->renderPage(&tiny, tiny.rect()));
         sheet->rePaint(nullptr);
+    }
+
+    // Without a previewer of its own the report opens the print preview: a
+    // dialog titled "生产报告单" whose pages are drawn by rePaint; closing it
+    // ends the report.
+    void printPreview()
+    {
+        QVERIFY(qobject_cast<QApplication *>(QCoreApplication::instance()));
+        place({rectangle(10, 20, 100, 50)});
+        KActionDispatch::instance()->setCurrentfileName(m_dir.filePath(QStringLiteral("part.vxc")));
+        KUserSetting::instance()->setShowBillingInfo(true);
+        KCutterReportSheet *sheet = KCutterReportSheet::instance();
+        sheet->setPreviewer({});
+        QImage shot;
+        QString title;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<KPrintPreviewDialog *>(w);
+                if (!d || !d->isVisible())
+                    continue;
+                // The page is drawn once the preview has laid it out.
+                if (tableRow(sheet->lastPageTexts(), QStringLiteral("计价类型")).isEmpty())
+                    return;
+                title = d->windowTitle();
+                shot = d->grab().toImage();
+                d->reject();
+                poll.stop();
+            }
+        });
+        poll.start();
+        // A page without prices first, so that only the preview's page has them.
+        KUserSetting::instance()->setShowBillingInfo(false);
+        QImage tiny(200, 300, QImage::Format_RGB32);
+        QVERIFY(sheet->renderPage(&tiny, tiny.rect()));
+        KUserSetting::instance()->setShowBillingInfo(true);
+        QSignalSpy closed(sheet, &KCutterReportSheet::notifyCloseProgressBar);
+        sheet->produceWorkReport();
+        QVERIFY(closed.wait(60000) || !closed.isEmpty());
+        QTRY_VERIFY(!sheet->isProducing());
+        QCOMPARE(title, QStringLiteral("生产报告单"));
+        QVERIFY(!shot.isNull());
+        const QString shots = qEnvironmentVariable("VARNEX_SHOT_DIR");
+        if (!shots.isEmpty())
+            shot.save(QDir(shots).filePath(QStringLiteral("report-print-preview.png")));
+        QVERIFY(!tableRow(sheet->lastPageTexts(), QStringLiteral("计价类型")).isEmpty());
+        KUserSetting::instance()->setShowBillingInfo(false);
+        QFile::remove(sheet->produceFilePath());
+        sheet->setPreviewer([this] {
+            ++m_previews;
+            m_page = QImage(794, 1123, QImage::Format_RGB32);
+            m_page.fill(Qt::white);
+            QPainter p(&m_page);
+            KCutterReportSheet::instance()->paintPage(p, m_page.rect());
+        });
     }
 
     // The stop button while the report is prepared: the window closes, the

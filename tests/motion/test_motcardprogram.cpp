@@ -492,6 +492,60 @@ private slots:
         QCOMPARE(m_sim.unknownCommands(), QStringList());
     }
 
+    // The two buffers run at the same time, each on its own coordinate system
+    // (buffer 2 on the second platform's drives 5 and 6 here), each with its
+    // own queue, head and traces; aborting one leaves the other running.
+    void twoBuffersAtOnce()
+    {
+        openCard();
+        for (const QByteArray c : {"#5->1000J", "#6->1000J", "#5j/", "#6j/", "CSD2X1000#5Y1000#6Z1000#0"})
+            QCOMPARE(ask(c), QByteArray("OK"));
+        QCOMPARE(ask("open buffer"), QByteArray("OK"));
+        QCOMPARE(ask("open buffer2"), QByteArray("OK"));
+        send(1, {"G06D100.000000", "M1", "G01X100.000000Y0.000000", "G01X100.000000Y50.000000", "M2", "G04D0"});
+        send(2, {"G06D50.000000", "M3", "G01X0.000000Y40.000000", "M4", "G04D0", "G01X0.000000Y80.000000", "M3",
+                 "G01X20.000000Y80.000000", "M4", "G04D0"});
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        QCOMPARE(ask("@M2<RS"), QByteArray("OK"));
+        m_sim.advance(300);
+        // both move at once, each on its own motors
+        QVERIFY(counts(1) > 0 && counts(6) > 0);
+        QCOMPARE(counts(3), 0);
+        QCOMPARE(ask("laser"), QByteArray("1,1"));
+        runToIdle(2);
+        runToIdle(1);
+        QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 1), toPaths({poly({{0, 0}, {100, 0}, {100, 50}})}), 1e-6).ok);
+        QVERIFY(m_sim.laserTrace(1, 2).empty());
+        const mccsim::TraceMatch m2 = mccsim::comparePaths(
+            m_sim.laserTrace(2, 2), toPaths({poly({{0, 0}, {0, 40}}), poly({{0, 80}, {20, 80}})}), 1e-6);
+        QVERIFY2(m2.ok, m2.why.c_str());
+        QVERIFY(m_sim.laserTrace(2, 1).empty());
+        QCOMPARE(counts(5), 20000);
+        QCOMPARE(counts(6), 80000);
+        QCOMPARE(counts(1), 100000);
+        QCOMPARE(counts(2), 50000);
+        QCOMPARE(m_sim.traceLines(1, "lines").size(), 6);
+        QCOMPARE(m_sim.traceLines(2, "lines").size(), 10);
+
+        // an abort of buffer 2 stops its head only
+        m_sim.clearTraces();
+        send(1, {"M1", "G01X0.000000Y50.000000", "M2", "G04D0"});
+        send(2, {"M3", "G01X20.000000Y0.000000", "M4", "G04D0"});
+        QCOMPARE(ask("RS"), QByteArray("OK"));
+        QCOMPARE(ask("@M2<RS"), QByteArray("OK"));
+        m_sim.advance(200);
+        QCOMPARE(ask("laser"), QByteArray("1,1"));
+        QCOMPARE(ask("close buffer2"), QByteArray("OK"));
+        QCOMPARE(ask("laser"), QByteArray("1,0"));
+        QCOMPARE(ask("@M2<PR"), QByteArray("0,I,0,0"));
+        QCOMPARE(pr(1).value(1), QStringLiteral("R"));
+        runToIdle(1);
+        QCOMPARE(counts(1), 0);
+        QVERIFY(counts(6) > 0 && counts(6) < 80000);
+        QCOMPARE(ask("close buffer"), QByteArray("OK"));
+        QCOMPARE(m_sim.unknownCommands(), QStringList());
+    }
+
     // Immediate laser and move commands on a closed buffer run at once.
     void directCommands()
     {

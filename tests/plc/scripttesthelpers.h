@@ -5,6 +5,7 @@
 // start of the script thread with the given globals.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
@@ -54,6 +55,7 @@ class Console
 public:
     Console()
     {
+        m_clock.start();
         QObject::connect(KJavaScriptManager::instance(), &KJavaScriptManager::notifyLog,
                          KJavaScriptManager::instance(), [this](const QString &s) {
                              QMutexLocker lock(&m_mutex);
@@ -64,10 +66,20 @@ public:
                              QMutexLocker lock(&m_mutex);
                              const bool running = KJavaScriptManager::instance()->isScriptRunning();
                              m_running << running;
-                             if (!running)
+                             if (!running) {
                                  ++m_ended;
+                                 m_endedAt = m_clock.nsecsElapsed();
+                             }
                          }, Qt::DirectConnection);
     }
+    // The clock's time (ns) at which the last evaluation ended, taken on
+    // the script thread as it ended.
+    qint64 endedAt() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_endedAt;
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
     // The number of evaluations that ended since the last clear.
     int ended() const
     {
@@ -106,6 +118,8 @@ private:
     QStringList m_lines;
     QList<bool> m_running;
     int m_ended = 0;
+    qint64 m_endedAt = 0;
+    QElapsedTimer m_clock;
 };
 
 inline KJavaScriptManager *startScripts(const KJavaScriptManager::Globals &globals)

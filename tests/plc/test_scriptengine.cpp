@@ -161,12 +161,12 @@ private slots:
             QVERIFY(m_console->waitForLine(QStringLiteral("in")));
             QTest::qWait(120);
             QCOMPARE(m_console->ended(), 0);
-            QElapsedTimer t;
-            t.start();
+            // measured from the stop to the end as the script thread saw it
+            const qint64 stoppedAt = m_console->now();
             js()->abortExec();
             QVERIFY(waitFor([&] { return m_console->ended() == 1; }, 20000));
-            const qint64 took = t.elapsed();
-            QVERIFY2(took < 100, qPrintable(QString::number(took)));
+            const qint64 tookMs = (m_console->endedAt() - stoppedAt) / 1000000;
+            QVERIFY2(tookMs < 100, qPrintable(QString::number(tookMs)));
             QCOMPARE(motiontest::infos(), QStringList{QStringLiteral("终止脚本运行！")});
             QCOMPARE(m_console->lines(), QStringList{QStringLiteral("in")});
             QCOMPARE(js()->currentState(), KJavaScriptManager::Stop);
@@ -227,6 +227,10 @@ private slots:
         QTest::newRow("unknown parameter") << QByteArray("'[' + dp('nope') + ']'") << QStringList{r + "[]"};
         QTest::newRow("parameter without argument") << QByteArray("'[' + dp() + ']'") << QStringList{r + "[]"};
         QTest::newRow("log line") << QByteArray("javaScriptManager.log('hello');") << QStringList{"hello"};
+        // the file dialogs belong to the window: a script gets no choice
+        QTest::newRow("file dialogs") << QByteArray("'[' + javaScriptManager.openFileDialog() + ']' + "
+                                                    "javaScriptManager.saveFileAs('x')")
+                                      << QStringList{r + "[]false"};
         QTest::newRow("hostile sleeps")
             << QByteArray("javaScriptManager.sleep(NaN); javaScriptManager.sleep(-Infinity);"
                           "javaScriptManager.sleep(Infinity); javaScriptManager.jsSleep(NaN);"
@@ -302,6 +306,21 @@ private slots:
         js()->add(QStringLiteral("slow"), QStringLiteral("javaScript/slow.js"), false);
         js()->runName(QStringLiteral("slow"), true);
         QCOMPARE(m_console->lines(), QStringList{QStringLiteral("slow")});
+    }
+
+    // A hook step "javaScript脚本:"+name run from another thread waits for
+    // its script; of two rows with the name, the upper one runs.
+    void hookStepRunsTheScript()
+    {
+        writeScript(QStringLiteral("javaScript/upper.js"), "javaScriptManager.sleep(100); javaScriptManager.log('upper');");
+        writeScript(QStringLiteral("javaScript/lower.js"), "javaScriptManager.log('lower');");
+        js()->add(QStringLiteral("twice"), QStringLiteral("javaScript/upper.js"), false);
+        js()->add(QStringLiteral("twice"), QStringLiteral("javaScript/lower.js"), false);
+        KPLCManager *plc = KPLCManager::instance();
+        plc->process(QStringLiteral("程序退出时"))->replaceEntries({plc->makeAction(QStringLiteral("javaScript脚本:twice"))});
+        plc->doProcess(QStringLiteral("程序退出时"));
+        QCOMPARE(m_console->lines(), QStringList{QStringLiteral("upper")});
+        plc->process(QStringLiteral("程序退出时"))->replaceEntries({});
     }
 
     // The run refusals: no such row, no such name, a file that is not there,

@@ -12,6 +12,9 @@
 #include "qmlfind.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -35,6 +38,12 @@ void shot(QQuickWindow *w, const QString &name)
     const QImage image = w->grabWindow();
     if (image.isNull() || !image.save(QDir(dir).filePath(name + QStringLiteral(".png"))))
         qWarning() << "no picture of" << name;
+    // The whole screen as well, where the platform can grab it (X11).
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QPixmap all = screen->grabWindow(0);
+        if (!all.isNull())
+            all.save(QDir(dir).filePath(name + QStringLiteral("-screen.png")));
+    }
 }
 
 QStringList shape(KAutoPLCProcess *p)
@@ -479,7 +488,18 @@ void TestAutoPlcWindows::debugWindow()
     QCOMPARE(w->title(), QStringLiteral("调试界面"));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w, 5000));
+    // A program in the list, its second step highlighted as a run shows it.
+    KAutoPLCProcess *p = KAutoPLCProcess::instance();
+    p->eraseAll();
+    p->add(QStringLiteral("循环"));
+    p->add(QStringLiteral("延时"));
+    p->add(QStringLiteral("切割X1Y1"));
+    p->toRight(1);
+    p->toRight(2);
+    p->setDbgCurrentIndex(1);
     shot(w, QStringLiteral("autoplc-debug"));
+    p->setDbgCurrentIndex(-1);
+    p->eraseAll();
     // A change of the automatic mode's stop flag stops both debug runs.
     KAutoPLCProcess::instance()->setDbgIsStop(false);
     KAutoPLCProcess::slaveInstance()->setDbgIsStop(false);

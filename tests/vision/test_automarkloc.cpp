@@ -245,6 +245,9 @@ void TestAutoMarkLoc::cancellingStopsIt()
     addMarks(marks);
     m_view.resetActual();
     const QList<QPointF> before = m_view.actual();
+    // The card in real time: the head is on its way for seconds, however
+    // slowly this test runs.
+    m_card.setClock(1);
     KMotionManager *motion = KMotionManager::instance();
     const QPointF start(motion->currentX(), motion->currentY());
     m_view.execAutoMarkLoc();
@@ -259,6 +262,7 @@ void TestAutoMarkLoc::cancellingStopsIt()
     QCOMPARE(m_view.actual(), before);
     QCOMPARE(m_view.markIndex(), 0);
     // Back home for the next case.
+    m_card.setClock(20);
     KMotionManager::instance()->moveToXY(QPointF(0, 0), true);
     QVERIFY(waitFor([] {
         KMotionManager *m = KMotionManager::instance();

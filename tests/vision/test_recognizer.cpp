@@ -106,6 +106,18 @@ void TestRecognizer::findsRenderedMarks_data()
     QTest::newRow("cross turned -5.5") << 1 << cross(4.0, -3.0, 2, 0.3, -5.5) << 4.0 << -3.0 << true << -5.5 << 6;
     QTest::newRow("cross turned 7.5 among clutter")
         << 1 << cross(-4.0, -3.0, 2, 0.3, 7.5) + "," + circle(8, 8, 2) << -4.0 << -3.0 << true << 7.5 << 8;
+    // Turns between the half-degree steps of the variants, which the search
+    // used to report a degree or more off or reject.
+    const struct
+    {
+        double x, y, angle;
+        int seed;
+    } offGrid[] = {{2.695, 3.312, 1.14, 21}, {16.13, 7.15, -1.82, 22}, {-1.24, 1.11, -5.58, 23},
+                   {5.57, -3.5, 0.83, 24}, {13.08, -2.69, 1.38, 25}, {12.32, 3.49, -6.06, 26},
+                   {-10.5, -8.9, 0.82, 27}, {-6.0, -9.0, 0.05, 28}};
+    for (const auto &c : offGrid)
+        QTest::addRow("cross turned %.2f at (%.2f, %.2f)", c.angle, c.x, c.y)
+            << 1 << cross(c.x, c.y, 2, 0.3, c.angle) << c.x << c.y << true << c.angle << c.seed;
 }
 
 void TestRecognizer::findsRenderedMarks()

@@ -1,6 +1,7 @@
 // The vision view: its setup file, the frame pipeline, the grab and
 // recognition loops on the simulated camera and the fit slots.
 #include "kadapterhik.h"
+#include "kusersetting.h"
 #include "kvisionview.h"
 #include "simcameraclient.h"
 
@@ -78,6 +79,8 @@ private slots:
     void loopsRunAndCloseJoinsThem();
     void closeDuringABlockedGrab();
 
+    void headWaitTimeout_data();
+    void headWaitTimeout();
     void fitSlotNeverThrows_data();
     void fitSlotNeverThrows();
     void visionModelStack();
@@ -118,6 +121,12 @@ void TestVisionView::propertiesOfTheSetupFile()
     for (const char *other : {"cameraName", "treePoint", "theory", "actual", "markIndex", "isAutoMarkLoc",
                               "isAutoMarkLocFail", "errorTipsCounts", "currentVisionAngle", "isSpotOn"})
         QVERIFY2(mo->indexOfProperty(other) >= 0, other);
+    // The point lists reach QML as lists of points.
+    KVisionView v;
+    const QList<QPointF> marks{{1, 2}, {3, 4}};
+    QVERIFY(v.setProperty("theory", QVariant::fromValue(marks)));
+    QCOMPARE(v.property("theory").value<QList<QPointF>>(), marks);
+    QCOMPARE(v.property("treePoint").value<QList<QPointF>>().size(), 3);
 }
 
 void TestVisionView::setupRoundTripsEveryKey()
@@ -415,6 +424,39 @@ void TestVisionView::closeDuringABlockedGrab()
     m_sim->stats(&created, &destroyed, &grabs, &failed);
     QCOMPARE(destroyed, created);
     v.reset(); // destroying the view now touches no running loop
+}
+
+void TestVisionView::headWaitTimeout_data()
+{
+    QTest::addColumn<double>("speedX");
+    QTest::addColumn<double>("speedY");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("ms");
+    // Twice the time at the slower jog speed, plus 5 s.
+    QTest::newRow("no distance") << 200.0 << 200.0 << 0.0 << 5000;
+    QTest::newRow("300 mm at 100 mm/s") << 100.0 << 200.0 << 300.0 << 11000;
+    QTest::newRow("NaN distance") << 200.0 << 200.0 << std::nan("") << 5000;
+    QTest::newRow("negative distance") << 200.0 << 200.0 << -50.0 << 5000;
+    QTest::newRow("endless distance") << 200.0 << 200.0 << qInf() << 5000;
+    QTest::newRow("huge distance is capped at 10 minutes") << 200.0 << 200.0 << 1e12 << 600000;
+    QTest::newRow("no jog speed: 1 mm/s") << 0.0 << 200.0 << 10.0 << 25000;
+    QTest::newRow("NaN jog speed: 1 mm/s") << std::nan("") << 200.0 << 10.0 << 25000;
+}
+
+void TestVisionView::headWaitTimeout()
+{
+    QFETCH(double, speedX);
+    QFETCH(double, speedY);
+    QFETCH(double, distance);
+    QFETCH(int, ms);
+    KUserSetting *s = KUserSetting::instance();
+    const double x = s->jogSpeedX(), y = s->jogSpeedY();
+    s->setJogSpeedX(speedX);
+    s->setJogSpeedY(speedY);
+    const int got = KVisionView::headWaitTimeoutMs(distance);
+    s->setJogSpeedX(x);
+    s->setJogSpeedY(y);
+    QCOMPARE(got, ms);
 }
 
 void TestVisionView::fitSlotNeverThrows_data()

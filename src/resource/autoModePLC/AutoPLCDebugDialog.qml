@@ -66,6 +66,7 @@ KWindow {
                 }
             }
             Button {
+                objectName: "dbgStart"
                 text: root.program.dbgIsRunning ? qsTr("单步") : qsTr("调试")
                 enabled: !root.program.dbgIsRunning
                          || (root.program.dbgIsSingleStep && !root.program.dbgStepIsRunning)
@@ -76,7 +77,7 @@ KWindow {
                         root.program.dbgSyncDoAction()
                 }
             }
-            Button { text: qsTr("停止"); onClicked: root.program.dbgIsStop = true }
+            Button { objectName: "dbgStop"; text: qsTr("停止"); onClicked: root.program.dbgIsStop = true }
             Label { text: qsTr("间隔：") }
             TextField {
                 Layout.preferredWidth: 60

@@ -2015,6 +2015,66 @@
         <source>圆飞切</source>
         <translation>Circle fly-cut</translation>
     </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Circle fly-cut</translation>
+    </message>
+    <message>
+        <source>飞行连接两圆最大间距</source>
+        <translation>Longest flight between two circles</translation>
+    </message>
+    <message>
+        <source>圆弧先排序在飞切</source>
+        <translation>Sort the circles before the fly-cut</translation>
+    </message>
+    <message>
+        <source>局部最短空移</source>
+        <translation>Shortest local moves</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Inside out</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Left to right</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to left</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Top to bottom</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Bottom to top</translation>
+    </message>
+    <message>
+        <source>模糊识别整圆</source>
+        <translation>Recognise near-circles</translation>
+    </message>
+    <message>
+        <source>识别偏差：</source>
+        <translation>Recognition tolerance:</translation>
+    </message>
+    <message>
+        <source>安全飞切</source>
+        <translation>Safe fly-cut</translation>
+    </message>
+    <message>
+        <source>按零件飞切</source>
+        <translation>Fly-cut by part</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditCubeCrossDialog</name>
@@ -2157,8 +2217,60 @@
 <context>
     <name>EditJavaScriptDialog</name>
     <message>
-        <source>脚本编辑</source>
-        <translation>Script editor</translation>
+        <source>javaScript脚本编辑</source>
+        <translation>JavaScript scripts</translation>
+    </message>
+    <message>
+        <source>js脚本名称</source>
+        <translation>Script name</translation>
+    </message>
+    <message>
+        <source>js脚本路径</source>
+        <translation>Script path</translation>
+    </message>
+    <message>
+        <source>显示在界面</source>
+        <translation>Show on top bar</translation>
+    </message>
+    <message>
+        <source>按下松开</source>
+        <translation>Press and release</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>添加到PLC</source>
+        <translation>Add to PLC</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Enter a name</translation>
+    </message>
+    <message>
+        <source>  JavaScript脚本默认编辑器：</source>
+        <translation>  Default JavaScript editor: </translation>
+    </message>
+    <message>
+        <source>（未设置，使用内置编辑器）</source>
+        <translation>(not set: the built-in editor is used)</translation>
     </message>
 </context>
 <context>
@@ -2374,6 +2486,42 @@
         <source>矩形飞切</source>
         <translation>Rectangle fly-cut</translation>
     </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Column tolerance:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Longest smooth join:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditRegularArray</name>
@@ -2458,6 +2606,50 @@
     <message>
         <source>跑道飞切</source>
         <translation>Runway fly-cut</translation>
+    </message>
+    <message>
+        <source>跑道型飞切</source>
+        <translation>Runway fly-cut</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Row tolerance:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Longest smooth join:</translation>
+    </message>
+    <message>
+        <source>最大飞行线长度</source>
+        <translation>Longest flight</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -2547,12 +2739,60 @@
         <source>视觉分组</source>
         <translation>Vision groups</translation>
     </message>
+    <message>
+        <source>请指定分组序号：</source>
+        <translation>Group number:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>EditVisionGroupIsCut</name>
     <message>
         <source>视觉分组加工</source>
         <translation>Vision group cutting</translation>
+    </message>
+    <message>
+        <source>指定分组加工窗口</source>
+        <translation>Groups to cut</translation>
+    </message>
+    <message>
+        <source>允许加工的图形</source>
+        <translation>Cut: group </translation>
+    </message>
+    <message>
+        <source>不允许加工的图形</source>
+        <translation>Not cut: group </translation>
+    </message>
+    <message>
+        <source>开启设定分组模式</source>
+        <translation>Group mode</translation>
+    </message>
+    <message>
+        <source>加工完恢复可加工模式</source>
+        <translation>Restore after the job</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>设置可分组加工：</source>
+        <translation>Groups cut:</translation>
+    </message>
+    <message>
+        <source>分组</source>
+        <translation>Group </translation>
+    </message>
+    <message>
+        <source>指定分组加工信息统计：</source>
+        <translation>Summary:</translation>
     </message>
 </context>
 <context>
@@ -3179,6 +3419,53 @@
     </message>
 </context>
 <context>
+    <name>KActionDispatch</name>
+    <message>
+        <source>不是有效的值, 已拒绝</source>
+        <translation>is no usable value, refused</translation>
+    </message>
+    <message>
+        <source>管径或角度不是有效的数值</source>
+        <translation>The tube radius or the angle is no usable number</translation>
+    </message>
+    <message>
+        <source>相贯角度的正切为0, 无法生成</source>
+        <translation>The tangent of the angle is 0: nothing can be made</translation>
+    </message>
+    <message>
+        <source>生成的路径超出范围</source>
+        <translation>The path would lie beyond the drawing range</translation>
+    </message>
+    <message>
+        <source>管径、角度或偏移不是有效的数值</source>
+        <translation>A tube radius, the angle or the offset is no usable number</translation>
+    </message>
+    <message>
+        <source>待切管半径2与偏移之和大于待切管半径1, 无法生成</source>
+        <translation>Radius 2 and the offset together exceed radius 1: nothing can be made</translation>
+    </message>
+    <message>
+        <source>焦点测试参数不是有效的数值</source>
+        <translation>A focus test value is no usable number</translation>
+    </message>
+    <message>
+        <source>焦点间距必须大于0</source>
+        <translation>The focus spacing must be above 0</translation>
+    </message>
+    <message>
+        <source>焦点测试的线段过多</source>
+        <translation>The focus test would have too many lines</translation>
+    </message>
+    <message>
+        <source>生成的图形超出范围</source>
+        <translation>The pattern would lie beyond the drawing range</translation>
+    </message>
+    <message>
+        <source>坐标系不存在</source>
+        <translation>No such coordinate system</translation>
+    </message>
+</context>
+<context>
     <name>KAlarmList</name>
     <message>
         <source>添加</source>
@@ -3225,6 +3512,13 @@
     <message>
         <source>常闭</source>
         <translation>Normally closed</translation>
+    </message>
+</context>
+<context>
+    <name>KCutter</name>
+    <message>
+        <source>G代码文件中有 %1 行无法识别, 已跳过</source>
+        <translation>%1 lines of the G-code file could not be read and were skipped</translation>
     </message>
 </context>
 <context>
@@ -4765,6 +5059,34 @@
         <source>切碎</source>
         <translation>Chop</translation>
     </message>
+    <message>
+        <source>视觉</source>
+        <translation>Vision</translation>
+    </message>
+    <message>
+        <source>视觉分组</source>
+        <translation>Vision group</translation>
+    </message>
+    <message>
+        <source>指定分组</source>
+        <translation>Groups to cut</translation>
+    </message>
+    <message>
+        <source>飞切</source>
+        <translation>Fly-cut</translation>
+    </message>
+    <message>
+        <source>直线飞切</source>
+        <translation>Line fly-cut</translation>
+    </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Circle fly-cut</translation>
+    </message>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Runway fly-cut</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -6114,14 +6436,65 @@
     </message>
 </context>
 <context>
+    <name>ScriptEditor</name>
+    <message>
+        <source>脚本编辑器</source>
+        <translation>Script editor</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Break</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Step into</translation>
+    </message>
+    <message>
+        <source>步过</source>
+        <translation>Step over</translation>
+    </message>
+    <message>
+        <source>步出</source>
+        <translation>Step out</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>欢迎使用JavaScript脚本</source>
+        <translation>Welcome to JavaScript scripts</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
         <translation>Script parameters</translation>
-    </message>
-    <message>
-        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Script parameters are kept by the script module, which this program does not provide yet; the fields cannot be edited here.</translation>
     </message>
     <message>
         <source>序号</source>
@@ -6150,6 +6523,14 @@
     <message>
         <source>删除</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>添加变量成功</source>
+        <translation>Parameter added</translation>
+    </message>
+    <message>
+        <source>添加变量失败，变量名已存在</source>
+        <translation>Not added: the name exists already</translation>
     </message>
 </context>
 <context>
@@ -6331,6 +6712,14 @@
         <source>调试</source>
         <translation>Debug</translation>
     </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Test window</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Test shapes</translation>
+    </message>
 </context>
 <context>
     <name>VerticalityCorrectionPage</name>
@@ -6372,6 +6761,374 @@
     <message>
         <source>视觉</source>
         <translation>Vision</translation>
+    </message>
+    <message>
+        <source>请输入数字</source>
+        <translation>: please enter a number</translation>
+    </message>
+    <message>
+        <source>相机光源开</source>
+        <translation>Camera light on</translation>
+    </message>
+    <message>
+        <source>识别参数</source>
+        <translation>Recognition</translation>
+    </message>
+    <message>
+        <source>相机标定</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>mark数据</source>
+        <translation>Marks</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>十字</source>
+        <translation>Cross</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>图像中心</source>
+        <translation>Image centre</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>手动识别</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>使用三点定位</source>
+        <translation>Three-point locate</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>创建模型</source>
+        <translation>Create model</translation>
+    </message>
+    <message>
+        <source>直径</source>
+        <translation>Diameter</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation> length</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>导出为模型</source>
+        <translation>Export as model</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>曝光</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>Gamma</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>竖</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>绑定到图形</source>
+        <translation>Bind to entity</translation>
+    </message>
+    <message>
+        <source>是否绑定当前模版到图形? </source>
+        <translation>Bind the current template to the entities? </translation>
+    </message>
+    <message>
+        <source>用户取消了绑定当前模版到图形</source>
+        <translation>The operator cancelled binding the template</translation>
+    </message>
+    <message>
+        <source>曝光上限系数</source>
+        <translation>Exposure limit factor</translation>
+    </message>
+    <message>
+        <source>失败后切换到手动识别</source>
+        <translation>Manual after a failure</translation>
+    </message>
+    <message>
+        <source>失败重复次数</source>
+        <translation>Attempts</translation>
+    </message>
+    <message>
+        <source>是否补偿角度</source>
+        <translation>Compensate the angle</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>关光源</source>
+        <translation>Light off</translation>
+    </message>
+    <message>
+        <source>开光源</source>
+        <translation>Light on</translation>
+    </message>
+    <message>
+        <source>第一步: 设置分辨率</source>
+        <translation>Step 1: resolution</translation>
+    </message>
+    <message>
+        <source>第二步: 设置相机方向</source>
+        <translation>Step 2: orientation</translation>
+    </message>
+    <message>
+        <source>第三步: 设置像素比</source>
+        <translation>Step 3: pixel ratio</translation>
+    </message>
+    <message>
+        <source>第四步: 设置偏移量</source>
+        <translation>Step 4: offset</translation>
+    </message>
+    <message>
+        <source>设置分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>注意:重新设置分辨率之后必须
+
+重启软件生效
+
+修改分辨率可能会导致图像变形
+
+影响识别,谨慎修改!</source>
+        <translation>Note: a new resolution takes effect
+
+after a restart of the program
+
+and may distort the picture
+
+and the recognition: change with care!</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Z axis</translation>
+    </message>
+    <message>
+        <source>清晰位置</source>
+        <translation>Focus height</translation>
+    </message>
+    <message>
+        <source>当前位置为清晰</source>
+        <translation>Sharp here</translation>
+    </message>
+    <message>
+        <source>是否确定当前位置为清晰位</source>
+        <translation>Take the current position as the sharp one?</translation>
+    </message>
+    <message>
+        <source>是否确定</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>移到清晰位置</source>
+        <translation>Move to focus</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Camera </translation>
+    </message>
+    <message>
+        <source>水平镜像</source>
+        <translation>Mirror horizontally</translation>
+    </message>
+    <message>
+        <source>垂直镜像</source>
+        <translation>Mirror vertically</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>像素比</source>
+        <translation>Pixel ratio</translation>
+    </message>
+    <message>
+        <source>比值</source>
+        <translation>Ratio</translation>
+    </message>
+    <message>
+        <source>计算像素比</source>
+        <translation>Compute ratio</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Cut </translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation> figure</translation>
+    </message>
+    <message>
+        <source>当前位置为零点</source>
+        <translation>Zero here</translation>
+    </message>
+    <message>
+        <source>停靠在十字中心</source>
+        <translation>Dock at the cross</translation>
+    </message>
+    <message>
+        <source>矫正相机1</source>
+        <translation>Correct camera 1</translation>
+    </message>
+    <message>
+        <source>矫正相机2</source>
+        <translation>Correct camera 2</translation>
+    </message>
+    <message>
+        <source>矫正相机3</source>
+        <translation>Correct camera 3</translation>
+    </message>
+    <message>
+        <source>矫正相机4</source>
+        <translation>Correct camera 4</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>相机移到零点</source>
+        <translation>Camera to zero</translation>
+    </message>
+    <message>
+        <source>相机为零点</source>
+        <translation>Camera is zero</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>识别延时</source>
+        <translation>Recognition delay</translation>
+    </message>
+    <message>
+        <source>mark列表</source>
+        <translation>Mark list</translation>
+    </message>
+    <message>
+        <source>涨缩误差设置</source>
+        <translation>Scale error</translation>
+    </message>
+    <message>
+        <source>误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>偏移误差设置</source>
+        <translation>Offset error</translation>
+    </message>
+    <message>
+        <source>允许最大误差</source>
+        <translation>Largest error</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>相机重连</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>虚拟相机</source>
+        <translation>Test picture</translation>
+    </message>
+    <message>
+        <source>请点击图形精准位置手动识别，并点击继续 </source>
+        <translation>Click the exact position of the figure, then press Continue </translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>三点定位</source>
+        <translation>Three-point locate</translation>
+    </message>
+    <message>
+        <source>点击图像移动平台</source>
+        <translation>Click to move</translation>
+    </message>
+    <message>
+        <source>显示刻度尺</source>
+        <translation>Show ruler</translation>
+    </message>
+    <message>
+        <source>XJog反向</source>
+        <translation>Reverse X jog</translation>
+    </message>
+    <message>
+        <source>YJog反向</source>
+        <translation>Reverse Y jog</translation>
+    </message>
+    <message>
+        <source>铺满窗口</source>
+        <translation>Fit window</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>相机到切割头</source>
+        <translation>Camera to head</translation>
+    </message>
+    <message>
+        <source>切割头到相机</source>
+        <translation>Head to camera</translation>
     </message>
 </context>
 <context>
@@ -7494,6 +8251,97 @@
     <message>
         <source>平台B下料后</source>
         <translation>Platform B after unload</translation>
+    </message>
+</context>
+<context>
+    <name>ProductionCountDialog</name>
+    <message>
+        <source>加工计数管理</source>
+        <translation>Production count</translation>
+    </message>
+    <message>
+        <source>计件管理</source>
+        <translation>Piece count</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Planned pieces:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Counted pieces:</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>完成计划后：</source>
+        <translation>When the plan is reached:</translation>
+    </message>
+    <message>
+        <source>不做任何动作</source>
+        <translation>Do nothing</translation>
+    </message>
+    <message>
+        <source>弹出对话框提示</source>
+        <translation>Show a message</translation>
+    </message>
+    <message>
+        <source>禁止再继续加工</source>
+        <translation>Forbid further cutting</translation>
+    </message>
+    <message>
+        <source>自动暂停</source>
+        <translation>Automatic pause</translation>
+    </message>
+    <message>
+        <source>在以下时间后停止</source>
+        <translation>Stop after</translation>
+    </message>
+    <message>
+        <source>10秒</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>10分钟</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>半小时</source>
+        <translation>half an hour</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>2小时</source>
+        <translation>2 h</translation>
+    </message>
+    <message>
+        <source>3小时</source>
+        <translation>3 h</translation>
+    </message>
+    <message>
+        <source>4小时</source>
+        <translation>4 h</translation>
+    </message>
+    <message>
+        <source>5小时</source>
+        <translation>5 h</translation>
+    </message>
+    <message>
+        <source>6小时</source>
+        <translation>6 h</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -2015,6 +2015,66 @@
         <source>圆飞切</source>
         <translation>Летучая резка окружностей</translation>
     </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Летучая резка окружностей</translation>
+    </message>
+    <message>
+        <source>飞行连接两圆最大间距</source>
+        <translation>Макс. перелёт между окружностями</translation>
+    </message>
+    <message>
+        <source>圆弧先排序在飞切</source>
+        <translation>Сортировать окружности перед резкой</translation>
+    </message>
+    <message>
+        <source>局部最短空移</source>
+        <translation>Кратчайшие холостые ходы</translation>
+    </message>
+    <message>
+        <source>从内到外</source>
+        <translation>Изнутри наружу</translation>
+    </message>
+    <message>
+        <source>从左到右</source>
+        <translation>Слева направо</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Справа налево</translation>
+    </message>
+    <message>
+        <source>从上到下</source>
+        <translation>Сверху вниз</translation>
+    </message>
+    <message>
+        <source>从下到上</source>
+        <translation>Снизу вверх</translation>
+    </message>
+    <message>
+        <source>模糊识别整圆</source>
+        <translation>Распознавать почти окружности</translation>
+    </message>
+    <message>
+        <source>识别偏差：</source>
+        <translation>Допуск распознавания:</translation>
+    </message>
+    <message>
+        <source>安全飞切</source>
+        <translation>Безопасная летучая резка</translation>
+    </message>
+    <message>
+        <source>按零件飞切</source>
+        <translation>Летучая резка по деталям</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditCubeCrossDialog</name>
@@ -2157,8 +2217,60 @@
 <context>
     <name>EditJavaScriptDialog</name>
     <message>
-        <source>脚本编辑</source>
-        <translation>Редактор скриптов</translation>
+        <source>javaScript脚本编辑</source>
+        <translation>Скрипты JavaScript</translation>
+    </message>
+    <message>
+        <source>js脚本名称</source>
+        <translation>Имя скрипта</translation>
+    </message>
+    <message>
+        <source>js脚本路径</source>
+        <translation>Путь скрипта</translation>
+    </message>
+    <message>
+        <source>显示在界面</source>
+        <translation>На панели</translation>
+    </message>
+    <message>
+        <source>按下松开</source>
+        <translation>Нажать и отпустить</translation>
+    </message>
+    <message>
+        <source>加入</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>添加到PLC</source>
+        <translation>Добавить в PLC</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>请输入</source>
+        <translation>Введите имя</translation>
+    </message>
+    <message>
+        <source>  JavaScript脚本默认编辑器：</source>
+        <translation>  Редактор JavaScript по умолчанию: </translation>
+    </message>
+    <message>
+        <source>（未设置，使用内置编辑器）</source>
+        <translation>(не задан: используется встроенный редактор)</translation>
     </message>
 </context>
 <context>
@@ -2374,6 +2486,42 @@
         <source>矩形飞切</source>
         <translation>Летучая резка прямоугольников</translation>
     </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Слева сверху</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Справа сверху</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Слева снизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Справа снизу</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Допуск столбца:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Макс. плавное соединение:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditRegularArray</name>
@@ -2458,6 +2606,50 @@
     <message>
         <source>跑道飞切</source>
         <translation>Летучая резка пазов</translation>
+    </message>
+    <message>
+        <source>跑道型飞切</source>
+        <translation>Летучая резка пазов</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>左上</source>
+        <translation>Слева сверху</translation>
+    </message>
+    <message>
+        <source>右上</source>
+        <translation>Справа сверху</translation>
+    </message>
+    <message>
+        <source>左下</source>
+        <translation>Слева снизу</translation>
+    </message>
+    <message>
+        <source>右下</source>
+        <translation>Справа снизу</translation>
+    </message>
+    <message>
+        <source>允许距离偏差：</source>
+        <translation>Допуск ряда:</translation>
+    </message>
+    <message>
+        <source>光滑连接最大距离：</source>
+        <translation>Макс. плавное соединение:</translation>
+    </message>
+    <message>
+        <source>最大飞行线长度</source>
+        <translation>Макс. длина перелёта</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -2547,12 +2739,60 @@
         <source>视觉分组</source>
         <translation>Группы зрения</translation>
     </message>
+    <message>
+        <source>请指定分组序号：</source>
+        <translation>Номер группы:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>EditVisionGroupIsCut</name>
     <message>
         <source>视觉分组加工</source>
         <translation>Резка групп зрения</translation>
+    </message>
+    <message>
+        <source>指定分组加工窗口</source>
+        <translation>Группы для резки</translation>
+    </message>
+    <message>
+        <source>允许加工的图形</source>
+        <translation>Резать: группа </translation>
+    </message>
+    <message>
+        <source>不允许加工的图形</source>
+        <translation>Не резать: группа </translation>
+    </message>
+    <message>
+        <source>开启设定分组模式</source>
+        <translation>Режим групп</translation>
+    </message>
+    <message>
+        <source>加工完恢复可加工模式</source>
+        <translation>Восстановить после задания</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>设置可分组加工：</source>
+        <translation>Резать группы:</translation>
+    </message>
+    <message>
+        <source>分组</source>
+        <translation>Группа </translation>
+    </message>
+    <message>
+        <source>指定分组加工信息统计：</source>
+        <translation>Итог:</translation>
     </message>
 </context>
 <context>
@@ -3179,6 +3419,53 @@
     </message>
 </context>
 <context>
+    <name>KActionDispatch</name>
+    <message>
+        <source>不是有效的值, 已拒绝</source>
+        <translation>недопустимое значение, отклонено</translation>
+    </message>
+    <message>
+        <source>管径或角度不是有效的数值</source>
+        <translation>Радиус трубы или угол — недопустимое число</translation>
+    </message>
+    <message>
+        <source>相贯角度的正切为0, 无法生成</source>
+        <translation>Тангенс угла равен 0: построить нельзя</translation>
+    </message>
+    <message>
+        <source>生成的路径超出范围</source>
+        <translation>Путь выходит за пределы чертежа</translation>
+    </message>
+    <message>
+        <source>管径、角度或偏移不是有效的数值</source>
+        <translation>Радиус, угол или смещение — недопустимое число</translation>
+    </message>
+    <message>
+        <source>待切管半径2与偏移之和大于待切管半径1, 无法生成</source>
+        <translation>Радиус 2 вместе со смещением больше радиуса 1: построить нельзя</translation>
+    </message>
+    <message>
+        <source>焦点测试参数不是有效的数值</source>
+        <translation>Параметр теста фокуса — недопустимое число</translation>
+    </message>
+    <message>
+        <source>焦点间距必须大于0</source>
+        <translation>Шаг фокуса должен быть больше 0</translation>
+    </message>
+    <message>
+        <source>焦点测试的线段过多</source>
+        <translation>В тесте фокуса слишком много линий</translation>
+    </message>
+    <message>
+        <source>生成的图形超出范围</source>
+        <translation>Узор выходит за пределы чертежа</translation>
+    </message>
+    <message>
+        <source>坐标系不存在</source>
+        <translation>Нет такой системы координат</translation>
+    </message>
+</context>
+<context>
     <name>KAlarmList</name>
     <message>
         <source>添加</source>
@@ -3232,6 +3519,13 @@
     <message>
         <source>心跳输出</source>
         <translation>Выход пульса</translation>
+    </message>
+</context>
+<context>
+    <name>KCutter</name>
+    <message>
+        <source>G代码文件中有 %1 行无法识别, 已跳过</source>
+        <translation>%1 строк файла G-кода не распознаны и пропущены</translation>
     </message>
 </context>
 <context>
@@ -4772,6 +5066,34 @@
         <source>切碎</source>
         <translation>Нарезка</translation>
     </message>
+    <message>
+        <source>视觉</source>
+        <translation>Зрение</translation>
+    </message>
+    <message>
+        <source>视觉分组</source>
+        <translation>Группа зрения</translation>
+    </message>
+    <message>
+        <source>指定分组</source>
+        <translation>Группы для резки</translation>
+    </message>
+    <message>
+        <source>飞切</source>
+        <translation>Летучая резка</translation>
+    </message>
+    <message>
+        <source>直线飞切</source>
+        <translation>Летучая резка линий</translation>
+    </message>
+    <message>
+        <source>圆弧飞切</source>
+        <translation>Летучая резка окружностей</translation>
+    </message>
+    <message>
+        <source>跑道飞切</source>
+        <translation>Летучая резка пазов</translation>
+    </message>
 </context>
 <context>
     <name>MainView</name>
@@ -6121,14 +6443,65 @@
     </message>
 </context>
 <context>
+    <name>ScriptEditor</name>
+    <message>
+        <source>脚本编辑器</source>
+        <translation>Редактор скриптов</translation>
+    </message>
+    <message>
+        <source>执行</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>中断</source>
+        <translation>Прервать</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Шаг с заходом</translation>
+    </message>
+    <message>
+        <source>步过</source>
+        <translation>Шаг с обходом</translation>
+    </message>
+    <message>
+        <source>步出</source>
+        <translation>Шаг с выходом</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>欢迎使用JavaScript脚本</source>
+        <translation>Добро пожаловать в скрипты JavaScript</translation>
+    </message>
+</context>
+<context>
     <name>ScriptParamDialog</name>
     <message>
         <source>脚本参数设置</source>
         <translation>Параметры скриптов</translation>
-    </message>
-    <message>
-        <source>脚本参数由脚本模块保存，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Параметры скриптов хранит модуль скриптов, которого в программе пока нет; поля здесь не редактируются.</translation>
     </message>
     <message>
         <source>序号</source>
@@ -6157,6 +6530,14 @@
     <message>
         <source>删除</source>
         <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>添加变量成功</source>
+        <translation>Параметр добавлен</translation>
+    </message>
+    <message>
+        <source>添加变量失败，变量名已存在</source>
+        <translation>Не добавлен: имя уже существует</translation>
     </message>
 </context>
 <context>
@@ -6338,6 +6719,14 @@
         <source>调试</source>
         <translation>Отладка</translation>
     </message>
+    <message>
+        <source>测试窗口</source>
+        <translation>Окно тестов</translation>
+    </message>
+    <message>
+        <source>测试图形</source>
+        <translation>Тестовые фигуры</translation>
+    </message>
 </context>
 <context>
     <name>VerticalityCorrectionPage</name>
@@ -6379,6 +6768,374 @@
     <message>
         <source>视觉</source>
         <translation>Зрение</translation>
+    </message>
+    <message>
+        <source>请输入数字</source>
+        <translation>: введите число</translation>
+    </message>
+    <message>
+        <source>相机光源开</source>
+        <translation>Подсветка камеры включена</translation>
+    </message>
+    <message>
+        <source>识别参数</source>
+        <translation>Распознавание</translation>
+    </message>
+    <message>
+        <source>相机标定</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>mark数据</source>
+        <translation>Метки</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Круг</translation>
+    </message>
+    <message>
+        <source>十字</source>
+        <translation>Крест</translation>
+    </message>
+    <message>
+        <source>模型</source>
+        <translation>Модель</translation>
+    </message>
+    <message>
+        <source>图像中心</source>
+        <translation>Центр изображения</translation>
+    </message>
+    <message>
+        <source>直线</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>手动识别</source>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>使用三点定位</source>
+        <translation>По трём точкам</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>创建模型</source>
+        <translation>Создать модель</translation>
+    </message>
+    <message>
+        <source>直径</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation> длина</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Толщина линии</translation>
+    </message>
+    <message>
+        <source>导出为模型</source>
+        <translation>Сохранить как модель</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Допуск</translation>
+    </message>
+    <message>
+        <source>曝光</source>
+        <translation>Экспозиция</translation>
+    </message>
+    <message>
+        <source>伽马</source>
+        <translation>Гамма</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>竖</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>绑定到图形</source>
+        <translation>Привязать к фигуре</translation>
+    </message>
+    <message>
+        <source>是否绑定当前模版到图形? </source>
+        <translation>Привязать текущий шаблон к фигурам? </translation>
+    </message>
+    <message>
+        <source>用户取消了绑定当前模版到图形</source>
+        <translation>Оператор отменил привязку шаблона</translation>
+    </message>
+    <message>
+        <source>曝光上限系数</source>
+        <translation>Коэффициент предела экспозиции</translation>
+    </message>
+    <message>
+        <source>失败后切换到手动识别</source>
+        <translation>Вручную после неудачи</translation>
+    </message>
+    <message>
+        <source>失败重复次数</source>
+        <translation>Число попыток</translation>
+    </message>
+    <message>
+        <source>是否补偿角度</source>
+        <translation>Учитывать угол</translation>
+    </message>
+    <message>
+        <source>光源</source>
+        <translation>Подсветка</translation>
+    </message>
+    <message>
+        <source>亮度</source>
+        <translation>Яркость</translation>
+    </message>
+    <message>
+        <source>关光源</source>
+        <translation>Выключить свет</translation>
+    </message>
+    <message>
+        <source>开光源</source>
+        <translation>Включить свет</translation>
+    </message>
+    <message>
+        <source>第一步: 设置分辨率</source>
+        <translation>Шаг 1: разрешение</translation>
+    </message>
+    <message>
+        <source>第二步: 设置相机方向</source>
+        <translation>Шаг 2: ориентация</translation>
+    </message>
+    <message>
+        <source>第三步: 设置像素比</source>
+        <translation>Шаг 3: масштаб</translation>
+    </message>
+    <message>
+        <source>第四步: 设置偏移量</source>
+        <translation>Шаг 4: смещение</translation>
+    </message>
+    <message>
+        <source>设置分辨率</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Высота</translation>
+    </message>
+    <message>
+        <source>注意:重新设置分辨率之后必须
+
+重启软件生效
+
+修改分辨率可能会导致图像变形
+
+影响识别,谨慎修改!</source>
+        <translation>Внимание: новое разрешение действует
+
+после перезапуска программы
+
+и может исказить изображение
+
+и распознавание: меняйте осторожно!</translation>
+    </message>
+    <message>
+        <source>Z轴</source>
+        <translation>Ось Z</translation>
+    </message>
+    <message>
+        <source>清晰位置</source>
+        <translation>Высота резкости</translation>
+    </message>
+    <message>
+        <source>当前位置为清晰</source>
+        <translation>Резко здесь</translation>
+    </message>
+    <message>
+        <source>是否确定当前位置为清晰位</source>
+        <translation>Принять текущее положение как резкое?</translation>
+    </message>
+    <message>
+        <source>是否确定</source>
+        <translation>Подтвердить</translation>
+    </message>
+    <message>
+        <source>移到清晰位置</source>
+        <translation>К высоте резкости</translation>
+    </message>
+    <message>
+        <source>相机</source>
+        <translation>Камера </translation>
+    </message>
+    <message>
+        <source>水平镜像</source>
+        <translation>Отразить по горизонтали</translation>
+    </message>
+    <message>
+        <source>垂直镜像</source>
+        <translation>Отразить по вертикали</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>像素比</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>比值</source>
+        <translation>Отношение</translation>
+    </message>
+    <message>
+        <source>计算像素比</source>
+        <translation>Вычислить масштаб</translation>
+    </message>
+    <message>
+        <source>标记</source>
+        <translation>Фигура</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>生成</source>
+        <translation>Вырезать </translation>
+    </message>
+    <message>
+        <source>定位</source>
+        <translation> фигуру</translation>
+    </message>
+    <message>
+        <source>当前位置为零点</source>
+        <translation>Ноль здесь</translation>
+    </message>
+    <message>
+        <source>停靠在十字中心</source>
+        <translation>К центру креста</translation>
+    </message>
+    <message>
+        <source>矫正相机1</source>
+        <translation>Коррекция камеры 1</translation>
+    </message>
+    <message>
+        <source>矫正相机2</source>
+        <translation>Коррекция камеры 2</translation>
+    </message>
+    <message>
+        <source>矫正相机3</source>
+        <translation>Коррекция камеры 3</translation>
+    </message>
+    <message>
+        <source>矫正相机4</source>
+        <translation>Коррекция камеры 4</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Вычислить</translation>
+    </message>
+    <message>
+        <source>相机移到零点</source>
+        <translation>Камеру в ноль</translation>
+    </message>
+    <message>
+        <source>相机为零点</source>
+        <translation>Камера — ноль</translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Задержка</translation>
+    </message>
+    <message>
+        <source>识别延时</source>
+        <translation>Задержка распознавания</translation>
+    </message>
+    <message>
+        <source>mark列表</source>
+        <translation>Список меток</translation>
+    </message>
+    <message>
+        <source>涨缩误差设置</source>
+        <translation>Ошибка масштаба</translation>
+    </message>
+    <message>
+        <source>误差</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>偏移误差设置</source>
+        <translation>Ошибка смещения</translation>
+    </message>
+    <message>
+        <source>允许最大误差</source>
+        <translation>Наибольшая ошибка</translation>
+    </message>
+    <message>
+        <source>保存参数</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>相机重连</source>
+        <translation>Переподключить</translation>
+    </message>
+    <message>
+        <source>虚拟相机</source>
+        <translation>Тестовое изображение</translation>
+    </message>
+    <message>
+        <source>请点击图形精准位置手动识别，并点击继续 </source>
+        <translation>Щёлкните точное положение фигуры и нажмите «Продолжить» </translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>三点定位</source>
+        <translation>По трём точкам</translation>
+    </message>
+    <message>
+        <source>点击图像移动平台</source>
+        <translation>Перемещение по щелчку</translation>
+    </message>
+    <message>
+        <source>显示刻度尺</source>
+        <translation>Показать линейку</translation>
+    </message>
+    <message>
+        <source>XJog反向</source>
+        <translation>Инвертировать X</translation>
+    </message>
+    <message>
+        <source>YJog反向</source>
+        <translation>Инвертировать Y</translation>
+    </message>
+    <message>
+        <source>铺满窗口</source>
+        <translation>По размеру окна</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Сохранить изображение</translation>
+    </message>
+    <message>
+        <source>相机到切割头</source>
+        <translation>Камеру к голове</translation>
+    </message>
+    <message>
+        <source>切割头到相机</source>
+        <translation>Голову к камере</translation>
     </message>
 </context>
 <context>
@@ -7501,6 +8258,97 @@
     <message>
         <source>平台B下料后</source>
         <translation>Стол B после выгрузки</translation>
+    </message>
+</context>
+<context>
+    <name>ProductionCountDialog</name>
+    <message>
+        <source>加工计数管理</source>
+        <translation>Учёт количества деталей</translation>
+    </message>
+    <message>
+        <source>计件管理</source>
+        <translation>Учёт деталей</translation>
+    </message>
+    <message>
+        <source>计划加工件数：</source>
+        <translation>Запланировано деталей:</translation>
+    </message>
+    <message>
+        <source>计算加工件数：</source>
+        <translation>Изготовлено деталей:</translation>
+    </message>
+    <message>
+        <source>清零</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>完成计划后：</source>
+        <translation>По выполнении плана:</translation>
+    </message>
+    <message>
+        <source>不做任何动作</source>
+        <translation>Ничего не делать</translation>
+    </message>
+    <message>
+        <source>弹出对话框提示</source>
+        <translation>Показать сообщение</translation>
+    </message>
+    <message>
+        <source>禁止再继续加工</source>
+        <translation>Запретить дальнейшую резку</translation>
+    </message>
+    <message>
+        <source>自动暂停</source>
+        <translation>Автоматическая пауза</translation>
+    </message>
+    <message>
+        <source>在以下时间后停止</source>
+        <translation>Остановить через</translation>
+    </message>
+    <message>
+        <source>10秒</source>
+        <translation>10 с</translation>
+    </message>
+    <message>
+        <source>10分钟</source>
+        <translation>10 мин</translation>
+    </message>
+    <message>
+        <source>半小时</source>
+        <translation>полчаса</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 ч</translation>
+    </message>
+    <message>
+        <source>2小时</source>
+        <translation>2 ч</translation>
+    </message>
+    <message>
+        <source>3小时</source>
+        <translation>3 ч</translation>
+    </message>
+    <message>
+        <source>4小时</source>
+        <translation>4 ч</translation>
+    </message>
+    <message>
+        <source>5小时</source>
+        <translation>5 ч</translation>
+    </message>
+    <message>
+        <source>6小时</source>
+        <translation>6 ч</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 </TS>

@@ -496,6 +496,50 @@ to prevent a runaway! </translation>
         <source>原点</source>
         <translation>origin</translation>
     </message>
+    <message>
+        <source>寻边点坐标无效,不允许寻边!</source>
+        <translation>The edge points are not valid: no edge finding!</translation>
+    </message>
+    <message>
+        <source>寻边两点距离过近,无法计算板材角度!</source>
+        <translation>The two edge points are too close: no sheet angle!</translation>
+    </message>
+    <message>
+        <source>分组序号超出范围(1-%1)</source>
+        <translation>Group number out of range (1-%1)</translation>
+    </message>
+    <message>
+        <source>绑定成功</source>
+        <translation>Bound</translation>
+    </message>
+    <message>
+        <source>获取绑定成功</source>
+        <translation>Template read back</translation>
+    </message>
+    <message>
+        <source>获取绑定失败，并没有绑定模板</source>
+        <translation>No template bound</translation>
+    </message>
+    <message>
+        <source>取消绑定成功</source>
+        <translation>Binding removed</translation>
+    </message>
+    <message>
+        <source>定位图形参数无效</source>
+        <translation>The figure values are not valid</translation>
+    </message>
+    <message>
+        <source>未启用寻边功能,不允许寻边!</source>
+        <translation>Edge finding is switched off!</translation>
+    </message>
+    <message>
+        <source>第二条边的点离第一条边过近,无法计算板材原点!</source>
+        <translation>The second edge point is too close to the first edge: no sheet corner!</translation>
+    </message>
+    <message>
+        <source>涨缩比错误，是否继续 </source>
+        <translation>The scale ratio is wrong. Continue? </translation>
+    </message>
 </context>
 <context>
     <name>KAirCorrect</name>

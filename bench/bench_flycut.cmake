@@ -1,0 +1,1 @@
+target_link_libraries(bench_flycut PRIVATE varnex_action benchmark::benchmark)
