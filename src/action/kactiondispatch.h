@@ -428,6 +428,19 @@ public slots:
     void entryTrimState();
     void enterSeparateCurseState();
 
+    // ---- bridge link and common-edge cutting (kactiondispatch_commonedge.cpp) ----
+    // A band of bridgeLinklength along the line unites the parts it crosses
+    // (started on material) or cuts a gap through them; false when it
+    // crosses no closed contour.
+    bool bridgeLink(QLineF line);
+    // Facing axis-aligned sides of the selected polylines cut once as lines.
+    void togetherSide();
+    // Touching parts of the selection cut as the outline of their union plus
+    // the shared stretches ("共边"), or each part giving up the stretches it
+    // shares with the parts after it ("C字形共边").
+    void togSide();
+    void ctogSide();
+
     // ---- commands not offered yet: each logs so and does nothing ----
     void saveAllLayerCurse();
     void loadAllLayerCurse();
@@ -493,15 +506,11 @@ public slots:
     void microJointIntersect(bool isRow);
     void microJointIntersect(double len);
     void craftBreakUpSelected(bool isAdd);
-    bool bridgeLink(QLineF line);
-    void togetherSide();
     void test_index();
     void test_simpleCutPath();
     void test_splineCtrlPoints();
     void test_getLongestLine();
     void test_getRDP();
-    void togSide();
-    void ctogSide();
     void setMarker(bool value);
     bool visionFailedWarning();
     void TwoPointFindEdge();

@@ -539,6 +539,27 @@ private slots:
         QCOMPARE(holes, 1);
     }
 
+    // A selected group of two touching rectangles and a circle: the
+    // rectangles share their side, the circle comes out of the group as it
+    // was, the group itself is gone; undo brings the group back.
+    void togetherSideGroup()
+    {
+        const KEntityHandle circle = makeEntity<KEntityCircle>(50, 50, 5, 0.0, false);
+        const KEntityHandle group =
+            makeEntity<KEntityGroup>(twoSquaresApart(0) + KEntityList{circle}, KEntityList());
+        selectAndAdd({group});
+        act()->togetherSide();
+        QCOMPARE(act()->count(), 1);
+        const KEntityList now = doc()->entities();
+        QVERIFY(!now.contains(group));
+        QVERIFY(now.contains(circle));
+        QCOMPARE(now.size(), 2);
+        const QList<KCutPath> cut = cutContours(now);
+        QVERIFY(std::fabs(lengthOf(cut) - (70 + 2 * M_PI * 5)) < 0.05);
+        act()->undo();
+        QCOMPARE(doc()->entities(), KEntityList{group});
+    }
+
     // Undo and redo of a command of the second dispatcher act on its
     // document, whichever document is current.
     void ownDocument_data()
