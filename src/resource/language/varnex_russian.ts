@@ -1935,6 +1935,50 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>双Y轴控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>双Y控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>PLC编辑</source>
+        <translation>Редактировать PLC</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Управление</translation>
+    </message>
+    <message>
+        <source>启动(自动)</source>
+        <translation>Пуск (авто)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>正在执行的自动化流程</source>
+        <translation>Выполняемый шаг автоматики</translation>
+    </message>
+    <message>
         <source>双插补</source>
         <translation>Двойная интерполяция</translation>
     </message>
