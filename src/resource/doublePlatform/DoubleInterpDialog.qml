@@ -17,6 +17,8 @@ KWindow {
     readonly property bool running: cutter.isRunning
     readonly property bool modeOn: userSetting.isDoubleInterpMode
 
+    // A close request leaves the console open; the setting hides it.
+    readonly property bool refusesClose: true
     onClosing: close.accepted = false
 
     function selectPlatform(index) {
