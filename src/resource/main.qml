@@ -292,9 +292,15 @@ ApplicationWindow {
             d = mainWindow.dialog("doublePlatform/DoubleInterpDialog")
         if (d)
             d.visible = userSetting.enableDoubleInterp
+        var p = null
+        if (userSetting.isEnableDoublePlace || mainWindow.dialogCreated("doublePlatform/DoublePlatFormDialog"))
+            p = mainWindow.dialog("doublePlatform/DoublePlatFormDialog")
+        if (p)
+            p.visible = userSetting.isEnableDoublePlace
     }
     Connections {
         target: userSetting
         function onEnableDoubleInterpChanged() { mainWindow.showConsoles() }
+        function onIsEnableDoublePlaceChanged() { mainWindow.showConsoles() }
     }
 }
