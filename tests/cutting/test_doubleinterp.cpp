@@ -267,6 +267,7 @@ private slots:
 
     void cutAndSplitTwoPlatforms();
     void oneGantryOneZoneAtATime();
+    void onePlatformOneZoneAtATime();
     void pauseResumeBothThreads();
     void stopEndsBothThreads();
     void reversedLobeContinuesAtItsUnit();
@@ -344,6 +345,23 @@ void TestDoubleInterp::oneGantryOneZoneAtATime()
         QVERIFY(mccsim::comparePaths(m_sim.laserTrace(2, head), {squarePath(40, 20, kSide)}, 0.05).ok);
         m_sim.clearTraces();
     }
+}
+
+// X1 and X2 zones of one platform started together share its thread: they
+// take turns, and both are cut.
+void TestDoubleInterp::onePlatformOneZoneAtATime()
+{
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    RunTimes t(y1());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(1, y1(), stop);
+        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+    }
+    QCOMPARE(t.intervals().size(), 2);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(10, 10, kSide)}, 0.05).ok);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 2), {squarePath(10, 10, kSide)}, 0.05).ok);
 }
 
 // A pause stops both threads inside their units; resume continues both at
