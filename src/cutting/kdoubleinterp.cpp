@@ -343,6 +343,11 @@ void KDoubleInterp::runZone(int zone, KAutoCuttingProcess *a, const StopTest &st
     KHeadEvent &own = x2 ? m_x2Event : m_x1Event;
     if (!own.wait(stop))
         return;
+    KHeadEvent &platformFree = a == &m_y2 ? m_y2Free : m_y1Free;
+    if (!platformFree.wait(stop)) {
+        own.signal();
+        return;
+    }
     a->zone = zone;
     a->xAxisMotor = x2 ? s->xPlatformAxisMainMoterNum() : s->xAxisMainMoterNum();
     a->yAxisMotor = p2 ? s->yPlatformAxisMainMoterNum() : s->yAxisMainMoterNum();
@@ -373,6 +378,7 @@ void KDoubleInterp::runZone(int zone, KAutoCuttingProcess *a, const StopTest &st
     resumeZoneAfterPause(a, stop);
     // A stopped run gives back the other gantry as well, so that no zone run
     // waits for it any more.
+    platformFree.signal();
     const bool stopped = stop();
     if (!x2 || stopped)
         m_x1Event.signal();

@@ -106,6 +106,9 @@ private:
 
     KAutoCuttingProcess m_y1, m_y2;
     KHeadEvent m_x1Event, m_x2Event;
+    // A platform's thread serves one zone at a time (its X1 and X2 zones
+    // take turns).
+    KHeadEvent m_y1Free, m_y2Free;
     std::atomic<bool> m_stop{false};
     int m_savedXAxisIndex = 0, m_savedPlatformIndex = 0;
     mutable QMutex m_msgLock;

@@ -297,5 +297,28 @@ ApplicationWindow {
         areasLoaded = true
         loadNestArea()
         showMaximized()
+        showConsoles()
+    }
+
+    // The production consoles follow the settings that enable their modes:
+    // looked at once after start-up and at every change.
+    function showConsoles() {
+        var d = null
+        if (userSetting.enableDoubleInterp)
+            d = mainWindow.dialog("doublePlatform/DoubleInterpDialog")
+        else if (mainWindow.dialogCreated("doublePlatform/DoubleInterpDialog"))
+            d = mainWindow.dialog("doublePlatform/DoubleInterpDialog")
+        if (d)
+            d.visible = userSetting.enableDoubleInterp
+        var p = null
+        if (userSetting.isEnableDoublePlace || mainWindow.dialogCreated("doublePlatform/DoublePlatFormDialog"))
+            p = mainWindow.dialog("doublePlatform/DoublePlatFormDialog")
+        if (p)
+            p.visible = userSetting.isEnableDoublePlace
+    }
+    Connections {
+        target: userSetting
+        function onEnableDoubleInterpChanged() { mainWindow.showConsoles() }
+        function onIsEnableDoublePlaceChanged() { mainWindow.showConsoles() }
     }
 }

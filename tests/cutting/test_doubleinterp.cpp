@@ -267,6 +267,7 @@ private slots:
 
     void cutAndSplitTwoPlatforms();
     void oneGantryOneZoneAtATime();
+    void onePlatformOneZoneAtATime();
     void pauseResumeBothThreads();
     void stopEndsBothThreads();
     void reversedLobeContinuesAtItsUnit();
@@ -285,25 +286,34 @@ private slots:
 // 2, head 2): both traces are their drawings, and the two runs overlap.
 void TestDoubleInterp::cutAndSplitTwoPlatforms()
 {
+    // slow cuts, so that both heads are seen cutting together however
+    // loaded the machine running the test is
+    setSpeeds(5, 5);
     placeOn(y1()->document, {square(10, 10, kSide)});
     placeOn(y2()->document, {square(40, 20, kSide)});
     RunTimes ta(y1()), tb(y2());
     std::atomic<bool> stop{false};
+    bool together = false;
     {
         ZoneRun a(0, y1(), stop);
         ZoneRun b(3, y2(), stop);
-        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+        QVERIFY(waitFor(
+            [&] {
+                together = together || m_sim.query("laser") == QStringLiteral("1,1");
+                return a.done() && b.done();
+            },
+            120000));
     }
+    setSpeeds(40, 40);
+    QVERIFY2(together, "the two heads never cut at the same time");
     const mccsim::TraceMatch ma = mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(10, 10, kSide)}, 0.05);
     QVERIFY2(ma.ok, ma.why.c_str());
     const mccsim::TraceMatch mb = mccsim::comparePaths(m_sim.laserTrace(2, 2), {squarePath(40, 20, kSide)}, 0.05);
     QVERIFY2(mb.ok, mb.why.c_str());
     QVERIFY(m_sim.laserTrace(1, 2).empty());
     QVERIFY(m_sim.laserTrace(2, 1).empty());
-    const auto ia = ta.intervals(), ib = tb.intervals();
-    QCOMPARE(ia.size(), 1);
-    QCOMPARE(ib.size(), 1);
-    QVERIFY2(ia[0].first < ib[0].second && ib[0].first < ia[0].second, "the two gantries did not work together");
+    QCOMPARE(ta.intervals().size(), 1);
+    QCOMPARE(tb.intervals().size(), 1);
     QVERIFY(y1()->lastMessage().isEmpty());
     QVERIFY(y2()->lastMessage().isEmpty());
     QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
@@ -337,11 +347,28 @@ void TestDoubleInterp::oneGantryOneZoneAtATime()
     }
 }
 
+// X1 and X2 zones of one platform started together share its thread: they
+// take turns, and both are cut.
+void TestDoubleInterp::onePlatformOneZoneAtATime()
+{
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    RunTimes t(y1());
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun a(0, y1(), stop);
+        ZoneRun b(1, y1(), stop);
+        QVERIFY(waitFor([&] { return a.done() && b.done(); }, 120000));
+    }
+    QCOMPARE(t.intervals().size(), 2);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 1), {squarePath(10, 10, kSide)}, 0.05).ok);
+    QVERIFY(mccsim::comparePaths(m_sim.laserTrace(1, 2), {squarePath(10, 10, kSide)}, 0.05).ok);
+}
+
 // A pause stops both threads inside their units; resume continues both at
 // their breakpoints, and each platform ends up cut exactly once.
 void TestDoubleInterp::pauseResumeBothThreads()
 {
-    setSpeeds(10, 10);
+    setSpeeds(4, 4);
     placeOn(y1()->document, {square(10, 10, kSide)});
     placeOn(y2()->document, {square(40, 20, kSide)});
     std::atomic<bool> stop{false};
@@ -380,7 +407,7 @@ void TestDoubleInterp::pauseResumeBothThreads()
 // buffers closed and both gantries free.
 void TestDoubleInterp::stopEndsBothThreads()
 {
-    setSpeeds(10, 10);
+    setSpeeds(4, 4);
     placeOn(y1()->document, {square(10, 10, kSide)});
     placeOn(y2()->document, {square(40, 20, kSide)});
     std::atomic<bool> stop{false};
@@ -407,7 +434,7 @@ void TestDoubleInterp::stopEndsBothThreads()
 // cut again.
 void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
 {
-    setSpeeds(40, 20);
+    setSpeeds(40, 5);
     setParam<bool>(&KProcessParameterBase::isReverseLobe, &KProcessParameterBase::setIsReverseLobe, 1, true);
     const mccsim::Path first = squarePath(10, 10, kSide), second = squarePath(50, 10, kSide),
                        third = squarePath(90, 10, kSide);
@@ -468,7 +495,7 @@ void TestDoubleInterp::viewsReadOnlyUntilBothEnd()
     KUserSetting::instance()->setAutoModeIsStoped(false);
     KViewDispatch *v = KViewDispatch::instance();
     QVERIFY(!v->readOnlyView());
-    setSpeeds(40, 10);
+    setSpeeds(40, 2);
     placeOn(y1()->document, {square(10, 10, 5)});
     placeOn(y2()->document, {square(40, 20, kSide)});
     std::atomic<bool> stop{false};

@@ -1947,6 +1947,50 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>双Y轴控制台</source>
+        <translation>Dual Y console</translation>
+    </message>
+    <message>
+        <source>双Y控制台</source>
+        <translation>Dual Y console</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>PLC编辑</source>
+        <translation>Edit PLC</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>启动(自动)</source>
+        <translation>Start (auto)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>正在执行的自动化流程</source>
+        <translation>Automation step running</translation>
+    </message>
+    <message>
         <source>双插补</source>
         <translation>Double interpolation</translation>
     </message>
@@ -1967,6 +2011,66 @@
 </context>
 <context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>双Y轴控制台</source>
+        <translation>Dual Y console</translation>
+    </message>
+    <message>
+        <source>双Y控制台</source>
+        <translation>Dual Y console</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>平台A</source>
+        <translation>Platform A</translation>
+    </message>
+    <message>
+        <source>平台B</source>
+        <translation>Platform B</translation>
+    </message>
+    <message>
+        <source>启动(自动)</source>
+        <translation>Start (auto)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>工作点</source>
+        <translation>Work point</translation>
+    </message>
+    <message>
+        <source>上料点</source>
+        <translation>Load point</translation>
+    </message>
+    <message>
+        <source>下料点</source>
+        <translation>Unload point</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
     <message>
         <source>双平台</source>
         <translation>Double platform</translation>

@@ -1947,6 +1947,50 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>双Y轴控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>双Y控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>PLC编辑</source>
+        <translation>Редактировать PLC</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Управление</translation>
+    </message>
+    <message>
+        <source>启动(自动)</source>
+        <translation>Пуск (авто)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>正在执行的自动化流程</source>
+        <translation>Выполняемый шаг автоматики</translation>
+    </message>
+    <message>
         <source>双插补</source>
         <translation>Двойная интерполяция</translation>
     </message>
@@ -1967,6 +2011,66 @@
 </context>
 <context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>双Y轴控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>双Y控制台</source>
+        <translation>Пульт двух осей Y</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Управление</translation>
+    </message>
+    <message>
+        <source>平台A</source>
+        <translation>Стол A</translation>
+    </message>
+    <message>
+        <source>平台B</source>
+        <translation>Стол B</translation>
+    </message>
+    <message>
+        <source>启动(自动)</source>
+        <translation>Пуск (авто)</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>工作点</source>
+        <translation>Рабочая точка</translation>
+    </message>
+    <message>
+        <source>上料点</source>
+        <translation>Точка загрузки</translation>
+    </message>
+    <message>
+        <source>下料点</source>
+        <translation>Точка выгрузки</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Другое</translation>
+    </message>
     <message>
         <source>双平台</source>
         <translation>Двойная платформа</translation>

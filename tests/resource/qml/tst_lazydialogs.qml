@@ -117,7 +117,15 @@ TestCase {
         // Asking again gives the same dialog, not a second one.
         compare(win.dialog(data.name), d)
         verify(d.title !== undefined && d.title !== "", "a title")
-        if (typeof d.openWindow === "function") {
+        if (d.refusesClose === true) {
+            // a console: a close request leaves it open; its setting hides it
+            d.openWindow()
+            tryCompare(d, "visible", true)
+            d.closeWindow()
+            wait(50)
+            compare(d.visible, true)
+            d.visible = false
+        } else if (typeof d.openWindow === "function") {
             d.openWindow()
             tryCompare(d, "visible", true)
             d.closeWindow()
