@@ -64,13 +64,6 @@
     </message>
 </context>
 <context>
-    <name>AirCorrectDialog</name>
-    <message>
-        <source>气压校正</source>
-        <translation>Коррекция давления газа</translation>
-    </message>
-</context>
-<context>
     <name>AutoFindEdge</name>
     <message>
         <source>自动寻边</source>
@@ -7477,6 +7470,105 @@
     <message>
         <source>平台B下料后</source>
         <translation>Стол B после выгрузки</translation>
+    </message>
+</context>
+<context>
+    <name>AirCorrectDialog</name>
+    <message>
+        <source>气压校正</source>
+        <translation>Коррекция давления газа</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Воздух</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Кислород</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Азот</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Не использ.</translation>
+    </message>
+    <message>
+        <source>启用气体DA矫正</source>
+        <translation>Включить коррекцию ЦАП газа</translation>
+    </message>
+    <message>
+        <source>DA通道:</source>
+        <translation>Канал ЦАП:</translation>
+    </message>
+    <message>
+        <source>DA最大电压:</source>
+        <translation>Макс. напряж. ЦАП:</translation>
+    </message>
+    <message>
+        <source>最大气压:</source>
+        <translation>Макс. давление:</translation>
+    </message>
+    <message>
+        <source>测试气压:</source>
+        <translation>Тест. давление:</translation>
+    </message>
+    <message>
+        <source>关气</source>
+        <translation>Газ выкл.</translation>
+    </message>
+    <message>
+        <source>开气</source>
+        <translation>Газ вкл.</translation>
+    </message>
+    <message>
+        <source>点数:</source>
+        <translation>Точек:</translation>
+    </message>
+    <message>
+        <source>平均分配DA</source>
+        <translation>Равномерно ЦАП</translation>
+    </message>
+    <message>
+        <source>保持时间:</source>
+        <translation>Время удерж.:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>DA依次输出</source>
+        <translation>ЦАП по очереди</translation>
+    </message>
+    <message>
+        <source>输出下一个</source>
+        <translation>Следующий</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>DA电压</source>
+        <translation>Напряж. ЦАП</translation>
+    </message>
+    <message>
+        <source>气压</source>
+        <translation>Давление</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Вывод</translation>
     </message>
 </context>
 </TS>
