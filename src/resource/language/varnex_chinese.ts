@@ -1412,6 +1412,86 @@
         <source>未连接</source>
         <translation>Not connected</translation>
     </message>
+    <message>
+        <source>气体配置</source>
+        <translation>Gas configuration</translation>
+    </message>
+    <message>
+        <source>空气最大气压:</source>
+        <translation>Air max. pressure:</translation>
+    </message>
+    <message>
+        <source>氧气最大气压:</source>
+        <translation>Oxygen max. pressure:</translation>
+    </message>
+    <message>
+        <source>氮气最大气压:</source>
+        <translation>Nitrogen max. pressure:</translation>
+    </message>
+    <message>
+        <source>高压空气输出:</source>
+        <translation>HP air output:</translation>
+    </message>
+    <message>
+        <source>高压氧气输出:</source>
+        <translation>HP oxygen output:</translation>
+    </message>
+    <message>
+        <source>高压氮气输出:</source>
+        <translation>HP nitrogen output:</translation>
+    </message>
+    <message>
+        <source>低压总阀输出:</source>
+        <translation>LP main valve output:</translation>
+    </message>
+    <message>
+        <source>高压总阀输出:</source>
+        <translation>HP main valve output:</translation>
+    </message>
+    <message>
+        <source>总阀输出:</source>
+        <translation>Main valve output:</translation>
+    </message>
+    <message>
+        <source>DA电压范围:</source>
+        <translation>DA voltage range:</translation>
+    </message>
+    <message>
+        <source>关闭气体时将DA输出为0</source>
+        <translation>Set DA to 0 when gas is off</translation>
+    </message>
+    <message>
+        <source>气体报警</source>
+        <translation>Gas alarms</translation>
+    </message>
+    <message>
+        <source>高压空气报警输入:</source>
+        <translation>HP air alarm input:</translation>
+    </message>
+    <message>
+        <source>高压氧气报警输入:</source>
+        <translation>HP oxygen alarm input:</translation>
+    </message>
+    <message>
+        <source>高压氮气报警输入:</source>
+        <translation>HP nitrogen alarm input:</translation>
+    </message>
+    <message>
+        <source>低压总阀报警输入:</source>
+        <translation>LP main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>高压总阀报警输入:</source>
+        <translation>HP main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>总阀报警输入:</source>
+        <translation>Main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>报警电平:</source>
+        <translation>Alarm level:</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>

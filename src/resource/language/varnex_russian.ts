@@ -1412,6 +1412,86 @@
         <source>未连接</source>
         <translation>Не подключено</translation>
     </message>
+    <message>
+        <source>气体配置</source>
+        <translation>Настройка газов</translation>
+    </message>
+    <message>
+        <source>空气最大气压:</source>
+        <translation>Макс. давл. воздуха:</translation>
+    </message>
+    <message>
+        <source>氧气最大气压:</source>
+        <translation>Макс. давл. кислорода:</translation>
+    </message>
+    <message>
+        <source>氮气最大气压:</source>
+        <translation>Макс. давл. азота:</translation>
+    </message>
+    <message>
+        <source>高压空气输出:</source>
+        <translation>Выход возд. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氧气输出:</source>
+        <translation>Выход кислор. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氮气输出:</source>
+        <translation>Выход азота ВД:</translation>
+    </message>
+    <message>
+        <source>低压总阀输出:</source>
+        <translation>Выход гл. клап. НД:</translation>
+    </message>
+    <message>
+        <source>高压总阀输出:</source>
+        <translation>Выход гл. клап. ВД:</translation>
+    </message>
+    <message>
+        <source>总阀输出:</source>
+        <translation>Выход гл. клапана:</translation>
+    </message>
+    <message>
+        <source>DA电压范围:</source>
+        <translation>Диапазон ЦАП:</translation>
+    </message>
+    <message>
+        <source>关闭气体时将DA输出为0</source>
+        <translation>ЦАП в 0 при выкл. газа</translation>
+    </message>
+    <message>
+        <source>气体报警</source>
+        <translation>Аварии газа</translation>
+    </message>
+    <message>
+        <source>高压空气报警输入:</source>
+        <translation>Вход авар. возд. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氧气报警输入:</source>
+        <translation>Вход авар. кисл. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氮气报警输入:</source>
+        <translation>Вход авар. азота ВД:</translation>
+    </message>
+    <message>
+        <source>低压总阀报警输入:</source>
+        <translation>Вход авар. клап. НД:</translation>
+    </message>
+    <message>
+        <source>高压总阀报警输入:</source>
+        <translation>Вход авар. клап. ВД:</translation>
+    </message>
+    <message>
+        <source>总阀报警输入:</source>
+        <translation>Вход авар. гл. клап.:</translation>
+    </message>
+    <message>
+        <source>报警电平:</source>
+        <translation>Уровень аварии:</translation>
+    </message>
 </context>
 <context>
     <name>CraftAutoCoolPoint</name>
