@@ -195,7 +195,10 @@ bool KCurseDataModel::validCurve(const QList<QPointF> &points, int maxCount)
 
 void KCurseDataModel::allDataChanged()
 {
-    emit dataChanged(QModelIndex(), QModelIndex());
+    // Views take a change only over a range of real rows.
+    if (m_points.isEmpty())
+        return;
+    emit dataChanged(index(0), index(m_points.size() - 1));
 }
 
 void KCurseDataModel::refit()

@@ -7,7 +7,7 @@ KWindow {
     id: root
     objectName: "CraftCheckLeadDialog"
     title: qsTr("引线检查")
-    width: 300
+    width: 360
     height: 150
 
     // Runs the check with the options as set.

@@ -10,7 +10,7 @@ KWindow {
     objectName: "CraftLeadDialog"
     title: qsTr("引入引出线")
     width: 560
-    height: 380
+    height: 410
 
     readonly property var leadTypes: [qsTr("无"), qsTr("直线"), qsTr("圆弧"), qsTr("直线+圆弧")]
     readonly property var startTypes: [qsTr("优先顶点引入"), qsTr("优先长边引入"), qsTr("总长比例设定"),
@@ -127,7 +127,9 @@ KWindow {
                 }
             }
         }
-        Row {
+        // Wraps where a language's captions need more than one line.
+        Flow {
+            width: parent.width
             spacing: 12
             KCheckBox {
                 text: qsTr("仅封闭图形")

@@ -7,7 +7,8 @@ KWindow {
     id: root
     objectName: "CraftMutiCircle"
     title: qsTr("多圈")
-    width: 300
+    // wide enough for the caption and its field in every language
+    width: Math.max(300, turns.implicitWidth + 24)
     height: 150
 
     onOpenWindow: turns.text = String(userSetting.mutiCircle)

@@ -102,11 +102,8 @@ KWindow {
                                 var v = curseModel.setXValueString(text)
                                 if (!isNaN(v))
                                     curseModel.actSetAt(row, v, model.y)
-                                text = curseModel.getXValueString(model.x, false)
-                            }
-                            Connections {
-                                target: curseModel
-                                function onDataChanged() { parent.text = curseModel.getXValueString(model.x, false) }
+                                // the field follows the point again (a drag on the chart moves it)
+                                text = Qt.binding(function() { return curseModel.getXValueString(model.x, false) })
                             }
                         }
                         TextField {
@@ -120,11 +117,8 @@ KWindow {
                                 var v = curseModel.setYValueString(text)
                                 if (!isNaN(v))
                                     curseModel.actSetAt(row, model.x, v)
-                                text = curseModel.getYValueString(model.y, false)
-                            }
-                            Connections {
-                                target: curseModel
-                                function onDataChanged() { parent.text = curseModel.getYValueString(model.y, false) }
+                                // the field follows the point again (a drag on the chart moves it)
+                                text = Qt.binding(function() { return curseModel.getYValueString(model.y, false) })
                             }
                         }
                     }

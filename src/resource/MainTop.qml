@@ -730,7 +730,7 @@ Rectangle {
                             }
                             Row {
                                 spacing: 4
-                                Text { width: 40; text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                                Text { width: Math.max(40, implicitWidth); text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
                                 TextField {
                                     id: textFont
                                     objectName: "textFont"

@@ -13,6 +13,7 @@
 #include "document/kdocument.h"
 #include "document/kdxfimport.h"
 #include "entity/kcutorder.h"
+#include "entity/kentityline.h"
 #include "motion/bufferlink.h"
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
@@ -219,6 +220,47 @@ private slots:
             QVERIFY(e->testState(KEntity::CutDoneState));
         QCOMPARE(KCutter::instance()->currentCutCount(), countBefore + 1);
         QCOMPARE(m_sim.unknownCommands(), QStringList());
+        checkSafeEnd();
+        for (const KEntityHandle &e : ordered)
+            e->setState(KEntity::CutDoneState, false);
+    }
+
+    // A drawing with a line of no length among its parts: every entity of
+    // the job is marked cut once the job has run, so "已加工" reaches the
+    // total.
+    void zeroLengthLineMarkedCut_data()
+    {
+        QTest::addColumn<bool>("pcInterpolation");
+        QTest::newRow("card interpolation") << false;
+        QTest::newRow("PC interpolation") << true;
+    }
+    void zeroLengthLineMarkedCut()
+    {
+        QFETCH(bool, pcInterpolation);
+        KUserSetting::instance()->setUpperInterpolartion(pcInterpolation);
+        QByteArray dxf = groups({{0, "SECTION"}, {2, "ENTITIES"}});
+        dxf += groups({{0, "LWPOLYLINE"}, {8, "0"}, {90, "4"}, {70, "1"}});
+        for (const QPointF &p : {QPointF(20, 20), QPointF(40, 20), QPointF(40, 40), QPointF(20, 40)})
+            dxf += groups({{10, QString::number(p.x())}, {20, QString::number(p.y())}});
+        dxf += groups({{0, "LINE"}, {8, "0"}, {10, "60"}, {20, "30"}, {11, "60"}, {21, "30"}});
+        dxf += groups({{0, "LINE"}, {8, "0"}, {10, "70"}, {20, "30"}, {11, "80"}, {21, "30"}});
+        dxf += groups({{0, "ENDSEC"}, {0, "EOF"}});
+        // The import leaves out the line of no length; a drawn one stays.
+        KEntityList imported = importSheet(dxf);
+        QCOMPARE(imported.size(), 2);
+        imported << makeEntity<KEntityLine>(90, 30, 90, 30);
+        for (const KEntityHandle &e : imported)
+            e->setLayer(1, false);
+        const KEntityList ordered = place(imported);
+        QCOMPARE(ordered.size(), 3);
+        const QString message = runJob();
+        QCOMPARE(message, QString());
+        QStringList uncut;
+        for (const KEntityHandle &e : ordered)
+            if (!e->testState(KEntity::CutDoneState))
+                uncut << QStringLiteral("type %1 order %2").arg(e->type()).arg(e->order);
+        QVERIFY2(uncut.isEmpty(), qPrintable(QStringLiteral("%1 of %2 not marked cut: ").arg(uncut.size())
+                                                  .arg(ordered.size()) + uncut.join(QStringLiteral(", "))));
         checkSafeEnd();
         for (const KEntityHandle &e : ordered)
             e->setState(KEntity::CutDoneState, false);

@@ -24,6 +24,7 @@
 
 #include "qmlfind.h"
 
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -251,6 +252,68 @@ class TestLanguage : public QObject
         for (QQuickItem *c : item->childItems())
             cutButtons(c, found);
     }
+    // Visible captions wider than the room they were given: a text that
+    // elides, or a one-line text whose laid-out width runs past its own
+    // width (the field or label it captions): "text (object, width)".
+    bool m_edges = false;
+    void cutCaptions(QQuickItem *item, QStringList &found)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickText")) {
+            const QString text = item->property("text").toString();
+            const double content = item->property("contentWidth").toDouble();
+            const bool oneLine = item->property("wrapMode").toInt() == 0;
+            if (!text.trimmed().isEmpty() && item->width() > 0
+                && (item->property("truncated").toBool() || (oneLine && content > item->width() + 1)))
+                found << QStringLiteral("%1 (%2, %3 of %4)")
+                             .arg(text, contextsOf(item).value(0))
+                             .arg(std::ceil(content))
+                             .arg(item->width());
+        }
+        // In a dialog (a window of fixed size), a caption or field running
+        // past the window's right or bottom edge is cut too (a bottom
+        // overrun is told as its amount past the right edge).
+        if (m_edges && item->window() && (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+            && !item->property("text").toString().trimmed().isEmpty()) {
+            const QPointF end = item->mapToScene(QPointF(item->width(), item->height()));
+            const double right = std::max(end.x(), end.y() - item->window()->height() + item->window()->width());
+            if (right > item->window()->width() + 1)
+                found << QStringLiteral("%1 (%2, ends at %3 of %4)")
+                             .arg(item->property("text").toString(), contextsOf(item).value(0))
+                             .arg(std::ceil(right))
+                             .arg(item->window()->width());
+        }
+        for (QQuickItem *c : item->childItems())
+            cutCaptions(c, found);
+    }
+    QStringList cutCaptionsInEveryView(QQuickWindow *w)
+    {
+        QStringList found;
+        cutCaptions(w->contentItem(), found);
+        QSet<QObject *> unique;
+        for (QObject *bar : tabBars(w->contentItem())) {
+            if (unique.contains(bar))
+                continue;
+            unique.insert(bar);
+            const int count = bar->property("count").toInt();
+            const int was = bar->property("currentIndex").toInt();
+            for (int i = 0; i < count; ++i) {
+                bar->setProperty("currentIndex", i);
+                QCoreApplication::processEvents();
+                cutCaptions(w->contentItem(), found);
+            }
+            bar->setProperty("currentIndex", was);
+        }
+        forEachConfigPage(w, [&](const QString &page) {
+            QStringList onPage;
+            cutCaptions(w->contentItem(), onPage);
+            for (const QString &b : onPage)
+                found << page + QStringLiteral(": ") + b;
+        });
+        found.removeDuplicates();
+        return found;
+    }
     QStringList cutButtonsInEveryView(QQuickWindow *w)
     {
         QStringList found;
@@ -367,6 +430,8 @@ private slots:
         QVERIFY2(root, qPrintable(main.errorString()));
         auto *win = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(win);
+        // the smallest screen the window is made for
+        win->resize(1366, 768);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
@@ -399,6 +464,10 @@ private slots:
         // The main window, the configuration tool and the password windows
         // show their buttons' texts whole.
         QStringList cut = cutButtonsInEveryView(win);
+        // The job panel and the rest of the main window at 1366 x 768.
+        QStringList cutCaption;
+        for (const QString &c : cutCaptionsInEveryView(win))
+            cutCaption << QStringLiteral("main window: ") + c;
         shot(win, QStringLiteral("main_") + lang);
         QVariant files;
         QVERIFY(QMetaObject::invokeMethod(win, "dialogNames", Q_RETURN_ARG(QVariant, files)));
@@ -418,10 +487,22 @@ private slots:
                 || name == QLatin1String("LowPasswordDialog"))
                 for (const QString &b : cutButtonsInEveryView(dialog))
                     cut << name + QStringLiteral(": ") + b;
+            // The craft dialogs and the configuration tool show their
+            // captions whole.
+            if (name.startsWith(QLatin1String("Craft")) || name == QLatin1String("ConfigDialog")) {
+                m_edges = name != QLatin1String("ConfigDialog");
+                for (const QString &c : cutCaptionsInEveryView(dialog))
+                    cutCaption << name + QStringLiteral(": ") + c;
+                m_edges = false;
+            }
             shot(dialog, QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('_') + lang);
             dialog->close();
         }
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("button texts cut:\n") + cut.join(QLatin1Char('\n'))));
+        for (const QString &c : cutCaption)
+            qWarning().noquote() << "caption cut:" << c;
+        QVERIFY2(cutCaption.isEmpty(),
+                 qPrintable(QStringLiteral("captions wider than their room:\n") + cutCaption.join(QLatin1Char('\n'))));
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("translation did not reach the window:\n")
                                                 + failures.join(QLatin1Char('\n'))));
         QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("not in the translation files:\n")

@@ -761,6 +761,97 @@ private slots:
                      connects ? QStringLiteral("已连接") : QStringLiteral("未连接"));
     }
 
+    // The gas page: every valve output, DA choice, maximum pressure and alarm
+    // input with its level; pressures typed in the display unit and kept in
+    // bar, anything else refused with the stored value shown again.
+    void gasPageFields()
+    {
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("辅助气体"));
+        QStringList missing;
+        for (const char *key :
+             {"ioNormalAirOn", "ioOxygenOn", "ioNitrogenOn", "daNormalAirNum", "daOxygenNum", "daNitrogenNum",
+              "normalAirMaxValue", "oxygenMaxValue", "nitrogenMaxValue", "ioHighpreNormalAirOn", "ioHighpreOxygenOn",
+              "ioHighpreNitrogenOn", "ioLowpreOn", "ioHighpreOn", "ioAirOn", "maxAirDa", "isAirOffToClearAirPre",
+              "ioNormalAirWarning", "ioOxygenWarning", "ioNitrogenWarning", "ioHighpreNormalAirWarning",
+              "ioHighpreOxygenWarning", "ioHighpreNitrogenWarning", "ioLowpreWarning", "ioHighpreWarning",
+              "ioAirWarning"}) {
+            if (!child("ConfigDialog", QStringLiteral("field_") + QLatin1String(key)))
+                missing << QLatin1String(key);
+            if (QByteArray(key).endsWith("Warning")
+                && !child("ConfigDialog", QStringLiteral("field_%1AlwaysHigh").arg(QLatin1String(key))))
+                missing << QLatin1String(key) + QStringLiteral("AlwaysHigh");
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+    void gasPagePressure_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("bar");
+        QTest::addColumn<QString>("shown");
+        // unit 0 bar, 1 psi (14.5 to the bar), 2 MPa (a tenth of a bar)
+        QTest::newRow("bar") << 0 << "16" << 16.0 << "16";
+        QTest::newRow("psi") << 1 << "29" << 2.0 << "29";
+        QTest::newRow("MPa") << 2 << "2.5" << 25.0 << "2.5";
+        QTest::newRow("zero") << 0 << "0" << 8.0 << "8";
+        QTest::newRow("negative") << 0 << "-3" << 8.0 << "8";
+        QTest::newRow("not a number") << 0 << "abc" << 8.0 << "8";
+        QTest::newRow("empty") << 0 << "" << 8.0 << "8";
+        QTest::newRow("NaN") << 0 << "NaN" << 8.0 << "8";
+        QTest::newRow("infinite") << 0 << "inf" << 8.0 << "8";
+        QTest::newRow("huge") << 0 << "1e300" << 8.0 << "8";
+    }
+    void gasPagePressure()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, text);
+        QFETCH(double, bar);
+        QFETCH(QString, shown);
+        s()->setUnitAirType(unit);
+        s()->setOxygenMaxValue(8);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("辅助气体"));
+        QCoreApplication::processEvents();
+        type("ConfigDialog", "field_oxygenMaxValue", text);
+        QCOMPARE(s()->oxygenMaxValue(), bar);
+        QObject *f = child("ConfigDialog", "field_oxygenMaxValue");
+        QVERIFY(f);
+        // the stored value in the display unit again (8 bar shown in bar)
+        if (unit == 0 || bar != 8.0)
+            QCOMPARE(f->property("text").toString(), shown);
+        s()->setUnitAirType(0);
+    }
+    void gasPageChoices_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("0-5V") << "maxAirDa" << 0 << QVariant(5.0);
+        QTest::newRow("0-10V") << "maxAirDa" << 1 << QVariant(10.0);
+        QTest::newRow("oxygen alarm normally closed") << "ioOxygenWarningAlwaysHigh" << 1 << QVariant(false);
+        QTest::newRow("main valve alarm normally open") << "ioAirWarningAlwaysHigh" << 0 << QVariant(true);
+        QTest::newRow("low-pressure alarm normally closed") << "ioLowpreWarningAlwaysHigh" << 1 << QVariant(false);
+    }
+    void gasPageChoices()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, index);
+        QFETCH(QVariant, stored);
+        s()->setMaxAirDa(7); // none of the choices
+        s()->setIoOxygenWarningAlwaysHigh(true);
+        s()->setIoAirWarningAlwaysHigh(false);
+        s()->setIoLowpreWarningAlwaysHigh(true);
+        open(QStringLiteral("ConfigDialog"));
+        s()->setConfigCurrentTab(QStringLiteral("辅助气体"));
+        QCoreApplication::processEvents();
+        QObject *box = child("ConfigDialog", QStringLiteral("field_") + field);
+        QVERIFY(box);
+        QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+        QCOMPARE(s()->property(qPrintable(field)), stored);
+        QCOMPARE(box->property("currentIndex").toInt(), index);
+    }
+
     void unavailablePagesSayWhy()
     {
         open(QStringLiteral("ConfigDialog"));

@@ -17,6 +17,24 @@ Item {
     readonly property var limitDirItems: [qsTr("正向"), qsTr("负向"), qsTr("正向(上升沿)"), qsTr("正向(下降沿)"),
                                           qsTr("负向(上升沿)"), qsTr("负向(下降沿)")]
     readonly property var daItems: [qsTr("不使用"), "DA1", "DA2", "DA3", "DA4"]
+    readonly property string airUnit: ["bar", "psi", "Mpa"][Number(userSetting.unitAirType)] || "bar"
+    // Per gas alarm input: its input number and whether it is normally open.
+    function gasAlarmFields() {
+        var alarms = [["ioNormalAirWarning", qsTr("空气压力报警输入:")], ["ioOxygenWarning", qsTr("氧气压力报警输入:")],
+                      ["ioNitrogenWarning", qsTr("氮气压力报警输入:")],
+                      ["ioHighpreNormalAirWarning", qsTr("高压空气报警输入:")],
+                      ["ioHighpreOxygenWarning", qsTr("高压氧气报警输入:")],
+                      ["ioHighpreNitrogenWarning", qsTr("高压氮气报警输入:")],
+                      ["ioLowpreWarning", qsTr("低压总阀报警输入:")], ["ioHighpreWarning", qsTr("高压总阀报警输入:")],
+                      ["ioAirWarning", qsTr("总阀报警输入:")]]
+        var out = []
+        for (var i = 0; i < alarms.length; ++i) {
+            out.push({ kind: "number", key: alarms[i][0], caption: alarms[i][1], min: -1, max: 255 })
+            out.push({ kind: "combo", key: alarms[i][0] + "AlwaysHigh", caption: qsTr("报警电平:"),
+                       items: [qsTr("常开"), qsTr("常闭")], values: [true, false] })
+        }
+        return out
+    }
     readonly property bool jobRunning: typeof cutter !== "undefined" && !!cutter && !!cutter.isRunning
     readonly property string listReason: qsTr("此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。")
 
@@ -186,19 +204,26 @@ Item {
         caption: "辅助气体"
         title: root.t(caption)
         fields: [
+            { kind: "heading", caption: qsTr("气体配置") },
             { kind: "number", key: "ioNormalAirOn", caption: qsTr("空气输出:"), min: -1, max: 255 },
-            { kind: "number", key: "ioOxygenOn", caption: qsTr("氧气输出:"), min: -1, max: 255 },
-            { kind: "number", key: "ioNitrogenOn", caption: qsTr("氮气输出:"), min: -1, max: 255 },
-            { kind: "number", key: "ioNormalAirWarning", caption: qsTr("空气压力报警输入:"), min: -1, max: 255 },
-            { kind: "check", key: "ioNormalAirWarningAlwaysHigh", caption: qsTr("空气报警常开") },
-            { kind: "number", key: "ioOxygenWarning", caption: qsTr("氧气压力报警输入:"), min: -1, max: 255 },
-            { kind: "check", key: "ioOxygenWarningAlwaysHigh", caption: qsTr("氧气报警常开") },
-            { kind: "number", key: "ioNitrogenWarning", caption: qsTr("氮气压力报警输入:"), min: -1, max: 255 },
-            { kind: "check", key: "ioNitrogenWarningAlwaysHigh", caption: qsTr("氮气报警常开") },
             { kind: "combo", key: "daNormalAirNum", caption: qsTr("空气DA通道:"), items: root.daItems },
+            { kind: "number", key: "normalAirMaxValue", caption: qsTr("空气最大气压:"), unit: root.airUnit, slot: "airPressure" },
+            { kind: "number", key: "ioOxygenOn", caption: qsTr("氧气输出:"), min: -1, max: 255 },
             { kind: "combo", key: "daOxygenNum", caption: qsTr("氧气DA通道:"), items: root.daItems },
-            { kind: "combo", key: "daNitrogenNum", caption: qsTr("氮气DA通道:"), items: root.daItems }
-        ]
+            { kind: "number", key: "oxygenMaxValue", caption: qsTr("氧气最大气压:"), unit: root.airUnit, slot: "airPressure" },
+            { kind: "number", key: "ioNitrogenOn", caption: qsTr("氮气输出:"), min: -1, max: 255 },
+            { kind: "combo", key: "daNitrogenNum", caption: qsTr("氮气DA通道:"), items: root.daItems },
+            { kind: "number", key: "nitrogenMaxValue", caption: qsTr("氮气最大气压:"), unit: root.airUnit, slot: "airPressure" },
+            { kind: "number", key: "ioHighpreNormalAirOn", caption: qsTr("高压空气输出:"), min: -1, max: 255 },
+            { kind: "number", key: "ioHighpreOxygenOn", caption: qsTr("高压氧气输出:"), min: -1, max: 255 },
+            { kind: "number", key: "ioHighpreNitrogenOn", caption: qsTr("高压氮气输出:"), min: -1, max: 255 },
+            { kind: "number", key: "ioLowpreOn", caption: qsTr("低压总阀输出:"), min: -1, max: 255 },
+            { kind: "number", key: "ioHighpreOn", caption: qsTr("高压总阀输出:"), min: -1, max: 255 },
+            { kind: "number", key: "ioAirOn", caption: qsTr("总阀输出:"), min: -1, max: 255 },
+            { kind: "combo", key: "maxAirDa", caption: qsTr("DA电压范围:"), items: ["0-5V", "0-10V"], values: [5, 10] },
+            { kind: "check", key: "isAirOffToClearAirPre", caption: qsTr("关闭气体时将DA输出为0") },
+            { kind: "heading", caption: qsTr("气体报警") }
+        ].concat(root.gasAlarmFields())
     }
     KConfigPage {
         anchors.fill: parent

@@ -9,13 +9,15 @@ import "qrc:/src/resource"
 //     key: property name, caption, unit, min, max (a ranged number field),
 //     items (combo texts), bool (a combo or check of a bool property),
 //     bit (polar: the bit 1 to 4 of the polarity word), target (default userSetting),
+//     values (combo: the value stored for each item),
 //     enabledBy (the settings flags that enable the field: "name", "!name",
 //     joined by "&"; "jobRunning" is whether a job runs),
 //     slot (check and number: an entry of a per-motor list of the device
 //     configuration: slot is the list, motors the settings naming the motors
 //     written, the first the axis's own; count: a whole number other than 0;
 //     slot "travel" (with x) and "circleCount" are the machine page's travel
-//     and counts per turn, see writeValue) }
+//     and counts per turn, slot "airPressure" a gas pressure typed in the
+//     display unit and kept in bar, see writeValue) }
 // An "axis" field chooses the motor number of its key through the axis model
 // (0 gives the number back). A "button" (caption) calls the method named
 // by method on its target, with the setting named by argument, and shows
@@ -62,7 +64,18 @@ Flickable {
         var l = deviceConfig[list]
         return (m >= 0 && l && m < l.length) ? l[m] : 0
     }
+    // A combo with values: the place of the stored value among them (-1:
+    // none of them, nothing shown as chosen).
+    function valueIndex(f) {
+        var v = root.targetOf(f)[f.key]
+        for (var i = 0; i < f.values.length; ++i)
+            if (f.values[i] === v || (typeof f.values[i] === "number" && Number(v) === f.values[i]))
+                return i
+        return -1
+    }
     function readValue(f) {
+        if (f.slot === "airPressure")
+            return Number(actionDispatch.unitAirTranslate(Number(userSetting[f.key]), false).toFixed(3))
         if (f.slot === "travel") {
             var low = f.x ? deviceConfig.cutRangeLeft : deviceConfig.cutRangeBottom
             var high = f.x ? deviceConfig.cutRangeRight : deviceConfig.cutRangeTop
@@ -74,6 +87,15 @@ Flickable {
     }
     // True when the value was taken.
     function writeValue(f, value) {
+        if (f.slot === "airPressure") {
+            // A pressure in the display unit, kept in bar; above zero, since
+            // the gas's voltage is the pressure over it.
+            var bar = actionDispatch.unitAirTranslate(value, true)
+            if (!(value > 0) || !isFinite(value) || !isFinite(bar) || bar > 1000)
+                return false
+            userSetting[f.key] = bar
+            return true
+        }
         if (f.slot === "travel") {
             // One number: with a positive count numerator of the axis's
             // motor it is the right (top) end and the left (bottom) one is 0,
@@ -216,11 +238,19 @@ Flickable {
                         objectName: "field_" + row.f.key
                         caption: row.f.caption
                         model: row.f.items
-                        currentIndex: row.f.bool ? (root.targetOf(row.f)[row.f.key] ? 1 : 0)
+                        currentIndex: row.f.values !== undefined ? root.valueIndex(row.f)
+                                    : row.f.bool ? (root.targetOf(row.f)[row.f.key] ? 1 : 0)
                                                  : Number(root.targetOf(row.f)[row.f.key])
                         onActivated: {
-                            root.targetOf(row.f)[row.f.key] = row.f.bool ? index === 1 : index
-                            root.fieldChanged(row.f.key, index)
+                            var v = row.f.values !== undefined ? row.f.values[index]
+                                  : row.f.bool ? index === 1 : index
+                            root.targetOf(row.f)[row.f.key] = v
+                            root.fieldChanged(row.f.key, v)
+                            currentIndex = Qt.binding(function() {
+                                return row.f.values !== undefined ? root.valueIndex(row.f)
+                                     : row.f.bool ? (root.targetOf(row.f)[row.f.key] ? 1 : 0)
+                                                  : Number(root.targetOf(row.f)[row.f.key])
+                            })
                         }
                     }
                 }

@@ -87,7 +87,7 @@ Item {
                     columns: 3
                     columnSpacing: 6
                     rowSpacing: 6
-                    Text { text: qsTr("ROOT密码:"); font.pixelSize: 12; Layout.preferredWidth: 110 }
+                    Text { text: qsTr("ROOT密码:"); font.pixelSize: 12; Layout.preferredWidth: Math.max(110, implicitWidth) }
                     TextField {
                         id: rootField
                         objectName: "rootPasswordField"
@@ -103,7 +103,7 @@ Item {
                     }
                     Text {
                         visible: !root.hasRootPassword
-                        text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: 110
+                        text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: Math.max(110, implicitWidth)
                     }
                     TextField {
                         id: rootConfirm
@@ -116,7 +116,7 @@ Item {
                     }
                     Item { visible: !root.hasRootPassword; width: 1; height: 1 }
 
-                    Text { text: qsTr("管理员密码:"); font.pixelSize: 12; Layout.preferredWidth: 110 }
+                    Text { text: qsTr("管理员密码:"); font.pixelSize: 12; Layout.preferredWidth: Math.max(110, implicitWidth) }
                     TextField {
                         id: adminField
                         objectName: "adminPasswordField"
@@ -135,7 +135,7 @@ Item {
                     }
                     Text {
                         visible: !root.hasAdminPassword
-                        text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: 110
+                        text: qsTr("确认密码:"); font.pixelSize: 12; Layout.preferredWidth: Math.max(110, implicitWidth)
                     }
                     TextField {
                         id: adminConfirm

@@ -54,7 +54,7 @@ Flickable {
                 userSetting[key] = v
             numberField.text = String(userSetting[key])
         }
-        Text { id: numberCaption; width: 130; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+        Text { id: numberCaption; width: Math.max(130, implicitWidth); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
         TextField {
             id: numberField
             objectName: numberRow.key
@@ -76,7 +76,7 @@ Flickable {
         property int polarBit: 1
         property alias caption: inputCaption.text
         spacing: 4
-        Text { id: inputCaption; width: 100; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+        Text { id: inputCaption; width: Math.max(100, implicitWidth); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
         KComboBox {
             objectName: inputRow.key
             model: root.inputChoices

@@ -76,13 +76,29 @@ ComboBox {
         choose(stored)
     }
 
+    // A row 22 high: the style's padding would leave its label no height,
+    // so the label is a plain text over the row's whole height.
     delegate: ItemDelegate {
+        id: entry
         width: box.width
         readonly property bool shown: ioManager.isIONumberVisible(value)
         height: shown ? 22 : 0
         visible: shown
+        topPadding: 0
+        bottomPadding: 0
+        leftPadding: 6
+        rightPadding: 6
+        highlighted: box.highlightedIndex === index
         text: box.label(value)
         font.pixelSize: 12
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: entry.highlighted ? "white" : "black"
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle { color: entry.highlighted ? "#0078D4" : "white" }
     }
     onActivated: choose(remains()[index])
     Component.onCompleted: {

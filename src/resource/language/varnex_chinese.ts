@@ -64,13 +64,6 @@
     </message>
 </context>
 <context>
-    <name>AirCorrectDialog</name>
-    <message>
-        <source>气压校正</source>
-        <translation>Gas pressure correction</translation>
-    </message>
-</context>
-<context>
     <name>AutoFindEdge</name>
     <message>
         <source>自动寻边</source>
@@ -1430,6 +1423,86 @@
     <message>
         <source>未连接</source>
         <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>气体配置</source>
+        <translation>Gas configuration</translation>
+    </message>
+    <message>
+        <source>空气最大气压:</source>
+        <translation>Air max. pressure:</translation>
+    </message>
+    <message>
+        <source>氧气最大气压:</source>
+        <translation>Oxygen max. pressure:</translation>
+    </message>
+    <message>
+        <source>氮气最大气压:</source>
+        <translation>Nitrogen max. pressure:</translation>
+    </message>
+    <message>
+        <source>高压空气输出:</source>
+        <translation>HP air output:</translation>
+    </message>
+    <message>
+        <source>高压氧气输出:</source>
+        <translation>HP oxygen output:</translation>
+    </message>
+    <message>
+        <source>高压氮气输出:</source>
+        <translation>HP nitrogen output:</translation>
+    </message>
+    <message>
+        <source>低压总阀输出:</source>
+        <translation>LP main valve output:</translation>
+    </message>
+    <message>
+        <source>高压总阀输出:</source>
+        <translation>HP main valve output:</translation>
+    </message>
+    <message>
+        <source>总阀输出:</source>
+        <translation>Main valve output:</translation>
+    </message>
+    <message>
+        <source>DA电压范围:</source>
+        <translation>DA voltage range:</translation>
+    </message>
+    <message>
+        <source>关闭气体时将DA输出为0</source>
+        <translation>Set DA to 0 when gas is off</translation>
+    </message>
+    <message>
+        <source>气体报警</source>
+        <translation>Gas alarms</translation>
+    </message>
+    <message>
+        <source>高压空气报警输入:</source>
+        <translation>HP air alarm input:</translation>
+    </message>
+    <message>
+        <source>高压氧气报警输入:</source>
+        <translation>HP oxygen alarm input:</translation>
+    </message>
+    <message>
+        <source>高压氮气报警输入:</source>
+        <translation>HP nitrogen alarm input:</translation>
+    </message>
+    <message>
+        <source>低压总阀报警输入:</source>
+        <translation>LP main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>高压总阀报警输入:</source>
+        <translation>HP main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>总阀报警输入:</source>
+        <translation>Main valve alarm input:</translation>
+    </message>
+    <message>
+        <source>报警电平:</source>
+        <translation>Alarm level:</translation>
     </message>
 </context>
 <context>
@@ -8446,6 +8519,105 @@ and the recognition: change with care!</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>AirCorrectDialog</name>
+    <message>
+        <source>气压校正</source>
+        <translation>Gas pressure correction</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Air</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Oxygen</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Nitrogen</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>启用气体DA矫正</source>
+        <translation>Enable gas DA correction</translation>
+    </message>
+    <message>
+        <source>DA通道:</source>
+        <translation>DA channel:</translation>
+    </message>
+    <message>
+        <source>DA最大电压:</source>
+        <translation>DA full scale:</translation>
+    </message>
+    <message>
+        <source>最大气压:</source>
+        <translation>Max. pressure:</translation>
+    </message>
+    <message>
+        <source>测试气压:</source>
+        <translation>Test pressure:</translation>
+    </message>
+    <message>
+        <source>关气</source>
+        <translation>Gas off</translation>
+    </message>
+    <message>
+        <source>开气</source>
+        <translation>Gas on</translation>
+    </message>
+    <message>
+        <source>点数:</source>
+        <translation>Points:</translation>
+    </message>
+    <message>
+        <source>平均分配DA</source>
+        <translation>Spread DA evenly</translation>
+    </message>
+    <message>
+        <source>保持时间:</source>
+        <translation>Hold time:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>DA依次输出</source>
+        <translation>Output DA in turn</translation>
+    </message>
+    <message>
+        <source>输出下一个</source>
+        <translation>Output next</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>DA电压</source>
+        <translation>DA voltage</translation>
+    </message>
+    <message>
+        <source>气压</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
     </message>
 </context>
 </TS>

@@ -64,13 +64,6 @@
     </message>
 </context>
 <context>
-    <name>AirCorrectDialog</name>
-    <message>
-        <source>气压校正</source>
-        <translation>Коррекция давления газа</translation>
-    </message>
-</context>
-<context>
     <name>AutoFindEdge</name>
     <message>
         <source>自动寻边</source>
@@ -1430,6 +1423,86 @@
     <message>
         <source>未连接</source>
         <translation>Не подключено</translation>
+    </message>
+    <message>
+        <source>气体配置</source>
+        <translation>Настройка газов</translation>
+    </message>
+    <message>
+        <source>空气最大气压:</source>
+        <translation>Макс. давл. воздуха:</translation>
+    </message>
+    <message>
+        <source>氧气最大气压:</source>
+        <translation>Макс. давл. кислорода:</translation>
+    </message>
+    <message>
+        <source>氮气最大气压:</source>
+        <translation>Макс. давл. азота:</translation>
+    </message>
+    <message>
+        <source>高压空气输出:</source>
+        <translation>Выход возд. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氧气输出:</source>
+        <translation>Выход кислор. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氮气输出:</source>
+        <translation>Выход азота ВД:</translation>
+    </message>
+    <message>
+        <source>低压总阀输出:</source>
+        <translation>Выход гл. клап. НД:</translation>
+    </message>
+    <message>
+        <source>高压总阀输出:</source>
+        <translation>Выход гл. клап. ВД:</translation>
+    </message>
+    <message>
+        <source>总阀输出:</source>
+        <translation>Выход гл. клапана:</translation>
+    </message>
+    <message>
+        <source>DA电压范围:</source>
+        <translation>Диапазон ЦАП:</translation>
+    </message>
+    <message>
+        <source>关闭气体时将DA输出为0</source>
+        <translation>ЦАП в 0 при выкл. газа</translation>
+    </message>
+    <message>
+        <source>气体报警</source>
+        <translation>Аварии газа</translation>
+    </message>
+    <message>
+        <source>高压空气报警输入:</source>
+        <translation>Вход авар. возд. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氧气报警输入:</source>
+        <translation>Вход авар. кисл. ВД:</translation>
+    </message>
+    <message>
+        <source>高压氮气报警输入:</source>
+        <translation>Вход авар. азота ВД:</translation>
+    </message>
+    <message>
+        <source>低压总阀报警输入:</source>
+        <translation>Вход авар. клап. НД:</translation>
+    </message>
+    <message>
+        <source>高压总阀报警输入:</source>
+        <translation>Вход авар. клап. ВД:</translation>
+    </message>
+    <message>
+        <source>总阀报警输入:</source>
+        <translation>Вход авар. гл. клап.:</translation>
+    </message>
+    <message>
+        <source>报警电平:</source>
+        <translation>Уровень аварии:</translation>
     </message>
 </context>
 <context>
@@ -8453,6 +8526,105 @@
     <message>
         <source>取消</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>AirCorrectDialog</name>
+    <message>
+        <source>气压校正</source>
+        <translation>Коррекция давления газа</translation>
+    </message>
+    <message>
+        <source>空气</source>
+        <translation>Воздух</translation>
+    </message>
+    <message>
+        <source>氧气</source>
+        <translation>Кислород</translation>
+    </message>
+    <message>
+        <source>氮气</source>
+        <translation>Азот</translation>
+    </message>
+    <message>
+        <source>不使用</source>
+        <translation>Не использ.</translation>
+    </message>
+    <message>
+        <source>启用气体DA矫正</source>
+        <translation>Включить коррекцию ЦАП газа</translation>
+    </message>
+    <message>
+        <source>DA通道:</source>
+        <translation>Канал ЦАП:</translation>
+    </message>
+    <message>
+        <source>DA最大电压:</source>
+        <translation>Макс. напряж. ЦАП:</translation>
+    </message>
+    <message>
+        <source>最大气压:</source>
+        <translation>Макс. давление:</translation>
+    </message>
+    <message>
+        <source>测试气压:</source>
+        <translation>Тест. давление:</translation>
+    </message>
+    <message>
+        <source>关气</source>
+        <translation>Газ выкл.</translation>
+    </message>
+    <message>
+        <source>开气</source>
+        <translation>Газ вкл.</translation>
+    </message>
+    <message>
+        <source>点数:</source>
+        <translation>Точек:</translation>
+    </message>
+    <message>
+        <source>平均分配DA</source>
+        <translation>Равномерно ЦАП</translation>
+    </message>
+    <message>
+        <source>保持时间:</source>
+        <translation>Время удерж.:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>DA依次输出</source>
+        <translation>ЦАП по очереди</translation>
+    </message>
+    <message>
+        <source>输出下一个</source>
+        <translation>Следующий</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>DA电压</source>
+        <translation>Напряж. ЦАП</translation>
+    </message>
+    <message>
+        <source>气压</source>
+        <translation>Давление</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Вывод</translation>
     </message>
 </context>
 </TS>

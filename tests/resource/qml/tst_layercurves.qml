@@ -131,6 +131,51 @@ TestCase {
         d.closeWindow()
     }
 
+    // The point table shows a point moved on the chart (the marker's drag
+    // sets the point through the model), also in a field that was typed in
+    // before, and after a move refused between its neighbours.
+    function test_tableFollowsDraggedPoint_data() {
+        return [
+            { tag: "moved", typeFirst: false, x: 0.6, y: 0.4, shownX: 0.6, shownY: 0.4 },
+            { tag: "moved after typing", typeFirst: true, x: 0.3, y: 0.7, shownX: 0.3, shownY: 0.7 },
+            { tag: "x beyond the next point kept", typeFirst: false, x: 0.95, y: 0.45, shownX: 0.5, shownY: 0.45 }
+        ]
+    }
+    function test_tableFollowsDraggedPoint(data) {
+        var editor = win.dialog("EditCurseChart")
+        verify(editor !== null)
+        // a layer the other cases leave alone; its curve is cleared again below
+        var layerBefore = curseManager.layerIndex
+        curseManager.layerIndex = 6
+        editor.openWindow()
+        tryCompare(editor, "visible", true)
+        // the cleared curve (0.2 and 0.8) with 0.5 between its points
+        curseModel.clear()
+        compare(curseModel.currentCount, 2)
+        verify(curseModel.insert(1, 0.5, 0.5))
+        var row = 1
+        var xField = null, yField = null
+        tryVerify(function() {
+            xField = findChild(editor.contentItem, "xField" + row)
+            yField = findChild(editor.contentItem, "yField" + row)
+            return xField !== null && yField !== null
+        })
+        compare(xField.text, curseModel.getXValueString(0.5, false))
+        if (data.typeFirst) {
+            xField.text = curseModel.getXValueString(0.45, false)
+            xField.editingFinished()
+            compare(xField.text, curseModel.getXValueString(0.45, false))
+        }
+        curseModel.currentIndex = row
+        curseModel.actSetAt(row, data.x, data.y)
+        compare(xField.text, curseModel.getXValueString(data.typeFirst ? data.x : data.shownX, false))
+        compare(yField.text, curseModel.getYValueString(data.shownY, false))
+        curseModel.clear()
+        editor.closeWindow()
+        tryCompare(editor, "visible", false)
+        curseManager.layerIndex = layerBefore
+    }
+
     // While a job runs the layer window takes no edits.
     function test_lockedWhileCutting() {
         var d = openLayer(2)
