@@ -436,6 +436,39 @@ private slots:
         KActionDispatch::instance()->clear();
     }
 
+    // The canvas menu marks the selection as mark points and takes it out
+    // of its vision group.
+    void canvasMenuEntries()
+    {
+        KDocument *doc = KDocument::currentDocument();
+        doc->clear(false);
+        KActionDispatch::instance()->clear();
+        KEntityHandle e = makeEntity<KEntityLine>(0, 0, 10, 0);
+        e->setLayer(1, true);
+        e->setState(KEntity::SelectedState, true);
+        e->state |= quint32(3) << KEntity::VisionGroupShift;
+        doc->addEntity(e, false);
+        KDrawingView::instance()->setSelectedCount(1);
+        QObject *view = findNamed(m_window, QStringLiteral("mainView"));
+        QVERIFY(view);
+        QVariant menu;
+        QVERIFY(QMetaObject::invokeMethod(view, "contextMenuItem", Q_RETURN_ARG(QVariant, menu)));
+        QObject *m = menu.value<QObject *>();
+        QVERIFY(m);
+        QObject *setMarker = findNamed(m, QStringLiteral("contextSetMarker"));
+        QVERIFY(setMarker);
+        QVERIFY(QMetaObject::invokeMethod(setMarker, "triggered"));
+        QVERIFY(e->testState(KEntity::MarkerState));
+        QObject *noGroup = findNamed(m, QStringLiteral("contextClearVisionGroup"));
+        QVERIFY(noGroup);
+        QTRY_VERIFY(noGroup->property("enabled").toBool());
+        QVERIFY(QMetaObject::invokeMethod(noGroup, "triggered"));
+        QCOMPARE(e->visionGroup(), 0);
+        QCOMPARE(KActionDispatch::instance()->count(), 2);
+        doc->clear(false);
+        KActionDispatch::instance()->clear();
+    }
+
     // The group cutting window lists only groups with entities; "全选" off
     // still leaves group 0 cut; the statistics name allowed groups first.
     void groupCuttingWindow()
