@@ -294,6 +294,13 @@ Rectangle {
                 enabled: drawingView.selectedCount === 1
                 onTriggered: actionDispatch.getEntityVisionModel()
             }
+            KMenu {
+                objectName: "contextCutPreview"
+                title: qsTr("切割预览")
+                enabled: root.selecting && userSetting.isEnableVision
+                KMenuItem { objectName: "contextCutPreviewShow"; text: qsTr("切割预览"); onTriggered: cutter.visionCutPre(root.contextWorldPoint, false) }
+                KMenuItem { objectName: "contextCutPreviewCancel"; text: qsTr("取消切割预览"); onTriggered: cutter.visionCutPre(root.contextWorldPoint, true) }
+            }
             KMenuItem {
                 objectName: "contextCameraAtMark"
                 text: qsTr("此时相机位于该mark点")

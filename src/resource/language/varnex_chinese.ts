@@ -5048,6 +5048,14 @@
         <source>此时相机位于该mark点</source>
         <translation>The camera is over this mark</translation>
     </message>
+    <message>
+        <source>切割预览</source>
+        <translation>Cut preview</translation>
+    </message>
+    <message>
+        <source>取消切割预览</source>
+        <translation>Cancel the cut preview</translation>
+    </message>
 </context>
 <context>
     <name>ManualFindEdge</name>

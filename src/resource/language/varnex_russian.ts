@@ -5055,6 +5055,14 @@
         <source>此时相机位于该mark点</source>
         <translation>Камера над этой меткой</translation>
     </message>
+    <message>
+        <source>切割预览</source>
+        <translation>Предпросмотр резки</translation>
+    </message>
+    <message>
+        <source>取消切割预览</source>
+        <translation>Отменить предпросмотр</translation>
+    </message>
 </context>
 <context>
     <name>ManualFindEdge</name>
