@@ -284,15 +284,14 @@ void KVisionView::captureFrame(int index)
         cv::warpAffine(img, out, r, img.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
         img = out;
     }
+    // The grab loop and the recognition slots' threads run this at once: the
+    // table is their own.
     const double g = gamma();
     if (std::isfinite(g) && g > 0) {
-        if (g != m_lutGamma) {
-            m_lut.create(1, 256, CV_8UC1);
-            for (int i = 0; i < 256; ++i)
-                m_lut.at<uchar>(i) = cv::saturate_cast<uchar>(std::lround(std::pow(i / 255.0, g) * 255.0));
-            m_lutGamma = g;
-        }
-        cv::LUT(img, m_lut, img);
+        cv::Mat lut(1, 256, CV_8UC1);
+        for (int i = 0; i < 256; ++i)
+            lut.at<uchar>(i) = cv::saturate_cast<uchar>(std::lround(std::pow(i / 255.0, g) * 255.0));
+        cv::LUT(img, lut, img);
     }
     QImage display(img.cols, img.rows, QImage::Format_Grayscale8);
     for (int r = 0; r < img.rows; ++r)
@@ -316,9 +315,15 @@ QImage KVisionView::displayImage() const
 
 void KVisionView::setTestPicture(const cv::Mat &picture)
 {
+    int w = 0, h = 0;
+    {
+        QMutexLocker camera(&m_cameraLock);
+        w = m_frameWidth;
+        h = m_frameHeight;
+    }
     cv::Mat stored;
-    if (!picture.empty() && picture.type() == CV_8UC1 && m_frameWidth > 0 && m_frameHeight > 0)
-        cv::resize(picture, stored, cv::Size(m_frameWidth, m_frameHeight), 0, 0, cv::INTER_LINEAR);
+    if (!picture.empty() && picture.type() == CV_8UC1 && w > 0 && h > 0 && qint64(w) * h <= kMaxFramePixels)
+        cv::resize(picture, stored, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
     QMutexLocker frames(&m_frameLock);
     m_testPicture = stored;
 }

@@ -318,8 +318,6 @@ private:
     QImage m_display;
     cv::Mat m_working;
     cv::Mat m_testPicture;
-    double m_lutGamma = -1;
-    cv::Mat m_lut;
 
     // Result lock: the recogniser, its template caches and its result.
     mutable QMutex m_resultLock;
