@@ -6,6 +6,7 @@
 // the drawing's groups and the groups a job cuts.
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
+#include "device/kheightcontroller.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "motion/kmotionmanager.h"
@@ -398,6 +399,42 @@ private slots:
         QVERIFY(press(findNamed(d, QStringLiteral("computeOffsetButton0"))));
         QCOMPARE(view->offsetX(), 12.346);
         QCOMPARE(view->offsetY(), -7.5);
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 0);
+    }
+
+    // "当前位置为清晰" takes the focus height from the height controller
+    // (type 0) or the motion card's Z (type 1) once the operator agrees.
+    void focusHereByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("height controller") << 0 << int(KMessageService::Yes) << true;
+        QTest::newRow("motion Z") << 1 << int(KMessageService::Yes) << true;
+        QTest::newRow("operator says no") << 1 << int(KMessageService::No) << false;
+        QTest::newRow("no focus type") << 2 << int(KMessageService::Yes) << false;
+    }
+    void focusHereByType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QQuickWindow *d = openVision();
+        QVERIFY(d);
+        KUserSetting::instance()->setVisionConfigClearnessPosType(type);
+        KVisionView *view = KVisionView::instance();
+        view->setFocusHeight(77.5);
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 1);
+        QVERIFY(press(findNamed(d, QStringLiteral("step1"))));
+        KMessageService::setScripted({answer});
+        QVERIFY(press(findNamed(d, QStringLiteral("focusHereButton"))));
+        QCOMPARE(KMessageService::asked().size(), 1);
+        QCOMPARE(KMessageService::asked().first().text, QStringLiteral("是否确定当前位置为清晰位"));
+        const double expected = !taken ? 77.5
+                                : type == 0 ? KHeightController::instance()->currentHeight()
+                                            : KMotionManager::instance()->currentZ();
+        QCOMPARE(view->focusHeight(), expected);
+        KMessageService::setScripted({});
         findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 0);
     }
 
