@@ -544,6 +544,10 @@ private slots:
         QMetaObject::invokeMethod(check5, "clicked");
         QTRY_COMPARE(findNamed(d, QStringLiteral("statistics"))->property("text").toString(),
                      QStringLiteral("允许加工的图形5\n\n\n不允许加工的图形2"));
+        // The list shows its rows: it has room in the window.
+        QQuickItem *area = qobject_cast<QQuickItem *>(findNamed(d, QStringLiteral("groupListArea")));
+        QVERIFY(area);
+        QTRY_VERIFY(area->height() > 100);
         keep(d, QStringLiteral("vision_group_cutting_window"));
         d->close();
         s->setIsVisionGroupNeedCut(QVector<bool>(33, true).toList());
