@@ -72,6 +72,23 @@ void installVisionHooks()
     hooks.groupMarkCount = [](int group, bool) {
         return visionGroupMarkCentres(KDocument::currentDocument(), group).size();
     };
+    hooks.fitMarks = [view]() -> QString {
+        // The drawing's marks and where the camera last found them (the
+        // drawn centres for marks not measured yet).
+        const QList<QPointF> theory = view->markCenters();
+        QList<QPointF> actual = view->actual();
+        if (actual.size() != theory.size())
+            actual = theory;
+        view->setTheory(theory);
+        view->setActual(actual);
+        if (theory.size() != 2) {
+            const QString refused = view->calTransForm();
+            if (!refused.isEmpty())
+                return refused;
+        }
+        KCuttingManager::instance()->finishVisionAlignment(actual, theory, view->markTransform());
+        return QString();
+    };
     KCuttingManager::projectionMap() = [view](const QPointF &p) {
         QPointF out;
         return view->mapPoint(p, &out) ? out : p;

@@ -162,6 +162,11 @@ public:
     void setOneKeyCalibrationTimeout(int ms) { m_calibrationTimeoutMs = ms; }
 
 public slots:
+    // The vision cut preview at a drawing point: the contour picked there is
+    // mapped by the marks' alignment, the camera goes over the point of it
+    // nearest the pick and the camera picture shows its outline. With
+    // isCancle the outline is taken away.
+    void visionCutPre(QPointF pt, bool isCancle = false);
     // The cut-time record; safe to call from the job thread.
     void startRecordCutTime() { m_cutRecord.startRecordCutTime(); }
     void continueRecordCutTime() { m_cutRecord.continueRecordCutTime(); }

@@ -142,6 +142,8 @@ public:
         std::function<void(const QList<QPolygonF> &)> drawPath; // outline over the camera picture
         std::function<void(int group)> alignGroup;              // align a vision group to its marks
         std::function<int(int group, bool selectedOnly)> groupMarkCount;
+        // fits the alignment from the measured marks; "" or the failure text
+        std::function<QString()> fitMarks;
     };
     static CameraHooks &cameraHooks();
 

@@ -82,9 +82,12 @@ KWindow {
                 Layout.preferredWidth: 220
                 Label { text: qsTr("设置可分组加工：") }
                 Flickable {
-                    Layout.fillWidth: true
+                    objectName: "groupListArea"
+                    Layout.preferredWidth: 220
+                    Layout.minimumHeight: 280
                     Layout.fillHeight: true
                     clip: true
+                    contentWidth: groupList.implicitWidth
                     contentHeight: groupList.implicitHeight
                     Column {
                         id: groupList

@@ -258,6 +258,56 @@ Rectangle {
                 enabled: drawingView.selectedCount > 0
                 onTriggered: actionDispatch.eraseSelected()
             }
+            // Vision: mark points, their group, the template bound to them and
+            // the work origin from a mark under the camera.
+            KMenu {
+                objectName: "contextMarker"
+                title: qsTr("标记Mark")
+                enabled: root.selecting && drawingView.selectedCount > 0
+                KMenuItem { objectName: "contextSetMarker"; text: qsTr("标记为mark点"); onTriggered: actionDispatch.setMarker(true) }
+                KMenuItem { objectName: "contextClearMarker"; text: qsTr("取消标记为mark点"); onTriggered: actionDispatch.setMarker(false) }
+            }
+            KMenuItem {
+                objectName: "contextClearVisionGroup"
+                text: qsTr("取消分组")
+                visible: root.selecting && userSetting.isEnableVision
+                enabled: drawingView.selectedCount > 0 && !(cutter && cutter.isPaused)
+                onTriggered: actionDispatch.selectVisionGroup(0)
+            }
+            KMenuItem {
+                objectName: "contextBindTemplate"
+                text: qsTr("视觉模板绑定到该mark点")
+                visible: root.selecting && userSetting.isEnableVision
+                enabled: drawingView.selectedCount > 0
+                onTriggered: actionDispatch.bindEntityVisionModel()
+            }
+            KMenuItem {
+                objectName: "contextUnbindTemplate"
+                text: qsTr("取消视觉绑定模板")
+                visible: root.selecting && userSetting.isEnableVision
+                onTriggered: actionDispatch.cancleEntityVisionModel()
+            }
+            KMenuItem {
+                objectName: "contextGetTemplate"
+                text: qsTr("获取该mark点绑定的模板")
+                visible: root.selecting && userSetting.isEnableVision
+                enabled: drawingView.selectedCount === 1
+                onTriggered: actionDispatch.getEntityVisionModel()
+            }
+            KMenu {
+                objectName: "contextCutPreview"
+                title: qsTr("切割预览")
+                enabled: root.selecting && userSetting.isEnableVision
+                KMenuItem { objectName: "contextCutPreviewShow"; text: qsTr("切割预览"); onTriggered: cutter.visionCutPre(root.contextWorldPoint, false) }
+                KMenuItem { objectName: "contextCutPreviewCancel"; text: qsTr("取消切割预览"); onTriggered: cutter.visionCutPre(root.contextWorldPoint, true) }
+            }
+            KMenuItem {
+                objectName: "contextCameraAtMark"
+                text: qsTr("此时相机位于该mark点")
+                visible: root.selecting && userSetting.isEnableVision
+                enabled: drawingView.selectedCount === 1
+                onTriggered: actionDispatch.setZeroForCameraInMark()
+            }
             // The selected contours into the nesting lists.
             KMenu {
                 id: nestPartSubMenu

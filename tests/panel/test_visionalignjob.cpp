@@ -10,6 +10,7 @@
 #include "cutting/kcuttingprocess.h"
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
+#include "view/kdrawingview.h"
 #include "vision/kadapterhik.h"
 #include "vision/kvisionview.h"
 
@@ -229,6 +230,46 @@ private slots:
             QVERIFY2(nearest <= 0.05, qPrintable(QStringLiteral("corner %1, %2: %3").arg(c.x()).arg(c.y()).arg(nearest)));
         }
         checkSafeEnd(m_sim);
+        KCuttingManager::instance()->clearVisionAlignment();
+    }
+
+    // The cut preview on a picked contour: the camera goes over the picked
+    // point as the aligned job would cut it, and its outline is drawn.
+    void cutPreviewOnAPickedContour()
+    {
+        const double dx = 0.6, dy = -0.4, angle = 0.25;
+        setScene(dx, dy, angle, kMarks);
+        placeDrawing();
+        QCOMPARE(onJobThread([] { alignVisionGroup(kGroup); }), QString());
+        KCuttingManager::instance()->clearVisionAlignment();
+        KDrawingView::instance()->setFactor(1.0);
+        KCuttingProcess::CameraHooks &hooks = KCuttingProcess::cameraHooks();
+        const auto installed = hooks.drawPath;
+        QList<QList<QPolygonF>> drawn;
+        hooks.drawPath = [&drawn](const QList<QPolygonF> &l) { drawn << l; };
+        KMessageService::setScripted({});
+        // Far from every contour: nothing.
+        KCutter::instance()->visionCutPre(QPointF(-150, -40));
+        QVERIFY(drawn.isEmpty());
+        // The middle of the square's bottom edge, 2 mm below it.
+        const QPointF pick(-180, -117);
+        KCutter::instance()->visionCutPre(pick);
+        QCOMPARE(drawn.size(), 1);
+        QCOMPARE(drawn.first().size(), 1);
+        const QPointF target = onSheet(QPointF(-180, -115), dx, dy, angle) - QPointF(kCamX, kCamY);
+        KMotionManager *m = KMotionManager::instance();
+        QVERIFY2(waitFor([&] { return std::hypot(m->currentX() - target.x(), m->currentY() - target.y()) < 0.05; }, 60000),
+                 qPrintable(QStringLiteral("head at %1, %2, wanted %3, %4").arg(m->currentX()).arg(m->currentY()).arg(target.x()).arg(target.y())));
+        // Every outline point lies on the square as the sheet carries it.
+        QList<QPointF> expected;
+        for (const QPointF &p : {QPointF(-200, -115), QPointF(-160, -115), QPointF(-160, -75), QPointF(-200, -75), QPointF(-200, -115)})
+            expected << onSheet(p, dx, dy, angle);
+        for (const QPointF &p : drawn.first().first())
+            QVERIFY(distanceToOutline(p, expected) < 0.05);
+        KCutter::instance()->visionCutPre(pick, true);
+        QCOMPARE(drawn.size(), 2);
+        QVERIFY(drawn.last().isEmpty());
+        hooks.drawPath = installed;
         KCuttingManager::instance()->clearVisionAlignment();
     }
 

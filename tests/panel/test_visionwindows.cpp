@@ -6,6 +6,7 @@
 // the drawing's groups and the groups a job cuts.
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
+#include "device/kheightcontroller.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
 #include "motion/kmotionmanager.h"
@@ -401,6 +402,42 @@ private slots:
         findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 0);
     }
 
+    // "当前位置为清晰" takes the focus height from the height controller
+    // (type 0) or the motion card's Z (type 1) once the operator agrees.
+    void focusHereByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("height controller") << 0 << int(KMessageService::Yes) << true;
+        QTest::newRow("motion Z") << 1 << int(KMessageService::Yes) << true;
+        QTest::newRow("operator says no") << 1 << int(KMessageService::No) << false;
+        QTest::newRow("no focus type") << 2 << int(KMessageService::Yes) << false;
+    }
+    void focusHereByType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        QQuickWindow *d = openVision();
+        QVERIFY(d);
+        KUserSetting::instance()->setVisionConfigClearnessPosType(type);
+        KVisionView *view = KVisionView::instance();
+        view->setFocusHeight(77.5);
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 1);
+        QVERIFY(press(findNamed(d, QStringLiteral("step1"))));
+        KMessageService::setScripted({answer});
+        QVERIFY(press(findNamed(d, QStringLiteral("focusHereButton"))));
+        QCOMPARE(KMessageService::asked().size(), 1);
+        QCOMPARE(KMessageService::asked().first().text, QStringLiteral("是否确定当前位置为清晰位"));
+        const double expected = !taken ? 77.5
+                                : type == 0 ? KHeightController::instance()->currentHeight()
+                                            : KMotionManager::instance()->currentZ();
+        QCOMPARE(view->focusHeight(), expected);
+        KMessageService::setScripted({});
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 0);
+    }
+
     // The vision group window puts the selection into the typed group; a
     // group outside 1 .. maxVisionGroup - 1 is refused by its field.
     void visionGroupWindow()
@@ -432,6 +469,39 @@ private slots:
         QVERIFY(press(findNamed(d, QStringLiteral("okButton"))));
         QCOMPARE(e->visionGroup(), 7);
         QVERIFY(!d->isVisible());
+        doc->clear(false);
+        KActionDispatch::instance()->clear();
+    }
+
+    // The canvas menu marks the selection as mark points and takes it out
+    // of its vision group.
+    void canvasMenuEntries()
+    {
+        KDocument *doc = KDocument::currentDocument();
+        doc->clear(false);
+        KActionDispatch::instance()->clear();
+        KEntityHandle e = makeEntity<KEntityLine>(0, 0, 10, 0);
+        e->setLayer(1, true);
+        e->setState(KEntity::SelectedState, true);
+        e->state |= quint32(3) << KEntity::VisionGroupShift;
+        doc->addEntity(e, false);
+        KDrawingView::instance()->setSelectedCount(1);
+        QObject *view = findNamed(m_window, QStringLiteral("mainView"));
+        QVERIFY(view);
+        QVariant menu;
+        QVERIFY(QMetaObject::invokeMethod(view, "contextMenuItem", Q_RETURN_ARG(QVariant, menu)));
+        QObject *m = menu.value<QObject *>();
+        QVERIFY(m);
+        QObject *setMarker = findNamed(m, QStringLiteral("contextSetMarker"));
+        QVERIFY(setMarker);
+        QVERIFY(QMetaObject::invokeMethod(setMarker, "triggered"));
+        QVERIFY(e->testState(KEntity::MarkerState));
+        QObject *noGroup = findNamed(m, QStringLiteral("contextClearVisionGroup"));
+        QVERIFY(noGroup);
+        QTRY_VERIFY(noGroup->property("enabled").toBool());
+        QVERIFY(QMetaObject::invokeMethod(noGroup, "triggered"));
+        QCOMPARE(e->visionGroup(), 0);
+        QCOMPARE(KActionDispatch::instance()->count(), 2);
         doc->clear(false);
         KActionDispatch::instance()->clear();
     }
@@ -474,6 +544,10 @@ private slots:
         QMetaObject::invokeMethod(check5, "clicked");
         QTRY_COMPARE(findNamed(d, QStringLiteral("statistics"))->property("text").toString(),
                      QStringLiteral("允许加工的图形5\n\n\n不允许加工的图形2"));
+        // The list shows its rows: it has room in the window.
+        QQuickItem *area = qobject_cast<QQuickItem *>(findNamed(d, QStringLiteral("groupListArea")));
+        QVERIFY(area);
+        QTRY_VERIFY(area->height() > 100);
         keep(d, QStringLiteral("vision_group_cutting_window"));
         d->close();
         s->setIsVisionGroupNeedCut(QVector<bool>(33, true).toList());

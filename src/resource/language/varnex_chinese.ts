@@ -5479,6 +5479,46 @@
         <source>添加到板材库</source>
         <translation>Add to the sheets</translation>
     </message>
+    <message>
+        <source>标记Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>标记为mark点</source>
+        <translation>Make a mark</translation>
+    </message>
+    <message>
+        <source>取消标记为mark点</source>
+        <translation>Not a mark</translation>
+    </message>
+    <message>
+        <source>取消分组</source>
+        <translation>No vision group</translation>
+    </message>
+    <message>
+        <source>视觉模板绑定到该mark点</source>
+        <translation>Bind the template to the mark</translation>
+    </message>
+    <message>
+        <source>取消视觉绑定模板</source>
+        <translation>Remove the bound template</translation>
+    </message>
+    <message>
+        <source>获取该mark点绑定的模板</source>
+        <translation>Read the bound template</translation>
+    </message>
+    <message>
+        <source>此时相机位于该mark点</source>
+        <translation>The camera is over this mark</translation>
+    </message>
+    <message>
+        <source>切割预览</source>
+        <translation>Cut preview</translation>
+    </message>
+    <message>
+        <source>取消切割预览</source>
+        <translation>Cancel the cut preview</translation>
+    </message>
 </context>
 <context>
     <name>ManualFindEdge</name>

@@ -5486,6 +5486,46 @@
         <source>添加到板材库</source>
         <translation>Добавить в листы</translation>
     </message>
+    <message>
+        <source>标记Mark</source>
+        <translation>Метка</translation>
+    </message>
+    <message>
+        <source>标记为mark点</source>
+        <translation>Сделать меткой</translation>
+    </message>
+    <message>
+        <source>取消标记为mark点</source>
+        <translation>Не метка</translation>
+    </message>
+    <message>
+        <source>取消分组</source>
+        <translation>Без группы</translation>
+    </message>
+    <message>
+        <source>视觉模板绑定到该mark点</source>
+        <translation>Привязать шаблон к метке</translation>
+    </message>
+    <message>
+        <source>取消视觉绑定模板</source>
+        <translation>Снять шаблон</translation>
+    </message>
+    <message>
+        <source>获取该mark点绑定的模板</source>
+        <translation>Прочитать шаблон</translation>
+    </message>
+    <message>
+        <source>此时相机位于该mark点</source>
+        <translation>Камера над этой меткой</translation>
+    </message>
+    <message>
+        <source>切割预览</source>
+        <translation>Предпросмотр резки</translation>
+    </message>
+    <message>
+        <source>取消切割预览</source>
+        <translation>Отменить предпросмотр</translation>
+    </message>
 </context>
 <context>
     <name>ManualFindEdge</name>

@@ -814,6 +814,14 @@ to prevent a runaway! </translation>
         <source>未启用寻边功能,不允许寻边!</source>
         <translation>Edge finding is not enabled; edge finding is not allowed!</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>该点超过平台，是否强制移动</source>
+        <translation>The point lies beyond the platform. Move all the same?</translation>
+    </message>
 </context>
 <context>
     <name>KCutterDispatch</name>
