@@ -14,7 +14,6 @@
 #include "document/kdocument.h"
 #include "document/kdwginterface.h"
 #include "document/kdxfimport.h"
-#include "entity/kentitygroup.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -406,78 +405,6 @@ struct GuardedCase
     GuardedCase &operator=(const GuardedCase &) = delete;
 };
 
-bool finiteEdge(const KEdge &e)
-{
-    if (e.isArc())
-        return std::isfinite(e.centre().x()) && std::isfinite(e.centre().y()) && std::isfinite(e.radius())
-            && std::isfinite(e.startAngle()) && std::isfinite(e.sweep());
-    return std::isfinite(e.x1()) && std::isfinite(e.y1()) && std::isfinite(e.x2()) && std::isfinite(e.y2());
-}
-
-// Empty when every edge of the path is finite, else the first other one.
-QString unfinite(const KCutPath &path)
-{
-    int index = 0;
-    for (const KEdge &e : path) {
-        if (!finiteEdge(e))
-            return QStringLiteral("edge %1 of %2 (%3 %4 %5 %6 %7, flags %8)")
-                .arg(index)
-                .arg(path.size())
-                .arg(e.x1())
-                .arg(e.y1())
-                .arg(e.x2())
-                .arg(e.y2())
-                .arg(e.isArc() ? e.sweep() : 0.0)
-                .arg(e.flags());
-        ++index;
-    }
-    return QString();
-}
-
-// Takes every entity (group members too) on to its cut path, plain and
-// compensated by each distance with square and round corners. Empty when
-// every path is finite, else what the first fault is.
-QString cutPathFault(const KEntityList &entities)
-{
-    static const double distances[] = {0.1, -0.1, 1000.0, -1000.0};
-    int index = -1;
-    for (const KEntityHandle &e : entities) {
-        ++index;
-        if (e->type() == GROUP) {
-            const QString inner = cutPathFault(static_cast<const KEntityGroup &>(*e).children());
-            if (!inner.isEmpty())
-                return inner;
-        }
-        watchdog()->stage(index, int(e->type()), 0.0, false);
-        QString fault = unfinite(e->cutPath());
-        if (!fault.isEmpty())
-            return QStringLiteral("kind %1 cut plain: %2").arg(int(e->type())).arg(fault);
-        const bool square = e->cutPath().length() < kSquareCornerLength;
-        for (double l : distances)
-            for (bool round : {false, true}) {
-                if (!round && !square)
-                    continue;
-                CompensateCraftInfo cs;
-                cs.l = l;
-                cs.r = round;
-                e->setCompensate(true, cs);
-                watchdog()->stage(index, int(e->type()), l, round);
-                fault = unfinite(e->cutPath());
-                const QRectF box = e->boundingRect();
-                if (fault.isEmpty() && !std::isfinite(box.width() + box.height() + box.x() + box.y()))
-                    fault = QStringLiteral("bounds not finite");
-                if (!fault.isEmpty())
-                    return QStringLiteral("kind %1 compensated by %2%3: %4")
-                        .arg(int(e->type()))
-                        .arg(l)
-                        .arg(round ? " round" : "")
-                        .arg(fault);
-            }
-        e->setCompensate(false, CompensateCraftInfo());
-    }
-    return QString();
-}
-
 // Keeps a failing case for a look: its path, to go into the failure message.
 QString keepCase(const QByteArray &content, const char *name)
 {
@@ -541,7 +468,7 @@ void TestStructFuzz::normalImport()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
         QVERIFY2(ok || !error.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
-        const QString fault = cutPathFault(entities);
+        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "normal.dxf"))));
         if (timer.elapsed() >= kCaseMs)
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
@@ -564,7 +491,7 @@ void TestStructFuzz::quickImport()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
         QVERIFY2(!reader.refused() || entities.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
-        const QString fault = cutPathFault(entities);
+        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "quick.dxf"))));
         if (timer.elapsed() >= kCaseMs)
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
