@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace bg = boost::geometry;
@@ -226,35 +227,52 @@ double segmentDistance(const KBulgeVertex &a1, const KBulgeVertex &a2, const KBu
     return std::sqrt(d);
 }
 
-// True when no point of the ring comes closer than clearance to the closed
-// polygon through points. Both are straight segments; the polygon's are
-// found through a box index.
-bool ringKeepsClear(const Ring &ring, const KGeoLinestring &points, double clearance)
+// The closed polygon through points, with a box index of its sides, built
+// once to test every candidate ring of an offset against it.
+class ContourClearance
 {
-    KBulgePolyline contour(true);
-    for (const KGeoPoint &p : points)
-        contour.pushVertexMerged(KBulgeVertex(p.get<0>(), p.get<1>()), KOffsetTolerance::Geometric);
-    while (contour.size() > 1 && KBulgeMath::fuzzyEqual(contour.last(), contour[0], KOffsetTolerance::Geometric))
-        contour.vertices.pop_back();
-    if (contour.size() < 2 || ring.size() < 2)
-        return true;
-    const KBoxIndex index = buildSegmentBoxIndex(contour);
-    std::vector<std::uint64_t> stack;
-    stack.reserve(8);
-    bool clear = true;
-    for (std::size_t i = 1; i < ring.size() && clear; ++i) {
-        const KBulgeVertex a1(ring[i - 1].get<0>(), ring[i - 1].get<1>());
-        const KBulgeVertex a2(ring[i].get<0>(), ring[i].get<1>());
-        index.visit(std::min(a1.x, a2.x) - clearance, std::min(a1.y, a2.y) - clearance,
-                    std::max(a1.x, a2.x) + clearance, std::max(a1.y, a2.y) + clearance,
-                    [&](std::uint64_t h) {
-                        clear = segmentDistance(a1, a2, contour[h], contour[contour.nextIndex(h)]) >= clearance;
-                        return clear;
-                    },
-                    stack);
+public:
+    explicit ContourClearance(const KGeoLinestring &points)
+        : m_contour(true)
+    {
+        for (const KGeoPoint &p : points)
+            m_contour.pushVertexMerged(KBulgeVertex(p.get<0>(), p.get<1>()), KOffsetTolerance::Geometric);
+        while (m_contour.size() > 1
+               && KBulgeMath::fuzzyEqual(m_contour.last(), m_contour[0], KOffsetTolerance::Geometric))
+            m_contour.vertices.pop_back();
+        if (m_contour.size() >= 2)
+            m_index.emplace(buildSegmentBoxIndex(m_contour));
+        m_stack.reserve(8);
     }
-    return clear;
-}
+
+    // True when no point of the ring comes closer than clearance to the
+    // polygon. Both are straight segments; the polygon's are found through
+    // the box index.
+    bool keepsClear(const Ring &ring, double clearance)
+    {
+        if (!m_index || ring.size() < 2)
+            return true;
+        bool clear = true;
+        for (std::size_t i = 1; i < ring.size() && clear; ++i) {
+            const KBulgeVertex a1(ring[i - 1].get<0>(), ring[i - 1].get<1>());
+            const KBulgeVertex a2(ring[i].get<0>(), ring[i].get<1>());
+            m_index->visit(std::min(a1.x, a2.x) - clearance, std::min(a1.y, a2.y) - clearance,
+                          std::max(a1.x, a2.x) + clearance, std::max(a1.y, a2.y) + clearance,
+                          [&](std::uint64_t h) {
+                              clear = segmentDistance(a1, a2, m_contour[h], m_contour[m_contour.nextIndex(h)])
+                                  >= clearance;
+                              return clear;
+                          },
+                          m_stack);
+        }
+        return clear;
+    }
+
+private:
+    KBulgePolyline m_contour;
+    std::optional<KBoxIndex> m_index;
+    std::vector<std::uint64_t> m_stack;
+};
 
 // Up to this many points a contour with arcs is tested through its sampled
 // points for meeting itself, which costs less than the check of its edges.
@@ -574,8 +592,9 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         }
         if (meets) {
             const double clearance = std::abs(l) - KOffsetTolerance::Offset;
+            ContourClearance contour(points);
             candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                            [&](const Ring &r) { return !ringKeepsClear(r, points, clearance); }),
+                                            [&](const Ring &r) { return !contour.keepsClear(r, clearance); }),
                              candidates.end());
         }
     }

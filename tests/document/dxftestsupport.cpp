@@ -2,10 +2,12 @@
 
 #include "document/kdwginterface.h"
 #include "document/kdxfimport.h"
+#include "entity/kentitygroup.h"
 
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace DxfTest {
@@ -159,6 +161,81 @@ QRectF extents(const KEntityList &entities)
         y1 = std::max(y1, e->maxY);
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+namespace {
+
+bool finiteEdge(const KEdge &e)
+{
+    if (e.isArc())
+        return std::isfinite(e.centre().x()) && std::isfinite(e.centre().y()) && std::isfinite(e.radius())
+            && std::isfinite(e.startAngle()) && std::isfinite(e.sweep());
+    return std::isfinite(e.x1()) && std::isfinite(e.y1()) && std::isfinite(e.x2()) && std::isfinite(e.y2());
+}
+
+// Empty when every edge of the path is finite, else the first other one.
+QString unfinite(const KCutPath &path)
+{
+    int index = 0;
+    for (const KEdge &e : path) {
+        if (!finiteEdge(e))
+            return QStringLiteral("edge %1 of %2 (%3 %4 %5 %6 %7, flags %8)")
+                .arg(index)
+                .arg(path.size())
+                .arg(e.x1())
+                .arg(e.y1())
+                .arg(e.x2())
+                .arg(e.y2())
+                .arg(e.isArc() ? e.sweep() : 0.0)
+                .arg(e.flags());
+        ++index;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString cutPathFault(const KEntityList &entities, double squareCornerLength, const CutProgress &progress)
+{
+    static const double distances[] = {0.1, -0.1, 1000.0, -1000.0};
+    int index = -1;
+    for (const KEntityHandle &e : entities) {
+        ++index;
+        if (e->type() == GROUP) {
+            const QString inner = cutPathFault(static_cast<const KEntityGroup &>(*e).children(), squareCornerLength, progress);
+            if (!inner.isEmpty())
+                return inner;
+        }
+        if (progress)
+            progress(index, int(e->type()), 0.0, false);
+        QString fault = unfinite(e->cutPath());
+        if (!fault.isEmpty())
+            return QStringLiteral("kind %1 cut plain: %2").arg(int(e->type())).arg(fault);
+        const bool square = e->cutPath().length() < squareCornerLength;
+        for (double l : distances)
+            for (bool round : {false, true}) {
+                if (!round && !square)
+                    continue;
+                CompensateCraftInfo cs;
+                cs.l = l;
+                cs.r = round;
+                e->setCompensate(true, cs);
+                if (progress)
+                    progress(index, int(e->type()), l, round);
+                fault = unfinite(e->cutPath());
+                const QRectF box = e->boundingRect();
+                if (fault.isEmpty() && !std::isfinite(box.width() + box.height() + box.x() + box.y()))
+                    fault = QStringLiteral("bounds not finite");
+                if (!fault.isEmpty())
+                    return QStringLiteral("kind %1 compensated by %2%3: %4")
+                        .arg(int(e->type()))
+                        .arg(l)
+                        .arg(round ? " round" : "")
+                        .arg(fault);
+            }
+        e->setCompensate(false, CompensateCraftInfo());
+    }
+    return QString();
 }
 
 } // namespace DxfTest

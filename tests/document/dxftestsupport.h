@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace DxfTest {
 
 // Point of the B-spline at u from the basis functions (Cox-de Boor
@@ -59,5 +61,15 @@ QuickImported quickImport(const QByteArray &content);
 // Sum of the cut-path lengths and the union of the extents.
 double totalLength(const KEntityList &entities);
 QRectF extents(const KEntityList &entities);
+
+// Takes every entity (group members too) on to its cut path, plain and
+// compensated inwards and outwards by 0.1 and 1000 mm with square and round
+// corners; square corners only of contours shorter than squareCornerLength.
+// Empty when every path and box is finite, else what the first fault is.
+// progress, when given, hears of each cut before it is made (the index of the
+// entity in its list, its kind, the distance, 0 for the plain cut, and the
+// corners).
+using CutProgress = std::function<void(int index, int kind, double l, bool round)>;
+QString cutPathFault(const KEntityList &entities, double squareCornerLength, const CutProgress &progress = {});
 
 } // namespace DxfTest

@@ -1,7 +1,8 @@
 // Byte-level mutations of the DXF fixtures: truncation, flipped bytes,
 // repeated and dropped group pairs, huge, negative and non-finite numbers.
 // Every mutated file either opens or reports failure, within a time bound,
-// and whatever opens holds only finite geometry.
+// and whatever opens holds only finite geometry, and cuts (plain and
+// kerf-compensated) to finite paths.
 
 #include "document/kdocument.h"
 #include "dxftestsupport.h"
@@ -116,6 +117,12 @@ void TestDxfFuzz::mutatedFilesOpenOrFail()
             QVERIFY2(std::isfinite(e->minX) && std::isfinite(e->minY) && std::isfinite(e->maxX) && std::isfinite(e->maxY),
                      qPrintable(QString::number(round)));
         }
+        // Square corners only of contours up to 20 m, as in the structural fuzz.
+        timer.restart();
+        const QString fault = DxfTest::cutPathFault(imported.entities, 20000.0);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(fault)));
+        QVERIFY2(timer.elapsed() < 60000,
+                 qPrintable(QStringLiteral("round %1: cutting took %2 ms").arg(round).arg(timer.elapsed())));
     }
     QVERIFY(opened > 0);
     QVERIFY(failed > 0);

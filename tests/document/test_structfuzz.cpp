@@ -3,12 +3,11 @@
 // references, arrays, spline degrees and counts, parameter spans, texts,
 // declared counts that lie, stray group codes, files cut short) go through
 // both DXF import paths, and random job records (kinds, nesting, numbers of
-// every kind, truncated bytes) through the job reader. Nothing crashes, no
-// case takes long, whatever is built is finite.
-//
-// The work bounds of the reference walk are lowered here so that the cases
-// that reach them end in milliseconds; their real values are held by the
-// hostile-drawing tests.
+// every kind, truncated bytes) through the job reader. The drawings are read
+// at the importers' own limits, and every entity imported is taken on to its
+// cut path, plain and kerf-compensated inwards and outwards by a small and a
+// huge distance, so that faults behind the import are reached too. Nothing
+// crashes, no case hangs, whatever is built is finite.
 
 #include "dxftestsupport.h"
 
@@ -26,18 +25,36 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using Pairs = QList<QPair<int, QString>>;
 
 namespace {
 
-// A hang guard per case, not a speed goal.
-constexpr qint64 kCaseMs = 2000;
+// A hang guard per case, not a speed goal: a case that reaches the work or
+// entity cap of an import builds up to half a million entities and cuts each
+// of them nine times.
+constexpr qint64 kCaseMs = 60000;
 constexpr qint64 kMaxResidentKb = 1024 * 1024;
 
-constexpr int kCases = 10000;
+// Square corners are not asked of contours longer than this. A closed
+// polyline of nearly full arcs of tens of metres turning opposite ways
+// (tests/document/data/huge-crossing-arcs.dxf) samples to some hundred
+// thousand points whose mitred offset the polygon clipper resolves in time
+// that grows with their square: a minute and more. Round corners and the
+// plain cut are still taken of them.
+constexpr double kSquareCornerLength = 20000.0;
+
+// Drawings read at the importers' own limits (each cut and compensated), job files.
+constexpr int kDrawingCases = 1000;
+constexpr int kJobCases = 10000;
 
 // Peak resident memory of the process so far, in kB.
 qint64 peakResidentKb()
@@ -311,6 +328,83 @@ QString unfinite(const KEntityList &entities)
     return QString();
 }
 
+// The hang guard: a case that runs past kCaseMs is kept for a look and the
+// program stops there, since a case stuck in a loop never returns to be
+// timed.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] { run(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    // A new case starts (its bytes kept for the report); stage tells what is being done.
+    void start(const QByteArray &content, const char *name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_content = content;
+        m_name = name;
+        m_entity = -1;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCaseMs);
+        m_armed = true;
+        m_wake.notify_all();
+    }
+    // The entity being cut, and its compensation (0: the plain cut path).
+    void stage(int entity, int kind, double l, bool round)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entity = entity;
+        m_kind = kind;
+        m_l = l;
+        m_round = round;
+    }
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = false;
+    }
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_quit = false;
+    bool m_armed = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    QByteArray m_content;
+    const char *m_name = "";
+    int m_entity = -1;
+    int m_kind = -1;
+    double m_l = 0.0;
+    bool m_round = false;
+    std::thread m_thread;
+};
+
+Watchdog *watchdog()
+{
+    static Watchdog dog;
+    return &dog;
+}
+
+// Arms the watchdog for one case, and disarms it however the case ends.
+struct GuardedCase
+{
+    GuardedCase(const QByteArray &content, const char *name) { watchdog()->start(content, name); }
+    ~GuardedCase() { watchdog()->stop(); }
+    GuardedCase(const GuardedCase &) = delete;
+    GuardedCase &operator=(const GuardedCase &) = delete;
+};
+
 // Keeps a failing case for a look: its path, to go into the failure message.
 QString keepCase(const QByteArray &content, const char *name)
 {
@@ -319,6 +413,27 @@ QString keepCase(const QByteArray &content, const char *name)
     if (file.open(QIODevice::WriteOnly))
         file.write(content);
     return path;
+}
+
+void Watchdog::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_quit) {
+        if (!m_armed) {
+            m_wake.wait(lock);
+            continue;
+        }
+        if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed && !m_quit
+            && std::chrono::steady_clock::now() >= m_deadline) {
+            const QString path = keepCase(m_content, m_name);
+            std::fprintf(stderr,
+                         "FAIL: a case ran past %lld ms (%s, entity %d of kind %d compensated by %g%s), kept in %s\n",
+                         static_cast<long long>(kCaseMs), m_entity < 0 ? "reading" : "cutting", m_entity, m_kind, m_l,
+                         m_round ? " round" : "", qPrintable(path));
+            std::fflush(stderr);
+            std::abort();
+        }
+    }
 }
 
 } // namespace
@@ -338,12 +453,11 @@ void TestStructFuzz::normalImport()
 {
     Generator g(0x5eed01);
     QElapsedTimer timer;
-    for (int round = 0; round < kCases; ++round) {
+    for (int round = 0; round < kDrawingCases; ++round) {
         const QByteArray content = g.drawing();
         timer.start();
+        const GuardedCase guarded(content, "normal.dxf");
         KDxfImport importer;
-        importer.workCap = 20000;
-        importer.entityCap = 20000;
         importer.setCodec("GBK");
         QString error;
         const bool ok = importer.readContent(content, &error);
@@ -354,6 +468,10 @@ void TestStructFuzz::normalImport()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
         QVERIFY2(ok || !error.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
+        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "normal.dxf"))));
+        if (timer.elapsed() >= kCaseMs)
+            QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
     }
 }
 
@@ -361,18 +479,22 @@ void TestStructFuzz::quickImport()
 {
     Generator g(0x5eed02);
     QElapsedTimer timer;
-    for (int round = 0; round < kCases; ++round) {
+    for (int round = 0; round < kDrawingCases; ++round) {
         const QByteArray content = g.drawing();
         timer.start();
+        const GuardedCase guarded(content, "quick.dxf");
         dx_ifaceData store;
         KDwgInteface reader;
-        reader.workCap = 20000;
         const bool ok = reader.readContent(content, &store);
         const KEntityList entities = ok ? reader.toEntities(QPointF(1500, 750)) : KEntityList();
         if (timer.elapsed() >= kCaseMs)
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
         QVERIFY2(!reader.refused() || entities.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
+        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "quick.dxf"))));
+        if (timer.elapsed() >= kCaseMs)
+            QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
     }
 }
 
@@ -383,7 +505,7 @@ void TestStructFuzz::jobReader()
     const QString path = dir.filePath(QStringLiteral("fuzz.vxc"));
     QElapsedTimer timer;
     KDocument document;
-    for (int round = 0; round < kCases; ++round) {
+    for (int round = 0; round < kJobCases; ++round) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QByteArray job = g.job();

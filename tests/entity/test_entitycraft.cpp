@@ -63,6 +63,8 @@ private slots:
     void failedCompensationIsMarked();
     void hopelessShrinkFallsBackQuickly_data();
     void hopelessShrinkFallsBackQuickly();
+    void hugeCrossingArcsGrowSquare_data();
+    void hugeCrossingArcsGrowSquare();
     void selfCrossingContourCompensation_data();
     void selfCrossingContourCompensation();
     void squareness_data();
@@ -443,6 +445,43 @@ void TestEntityCraft::hopelessShrinkFallsBackQuickly()
     QCOMPARE(path.size(), plain.size());
     QCOMPARE(std::abs(path.area()), std::abs(plain.area()));
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestEntityCraft::hugeCrossingArcsGrowSquare_data()
+{
+    QTest::addColumn<double>("l");
+    QTest::newRow("0.1") << 0.1;
+    QTest::newRow("1000") << 1000.0;
+}
+
+// A closed polyline of two nearly full arcs of tens of metres, turning
+// opposite ways, crosses itself; grown with square corners, every ring of the
+// offset runs over the contour. Each of the thousands of rings is tested
+// against the one contour, whose side index is built once: the cut follows
+// the drawing, the compensation marked failed, without a hang (the time
+// bound only guards against one).
+void TestEntityCraft::hugeCrossingArcsGrowSquare()
+{
+    QFETCH(double, l);
+    const QList<KBulgeVertex> v{KBulgeVertex(0.0, -388.708928, 0.0),
+                                KBulgeVertex(0.0, 0.0, 0.0),
+                                KBulgeVertex(481.2153669, 352.5607801, 138.2864958),
+                                KBulgeVertex(6.283185307179586, 138.2544577, 0.0),
+                                KBulgeVertex(-431.1231151, -35.38031769, -322.3212005),
+                                KBulgeVertex(0.0, -388.708928, 0.0)};
+    const KEntityHandle e = makeEntity<KEntityPolyline>(v);
+    const KCutPath plain = e->cutPath();
+    QVERIFY(!plain.isEmpty());
+    CompensateCraftInfo cs;
+    cs.l = l;
+    cs.r = false;
+    e->setCompensate(true, cs);
+    QElapsedTimer clock;
+    clock.start();
+    const KCutPath path = e->cutPath();
+    QVERIFY(e->compensationFailed);
+    QCOMPARE(path.size(), plain.size());
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestEntityCraft::selfCrossingContourCompensation_data()
