@@ -83,12 +83,6 @@ KNestItem movedTo(const KNestItem& item, const QPointF& p)
 
 // ---- region arithmetic ------------------------------------------------------------
 
-// How far a position may lie beside a region's edge and still count as on
-// it: two steps of the clipping grid, the rounding a touching position
-// picks up. Placed outlines then overlap by at most that depth along their
-// contact, the sliver the placement check allows as rounding.
-const double regionEdgeTolerance = 2e-7;
-
 
 NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
 {
