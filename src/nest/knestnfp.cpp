@@ -253,11 +253,44 @@ KCutPath grownVertices(const KCutPath& c, double d)
     return KCutPath::fromPolyline(pts);
 }
 
+// The contour's vertices turn one way only (collinear ones aside).
+bool convexVertices(const KCutPath& c)
+{
+    QVector<QPointF> v;
+    for (const KEdge& e : c)
+        if (v.isEmpty() || !(v.last() == e.startPoint()))
+            v.append(e.startPoint());
+    while (v.size() > 1 && v.first() == v.last())
+        v.removeLast();
+    const int n = v.size();
+    if (n < 3)
+        return false;
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = v[(i + 1) % n] - v[i];
+        const QPointF b = v[(i + 2) % n] - v[(i + 1) % n];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (!std::isfinite(cross))
+            return false;
+        if (cross == 0.0)
+            continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
 } // namespace
 
 QList<KCutPath> innerNfpRegions(const KNestOutline& sheet, const KCutPath& part)
 {
     QList<KCutPath> regions = regionsWithin(sheet.outer, part);
+    // In a convex sheet the positions form one convex piece: when it has an
+    // area there is no sliver elsewhere.
+    if (!regions.isEmpty() && convexVertices(sheet.outer))
+        return regions;
     // A part exactly as wide or as tall as the space it goes into has a line
     // (or a single point) of positions there, which the exact sum gives as a
     // hole of no area and drops: the part would never be placed. Within the
