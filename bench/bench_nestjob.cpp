@@ -6,13 +6,16 @@
 // the height its parts reach), and the speed-up against the one-thread run
 // (the reference), which must place the same parts the same way.
 //
-// usage: bench_nestjob [copies]
+// usage: bench_nestjob [copies [threads ...]]  (threads: 1 4 8 by default;
+// the reference is the first count). Each run also prints a digest of the
+// exact positions, to compare the layout of two builds.
 
 #include "nestfamilies.h"
 
 #include "nest/knestexecutor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QThreadPool>
 
@@ -67,7 +70,7 @@ RunResult runOnce(int threads, int copies)
         for (const PlacementInfo &p : sheet->placements()) {
             partArea += p.part->area();
             const QPointF ref = p.part->referencePoint();
-            r.layout.append(QString::asprintf("%.4f %.4f", ref.x(), ref.y()));
+            r.layout.append(QString::asprintf("%.17g %.17g", ref.x(), ref.y()));
         }
         const QRectF box = sheet->outline().outer.boundingRect();
         const QRectF used = sheet->placements().last().bounds;
@@ -85,14 +88,24 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int copies = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
     std::printf("line-nest executor, %d parts (5 families x 8 kinds x %d)\n", 40 * copies, copies);
+    QList<int> counts;
+    for (int i = 2; i < argc; ++i)
+        if (atoi(argv[i]) > 0)
+            counts.append(std::min(64, atoi(argv[i])));
+    if (counts.isEmpty())
+        counts = {1, 4, 8};
     RunResult reference;
-    for (int threads : {1, 4, 8}) {
+    for (int i = 0; i < counts.size(); ++i) {
+        const int threads = counts[i];
         const RunResult r = runOnce(threads, copies);
-        if (threads == 1)
+        if (i == 0)
             reference = r;
-        std::printf("threads %d: %.2f s (forms %.2f s), placed %d, sheets %d, utilisation %.3f, "
-                    "speed-up vs 1 thread %.2f (forms %.2f)%s\n",
+        const QByteArray digest =
+            QCryptographicHash::hash(r.layout.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        std::printf("threads %d: %.2f s (forms %.2f s), placed %d, sheets %d, utilisation %.6f, layout %s, "
+                    "speed-up vs %d thread(s) %.2f (forms %.2f)%s\n",
                     threads, r.seconds, r.attributeSeconds, r.placed, r.sheetsUsed, r.utilisation,
+                    digest.constData(), counts[0],
                     r.seconds > 0 ? reference.seconds / r.seconds : 0.0,
                     r.attributeSeconds > 0 ? reference.attributeSeconds / r.attributeSeconds : 0.0,
                     r.layout == reference.layout ? "" : " (LAYOUT DIFFERS)");

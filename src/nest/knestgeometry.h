@@ -28,6 +28,12 @@ namespace KNest {
 
 constexpr double clipperScale = 10000000.0;
 
+// How far a position may lie beside a region's edge and still count as on
+// it: two steps of the clipping grid, the rounding a touching position
+// picks up. Placed outlines then overlap by at most that depth along their
+// contact, the sliver the placement check allows as rounding.
+constexpr double regionEdgeTolerance = 2e-7;
+
 // Start point of the first edge; (0, 0) for an empty contour.
 QPointF referencePoint(const KCutPath& contour);
 

@@ -219,12 +219,102 @@ KCutPath nfpFrameContour(const KCutPath& contour)
                                    QPointF(r.left(), r.bottom())});
 }
 
-QList<KCutPath> innerNfpRegions(const KNestOutline& sheet, const KCutPath& part)
+namespace {
+
+QList<KCutPath> regionsWithin(const KCutPath& sheet, const KCutPath& part)
 {
-    const KCutPath f = nfpFrameContour(sheet.outer);
-    const KNestOutline a(f.reversed(), {sheet.outer.reversed()});
+    const KCutPath f = nfpFrameContour(sheet);
+    const KNestOutline a(f.reversed(), {sheet.reversed()});
     const KNestOutline bo(part, {});
     return outerNfp(a, bo).ringCutPaths();
+}
+
+// The contour's vertices as a polygon grown by d with mitred corners; empty
+// when the offset gives no single piece.
+KCutPath grownVertices(const KCutPath& c, double d)
+{
+    Clip::Path64 p;
+    for (const KEdge& e : c) {
+        const QPointF q = e.startPoint();
+        if (!finitePoint(q))
+            return KCutPath();
+        p.push_back(Clip::Point64(qRound64(q.x() * clipperScale), qRound64(q.y() * clipperScale)));
+    }
+    if (p.size() < 3)
+        return KCutPath();
+    Clip::ClipperOffset grow(4.0);
+    grow.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 out;
+    grow.Execute(d * clipperScale, out);
+    if (out.size() != 1 || out.front().size() < 3)
+        return KCutPath();
+    QVector<QPointF> pts = openResultPolygon(out.front());
+    pts.append(pts.first());
+    return KCutPath::fromPolyline(pts);
+}
+
+// The contour's vertices turn one way only (collinear ones aside).
+bool convexVertices(const KCutPath& c)
+{
+    QVector<QPointF> v;
+    for (const KEdge& e : c)
+        if (v.isEmpty() || !(v.last() == e.startPoint()))
+            v.append(e.startPoint());
+    while (v.size() > 1 && v.first() == v.last())
+        v.removeLast();
+    const int n = v.size();
+    if (n < 3)
+        return false;
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF a = v[(i + 1) % n] - v[i];
+        const QPointF b = v[(i + 2) % n] - v[(i + 1) % n];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (!std::isfinite(cross))
+            return false;
+        if (cross == 0.0)
+            continue;
+        const int s = cross > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
+} // namespace
+
+QList<KCutPath> innerNfpRegions(const KNestOutline& sheet, const KCutPath& part)
+{
+    QList<KCutPath> regions = regionsWithin(sheet.outer, part);
+    // In a convex sheet the positions form one convex piece: when it has an
+    // area there is no sliver elsewhere.
+    if (!regions.isEmpty() && convexVertices(sheet.outer))
+        return regions;
+    // A part exactly as wide or as tall as the space it goes into has a line
+    // (or a single point) of positions there, which the exact sum gives as a
+    // hole of no area and drops: the part would never be placed. Within the
+    // sheet grown by the edge tolerance such a place is a sliver whose
+    // positions touch the edge; the slivers the exact region lacks are added,
+    // everything else keeps its exact positions.
+    const KCutPath grown = grownVertices(sheet.outer, regionEdgeTolerance);
+    if (grown.isEmpty())
+        return regions;
+    const QList<KCutPath> wide = regionsWithin(grown, part);
+    const Clip::Paths64 exact = contourPaths(regions);
+    for (const KCutPath& w : wide) {
+        if (!exact.empty()) {
+            Clip::Clipper64 common;
+            common.AddSubject({cutPathToClipperPath(w, clipperScale)});
+            common.AddClip(exact);
+            Clip::Paths64 x;
+            common.Execute(Clip::ClipType::Intersection, Clip::FillRule::NonZero, x);
+            if (!x.empty())
+                continue;
+        }
+        regions.append(w);
+    }
+    return regions;
 }
 
 KNestOutline holeNfp(const KCutPath& reversedHole, const KCutPath& part)

@@ -7,6 +7,7 @@
 #include "entity/kentitycomposite.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QLineF>
 #include <QColor>
 #include <QPainter>
@@ -82,12 +83,6 @@ KNestItem movedTo(const KNestItem& item, const QPointF& p)
 } // namespace
 
 // ---- region arithmetic ------------------------------------------------------------
-
-// How far a position may lie beside a region's edge and still count as on
-// it: two steps of the clipping grid, the rounding a touching position
-// picks up. Placed outlines then overlap by at most that depth along their
-// contact, the sliver the placement check allows as rounding.
-const double regionEdgeTolerance = 2e-7;
 
 
 NfpEntry feasibleRegion(const NfpEntry& inner, const QList<NfpEntry>& outers)
@@ -291,6 +286,7 @@ QList<PlacementInfo> KNestSheet::takeLastPlacements(int n)
     const int k = std::min(n, m_placements.size());
     out = m_placements.mid(m_placements.size() - k);
     m_placements.erase(m_placements.end() - k, m_placements.end());
+    m_noRoom.clear();
     return out;
 }
 
@@ -298,6 +294,7 @@ PlacementInfo KNestSheet::takeLastPlacement()
 {
     if (m_placements.isEmpty())
         return PlacementInfo();
+    m_noRoom.clear();
     return m_placements.takeLast();
 }
 
@@ -454,6 +451,9 @@ NfpEntry KNestSheet::freeRegionAmong(const KNestItem& item, const QList<Placemen
     if (last.part && last.part->cacheKey() == item->cacheKey() && last.region.hasPoints())
         return feasibleRegion(last.region, {cache.outerNfp(*last.part, *item)});
     const NfpEntry inner = cache.innerNfp(*this, *item);
+    // No position on the empty sheet: none among the placements either.
+    if (inner.isEmpty())
+        return empty;
     QList<NfpEntry> outers;
     for (const PlacementInfo& q : placed) {
         if (stop && *stop)
@@ -490,8 +490,16 @@ PlacementInfo KNestSheet::findBestPlacement(const KNestItem& item, const bool* s
         m_lastAttempt = PlacementInfo();
         return PlacementInfo();
     }
+    const QString key = item->cacheKey();
+    if (m_noRoom.contains(key)) {
+        m_lastAttempt = PlacementInfo();
+        return PlacementInfo();
+    }
     NfpEntry r = freeRegion(item, stop);
     if (r.isEmpty()) {
+        // An empty region that a stop request cut short says nothing.
+        if (!(stop && *stop))
+            m_noRoom.insert(key);
         m_lastAttempt = PlacementInfo();
         return PlacementInfo();
     }
@@ -561,7 +569,8 @@ QList<PlacementInfo> KNestSheet::findPlacements(const KNestItem& item, const boo
     return findPlacementsFrom(item, stop, nullptr);
 }
 
-QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best)
+QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best,
+                                                   int rowLimit)
 {
     QList<PlacementInfo> a;
     const PlacementInfo b = findBestPlacement(item, stop);
@@ -579,7 +588,10 @@ QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const
     const NfpEntry start = r;
     QList<NfpEntry> taken;
     QList<QRectF> takenBoxes;
+    const bool limited = rowLimit >= 0 && item->type() != PartGroup;
     for (const QPointF& p : row) {
+        if (limited && a.size() > rowLimit)
+            break;
         // A row position is only taken while the shrinking region still holds
         // it: copies two pitches apart can interlock. The region is the start
         // region less the inside of the NFP of every copy laid so far; a
@@ -624,8 +636,14 @@ QList<PlacementInfo> KNestSheet::findPlacementsFrom(const KNestItem& item, const
             ends.append(row.first() - QPointF(pitch, 0));
     }
     const QPointF rx = item->referencePoint();
+    // Members of one shape at one turn (one cache key) have one free region.
+    QHash<QString, NfpEntry> memberRegions;
     for (const KNestItem& m : group->members()) {
-        const NfpEntry rm = freeRegionAmong(m, m_placements, stop);
+        const QString key = m->cacheKey();
+        auto known = memberRegions.constFind(key);
+        if (known == memberRegions.constEnd())
+            known = memberRegions.insert(key, freeRegionAmong(m, m_placements, stop));
+        const NfpEntry& rm = known.value();
         if (rm.isEmpty())
             continue;
         for (const QPointF& e : ends) {
@@ -651,7 +669,8 @@ QList<PlacementInfo> KNestSheet::findPlacementsLimited(const KNestItem& item, in
     if (n <= 0)
         return out;
     PlacementInfo best;
-    QList<PlacementInfo> all = findPlacementsFrom(item, stop, &best);
+    // A row longer than n is not used (see below): its search stops there.
+    QList<PlacementInfo> all = findPlacementsFrom(item, stop, &best, n);
     // Fewer single copies wanted than the row holds: the row's first
     // positions would leave them wherever the row happens to start (and the
     // row depends on how far the sheet reaches), so they go to the best

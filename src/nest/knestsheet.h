@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
@@ -105,7 +106,10 @@ public:
 
 private:
     // findPlacements, handing out the best single placement it started from.
-    QList<PlacementInfo> findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best);
+    // rowLimit >= 0: a row of single parts stops at rowLimit + 1 copies
+    // (the caller then takes the best single position instead).
+    QList<PlacementInfo> findPlacementsFrom(const KNestItem& item, const bool* stop, PlacementInfo* best,
+                                            int rowLimit = -1);
     void makeKeyName();
     QPointF cornerPick(const NfpEntry& region, const KNestItem& item) const;
 
@@ -117,6 +121,10 @@ private:
     double m_area = 0.0;
     QList<PlacementInfo> m_placements;
     PlacementInfo m_lastAttempt;
+    // Cache keys of items with no free position among the placements as they
+    // stand: placements are only added, so the region stays empty until one
+    // is taken away (which forgets them all).
+    QSet<QString> m_noRoom;
     QList<QList<QPointF>> m_candidateRows;
     double m_angle = 0.0;
 };

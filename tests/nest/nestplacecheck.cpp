@@ -121,6 +121,7 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
         collect(p.part, placed);
     r.parts = placed.size();
     bool overlapping = false;
+    bool outside = false;
     const Region usable = regionOf(sheet.outline().outer, sheet.outline().holes);
 
     Poly sheetPoly;
@@ -139,6 +140,11 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
         const double out = exactAreaOutside(usable, a.region);
         if (out > r.worstOutside)
             r.worstOutside = out;
+        // The same rounding band along the edge as between two parts: a part
+        // that fits the usable area exactly lies on a position the clipping
+        // grid rounds by up to the region's edge tolerance.
+        if (out > allowedOverlap(a.region, a.region))
+            outside = true;
         if (borderGap >= 0 && !a.real.outer().empty()) {
             // Inside the sheet, out of every obstacle, and the distances.
             if (!bg::within(a.real, sheetPoly))
@@ -176,7 +182,7 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
     }
     if (overlapping)
         r.problems << QStringLiteral("outlines overlap by %1 mm²").arg(r.worstOverlap);
-    if (r.worstOutside > 1e-6)
+    if (outside)
         r.problems << QStringLiteral("an outline leaves the usable area by %1 mm²").arg(r.worstOutside);
     if (partGap >= 0 && r.minPartGap < partGap - 1e-6)
         r.problems << QStringLiteral("parts only %1 apart").arg(r.minPartGap, 0, 'g', 12);

@@ -276,18 +276,36 @@ void TestLayouts::exactFitsArePlaced_data()
     QTest::addColumn<int>("strategy");
     QTest::addColumn<double>("sheetW");
     QTest::addColumn<double>("sheetH");
+    QTest::addColumn<double>("sheetSpacing");
     QTest::addColumn<double>("partW");
     QTest::addColumn<double>("partH");
+    QTest::addColumn<double>("partSpacing");
     QTest::addColumn<int>("wanted");
     QTest::addColumn<int>("expected");
     const char *names[] = {"line nest", "bottom-left", "row fill"};
     for (int s : {LineNest, BottomLeft, RowFill}) {
-        QTest::addRow("%s 100x50 takes 25 of 20x10", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 25 << 25;
-        QTest::addRow("%s 100x50 takes 25 of 20x10 of 30", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 30 << 25;
-        QTest::addRow("%s 100x50 takes 16 of 25x12.5", names[s]) << s << 100.0 << 50.0 << 25.0 << 12.5 << 20 << 16;
-        QTest::addRow("%s 100x50 takes 50 of 10x10", names[s]) << s << 100.0 << 50.0 << 10.0 << 10.0 << 60 << 50;
-        QTest::addRow("%s 60x40 takes 6 of 20x20", names[s]) << s << 60.0 << 40.0 << 20.0 << 20.0 << 9 << 6;
-        QTest::addRow("%s 7 of 20x10 on 100x50", names[s]) << s << 100.0 << 50.0 << 20.0 << 10.0 << 7 << 7;
+        QTest::addRow("%s 100x50 takes 25 of 20x10", names[s]) << s << 100.0 << 50.0 << 0.0 << 20.0 << 10.0 << 0.0 << 25 << 25;
+        QTest::addRow("%s 100x50 takes 25 of 20x10 of 30", names[s])
+            << s << 100.0 << 50.0 << 0.0 << 20.0 << 10.0 << 0.0 << 30 << 25;
+        QTest::addRow("%s 100x50 takes 16 of 25x12.5", names[s]) << s << 100.0 << 50.0 << 0.0 << 25.0 << 12.5 << 0.0 << 20 << 16;
+        QTest::addRow("%s 100x50 takes 50 of 10x10", names[s]) << s << 100.0 << 50.0 << 0.0 << 10.0 << 10.0 << 0.0 << 60 << 50;
+        QTest::addRow("%s 60x40 takes 6 of 20x20", names[s]) << s << 60.0 << 40.0 << 0.0 << 20.0 << 20.0 << 0.0 << 9 << 6;
+        QTest::addRow("%s 7 of 20x10 on 100x50", names[s]) << s << 100.0 << 50.0 << 0.0 << 20.0 << 10.0 << 0.0 << 7 << 7;
+        // Parts as tall or as wide as the usable sheet (and too long to turn):
+        // their positions are a line, or a point, of no width.
+        QTest::addRow("%s the whole sheet", names[s]) << s << 100.0 << 50.0 << 0.0 << 100.0 << 50.0 << 0.0 << 2 << 1;
+        QTest::addRow("%s a strip as tall as the sheet", names[s])
+            << s << 50.0 << 60.0 << 0.0 << 10.0 << 60.0 << 0.0 << 7 << 5;
+        QTest::addRow("%s a stack as wide as the sheet", names[s])
+            << s << 100.0 << 50.0 << 0.0 << 100.0 << 10.0 << 0.0 << 7 << 5;
+        QTest::addRow("%s as tall, with a loose width", names[s])
+            << s << 50.0 << 60.0 << 0.0 << 15.0 << 60.0 << 0.0 << 4 << 3;
+        QTest::addRow("%s the sheet's spacing makes the whole sheet", names[s])
+            << s << 110.0 << 60.0 << 5.0 << 100.0 << 50.0 << 0.0 << 2 << 1;
+        QTest::addRow("%s the sheet's spacing makes a strip as tall", names[s])
+            << s << 60.0 << 70.0 << 5.0 << 10.0 << 60.0 << 0.0 << 6 << 5;
+        QTest::addRow("%s the part's spacing makes a strip as tall", names[s])
+            << s << 50.0 << 60.0 << 0.0 << 8.0 << 58.0 << 1.0 << 6 << 5;
     }
 }
 
@@ -296,17 +314,19 @@ void TestLayouts::exactFitsArePlaced()
     QFETCH(int, strategy);
     QFETCH(double, sheetW);
     QFETCH(double, sheetH);
+    QFETCH(double, sheetSpacing);
     QFETCH(double, partW);
     QFETCH(double, partH);
+    QFETCH(double, partSpacing);
     QFETCH(int, wanted);
     QFETCH(int, expected);
-    const KNestItem part =
-        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {},
+                                                  partSpacing, false);
     QVERIFY(part);
-    const QList<KNestItem> sheets =
-        runStrategy(Strategy(strategy), {{part, wanted}}, sheetItem(QStringLiteral("s"), sheetW, sheetH), 1);
+    const QList<KNestItem> sheets = runStrategy(Strategy(strategy), {{part, wanted}},
+                                                sheetItem(QStringLiteral("s"), sheetW, sheetH, sheetSpacing), 1);
     QCOMPARE(placedCount(sheets), expected);
-    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
+    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 2 * partSpacing, sheetSpacing + partSpacing);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -92,6 +92,7 @@ private slots:
     void rowSelection_data();
     void rowSelection();
     void nothingFits();
+    void roomAgainAfterTakingAPlacement();
     void stopFlag();
     void interlockingRow();
     void groupsKeepPlacements();
@@ -403,6 +404,28 @@ void TestSheet::nothingFits()
     QVERIFY(!s.placePart(big, nullptr));
     QVERIFY(!s.placeOne(big, nullptr));
     QCOMPARE(s.placedCount(), 0);
+}
+
+void TestSheet::roomAgainAfterTakingAPlacement()
+{
+    // A full sheet turns a part away; once a placement is taken off, the
+    // part finds the freed place, and a stopped search is not taken as full.
+    KNestSheet s(QStringLiteral("R"), rectEntity(0, 0, 40, 10), {}, 0.0);
+    KNestItem a = part(QStringLiteral("a"), rectPoints(0, 0, 20, 10));
+    QVERIFY(s.placeOne(a, nullptr));
+    QVERIFY(s.placeOne(a, nullptr));
+    QVERIFY(!s.placeOne(a, nullptr));
+    QVERIFY(s.takeLastPlacement().valid);
+    QVERIFY(s.placeOne(a, nullptr));
+    QVERIFY(!s.findBestPlacement(a, nullptr).valid);
+    QCOMPARE(s.takeLastPlacements(2).size(), 2);
+    QVERIFY(s.placeOne(a, nullptr));
+    QCOMPARE(s.placedCount(), 1);
+
+    KNestItem b = part(QStringLiteral("b"), rectPoints(0, 0, 10, 10));
+    bool stop = true;
+    QVERIFY(!s.findBestPlacement(b, &stop).valid);
+    QVERIFY(s.placeOne(b, nullptr));
 }
 
 void TestSheet::stopFlag()

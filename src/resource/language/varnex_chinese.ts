@@ -8660,4 +8660,127 @@ and the recognition: change with care!</translation>
         <translation>Output</translation>
     </message>
 </context>
+<context>
+    <name>KNestDispatch</name>
+    <message>
+        <source>共布满%1个</source>
+        <translation>%1 placed in all</translation>
+    </message>
+    <message>
+        <source>内部错误</source>
+        <translation>Internal error</translation>
+    </message>
+    <message>
+        <source>图纸已关闭或切换</source>
+        <translation>The drawing was closed or switched</translation>
+    </message>
+    <message>
+        <source>布满不支持TEXT类型,请转换为曲线</source>
+        <translation>Fill does not support TEXT, convert it to curves</translation>
+    </message>
+    <message>
+        <source>布满图形不合法</source>
+        <translation>The fill shape is not valid</translation>
+    </message>
+    <message>
+        <source>布满失败：</source>
+        <translation>Fill failed: </translation>
+    </message>
+    <message>
+        <source>布满已取消</source>
+        <translation>Fill cancelled</translation>
+    </message>
+    <message>
+        <source>布满数量过多，最多%1个图形</source>
+        <translation>Too many copies to fill, at most %1 shapes</translation>
+    </message>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Nesting result overlaps or leaves the sheet, not applied: </translation>
+    </message>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Nesting: no data, cannot test</translation>
+    </message>
+</context>
+<context>
+    <name>KNestGeneticRunner</name>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Nesting: no data, cannot test</translation>
+    </message>
+</context>
+<context>
+    <name>KNestManager</name>
+    <message>
+        <source>应用该种群成功</source>
+        <translation>Population applied</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Nesting result overlaps or leaves the sheet, not applied: </translation>
+    </message>
+    <message>
+        <source>排样：零件或板材数量过多，最多%1个</source>
+        <translation>Nesting: too many parts or sheets, at most %1</translation>
+    </message>
+    <message>
+        <source>无法应用该种群</source>
+        <translation>Cannot apply this population</translation>
+    </message>
+    <message>
+        <source>无法设置该种群为调试种群</source>
+        <translation>Cannot set this population as the debug population</translation>
+    </message>
+    <message>
+        <source>设置该种群为调试种群成功</source>
+        <translation>Population set as the debug population</translation>
+    </message>
+</context>
+<context>
+    <name>KNestModel</name>
+    <message>
+        <source>排样：未选择排样图形</source>
+        <translation>Nesting: no shapes selected for nesting</translation>
+    </message>
+    <message>
+        <source>排样：添加成功</source>
+        <translation>Nesting: added</translation>
+    </message>
+    <message>
+        <source>排样：零件或板材存在问题，只支持不带孔或者单层孔</source>
+        <translation>Nesting: a part or sheet has a problem; only shapes without holes or with one level of holes are supported</translation>
+    </message>
+</context>
+<context>
+    <name>KNestProcess</name>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Nesting result overlaps or leaves the sheet, not applied: </translation>
+    </message>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Nesting: no data, cannot test</translation>
+    </message>
+    <message>
+        <source>排样：继续时停止</source>
+        <translation>Nesting: stopped while continuing</translation>
+    </message>
+    <message>
+        <source>排样：间距无效</source>
+        <translation>Nesting: spacing not valid</translation>
+    </message>
+    <message>
+        <source>板材或零件为空，请检查数量是否正常</source>
+        <translation>No sheet or part, check the counts</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+</context>
 </TS>

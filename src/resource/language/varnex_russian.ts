@@ -8667,4 +8667,127 @@
         <translation>Вывод</translation>
     </message>
 </context>
+<context>
+    <name>KNestDispatch</name>
+    <message>
+        <source>共布满%1个</source>
+        <translation>Всего размещено: %1</translation>
+    </message>
+    <message>
+        <source>内部错误</source>
+        <translation>Внутренняя ошибка</translation>
+    </message>
+    <message>
+        <source>图纸已关闭或切换</source>
+        <translation>Чертёж закрыт или переключён</translation>
+    </message>
+    <message>
+        <source>布满不支持TEXT类型,请转换为曲线</source>
+        <translation>Заполнение не поддерживает TEXT, преобразуйте в кривые</translation>
+    </message>
+    <message>
+        <source>布满图形不合法</source>
+        <translation>Недопустимая фигура для заполнения</translation>
+    </message>
+    <message>
+        <source>布满失败：</source>
+        <translation>Заполнение не выполнено: </translation>
+    </message>
+    <message>
+        <source>布满已取消</source>
+        <translation>Заполнение отменено</translation>
+    </message>
+    <message>
+        <source>布满数量过多，最多%1个图形</source>
+        <translation>Слишком много копий для заполнения, не более %1 фигур</translation>
+    </message>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Результат раскладки перекрывается или выходит за лист, не применён: </translation>
+    </message>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Раскладка: нет данных, проверка невозможна</translation>
+    </message>
+</context>
+<context>
+    <name>KNestGeneticRunner</name>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Раскладка: нет данных, проверка невозможна</translation>
+    </message>
+</context>
+<context>
+    <name>KNestManager</name>
+    <message>
+        <source>应用该种群成功</source>
+        <translation>Популяция применена</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Результат раскладки перекрывается или выходит за лист, не применён: </translation>
+    </message>
+    <message>
+        <source>排样：零件或板材数量过多，最多%1个</source>
+        <translation>Раскладка: слишком много деталей или листов, не более %1</translation>
+    </message>
+    <message>
+        <source>无法应用该种群</source>
+        <translation>Невозможно применить эту популяцию</translation>
+    </message>
+    <message>
+        <source>无法设置该种群为调试种群</source>
+        <translation>Невозможно сделать эту популяцию отладочной</translation>
+    </message>
+    <message>
+        <source>设置该种群为调试种群成功</source>
+        <translation>Популяция сделана отладочной</translation>
+    </message>
+</context>
+<context>
+    <name>KNestModel</name>
+    <message>
+        <source>排样：未选择排样图形</source>
+        <translation>Раскладка: не выбраны фигуры для раскладки</translation>
+    </message>
+    <message>
+        <source>排样：添加成功</source>
+        <translation>Раскладка: добавлено</translation>
+    </message>
+    <message>
+        <source>排样：零件或板材存在问题，只支持不带孔或者单层孔</source>
+        <translation>Раскладка: ошибка детали или листа; поддерживаются только фигуры без отверстий или с одним уровнем отверстий</translation>
+    </message>
+</context>
+<context>
+    <name>KNestProcess</name>
+    <message>
+        <source>排样结果重叠或超出板材，未应用：</source>
+        <translation>Результат раскладки перекрывается или выходит за лист, не применён: </translation>
+    </message>
+    <message>
+        <source>排样：数据为空，无法测试</source>
+        <translation>Раскладка: нет данных, проверка невозможна</translation>
+    </message>
+    <message>
+        <source>排样：继续时停止</source>
+        <translation>Раскладка: остановлено при продолжении</translation>
+    </message>
+    <message>
+        <source>排样：间距无效</source>
+        <translation>Раскладка: недопустимый интервал</translation>
+    </message>
+    <message>
+        <source>板材或零件为空，请检查数量是否正常</source>
+        <translation>Нет листа или детали, проверьте количество</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Ход выполнения</translation>
+    </message>
+</context>
 </TS>
