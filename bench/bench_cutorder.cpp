@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -269,6 +270,22 @@ double precedenceTwoOpt(std::vector<QPointF> tour, std::vector<int> holder)
     return tourLength(tour);
 }
 
+// A fingerprint of an order (the start points in their places), to compare
+// the order of one build with that of another.
+quint64 orderFingerprint(const KEntityList &list)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const KEntityHandle &e : list) {
+        const QPointF p = e->startPoint();
+        for (const double v : {p.x(), p.y()}) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
 double holesFirst(int n, bool withTwoOpt)
 {
     std::vector<int> parent;
@@ -302,8 +319,8 @@ double holesFirst(int n, bool withTwoOpt)
             holder[std::size_t(here)] = there;
         }
     }
-    std::printf("holes first, %6d contours: %8.3f s, every hole before its contour: %s\n", list.size(), t,
-                holesFirstKept ? "yes" : "NO");
+    std::printf("holes first, %6d contours: %8.3f s, every hole before its contour: %s, order %016llx\n",
+                list.size(), t, holesFirstKept ? "yes" : "NO", static_cast<unsigned long long>(orderFingerprint(list)));
     if (withTwoOpt && holesFirstKept) {
         std::vector<QPointF> tour;
         tour.push_back(cutOrderFarStart());
