@@ -1,1 +1,1 @@
-target_link_libraries(bench_cutorder PRIVATE varnex_entity)
+target_link_libraries(bench_cutorder PRIVATE varnex_entity varnex_action)

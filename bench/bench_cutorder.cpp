@@ -13,7 +13,11 @@
 //    from 10^4 to 10^5 (goal: under 1 s at 10^5, exponent at most 1.15);
 //    its rapid travel against a 2-opt of the same start points that keeps
 //    every hole before its contour, in the same run.
-// 4. The sweeps, the nearest order, big to small, any angle and inner first
+// 4. The dispatcher's sortNearest (the nearest order of the document's cut
+//    order, numbered and pushed as one undo step) on the same plates at
+//    10^4 and 10^5 contours, beside the holes-first order of the same list in
+//    the same run; the document's new order must be that order.
+// 5. The sweeps, the nearest order, big to small, any angle and inner first
 //    on a 3000 x 1500 sheet with 10^4 parts, 10^3 of them plates with 10
 //    holes, against a plain sort of the same list by the left edge.
 //
@@ -21,12 +25,15 @@
 //    build/bin/bench_cutorder holes      (only the holes-first part;
 //        CUTORDER_PARTS=1 adds the chaining, the containment tree and the
 //        inner-first pass timed apart)
+//    build/bin/bench_cutorder dispatcher (only the dispatcher's sortNearest)
 
+#include "action/kactiondispatch.h"
+#include "document/kdocument.h"
 #include "entity/kcutorder.h"
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -35,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -262,6 +270,22 @@ double precedenceTwoOpt(std::vector<QPointF> tour, std::vector<int> holder)
     return tourLength(tour);
 }
 
+// A fingerprint of an order (the start points in their places), to compare
+// the order of one build with that of another.
+quint64 orderFingerprint(const KEntityList &list)
+{
+    quint64 h = 1469598103934665603ull;
+    for (const KEntityHandle &e : list) {
+        const QPointF p = e->startPoint();
+        for (const double v : {p.x(), p.y()}) {
+            quint64 bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    }
+    return h;
+}
+
 double holesFirst(int n, bool withTwoOpt)
 {
     std::vector<int> parent;
@@ -295,8 +319,8 @@ double holesFirst(int n, bool withTwoOpt)
             holder[std::size_t(here)] = there;
         }
     }
-    std::printf("holes first, %6d contours: %8.3f s, every hole before its contour: %s\n", list.size(), t,
-                holesFirstKept ? "yes" : "NO");
+    std::printf("holes first, %6d contours: %8.3f s, every hole before its contour: %s, order %016llx\n",
+                list.size(), t, holesFirstKept ? "yes" : "NO", static_cast<unsigned long long>(orderFingerprint(list)));
     if (withTwoOpt && holesFirstKept) {
         std::vector<QPointF> tour;
         tour.push_back(cutOrderFarStart());
@@ -318,6 +342,45 @@ double holesFirst(int n, bool withTwoOpt)
     return t;
 }
 
+// The dispatcher's sortNearest on the document holding the plates, against
+// the holes-first nearest order of the same list in the same run.
+double dispatcherNearest(int n)
+{
+    std::vector<int> parent;
+    KEntityList base = platesWithHoles(n, parent);
+    for (int i = 0; i < base.size(); ++i) {
+        base.at(i)->setLayer(1, false);
+        base.at(i)->order = i + 1;
+    }
+    KDocument *doc = KDocument::currentDocument();
+    KActionDispatch *act = KActionDispatch::instance();
+    doc->clear(false);
+    act->clear();
+    doc->addEntities(base, false);
+    KEntityList direct = doc->orderedEntities();
+    const double reference = seconds([&] { orderNearest(direct, 0, false); });
+    const double t = seconds([&] { act->sortNearest(); });
+    const KEntityList sorted = doc->orderedEntities();
+    int same = 0;
+    for (int i = 0; i < std::min(sorted.size(), direct.size()); ++i)
+        same += sorted.at(i) == direct.at(i) ? 1 : 0;
+    std::printf("sortNearest (dispatcher), %6d contours: %8.3f s, holes-first order %8.3f s, ratio %.2f, "
+                "same order: %s\n",
+                base.size(), t, reference, t / reference,
+                same == base.size() && sorted.size() == base.size() ? "yes" : "NO");
+    act->clear();
+    doc->clear(false);
+    return t;
+}
+
+void dispatcherNearestGrowth()
+{
+    const double small = dispatcherNearest(10000);
+    const double large = dispatcherNearest(100000);
+    std::printf("  sortNearest 10^4 to 10^5: exponent %.2f (goal at most 1.15), 10^5 at %.2f of the 1 s goal\n",
+                std::log10(large / small), large);
+}
+
 double machineLoad()
 {
     double load[1] = {0.0};
@@ -328,8 +391,14 @@ double machineLoad()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     KUserSetting::instance()->setSortByLayer(false);
+
+    if (argc > 1 && QByteArray(argv[1]) == "dispatcher") {
+        std::printf("machine load %.1f\n", machineLoad());
+        dispatcherNearestGrowth();
+        return 0;
+    }
 
     // "holes": only the holes-first part (for profiling).
     const bool holesOnly = argc > 1 && QByteArray(argv[1]) == "holes";
@@ -346,6 +415,7 @@ int main(int argc, char **argv)
                 std::log10(large / small), large);
     if (holesOnly)
         return 0;
+    dispatcherNearestGrowth();
 
     const KEntityList base = sheet();
     std::printf("sheet 3000 x 1500: %d entities (10^3 plates with 10 holes, 9000 parts)\n", base.size());

@@ -51,7 +51,8 @@ KCutPath KCutPathNode::ownContour(const KCutPath &path) const
     if (owner && owner->isClosed() && !edges.isEmpty()) {
         const KCutPath *nearest = nullptr;
         double best = std::numeric_limits<double>::infinity();
-        for (const KCutPath &loop : owner->cutContourCache) {
+        const QList<KCutPath> loops = owner->cutContours();
+        for (const KCutPath &loop : loops) {
             const double d = distanceToPath(loop, joint);
             if (d < best) {
                 best = d;

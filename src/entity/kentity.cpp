@@ -192,8 +192,13 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
 
     target->cutPathCache = cutPath().translated(dx, dy);
     target->cutContourCache.clear();
-    for (const KCutPath &c : cutContourCache)
-        target->cutContourCache.append(c.translated(dx, dy));
+    // A loop that is the edge chain itself moves with the chain: the copy
+    // takes it from its own chain when asked instead of holding it twice.
+    target->contourIsChain = contourIsChain || contourLoopIsChain();
+    if (!target->contourIsChain) {
+        for (const KCutPath &c : cutContourCache)
+            target->cutContourCache.append(c.translated(dx, dy));
+    }
     target->setState(CutPathDirtyState, testState(CutPathDirtyState));
 
     boundingRect();
@@ -202,6 +207,21 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
 
     target->edgeChain = edgeChain.translated(dx, dy);
     target->breakUpPath = breakUpPath.translated(dx, dy);
+}
+
+bool KEntity::contourLoopIsChain() const
+{
+    if (cutContourCache.size() != 1)
+        return false;
+    const KCutPath::EdgeList &loop = cutContourCache.first().edges();
+    return loop.size() == edgeChain.edges.size() && std::equal(loop.cbegin(), loop.cend(), edgeChain.edges.cbegin());
+}
+
+QList<KCutPath> KEntity::cutContours() const
+{
+    if (contourIsChain && !edgeChain.edges.empty())
+        return {KCutPath(edgeChain.edges)};
+    return cutContourCache;
 }
 
 void KEntity::remapEdgeCraftReversed()

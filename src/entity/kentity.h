@@ -309,6 +309,8 @@ public:
     mutable KCutPath cutPathCache;
     // The contour loops cutPathCache was cut from (compensated when the craft
     // asks for it), kept with it for the lead check.
+    // Read through cutContours(): a moved copy whose loop is its own edge
+    // chain keeps it empty (contourIsChain).
     mutable QList<KCutPath> cutContourCache;
     mutable KCutPath breakUpPath;
     mutable QRectF boundsCache;
@@ -318,9 +320,15 @@ public:
     // cut path then follows the plain contour, and cut preparation must not
     // take it for the compensated one.
     mutable bool compensationFailed = false;
+    // The contour loop of the cut path is the edge chain itself (a moved copy
+    // of an entity cut along its plain contour): it is not stored a second
+    // time in cutContourCache.
+    mutable bool contourIsChain = false;
     mutable KEntityDrawCache drawCache;
 
     QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
+    // The contour loops the cut path was cut from (see cutContourCache).
+    QList<KCutPath> cutContours() const;
 
 protected:
     KEntity();
@@ -328,6 +336,8 @@ protected:
     void refuseGeometry() { m_refusedGeometry = true; }
     // Craft applied to the built edge chain: cutPathCache and breakUpPath.
     void refreshCutPathCache() const;
+    // Whether the one stored contour loop is the edge chain, edge for edge.
+    bool contourLoopIsChain() const;
     void setExtents(double x0, double y0, double x1, double y1);
     void setExtents(const QRectF &rect);
 

@@ -78,6 +78,7 @@ void KEntity::refreshCutPathCache() const
     // where the craft is first used; what does not fit is dropped for good.
     dropUnplaceableCraft(own, edgeChain.edges);
     bool failed = false;
+    contourIsChain = false;
     cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.

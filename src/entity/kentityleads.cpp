@@ -226,6 +226,7 @@ QList<KCutPathNode> KEntity::repairInvalidLeads(bool moveStart, bool shrink, con
                 });
             if (found) {
                 setCraftStartPoint(craft, chosen);
+                contourIsChain = false;
                 cutPathCache = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
                 // The drawing and the bounds follow the new path.
                 drawCache.invalidate();

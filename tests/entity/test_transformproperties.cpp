@@ -135,6 +135,8 @@ private slots:
     void degenerateTransformsStayFinite();
     void nonFiniteInputRefused_data();
     void nonFiniteInputRefused();
+    void movedCopyKeepsContourLoops_data();
+    void movedCopyKeepsContourLoops();
 };
 
 void TestTransformProperties::sampledPointsFollowTheTransform_data()
@@ -375,6 +377,68 @@ void TestTransformProperties::nonFiniteInputRefused()
         const QVector<QPointF> pts = e->sheared(centre, 0.0, 0.0)->toPoints(kTolerance);
         QVERIFY(pts.contains(QPointF(4, 0)) && pts.contains(QPointF(4, 4)));
     }
+}
+
+// A moved copy cuts along the moved contour loops of the original, edge for
+// edge: plain contours (the loop is the copy's own edge chain, not stored
+// twice), compensated ones (the loop differs from the chain), copies of
+// copies, and a copy whose craft changes after the move.
+void TestTransformProperties::movedCopyKeepsContourLoops_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("compensation");
+    QTest::addColumn<int>("moves");
+    for (const char *kind : {"closed polyline with arcs", "circle clockwise", "line", "spline"}) {
+        for (const double compensation : {0.0, 0.3, -0.2}) {
+            for (const int moves : {1, 3}) {
+                QTest::addRow("%s, compensation %g, %d moves", kind, compensation, moves)
+                    << QString(kind) << compensation << moves;
+            }
+        }
+    }
+}
+
+void TestTransformProperties::movedCopyKeepsContourLoops()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, compensation);
+    QFETCH(int, moves);
+    const KEntityHandle original = sample(kind);
+    if (compensation != 0.0) {
+        KCraftMap craft;
+        CompensateCraftInfo cs;
+        cs.l = compensation;
+        setCraftCompensate(craft, cs);
+        original->setCraftMap(craft);
+    }
+    original->cutPath();
+    const QList<KCutPath> loops = original->cutContours();
+    QVERIFY(!loops.isEmpty());
+
+    KEntityHandle moved = original;
+    for (int m = 0; m < moves; ++m)
+        moved = moved->translated(1.25, -0.5);
+    const QList<KCutPath> movedLoops = moved->cutContours();
+    QCOMPARE(movedLoops.size(), loops.size());
+    for (int i = 0; i < loops.size(); ++i) {
+        KCutPath expected = loops.at(i);
+        for (int m = 0; m < moves; ++m)
+            expected = expected.translated(1.25, -0.5);
+        QVERIFY2(movedLoops.at(i) == expected, qPrintable(QStringLiteral("loop %1 differs").arg(i)));
+    }
+
+    // A craft given after the move asks for the loops again.
+    KCraftMap craft;
+    CompensateCraftInfo cs;
+    cs.l = 0.4;
+    setCraftCompensate(craft, cs);
+    moved->setCraftMap(craft);
+    moved->cutPath();
+    QList<KCutPath> again;
+    moved->edgeChain.craftCutPath(craft, nullptr, &again);
+    QCOMPARE(moved->cutContours().size(), again.size());
+    for (int i = 0; i < again.size(); ++i)
+        QVERIFY(moved->cutContours().at(i) == again.at(i));
 }
 
 QTEST_MAIN(TestTransformProperties)
