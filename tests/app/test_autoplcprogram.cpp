@@ -45,14 +45,6 @@ QStringList driverNotes(const QStringList &log)
     return notes;
 }
 
-QStringList readLines(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 class TestAutoPlcProgram : public QObject
@@ -127,7 +119,7 @@ void TestAutoPlcProgram::twoSheetsAndAStop()
     QCOMPARE(box.unknownCommands(), QStringList());
 
     // The card's trace: two whole rectangles, then the piece of the stopped cut.
-    const QStringList traced = readLines(traceFile);
+    const QStringList traced = VarnexSandbox::readLines(traceFile);
     std::vector<mccsim::Path> pieces;
     for (const QString &line : traced)
         pieces.push_back(mccsim::parsePolylines(line.toStdString()).front());

@@ -139,14 +139,6 @@ double worstExcess(const mccsim::Path &a, const mccsim::Path &b, const std::vect
     return a.empty() ? std::numeric_limits<double>::infinity() : worst;
 }
 
-QStringList readLines(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 } // namespace
 
 class TestNewUser : public QObject
@@ -240,7 +232,7 @@ void TestNewUser::firstCutOnAFreshMachine()
     QVERIFY2(notes.contains(QStringLiteral("job ended []")), qPrintable(context));
 
     // the laser travelled each contour of the drawing once, and nothing else
-    const QStringList traced = readLines(traceFile);
+    const QStringList traced = VarnexSandbox::readLines(traceFile);
     std::vector<mccsim::Path> pieces;
     for (const QString &line : traced)
         pieces.push_back(mccsim::parsePolylines(line.toStdString()).front());

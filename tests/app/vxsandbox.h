@@ -81,8 +81,10 @@ public:
     // How a child run ended, for a failure message.
     static QString describe(const ChildResult &r);
 
-private:
+    // The non-empty lines of a text file (none when it cannot be read).
     static QStringList readLines(const QString &file);
+
+private:
 
     QTemporaryDir m_dir;
     QString m_lockDir;
