@@ -237,10 +237,13 @@ void KCreateModel::mouseReleaseEvent(QMouseEvent *event)
 void KCreateModel::wheelEvent(QWheelEvent *event)
 {
     const QPoint pointer = event->position().toPoint();
-    const QPoint p = toPicture(pointer);
     const double next = std::clamp(event->angleDelta().y() > 0 ? m_scale * 1.1 : m_scale / 1.1, kMinScale, kMaxScale);
-    m_origin.rx() += pointer.x() - int(std::trunc(p.x() * next + m_origin.x()));
-    m_origin.ry() += pointer.y() - int(std::trunc(p.y() * next + m_origin.y()));
+    // The picture position under the pointer stays there. It is kept to the
+    // fraction of a pixel: a whole picture pixel lost per step would walk the
+    // picture away from the pointer over a few steps at a high zoom.
+    const double px = (pointer.x() - m_origin.x()) / m_scale;
+    const double py = (pointer.y() - m_origin.y()) / m_scale;
+    m_origin = QPoint(pointer.x() - int(std::lround(px * next)), pointer.y() - int(std::lround(py * next)));
     m_scale = next;
     update();
 }
