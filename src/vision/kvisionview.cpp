@@ -333,6 +333,12 @@ void KVisionView::setTestPicture(const cv::Mat &picture)
     m_testPicture = stored;
 }
 
+cv::Mat KVisionView::testPicture() const
+{
+    QMutexLocker frames(&m_frameLock);
+    return m_testPicture.clone();
+}
+
 void KVisionView::paint(QPainter *painter)
 {
     KVisionNavigation::Scene scene;

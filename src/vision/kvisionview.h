@@ -191,6 +191,8 @@ public:
     // Replaces the camera as the frame source while not empty (8-bit, one
     // channel; resized to the frame size). An empty matrix restores the camera.
     void setTestPicture(const cv::Mat &picture);
+    // The test picture in use (empty when the camera is the source).
+    cv::Mat testPicture() const;
 
     // ---- recognition ----
     // One recognition with the current parameters on the frame of cameraIndex.
