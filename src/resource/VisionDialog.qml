@@ -514,7 +514,7 @@ KWindow {
                                             visible: isGroup
                                             anchors.fill: parent
                                             color: "lightgray"
-                                            Text { anchors.verticalCenter: parent.verticalCenter; x: 6; text: qsTr("第") + order + qsTr("组") }
+                                            Text { anchors.verticalCenter: parent.verticalCenter; x: 6; text: qsTr("第%1组").arg(order) }
                                         }
                                         Row {
                                             objectName: "markRow" + markItem.row

@@ -208,21 +208,21 @@ bool KContourView::storeModel(const QString &name, const QPolygon &points, QStri
 
 bool KContourView::saveModel(const QPolygon &points, const QString &defaultName)
 {
-    const QString name = KVisionPrompts::askText(QStringLiteral("模型名称"), defaultName);
+    const QString name = KVisionPrompts::askText(tr("模型名称"), defaultName);
     if (name.isEmpty())
         return false;
     if (!isValidModelName(name)) {
-        KMessageService::warning(QString(), QStringLiteral("模型名称无效：") + name);
+        KMessageService::warning(QString(), tr("模型名称无效：") + name);
         return false;
     }
     if (m_contourNames.contains(name)
-        && KMessageService::warning(QString(), QStringLiteral("将覆盖已经存在该名字的模型哦 "),
+        && KMessageService::warning(QString(), tr("将覆盖已经存在该名字的模型哦 "),
                                     KMessageService::Ok | KMessageService::Cancel)
                != KMessageService::Ok)
         return false;
     QString message;
     if (!storeModel(name, points, &message)) {
-        KMessageService::warning(QString(), QStringLiteral("模型保存失败：") + message);
+        KMessageService::warning(QString(), tr("模型保存失败：") + message);
         return false;
     }
     return true;

@@ -62,7 +62,7 @@ KCreateModel::KCreateModel(const QImage &picture, QWidget *parent)
     : QWidget(parent)
     , m_picture(picture)
 {
-    setWindowTitle(QStringLiteral("创建模型"));
+    setWindowTitle(tr("创建模型"));
     setObjectName(QStringLiteral("createModelWindow"));
     setWindowModality(Qt::ApplicationModal);
     setCursor(Qt::CrossCursor);
@@ -72,14 +72,14 @@ KCreateModel::KCreateModel(const QImage &picture, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
-    auto *reset = new QPushButton(QStringLiteral("重置"), this);
+    auto *reset = new QPushButton(tr("重置"), this);
     reset->setObjectName(QStringLiteral("resetButton"));
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("toolTabs"));
-    for (const QString &t : {QStringLiteral("框选范围"), QStringLiteral("擦除轮廓"), QStringLiteral("还原轮廓"),
-                             QStringLiteral("设置识别点")})
+    for (const QString &t : {tr("框选范围"), tr("擦除轮廓"), tr("还原轮廓"),
+                             tr("设置识别点")})
         m_tabs->addTab(t);
-    auto *saveButton = new QPushButton(QStringLiteral("保存"), this);
+    auto *saveButton = new QPushButton(tr("保存"), this);
     saveButton->setObjectName(QStringLiteral("saveButton"));
     row->addWidget(reset, 0, Qt::AlignTop);
     row->addWidget(m_tabs, 0, Qt::AlignTop);
@@ -131,7 +131,7 @@ QPolygon KCreateModel::modelPoints() const
 void KCreateModel::save()
 {
     if (m_points.isEmpty()) {
-        KMessageService::information(QString(), QStringLiteral("没有轮廓 "), KMessageService::Yes);
+        KMessageService::information(QString(), tr("没有轮廓 "), KMessageService::Yes);
         return;
     }
     if (KContourView::instance()->saveModel(modelPoints(), QStringLiteral("custom"))) {
@@ -292,7 +292,7 @@ void KCreateModel::paintEvent(QPaintEvent *)
 void KCreateModel::closeEvent(QCloseEvent *event)
 {
     if (!m_points.isEmpty()
-        && KMessageService::question(QString(), QStringLiteral("确定放弃创建吗 "), KMessageService::Yes | KMessageService::No,
+        && KMessageService::question(QString(), tr("确定放弃创建吗 "), KMessageService::Yes | KMessageService::No,
                                      KMessageService::No)
                != KMessageService::Yes) {
         event->ignore();

@@ -8,6 +8,7 @@
 #include "action/kvisionrecordbridge.h"
 #include "app/kcontextobjects.h"
 #include "document/kdocument.h"
+#include "document/kjobfile.h"
 #include "entity/kentities.h"
 #include "motion/kmotionmanager.h"
 #include "settings/kdeviceconfig.h"
@@ -498,6 +499,38 @@ private slots:
         check->setProperty("checked", false);
         QVERIFY(press(check));
         QVERIFY(press(findNamed(d, QStringLiteral("type0"))));
+    }
+
+    // A job file opened into the drawing shows the measured points its marks
+    // carry; a refresh after a mark moved starts again from the drawn ones.
+    void jobFileCarriesMeasuredPoints()
+    {
+        routeOperatorMessages();
+        KDocument *doc = KDocument::currentDocument();
+        doc->clear(false);
+        KEntityHandle e = makeEntity<KEntityCircle>(10.0, 20.0, 1.0, 0.0, false);
+        e->setLayer(1, true);
+        e->setState(KEntity::MarkerState, true);
+        QVariantMap ext = e->userExtension();
+        ext.insert(QStringLiteral("visionRealPt"), QPointF(10.25, 19.5));
+        e->setUserExtension(ext);
+        doc->addEntity(e, false);
+        const QString file = m_dir.filePath(QStringLiteral("marks.vxc"));
+        QVERIFY(doc->writeJobFile(file));
+        doc->clear(false);
+        KMarkModel *marks = KMarkModel::instance();
+        marks->refresh();
+        QCOMPARE(marks->rowCount(), 0);
+        QVERIFY(doc->readJobFile(file, true, false));
+        QCOMPARE(marks->rowCount(), 1);
+        QCOMPARE(QPointF(marks->rows().first().realX, marks->rows().first().realY), QPointF(10.25, 19.5));
+        // A scratch document read elsewhere leaves the list alone.
+        KDocument scratch;
+        QVERIFY(scratch.readJobFile(file, true, false));
+        QCOMPARE(marks->rowCount(), 1);
+        doc->clear(false);
+        marks->refresh();
+        QCOMPARE(marks->rowCount(), 0);
     }
 
     // "导出为模型" stores the circle template under the name given.

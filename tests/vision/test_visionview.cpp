@@ -2,6 +2,7 @@
 // recognition loops on the simulated camera and the fit slots.
 #include "kadapterhik.h"
 #include "kcontourview.h"
+#include "kcreatemodel.h"
 #include "kmessageservice.h"
 #include "kvisionprompts.h"
 #include "kusersetting.h"
@@ -101,6 +102,7 @@ private slots:
     void savePicture_data();
     void savePicture();
     void contourModelThroughTheView();
+    void createModelNeedsAFrame();
 
 private:
     std::unique_ptr<SimCameraClient> m_sim;
@@ -899,6 +901,29 @@ void TestVisionView::contourModelThroughTheView()
     v.identify();
     QCOMPARE(v.recognitionResult().size, 0);
     models->setCurrentName(QString());
+}
+
+// "创建模型" without a frame to make it from is refused with a message.
+void TestVisionView::createModelNeedsAFrame()
+{
+    KVisionView v;
+    KMessageService::setScripted({});
+    v.genModel();
+    QVERIFY(!v.createModelWindow());
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QCOMPARE(KMessageService::asked().first().text, QStringLiteral("没有图像，无法创建模型"));
+    // With a frame: the window opens on it, and a second call replaces it.
+    v.setTestPicture(cv::Mat(960, 1280, CV_8UC1, cv::Scalar(90)));
+    v.captureFrame(0);
+    v.genModel();
+    QPointer<KCreateModel> first = v.createModelWindow();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->picture().size(), QSize(1280, 960));
+    v.genModel();
+    QVERIFY(v.createModelWindow() && v.createModelWindow() != first);
+    QTRY_VERIFY(!first);
+    v.createModelWindow()->close();
 }
 
 QTEST_MAIN(TestVisionView)
