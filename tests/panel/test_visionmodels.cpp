@@ -397,6 +397,49 @@ private slots:
         marks->refresh();
     }
 
+    // "移到" selects the mark, shows its points and brings the camera over
+    // its measured point.
+    void moveToAMark()
+    {
+        QQuickWindow *d = openVision();
+        QVERIFY(d);
+        KVisionView *view = KVisionView::instance();
+        view->setOffsetX(0.5);
+        view->setOffsetY(-0.25);
+        KMotionManager *motion = KMotionManager::instance();
+        const QPointF start(motion->currentX(), motion->currentY());
+        KDocument *doc = KDocument::currentDocument();
+        doc->clear(false);
+        KEntityHandle e = makeEntity<KEntityCircle>(start.x() + 2, start.y() + 1, 1.0, 0.0, false);
+        e->setLayer(1, true);
+        e->setState(KEntity::MarkerState, true);
+        doc->addEntity(e, false);
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 2);
+        KMarkModel *marks = KMarkModel::instance();
+        QTRY_COMPARE(marks->rowCount(), 1);
+        marks->setRealPoint(0, 1, QPointF(start.x() + 2.5, start.y() + 1.5));
+        marks->setCurrentIndex(-1);
+        QObject *move = nullptr;
+        QTRY_VERIFY((move = findNamed(d, QStringLiteral("markMoveButton0"))));
+        QVERIFY(press(move));
+        QCOMPARE(marks->currentIndex(), 0);
+        const QString selection = findNamed(d, QStringLiteral("markSelection"))->property("text").toString();
+        QVERIFY2(selection.startsWith(QStringLiteral("选中mark\n理论点:(")) && selection.contains(QStringLiteral("\n实际点:(")),
+                 qPrintable(selection));
+        const QPointF target(start.x() + 2.5 - 0.5, start.y() + 1.5 + 0.25);
+        QVERIFY2(waitFor([&] {
+                     return std::hypot(motion->currentX() - target.x(), motion->currentY() - target.y()) < 0.01;
+                 }, 30000),
+                 qPrintable(QStringLiteral("at %1 %2").arg(motion->currentX()).arg(motion->currentY())));
+        view->setOffsetX(0);
+        view->setOffsetY(0);
+        motion->moveToXY(start, true);
+        QVERIFY(waitFor([&] { return std::hypot(motion->currentX() - start.x(), motion->currentY() - start.y()) < 0.01; }, 30000));
+        findNamed(d, QStringLiteral("visionTabs"))->setProperty("currentIndex", 0);
+        doc->clear(false);
+        marks->refresh();
+    }
+
     // "虚拟相机" shows a chosen picture instead of the camera (a file that is
     // no picture is refused); "保存图片" writes the shown frame where the
     // operator says (an unwritable place is refused with a message).
