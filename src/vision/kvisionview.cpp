@@ -957,7 +957,11 @@ void KVisionView::openTestFile()
         return;
     }
     QImageReader reader(name);
-    QImage picture = reader.read();
+    // A picture far larger than any frame is refused before it is decoded.
+    const QSize announced = reader.size();
+    QImage picture;
+    if (!announced.isValid() || qint64(announced.width()) * announced.height() <= kMaxFramePixels)
+        picture = reader.read();
     if (picture.isNull()) {
         KMessageService::warning(QString(), tr("图片打开失败"), KMessageService::Ok);
         return;

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QBuffer>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -738,6 +739,7 @@ void TestVisionView::virtualCamera_data()
     QTest::newRow("not a picture") << "broken.png" << -1 << false;
     QTest::newRow("missing file") << "nowhere/missing.png" << -2 << false;
     QTest::newRow("empty file") << "empty.png" << -3 << false;
+    QTest::newRow("picture larger than any frame") << "huge.png" << -4 << false;
 }
 
 void TestVisionView::virtualCamera()
@@ -756,6 +758,32 @@ void TestVisionView::virtualCamera()
         writeFile(path, "not a picture");
     } else if (format == -3) {
         writeFile(path, QByteArray());
+    } else if (format == -4) {
+        // A whole PNG of 8200 x 8200 gray pixels (67 million, more than any
+        // frame), built row by row: filter byte 0 and black pixels.
+        const quint32 side = 8200;
+        auto be32 = [](quint32 v) {
+            const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            return QByteArray(b, 4);
+        };
+        auto crc = [](const QByteArray &bytes) {
+            quint32 r = 0xFFFFFFFFu;
+            for (const char ch : bytes) {
+                r ^= quint8(ch);
+                for (int k = 0; k < 8; ++k)
+                    r = (r >> 1) ^ (0xEDB88320u & (0u - (r & 1u)));
+            }
+            return ~r;
+        };
+        auto chunk = [&](const char *type, const QByteArray &data) {
+            const QByteArray body = QByteArray(type) + data;
+            return be32(quint32(data.size())) + body + be32(crc(body));
+        };
+        const QByteArray raw(int(side * (side + 1)), '\0');
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8)
+                               + chunk("IHDR", be32(side) + be32(side) + QByteArray("\x08\x00\x00\x00\x00", 5))
+                               + chunk("IDAT", qCompress(raw, 9).mid(4)) + chunk("IEND", QByteArray());
+        writeFile(path, png);
     }
     KVisionView v;
     v.setGamma(1);
