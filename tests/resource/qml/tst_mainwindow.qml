@@ -882,6 +882,48 @@ TestCase {
         drawingView.fitAll()
     }
 
+    // The production-count page opens from the control panel's count line
+    // only after the root password: a wrong entry or a cancel leaves it shut.
+    function test_countPageBehindRootPassword_data() {
+        return [
+            { tag: "wrong", answer: "not-it", opens: false },
+            { tag: "empty", answer: "", opens: false },
+            { tag: "cancelled", answer: null, opens: false },
+            { tag: "right", answer: "count-secret", opens: true },
+        ]
+    }
+    function test_countPageBehindRootPassword(data) {
+        var line = findChild(win.contentItem, "cutCountText")
+        verify(line)
+        var page = win.dialog("doublePlatform/ProductionCountDialog")
+        var password = win.dialog("PasswordDialog")
+        verify(page && password)
+        if (page.visible)
+            page.close()
+        verify(userSetting.setPasswordText(0, "count-secret"))
+        // the line's mouse area (the panel may hold the line out of sight)
+        var area = null
+        for (var i = 0; i < line.children.length; ++i)
+            if (line.children[i].hasOwnProperty("pressAndHoldInterval"))
+                area = line.children[i]
+        verify(area)
+        area.clicked(null)
+        tryCompare(password, "visible", true)
+        verify(!page.visible, "open before the password")
+        if (data.answer === null)
+            userSetting.cancelRootPassword()
+        else
+            userSetting.answerRootPassword(data.answer)
+        if (data.opens)
+            tryCompare(page, "visible", true)
+        else
+            verify(!page.visible)
+        userSetting.cancelRootPassword()
+        if (password.visible)
+            password.close()
+        page.close()
+    }
+
     // ---- the ribbon ----
     // The item of the window that a press at a point of the window reaches:
     // the topmost button or mouse area there that takes a button, looking
