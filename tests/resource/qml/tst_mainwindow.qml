@@ -864,15 +864,6 @@ TestCase {
             verify(windowProbe.paintsNear(cutterView, lineBefore, 2), "no path over the line at " + lineBefore)
             cutterView.clearCuttedPath()
         }
-        if (shotDir !== "" && data.tag === "docked at the head, top-left") {
-            cutterView.appendCuttedPath(Qt.point(d[0], d[1]), true, true)
-            cutterView.appendCuttedPath(Qt.point(60 + d[0], d[1]), true, true)
-            cutterView.update()
-            var done = false
-            win.contentItem.grabToImage(function(r) { r.saveToFile(shotDir + "/view-follows-origin.png"); done = true })
-            tryVerify(function() { return done }, 5000)
-            cutterView.clearCuttedPath()
-        }
         userSetting.isAbsolutePos = keep.absolute
         userSetting.dockedType = keep.docked
         userSetting.currentRelativeZero = keep.zero
