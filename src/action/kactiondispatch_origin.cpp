@@ -74,12 +74,17 @@ void followMove(KDocument *doc, const QPointF &d)
     for (KDrawingView *view : {KDrawingView::instance(), KDrawingView::slaveInstance()}) {
         if (!view || view->document() != doc || d.isNull())
             continue;
-        const double f = view->factor();
-        const QPointF shift(-f * d.x(), f * d.y());
-        if (!finitePoint(shift))
-            continue;
+        // The view's scale is read where the view lives (a job moves the
+        // drawing from its own thread).
         QMetaObject::invokeMethod(
-            view, [view, shift] { view->move(shift); }, Qt::AutoConnection);
+            view,
+            [view, d] {
+                const double f = view->factor();
+                const QPointF shift(-f * d.x(), f * d.y());
+                if (finitePoint(shift))
+                    view->move(shift);
+            },
+            Qt::AutoConnection);
     }
 }
 
