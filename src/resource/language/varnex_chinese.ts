@@ -765,8 +765,8 @@
         <translation>Not used</translation>
     </message>
     <message>
-        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>This list is edited by the IO and alarm module, which this program does not provide yet; its fields cannot be edited here.</translation>
+        <source>此列表在“IO列表”页编辑，这里的字段不可编辑。</source>
+        <translation>This list is edited on the “IO list” page; its fields cannot be edited here.</translation>
     </message>
     <message>
         <source>最大速度:</source>

@@ -765,8 +765,8 @@
         <translation>Не используется</translation>
     </message>
     <message>
-        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Этот список редактируется модулем IO и аварий, которого в программе пока нет; поля здесь не редактируются.</translation>
+        <source>此列表在“IO列表”页编辑，这里的字段不可编辑。</source>
+        <translation>Этот список редактируется на странице «Список IO»; поля здесь не редактируются.</translation>
     </message>
     <message>
         <source>最大速度:</source>
