@@ -364,9 +364,27 @@ KNest::NfpEntry KNestOutline::innerNfp(const KCutPath& b) const
         blocked.append(m.outer);
         pockets.append(m.holes);
     }
+    // The positions blocked by an obstacle are closed: they hold the ones
+    // touching it. Taken as they are, a gap exactly one part wide between an
+    // obstacle and the sheet edge, or between two obstacles, is a line of no
+    // width that the clipping drops. Each blocked region pulled back by the
+    // edge tolerance leaves such a gap as a sliver whose positions touch.
+    Clip::Paths64 blockedPaths;
+    for (const Clip::Path64& p : contourPaths(blocked)) {
+        if (p.size() < 3)
+            continue;
+        Clip::ClipperOffset shrink;
+        shrink.AddPath(p, Clip::JoinType::Miter);
+        Clip::Paths64 pulled;
+        shrink.Execute(-regionEdgeTolerance * clipperScale, pulled);
+        if (pulled.empty())
+            blockedPaths.push_back(p);
+        else
+            blockedPaths.insert(blockedPaths.end(), pulled.begin(), pulled.end());
+    }
     Clip::Clipper64 diff;
     diff.AddSubject(contourPaths(regions));
-    diff.AddClip(contourPaths(blocked));
+    diff.AddClip(blockedPaths);
     Clip::Paths64 x;
     diff.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, x);
     Clip::Clipper64 uni;

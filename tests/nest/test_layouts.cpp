@@ -29,6 +29,7 @@ using NestTest::closedPolyline;
 Q_DECLARE_METATYPE(QList<QVector<QPointF>>)
 Q_DECLARE_METATYPE(QVector<QPointF>)
 Q_DECLARE_METATYPE(QList<QPointF>)
+Q_DECLARE_METATYPE(QList<QRectF>)
 
 namespace {
 
@@ -57,9 +58,13 @@ QVector<QPointF> comb(int teeth, double tooth, double gap, double base, double h
     return p;
 }
 
-KNestItem sheetItem(const QString &name, double w, double h, double spacing = 0.0)
+KNestItem sheetItem(const QString &name, double w, double h, double spacing = 0.0,
+                    const QList<QRectF> &obstacles = {})
 {
-    return KNestItem(new KNestSheet(name, closedPolyline(rectPoints(0, 0, w, h)), {}, spacing));
+    QList<KEntityHandle> o;
+    for (const QRectF &r : obstacles)
+        o.append(closedPolyline(rectPoints(r.x(), r.y(), r.width(), r.height())));
+    return KNestItem(new KNestSheet(name, closedPolyline(rectPoints(0, 0, w, h)), o, spacing));
 }
 
 KNestSheet *asSheet(const KNestItem &item)
@@ -210,6 +215,8 @@ class TestLayouts : public QObject
 private slots:
     void exactFitsArePlaced_data();
     void exactFitsArePlaced();
+    void exactFitsBesideObstaclesArePlaced_data();
+    void exactFitsBesideObstaclesArePlaced();
     void randomLayoutsNeverOverlap_data();
     void randomLayoutsNeverOverlap();
     void geneticLayoutsNeverOverlap_data();
@@ -327,6 +334,46 @@ void TestLayouts::exactFitsArePlaced()
                                                 sheetItem(QStringLiteral("s"), sheetW, sheetH, sheetSpacing), 1);
     QCOMPARE(placedCount(sheets), expected);
     const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 2 * partSpacing, sheetSpacing + partSpacing);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::exactFitsBesideObstaclesArePlaced_data()
+{
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<QList<QRectF>>("obstacles");
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("expected");
+    // A 100 x 50 sheet; the parts cannot turn into any other gap.
+    const QList<QRectF> leftGap{QRectF(20, 5, 70, 40)};
+    const QList<QRectF> middleGap{QRectF(5, 5, 25, 40), QRectF(50, 5, 45, 40)};
+    const QList<QRectF> cornerGap{QRectF(20, 5, 70, 40), QRectF(1, 30, 18, 15)};
+    const char *names[] = {"line nest", "bottom-left", "row fill"};
+    for (int s : {LineNest, BottomLeft, RowFill}) {
+        QTest::addRow("%s between an obstacle and the edge", names[s]) << s << leftGap << 20.0 << 30.0 << 1;
+        QTest::addRow("%s two stacked between an obstacle and the edge", names[s]) << s << leftGap << 20.0 << 25.0 << 2;
+        QTest::addRow("%s between two obstacles", names[s]) << s << middleGap << 20.0 << 30.0 << 1;
+        QTest::addRow("%s two stacked between two obstacles", names[s]) << s << middleGap << 20.0 << 25.0 << 2;
+        QTest::addRow("%s boxed in by two obstacles and the edges", names[s]) << s << cornerGap << 20.0 << 30.0 << 1;
+    }
+}
+
+void TestLayouts::exactFitsBesideObstaclesArePlaced()
+{
+    QFETCH(int, strategy);
+    QFETCH(QList<QRectF>, obstacles);
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, expected);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    QVERIFY(part);
+    const QList<KNestItem> sheets =
+        runStrategy(Strategy(strategy), {{part, 4}}, sheetItem(QStringLiteral("s"), 100, 50, 0.0, obstacles), 1);
+    QCOMPARE(placedCount(sheets), expected);
+    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
