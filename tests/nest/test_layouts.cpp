@@ -217,6 +217,8 @@ private slots:
     void exactFitsArePlaced();
     void exactFitsBesideObstaclesArePlaced_data();
     void exactFitsBesideObstaclesArePlaced();
+    void rowEndGapsTakeTurnedCopies_data();
+    void rowEndGapsTakeTurnedCopies();
     void randomLayoutsNeverOverlap_data();
     void randomLayoutsNeverOverlap();
     void geneticLayoutsNeverOverlap_data();
@@ -376,6 +378,42 @@ void TestLayouts::exactFitsBesideObstaclesArePlaced()
     const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::rowEndGapsTakeTurnedCopies_data()
+{
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<double>("stripW");
+    QTest::addColumn<double>("longest");
+    // Rows of copies as drawn leave a gap at the row's end that copies
+    // turned by a quarter take without lengthening the layout.
+    QTest::newRow("79x36, 30 copies, 600 wide") << 79.0 << 36.0 << 30 << 600.0 << 158.0;
+    QTest::newRow("40x15, 14 copies, 100 wide") << 40.0 << 15.0 << 14 << 100.0 << 90.0;
+    QTest::newRow("105x51, 11 copies, 600 wide") << 105.0 << 51.0 << 11 << 600.0 << 105.0;
+}
+
+void TestLayouts::rowEndGapsTakeTurnedCopies()
+{
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, copies);
+    QFETCH(double, stripW);
+    QFETCH(double, longest);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    QVERIFY(part);
+    const QList<KNestItem> sheets =
+        runStrategy(LineNest, {{part, copies}}, sheetItem(QStringLiteral("s"), stripW, 2000.0), 1);
+    QCOMPARE(placedCount(sheets), copies);
+    const KNestSheet *sheet = asSheet(sheets.first());
+    const double length = sheet->placements().last().bounds.bottom() - sheet->outline().outer.boundingRect().top();
+    QVERIFY2(length <= longest + 1e-6, qPrintable(QStringLiteral("layout %1 long").arg(length)));
+    const NestTest::SheetCheck c = NestTest::checkSheet(*sheet, 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    const QString problem = sheetLayoutProblem(*sheet);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
