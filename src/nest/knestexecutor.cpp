@@ -8,9 +8,11 @@
 #include "entity/kentityconvert.h"
 
 #include <QMutex>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace KNest {
 
@@ -399,33 +401,48 @@ void KNestExec_LineNest::run(const bool *stop)
         }
         return false;
     };
-    // First rows alone, as the progress shows; then on fresh copies of the
-    // sheets with the gaps between rows filled where that serves a part
-    // better, once keeping every row and once letting the last copies of a
-    // part take the gaps instead of a last short row. The layout that holds
-    // more parts, on fewer sheets, reaching less far on its last sheet, is
-    // kept.
-    const QList<PartAndInfo> start = items;
-    if (placeAll(sheetList, items, false, false, true))
-        return;
-    QList<KNestSheet *> bestList = sheetList;
-    for (bool lastRows : {false, true}) {
-        QList<PartAndInfo> again = start;
-        QList<KNestItem> copies;
-        QList<KNestSheet *> copyList;
+    // Three layouts at once, each on its own sheets: rows alone (the one
+    // whose progress is shown), and on fresh copies of the sheets the rows
+    // with the gaps between them filled where that serves a part better,
+    // once keeping every row and once letting the last copies of a part take
+    // the gaps instead of a last short row. The layout that holds more
+    // parts, on fewer sheets, reaching less far on its last sheet, is kept.
+    QVector<QList<KNestItem>> copies(3);
+    QVector<QList<KNestSheet *>> lists(3);
+    QVector<QList<PartAndInfo>> passItems(3, items);
+    lists[0] = sheetList;
+    for (int k = 1; k < 3; ++k) {
         for (const KNestItem &s : m_sheets) {
             KNestItem c = s && s->type() == Sheet ? s->clone() : s;
-            copies.append(c);
+            copies[k].append(c);
             if (c && c->type() == Sheet)
-                copyList.append(static_cast<KNestSheet *>(c.data()));
-        }
-        if (placeAll(copyList, again, true, lastRows, false))
-            return;
-        if (layoutBetter(copyList, bestList)) {
-            m_sheets = copies;
-            bestList = copyList;
+                lists[k].append(static_cast<KNestSheet *>(c.data()));
         }
     }
+    QVector<char> cut(3, 0);
+    // The shown layout's callback may end the job by throwing (a stop while
+    // paused in single steps): that leaves run() as it would without the
+    // other layouts, once they have ended.
+    std::exception_ptr thrown;
+    runParallel(3, [&](int k) {
+        try {
+            cut[k] = placeAll(lists[k], passItems[k], k > 0, k == 2, k == 0) ? 1 : 0;
+        } catch (...) {
+            cut[k] = 1;
+            if (k == 0)
+                thrown = std::current_exception();
+        }
+    });
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (cut[0] || stopRequested(stop))
+        return;
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (!cut[k] && layoutBetter(lists[k], lists[best]))
+            best = k;
+    if (best > 0)
+        m_sheets = copies[best];
 }
 
 } // namespace KNest
