@@ -14,6 +14,7 @@
 #include "nest/knestprocess.h"
 #include "nest/knestnfp.h"
 #include "nest/knestsheet.h"
+#include "nest/knesttightoutline.h"
 #include "nestplacecheck.h"
 #include "nesttesthelpers.h"
 
@@ -223,6 +224,8 @@ private slots:
     void randomLayoutsNeverOverlap();
     void geneticLayoutsNeverOverlap_data();
     void geneticLayoutsNeverOverlap();
+    void geneticCavitiesHoldOnlyWhatFits_data();
+    void geneticCavitiesHoldOnlyWhatFits();
     void layoutCheck_data();
     void layoutCheck();
     void overlappingSheetIsNotAResult();
@@ -488,6 +491,37 @@ DeepNest::KNestSheet geneticSheet(int id, double w, double h)
 
 } // namespace
 
+// A genetic part built as the nesting job builds it: its nest outline and
+// holes from the drawing (grown by the spacing), the drawing kept for the
+// real shape.
+DeepNest::KNestComponment geneticDrawnPart(const QString &kind, int id, const QVector<QPointF> &outer,
+                                           const QList<QVector<QPointF>> &inner, double spacing)
+{
+    DeepNest::KNestComponment c;
+    c.entity = closedPolyline(outer);
+    for (const QVector<QPointF> &h : inner)
+        c.innerEntities.append(closedPolyline(h));
+    KNest::DeepNestOutlineParams p;
+    p.spacing = spacing;
+    KCutPath outline;
+    QList<KCutPath> holes;
+    if (KNest::makeNestPartPolygons(c.entity, c.innerEntities, outline, holes, p, true)) {
+        c.outline = outline;
+        c.holes = holes;
+    }
+    c.id = id;
+    c.textId = kind;
+    return c;
+}
+
+QVector<QPointF> movedPoints(const QVector<QPointF> &pts, double dx, double dy)
+{
+    QVector<QPointF> out;
+    for (const QPointF &p : pts)
+        out.append(p + QPointF(dx, dy));
+    return out;
+}
+
 void TestLayouts::geneticLayoutsNeverOverlap_data()
 {
     QTest::addColumn<int>("seed");
@@ -557,6 +591,104 @@ void TestLayouts::geneticLayoutsNeverOverlap()
             }
         }
     }
+    const QString problem = geneticLayoutProblem(sheets, s.positions, s.placedParts);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::geneticCavitiesHoldOnlyWhatFits_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("squeeze");
+    QTest::addColumn<double>("spacing");
+    for (int seed : {1, 2, 3, 4})
+        for (int squeeze : {0, 2, 5})
+            for (double spacing : {0.0, 1.0})
+                QTest::addRow("seed %d squeeze %d spacing %g", seed, squeeze, spacing) << seed << squeeze << spacing;
+}
+
+// Large parts with deep notches and with holes that are real cavities
+// (a frame, a plate whose hole has deep notches of its own) among small
+// parts that fit into the cavities: the real drawn shapes of every layout
+// must not overlap, whatever the nest outlines say.
+void TestLayouts::geneticCavitiesHoldOnlyWhatFits()
+{
+    QFETCH(int, seed);
+    QFETCH(int, squeeze);
+    QFETCH(double, spacing);
+    std::mt19937 rng{unsigned(seed)};
+    DeepNest::KNestParamBlock block;
+    block.placeSquazeType = squeeze;
+    QList<DeepNest::KNestComponment> parts;
+    int id = 0;
+    const double g = spacing / 2;
+    parts << geneticDrawnPart(QStringLiteral("frame"), id++, rectPoints(0, 0, 140, 140), {rectPoints(20, 20, 100, 100)}, g);
+    parts << geneticDrawnPart(QStringLiteral("notched hole"), id++, rectPoints(0, 0, 220, 160),
+                              {movedPoints(comb(4, 20, 20 + 3 * seed, 20, 120), 20, 20)}, g);
+    for (int i = 0; i < 2; ++i)
+        parts << geneticDrawnPart(QStringLiteral("comb"), id++, comb(4, 30, 35 + seed * 5, 30, 250), {}, g);
+    const QVector<QPointF> star = NestTest::starShape(rng, 5 + seed, 14);
+    const QVector<QPointF> convex = NestTest::convexShape(rng, 7, 12);
+    for (int i = 0; i < 8; ++i)
+        parts << geneticDrawnPart(QStringLiteral("star"), id++, star, {}, g);
+    for (int i = 0; i < 8; ++i)
+        parts << geneticDrawnPart(QStringLiteral("convex"), id++, convex, {}, g);
+    // Small concave parts with deep notches of their own.
+    for (int i = 0; i < 6; ++i)
+        parts << geneticDrawnPart(QStringLiteral("small comb"), id++, comb(3, 8, 6 + seed, 8, 45), {}, g);
+    for (int i = 0; i < 8; ++i)
+        // One text id per shape: the strategy keys its no-fit polygons by it.
+        parts << geneticDrawnPart(QStringLiteral("bar%1").arg(i % 3), id++, rectPoints(0, 0, 12, 60 + 10 * (i % 3)), {}, g);
+    const QList<DeepNest::KNestSheet> sheets = {geneticSheet(0, 500, 300), geneticSheet(1, 500, 300)};
+    KNestStrategy_DeepNest s;
+    s.parts = parts;
+    for (DeepNest::KNestComponment &p : s.parts)
+        p.params = &block;
+    s.sheets = sheets;
+    for (DeepNest::KNestSheet &sh : s.sheets)
+        sh.params = &block;
+    DeepNest::DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size() + s.parts.size(), parts.size());
+    QVERIFY(!s.placedParts.isEmpty());
+    const QList<DeepNest::KNestSheet> filled =
+        DeepNest::distributePlacementsToSheets(sheets, s.positions, s.placedParts);
+    int inCavity = 0;
+    for (const DeepNest::KNestSheet &sh : filled) {
+        QList<NestTest::Region> real;
+        QList<double> areas;
+        for (int i = 0; i < sh.placedParts.size(); ++i) {
+            const QPointF t = sh.positions[i].position();
+            const DeepNest::KNestComponment &p = sh.placedParts[i];
+            NestTest::Region r;
+            const KEntityHandle e = p.placedEntity(t.x(), t.y());
+            QVERIFY(e);
+            r.outer = e->cutPath().toPolygon(0.05);
+            double area = std::fabs(e->cutPath().area());
+            for (const KEntityHandle &h : p.placedInnerEntities(t.x(), t.y())) {
+                r.holes.append(h->cutPath().toPolygon(0.05));
+                area -= std::fabs(h->cutPath().area());
+            }
+            real.append(r);
+            areas.append(area);
+        }
+        for (int i = 0; i < real.size(); ++i)
+            for (int j = i + 1; j < real.size(); ++j) {
+                const double o = NestTest::exactOverlapArea(real[i], real[j]);
+                QVERIFY2(o <= 1e-6 * std::min(areas[i], areas[j]),
+                         qPrintable(QStringLiteral("%1 and %2 overlap by %3")
+                                        .arg(sh.placedParts[i].textId, sh.placedParts[j].textId)
+                                        .arg(o)));
+                NestTest::Region hull;
+                hull.outer = real[i].outer;
+                NestTest::Region other;
+                other.outer = real[j].outer;
+                if (!real[i].holes.isEmpty() && NestTest::exactOverlapArea(hull, other) > 0.5 * areas[j])
+                    ++inCavity;
+            }
+    }
+    // The real cavities stay free: small parts go into the frame and the
+    // notched hole.
+    QVERIFY(inCavity > 0);
     const QString problem = geneticLayoutProblem(sheets, s.positions, s.placedParts);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
