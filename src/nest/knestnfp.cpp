@@ -201,11 +201,26 @@ NfpEntry outerNfp(const KNestOutline& a, const KNestOutline& b)
     try {
         return entryOf(CGAL::minkowski_sum_2(pa, pb), r);
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1); the convex hull is used")
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1)")
                                     .arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed; the convex hull is used");
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed");
     }
+    // Holes that touch their outer ring or each other (a group's outline
+    // bridged round its members) can make the sum fail. Taken as solid, the
+    // holes only forbid positions: the outer rings' exact sum keeps the
+    // notches, where the convex hull would fill them.
+    if (!pa.holes().empty() || !pb.holes().empty()) {
+        try {
+            const NfpEntry e = entryOf(CGAL::minkowski_sum_2(PolygonWithHoles(pa.outer_boundary()),
+                                                             PolygonWithHoles(pb.outer_boundary())),
+                                       r);
+            qWarning().noquote() << QStringLiteral("nesting: the holes are taken as solid for this no-fit polygon");
+            return e;
+        } catch (...) {
+        }
+    }
+    qWarning().noquote() << QStringLiteral("nesting: the convex hull is used for this no-fit polygon");
     return hullFallback(a, b, r);
 }
 
