@@ -240,7 +240,7 @@ void KNestExec_LineNest::run(const bool *stop)
     // Placing phase: the sheets in turn, every part on each sheet until
     // it takes no more. Returns true when a stop cut it short.
     const auto placeAll = [&](const QList<KNestSheet *> &list, QList<PartAndInfo> &its, bool fillGaps, bool lastRows,
-                              bool reporting) -> bool {
+                              bool singleAsDrawn, bool reporting) -> bool {
         for (int s = 0; s < list.size(); ++s) {
             KNestSheet *sheet = list.at(s);
             sheet->rowSelectMode = 2;
@@ -328,7 +328,14 @@ void KNestExec_LineNest::run(const bool *stop)
                             if (const KNestItem form = preparedForm(item.part, PartAttribute{0, a, 1}))
                                 item.quarterForms.append(form);
                     PlacementInfo best;
+                    // One layout keeps a lone copy as drawn where it fits
+                    // (at the sheet's lowest, leftmost position), the way a
+                    // plain bottom-left fill lays one copy of many parts.
+                    if (singleAsDrawn && !item.quarterForms.isEmpty())
+                        best = sheet->findBestPlacement(item.quarterForms.first(), stop);
                     for (const KNestItem &form : item.quarterForms) {
+                        if (best.valid && singleAsDrawn)
+                            break;
                         for (const KNestItem &f : {form, form->rotated(form->center(), 180.0)}) {
                             const PlacementInfo r = sheet->findBestPlacement(f, stop);
                             if (!r.valid)
@@ -404,8 +411,9 @@ void KNestExec_LineNest::run(const bool *stop)
     // Three layouts at once, each on its own sheets: rows alone (the one
     // whose progress is shown), and on fresh copies of the sheets the rows
     // with the gaps between them filled where that serves a part better,
-    // once keeping every row and once letting the last copies of a part take
-    // the gaps instead of a last short row. The layout that holds more
+    // once keeping every row (and a lone copy as drawn where it fits) and
+    // once letting the last copies of a part take the gaps instead of a last
+    // short row. The layout that holds more
     // parts, on fewer sheets, reaching less far on its last sheet, is kept.
     QVector<QList<KNestItem>> copies(3);
     QVector<QList<KNestSheet *>> lists(3);
@@ -426,7 +434,7 @@ void KNestExec_LineNest::run(const bool *stop)
     std::exception_ptr thrown;
     runParallel(3, [&](int k) {
         try {
-            cut[k] = placeAll(lists[k], passItems[k], k > 0, k == 2, k == 0) ? 1 : 0;
+            cut[k] = placeAll(lists[k], passItems[k], k > 0, k == 2, k == 1, k == 0) ? 1 : 0;
         } catch (...) {
             cut[k] = 1;
             if (k == 0)

@@ -220,6 +220,8 @@ private slots:
     void exactFitsBesideObstaclesArePlaced();
     void rowEndGapsTakeTurnedCopies_data();
     void rowEndGapsTakeTurnedCopies();
+    void singleCopiesReachNoFartherThanBottomLeft_data();
+    void singleCopiesReachNoFartherThanBottomLeft();
     void randomLayoutsNeverOverlap_data();
     void randomLayoutsNeverOverlap();
     void geneticLayoutsNeverOverlap_data();
@@ -417,6 +419,58 @@ void TestLayouts::rowEndGapsTakeTurnedCopies()
     const NestTest::SheetCheck c = NestTest::checkSheet(*sheet, 0.0, 0.0);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     const QString problem = sheetLayoutProblem(*sheet);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::singleCopiesReachNoFartherThanBottomLeft_data()
+{
+    QTest::addColumn<QList<QVector<QPointF>>>("shapes");
+    auto ell = [](double w, double h, double t) {
+        return QVector<QPointF>{QPointF(0, 0), QPointF(w, 0), QPointF(w, t), QPointF(t, t), QPointF(t, h), QPointF(0, h)};
+    };
+    auto tee = [](double w, double h, double t) {
+        const double a = (w - t) / 2;
+        return QVector<QPointF>{QPointF(0, 0), QPointF(w, 0), QPointF(w, t), QPointF(a + t, t), QPointF(a + t, h),
+                                QPointF(a, h), QPointF(a, t), QPointF(0, t)};
+    };
+    // One copy each of parts of one kind in several sizes, largest first.
+    QList<QVector<QPointF>> ells, tees;
+    for (int i = 15; i >= 0; --i) {
+        const double k = 1.0 + 0.15 * (i % 7);
+        ells << ell(70 * k, 50 * k, 18);
+        tees << tee(50 + 6 * (i % 5), 40 + 4 * (i % 3), 12);
+    }
+    QTest::newRow("L shapes") << ells;
+    QTest::newRow("T shapes") << tees;
+}
+
+// Lone copies of many different parts: the line nest's layout reaches no
+// farther than a plain bottom-left fill of the same parts in the same order.
+void TestLayouts::singleCopiesReachNoFartherThanBottomLeft()
+{
+    QFETCH(QList<QVector<QPointF>>, shapes);
+    QList<KNestPartPair> parts;
+    for (int i = 0; i < shapes.size(); ++i) {
+        const KNestItem p =
+            KNestPartBasic::create(QStringLiteral("p%1").arg(i), closedPolyline(shapes[i]), {}, 0.5, false);
+        QVERIFY(p);
+        parts.append({p, 1});
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const KNestPartPair &a, const KNestPartPair &b) {
+        return std::fabs(a.first->outline().outer.area()) > std::fabs(b.first->outline().outer.area());
+    });
+    const auto length = [](const QList<KNestItem> &sheets) {
+        const KNestSheet *s = asSheet(sheets.first());
+        return s->placements().last().bounds.bottom() - s->outline().outer.boundingRect().top();
+    };
+    const KNestItem strip = sheetItem(QStringLiteral("s"), 600, 5000, 0.5);
+    const QList<KNestItem> line = runStrategy(LineNest, parts, strip, 1);
+    const QList<KNestItem> plain = runStrategy(BottomLeft, parts, strip, 1);
+    QCOMPARE(placedCount(line), parts.size());
+    QCOMPARE(placedCount(plain), parts.size());
+    QVERIFY2(length(line) <= length(plain) + 1e-6,
+             qPrintable(QStringLiteral("line nest %1, bottom-left %2").arg(length(line)).arg(length(plain))));
+    const QString problem = sheetLayoutProblem(*asSheet(line.first()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
