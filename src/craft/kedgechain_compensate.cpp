@@ -490,6 +490,180 @@ KCutPath compensateClosedPath(const KCutPath &path, double l, bool *failed)
 
 namespace {
 
+// Clipper's rounding of a point to its integer grid, halves away from zero.
+ClipperLib::cInt gridRound(double v)
+{
+    return v < 0.0 ? ClipperLib::cInt(v - 0.5) : ClipperLib::cInt(v + 0.5);
+}
+
+// The mitred offset of a closed polygon by delta (grid units): the outline
+// ClipperOffset draws (its normals, its mitre limit, its orientation rule and
+// the union it takes afterwards), drawn without the detour that outline
+// makes at every corner where the two offset sides overlap. There it runs on
+// to the end of the first side, back to the corner, out to the start of the
+// second: a small loop around ground the outline covers anyway, which the
+// union only throws away again. Each such loop starts a piece of outline of
+// its own that the union must join to the rest, and the union looks over
+// the whole outline joined so far for every join: on a contour of many
+// points (a long arc finely sampled) that is time growing with the square of
+// the point count. Where the two offset sides cross, the outline here goes
+// straight through their crossing; the polygon it encloses, and so the
+// union, are the same. Where they do not cross (sides shorter than the
+// distance), the detour stays: without it the outline would leave ground
+// that the offset covers.
+bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &solution)
+{
+    using ClipperLib::IntPoint;
+    solution.clear();
+    // Repeated points go, and the closing repeat of the first.
+    std::size_t high = path.size();
+    while (high > 1 && path[0] == path[high - 1])
+        --high;
+    path.resize(high);
+    path.erase(std::unique(path.begin(), path.end()), path.end());
+    const std::size_t n = path.size();
+    if (n < 3)
+        return true;
+    if (!ClipperLib::Orientation(path))
+        std::reverse(path.begin(), path.end());
+
+    struct Normal
+    {
+        double x, y;
+    };
+    std::vector<Normal> normals(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const IntPoint &a = path[j], &b = path[(j + 1) % n];
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double f = 1.0 / std::sqrt(dx * dx + dy * dy);
+        normals[j] = {dy * f, -dx * f};
+    }
+    constexpr double kMitreLimit = 500.0;
+    const double mitreBound = 2.0 / (kMitreLimit * kMitreLimit);
+
+    // The outline, and for each detour the place of its three points, how
+    // far the crossing of its two sides lies back along each of them, and
+    // that crossing (worked out before rounding: the sides' ends are within
+    // a few grid steps of it on a finely sampled arc, where rounding them
+    // would move it a long way along such nearly parallel sides).
+    ClipperLib::Path out;
+    out.reserve(n + n / 2);
+    struct Detour
+    {
+        std::size_t at;
+        double back;
+        IntPoint crossing;
+    };
+    std::vector<Detour> detours;
+    auto along = [&](std::size_t j, const Normal &m) {
+        return IntPoint(gridRound(double(path[j].X) + m.x * delta), gridRound(double(path[j].Y) + m.y * delta));
+    };
+    std::size_t k = n - 1;
+    for (std::size_t j = 0; j < n; ++j) {
+        const Normal &nk = normals[k], &nj = normals[j];
+        double sinA = nk.x * nj.y - nj.x * nk.y;
+        const double cosA = nk.x * nj.x + nk.y * nj.y;
+        if (std::abs(sinA * delta) < 1.0) {
+            // Nearly straight on: one point, and the side before keeps on.
+            if (cosA > 0.0) {
+                out.push_back(along(j, nk));
+                continue;
+            }
+        } else {
+            sinA = std::clamp(sinA, -1.0, 1.0);
+        }
+        if (sinA * delta < 0.0) {
+            const double r = 1.0 + cosA;
+            const double back = r > 1e-9 ? std::abs(delta * sinA) / r : std::numeric_limits<double>::infinity();
+            const double q = r > 1e-9 ? delta / r : 0.0;
+            detours.push_back({out.size(), back,
+                               IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                        gridRound(double(path[j].Y) + (nk.y + nj.y) * q))});
+            out.push_back(along(j, nk));
+            out.push_back(path[j]);
+            out.push_back(along(j, nj));
+        } else {
+            const double r = 1.0 + cosA;
+            if (r >= mitreBound) {
+                const double q = delta / r;
+                out.emplace_back(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                 gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
+            } else {
+                const double dx = std::tan(std::atan2(sinA, cosA) / 4.0);
+                out.emplace_back(gridRound(double(path[j].X) + delta * (nk.x - nk.y * dx)),
+                                 gridRound(double(path[j].Y) + delta * (nk.y + nk.x * dx)));
+                out.emplace_back(gridRound(double(path[j].X) + delta * (nj.x + nj.y * dx)),
+                                 gridRound(double(path[j].Y) + delta * (nj.y - nj.x * dx)));
+            }
+        }
+        k = j;
+    }
+
+    // Detours whose two sides cross become the crossing: where the side
+    // before, from the point drawn before the detour to its first point, and
+    // the side after, from its last point to the next point, are both longer
+    // than the way back to the crossing (the side after shared with the next
+    // detour's way back). A detour at the very start is judged last, once
+    // the point before it, the outline's last, is drawn. A grid step of
+    // margin covers the rounding of the sides' ends.
+    auto length = [](const IntPoint &a, const IntPoint &b) {
+        return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    };
+    if (!detours.empty() && out.size() > 4) {
+        ClipperLib::Path clean;
+        clean.reserve(out.size());
+        const std::size_t m = out.size();
+        const bool firstLast = detours.front().at == 0;
+        std::size_t next = firstLast ? 1 : 0;
+        auto backAt = [&](std::size_t i) {
+            // The way back of a detour starting at point i, 0 when none does.
+            if (next < detours.size() && detours[next].at == i)
+                return detours[next].back;
+            if (i == 0 && firstLast)
+                return detours.front().back;
+            return 0.0;
+        };
+        for (std::size_t i = 0; i < m; ++i) {
+            if (next < detours.size() && detours[next].at == i) {
+                const Detour &d = detours[next++];
+                const IntPoint &before = clean.empty() ? out[m - 1] : clean.back();
+                if (d.back + 1.0 <= length(before, out[i])
+                    && d.back + backAt((i + 3) % m) + 1.0 <= length(out[i + 2], out[(i + 3) % m])) {
+                    clean.push_back(d.crossing);
+                    i += 2;
+                    continue;
+                }
+            }
+            clean.push_back(out[i]);
+        }
+        if (firstLast && clean.size() > 4) {
+            const Detour &d = detours.front();
+            if (d.back + 1.0 <= length(clean.back(), clean[0]) && d.back + 1.0 <= length(clean[2], clean[3])) {
+                clean.erase(clean.begin() + 1, clean.begin() + 3);
+                clean[0] = d.crossing;
+            }
+        }
+        out.swap(clean);
+    }
+
+    ClipperLib::Clipper union_;
+    union_.AddPath(out, ClipperLib::ptSubject, true);
+    if (delta > 0.0)
+        return union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    const ClipperLib::IntRect r = union_.GetBounds();
+    ClipperLib::Path outer(4);
+    outer[0] = IntPoint(r.left - 10, r.bottom + 10);
+    outer[1] = IntPoint(r.right + 10, r.bottom + 10);
+    outer[2] = IntPoint(r.right + 10, r.top - 10);
+    outer[3] = IntPoint(r.left - 10, r.top - 10);
+    union_.AddPath(outer, ClipperLib::ptSubject, true);
+    union_.ReverseSolution(true);
+    const bool done = union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNegative, ClipperLib::pftNegative);
+    if (!solution.empty())
+        solution.erase(solution.begin());
+    return done;
+}
+
 // The candidate rings of the square-corner offset (the buffer's rings that
 // keep the kerf), and the index of the largest of them (the first of equals).
 std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance,
@@ -553,9 +727,7 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         path.emplace_back(roundedAway((p.get<0>() - cx) * kScale), roundedAway((p.get<1>() - cy) * kScale));
     ClipperLib::Paths result;
     try {
-        ClipperLib::ClipperOffset offset(500.0);
-        offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        offset.Execute(result, l * kScale);
+        mitredOffset(path, l * kScale, result);
     } catch (const std::exception &e) {
         // Clipper refuses coordinates its arithmetic cannot hold.
         qWarning().noquote() << QStringLiteral("补偿失败:") << e.what();

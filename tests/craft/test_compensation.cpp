@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -188,6 +189,8 @@ private slots:
     void hopelessShrinkRefusedQuickly();
     void shrinkNearTheBoundStillTakes_data();
     void shrinkNearTheBoundStillTakes();
+    void hugeDenseContoursSquareCorners_data();
+    void hugeDenseContoursSquareCorners();
 };
 
 void TestCompensation::rectangle_data()
@@ -864,4 +867,127 @@ void TestCompensation::shrinkNearTheBoundStillTakes()
     if (width > 0.0)
         QVERIFY2(std::abs(KCutPath(e).boundingRect().width() - width) < 1e-6,
                  qPrintable(QString::number(KCutPath(e).boundingRect().width())));
+}
+
+namespace {
+
+// A closed chain of lines and arcs from rows of (x, y, bulge), its direction
+// bit set from its area as a polyline entity sets it.
+KEdgeChain orientedBulgeChain(const QVector<QVector<double>> &rows)
+{
+    KEdgeChain chain = bulgeChain(rows);
+    const std::vector<QPointF> pts = chainSamplePoints(chain.edges, 0.01);
+    double twiceArea = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % pts.size()];
+        twiceArea += a.x() * b.y() - b.x() * a.y();
+    }
+    chain.setFlag(KEdgeChain::Clockwise, twiceArea < 0);
+    return chain;
+}
+
+// Distance from p to the nearest point of the edges.
+double distanceToEdges(const std::vector<KEdge> &edges, const QPointF &p)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const KEdge &e : edges) {
+        const QPointF q = e.nearestPoint(p);
+        best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    }
+    return best;
+}
+
+} // namespace
+
+// Square corners of huge and dense contours: nearly full arcs of tens of
+// metres crossing each other, a circle of 90 m in two halves, a small star of
+// 400 bulged sides, each sampled to hundreds of thousands of points. Each
+// result is a closed run of lines that keeps the kerf from every point of the
+// contour and lies no farther from it than the kerf, but for the mitred tip at
+// a sharp corner of the contour (within the corner's mitre length of it); a
+// plain circle is followed all round. Where the mitred outline would cut into
+// the contour (growing the crossing arcs, whose corners where they cross are
+// mitred across the arc beyond) or nothing of the part is left (the star,
+// whose bulges cross each other, shrunk by 1), there is no result and the cut
+// path keeps the plain contour.
+void TestCompensation::hugeDenseContoursSquareCorners_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<bool>("takes");
+    QTest::addColumn<double>("length"); // of the result when the contour is a circle, else NaN
+    const char *names[] = {"arcs of 67 and 95 m crossing", "circle of 90 m in halves", "star of 400 bulged sides"};
+    const struct
+    {
+        int shape;
+        double l;
+        bool takes;
+    } rows[] = {{0, 0.1, false}, {0, -0.1, true},  {0, 1000, false}, {0, -1000, true}, {1, 0.1, true},
+                {1, -0.1, true}, {1, 1000, true},  {1, -1000, true}, {2, -1, false},   {2, 0.1, true}};
+    for (const auto &r : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(names[r.shape]).arg(r.l)))
+            << r.shape << r.l << r.takes << (r.shape == 1 ? 2 * M_PI * (90000 + r.l) : qnan);
+}
+
+void TestCompensation::hugeDenseContoursSquareCorners()
+{
+    QFETCH(int, shape);
+    QFETCH(double, l);
+    QFETCH(bool, takes);
+    QFETCH(double, length);
+    constexpr double tolerance = 0.001;
+    const KEdgeChain chain = shape == 0   ? orientedBulgeChain({{1, -453.5331037, 318.9665289},
+                                                                {256.6441314, 342.8706065, 0},
+                                                                {367.9802199, 324.1419529, -442.9642328}})
+                             : shape == 1 ? orientedBulgeChain({{90000, 0, 1}, {-90000, 0, 1}})
+                                          : bulgedStar(400);
+    const std::vector<KEdge> e = chain.compensated(cs(l, false), tolerance);
+    if (!takes) {
+        QVERIFY(e.empty());
+        KCraftMap craft;
+        setCraftCompensate(craft, cs(l, false));
+        QCOMPARE(chain.compensatedPath(craft, tolerance), chain.toCutPath());
+        return;
+    }
+    QVERIFY(!e.empty());
+    QVERIFY(allFlagged(e, KEdge::Offset));
+    QCOMPARE(firstBreak(KCutPath(e), 1e-9), -1);
+    QVERIFY(near(e.back().endPoint(), e.front().startPoint(), 1e-9));
+
+    // The sharp corners of the contour and how far a mitre reaches from each.
+    std::vector<std::pair<QPointF, double>> corners;
+    const size_t n = chain.edges.size();
+    for (size_t i = 0; i < n; ++i) {
+        const KEdge &in = chain.edges[i], &out = chain.edges[(i + 1) % n];
+        const double turn = std::remainder(out.startTangentAngle() - in.endTangentAngle(), 2 * M_PI);
+        if (std::abs(turn) < 1e-6)
+            continue;
+        // The sampled sides meet at up to a tenth of a radian more than the
+        // tangents of the arcs.
+        const double half = std::min(M_PI, std::abs(turn) + 0.1) / 2;
+        const double reach = std::min(500.0, 1.0 / std::max(1e-9, std::cos(half))) * std::abs(l);
+        corners.emplace_back(out.startPoint(), reach);
+    }
+    // Allowance: the chord error of the sampled arcs and the rounding of the result.
+    const double slack = tolerance + 1e-5;
+    int checked = 0;
+    for (const KEdge &r : e) {
+        for (double t : {0.0, 0.25, 0.5, 0.75}) {
+            const QPointF p = t == 0.0 ? r.startPoint() : r.headToRatio(t).endPoint();
+            const double d = distanceToEdges(chain.edges, p);
+            QVERIFY2(d >= std::abs(l) - slack, qPrintable(QStringLiteral("%1 at %2: %3").arg(checked).arg(str(p)).arg(d)));
+            if (d > std::abs(l) + slack) {
+                const bool atCorner = std::any_of(corners.begin(), corners.end(), [&](const auto &c) {
+                    return std::hypot(p.x() - c.first.x(), p.y() - c.first.y()) <= c.second + slack;
+                });
+                QVERIFY2(atCorner, qPrintable(QStringLiteral("%1 at %2: %3").arg(checked).arg(str(p)).arg(d)));
+            }
+            ++checked;
+        }
+    }
+    // A circle is followed all round: the result strays from the circle at
+    // the kerf by no more than the slack, nor its length by more than 2 pi
+    // times it.
+    if (!std::isnan(length))
+        QVERIFY2(std::abs(KCutPath(e).length() - length) < 2 * M_PI * slack, qPrintable(QString::number(KCutPath(e).length() - length)));
 }
