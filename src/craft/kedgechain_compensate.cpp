@@ -508,9 +508,22 @@ ClipperLib::cInt gridRound(double v)
 // points (a long arc finely sampled) that is time growing with the square of
 // the point count. Where the two offset sides cross, the outline here goes
 // straight through their crossing; the polygon it encloses, and so the
-// union, are the same. Where they do not cross (sides shorter than the
-// distance), the detour stays: without it the outline would leave ground
-// that the offset covers.
+// union, are the same.
+//
+// Where they do not cross (sides shorter than the distance), the detour
+// stays: without it the outline would leave ground that the offset covers.
+// On a small contour of many points offset far (a fine star grown by a
+// metre), those detours are as long as the distance and each crosses nearly
+// every other, again time growing with the square of their count. When many
+// stay, the outline is cut into runs of corners: each run's strip (its part
+// of the outline, closed back along its part of the contour) is resolved on
+// its own, the strips are merged in a tree, and the merge is added to the
+// ground the contour encloses (growing) or taken from it (shrinking). The
+// outline's winding about a point is the contour's plus one for every strip
+// and mitre over it: for a contour that does not meet itself this is what
+// the union of the whole outline gives. Of a contour that crosses itself the
+// lobes it runs round the other way count as enclosed too (the rings are
+// then tested against the contour, as every offset of such a contour is).
 bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &solution)
 {
     using ClipperLib::IntPoint;
@@ -541,127 +554,182 @@ bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &soluti
     constexpr double kMitreLimit = 500.0;
     const double mitreBound = 2.0 / (kMitreLimit * kMitreLimit);
 
-    // The outline, and for each detour the place of its three points, how
-    // far the crossing of its two sides lies back along each of them, and
-    // that crossing (worked out before rounding: the sides' ends are within
-    // a few grid steps of it on a finely sampled arc, where rounding them
-    // would move it a long way along such nearly parallel sides).
-    ClipperLib::Path out;
-    out.reserve(n + n / 2);
-    struct Detour
+    // The points of the outline at each corner (one, two, or the three of a
+    // detour), where the side before it arrives (entry), and for a detour how
+    // far back along each side their crossing lies and that crossing (worked
+    // out before rounding: on a finely sampled arc the sides' ends are within
+    // a few grid steps of it, and rounding them would move it a long way
+    // along such nearly parallel sides).
+    struct Corner
     {
-        std::size_t at;
-        double back;
+        IntPoint p[3];
+        IntPoint entry;
         IntPoint crossing;
+        double back = 0.0;
+        std::uint8_t count = 0;
+        bool detour = false;
+        bool crossed = false;
     };
-    std::vector<Detour> detours;
+    std::vector<Corner> corners(n);
     auto along = [&](std::size_t j, const Normal &m) {
         return IntPoint(gridRound(double(path[j].X) + m.x * delta), gridRound(double(path[j].Y) + m.y * delta));
     };
     std::size_t k = n - 1;
     for (std::size_t j = 0; j < n; ++j) {
+        Corner &c = corners[j];
         const Normal &nk = normals[k], &nj = normals[j];
+        c.entry = along(j, nk);
         double sinA = nk.x * nj.y - nj.x * nk.y;
         const double cosA = nk.x * nj.x + nk.y * nj.y;
         if (std::abs(sinA * delta) < 1.0) {
             // Nearly straight on: one point, and the side before keeps on.
             if (cosA > 0.0) {
-                out.push_back(along(j, nk));
+                c.p[c.count++] = c.entry;
                 continue;
             }
         } else {
             sinA = std::clamp(sinA, -1.0, 1.0);
         }
+        const double r = 1.0 + cosA;
         if (sinA * delta < 0.0) {
-            const double r = 1.0 + cosA;
-            const double back = r > 1e-9 ? std::abs(delta * sinA) / r : std::numeric_limits<double>::infinity();
-            const double q = r > 1e-9 ? delta / r : 0.0;
-            detours.push_back({out.size(), back,
-                               IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
-                                        gridRound(double(path[j].Y) + (nk.y + nj.y) * q))});
-            out.push_back(along(j, nk));
-            out.push_back(path[j]);
-            out.push_back(along(j, nj));
-        } else {
-            const double r = 1.0 + cosA;
-            if (r >= mitreBound) {
+            c.detour = true;
+            c.p[c.count++] = c.entry;
+            c.p[c.count++] = path[j];
+            c.p[c.count++] = along(j, nj);
+            if (r > 1e-9) {
+                c.back = std::abs(delta * sinA) / r;
                 const double q = delta / r;
-                out.emplace_back(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
-                                 gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
+                c.crossing = IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                      gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
             } else {
-                const double dx = std::tan(std::atan2(sinA, cosA) / 4.0);
-                out.emplace_back(gridRound(double(path[j].X) + delta * (nk.x - nk.y * dx)),
-                                 gridRound(double(path[j].Y) + delta * (nk.y + nk.x * dx)));
-                out.emplace_back(gridRound(double(path[j].X) + delta * (nj.x + nj.y * dx)),
-                                 gridRound(double(path[j].Y) + delta * (nj.y - nj.x * dx)));
+                c.back = std::numeric_limits<double>::infinity();
             }
+        } else if (r >= mitreBound) {
+            const double q = delta / r;
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                      gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
+        } else {
+            const double dx = std::tan(std::atan2(sinA, cosA) / 4.0);
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + delta * (nk.x - nk.y * dx)),
+                                      gridRound(double(path[j].Y) + delta * (nk.y + nk.x * dx)));
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + delta * (nj.x + nj.y * dx)),
+                                      gridRound(double(path[j].Y) + delta * (nj.y - nj.x * dx)));
         }
         k = j;
     }
 
     // Detours whose two sides cross become the crossing: where the side
-    // before, from the point drawn before the detour to its first point, and
-    // the side after, from its last point to the next point, are both longer
-    // than the way back to the crossing (the side after shared with the next
-    // detour's way back). A detour at the very start is judged last, once
-    // the point before it, the outline's last, is drawn. A grid step of
-    // margin covers the rounding of the sides' ends.
+    // before, from the last point drawn at the corner before to the detour's
+    // first point, and the side after, from its last point to the first
+    // point of the next corner, are both longer than the way back to the
+    // crossing (the side after shared with the next detour's way back). The
+    // first corner is judged last, once the corner before it, the last, is
+    // drawn. A grid step of margin covers the rounding of the sides' ends.
     auto length = [](const IntPoint &a, const IntPoint &b) {
         return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
     };
-    if (!detours.empty() && out.size() > 4) {
-        ClipperLib::Path clean;
-        clean.reserve(out.size());
-        const std::size_t m = out.size();
-        const bool firstLast = detours.front().at == 0;
-        std::size_t next = firstLast ? 1 : 0;
-        auto backAt = [&](std::size_t i) {
-            // The way back of a detour starting at point i, 0 when none does.
-            if (next < detours.size() && detours[next].at == i)
-                return detours[next].back;
-            if (i == 0 && firstLast)
-                return detours.front().back;
-            return 0.0;
-        };
-        for (std::size_t i = 0; i < m; ++i) {
-            if (next < detours.size() && detours[next].at == i) {
-                const Detour &d = detours[next++];
-                const IntPoint &before = clean.empty() ? out[m - 1] : clean.back();
-                if (d.back + 1.0 <= length(before, out[i])
-                    && d.back + backAt((i + 3) % m) + 1.0 <= length(out[i + 2], out[(i + 3) % m])) {
-                    clean.push_back(d.crossing);
-                    i += 2;
-                    continue;
-                }
-            }
-            clean.push_back(out[i]);
-        }
-        if (firstLast && clean.size() > 4) {
-            const Detour &d = detours.front();
-            if (d.back + 1.0 <= length(clean.back(), clean[0]) && d.back + 1.0 <= length(clean[2], clean[3])) {
-                clean.erase(clean.begin() + 1, clean.begin() + 3);
-                clean[0] = d.crossing;
-            }
-        }
-        out.swap(clean);
+    auto last = [](const Corner &c) { return c.crossed ? c.crossing : c.p[c.count - 1]; };
+    auto first = [](const Corner &c) { return c.crossed ? c.crossing : c.p[0]; };
+    auto judge = [&](std::size_t j) {
+        Corner &c = corners[j];
+        const Corner &before = corners[(j + n - 1) % n], &after = corners[(j + 1) % n];
+        if (!c.detour || !(c.back + 1.0 <= length(last(before), c.p[0])))
+            return;
+        const double shared = after.detour && !after.crossed ? after.back : 0.0;
+        if (c.back + shared + 1.0 <= length(c.p[2], first(after)))
+            c.crossed = true;
+    };
+    for (std::size_t j = 1; j < n; ++j)
+        judge(j);
+    judge(0);
+
+    std::size_t detoursLeft = 0;
+    for (const Corner &c : corners)
+        detoursLeft += c.detour && !c.crossed;
+    auto draw = [&](ClipperLib::Path &out, std::size_t j) {
+        const Corner &c = corners[j];
+        if (c.crossed)
+            out.push_back(c.crossing);
+        else
+            out.insert(out.end(), c.p, c.p + c.count);
+    };
+
+    constexpr std::size_t kManyDetours = 512;
+    constexpr std::size_t kRun = 48;
+    if (detoursLeft <= kManyDetours || n < 4 * kRun) {
+        ClipperLib::Path out;
+        out.reserve(n + 2 * detoursLeft + 8);
+        for (std::size_t j = 0; j < n; ++j)
+            draw(out, j);
+        ClipperLib::Clipper union_;
+        union_.AddPath(out, ClipperLib::ptSubject, true);
+        if (delta > 0.0)
+            return union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
+        const ClipperLib::IntRect box = union_.GetBounds();
+        ClipperLib::Path outer(4);
+        outer[0] = IntPoint(box.left - 10, box.bottom + 10);
+        outer[1] = IntPoint(box.right + 10, box.bottom + 10);
+        outer[2] = IntPoint(box.right + 10, box.top - 10);
+        outer[3] = IntPoint(box.left - 10, box.top - 10);
+        union_.AddPath(outer, ClipperLib::ptSubject, true);
+        union_.ReverseSolution(true);
+        const bool done =
+            union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNegative, ClipperLib::pftNegative);
+        if (!solution.empty())
+            solution.erase(solution.begin());
+        return done;
     }
 
-    ClipperLib::Clipper union_;
-    union_.AddPath(out, ClipperLib::ptSubject, true);
-    if (delta > 0.0)
-        return union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
-    const ClipperLib::IntRect r = union_.GetBounds();
-    ClipperLib::Path outer(4);
-    outer[0] = IntPoint(r.left - 10, r.bottom + 10);
-    outer[1] = IntPoint(r.right + 10, r.bottom + 10);
-    outer[2] = IntPoint(r.right + 10, r.top - 10);
-    outer[3] = IntPoint(r.left - 10, r.top - 10);
-    union_.AddPath(outer, ClipperLib::ptSubject, true);
-    union_.ReverseSolution(true);
-    const bool done = union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNegative, ClipperLib::pftNegative);
-    if (!solution.empty())
-        solution.erase(solution.begin());
-    return done;
+    // Runs of about kRun corners, each starting at a corner that is no
+    // crossing (the run before ends on that corner's entry point and the
+    // next starts from it, so that the two meet exactly).
+    std::vector<std::size_t> starts;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (!corners[j].crossed && (starts.empty() || j >= starts.back() + kRun))
+            starts.push_back(j);
+    }
+    if (starts.size() > 1 && starts.back() + kRun / 2 > n)
+        starts.pop_back();
+    std::vector<ClipperLib::Paths> pieces;
+    pieces.reserve(starts.size());
+    const ClipperLib::PolyFillType strip = delta > 0.0 ? ClipperLib::pftPositive : ClipperLib::pftNegative;
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const std::size_t a = starts[s], b = s + 1 < starts.size() ? starts[s + 1] : starts[0] + n;
+        ClipperLib::Path run;
+        run.reserve(3 * (b - a) + 4);
+        run.push_back(path[a]);
+        run.push_back(corners[a].entry);
+        for (std::size_t j = a; j < b; ++j)
+            draw(run, j % n);
+        run.push_back(corners[b % n].entry);
+        for (std::size_t j = b; j > a; --j)
+            run.push_back(path[j % n]);
+        ClipperLib::Clipper c;
+        c.AddPath(run, ClipperLib::ptSubject, true);
+        pieces.emplace_back();
+        if (!c.Execute(ClipperLib::ctUnion, pieces.back(), strip, strip))
+            return false;
+    }
+    // Merged in a tree, a few at a time.
+    while (pieces.size() > 1) {
+        std::vector<ClipperLib::Paths> merged;
+        merged.reserve(pieces.size() / 4 + 1);
+        for (std::size_t i = 0; i < pieces.size(); i += 4) {
+            ClipperLib::Clipper c;
+            for (std::size_t t = i; t < std::min(pieces.size(), i + 4); ++t)
+                c.AddPaths(pieces[t], ClipperLib::ptSubject, true);
+            merged.emplace_back();
+            if (!c.Execute(ClipperLib::ctUnion, merged.back(), ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+                return false;
+        }
+        pieces.swap(merged);
+    }
+    ClipperLib::Clipper c;
+    c.AddPath(path, ClipperLib::ptSubject, true);
+    if (!pieces.empty())
+        c.AddPaths(pieces.front(), ClipperLib::ptClip, true);
+    return c.Execute(delta > 0.0 ? ClipperLib::ctUnion : ClipperLib::ctDifference, solution, ClipperLib::pftNonZero,
+                     ClipperLib::pftNonZero);
 }
 
 // The candidate rings of the square-corner offset (the buffer's rings that

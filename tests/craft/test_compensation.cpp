@@ -87,19 +87,18 @@ std::vector<QPointF> densified(const std::vector<QPointF> &ring, double step)
     return out;
 }
 
-constexpr double kScale = 1e4;
-
-// Clipper's offset of the closed polygon, the result ring of the largest area.
-std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d, bool round)
+// Clipper's offset of the closed polygon, the result ring of the largest area,
+// at the given grid steps to the millimetre.
+std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d, bool round, double scale = 1e4)
 {
     ClipperLib::Path path;
     for (const QPointF &p : points)
-        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * kScale)),
-                                            ClipperLib::cInt(std::llround(p.y() * kScale))));
-    ClipperLib::ClipperOffset offset(500.0, 0.001 * kScale);
+        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * scale)),
+                                            ClipperLib::cInt(std::llround(p.y() * scale))));
+    ClipperLib::ClipperOffset offset(500.0, 0.001 * scale);
     offset.AddPath(path, round ? ClipperLib::jtRound : ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     ClipperLib::Paths out;
-    offset.Execute(out, d * kScale);
+    offset.Execute(out, d * scale);
     std::vector<QPointF> best;
     double bestArea = 0;
     for (const ClipperLib::Path &p : out) {
@@ -108,7 +107,7 @@ std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d,
             bestArea = a;
             best.clear();
             for (const ClipperLib::IntPoint &q : p)
-                best.emplace_back(double(q.X) / kScale, double(q.Y) / kScale);
+                best.emplace_back(double(q.X) / scale, double(q.Y) / scale);
         }
     }
     return best;
@@ -191,6 +190,8 @@ private slots:
     void shrinkNearTheBoundStillTakes();
     void hugeDenseContoursSquareCorners_data();
     void hugeDenseContoursSquareCorners();
+    void longDetoursAgreeWithClipper_data();
+    void longDetoursAgreeWithClipper();
 };
 
 void TestCompensation::rectangle_data()
@@ -923,7 +924,8 @@ void TestCompensation::hugeDenseContoursSquareCorners_data()
         double l;
         bool takes;
     } rows[] = {{0, 0.1, false}, {0, -0.1, true},  {0, 1000, false}, {0, -1000, true}, {1, 0.1, true},
-                {1, -0.1, true}, {1, 1000, true},  {1, -1000, true}, {2, -1, false},   {2, 0.1, true}};
+                {1, -0.1, true}, {1, 1000, true},  {1, -1000, true}, {2, -1, false},   {2, 0.1, true},
+                {2, 1000, true}};
     for (const auto &r : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(names[r.shape]).arg(r.l)))
             << r.shape << r.l << r.takes << (r.shape == 1 ? 2 * M_PI * (90000 + r.l) : qnan);
@@ -990,4 +992,43 @@ void TestCompensation::hugeDenseContoursSquareCorners()
     // times it.
     if (!std::isnan(length))
         QVERIFY2(std::abs(KCutPath(e).length() - length) < 2 * M_PI * slack, qPrintable(QString::number(KCutPath(e).length() - length)));
+}
+
+// Contours of many short sides offset far: at most of their corners the
+// mitred outline has to go back to the corner, and those long detours are
+// resolved piece by piece. The result is Clipper's mitred offset of the same
+// points.
+void TestCompensation::longDetoursAgreeWithClipper_data()
+{
+    QTest::addColumn<int>("teeth");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("l");
+    QTest::newRow("wavy circle, grown 300") << 40 << 3000 << 300.0;
+    QTest::newRow("wavy circle, shrunk 60") << 40 << 3000 << -60.0;
+    QTest::newRow("gear of 300 teeth, grown 300") << 300 << 2400 << 300.0;
+    QTest::newRow("gear of 600 teeth, shrunk 1") << 600 << 4800 << -1.0;
+}
+
+void TestCompensation::longDetoursAgreeWithClipper()
+{
+    QFETCH(int, teeth);
+    QFETCH(int, points);
+    QFETCH(double, l);
+    std::vector<QPointF> pts;
+    for (int i = 0; i < points; ++i) {
+        const double phi = 2 * M_PI * i / points;
+        const double r = 100.0 * (1.0 + 0.05 * std::sin(teeth * phi));
+        pts.emplace_back(r * std::cos(phi), r * std::sin(phi));
+    }
+    const KEdgeChain chain = polygon(pts, false, false);
+    const std::vector<KEdge> e = chain.compensated(cs(l, false), 0.001);
+    const std::vector<QPointF> reference = clipperOffset(pts, l, false, 1e6);
+    QVERIFY(!reference.empty());
+    QVERIFY(!e.empty());
+    std::vector<QPointF> ours = pathSamplePoints(KCutPath(e), 0.001);
+    ours.pop_back();
+    const double areaOurs = ringArea(ours), areaRef = ringArea(reference);
+    const double h = std::max(directedHausdorff(ours, reference), directedHausdorff(reference, ours));
+    QVERIFY2(std::abs(areaOurs - areaRef) <= 1e-5 * areaRef, qPrintable(QStringLiteral("area %1 against %2").arg(areaOurs).arg(areaRef)));
+    QVERIFY2(h < 1e-3, qPrintable(QStringLiteral("Hausdorff %1").arg(h)));
 }
