@@ -524,10 +524,30 @@ ClipperLib::cInt gridRound(double v)
 // the union of the whole outline gives. Of a contour that crosses itself the
 // lobes it runs round the other way count as enclosed too (the rings are
 // then tested against the contour, as every offset of such a contour is).
-bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &solution)
+bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Paths &solution)
 {
     using ClipperLib::IntPoint;
     solution.clear();
+    // Working lists kept per thread (every square-corner offset comes here);
+    // a large contour's room is not kept.
+    struct Normal
+    {
+        double x, y;
+    };
+    thread_local ClipperLib::Path path, out;
+    thread_local std::vector<Normal> normals;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (path.capacity() > 65536) {
+                ClipperLib::Path().swap(path);
+                ClipperLib::Path().swap(out);
+                std::vector<Normal>().swap(normals);
+            }
+        }
+    } scratch;
+    path.assign(source.begin(), source.end());
     // Repeated points go, and the closing repeat of the first.
     std::size_t high = path.size();
     while (high > 1 && path[0] == path[high - 1])
@@ -540,11 +560,7 @@ bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &soluti
     if (!ClipperLib::Orientation(path))
         std::reverse(path.begin(), path.end());
 
-    struct Normal
-    {
-        double x, y;
-    };
-    std::vector<Normal> normals(n);
+    normals.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
         const IntPoint &a = path[j], &b = path[(j + 1) % n];
         const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
@@ -570,7 +586,16 @@ bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &soluti
         bool detour = false;
         bool crossed = false;
     };
-    std::vector<Corner> corners(n);
+    thread_local std::vector<Corner> corners;
+    corners.assign(n, Corner());
+    struct CornerScratch
+    {
+        ~CornerScratch()
+        {
+            if (corners.capacity() > 65536)
+                std::vector<Corner>().swap(corners);
+        }
+    } cornerScratch;
     auto along = [&](std::size_t j, const Normal &m) {
         return IntPoint(gridRound(double(path[j].X) + m.x * delta), gridRound(double(path[j].Y) + m.y * delta));
     };
@@ -657,7 +682,7 @@ bool mitredOffset(ClipperLib::Path path, double delta, ClipperLib::Paths &soluti
     constexpr std::size_t kManyDetours = 512;
     constexpr std::size_t kRun = 48;
     if (detoursLeft <= kManyDetours || n < 4 * kRun) {
-        ClipperLib::Path out;
+        out.clear();
         out.reserve(n + 2 * detoursLeft + 8);
         for (std::size_t j = 0; j < n; ++j)
             draw(out, j);
@@ -812,8 +837,10 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         for (auto it = r.rbegin(); it != r.rend(); ++it)
             ring.push_back(KGeoPoint(double(it->X) / kScale + cx, double(it->Y) / kScale + cy));
         ring.push_back(ring.front());
-        candidates.insert(candidates.begin(), std::move(ring));
+        candidates.push_back(std::move(ring));
     }
+    // Each ring goes in front of those collected before it.
+    std::reverse(candidates.begin(), candidates.end());
     // The buffer takes a contour that crosses or touches itself for a
     // polygon it is not, and its rings can run across the lobe of the
     // crossing, over the contour itself: only rings that keep the kerf from
