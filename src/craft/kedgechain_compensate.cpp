@@ -514,11 +514,15 @@ ClipperLib::cInt gridRound(double v)
 // stays: without it the outline would leave ground that the offset covers.
 // On a small contour of many points offset far (a fine star grown by a
 // metre), those detours are as long as the distance and each crosses nearly
-// every other, again time growing with the square of their count. When many
-// stay, the outline is cut into runs of corners: each run's strip (its part
+// every other, again time growing with the square of their count. And where
+// the outline runs over itself (a contour that goes round twice on a stretch)
+// the union joins each pair of sides lying on each other, looking over the
+// piece of outline they belong to: on a large contour, again the square. When
+// many detours stay, or the contour is large, the outline is cut into runs of
+// corners: each run's strip (its part
 // of the outline, closed back along its part of the contour) is resolved on
-// its own, the strips are merged in a tree, and the merge is added to the
-// ground the contour encloses (growing) or taken from it (shrinking). The
+// its own, the strips are merged in a tree, and the merge is read as added
+// to the ground the contour encloses (growing) or taken from it (shrinking). The
 // outline's winding about a point is the contour's plus one for every strip
 // and mitre over it: for a contour that does not meet itself this is what
 // the union of the whole outline gives. Of a contour that crosses itself the
@@ -749,12 +753,27 @@ bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Path
         }
         pieces.swap(merged);
     }
-    ClipperLib::Clipper c;
-    c.AddPath(path, ClipperLib::ptSubject, true);
-    if (!pieces.empty())
-        c.AddPaths(pieces.front(), ClipperLib::ptClip, true);
-    return c.Execute(delta > 0.0 ? ClipperLib::ctUnion : ClipperLib::ctDifference, solution, ClipperLib::pftNonZero,
-                     ClipperLib::pftNonZero);
+    // The contour's own sides lie on the inner sides of the strips, and a
+    // union of the two would join each such pair, looking over the whole
+    // outline for each: the answer is read off the strips instead. Growing,
+    // the strips close round the contour: their outer rings are those of
+    // the grown contour (its holes are no outline to cut). Shrinking, every
+    // piece of the contour left over is a hole in the strips that lies in
+    // the contour (its points inside it), turned to run as an outer ring.
+    solution.clear();
+    if (pieces.empty())
+        return true;
+    if (delta > 0.0) {
+        solution.swap(pieces.front());
+        return true;
+    }
+    for (ClipperLib::Path &ring : pieces.front()) {
+        if (ring.size() < 3 || ClipperLib::Orientation(ring) || ClipperLib::PointInPolygon(ring[0], path) != 1)
+            continue;
+        std::reverse(ring.begin(), ring.end());
+        solution.push_back(std::move(ring));
+    }
+    return true;
 }
 
 // The candidate rings of the square-corner offset (the buffer's rings that

@@ -887,6 +887,17 @@ KEdgeChain orientedBulgeChain(const QVector<QVector<double>> &rows)
     return chain;
 }
 
+// A nearly full arc of 115 m whose gap a half circle of 534 mm closes, as a
+// drawing read by the fuzz has it.
+KEdgeChain arcClosedByHalfCircle()
+{
+    const std::vector<KEdge> edges = {KEdge::makeArc(QPointF(-8.83726, -1.8980949), 534.041844, -2.69014002419, M_PI),
+                                      KEdge::makeArc(QPointF(50047.9539, -103244.151), 114738.531, 2.01759451475,
+                                                     -6.27387642429)};
+    KEdgeChain chain = chainOf(edges, KEdgeChain::Closed | KEdgeChain::Clockwise);
+    return chain;
+}
+
 // Distance from p to the nearest point of the edges.
 double distanceToEdges(const std::vector<KEdge> &edges, const QPointF &p)
 {
@@ -917,7 +928,8 @@ void TestCompensation::hugeDenseContoursSquareCorners_data()
     QTest::addColumn<double>("l");
     QTest::addColumn<bool>("takes");
     QTest::addColumn<double>("length"); // of the result when the contour is a circle, else NaN
-    const char *names[] = {"arcs of 67 and 95 m crossing", "circle of 90 m in halves", "star of 400 bulged sides"};
+    const char *names[] = {"arcs of 67 and 95 m crossing", "circle of 90 m in halves", "star of 400 bulged sides",
+                           "arc of 115 m closed by a half circle"};
     const struct
     {
         int shape;
@@ -925,7 +937,7 @@ void TestCompensation::hugeDenseContoursSquareCorners_data()
         bool takes;
     } rows[] = {{0, 0.1, false}, {0, -0.1, true},  {0, 1000, false}, {0, -1000, true}, {1, 0.1, true},
                 {1, -0.1, true}, {1, 1000, true},  {1, -1000, true}, {2, -1, false},   {2, 0.1, true},
-                {2, 1000, true}};
+                {2, 1000, true}, {3, 0.1, true},   {3, -0.1, true},  {3, 1000, true},  {3, -1000, true}};
     for (const auto &r : rows)
         QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(names[r.shape]).arg(r.l)))
             << r.shape << r.l << r.takes << (r.shape == 1 ? 2 * M_PI * (90000 + r.l) : qnan);
@@ -942,7 +954,8 @@ void TestCompensation::hugeDenseContoursSquareCorners()
                                                                 {256.6441314, 342.8706065, 0},
                                                                 {367.9802199, 324.1419529, -442.9642328}})
                              : shape == 1 ? orientedBulgeChain({{90000, 0, 1}, {-90000, 0, 1}})
-                                          : bulgedStar(400);
+                             : shape == 2 ? bulgedStar(400)
+                                          : arcClosedByHalfCircle();
     const std::vector<KEdge> e = chain.compensated(cs(l, false), tolerance);
     if (!takes) {
         QVERIFY(e.empty());
@@ -964,10 +977,15 @@ void TestCompensation::hugeDenseContoursSquareCorners()
         const double turn = std::remainder(out.startTangentAngle() - in.endTangentAngle(), 2 * M_PI);
         if (std::abs(turn) < 1e-6)
             continue;
-        // The sampled sides meet at up to a tenth of a radian more than the
-        // tangents of the arcs.
-        const double half = std::min(M_PI, std::abs(turn) + 0.1) / 2;
+        // The sampled sides meet at up to a quarter of a radian more than the
+        // tangents of the arcs: a gap where the edges meet (0.1 um on the arc
+        // closed by a half circle) is a side of its own that splits the
+        // corner in two, one turning further.
+        const double half = std::min(M_PI, std::abs(turn) + 0.25) / 2;
         const double reach = std::min(500.0, 1.0 / std::max(1e-9, std::cos(half))) * std::abs(l);
+        // Both ends, for a contour whose edges meet within the closing gap
+        // only (the polygon has a corner at each).
+        corners.emplace_back(in.endPoint(), reach);
         corners.emplace_back(out.startPoint(), reach);
     }
     // Allowance: the chord error of the sampled arcs and the rounding of the result.
