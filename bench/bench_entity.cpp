@@ -140,6 +140,30 @@ void BM_FirstCutPathAndBounds(benchmark::State &state)
 }
 BENCHMARK(BM_FirstCutPathAndBounds)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same for one kind at a time (10^4 entities): which kinds the cut-path
+// bytes of the mix come from.
+void BM_FirstCutPathOneKind(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    state.SetLabel(kindNames[kind]);
+    double bytesPerEntity = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KEntityList list = buildList(10000, [kind](int i) { return makeMixed(i, kind); });
+        const size_t before = heapInUse();
+        state.ResumeTiming();
+        for (const KEntityHandle &e : list)
+            benchmark::DoNotOptimize(e->boundingRect());
+        state.PauseTiming();
+        bytesPerEntity = double(heapInUse() - before) / 10000;
+        list.clear();
+        state.ResumeTiming();
+    }
+    countPerEntity(state, 10000);
+    state.counters["cache_bytes_per_entity"] = bytesPerEntity;
+}
+BENCHMARK(BM_FirstCutPathOneKind)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
+
 // Transforms of every entity of a 10^5 list: 0 translate (moves the caches),
 // 1 rotate, 2 uneven scale (circles, arcs and arc polylines change kind),
 // 3 reverse.
