@@ -7,7 +7,8 @@
 //   <build>/bin/bench_entity --benchmark_counters_tabular=true
 //
 // Memory is the growth of the allocator's in-use bytes (glibc mallinfo2)
-// while the list is held, divided by the entity count.
+// while the list is held, divided by the entity count, beside its goal (an
+// entity at most 1 KB, a computed cut path at most 1.5 KB) and the load.
 
 #include "entity/kentities.h"
 
@@ -18,6 +19,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -52,6 +54,12 @@ KEntityHandle makeMixed(int i, int kind)
     default:
         return makeEntity<KEntityEllipse>(x + 8, y + 8, 8.0, 3.0, 0.5, 0.0, 2 * M_PI);
     }
+}
+
+double machineLoad()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 size_t heapInUse()
@@ -99,6 +107,8 @@ void measureBuild(benchmark::State &state, int n, Make make)
     }
     countPerEntity(state, n);
     state.counters["bytes_per_entity"] = bytesPerEntity;
+    state.counters["vsGoal1KB"] = bytesPerEntity / 1024.0;
+    state.counters["load"] = machineLoad();
 }
 
 // 10^5 mixed entities built from their geometry (each builds its edge chain).
@@ -137,6 +147,8 @@ void BM_FirstCutPathAndBounds(benchmark::State &state)
     }
     countPerEntity(state, n);
     state.counters["cache_bytes_per_entity"] = bytesPerEntity;
+    state.counters["vsGoal1.5KB"] = bytesPerEntity / 1536.0;
+    state.counters["load"] = machineLoad();
 }
 BENCHMARK(BM_FirstCutPathAndBounds)->Arg(100000)->Unit(benchmark::kMillisecond);
 
