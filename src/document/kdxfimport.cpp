@@ -696,7 +696,7 @@ void KDxfImport::expandReference(const Reference &reference, std::vector<Expansi
     m_expanding.removeLast();
 }
 
-void KDxfImport::expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+void KDxfImport::expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
                              const QPointF &basePoint)
 {
     for (const KDxfItem &item : items) {

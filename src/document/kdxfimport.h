@@ -75,10 +75,12 @@ struct KDxfItem
     int reference = -1;
 };
 
+Q_DECLARE_TYPEINFO(KDxfItem, Q_MOVABLE_TYPE);
+
 struct KDxfBlock
 {
     QPointF basePoint;
-    QList<KDxfItem> items; // entities already moved so that the base point is at the origin
+    QVector<KDxfItem> items; // entities already moved so that the base point is at the origin
 };
 
 class KDxfImport : public DL_CreationAdapter
@@ -171,7 +173,7 @@ public:
     // ---- collected state (read by tests) --------------------------------
     std::string currentBlock;
     QMap<std::string, KDxfBlock> blocks;
-    QMap<std::string, QList<KDxfItem>> layerEntities;
+    QMap<std::string, QVector<KDxfItem>> layerEntities;
     bool closed = false;
     QList<KBulgeVertex> vertices;
     int degree = 0;
@@ -222,7 +224,7 @@ private:
     void expandAll();
     // One step of the reference walk; false once the work bound is passed.
     bool spendWork(qint64 steps = 1);
-    void expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+    void expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
                      const QPointF &basePoint);
     void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
                          const QPointF &shift);
