@@ -442,7 +442,13 @@ QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, dou
 {
     QVector<QPointF> out;
     const double L = edge.length();
-    if (!(L > 0.0))
+    if (!(L > 0.0) || !std::isfinite(L))
+        return out;
+    // A profile needs positive finite limits and join speeds of zero or more.
+    auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    auto nonNegative = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    if (!positive(speed) || !positive(acc) || !positive(lowFreq) || !positive(timeStep) || !nonNegative(startSpeed)
+        || !nonNegative(endSpeed))
         return out;
     KSpeedStepPlanner planner;
     planner.maxStep = speed * timeStep;

@@ -68,7 +68,8 @@ QList<KCutPath> splitCutPathByLinkFlag(const KCutPath &path);
 
 // Points of a line edge at the start of every time step of its planned speed
 // profile, its end point left to the next edge; nothing for a line too short
-// for two steps.
+// for two steps, and nothing for limits that are not positive and finite or
+// join speeds that are negative or not finite.
 QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, double startSpeed, double endSpeed,
                                 double lowFreq, double timeStep);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -168,6 +169,49 @@ private slots:
         // The last step leaves at the end speed, within one jerk step.
         QVERIFY2(std::fabs(f.lastStep - endSpeed) <= jerk * kT * kT + 1e-9,
                  qPrintable(QString::number(f.lastStep) + " / " + QString::number(endSpeed)));
+    }
+
+    // Values no caller should pass: nothing, or points on the line, never a
+    // point off it or a hang.
+    void badValues_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("acc");
+        QTest::addColumn<double>("lowFreq");
+        QTest::addColumn<double>("startSpeed");
+        QTest::addColumn<double>("endSpeed");
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        const double good[] = {10.0, 100.0, 3000.0, 100.0, 0.0, 0.0};
+        const char *names[] = {"length", "speed", "acc", "factor", "start", "end"};
+        const double bad[] = {nan, inf, -inf, 0.0, -5.0, 1e300};
+        const char *badNames[] = {"nan", "inf", "-inf", "0", "-5", "1e300"};
+        for (int column = 0; column < 6; ++column)
+            for (int b = 0; b < 6; ++b) {
+                double v[6];
+                std::copy(good, good + 6, v);
+                v[column] = bad[b];
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(names[column]).arg(badNames[b])))
+                    << v[0] << v[1] << v[2] << v[3] << v[4] << v[5];
+            }
+    }
+    void badValues()
+    {
+        QFETCH(double, length);
+        QFETCH(double, speed);
+        QFETCH(double, acc);
+        QFETCH(double, lowFreq);
+        QFETCH(double, startSpeed);
+        QFETCH(double, endSpeed);
+        const QPointF a(0, 0), b(std::isfinite(length) ? length : 10.0, 0);
+        const KEdge edge = KEdge::makeLine(a, b);
+        const QVector<QPointF> samples = sampleLineEdge(edge, speed, acc, startSpeed, endSpeed, lowFreq, kT);
+        QVERIFY(samples.size() <= 2000000);
+        for (const QPointF &p : samples) {
+            QVERIFY2(std::isfinite(p.x()) && p.y() == 0.0, qPrintable(QString::number(p.x())));
+            QVERIFY2(p.x() >= std::min(a.x(), b.x()) - 1e-9 && p.x() <= std::max(a.x(), b.x()) + 1e-9,
+                     qPrintable(QString::number(p.x())));
+        }
     }
 };
 
