@@ -224,18 +224,20 @@ private:
     void expandAll();
     // One step of the reference walk; false once the work bound is passed.
     bool spendWork(qint64 steps = 1);
-    void expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+    // What the drawing receives of one layer.
+    using Entities = QVector<KEntityHandle>;
+    void expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, Entities *out,
                      const QPointF &basePoint);
-    void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
+    void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, Entities *out,
                          const QPointF &shift);
-    void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out);
+    void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, Entities *out);
     bool countEntity();
     // Counts the edges of what the drawing receives; false past maxImportEdges.
     bool countEdges(qint64 edges);
 
     std::vector<Reference> m_references;
     QList<std::string> m_expanding;
-    QMap<std::string, KEntityList> m_layerResult;
+    QMap<std::string, Entities> m_layerResult;
     bool m_expandedDone = false;
     qint64 m_entityCount = 0;
     bool m_entityCapHit = false;
