@@ -32,7 +32,7 @@ void KCuttingProcess::visionPreviewGroups()
     for (int g = s->currentVisionGroup(); g < s->maxVisionGroup(); g = s->currentVisionGroup()) {
         if (s->isVisionGroupNeedCut().value(g, false)) {
             if (camera.alignGroup)
-                camera.alignGroup(g);
+                camera.alignGroup(g, stopRequested);
             if (s->isOnlyDoVisionNotCut()) {
                 const int marks = camera.groupMarkCount ? camera.groupMarkCount(g, s->onlyCutSelected()) : 0;
                 if (marks == 0)
