@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +212,49 @@ void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv
                 cv::fillPoly(img, polys, inkColour, cv::LINE_AA, shift);
             else
                 cv::polylines(img, polys, true, inkColour, width, cv::LINE_AA, shift);
+        }
+    }
+    // What the simulated card cut with the laser, as dark strokes on the
+    // sheet ("laserStrokes": {"buffer": 1, "width": mm}), in machine
+    // coordinates: a test figure cut is then seen by the camera.
+    const QJsonObject strokes = scene.value(QLatin1String("laserStrokes")).toObject();
+    if (!strokes.isEmpty()) {
+        using Trace = int (*)(int, const char *, char *, int);
+        static Trace trace = nullptr;
+        if (!trace) {
+            if (void *lib = dlopen("libmotcard.so", RTLD_NOW | RTLD_NOLOAD))
+                trace = reinterpret_cast<Trace>(dlsym(lib, "mccsim_trace"));
+        }
+        if (trace) {
+            const int buffer = int(num(strokes, "buffer", 1));
+            const int n = trace(buffer, "laser1", nullptr, 0);
+            if (n > 0 && n < (64 << 20)) {
+                std::string text(size_t(n) + 1, '\0');
+                trace(buffer, "laser1", &text[0], n + 1);
+                text.resize(size_t(n));
+                const int strokeWidth = std::max(1, int(std::lround(num(strokes, "width", 0.2) * ppmm)));
+                auto px = [&](double x, double y) {
+                    return cv::Point(int(std::lround((img.cols / 2.0 + (x - cx) * ppmm) * 16.0)),
+                                     int(std::lround((img.rows / 2.0 - (y - cy) * ppmm) * 16.0)));
+                };
+                size_t start = 0;
+                while (start < text.size()) {
+                    size_t end = text.find('\n', start);
+                    if (end == std::string::npos)
+                        end = text.size();
+                    std::vector<cv::Point> pts;
+                    std::istringstream line(text.substr(start, end - start));
+                    std::string token;
+                    while (line >> token) {
+                        double x = 0, y = 0;
+                        if (std::sscanf(token.c_str(), "%lf,%lf", &x, &y) == 2 && std::isfinite(x) && std::isfinite(y))
+                            pts.push_back(px(x, y));
+                    }
+                    for (size_t i = 1; i < pts.size(); ++i)
+                        cv::line(img, pts[i - 1], pts[i], inkColour, strokeWidth, cv::LINE_AA, shift);
+                    start = end + 1;
+                }
+            }
         }
     }
     const int blur = int(num(scene, "blur", 0));

@@ -309,6 +309,18 @@ void installVisionHooks()
         KCuttingManager::instance()->finishVisionAlignment(actual, theory, view->markTransform());
         return QString();
     };
+    hooks.testCutParams = [view] {
+        KCuttingProcess::VisionLogParams v;
+        v.type = view->cutLogType();
+        v.speed = view->cutSpeed();
+        v.length = view->cutEntityLength();
+        v.focusHeight = view->cutFocusHeight();
+        v.frequency = view->cutFreq();
+        v.duty = view->cutDuty();
+        v.power = view->cutPower();
+        v.airPressure = view->cutAirPower();
+        return v;
+    };
     KCuttingManager::projectionMap() = [view](const QPointF &p) {
         QPointF out;
         return view->mapPoint(p, &out) ? out : p;

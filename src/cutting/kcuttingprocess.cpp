@@ -64,6 +64,14 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
     modeHandlers.insert(CuttingModeType::Simulate, [this] { simulateJob(); });
     modeHandlers.insert(CuttingModeType::VisionPreview,
                         [this] { runInBuffer([this] { visionPreviewGroups(); }, true); });
+    modeHandlers.insert(CuttingModeType::CutVisionLog, [this] {
+        // The figure is cut from the card's own program, not the PC's.
+        KUserSetting *s = KUserSetting::instance();
+        const bool upper = s->upperInterpolartion();
+        s->setUpperInterpolartion(false);
+        runInBuffer([this] { cutVisionLogPattern(); }, false);
+        s->setUpperInterpolartion(upper);
+    });
     modeHandlers.insert(CuttingModeType::DiffMeasure, [this] { runInBuffer([this] { diffMeasureJob(); }, true); });
     modeHandlers.insert(CuttingModeType::AutoFindEdge, [this] { autoFindEdgeJob(); });
     modeHandlers.insert(CuttingModeType::BallBarTest, [this] { ballBarJob(); });

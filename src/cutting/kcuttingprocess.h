@@ -132,6 +132,20 @@ public:
     // direction, clockwise when reversed, as half-circle arcs.
     static KCutPath ballBarCirclePath(const QPointF &centre, double radius, int turns, int type, bool reversed);
 
+    // The camera test figure (the calibration cut): its kind (0 cross, 1
+    // circle, 2 square), the length of its arms, sides or diameter (mm), and
+    // what it is cut with.
+    struct VisionLogParams
+    {
+        int type = 0;
+        double speed = 200, length = 20, focusHeight = 50, frequency = 5000, duty = 100, power = 20, airPressure = 100;
+    };
+    // The test figure around a centre as one path, the moves between its
+    // strokes and back to the centre flagged as links (travelled with the
+    // laser off). Empty for another kind, a length that is not a positive
+    // number up to 1000 mm, or a centre that is no number.
+    static KCutPath visionLogFigure(int type, const QPointF &centre, double length);
+
     // What the vision-preview run needs of the camera side; each may be left
     // empty (no camera: no offset, no focus height, nothing drawn, no
     // alignment, no marks).
@@ -145,6 +159,8 @@ public:
         std::function<int(int group, bool selectedOnly)> groupMarkCount;
         // fits the alignment from the measured marks; "" or the failure text
         std::function<QString()> fitMarks;
+        // what the camera test figure is cut with
+        std::function<VisionLogParams()> testCutParams;
     };
     static CameraHooks &cameraHooks();
 

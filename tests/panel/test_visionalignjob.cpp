@@ -155,7 +155,8 @@ class TestVisionAlignJob : public QObject
     std::unique_ptr<SimCameraClient> m_cam;
     double m_cpmX = 1, m_cpmY = 1;
 
-    void setScene(double dx, double dy, double angle, const QList<QPointF> &marks)
+    // extra: further keys of the scene, each followed by a comma.
+    void setScene(double dx, double dy, double angle, const QList<QPointF> &marks, const QString &extra = QString())
     {
         QString items;
         for (const QPointF &p : marks)
@@ -168,7 +169,7 @@ class TestVisionAlignJob : public QObject
             QString("{\"cameras\": [{\"layer\": 1, \"model\": \"M\", \"serial\": \"S\"}], \"ppmm\": 200,"
                     "\"camOffset\": [%1, %2], \"cardAxes\": {\"x\": %3, \"y\": %4, \"countsPerMm\": [%5, %6]},"
                     "\"sheet\": {\"dx\": %7, \"dy\": %8, \"angle\": %9}, \"background\": 40, \"ink\": 210,"
-                    "\"noise\": 3, \"blur\": 2, \"seed\": 7, \"items\": [%10]}")
+                    "\"noise\": 3, \"blur\": 2, \"seed\": 7, %11 \"items\": [%10]}")
                 .arg(kCamX)
                 .arg(kCamY)
                 .arg(m->getXAxisNum())
@@ -178,7 +179,8 @@ class TestVisionAlignJob : public QObject
                 .arg(dx)
                 .arg(dy)
                 .arg(angle)
-                .arg(items);
+                .arg(items)
+                .arg(extra);
         QCOMPARE(m_cam->setScene(scene.toUtf8()), 0);
         KVisionView::instance()->reconnect();
         QCOMPARE(KVisionView::instance()->cameraName(), QStringList{"M(S)"});
@@ -580,6 +582,150 @@ private slots:
         for (int i = 0; i < got.size(); ++i)
             QVERIFY2(std::hypot(got.at(i).x() - corners.at(i).x(), got.at(i).y() - corners.at(i).y()) < 1e-9,
                      qPrintable(QStringLiteral("%1, %2").arg(got.at(i).x()).arg(got.at(i).y())));
+    }
+
+    // The camera test figure: its strokes about the centre, the moves
+    // between them and back to the centre flagged as links; no figure for
+    // another kind or a size or centre that is no usable number.
+    void testFigure_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("cut"); // the length cut with the laser; 0: no figure
+        QTest::addColumn<QPointF>("first");
+        QTest::newRow("cross") << 0 << QPointF(10, 20) << 8.0 << 16.0 << QPointF(6, 20);
+        QTest::newRow("circle") << 1 << QPointF(-5, 3) << 4.0 << 4 * M_PI << QPointF(-5, 3);
+        QTest::newRow("square") << 2 << QPointF(0, 0) << 10.0 << 40.0 << QPointF(-5, -5);
+        QTest::newRow("other kind") << 3 << QPointF(0, 0) << 10.0 << 0.0 << QPointF();
+        QTest::newRow("negative kind") << -1 << QPointF(0, 0) << 10.0 << 0.0 << QPointF();
+        QTest::newRow("zero length") << 0 << QPointF(0, 0) << 0.0 << 0.0 << QPointF();
+        QTest::newRow("negative length") << 0 << QPointF(0, 0) << -4.0 << 0.0 << QPointF();
+        QTest::newRow("length not a number") << 0 << QPointF(0, 0) << kNaN << 0.0 << QPointF();
+        QTest::newRow("infinite length") << 2 << QPointF(0, 0) << qInf() << 0.0 << QPointF();
+        QTest::newRow("huge length") << 1 << QPointF(0, 0) << 1e9 << 0.0 << QPointF();
+        QTest::newRow("centre not a number") << 0 << QPointF(kNaN, 0) << 4.0 << 0.0 << QPointF();
+        QTest::newRow("infinite centre") << 0 << QPointF(0, -qInf()) << 4.0 << 0.0 << QPointF();
+    }
+    void testFigure()
+    {
+        QFETCH(int, type);
+        QFETCH(QPointF, centre);
+        QFETCH(double, length);
+        QFETCH(double, cut);
+        QFETCH(QPointF, first);
+        const KCutPath path = KCuttingProcess::visionLogFigure(type, centre, length);
+        if (cut == 0) {
+            QVERIFY(path.isEmpty());
+            return;
+        }
+        QVERIFY(!path.isEmpty());
+        QVERIFY(QLineF(path.first().startPoint(), first).length() < 1e-9);
+        // Back at the centre, over a link, and one unbroken path.
+        QVERIFY(path.last().hasFlag(KEdge::Link));
+        QVERIFY(QLineF(path.last().endPoint(), centre).length() < 1e-9);
+        double lit = 0;
+        const KEdge *previous = nullptr;
+        for (const KEdge &e : path) {
+            if (previous)
+                QVERIFY(QLineF(previous->endPoint(), e.startPoint()).length() < 1e-9);
+            if (!e.hasFlag(KEdge::Link))
+                lit += e.length();
+            previous = &e;
+        }
+        QVERIFY2(std::fabs(lit - cut) < 1e-9, qPrintable(QString::number(lit)));
+    }
+
+    // The test cross cut at the head is seen by the camera: with the head's
+    // position as the work origin and the camera brought over the cross's
+    // centre, the offset "计算" takes (origin - head) is the camera's true
+    // offset. Settings that give no figure end the job with nothing cut.
+    void testCrossCalibratesTheCameraOffset()
+    {
+        KVisionView *view = KVisionView::instance();
+        KUserSetting *s = KUserSetting::instance();
+        KMotionManager *m = KMotionManager::instance();
+        setScene(0, 0, 0, {}, QStringLiteral("\"laserStrokes\": {\"buffer\": 1, \"width\": 0.2},"));
+        clearDocument();
+        freshJob();
+        const QPointF head(-150, -60);
+        QVERIFY(m->moveToXY(head, true));
+        QVERIFY(waitFor([&] { return QLineF(QPointF(m->currentX(), m->currentY()), head).length() < 0.001; }, 60000));
+        view->setCutLogType(0);
+        view->setCutEntityLength(2);
+        view->setCutSpeed(50);
+        s->setUpperInterpolartion(true);
+        KCutter *cutter = KCutter::instance();
+        {
+            QSignalSpy ended(cutter, &KCutter::jobEnded);
+            cutter->cutVisionLog();
+            QVERIFY(ended.wait(120000) || !ended.isEmpty());
+            QCOMPARE(ended.first().first().toString(), QString());
+        }
+        // The card's own program cut it; the setting is back.
+        QVERIFY(s->upperInterpolartion());
+        s->setUpperInterpolartion(false);
+        checkSafeEnd(m_sim);
+        const std::vector<mccsim::Path> traces = m_sim.laserTrace(1, 1);
+        const QList<QPointF> arms{head - QPointF(1, 0), head + QPointF(1, 0), head - QPointF(0, 1), head + QPointF(0, 1)};
+        double worst = 0;
+        int points = 0;
+        for (const mccsim::Path &t : traces)
+            for (const auto &q : t) {
+                const QPointF p(q.x, q.y);
+                worst = std::max(worst, std::min(distanceToSegment(p, arms.at(0), arms.at(1)),
+                                                 distanceToSegment(p, arms.at(2), arms.at(3))));
+                ++points;
+            }
+        QVERIFY(points > 0);
+        QVERIFY2(worst < 0.01, qPrintable(QString::number(worst)));
+        for (const QPointF &end : arms) {
+            double nearest = 1e9;
+            for (const mccsim::Path &t : traces)
+                for (const auto &q : t)
+                    nearest = std::min(nearest, std::hypot(q.x - end.x(), q.y - end.y()));
+            QVERIFY2(nearest < 0.01, qPrintable(QStringLiteral("arm end %1, %2: %3").arg(end.x()).arg(end.y()).arg(nearest)));
+        }
+
+        // "当前位置为零点", then the camera as far as the offset set so far
+        // knows it over the origin ("相机移到零点").
+        KActionDispatch::instance()->setRelativeZeroDocked(head);
+        QCOMPARE(s->currentRelativeZero(), head);
+        view->setOffsetX(kCamX - 0.7);
+        view->setOffsetY(kCamY + 0.4);
+        const int type = view->typeIndex();
+        view->setTypeIndex(1);
+        view->setCrossSize(2);
+        view->setLineWidth(0.2);
+        QPointF at = head - QPointF(view->offsetX(), view->offsetY());
+        for (int step = 0; step < 2; ++step) {
+            QVERIFY(m->moveToXY(at, true));
+            QVERIFY(waitFor([&] { return QLineF(QPointF(m->currentX(), m->currentY()), at).length() < 0.001; }, 60000));
+            QPointF found;
+            QVERIFY(view->getResult(found, 3, 50));
+            at += found;
+        }
+        view->setTypeIndex(type);
+        // "计算": the origin minus the head, to three decimals.
+        const QPointF zero = s->currentRelativeZero();
+        const double ox = std::round((zero.x() - m->currentX()) * 1000) / 1000;
+        const double oy = std::round((zero.y() - m->currentY()) * 1000) / 1000;
+        QVERIFY2(std::hypot(ox - kCamX, oy - kCamY) < 0.02, qPrintable(QStringLiteral("offset %1, %2").arg(ox).arg(oy)));
+        view->setOffsetX(kCamX);
+        view->setOffsetY(kCamY);
+
+        // No figure to cut: the job is refused, nothing is cut.
+        view->setCutEntityLength(kNaN);
+        m_sim.clearTraces();
+        {
+            QSignalSpy ended(cutter, &KCutter::jobEnded);
+            cutter->cutVisionLog();
+            QVERIFY(ended.wait(120000) || !ended.isEmpty());
+            QCOMPARE(ended.first().first().toString(), QStringLiteral("标定图形参数无效"));
+        }
+        view->setCutEntityLength(20);
+        QVERIFY(m_sim.laserTrace(1, 1).empty());
+        checkSafeEnd(m_sim);
     }
 
     void expansionRatio_data()
