@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -45,9 +46,33 @@ struct State
     int created = 0, destroyed = 0, grabs = 0, failed = 0;
 };
 
+void applyScene(State &s, const QJsonObject &scene);
+
+// A scene named by VXSIM_CAM_SCENE (a JSON file) is in place from the first
+// call on, so that a program run in a process of its own sees it too.
 State &state()
 {
     static State s;
+    static const bool fromFile = [] {
+        const char *path = std::getenv("VXSIM_CAM_SCENE");
+        if (!path || !*path)
+            return false;
+        FILE *f = std::fopen(path, "rb");
+        if (!f)
+            return false;
+        QByteArray text;
+        char chunk[4096];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < (16 << 20))
+            text.append(chunk, int(n));
+        std::fclose(f);
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        if (!doc.isObject())
+            return false;
+        applyScene(s, doc.object());
+        return true;
+    }();
+    (void)fromFile;
     return s;
 }
 
@@ -282,6 +307,33 @@ void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv
         cv::rotate(img, img, rot == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
 }
 
+void applyScene(State &s, const QJsonObject &scene)
+{
+    s.scene = scene;
+    std::vector<VxCamDeviceInfo> devices;
+    for (const QJsonValue &cv : s.scene.value(QLatin1String("cameras")).toArray()) {
+        if (devices.size() >= 4)
+            break;
+        const QJsonObject c = cv.toObject();
+        VxCamDeviceInfo d;
+        std::memset(&d, 0, sizeof d);
+        d.transportLayer = unsigned(c.value(QLatin1String("layer")).toInt(1));
+        VxCamNames &n = d.transportLayer == VXCAM_LAYER_USB3 ? d.usb3 : d.gige;
+        copyName(n.modelName, c.value(QLatin1String("model")).toString());
+        copyName(n.userDefinedName, c.value(QLatin1String("user")).toString());
+        copyName(n.serialNumber, c.value(QLatin1String("serial")).toString());
+        devices.push_back(d);
+    }
+    // Records handed out by an earlier enumeration stay valid until the next
+    // scene only; the adapter reads them during its construction.
+    s.devices = devices;
+    const QJsonArray head = s.scene.value(QLatin1String("head")).toArray();
+    if (head.size() == 2) {
+        s.headX = head.at(0).toDouble();
+        s.headY = head.at(1).toDouble();
+    }
+}
+
 Handle *asHandle(void *h)
 {
     return static_cast<Handle *>(h);
@@ -473,29 +525,7 @@ int vxsim_cam_set_scene(const char *json)
         return -1;
     State &s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    s.scene = doc.object();
-    std::vector<VxCamDeviceInfo> devices;
-    for (const QJsonValue &cv : s.scene.value(QLatin1String("cameras")).toArray()) {
-        if (devices.size() >= 4)
-            break;
-        const QJsonObject c = cv.toObject();
-        VxCamDeviceInfo d;
-        std::memset(&d, 0, sizeof d);
-        d.transportLayer = unsigned(c.value(QLatin1String("layer")).toInt(1));
-        VxCamNames &n = d.transportLayer == VXCAM_LAYER_USB3 ? d.usb3 : d.gige;
-        copyName(n.modelName, c.value(QLatin1String("model")).toString());
-        copyName(n.userDefinedName, c.value(QLatin1String("user")).toString());
-        copyName(n.serialNumber, c.value(QLatin1String("serial")).toString());
-        devices.push_back(d);
-    }
-    // Records handed out by an earlier enumeration stay valid until the next
-    // scene only; the adapter reads them during its construction.
-    s.devices = devices;
-    const QJsonArray head = s.scene.value(QLatin1String("head")).toArray();
-    if (head.size() == 2) {
-        s.headX = head.at(0).toDouble();
-        s.headY = head.at(1).toDouble();
-    }
+    applyScene(s, doc.object());
     return 0;
 }
 
