@@ -112,8 +112,10 @@ void focusCamera(double height, const std::atomic<bool> &stop)
     }
 }
 
-// After the buffered move the polled head position catches up with the
-// card; the measurement adds the camera's finding to it.
+// After the buffered move (which has ended) the polled head position
+// catches up with the card; the measurement adds the camera's finding to it.
+// A card whose resolution never reaches the target that closely is waited
+// for a second at most.
 void waitPolledPosition(const QPointF &target, const std::atomic<bool> &stop)
 {
     KMotionManager *m = KMotionManager::instance();
@@ -121,7 +123,7 @@ void waitPolledPosition(const QPointF &target, const std::atomic<bool> &stop)
     clock.start();
     while (std::fabs(m->currentX() - target.x()) + std::fabs(m->currentY() - target.y()) > 0.005) {
         throwIfStopped(stop, "视觉识别中断");
-        if (clock.elapsed() > 5000) {
+        if (clock.elapsed() > 1000) {
             qInfo().noquote() << QStringLiteral("视觉空移：位置未更新到目标点 (%1, %2)").arg(target.x()).arg(target.y());
             return;
         }
