@@ -639,7 +639,7 @@ private slots:
     // The test cross cut at the head is seen by the camera: with the head's
     // position as the work origin and the camera brought over the cross's
     // centre, the offset "计算" takes (origin - head) is the camera's true
-    // offset. Settings that give no figure end the job with nothing cut.
+    // offset.
     void testCrossCalibratesTheCameraOffset()
     {
         KVisionView *view = KVisionView::instance();
@@ -713,19 +713,93 @@ private slots:
         QVERIFY2(std::hypot(ox - kCamX, oy - kCamY) < 0.02, qPrintable(QStringLiteral("offset %1, %2").arg(ox).arg(oy)));
         view->setOffsetX(kCamX);
         view->setOffsetY(kCamY);
+    }
 
-        // No figure to cut: the job is refused, nothing is cut.
-        view->setCutEntityLength(kNaN);
+    // Settings that give no figure, no pulse or no speed: the test cut is
+    // refused, nothing is cut, laser and gas stay off.
+    void testCutRefused_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("length not a number") << QByteArray("cutEntityLength") << QVariant(kNaN);
+        QTest::newRow("length zero") << QByteArray("cutEntityLength") << QVariant(0.0);
+        QTest::newRow("length huge") << QByteArray("cutEntityLength") << QVariant(1e12);
+        QTest::newRow("no such figure") << QByteArray("cutLogType") << QVariant(7);
+        QTest::newRow("frequency zero") << QByteArray("cutFreq") << QVariant(0.0);
+        QTest::newRow("frequency infinite") << QByteArray("cutFreq") << QVariant(qInf());
+        QTest::newRow("duty above 100") << QByteArray("cutDuty") << QVariant(150.0);
+        QTest::newRow("speed negative") << QByteArray("cutSpeed") << QVariant(-5.0);
+        QTest::newRow("power not a number") << QByteArray("cutPower") << QVariant(kNaN);
+        QTest::newRow("gas negative") << QByteArray("cutAirPower") << QVariant(-1.0);
+        QTest::newRow("focus infinite") << QByteArray("cutFocusHeight") << QVariant(-qInf());
+    }
+    void testCutRefused()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        KVisionView *view = KVisionView::instance();
+        const QVariant kept = view->property(property.constData());
+        view->setCutLogType(0);
+        view->setCutEntityLength(2);
+        QVERIFY(view->setProperty(property.constData(), value));
         m_sim.clearTraces();
-        {
-            QSignalSpy ended(cutter, &KCutter::jobEnded);
-            cutter->cutVisionLog();
-            QVERIFY(ended.wait(120000) || !ended.isEmpty());
-            QCOMPARE(ended.first().first().toString(), QStringLiteral("标定图形参数无效"));
-        }
-        view->setCutEntityLength(20);
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cutVisionLog();
+        QVERIFY(ended.wait(120000) || !ended.isEmpty());
+        view->setProperty(property.constData(), kept);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("标定图形参数无效"));
         QVERIFY(m_sim.laserTrace(1, 1).empty());
         checkSafeEnd(m_sim);
+    }
+
+    // A stop while the job waits at a mark ends it there: laser and gas off,
+    // nothing cut, the mark not counted as measured.
+    void stopAtAMarkEndsTheJob()
+    {
+        setScene(0.2, 0.1, 0.05, kMarks);
+        placeDrawing();
+        freshJob();
+        KVisionView *view = KVisionView::instance();
+        view->setVisionDelay(60000);
+        KCutter *cutter = KCutter::instance();
+        QSignalSpy ended(cutter, &KCutter::jobEnded);
+        cutter->cut();
+        QVERIFY(cutter->isRunning());
+        QVERIFY(waitFor([] { return KDeviceJournal::entries().contains(QStringLiteral("hook 视觉调焦")); }, 60000));
+        cutter->stop();
+        QVERIFY(ended.wait(60000) || !ended.isEmpty());
+        view->setVisionDelay(50);
+        QCOMPARE(ended.first().first().toString(), QStringLiteral("等待时停止"));
+        QVERIFY(m_sim.laserTrace(1, 1).empty());
+        checkSafeEnd(m_sim);
+        QCOMPARE(KUserSetting::instance()->currentMarkIndex(), 0);
+        QVERIFY(!KCuttingManager::instance()->isVisionAligned());
+        QVERIFY(KCuttingManager::instance()->measuredMarks().isEmpty());
+    }
+
+    // A group that is no group of the drawing has no marks: nothing is
+    // moved or measured and no alignment is put in force.
+    void alignNoGroup_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::newRow("negative") << -1;
+        QTest::newRow("beyond the groups") << 99;
+        QTest::newRow("largest") << std::numeric_limits<int>::max();
+        QTest::newRow("smallest") << std::numeric_limits<int>::min();
+    }
+    void alignNoGroup()
+    {
+        QFETCH(int, group);
+        placeDrawing();
+        freshJob();
+        KMotionManager *m = KMotionManager::instance();
+        const QPointF before(m->currentX(), m->currentY());
+        QCOMPARE(onJobThread([group] { alignVisionGroup(group); }), QString());
+        QVERIFY(!KCuttingManager::instance()->isVisionAligned());
+        QCOMPARE(KUserSetting::instance()->currentMarkIndex(), 0);
+        QVERIFY(QLineF(QPointF(m->currentX(), m->currentY()), before).length() < 1e-9);
+        QVERIFY(stagesPassed({QStringLiteral("视觉识别前")}).isEmpty());
     }
 
     void expansionRatio_data()
