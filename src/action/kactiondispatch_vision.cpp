@@ -14,6 +14,7 @@
 #include "view/kdrawingview.h"
 #include "motion/kmotionmanager.h"
 #include "view/kundocommand.h"
+#include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
 
 #include <QDebug>
@@ -175,6 +176,30 @@ void KActionDispatch::getEntityVisionModel()
     } else {
         emit mainView()->notifyDrawInfo(tr("获取绑定失败，并没有绑定模板"));
     }
+}
+
+QString KActionDispatch::markOncePoint(int index)
+{
+    KMarkModel *marks = this == slaveInstance() ? KMarkModel::slaveInstance() : KMarkModel::instance();
+    MarkModelNode node;
+    // A group's header row is no mark: storing a point for it would change
+    // the mark of group 0 that carries the header's number.
+    if (!marks->row(index, &node) || node.isGroup)
+        return tr("识别失败，请输入正确序号");
+    KVisionView *view = KVisionView::instance();
+    view->pushVisionModel();
+    QJsonObject json;
+    if (node.entity && visionRecordToJson(node.entity->userExtension().value(QStringLiteral("vision")), &json))
+        view->setVisionModel(viewRecordFromJson(json));
+    QPointF found;
+    const bool ok = view->getResult(found);
+    view->popVisionModel();
+    if (!ok)
+        return tr("识别失败");
+    KMotionManager *motion = KMotionManager::instance();
+    const QPointF real(found.x() + motion->currentX() + view->offsetX(), found.y() + motion->currentY() + view->offsetY());
+    marks->setRealPoint(node.group, node.order, real);
+    return tr("识别成功，实际点为(%1, %2)").arg(real.x(), 0, 'f', 3).arg(real.y(), 0, 'f', 3);
 }
 
 void KActionDispatch::cancleEntityVisionModel()

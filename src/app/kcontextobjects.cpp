@@ -15,6 +15,7 @@
 #include "cutting/kcutterview.h"
 #include "device/kairdevice.h"
 #include "document/kdocument.h"
+#include "document/kjobfile.h"
 #include "device/kaircorrect.h"
 #include "device/kalarmlistmodel.h"
 #include "device/kconfigacitons.h"
@@ -295,6 +296,12 @@ void routeOperatorMessages()
                      &KDrawingView::notifyWarning);
     QObject::connect(KHeightController::instance(), &KHeightController::notifyWarning, KDrawingView::instance(),
                      &KDrawingView::notifyWarning);
+    // A job file opened into the current drawing shows its marks' stored
+    // measurements in the mark list; scratch reads (previews) leave it.
+    jobOpenedHook() = [](KDocument *doc) {
+        if (doc && doc == KDocument::currentDocument())
+            KMarkModel::instance()->resetData(doc, true);
+    };
     KMotionManager::setWarningHook([](const QString &text, int level) {
         emit KDrawingView::instance()->notifyWarning(text, level);
     });

@@ -92,6 +92,12 @@ KJobExtendsWriteHook &jobExtendsWriteHook()
     return hook;
 }
 
+KJobOpenedHook &jobOpenedHook()
+{
+    static KJobOpenedHook hook;
+    return hook;
+}
+
 KJobExtendsScope::KJobExtendsScope(bool silent)
 {
     jobExtendsReadHook() = [silent](const QJsonObject &record) { jobExtendsFromJson(silent, record); };
@@ -192,6 +198,8 @@ bool KDocument::readJobFile(const QString &path, bool silent, bool importParamet
     const KJobExtendsReadHook &extendsHook = jobExtendsReadHook();
     if (job.contains(keyExtends) && extendsHook)
         extendsHook(job.value(keyExtends).toObject());
+    if (const KJobOpenedHook &opened = jobOpenedHook())
+        opened(this);
     return true;
 }
 

@@ -16,12 +16,19 @@
 
 #include <functional>
 
+class KDocument;
+
 using KJobExtendsReadHook = std::function<void(const QJsonObject &)>;
 using KJobExtendsWriteHook = std::function<QJsonObject()>;
+// Called with the document after a job file has been read into it (the
+// program refreshes its mark list from the marks' stored measurements).
+using KJobOpenedHook = std::function<void(KDocument *)>;
 
 // The hooks themselves; assigning an empty function puts back the default.
 KJobExtendsReadHook &jobExtendsReadHook();
 KJobExtendsWriteHook &jobExtendsWriteHook();
+// Empty by default.
+KJobOpenedHook &jobOpenedHook();
 
 // Installs jobExtendsFromJson(silent, ·) and jobExtendsToJson for its
 // lifetime, then the defaults again.

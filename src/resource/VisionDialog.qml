@@ -28,6 +28,12 @@ KWindow {
         }
     }
 
+    function selectMark(row, x, y, realX, realY) {
+        markModel.currentIndex = row
+        markSelection.text = qsTr("选中mark\n理论点:(") + round3(x) + "," + round3(y) + ")"
+                + qsTr("\n实际点:(") + round3(realX) + "," + round3(realY) + ")"
+    }
+
     function round3(v) { return Math.round(Number(v) * 1000) / 1000 }
     function doubleInterp() { return userSetting.enableDoubleInterp && userSetting.isDoubleInterpMode }
 
@@ -68,19 +74,29 @@ KWindow {
     }
     onVisibleChanged: markModelEnable()
     function markModelEnable() {
-        if (typeof markModel !== "undefined" && markModel && markModel.isEnable !== undefined)
-            markModel.isEnable = root.visible && tabs.currentIndex === 1
+        markModel.isEnable = root.visible && tabs.currentIndex === 1
+        if (root.visible && tabs.currentIndex === 2)
+            markModel.refresh()
     }
 
     Timer {
         interval: 200
         repeat: true
         running: root.visible
-        onTriggered: visionView.update()
+        onTriggered: {
+            visionView.update()
+            if (markModel.isEnable)
+                drawingView.notifyUpdate()
+        }
     }
     Connections {
         target: actionDispatch
         function onNotifyCloseVisionDialog() { root.close() }
+        // The list follows the drawing's marks while it shows.
+        function onIndexChanged() {
+            if (root.visible && tabs.currentIndex === 2)
+                markModel.refresh()
+        }
     }
 
     RowLayout {
@@ -172,7 +188,7 @@ KWindow {
                                         KButton {
                                             objectName: "createModelButton"
                                             text: qsTr("创建模型")
-                                            enabled: !(cutter && cutter.isRunning) && typeof visionView.genModel === "function"
+                                            enabled: !(cutter && cutter.isRunning)
                                             onClicked: visionView.genModel()
                                         }
                                     }
@@ -183,7 +199,6 @@ KWindow {
                                 KButton {
                                     objectName: "genNormalButton"
                                     visible: visionView.typeIndex <= 1
-                                    enabled: typeof visionView.genNormal === "function"
                                     text: qsTr("导出为模型")
                                     onClicked: visionView.genNormal()
                                 }
@@ -480,13 +495,71 @@ KWindow {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 ListView {
+                                    id: markList
                                     objectName: "markList"
                                     Layout.preferredWidth: 350
                                     Layout.preferredHeight: 200
                                     clip: true
-                                    model: typeof markModel !== "undefined" ? markModel : null
-                                    delegate: Text { text: String(display === undefined ? "" : display) }
+                                    spacing: 2
+                                    model: markModel
+                                    // A group header, or a mark with its number, its expected
+                                    // (t) and measured (r) points and its two buttons.
+                                    delegate: Item {
+                                        id: markItem
+                                        width: markList.width
+                                        height: isGroup ? 24 : 34
+                                        readonly property int row: index
+                                        Rectangle {
+                                            objectName: "markGroupRow" + markItem.row
+                                            visible: isGroup
+                                            anchors.fill: parent
+                                            color: "lightgray"
+                                            Text { anchors.verticalCenter: parent.verticalCenter; x: 6; text: qsTr("第%1组").arg(order) }
+                                        }
+                                        Row {
+                                            objectName: "markRow" + markItem.row
+                                            visible: !isGroup
+                                            spacing: 6
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            Rectangle {
+                                                objectName: "markBadge" + markItem.row
+                                                width: 26; height: 26; radius: 13
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                color: markModel.currentIndex === markItem.row ? "green" : "white"
+                                                border.color: "gray"
+                                                Text { anchors.centerIn: parent; text: order }
+                                                MouseArea {
+                                                    anchors.fill: parent
+                                                    onClicked: root.selectMark(markItem.row, xPos, yPos, realX, realY)
+                                                }
+                                            }
+                                            KButton {
+                                                objectName: "markMoveButton" + markItem.row
+                                                text: qsTr("移到")
+                                                implicitWidth: 50
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                onClicked: {
+                                                    root.selectMark(markItem.row, xPos, yPos, realX, realY)
+                                                    motionManager.moveToXY(realX - visionView.offsetX, realY - visionView.offsetY)
+                                                }
+                                            }
+                                            KButton {
+                                                objectName: "markIdentifyButton" + markItem.row
+                                                text: qsTr("识别")
+                                                implicitWidth: 50
+                                                visible: markModel.currentIndex === markItem.row
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                onClicked: markResult.text = actionDispatch.markOncePoint(markItem.row)
+                                            }
+                                            Column {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                Text { text: "t:(" + root.round3(xPos) + "," + root.round3(yPos) + ")" }
+                                                Text { objectName: "markReal" + markItem.row; text: "r:(" + root.round3(realX) + "," + root.round3(realY) + ")" }
+                                            }
+                                        }
+                                    }
                                 }
+                                Text { objectName: "markSelection"; id: markSelection; text: "" }
                                 Text { objectName: "markResult"; id: markResult; text: "" }
                             }
                         }
@@ -527,7 +600,6 @@ KWindow {
                 KButton {
                     objectName: "testFileButton"
                     text: qsTr("虚拟相机")
-                    enabled: typeof visionView.openTestFile === "function"
                     onClicked: visionView.openTestFile()
                 }
             }
@@ -609,8 +681,7 @@ KWindow {
                                     return
                                 var p = mapToItem(frame, mouse.x, mouse.y)
                                 var w = visionView.screenToWorld(Qt.point(p.x, p.y))
-                                if (typeof visionView.setTreePoint === "function")
-                                    visionView.setTreePoint(index, w.x, w.y)
+                                visionView.setTreePoint(index, w.x, w.y)
                             }
                         }
                     }
@@ -638,11 +709,8 @@ KWindow {
                         text: qsTr("三点定位")
                         visible: visionView.typeIndex === 3 && visionView.threePointLocate
                         height: visible ? implicitHeight : 0
-                        onTriggered: {
-                            var w = visionView.screenToWorld(viewMouse.last)
-                            if (typeof visionView.treePointCircleLocate === "function")
-                                visionView.treePointCircleLocate(w.x, w.y)
-                        }
+                        objectName: "threePointMenuItem"
+                        onTriggered: visionView.treePointCircleLocate(viewMouse.last.x, viewMouse.last.y)
                     }
                     MenuItem { text: qsTr("点击图像移动平台"); checkable: true; checked: visionView.canMove; onTriggered: visionView.canMove = checked }
                     MenuItem { text: qsTr("显示刻度尺"); checkable: true; checked: visionView.hasRuler; onTriggered: visionView.hasRuler = checked }
@@ -651,7 +719,6 @@ KWindow {
                     MenuItem { text: qsTr("铺满窗口"); onTriggered: visionView.fitAll() }
                     MenuItem {
                         text: qsTr("保存图片")
-                        enabled: typeof visionView.saveImage === "function"
                         onTriggered: visionView.saveImage()
                     }
                     MenuItem { text: qsTr("相机到切割头"); onTriggered: root.moveByOffset(-1) }

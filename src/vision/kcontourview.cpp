@@ -1,14 +1,20 @@
 #include "kcontourview.h"
 
+#include "kmessageservice.h"
+#include "kvisionprompts.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QPainter>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +88,34 @@ void KContourView::setContourNames(const QStringList &names)
         return;
     m_contourNames = names;
     emit contourNamesChanged();
+}
+
+QString KContourView::currentName() const
+{
+    QMutexLocker lock(&m_nameLock);
+    return m_currentName;
+}
+
+void KContourView::setCurrentName(const QString &name)
+{
+    {
+        QMutexLocker lock(&m_nameLock);
+        if (name == m_currentName)
+            return;
+        m_currentName = name;
+    }
+    emit currentNameChanged();
+}
+
+bool KContourView::modelUpdated() const
+{
+    return m_modelUpdated.loadAcquire() != 0;
+}
+
+void KContourView::setModelUpdated(bool updated)
+{
+    if (m_modelUpdated.fetchAndStoreOrdered(updated ? 1 : 0) != (updated ? 1 : 0))
+        emit modelUpdatedChanged();
 }
 
 bool KContourView::isValidModelName(const QString &name)
@@ -172,6 +206,28 @@ bool KContourView::storeModel(const QString &name, const QPolygon &points, QStri
     return true;
 }
 
+bool KContourView::saveModel(const QPolygon &points, const QString &defaultName)
+{
+    const QString name = KVisionPrompts::askText(tr("模型名称"), defaultName);
+    if (name.isEmpty())
+        return false;
+    if (!isValidModelName(name)) {
+        KMessageService::warning(QString(), tr("模型名称无效：") + name);
+        return false;
+    }
+    if (m_contourNames.contains(name)
+        && KMessageService::warning(QString(), tr("将覆盖已经存在该名字的模型哦 "),
+                                    KMessageService::Ok | KMessageService::Cancel)
+               != KMessageService::Ok)
+        return false;
+    QString message;
+    if (!storeModel(name, points, &message)) {
+        KMessageService::warning(QString(), tr("模型保存失败：") + message);
+        return false;
+    }
+    return true;
+}
+
 void KContourView::removeModel(const QString &name)
 {
     // A name that could reach outside the vision folder deletes nothing.
@@ -195,6 +251,25 @@ void KContourView::removeModel(const QString &name)
         QFile::remove(file);
 }
 
-void KContourView::paint(QPainter *)
+void KContourView::paint(QPainter *painter)
 {
+    setModelUpdated(true);
+    const QPolygon points = loadModel(currentName());
+    if (points.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    const QRect box = points.boundingRect();
+    const double s = std::max(box.width() / width(), box.height() / height());
+    if (!(s > 0))
+        return;
+    const double k = 0.8 / s;
+    const double tx = (width() - box.width() * k) / 2.0;
+    const double ty = (height() - box.height() * k) / 2.0;
+    auto map = [&](const QPoint &p) { return QPointF(k * p.x() + tx, k * p.y() + ty); };
+    painter->setPen(QPen(Qt::green, 1));
+    for (const QPoint &p : points)
+        painter->drawPoint(map(p));
+    const QPointF c = map(points.last());
+    painter->setPen(QPen(Qt::red, 1));
+    painter->drawLine(QPointF(c.x(), c.y() - 5), QPointF(c.x(), c.y() + 5));
+    painter->drawLine(QPointF(c.x() - 5, c.y()), QPointF(c.x() + 5, c.y()));
 }

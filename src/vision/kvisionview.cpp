@@ -2,6 +2,7 @@
 
 #include "kadapterhik.h"
 #include "kcontourview.h"
+#include "kcreatemodel.h"
 #include "kdeviceconfig.h"
 #include "kdocument.h"
 #include "kentity.h"
@@ -11,12 +12,16 @@
 #include "kprojectionfit.h"
 #include "ksavefile.h"
 #include "kusersetting.h"
+#include "kvisionprompts.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -328,6 +333,12 @@ void KVisionView::setTestPicture(const cv::Mat &picture)
     m_testPicture = stored;
 }
 
+cv::Mat KVisionView::testPicture() const
+{
+    QMutexLocker frames(&m_frameLock);
+    return m_testPicture.clone();
+}
+
 void KVisionView::paint(QPainter *painter)
 {
     KVisionNavigation::Scene scene;
@@ -418,9 +429,11 @@ KRecognizer::Params KVisionView::recognitionParams() const
     p.imgWidth = imgWidth();
     p.imgHeight = imgHeight();
     p.threePointLocate = threePointLocate();
+    // The picks are view world points (y up); the recogniser works in frame
+    // pixels (rows down).
     const QList<QPointF> picks = treePoint();
     for (int i = 0; i < 3 && i < picks.size(); ++i)
-        p.treePoint[i] = picks.at(i);
+        p.treePoint[i] = QPointF(picks.at(i).x(), -picks.at(i).y());
     return p;
 }
 
@@ -435,6 +448,22 @@ void KVisionView::identify()
     }
     const KRecognizer::Params p = recognitionParams();
     QMutexLocker result(&m_resultLock);
+    if (p.typeIndex == KRecognizer::Model) {
+        // A new current model, or a repaint of its preview after a save,
+        // reloads the template.
+        KContourView *models = KContourView::instance();
+        const QString name = models->currentName();
+        if (name != m_loadedModel || models->modelUpdated()) {
+            m_loadedModel = name;
+            models->setModelUpdated(false);
+            const QPolygon stored = models->loadModel(name);
+            std::vector<cv::Point> points;
+            points.reserve(size_t(stored.size()));
+            for (const QPoint &q : stored)
+                points.emplace_back(q.x(), q.y());
+            m_recognizer.setModel(name.toStdString(), points);
+        }
+    }
     cv::Mat working;
     {
         QMutexLocker frames(&m_frameLock);
@@ -792,6 +821,7 @@ VisionModelInfo KVisionView::getVisionModel() const
 {
     VisionModelInfo info;
     info.typeIndex = typeIndex();
+    info.currentName = KContourView::instance()->currentName();
     info.diameter = diameter();
     info.crossSize = crossSize();
     info.lineWidth = lineWidth();
@@ -810,15 +840,19 @@ VisionModelInfo KVisionView::getVisionModel() const
 void KVisionView::setVisionModel(const VisionModelInfo &info)
 {
     setTypeIndex(info.typeIndex);
+    KContourView *models = KContourView::instance();
+    models->setCurrentName(info.currentName);
     setDiameter(info.diameter);
     setCrossSize(info.crossSize);
     setLineWidth(info.lineWidth);
     setTolerance(info.tolerance);
     setExposureValue(info.exposure);
+    setGamma(info.gamma);
     setRangeW(info.rangeW);
     setRangeH(info.rangeH);
     setThreePointLocate(info.isTreePointLocate);
     setTreePoint({info.treePoint[0], info.treePoint[1], info.treePoint[2]});
+    QMetaObject::invokeMethod(models, "update", Qt::AutoConnection);
 }
 
 bool KVisionView::pushVisionModel()
@@ -911,4 +945,168 @@ void KVisionView::setSpotDuty(double duty)
     const double clamped = KLightCommand::clampDuty(duty);
     setSpotDutyForce(clamped);
     sendSpotPwm(spotFreqForce(), clamped);
+}
+
+// ---------------------------------------------------------------- pictures and models
+
+void KVisionView::openTestFile()
+{
+    const QString name = KVisionPrompts::askOpenFile(tr("打开文件"), QStringLiteral("All files (*.jpg *.jpeg *.png *.bmp *.webp);;"));
+    if (name.isEmpty()) {
+        setTestPicture(cv::Mat());
+        return;
+    }
+    QImageReader reader(name);
+    // A picture far larger than any frame is refused before it is decoded.
+    const QSize announced = reader.size();
+    QImage picture;
+    if (!announced.isValid() || qint64(announced.width()) * announced.height() <= kMaxFramePixels)
+        picture = reader.read();
+    if (picture.isNull()) {
+        KMessageService::warning(QString(), tr("图片打开失败"), KMessageService::Ok);
+        return;
+    }
+    cv::Mat gray;
+    if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono
+        || picture.format() == QImage::Format_MonoLSB || picture.depth() == 16)
+        picture = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (picture.depth() == 8) {
+        gray = cv::Mat(picture.height(), picture.width(), CV_8UC1, picture.bits(), size_t(picture.bytesPerLine())).clone();
+    } else if (picture.depth() == 24) {
+        const cv::Mat rgb(picture.height(), picture.width(), CV_8UC3, picture.bits(), size_t(picture.bytesPerLine()));
+        cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+    } else if (picture.depth() == 32) {
+        const cv::Mat rgba(picture.height(), picture.width(), CV_8UC4, picture.bits(), size_t(picture.bytesPerLine()));
+        cv::cvtColor(rgba, gray, cv::COLOR_RGBA2GRAY);
+    } else {
+        return;
+    }
+    setTestPicture(gray);
+}
+
+bool KVisionView::saveImage()
+{
+    const QString name = KVisionPrompts::askSaveFile(tr("保存图片"), QStringLiteral("All files (*.bmp *.jpg *.png *.webp);;"));
+    if (name.isEmpty())
+        return false;
+    const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix)) {
+        KMessageService::warning(QString(), tr("不支持的图片格式：") + name, KMessageService::Ok);
+        return false;
+    }
+    QImage shown;
+    {
+        QMutexLocker frames(&m_frameLock);
+        shown = cameraIndex() == 0 ? m_display : QImage();
+    }
+    if (shown.isNull()) {
+        KMessageService::warning(QString(), tr("没有图像可保存"), KMessageService::Ok);
+        return false;
+    }
+    QImageWriter writer(name, suffix);
+    if (!writer.write(shown)) {
+        KMessageService::warning(QString(), tr("图片保存失败：") + name + QStringLiteral("\n") + writer.errorString(),
+                                 KMessageService::Ok);
+        return false;
+    }
+    return true;
+}
+
+KCreateModel *KVisionView::createModelWindow() const
+{
+    return m_createModel.data();
+}
+
+void KVisionView::genModel()
+{
+    if (m_createModel) {
+        KCreateModel *old = m_createModel.data();
+        m_createModel.clear();
+        old->hide();
+        old->deleteLater();
+    }
+    QImage shown;
+    {
+        QMutexLocker frames(&m_frameLock);
+        shown = cameraIndex() == 0 ? m_display.copy() : QImage();
+    }
+    if (shown.isNull()) {
+        KMessageService::warning(QString(), tr("没有图像，无法创建模型"), KMessageService::Ok);
+        return;
+    }
+    m_createModel = new KCreateModel(shown);
+    m_createModel->show();
+}
+
+void KVisionView::genNormal()
+{
+    QPolygon points;
+    QString proposed;
+    const int type = typeIndex();
+    const double ppmm = pixelsPerMM();
+    auto px = [ppmm](double mm) {
+        const double v = mm * ppmm;
+        return std::isfinite(v) && v >= 0.0 && v <= 4096.0 ? int(v) : -1;
+    };
+    if (type == KRecognizer::Circle) {
+        const int d = px(diameter());
+        if (d < 10) {
+            KMessageService::warning(QString(), tr("圆的像素直径小于10，无法导出为模型"), KMessageService::Ok);
+            return;
+        }
+        cv::Mat pic = cv::Mat::zeros(d + 2, d + 2, CV_8UC1);
+        const cv::Point c(int(std::lround(pic.cols / 2.0)), int(std::lround(pic.rows / 2.0)));
+        cv::circle(pic, c, int(std::lround(d / 2.0)), 255, 1, cv::LINE_8);
+        std::vector<cv::Point> on;
+        cv::findNonZero(pic, on);
+        for (const cv::Point &p : on)
+            points << QPoint(p.x, p.y);
+        points << QPoint(c.x, c.y);
+        proposed = QStringLiteral("circle%1").arg(++m_circleExports);
+    } else if (type == KRecognizer::Cross) {
+        const int s = px(crossSize());
+        const int w = px(lineWidth());
+        if (s < 10 || w < 2 || s <= w) {
+            KMessageService::warning(QString(), tr("十字的像素长度或线宽太小，无法导出为模型"), KMessageService::Ok);
+            return;
+        }
+        cv::Mat pic = cv::Mat::zeros(s, s, CV_8UC1);
+        const cv::Point c(int(std::lround(pic.cols / 2.0)), int(std::lround(pic.rows / 2.0)));
+        cv::drawMarker(pic, c, 255, cv::MARKER_CROSS, s, w, cv::LINE_8);
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(pic, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        if (!contours.empty())
+            for (const cv::Point &q : contours.front())
+                if (q.x >= 2 && q.x < s - 2 && q.y >= 2 && q.y < s - 2)
+                    points << QPoint(q.x, q.y);
+        points << QPoint(c.x, c.y);
+        proposed = QStringLiteral("cross%1").arg(++m_crossExports);
+    } else {
+        return;
+    }
+    KContourView::instance()->saveModel(points, proposed);
+}
+
+void KVisionView::treePointCircleLocate(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    QList<QPointF> picks = treePoint();
+    if (picks.size() > 2)
+        picks.removeFirst();
+    picks << screenToWorld(QPointF(x, y));
+    while (picks.size() < 3)
+        picks.prepend(QPointF());
+    setTreePoint(picks);
+}
+
+void KVisionView::setTreePoint(int idx, double x, double y)
+{
+    if (idx < 0 || idx > 2 || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    QList<QPointF> picks = treePoint();
+    while (picks.size() < 3)
+        picks << QPointF();
+    picks[idx] = QPointF(x, y);
+    setTreePoint(picks);
 }

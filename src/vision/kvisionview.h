@@ -16,6 +16,7 @@
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <QTransform>
+#include <QPointer>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -62,6 +63,8 @@ struct VisionModelInfo
 // The camera view: the camera and recognition setup ("VxVision.json"), the
 // frame grab and recognition loops, the marks' expected and measured
 // positions and the transform fitted from them.
+class KCreateModel;
+
 class KVisionView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -188,6 +191,8 @@ public:
     // Replaces the camera as the frame source while not empty (8-bit, one
     // channel; resized to the frame size). An empty matrix restores the camera.
     void setTestPicture(const cv::Mat &picture);
+    // The test picture in use (empty when the camera is the source).
+    cv::Mat testPicture() const;
 
     // ---- recognition ----
     // One recognition with the current parameters on the frame of cameraIndex.
@@ -222,6 +227,12 @@ public:
     // at the slower of the X and Y jog speeds plus a margin, in ms.
     static int headWaitTimeoutMs(double distance);
 
+    // The model window genModel opened last (null when none or closed and gone).
+    KCreateModel *createModelWindow() const;
+    // The names genNormal proposes next.
+    int nextCircleExport() const { return m_circleExports + 1; }
+    int nextCrossExport() const { return m_crossExports + 1; }
+
     // ---- setup file ----
     // The keys of "VxVision.json", in file order.
     static QStringList setupKeys();
@@ -245,6 +256,25 @@ public slots:
     void spotOff();
     // The dialog's brightness slider: the light's duty in percent.
     void setSpotDuty(double duty);
+
+    // "虚拟相机": a picture file chosen by the operator replaces the camera;
+    // no file chosen gives the camera back. A file that does not load as a
+    // picture is refused with a message and the source stays as it was.
+    void openTestFile();
+    // "保存图片": the shown frame under a file name the operator chooses; a
+    // missing frame, an unknown picture type or an unwritable path is refused
+    // with a message. True when the file was written.
+    bool saveImage();
+    // "创建模型": the model window on the frame shown now (replacing an open one).
+    void genModel();
+    // "导出为模型": the circle (type 0) or cross (type 1) template as a contour
+    // model, its name proposed as "circle%d" or "cross%d".
+    void genNormal();
+    // The three picks of the image-centre type: a screen position in the view
+    // replaces the oldest pick; setTreePoint places pick idx (0 .. 2) at a
+    // world point. Non-finite positions and other indices are ignored.
+    void treePointCircleLocate(double x, double y);
+    void setTreePoint(int idx, double x, double y);
 
     void resetActual();
     void moveTo(int index);
@@ -329,6 +359,11 @@ private:
     bool m_projectionUsed = false;
 
     QList<VisionModelInfo> m_visionModels;
+    QPointer<KCreateModel> m_createModel;
+    int m_circleExports = 0;
+    int m_crossExports = 0;
+    // The contour model the recogniser holds (under the result lock).
+    QString m_loadedModel;
 
     // View state and overlay paths (GUI thread; paint reads them while the
     // scene graph holds the GUI thread).

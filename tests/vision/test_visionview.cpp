@@ -1,6 +1,10 @@
 // The vision view: its setup file, the frame pipeline, the grab and
 // recognition loops on the simulated camera and the fit slots.
 #include "kadapterhik.h"
+#include "kcontourview.h"
+#include "kcreatemodel.h"
+#include "kmessageservice.h"
+#include "kvisionprompts.h"
 #include "kusersetting.h"
 #include "kvisionview.h"
 #include "simcameraclient.h"
@@ -12,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
+#include <QBuffer>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +91,19 @@ private slots:
     void fitSlotNeverThrows_data();
     void fitSlotNeverThrows();
     void visionModelStack();
+    void stackRestoresEveryParameter();
+    void threePointPicks_data();
+    void threePointPicks();
+    void threePointsLocateTheCentre();
+    void exportTemplates_data();
+    void exportTemplates();
+    void exportNamesCountOn();
+    void virtualCamera_data();
+    void virtualCamera();
+    void savePicture_data();
+    void savePicture();
+    void contourModelThroughTheView();
+    void createModelNeedsAFrame();
 
 private:
     std::unique_ptr<SimCameraClient> m_sim;
@@ -94,6 +114,8 @@ void TestVisionView::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
+    KContourView::instance()->openStore();
+    KMessageService::setScripted({});
     m_sim.reset(new SimCameraClient);
     QVERIFY2(m_sim->isLoaded(), qPrintable(m_sim->errorString()));
     KAdapterHik::setLibraryCandidates({QDir(SimCameraClient::folderOr(QString())).filePath("MVCameraControl")});
@@ -518,6 +540,418 @@ void TestVisionView::visionModelStack()
     QCOMPARE(v.diameter(), 3.0);
     QVERIFY(!v.popVisionModel());
     QCOMPARE(v.treePoint().size(), 3);
+}
+
+// Popping restores every parameter of the record, the gamma and the
+// contour view's current model included.
+void TestVisionView::stackRestoresEveryParameter()
+{
+    KVisionView v;
+    KContourView *models = KContourView::instance();
+    models->setCurrentName(QStringLiteral("first"));
+    v.setGamma(1.5);
+    v.setTolerance(40);
+    v.setRangeW(0.5);
+    v.setThreePointLocate(true);
+    v.setTreePoint({QPointF(1, -2), QPointF(3, -4), QPointF(5, -6)});
+    const VisionModelInfo pushed = v.getVisionModel();
+    QCOMPARE(pushed.currentName, QStringLiteral("first"));
+    QVERIFY(v.pushVisionModel());
+    models->setCurrentName(QStringLiteral("second"));
+    v.setGamma(3);
+    v.setTolerance(90);
+    v.setRangeW(1);
+    v.setThreePointLocate(false);
+    v.setTreePoint({QPointF(), QPointF(), QPointF()});
+    QVERIFY(v.popVisionModel());
+    QCOMPARE(v.gamma(), 1.5);
+    QCOMPARE(models->currentName(), QStringLiteral("first"));
+    QCOMPARE(v.tolerance(), 40.0);
+    QCOMPARE(v.rangeW(), 0.5);
+    QVERIFY(v.threePointLocate());
+    QCOMPARE(v.treePoint(), (QList<QPointF> {QPointF(1, -2), QPointF(3, -4), QPointF(5, -6)}));
+    models->setCurrentName(QString());
+}
+
+// The picks of the three-point locate: a screen position replaces the
+// oldest pick; a handle moves one pick; bad positions and indices change nothing.
+void TestVisionView::threePointPicks_data()
+{
+    QTest::addColumn<int>("index"); // -1: a pick at a screen position
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("changes");
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("pick") << -1 << 10.0 << 20.0 << true;
+    QTest::newRow("pick NaN") << -1 << nan << 20.0 << false;
+    QTest::newRow("pick infinite") << -1 << 10.0 << -inf << false;
+    QTest::newRow("move pick 2") << 2 << 7.0 << -8.0 << true;
+    QTest::newRow("move pick 3") << 3 << 7.0 << -8.0 << false;
+    QTest::newRow("move pick -1") << -2 << 7.0 << -8.0 << false;
+    QTest::newRow("move to NaN") << 0 << nan << 1.0 << false;
+    QTest::newRow("huge index") << 1 << 1e300 << 1.0 << true;
+}
+
+void TestVisionView::threePointPicks()
+{
+    QFETCH(int, index);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, changes);
+    KVisionView v;
+    const QList<QPointF> start {QPointF(1, -1), QPointF(2, -2), QPointF(3, -3)};
+    v.setTreePoint(start);
+    QSignalSpy changed(&v, &KVisionView::treePointChanged);
+    QList<QPointF> expected = start;
+    if (index == -1) {
+        v.treePointCircleLocate(x, y);
+        expected = {start.at(1), start.at(2), v.screenToWorld(QPointF(x, y))};
+    } else {
+        v.setTreePoint(index == -2 ? -1 : index, x, y);
+        if (index >= 0 && index <= 2)
+            expected[index] = QPointF(x, y);
+    }
+    QCOMPARE(v.treePoint().size(), 3);
+    QCOMPARE(changed.count(), changes ? 1 : 0);
+    if (changes)
+        QCOMPARE(v.treePoint(), expected);
+    else
+        QCOMPARE(v.treePoint(), start);
+}
+
+// Three picks on a circle locate its centre in frame pixels (rows down) and
+// its diameter; three picks on a line give nothing.
+void TestVisionView::threePointsLocateTheCentre()
+{
+    KVisionView v;
+    v.setTypeIndex(3);
+    v.setThreePointLocate(true);
+    v.pan(QPointF(30, 40));
+    for (const QPointF &s : {QPointF(830, 540), QPointF(730, 440), QPointF(630, 540)})
+        v.treePointCircleLocate(s.x(), s.y());
+    v.identify();
+    KRecognizer::Result r = v.recognitionResult();
+    // Screen (730, 540) is frame pixel (700, 500) with the view moved by (30, 40).
+    QCOMPARE(r.x, 700);
+    QCOMPARE(r.y, 500);
+    QCOMPARE(r.size, 200);
+    for (const QPointF &s : {QPointF(0, 0), QPointF(10, 10), QPointF(20, 20)})
+        v.treePointCircleLocate(s.x(), s.y());
+    v.identify();
+    QVERIFY(v.recognitionResult().size <= 0);
+}
+
+// "导出为模型": the circle or cross template goes to the store under the
+// name the operator gives; a template too small, or from values that are
+// no numbers, is refused with a message and stores nothing.
+void TestVisionView::exportTemplates_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("size"); // diameter or cross size, mm at 20 px/mm
+    QTest::addColumn<double>("lineWidth");
+    QTest::addColumn<int>("points"); // 0: refused
+    QTest::newRow("circle of 10 px") << 0 << 0.5 << 0.1 << 1;
+    QTest::newRow("circle of 9.9 px") << 0 << 0.495 << 0.1 << 0;
+    QTest::newRow("circle NaN") << 0 << std::nan("") << 0.1 << 0;
+    QTest::newRow("circle infinite") << 0 << std::numeric_limits<double>::infinity() << 0.1 << 0;
+    QTest::newRow("circle huge") << 0 << 1e12 << 0.1 << 0;
+    QTest::newRow("circle negative") << 0 << -3.0 << 0.1 << 0;
+    QTest::newRow("cross") << 1 << 3.0 << 0.3 << 1;
+    QTest::newRow("cross line 1 px") << 1 << 3.0 << 0.075 << 0;
+    QTest::newRow("cross line NaN") << 1 << 3.0 << std::nan("") << 0;
+    QTest::newRow("cross narrower than its line") << 1 << 0.5 << 0.6 << 0;
+    QTest::newRow("image centre exports nothing") << 3 << 3.0 << 0.3 << -1;
+}
+
+void TestVisionView::exportTemplates()
+{
+    QFETCH(int, type);
+    QFETCH(double, size);
+    QFETCH(double, lineWidth);
+    QFETCH(int, points);
+    KVisionView v;
+    v.setTypeIndex(type);
+    v.setPixelsPerMM(20);
+    v.setDiameter(size);
+    v.setCrossSize(size);
+    v.setLineWidth(lineWidth);
+    QString proposed;
+    KVisionPrompts::setTextProvider([&](const QString &, const QString &p) -> QString {
+        proposed = p;
+        return QStringLiteral("exported");
+    });
+    KContourView::instance()->removeModel(QStringLiteral("exported"));
+    KMessageService::setScripted({});
+    v.genNormal();
+    KVisionPrompts::setTextProvider({});
+    const QPolygon stored = KContourView::instance()->loadModel(QStringLiteral("exported"));
+    if (points <= 0) {
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(proposed, QString());
+        QCOMPARE(KMessageService::asked().size(), points < 0 ? 0 : 1);
+        return;
+    }
+    QVERIFY(KMessageService::asked().isEmpty());
+    QCOMPARE(proposed, type == 0 ? QStringLiteral("circle1") : QStringLiteral("cross1"));
+    QVERIFY(stored.size() > 10);
+    const QRect box = QPolygon(stored.mid(0, stored.size() - 1)).boundingRect();
+    // The centre comes last, in the middle of the template.
+    QVERIFY(std::abs(stored.last().x() - box.center().x()) <= 1);
+    QVERIFY(std::abs(stored.last().y() - box.center().y()) <= 1);
+    if (type == 0)
+        QCOMPARE(box.width(), 11); // 10 px across, centred in 12
+}
+
+// The proposed names count on per export, also when the operator cancels.
+void TestVisionView::exportNamesCountOn()
+{
+    KVisionView v;
+    v.setPixelsPerMM(20);
+    v.setDiameter(2);
+    QStringList proposed;
+    KVisionPrompts::setTextProvider([&](const QString &, const QString &p) -> QString {
+        proposed << p;
+        return QString();
+    });
+    v.genNormal();
+    v.genNormal();
+    v.setTypeIndex(1);
+    v.setCrossSize(3);
+    v.setLineWidth(0.3);
+    v.genNormal();
+    KVisionPrompts::setTextProvider({});
+    QCOMPARE(proposed, (QStringList {"circle1", "circle2", "cross1"}));
+}
+
+// "虚拟相机": a chosen picture of any depth replaces the camera, resized to
+// the frame; a file that is no picture is refused with a message and the
+// source stays; no file chosen gives the camera back.
+void TestVisionView::virtualCamera_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format"); // -1: write the bytes "not a picture"
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("gray png") << "gray.png" << int(QImage::Format_Grayscale8) << true;
+    QTest::newRow("colour bmp") << "colour.bmp" << int(QImage::Format_RGB888) << true;
+    QTest::newRow("colour png") << "colour.png" << int(QImage::Format_ARGB32) << true;
+    QTest::newRow("palette png") << "palette.png" << int(QImage::Format_Indexed8) << true;
+    QTest::newRow("small jpg") << "small.jpg" << int(QImage::Format_RGB32) << true;
+    QTest::newRow("not a picture") << "broken.png" << -1 << false;
+    QTest::newRow("missing file") << "nowhere/missing.png" << -2 << false;
+    QTest::newRow("empty file") << "empty.png" << -3 << false;
+    QTest::newRow("picture larger than any frame") << "huge.png" << -4 << false;
+}
+
+void TestVisionView::virtualCamera()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(bool, taken);
+    const QString path = m_dir.filePath(file);
+    const bool small = file.startsWith(QLatin1String("small"));
+    QImage img(small ? 64 : 1280, small ? 48 : 960, QImage::Format_RGB32);
+    img.fill(QColor(90, 90, 90));
+    QPainter(&img).fillRect(QRect(img.width() / 4, img.height() / 4, img.width() / 2, img.height() / 2), Qt::white);
+    if (format >= 0) {
+        QVERIFY(img.convertToFormat(QImage::Format(format)).save(path));
+    } else if (format == -1) {
+        writeFile(path, "not a picture");
+    } else if (format == -3) {
+        writeFile(path, QByteArray());
+    } else if (format == -4) {
+        // A whole PNG of 8200 x 8200 gray pixels (67 million, more than any
+        // frame), built row by row: filter byte 0 and black pixels.
+        const quint32 side = 8200;
+        auto be32 = [](quint32 v) {
+            const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            return QByteArray(b, 4);
+        };
+        auto crc = [](const QByteArray &bytes) {
+            quint32 r = 0xFFFFFFFFu;
+            for (const char ch : bytes) {
+                r ^= quint8(ch);
+                for (int k = 0; k < 8; ++k)
+                    r = (r >> 1) ^ (0xEDB88320u & (0u - (r & 1u)));
+            }
+            return ~r;
+        };
+        auto chunk = [&](const char *type, const QByteArray &data) {
+            const QByteArray body = QByteArray(type) + data;
+            return be32(quint32(data.size())) + body + be32(crc(body));
+        };
+        const QByteArray raw(int(side * (side + 1)), '\0');
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8)
+                               + chunk("IHDR", be32(side) + be32(side) + QByteArray("\x08\x00\x00\x00\x00", 5))
+                               + chunk("IDAT", qCompress(raw, 9).mid(4)) + chunk("IEND", QByteArray());
+        writeFile(path, png);
+    }
+    KVisionView v;
+    v.setGamma(1);
+    cv::Mat earlier(960, 1280, CV_8UC1, cv::Scalar(7));
+    v.setTestPicture(earlier);
+    QStringList titles;
+    KVisionPrompts::setOpenFileProvider([&](const QString &title, const QString &) -> QString {
+        titles << title;
+        return path;
+    });
+    KMessageService::setScripted({});
+    v.openTestFile();
+    QCOMPARE(titles, QStringList {QStringLiteral("打开文件")});
+    const cv::Mat now = v.testPicture();
+    if (taken) {
+        QVERIFY(KMessageService::asked().isEmpty());
+        QCOMPARE(now.cols, 1280);
+        QCOMPARE(now.rows, 960);
+        QVERIFY(std::abs(int(now.at<uchar>(480, 640)) - 255) <= 2);
+        QVERIFY(std::abs(int(now.at<uchar>(10, 10)) - 90) <= 3);
+        v.captureFrame(0);
+        QCOMPARE(cv::norm(v.frame(), now, cv::NORM_INF), 0.0);
+    } else {
+        QCOMPARE(KMessageService::asked().size(), 1);
+        QCOMPARE(KMessageService::asked().first().text, QStringLiteral("图片打开失败"));
+        QCOMPARE(cv::norm(now, earlier, cv::NORM_INF), 0.0);
+    }
+    // Cancelled: the camera is the source again.
+    KVisionPrompts::setOpenFileProvider([](const QString &, const QString &) { return QString(); });
+    v.openTestFile();
+    QVERIFY(v.testPicture().empty());
+    KVisionPrompts::setOpenFileProvider({});
+}
+
+// "保存图片": the shown frame goes to the chosen file; no frame, a type no
+// writer knows or a place that cannot be written is refused with a message.
+void TestVisionView::savePicture_data()
+{
+    QTest::addColumn<QString>("file"); // relative to the test folder; "" cancels
+    QTest::addColumn<bool>("frame");
+    QTest::addColumn<QString>("refusal"); // the start of the message, "" when saved or cancelled
+    QTest::newRow("png") << "shot.png" << true << QString();
+    QTest::newRow("bmp") << "shot.BMP" << true << QString();
+    QTest::newRow("cancelled") << "" << true << QString();
+    QTest::newRow("no frame") << "none.png" << false << QStringLiteral("没有图像可保存");
+    QTest::newRow("no suffix") << "shot" << true << QStringLiteral("不支持的图片格式");
+    QTest::newRow("unknown suffix") << "shot.xyz" << true << QStringLiteral("不支持的图片格式");
+    QTest::newRow("missing folder") << "no/such/folder/shot.png" << true << QStringLiteral("图片保存失败");
+    QTest::newRow("a folder") << "folder.png" << true << QStringLiteral("图片保存失败");
+    QTest::newRow("read-only folder") << "locked/shot.png" << true << QStringLiteral("图片保存失败");
+}
+
+void TestVisionView::savePicture()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, frame);
+    QFETCH(QString, refusal);
+    QDir(m_dir.path()).mkpath(QStringLiteral("folder.png"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("locked"));
+    QFile::setPermissions(m_dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(m_dir.filePath("locked")).isWritable() && file.startsWith(QLatin1String("locked")))
+        QSKIP("the folder stays writable for this user");
+    KVisionView v;
+    v.setGamma(1);
+    if (frame) {
+        cv::Mat picture(960, 1280, CV_8UC1);
+        for (int r = 0; r < picture.rows; ++r)
+            for (int c = 0; c < picture.cols; ++c)
+                picture.at<uchar>(r, c) = uchar((r * 3 + c) % 256);
+        v.setTestPicture(picture);
+        v.captureFrame(0);
+    }
+    const QString path = file.isEmpty() ? QString() : m_dir.filePath(file);
+    KVisionPrompts::setSaveFileProvider([&](const QString &, const QString &) { return path; });
+    KMessageService::setScripted({});
+    const bool saved = v.saveImage();
+    KVisionPrompts::setSaveFileProvider({});
+    QFile::setPermissions(m_dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (file.isEmpty()) {
+        QVERIFY(!saved);
+        QVERIFY(KMessageService::asked().isEmpty());
+        return;
+    }
+    if (refusal.isEmpty()) {
+        QVERIFY(saved);
+        QVERIFY(KMessageService::asked().isEmpty());
+        const QImage back = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+        QCOMPARE(back, v.displayImage());
+        QFile::remove(path);
+        return;
+    }
+    QVERIFY(!saved);
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QVERIFY2(KMessageService::asked().first().text.startsWith(refusal), qPrintable(KMessageService::asked().first().text));
+}
+
+// The contour-model type recognises with the contour view's current model,
+// reloaded when the name changes or the preview was repainted after a save.
+void TestVisionView::contourModelThroughTheView()
+{
+    QCOMPARE(m_sim->setScene("{\"ppmm\": 20, \"background\": 50, \"ink\": 210, \"items\": [{\"type\": \"polygon\","
+                             "\"filled\": true, \"points\": [[-2, -2], [2, -2], [2, -1], [-1, -1], [-1, 3], [-2, 3]]}]}"),
+             0);
+    cv::Mat picture(960, 1280, CV_8UC1);
+    QCOMPARE(m_sim->render(0, 0, picture.data, 1280, 960), 0);
+    cv::Mat thr;
+    cv::threshold(picture, thr, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(thr, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    QCOMPARE(int(contours.size()), 1);
+    QPolygon model;
+    for (const cv::Point &p : contours.front())
+        model << QPoint(p.x, p.y);
+    model << QPoint(620, 500); // the recognition point, off the L's corner
+    KContourView *models = KContourView::instance();
+    QVERIFY(models->storeModel(QStringLiteral("L"), model));
+    KVisionView v;
+    v.setGamma(1);
+    v.setPixelsPerMM(20);
+    v.setTypeIndex(2);
+    v.setTolerance(30);
+    v.setTestPicture(picture);
+    v.captureFrame(0);
+    models->setCurrentName(QStringLiteral("L"));
+    v.identify();
+    KRecognizer::Result r = v.recognitionResult();
+    QVERIFY2(r.size > 0 && std::abs(r.x - 620) <= 1 && std::abs(r.y - 500) <= 1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(r.x).arg(r.y).arg(r.size)));
+    QVERIFY(!models->modelUpdated());
+    // The same name saved again with another recognition point: reloaded
+    // only after the preview's repaint.
+    model.last() = QPoint(640, 480);
+    QVERIFY(models->storeModel(QStringLiteral("L"), model));
+    v.identify();
+    QVERIFY(std::abs(v.recognitionResult().x - 620) <= 1);
+    models->setModelUpdated(true);
+    v.identify();
+    r = v.recognitionResult();
+    QVERIFY2(r.size > 0 && std::abs(r.x - 640) <= 1 && std::abs(r.y - 480) <= 1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(r.x).arg(r.y).arg(r.size)));
+    // A name not stored: no template, nothing found.
+    models->setCurrentName(QStringLiteral("not stored"));
+    v.identify();
+    QCOMPARE(v.recognitionResult().size, 0);
+    models->setCurrentName(QString());
+}
+
+// "创建模型" without a frame to make it from is refused with a message.
+void TestVisionView::createModelNeedsAFrame()
+{
+    KVisionView v;
+    KMessageService::setScripted({});
+    v.genModel();
+    QVERIFY(!v.createModelWindow());
+    QCOMPARE(KMessageService::asked().size(), 1);
+    QCOMPARE(KMessageService::asked().first().text, QStringLiteral("没有图像，无法创建模型"));
+    // With a frame: the window opens on it, and a second call replaces it.
+    v.setTestPicture(cv::Mat(960, 1280, CV_8UC1, cv::Scalar(90)));
+    v.captureFrame(0);
+    v.genModel();
+    QPointer<KCreateModel> first = v.createModelWindow();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->picture().size(), QSize(1280, 960));
+    v.genModel();
+    QVERIFY(v.createModelWindow() && v.createModelWindow() != first);
+    QTRY_VERIFY(!first);
+    v.createModelWindow()->close();
 }
 
 QTEST_MAIN(TestVisionView)

@@ -3641,6 +3641,18 @@
         <source>坐标系不存在</source>
         <translation>No such coordinate system</translation>
     </message>
+    <message>
+        <source>识别失败，请输入正确序号</source>
+        <translation>Recognition failed: give a valid mark number</translation>
+    </message>
+    <message>
+        <source>识别失败</source>
+        <translation>Recognition failed</translation>
+    </message>
+    <message>
+        <source>识别成功，实际点为(%1, %2)</source>
+        <translation>Recognised, measured point (%1, %2)</translation>
+    </message>
 </context>
 <context>
     <name>KAlarmList</name>
@@ -7347,6 +7359,30 @@ and the recognition: change with care!</translation>
         <source>切割头到相机</source>
         <translation>Head to camera</translation>
     </message>
+    <message>
+        <source>第%1组</source>
+        <translation>Group %1</translation>
+    </message>
+    <message>
+        <source>移到</source>
+        <translation>Move to</translation>
+    </message>
+    <message>
+        <source>识别</source>
+        <translation>Recognise</translation>
+    </message>
+    <message>
+        <source>选中mark
+理论点:(</source>
+        <translation>Selected mark
+Drawn point:(</translation>
+    </message>
+    <message>
+        <source>
+实际点:(</source>
+        <translation>
+Measured point:(</translation>
+    </message>
 </context>
 <context>
     <name>VisionDialog_double</name>
@@ -8781,6 +8817,103 @@ and the recognition: change with care!</translation>
     <message>
         <source>进度</source>
         <translation>Progress</translation>
+    </message>
+</context>
+<context>
+    <name>KVisionView</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>图片打开失败</source>
+        <translation>The picture could not be opened</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>不支持的图片格式：</source>
+        <translation>Unsupported picture type: </translation>
+    </message>
+    <message>
+        <source>没有图像可保存</source>
+        <translation>No picture to save</translation>
+    </message>
+    <message>
+        <source>图片保存失败：</source>
+        <translation>The picture could not be saved: </translation>
+    </message>
+    <message>
+        <source>没有图像，无法创建模型</source>
+        <translation>No picture: a model cannot be created</translation>
+    </message>
+    <message>
+        <source>圆的像素直径小于10，无法导出为模型</source>
+        <translation>The circle is less than 10 pixels across: it cannot be exported as a model</translation>
+    </message>
+    <message>
+        <source>十字的像素长度或线宽太小，无法导出为模型</source>
+        <translation>The cross or its line is too small in pixels: it cannot be exported as a model</translation>
+    </message>
+</context>
+<context>
+    <name>KCreateModel</name>
+    <message>
+        <source>创建模型</source>
+        <translation>Create model</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>框选范围</source>
+        <translation>Select range</translation>
+    </message>
+    <message>
+        <source>擦除轮廓</source>
+        <translation>Erase contour</translation>
+    </message>
+    <message>
+        <source>还原轮廓</source>
+        <translation>Restore contour</translation>
+    </message>
+    <message>
+        <source>设置识别点</source>
+        <translation>Set recognition point</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>没有轮廓 </source>
+        <translation>No contour </translation>
+    </message>
+    <message>
+        <source>确定放弃创建吗 </source>
+        <translation>Give up creating the model? </translation>
+    </message>
+</context>
+<context>
+    <name>KContourView</name>
+    <message>
+        <source>模型名称</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>模型名称无效：</source>
+        <translation>Invalid model name: </translation>
+    </message>
+    <message>
+        <source>将覆盖已经存在该名字的模型哦 </source>
+        <translation>A model of this name exists and will be overwritten </translation>
+    </message>
+    <message>
+        <source>模型保存失败：</source>
+        <translation>The model could not be saved: </translation>
     </message>
 </context>
 </TS>

@@ -3641,6 +3641,18 @@
         <source>坐标系不存在</source>
         <translation>Нет такой системы координат</translation>
     </message>
+    <message>
+        <source>识别失败，请输入正确序号</source>
+        <translation>Распознавание не удалось: укажите верный номер метки</translation>
+    </message>
+    <message>
+        <source>识别失败</source>
+        <translation>Распознавание не удалось</translation>
+    </message>
+    <message>
+        <source>识别成功，实际点为(%1, %2)</source>
+        <translation>Распознано, измеренная точка (%1, %2)</translation>
+    </message>
 </context>
 <context>
     <name>KAlarmList</name>
@@ -7354,6 +7366,30 @@
         <source>切割头到相机</source>
         <translation>Голову к камере</translation>
     </message>
+    <message>
+        <source>第%1组</source>
+        <translation>Группа %1</translation>
+    </message>
+    <message>
+        <source>移到</source>
+        <translation>Перейти</translation>
+    </message>
+    <message>
+        <source>识别</source>
+        <translation>Распознать</translation>
+    </message>
+    <message>
+        <source>选中mark
+理论点:(</source>
+        <translation>Выбрана метка
+Точка чертежа:(</translation>
+    </message>
+    <message>
+        <source>
+实际点:(</source>
+        <translation>
+Измеренная точка:(</translation>
+    </message>
 </context>
 <context>
     <name>VisionDialog_double</name>
@@ -8788,6 +8824,103 @@
     <message>
         <source>进度</source>
         <translation>Ход выполнения</translation>
+    </message>
+</context>
+<context>
+    <name>KVisionView</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>图片打开失败</source>
+        <translation>Не удалось открыть изображение</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Сохранить изображение</translation>
+    </message>
+    <message>
+        <source>不支持的图片格式：</source>
+        <translation>Неподдерживаемый формат изображения: </translation>
+    </message>
+    <message>
+        <source>没有图像可保存</source>
+        <translation>Нет изображения для сохранения</translation>
+    </message>
+    <message>
+        <source>图片保存失败：</source>
+        <translation>Не удалось сохранить изображение: </translation>
+    </message>
+    <message>
+        <source>没有图像，无法创建模型</source>
+        <translation>Нет изображения: модель не создать</translation>
+    </message>
+    <message>
+        <source>圆的像素直径小于10，无法导出为模型</source>
+        <translation>Диаметр круга меньше 10 пикселей: экспорт в модель невозможен</translation>
+    </message>
+    <message>
+        <source>十字的像素长度或线宽太小，无法导出为模型</source>
+        <translation>Крест или его линия слишком малы в пикселях: экспорт в модель невозможен</translation>
+    </message>
+</context>
+<context>
+    <name>KCreateModel</name>
+    <message>
+        <source>创建模型</source>
+        <translation>Создать модель</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Сброс</translation>
+    </message>
+    <message>
+        <source>框选范围</source>
+        <translation>Выбрать область</translation>
+    </message>
+    <message>
+        <source>擦除轮廓</source>
+        <translation>Стереть контур</translation>
+    </message>
+    <message>
+        <source>还原轮廓</source>
+        <translation>Восстановить контур</translation>
+    </message>
+    <message>
+        <source>设置识别点</source>
+        <translation>Точка распознавания</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>没有轮廓 </source>
+        <translation>Нет контура </translation>
+    </message>
+    <message>
+        <source>确定放弃创建吗 </source>
+        <translation>Отказаться от создания модели? </translation>
+    </message>
+</context>
+<context>
+    <name>KContourView</name>
+    <message>
+        <source>模型名称</source>
+        <translation>Имя модели</translation>
+    </message>
+    <message>
+        <source>模型名称无效：</source>
+        <translation>Недопустимое имя модели: </translation>
+    </message>
+    <message>
+        <source>将覆盖已经存在该名字的模型哦 </source>
+        <translation>Модель с этим именем существует и будет перезаписана </translation>
+    </message>
+    <message>
+        <source>模型保存失败：</source>
+        <translation>Не удалось сохранить модель: </translation>
     </message>
 </context>
 </TS>
