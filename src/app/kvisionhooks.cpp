@@ -12,6 +12,7 @@
 #include "motion/kmotorbuffer.h"
 #include "plc/kplcmanager.h"
 #include "settings/kusersetting.h"
+#include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
 
 #include <QCoreApplication>
@@ -75,22 +76,20 @@ VisionModelInfo markRecord(const KEntityHandle &entity)
     return v;
 }
 
-// The measured centre kept in the mark entity (it travels in the job file);
-// written on the GUI thread, which owns the drawing.
-void storeRealPoint(const KEntityHandle &entity, const QPointF &real)
+// The mark rows of a group, the mark list first brought up to date with the
+// drawing on the GUI thread, which owns both (a changed set of marks starts
+// again from the drawn centres; an unchanged one keeps what was measured).
+QList<MarkModelNode> groupRows(int group, bool selectedOnly)
 {
-    if (!entity)
-        return;
-    auto store = [entity, real] {
-        QVariantMap ext = entity->userExtension();
-        ext.insert(QStringLiteral("visionRealPt"), real);
-        entity->setUserExtension(ext);
-    };
+    KMarkModel *model = KMarkModel::instance();
+    KDocument *doc = KDocument::currentDocument();
+    auto refresh = [model, doc] { model->resetData(doc, false); };
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
-        store();
+        refresh();
     else
-        QMetaObject::invokeMethod(app, store, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, refresh, Qt::BlockingQueuedConnection);
+    return model->groupMarks(group, selectedOnly);
 }
 
 // Focus for the camera: the height controller or the card's Z axis to the
@@ -189,7 +188,7 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
     KCutPathQuene::instance()->reset();
     cm->clearVisionAlignment();
     const bool selectedOnly = s->isSelectCutButVisionAllMark() ? false : s->onlyCutSelected();
-    const QList<VisionGroupMark> rows = visionGroupMarks(KDocument::currentDocument(), group, selectedOnly);
+    const QList<MarkModelNode> rows = groupRows(group, selectedOnly);
     // A resume point beyond this group's marks (marks removed since) starts
     // the group again.
     if (s->currentMarkIndex() < 0 || s->currentMarkIndex() > rows.size()
@@ -200,7 +199,8 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
     bool handled = false;
     while (s->currentMarkIndex() < rows.size()) {
         const int i = s->currentMarkIndex();
-        const VisionGroupMark &row = rows.at(i);
+        const MarkModelNode &row = rows.at(i);
+        const QPointF drawn(row.xPos, row.yPos);
         handled = true;
         plc->doProcess(QStringLiteral("视觉识别前"));
         view->setCanMove(false);
@@ -213,7 +213,8 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
             }
             plc->doProcess(QStringLiteral("视觉空移"));
             KCuttingProcess::applyManualMovePresets();
-            const QPointF target = row.drawn - QPointF(view->offsetX(), view->offsetY());
+            // Where the mark was last found (its drawn centre before that).
+            const QPointF target = QPointF(row.realX, row.realY) - QPointF(view->offsetX(), view->offsetY());
             if (!finite(target))
                 throw QStringLiteral("视觉空移目标无效");
             KMotorBuffer::instance()->moveToXY(target.x(), target.y(), stop);
@@ -245,10 +246,10 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
         view->popVisionModel();
         plc->doProcess(QStringLiteral("视觉识别成功"));
         const QPointF m = found + QPointF(motion->currentX(), motion->currentY()) + QPointF(view->offsetX(), view->offsetY());
-        storeRealPoint(row.entity, m);
-        cm->appendMark(m, row.drawn);
+        KMarkModel::instance()->setRealPoint(group, i + 1, m);
+        cm->appendMark(m, drawn);
         qInfo().noquote() << QString::asprintf("mark点%d识别成功, 理论中心为:(%.3lf,%.3lf)  实际中心为:(%.3lf,%.3lf)", i,
-                                               row.drawn.x(), row.drawn.y(), m.x(), m.y());
+                                               drawn.x(), drawn.y(), m.x(), m.y());
         dispatch->setIsHandVisioning(false);
         s->setCurrentMarkIndex(i + 1);
     }
@@ -292,7 +293,7 @@ void installVisionHooks()
     };
     hooks.alignGroup = [](int group, const std::atomic<bool> &stop) { alignVisionGroup(group, &stop); };
     hooks.groupMarkCount = [](int group, bool selectedOnly) {
-        return visionGroupMarks(KDocument::currentDocument(), group, selectedOnly).size();
+        return KMarkModel::instance()->groupMarks(group, selectedOnly).size();
     };
     hooks.fitMarks = [view]() -> QString {
         // The drawing's marks and where the camera last found them (the

@@ -15,6 +15,7 @@
 #include "settings/kmessageservice.h"
 #include "view/kdrawingview.h"
 #include "vision/kadapterhik.h"
+#include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
 
 #include "../cutting/cutjobfixture.h"
@@ -211,6 +212,10 @@ class TestVisionAlignJob : public QObject
     // for the operator's 继续).
     void freshJob()
     {
+        // The drawing as a job file opened anew: its marks measured nowhere
+        // yet (an unchanged list would keep the last sheet's measurements).
+        KMarkModel::instance()->updateFromGroups({}, true);
+        KMarkModel::instance()->resetData(KDocument::currentDocument(), true);
         KCutter::instance()->setCuttingMode(CuttingModeType::Cut);
         KUserSetting *s = KUserSetting::instance();
         s->setIsVisionGroupNeedCut(QList<bool>{true, true, true, true});
@@ -235,8 +240,10 @@ private slots:
         KAdapterHik::setLibraryCandidates({QDir(SimCameraClient::folderOr(QString())).filePath("MVCameraControl")});
         QVERIFY(startMachine(m_sim, 20));
         KMessageService::setScripted({});
-        // The dispatcher (and its prompt connections) belongs to this thread.
+        // The dispatcher (and its prompt connections) and the mark list
+        // belong to this thread, as in the program.
         KActionDispatch::instance();
+        KMarkModel::instance();
         setLineSpeed(200);
         KUserSetting *s = KUserSetting::instance();
         s->setIsEnableVision(true);
@@ -304,8 +311,17 @@ private slots:
         freshJob();
         QCOMPARE(runCutJob(), QString());
         // Each group's marks measured where the sheet carries them, and kept
-        // with the mark entities.
+        // with the mark entities and in the mark list.
         QCoreApplication::processEvents();
+        for (const GroupDrawing &g : {first, second}) {
+            const QList<MarkModelNode> rows = KMarkModel::instance()->groupMarks(g.group, false);
+            QCOMPARE(rows.size(), g.marks.size());
+            for (const MarkModelNode &r : rows) {
+                const QPointF want = onSheet(QPointF(r.xPos, r.yPos), dx, dy, angle);
+                QVERIFY2(std::hypot(r.realX - want.x(), r.realY - want.y()) < 0.02,
+                         qPrintable(QStringLiteral("row %1, %2: %3, %4").arg(r.xPos).arg(r.yPos).arg(r.realX).arg(r.realY)));
+            }
+        }
         for (const GroupDrawing &g : {first, second}) {
             for (const KEntityHandle &e : KDocument::currentDocument()->orderedEntities()) {
                 if (!e->testState(KEntity::MarkerState) || e->visionGroup() != g.group)

@@ -11,6 +11,7 @@
 #include "settings/kdeviceconfig.h"
 #include "settings/kmessageservice.h"
 #include "vision/kadapterhik.h"
+#include "vision/kmarkmodel.h"
 #include "vision/kvisionview.h"
 
 #include "simcameraclient.h"
@@ -184,6 +185,7 @@ private slots:
         // The connection start-up makes for a failed recognition (its
         // dispatcher set-up also reads the settings database, not here).
         KActionDispatch *dispatch = KActionDispatch::instance();
+        KMarkModel::instance();
         connect(dispatch, &KActionDispatch::notifyVisionFailed, dispatch, &KActionDispatch::visionFailedWarning,
                 Qt::BlockingQueuedConnection);
         setLineSpeed(200);
@@ -254,6 +256,7 @@ private slots:
             }
         }
         placeJob(list);
+        KMarkModel::instance()->resetData(KDocument::currentDocument(), true);
         m_sim.clearTraces();
         KCutter *cutter = KCutter::instance();
         QSignalSpy ended(cutter, &KCutter::jobEnded);
