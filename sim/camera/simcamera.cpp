@@ -14,8 +14,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,9 +46,33 @@ struct State
     int created = 0, destroyed = 0, grabs = 0, failed = 0;
 };
 
+void applyScene(State &s, const QJsonObject &scene);
+
+// A scene named by VXSIM_CAM_SCENE (a JSON file) is in place from the first
+// call on, so that a program run in a process of its own sees it too.
 State &state()
 {
     static State s;
+    static const bool fromFile = [] {
+        const char *path = std::getenv("VXSIM_CAM_SCENE");
+        if (!path || !*path)
+            return false;
+        FILE *f = std::fopen(path, "rb");
+        if (!f)
+            return false;
+        QByteArray text;
+        char chunk[4096];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < (16 << 20))
+            text.append(chunk, int(n));
+        std::fclose(f);
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        if (!doc.isObject())
+            return false;
+        applyScene(s, doc.object());
+        return true;
+    }();
+    (void)fromFile;
     return s;
 }
 
@@ -213,6 +239,49 @@ void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv
                 cv::polylines(img, polys, true, inkColour, width, cv::LINE_AA, shift);
         }
     }
+    // What the simulated card cut with the laser, as dark strokes on the
+    // sheet ("laserStrokes": {"buffer": 1, "width": mm}), in machine
+    // coordinates: a test figure cut is then seen by the camera.
+    const QJsonObject strokes = scene.value(QLatin1String("laserStrokes")).toObject();
+    if (!strokes.isEmpty()) {
+        using Trace = int (*)(int, const char *, char *, int);
+        static Trace trace = nullptr;
+        if (!trace) {
+            if (void *lib = dlopen("libmotcard.so", RTLD_NOW | RTLD_NOLOAD))
+                trace = reinterpret_cast<Trace>(dlsym(lib, "mccsim_trace"));
+        }
+        if (trace) {
+            const int buffer = int(num(strokes, "buffer", 1));
+            const int n = trace(buffer, "laser1", nullptr, 0);
+            if (n > 0 && n < (64 << 20)) {
+                std::string text(size_t(n) + 1, '\0');
+                trace(buffer, "laser1", &text[0], n + 1);
+                text.resize(size_t(n));
+                const int strokeWidth = std::max(1, int(std::lround(num(strokes, "width", 0.2) * ppmm)));
+                auto px = [&](double x, double y) {
+                    return cv::Point(int(std::lround((img.cols / 2.0 + (x - cx) * ppmm) * 16.0)),
+                                     int(std::lround((img.rows / 2.0 - (y - cy) * ppmm) * 16.0)));
+                };
+                size_t start = 0;
+                while (start < text.size()) {
+                    size_t end = text.find('\n', start);
+                    if (end == std::string::npos)
+                        end = text.size();
+                    std::vector<cv::Point> pts;
+                    std::istringstream line(text.substr(start, end - start));
+                    std::string token;
+                    while (line >> token) {
+                        double x = 0, y = 0;
+                        if (std::sscanf(token.c_str(), "%lf,%lf", &x, &y) == 2 && std::isfinite(x) && std::isfinite(y))
+                            pts.push_back(px(x, y));
+                    }
+                    for (size_t i = 1; i < pts.size(); ++i)
+                        cv::line(img, pts[i - 1], pts[i], inkColour, strokeWidth, cv::LINE_AA, shift);
+                    start = end + 1;
+                }
+            }
+        }
+    }
     const int blur = int(num(scene, "blur", 0));
     if (blur >= 3)
         cv::GaussianBlur(img, img, cv::Size(blur | 1, blur | 1), 0);
@@ -236,6 +305,33 @@ void render(const QJsonObject &scene, double cx, double cy, float exposureUs, cv
     // 90/270 only for square frames (the buffer size stays the same).
     else if ((rot == 90 || rot == 270) && img.cols == img.rows)
         cv::rotate(img, img, rot == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+}
+
+void applyScene(State &s, const QJsonObject &scene)
+{
+    s.scene = scene;
+    std::vector<VxCamDeviceInfo> devices;
+    for (const QJsonValue &cv : s.scene.value(QLatin1String("cameras")).toArray()) {
+        if (devices.size() >= 4)
+            break;
+        const QJsonObject c = cv.toObject();
+        VxCamDeviceInfo d;
+        std::memset(&d, 0, sizeof d);
+        d.transportLayer = unsigned(c.value(QLatin1String("layer")).toInt(1));
+        VxCamNames &n = d.transportLayer == VXCAM_LAYER_USB3 ? d.usb3 : d.gige;
+        copyName(n.modelName, c.value(QLatin1String("model")).toString());
+        copyName(n.userDefinedName, c.value(QLatin1String("user")).toString());
+        copyName(n.serialNumber, c.value(QLatin1String("serial")).toString());
+        devices.push_back(d);
+    }
+    // Records handed out by an earlier enumeration stay valid until the next
+    // scene only; the adapter reads them during its construction.
+    s.devices = devices;
+    const QJsonArray head = s.scene.value(QLatin1String("head")).toArray();
+    if (head.size() == 2) {
+        s.headX = head.at(0).toDouble();
+        s.headY = head.at(1).toDouble();
+    }
 }
 
 Handle *asHandle(void *h)
@@ -429,29 +525,7 @@ int vxsim_cam_set_scene(const char *json)
         return -1;
     State &s = state();
     std::lock_guard<std::mutex> g(s.lock);
-    s.scene = doc.object();
-    std::vector<VxCamDeviceInfo> devices;
-    for (const QJsonValue &cv : s.scene.value(QLatin1String("cameras")).toArray()) {
-        if (devices.size() >= 4)
-            break;
-        const QJsonObject c = cv.toObject();
-        VxCamDeviceInfo d;
-        std::memset(&d, 0, sizeof d);
-        d.transportLayer = unsigned(c.value(QLatin1String("layer")).toInt(1));
-        VxCamNames &n = d.transportLayer == VXCAM_LAYER_USB3 ? d.usb3 : d.gige;
-        copyName(n.modelName, c.value(QLatin1String("model")).toString());
-        copyName(n.userDefinedName, c.value(QLatin1String("user")).toString());
-        copyName(n.serialNumber, c.value(QLatin1String("serial")).toString());
-        devices.push_back(d);
-    }
-    // Records handed out by an earlier enumeration stay valid until the next
-    // scene only; the adapter reads them during its construction.
-    s.devices = devices;
-    const QJsonArray head = s.scene.value(QLatin1String("head")).toArray();
-    if (head.size() == 2) {
-        s.headX = head.at(0).toDouble();
-        s.headY = head.at(1).toDouble();
-    }
+    applyScene(s, doc.object());
     return 0;
 }
 

@@ -3,8 +3,12 @@
 // camera offset and focus height, the outline drawn over the camera picture,
 // the alignment of a vision group to its marks and the fitted projection.
 
+#include "entity/kentity.h"
+
 #include <QList>
 #include <QPointF>
+
+#include <atomic>
 
 class KDocument;
 
@@ -16,9 +20,29 @@ void installVisionHooks();
 // group, in cut order.
 QList<QPointF> visionGroupMarkCentres(const KDocument *doc, int group);
 
-// Aligns the drawing to the marks of one vision group: the camera measures
-// each mark, the fit and the expansion are checked and the alignment is put
-// in force for the cut. Runs on the job thread; a failure throws its text
-// (the job then ends): a recognition failure "视觉识别失败，请手动移动相机",
-// a stop "视觉识别中断", a refused expansion "涨缩比错误,切割退出".
-void alignVisionGroup(int group);
+// One mark of a vision group: its drawn centre (the centre of the entity's
+// extents) and the entity.
+struct VisionGroupMark
+{
+    QPointF drawn;
+    KEntityHandle entity;
+};
+// The marks of a group in cut order; with selectedOnly only those whose
+// entity is selected.
+QList<VisionGroupMark> visionGroupMarks(const KDocument *doc, int group, bool selectedOnly);
+
+// The two corners of the sheet from eight points measured on its edges: the
+// crossing of the lines p0p1 and p2p3 and that of p4p5 and p6p7. Empty for
+// any other number of points, parallel lines or points that are no numbers.
+QList<QPointF> intersectMarkLines(const QList<QPointF> &p);
+
+// Aligns the drawing to the marks of one vision group, mark by mark from the
+// settings' currentMarkIndex on: the stage hooks around each mark, the mark's
+// own template, the camera moved over it and brought into focus, the
+// recognition; then the fit, the alignment put in force for the cut and the
+// expansion check. Runs on a job thread (a stop seen on stop, when given,
+// ends it); a failure throws its text and the next run starts again at the
+// mark it failed on: a recognition failure "视觉识别失败，请手动移动相机"
+// (the camera is then left for the operator to place by hand), a stop
+// "视觉识别中断", a refused expansion "涨缩比错误,切割退出".
+void alignVisionGroup(int group, const std::atomic<bool> *stop = nullptr);

@@ -36,12 +36,21 @@ public:
     // of that group made from copies of them.
     QList<KEntityHandle> collectGroupCutEntities(int group) const;
     bool prepareGroupCutData(int group);
-    // The mark lists of the last alignment.
+    // The mark lists of the alignment under way: a mark measured is added
+    // to both; an alignment stopped at a mark keeps them, so that the next
+    // run goes on from there; its end clears them.
     void clearMarks()
     {
         m_measuredMarks.clear();
         m_drawingMarks.clear();
     }
+    void appendMark(const QPointF &measured, const QPointF &drawn)
+    {
+        m_measuredMarks.append(measured);
+        m_drawingMarks.append(drawn);
+    }
+    QList<QPointF> measuredMarks() const { return m_measuredMarks; }
+    QList<QPointF> drawingMarks() const { return m_drawingMarks; }
     // True when the current document holds a cut-enabled entity to cut.
     bool hasCutEnabledEntities() const;
     // Resets the main queue and hands it the collected entities; false when

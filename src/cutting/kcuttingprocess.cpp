@@ -10,6 +10,7 @@
 #include "motion/kcutpathquene.h"
 #include "motion/kmotionmanager.h"
 #include "motion/kmotorbuffer.h"
+#include "action/kactiondispatch.h"
 #include "plc/kplcmanager.h"
 #include "settings/kusersetting.h"
 
@@ -63,6 +64,14 @@ KCuttingProcess::KCuttingProcess(QObject *parent)
     modeHandlers.insert(CuttingModeType::Simulate, [this] { simulateJob(); });
     modeHandlers.insert(CuttingModeType::VisionPreview,
                         [this] { runInBuffer([this] { visionPreviewGroups(); }, true); });
+    modeHandlers.insert(CuttingModeType::CutVisionLog, [this] {
+        // The figure is cut from the card's own program, not the PC's.
+        KUserSetting *s = KUserSetting::instance();
+        const bool upper = s->upperInterpolartion();
+        s->setUpperInterpolartion(false);
+        runInBuffer([this] { cutVisionLogPattern(); }, false);
+        s->setUpperInterpolartion(upper);
+    });
     modeHandlers.insert(CuttingModeType::DiffMeasure, [this] { runInBuffer([this] { diffMeasureJob(); }, true); });
     modeHandlers.insert(CuttingModeType::AutoFindEdge, [this] { autoFindEdgeJob(); });
     modeHandlers.insert(CuttingModeType::BallBarTest, [this] { ballBarJob(); });
@@ -392,8 +401,12 @@ void KCuttingProcess::repeatCutLoop()
     KUserSetting *s = KUserSetting::instance();
     KMotorBuffer *b = KMotorBuffer::instance();
     b->setIsFirstForwardLookingSegment(true);
+    const bool byGroups = s->isEnableVision() && s->isEnableVisionGroupMode();
     if (!s->isRepeateCut()) {
-        runFile(false);
+        if (byGroups)
+            runFileByVisionGroups(false);
+        else
+            runFile(false);
     } else {
         KPLCManager::instance()->doProcess(QStringLiteral("循环开始"));
         if (s->isClearRepeateCounter())
@@ -402,7 +415,10 @@ void KCuttingProcess::repeatCutLoop()
             s->setRemainRepeateCutCount(0);
         while (s->remainRepeateCutCount() < s->repeateCutCount() && s->isRepeateCut()) {
             b->setIsFirstForwardLookingSegment(true);
-            runFile(s->repeateCutMode() == 1);
+            if (s->isEnableVision() && s->isEnableVisionGroupMode())
+                runFileByVisionGroups(s->repeateCutMode() == 1);
+            else
+                runFile(s->repeateCutMode() == 1);
             interruptSleep(s->repeateCutInterval() * 1000.0);
             emit KMotionManager::instance()->notifyClearCutterPosition();
             s->setRemainRepeateCutCount(s->remainRepeateCutCount() + 1);
@@ -416,13 +432,18 @@ void KCuttingProcess::repeatCutLoop()
 
 void KCuttingProcess::runFile(bool trackOnly)
 {
-    KUserSetting *s = KUserSetting::instance();
-    KCuttingManager *cm = KCuttingManager::instance();
-    if (!cm->prepareCutData())
+    if (!KCuttingManager::instance()->prepareCutData())
         throw QStringLiteral("初始化切割数据失败");
+    runFilePasses(trackOnly);
+    runFileEnd();
+}
+
+void KCuttingProcess::runFilePasses(bool trackOnly)
+{
+    KCuttingManager *cm = KCuttingManager::instance();
     KPLCManager::instance()->doProcess(QStringLiteral("文件开始"));
     KCutter::instance()->computeCuttingProgress();
-    s->setVisibleJogTips(true);
+    KUserSetting::instance()->setVisibleJogTips(true);
     if (trackOnly) {
         runTrackPass();
     } else {
@@ -435,12 +456,80 @@ void KCuttingProcess::runFile(bool trackOnly)
         cm->setPassPhase(1);
         cutFilePass();
     }
+}
+
+void KCuttingProcess::runFileEnd()
+{
+    KUserSetting *s = KUserSetting::instance();
     KPLCManager::instance()->doProcess(QStringLiteral("文件结束（回零前）"));
     if (s->cutAfterAutoReturned())
         returnToPoint();
     KPLCManager::instance()->doProcess(QStringLiteral("文件结束并回零后"));
     s->setVisibleJogTips(false);
     s->setLockCraft(false);
+}
+
+void KCuttingProcess::dockFocusAxis()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KHeightController *chc = KHeightController::instance();
+    const double dock = chc->dockHeight();
+    if (!std::isfinite(dock))
+        return;
+    const int type = s->visionConfigClearnessPosType();
+    if (type == 0) {
+        chc->moveTo(dock, s->chcJumpSpeed());
+        waitHeightMove("切割停止：空移等待到位时停止");
+    } else if (type == 1) {
+        KMotorBuffer *b = KMotorBuffer::instance();
+        b->commitSetZ(dock);
+        b->waitExcute(stopRequested);
+    }
+}
+
+void KCuttingProcess::runFileByVisionGroups(bool trackOnly)
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCuttingManager *cm = KCuttingManager::instance();
+    const CameraHooks &camera = cameraHooks();
+    if (s->currentVisionGroup() >= s->maxVisionGroup() || s->currentVisionGroup() < 0)
+        s->setCurrentVisionGroup(0);
+    for (int g = s->currentVisionGroup(); g < s->maxVisionGroup(); g = s->currentVisionGroup()) {
+        if (!cm->collectGroupCutEntities(g).isEmpty() && s->isVisionGroupNeedCut().value(g, false)) {
+            // Without a camera side nothing can be aligned: cutting the group
+            // where the drawing lies would cut it off the sheet's marks.
+            if (!camera.alignGroup)
+                throw QStringLiteral("没有相机，无法视觉对位");
+            camera.alignGroup(g, stopRequested);
+            s->setCurrentReconMarkIndex(0);
+            dockFocusAxis();
+            if (s->isOnlyDoVisionNotCut()) {
+                const int marks = camera.groupMarkCount ? camera.groupMarkCount(g, s->onlyCutSelected()) : 0;
+                if (marks == 0)
+                    emit notifyErrorPopup(
+                        QCoreApplication::translate("KCuttingProcess", "mark点个数为0或者未选择mark图形"));
+            } else if (m_mode != CuttingModeType::VisionPreview && cm->prepareGroupCutData(g)) {
+                const double allowed = s->maxAllowableError();
+                if (allowed != 0.0 && cm->isTwoMarkAlignment()) {
+                    const QPointF off = cm->visionOffset();
+                    const double e = std::fabs(off.x()) > std::fabs(off.y()) ? off.x() : off.y();
+                    // An offset that is no number is beyond every allowance.
+                    if (!(std::fabs(e) <= std::fabs(allowed))) {
+                        const QString text =
+                            QString::asprintf("当前图形最大误差为: %.2f \n 允许的最大误差为: %.2f,请问是否继续?", e, allowed);
+                        if (!KActionDispatch::instance()->messageBox(text, QStringLiteral("Varnex"), 0))
+                            return;
+                    }
+                }
+                runFilePasses(trackOnly);
+            }
+        }
+        s->setCurrentVisionGroup(g + 1);
+    }
+    runFileEnd();
+    s->setCurrentVisionGroup(0);
+    s->setCurrentMarkIndex(0);
+    cm->clearMarks();
 }
 
 void KCuttingProcess::cutFilePass()

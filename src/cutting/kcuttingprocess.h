@@ -132,6 +132,20 @@ public:
     // direction, clockwise when reversed, as half-circle arcs.
     static KCutPath ballBarCirclePath(const QPointF &centre, double radius, int turns, int type, bool reversed);
 
+    // The camera test figure (the calibration cut): its kind (0 cross, 1
+    // circle, 2 square), the length of its arms, sides or diameter (mm), and
+    // what it is cut with.
+    struct VisionLogParams
+    {
+        int type = 0;
+        double speed = 200, length = 20, focusHeight = 50, frequency = 5000, duty = 100, power = 20, airPressure = 100;
+    };
+    // The test figure around a centre as one path, the moves between its
+    // strokes and back to the centre flagged as links (travelled with the
+    // laser off). Empty for another kind, a length that is not a positive
+    // number up to 1000 mm, or a centre that is no number.
+    static KCutPath visionLogFigure(int type, const QPointF &centre, double length);
+
     // What the vision-preview run needs of the camera side; each may be left
     // empty (no camera: no offset, no focus height, nothing drawn, no
     // alignment, no marks).
@@ -140,12 +154,19 @@ public:
         std::function<QPointF()> offset;                       // camera position relative to the head
         std::function<double()> focusHeight;                   // Z at which the camera sees sharp
         std::function<void(const QList<QPolygonF> &)> drawPath; // outline over the camera picture
-        std::function<void(int group)> alignGroup;              // align a vision group to its marks
+        // align a vision group to its marks; a stop seen on the flag throws
+        std::function<void(int group, const std::atomic<bool> &stop)> alignGroup;
         std::function<int(int group, bool selectedOnly)> groupMarkCount;
         // fits the alignment from the measured marks; "" or the failure text
         std::function<QString()> fitMarks;
+        // what the camera test figure is cut with
+        std::function<VisionLogParams()> testCutParams;
     };
     static CameraHooks &cameraHooks();
+
+    // The jog presets of a manual move (low-frequency start speeds,
+    // accelerations, jog speeds of the four axes) sent to the card.
+    static void applyManualMovePresets();
 
     // Shows the head's position in the drawing view, zooming out when it
     // lies outside what the view shows.
@@ -193,6 +214,15 @@ private:
 
     void repeatCutLoop();
     void runFile(bool trackOnly);
+    // One file run group by group, each group aligned on its own marks.
+    void runFileByVisionGroups(bool trackOnly);
+    // The middle of a file run on prepared cut data: its start hook, then
+    // the track or the cut passes; and its end: hooks and the return move.
+    void runFilePasses(bool trackOnly);
+    void runFileEnd();
+    // Brings the focus axis back to the height controller's docking height
+    // after an alignment.
+    void dockFocusAxis();
     void cutFilePass();
     void returnToPoint();
     void cutUnitStage(PassState &pass, CutUnit &u, const KCutPath &path, bool pierce, bool leapfrog);
@@ -262,7 +292,6 @@ private:
     // presets.
     void returnToTagPoint();
     void returnToZeroPoint();
-    void applyManualMovePresets();
     // The frame of the focus and ball-bar tests: the buffer opened on the
     // machine coordinates, the body run and waited for, the buffer closed
     // and the laser off whatever happened, then after(), then the cutter
@@ -272,6 +301,9 @@ private:
     void runBallBarCircle(const KCutPath &path);
     bool waitBallBarContinue();
     void sendBallBarArc(bool clockwise, double i, double j, double x, double y);
+
+    // the camera test figure cut at the head
+    void cutVisionLogPattern();
 
     // vision preview
     void visionPreviewGroups();

@@ -35,6 +35,23 @@ Item {
         }
     }
 
+    // The camera window comes up when a job needs the operator at the camera
+    // (a mark not found, a cut preview to look at) and goes when asked.
+    Connections {
+        target: actionDispatch
+        ignoreUnknownSignals: true
+        function onNotifyHandleVisionDialog() {
+            var d = root.window ? root.window.dialog("VisionDialog") : null
+            if (d && !d.visible)
+                d.openWindow()
+        }
+        function onNotifyCloseVisionDialog() {
+            var d = root.window && root.window.dialogCreated("VisionDialog") ? root.window.dialog("VisionDialog") : null
+            if (d && d.visible)
+                d.closeWindow()
+        }
+    }
+
     // Leaving the manual order ends it for every entity and repaints.
     property string previousOperation: ""
     Connections {

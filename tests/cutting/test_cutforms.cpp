@@ -368,10 +368,12 @@ private slots:
     }
 
     // A Cut job under a shifting alignment cuts the part where the marks
-    // were measured.
+    // were measured (the run of the whole drawing, not group by group: that
+    // one aligns each group itself).
     void alignedJob()
     {
         KUserSetting::instance()->setIsEnableVision(true);
+        KUserSetting::instance()->setIsEnableVisionGroupMode(false);
         KCuttingManager::instance()->finishVisionAlignment({{5, -3}, {105, -3}}, {{0, 0}, {100, 0}}, QTransform());
         placeJob({square(10, 10, 10)});
         m_sim.clearTraces();
