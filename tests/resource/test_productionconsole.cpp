@@ -6,6 +6,7 @@
 
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
+#include "motion/kmotionmanager.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
@@ -66,6 +67,8 @@ private slots:
     void rotaryAxes();
     void stationFiles_data();
     void stationFiles();
+    void axisInformation_data();
+    void axisInformation();
 
 private:
     bool created(const QString &name = QStringLiteral("doublePlatform/DoubleInterpDialog"))
@@ -351,6 +354,59 @@ void TestProductionConsole::stationFiles()
     s->setPlatformBCsType(0);
     s->setIsDoublePlatformDiffFile(false);
     s->setIsEnableDoublePlace(false);
+}
+
+// The consoles' axis information: each axis's position and commanded speed
+// from its motor, two decimals (a value that is not a number shows 0), and
+// the two laser channels on or off.
+void TestProductionConsole::axisInformation_data()
+{
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("laser1");
+    QTest::newRow("double interpolation") << "doublePlatform/DoubleInterpDialog" << "enableDoubleInterp" << -412.346
+                                          << "-412.35" << true;
+    QTest::newRow("double platform") << "doublePlatform/DoublePlatFormDialog" << "isEnableDoublePlace" << 7.5
+                                     << "7.50" << false;
+    QTest::newRow("not a number") << "doublePlatform/DoublePlatFormDialog" << "isEnableDoublePlace"
+                                  << std::nan("") << "0.00" << false;
+}
+
+void TestProductionConsole::axisInformation()
+{
+    QFETCH(QString, console);
+    QFETCH(QString, setting);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, laser1);
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    s->setXPlatformAxisMainMoterNum(6);
+    setMode(setting, true);
+    QVERIFY(waitFor([&] { return created(console) && this->console(console)->isVisible(); }, 5000));
+    QQuickWindow *w = this->console(console);
+    // the second gantry's X (motor 6) and the first's speed (motor 1)
+    mm->axisPosSetAt(6, value);
+    mm->axisThoerySpeedSetAt(s->xAxisMainMoterNum(), value);
+    mm->setLaserOut({laser1, !laser1});
+    QTest::qWait(20);
+    QObject *pos = findNamed(w, QStringLiteral("posX2"));
+    QObject *speed = findNamed(w, QStringLiteral("speedX"));
+    QVERIFY(pos && speed);
+    QCOMPARE(pos->property("text").toString(), shown);
+    QCOMPARE(speed->property("text").toString(), shown + QStringLiteral("mm/s"));
+    const QString on = QStringLiteral("开"), off = QStringLiteral("关");
+    QCOMPARE(findNamed(w, QStringLiteral("laser1"))->property("text").toString(),
+             QStringLiteral("激光通道1：") + (laser1 ? on : off));
+    QCOMPARE(findNamed(w, QStringLiteral("laser2"))->property("text").toString(),
+             QStringLiteral("激光通道2：") + (laser1 ? off : on));
+    shot(QStringLiteral("axis-information"));
+    mm->axisPosSetAt(6, 0.0);
+    mm->axisThoerySpeedSetAt(s->xAxisMainMoterNum(), 0.0);
+    mm->setLaserOut({false, false});
+    setMode(setting, false);
 }
 
 QTEST_MAIN(TestProductionConsole)

@@ -2020,6 +2020,10 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>轴信息</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
         <source>双Y轴控制台</source>
         <translation>Dual Y console</translation>
     </message>
@@ -2174,6 +2178,25 @@
     </message>
 </context>
 <context>
+    <name>AxisInfoArea</name>
+    <message>
+        <source>激光通道1：</source>
+        <translation>Laser channel 1:</translation>
+    </message>
+    <message>
+        <source>激光通道2：</source>
+        <translation>Laser channel 2:</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>off</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>
@@ -2229,6 +2252,10 @@
 </context>
 <context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>轴信息</source>
+        <translation>Axes</translation>
+    </message>
     <message>
         <source>双Y轴控制台</source>
         <translation>Dual Y console</translation>

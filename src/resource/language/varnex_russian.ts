@@ -2020,6 +2020,10 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>轴信息</source>
+        <translation>Оси</translation>
+    </message>
+    <message>
         <source>双Y轴控制台</source>
         <translation>Пульт двух осей Y</translation>
     </message>
@@ -2174,6 +2178,25 @@
     </message>
 </context>
 <context>
+    <name>AxisInfoArea</name>
+    <message>
+        <source>激光通道1：</source>
+        <translation>Лазерный канал 1:</translation>
+    </message>
+    <message>
+        <source>激光通道2：</source>
+        <translation>Лазерный канал 2:</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>вкл</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>выкл</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>
@@ -2229,6 +2252,10 @@
 </context>
 <context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>轴信息</source>
+        <translation>Оси</translation>
+    </message>
     <message>
         <source>双Y轴控制台</source>
         <translation>Пульт двух осей Y</translation>
