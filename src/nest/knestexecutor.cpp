@@ -100,19 +100,27 @@ const QList<KNestItem> &gapForms(PartAndInfo &item)
 // The lowest (then leftmost) single position among the forms (of at most
 // `wanted` copies each) that reaches no higher than top; not valid when
 // there is none.
-PlacementInfo gapFiller(KNestSheet &sheet, const QList<KNestItem> &forms, double top, int wanted, const bool *stop)
+// failedAt[i]: the highest reach at which form i found no position since the
+// caller last took placements away; placements only added leave less room,
+// so the form is not searched again up to that reach.
+PlacementInfo gapFiller(KNestSheet &sheet, const QList<KNestItem> &forms, double top, int wanted,
+                        QVector<double> &failedAt, const bool *stop)
 {
     PlacementInfo best;
     QRectF bestBox;
-    for (const KNestItem &f : forms) {
+    for (int i = 0; i < forms.size(); ++i) {
+        const KNestItem &f = forms.at(i);
         if (stopRequested(stop))
             break;
         // A group form holds several copies: no more than are still wanted.
-        if (!f || f->partCount() > wanted)
+        if (!f || f->partCount() > wanted || (i < failedAt.size() && top <= failedAt[i]))
             continue;
         const PlacementInfo r = sheet.findBestPlacement(f, stop);
-        if (!r.valid || !r.part || r.bounds.bottom() > top + gapTolerance)
+        if (!r.valid || !r.part || r.bounds.bottom() > top + gapTolerance) {
+            if (!stopRequested(stop) && i < failedAt.size())
+                failedAt[i] = std::max(failedAt[i], top);
             continue;
+        }
         const QRectF box = r.part->outline().outer.boundingRect();
         if (!best.valid || box.top() < bestBox.top() - gapTolerance ||
             (box.top() <= bestBox.top() + gapTolerance && box.left() < bestBox.left() - gapTolerance)) {
@@ -268,6 +276,9 @@ void KNestExec_LineNest::run(const bool *stop)
                 // sheet takes no more of it.
                 const auto fill = [&](const KNestItem &first, bool fillGaps) {
                     const KNestItem second = first->rotated(first->center(), 180.0);
+                    const QList<KNestItem> gapList =
+                        fillGaps ? QList<KNestItem>{first, second} + gapForms(item) : QList<KNestItem>();
+                    QVector<double> failedAt(gapList.size(), -HUGE_VAL);
                     for (int round = 0; item.count > 0; ++round) {
                         const QList<PlacementInfo> placed =
                             sheet->findPlacementsLimited(round % 2 == 0 ? first : second, item.count, stop);
@@ -295,8 +306,7 @@ void KNestExec_LineNest::run(const bool *stop)
                                 const double limit = lastRows && inRow >= item.count ? rowTop - 2 * gapTolerance : top;
                                 // The row's own forms first: of equally low
                                 // positions a copy in the chosen form is kept.
-                                const PlacementInfo gap = gapFiller(
-                                    *sheet, QList<KNestItem>{first, second} + gapForms(item), limit, item.count, stop);
+                                const PlacementInfo gap = gapFiller(*sheet, gapList, limit, item.count, failedAt, stop);
                                 if (stopRequested(stop))
                                     stopped = true;
                                 if (gap.valid) {

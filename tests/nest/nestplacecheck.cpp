@@ -1,4 +1,6 @@
 #include "nestplacecheck.h"
+
+#include <cmath>
 #include "nesttesthelpers.h"
 
 #include <boost/geometry.hpp>
@@ -129,8 +131,9 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
     QList<Region> obstacleRegions;
     if (sheet.sheetEntity())
         sheetPoly = polyOf(sheet.sheetEntity()->cutPath(), {});
+    // An obstacle without area (a point, a line) can hold no part off.
     for (const KEntityHandle& o : sheet.obstacles())
-        if (o) {
+        if (o && std::fabs(o->cutPath().area()) > 0.0) {
             obstacles.append(polyOf(o->cutPath(), {}));
             obstacleRegions.append(regionOf(o->cutPath(), {}));
         }

@@ -218,6 +218,8 @@ private slots:
     void exactFitsArePlaced();
     void exactFitsBesideObstaclesArePlaced_data();
     void exactFitsBesideObstaclesArePlaced();
+    void obstaclesOfAnyShape_data();
+    void obstaclesOfAnyShape();
     void rowEndGapsTakeTurnedCopies_data();
     void rowEndGapsTakeTurnedCopies();
     void singleCopiesReachNoFartherThanBottomLeft_data();
@@ -383,6 +385,59 @@ void TestLayouts::exactFitsBesideObstaclesArePlaced()
     const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::obstaclesOfAnyShape_data()
+{
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<QList<QRectF>>("obstacles");
+    // -1: as many as on the sheet without obstacles; -2: any count, the
+    // layout sound; -3: the layout check refuses whatever was placed.
+    QTest::addColumn<int>("expected");
+    const char *names[] = {"line nest", "bottom-left", "row fill"};
+    for (int s : {LineNest, BottomLeft, RowFill}) {
+        QTest::addRow("%s obstacle over the whole sheet", names[s]) << s << QList<QRectF>{QRectF(-10, -10, 120, 70)} << 0;
+        QTest::addRow("%s obstacle off the sheet", names[s]) << s << QList<QRectF>{QRectF(300, 300, 10, 10)} << -1;
+        QTest::addRow("%s flat obstacle", names[s]) << s << QList<QRectF>{QRectF(50, 0, 0, 50)} << -2;
+        QTest::addRow("%s point obstacle", names[s]) << s << QList<QRectF>{QRectF(50, 25, 0, 0)} << -2;
+        QTest::addRow("%s the same obstacle twice", names[s])
+            << s << QList<QRectF>{QRectF(20, 5, 70, 40), QRectF(20, 5, 70, 40)} << 1;
+        QTest::addRow("%s huge obstacle far off", names[s]) << s << QList<QRectF>{QRectF(1e6, 1e6, 1e6, 1e6)} << -1;
+        QTest::addRow("%s obstacle beyond the coordinate range", names[s])
+            << s << QList<QRectF>{QRectF(1e9, 1e9, 1e9, 1e9)} << -3;
+        QTest::addRow("%s obstacle across the edge", names[s]) << s << QList<QRectF>{QRectF(20, -10, 70, 55)} << 1;
+    }
+}
+
+void TestLayouts::obstaclesOfAnyShape()
+{
+    QFETCH(int, strategy);
+    QFETCH(QList<QRectF>, obstacles);
+    QFETCH(int, expected);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, 20, 30)), {}, 0.0, false);
+    QVERIFY(part);
+    KNestItem sheet;
+    try {
+        sheet = sheetItem(QStringLiteral("s"), 100, 50, 0.0, obstacles);
+    } catch (const QString &) {
+        QFAIL("an obstacle made the sheet unusable");
+    }
+    const QList<KNestItem> sheets = runStrategy(Strategy(strategy), {{part, 4}}, sheet, 1);
+    if (expected == -1)
+        expected = placedCount(runStrategy(Strategy(strategy), {{part, 4}}, sheetItem(QStringLiteral("s"), 100, 50), 1));
+    if (expected >= 0)
+        QCOMPARE(placedCount(sheets), expected);
+    const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    if (expected == -3) {
+        // Beyond the coordinates the layout check takes: refused, never
+        // applied.
+        QVERIFY(placedCount(sheets) == 0 || !problem.isEmpty());
+        return;
+    }
+    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
