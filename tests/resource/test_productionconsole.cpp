@@ -7,6 +7,7 @@
 #include "app/kcontextobjects.h"
 #include "cutting/kcutter.h"
 #include "motion/kmotionmanager.h"
+#include "plc/kautoplcmanager.h"
 #include "settings/kmessageservice.h"
 #include "settings/kusersetting.h"
 
@@ -69,8 +70,12 @@ private slots:
     void stationFiles();
     void axisInformation_data();
     void axisInformation();
+    void interpStations_data();
+    void interpStations();
+    void interpPrograms();
 
 private:
+    QQuickWindow *interpStationWindow();
     bool created(const QString &name = QStringLiteral("doublePlatform/DoubleInterpDialog"))
     {
         QVariant v;
@@ -92,12 +97,16 @@ private:
         else
             KUserSetting::instance()->setIsEnableDoublePlace(on);
     }
-    void shot(const QString &name)
+    // A picture of the screen, or of one window.
+    void shot(const QString &name, QQuickWindow *window = nullptr)
     {
         const QString dir = qEnvironmentVariable("VARNEX_SHOT_DIR");
         if (dir.isEmpty())
             return;
         QTest::qWait(300);
+        // a window of its own shows in the screen's picture on a display
+        if (window)
+            window->raise();
         const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         if (image.isNull() || !image.save(QDir(dir).filePath(name + QStringLiteral(".png"))))
             qWarning() << "no picture of" << name;
@@ -249,7 +258,7 @@ void TestProductionConsole::platformPoints()
     QVERIFY(QMetaObject::invokeMethod(edit, "accepted"));
     QCOMPARE((s->*setting.first)(), stored);
     QCOMPARE(edit->property("text").toString(), QString::number(stored));
-    shot(QStringLiteral("platform-debug"));
+    shot(QStringLiteral("platform-debug"), debug);
     QVERIFY(QMetaObject::invokeMethod(findNamed(debug, QStringLiteral("okButton")), "clicked"));
     QVERIFY(waitFor([&] { return !debug->isVisible(); }, 5000));
     s->setIsEnableDoublePlace(false);
@@ -301,7 +310,7 @@ void TestProductionConsole::rotaryAxes()
     QVERIFY(!s->isDoublePlatformDiffFile());
     QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("axisA")), "clicked"));
     QCOMPARE(s->currentXAxisIndex(), 0);
-    shot(QStringLiteral("double-rotary-console"));
+    shot(QStringLiteral("double-rotary-console"), w);
     s->setIsEnableDoubleX(false);
     QVERIFY(waitFor([&] { return !w->isVisible(); }, 5000));
 }
@@ -348,7 +357,7 @@ void TestProductionConsole::stationFiles()
     zero->setProperty("currentIndex", 4);
     QVERIFY(QMetaObject::invokeMethod(zero, "activated", Q_ARG(int, 4)));
     QCOMPARE(s->platformBCsType(), 4);
-    shot(QStringLiteral("double-platform-stations"));
+    shot(QStringLiteral("double-platform-stations"), station);
     QVERIFY(QMetaObject::invokeMethod(findNamed(station, QStringLiteral("okButton")), "clicked"));
     QVERIFY(waitFor([&] { return !station->isVisible(); }, 5000));
     s->setPlatformBCsType(0);
@@ -402,11 +411,99 @@ void TestProductionConsole::axisInformation()
              QStringLiteral("激光通道1：") + (laser1 ? on : off));
     QCOMPARE(findNamed(w, QStringLiteral("laser2"))->property("text").toString(),
              QStringLiteral("激光通道2：") + (laser1 ? off : on));
-    shot(QStringLiteral("axis-information"));
+    shot(QStringLiteral("axis-information"), w);
     mm->axisPosSetAt(6, 0.0);
     mm->axisThoerySpeedSetAt(s->xAxisMainMoterNum(), 0.0);
     mm->setLaserOut({false, false});
     setMode(setting, false);
+}
+
+QQuickWindow *TestProductionConsole::interpStationWindow()
+{
+    KUserSetting::instance()->setEnableDoubleInterp(true);
+    QQuickWindow *w = console();
+    if (!w || !QMetaObject::invokeMethod(findNamed(w, QStringLiteral("stationParams")), "clicked"))
+        return nullptr;
+    const QString name = QStringLiteral("doublePlatform/DoubleInterpSelectFileDialog");
+    if (!waitFor([&] { return created(name) && console(name)->isVisible(); }, 5000))
+        return nullptr;
+    return console(name);
+}
+
+// The double-interpolation station window 双平台参数 (the console's 参数): a
+// station without a name is called after its zone; its zero point offers
+// only the work coordinate systems, so the stored one is never 0.
+void TestProductionConsole::interpStations_data()
+{
+    QTest::addColumn<int>("station");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("X1-Y1 first system") << 0 << "" << "X1-Y1工位" << 0 << 1;
+    QTest::newRow("X1-Y2 last system") << 1 << "" << "X1-Y2工位" << 9 << 10;
+    QTest::newRow("named") << 0 << "上片台" << "上片台" << 4 << 5;
+}
+
+void TestProductionConsole::interpStations()
+{
+    QFETCH(int, station);
+    QFETCH(QString, name);
+    QFETCH(QString, tab);
+    QFETCH(int, choice);
+    QFETCH(int, stored);
+    KUserSetting *s = KUserSetting::instance();
+    if (station == 0)
+        s->setDoubleInterpX1Y1Nakename(name);
+    else
+        s->setDoubleInterpX1Y2Nakename(name);
+    s->setPlatformACsType(0);
+    s->setPlatformBCsType(0);
+    QQuickWindow *w = interpStationWindow();
+    QVERIFY(w);
+    QCOMPARE(w->title(), QStringLiteral("双平台参数"));
+    QObject *tabButton = findNamed(w, QStringLiteral("station%1").arg(station));
+    QVERIFY(tabButton);
+    QCOMPARE(tabButton->property("text").toString(), tab);
+    QVERIFY(QMetaObject::invokeMethod(tabButton, "clicked"));
+    QObject *zero = findNamed(w, QStringLiteral("zero"));
+    QVERIFY(zero);
+    // only 工件坐标系1 .. 工件坐标系10
+    QCOMPARE(zero->property("model").toList().size(), 10);
+    zero->setProperty("currentIndex", choice);
+    QVERIFY(QMetaObject::invokeMethod(zero, "activated", Q_ARG(int, choice)));
+    QCOMPARE(station == 0 ? s->platformACsType() : s->platformBCsType(), stored);
+    shot(QStringLiteral("double-interp-stations"), w);
+    s->setDoubleInterpX1Y1Nakename(QString());
+    s->setDoubleInterpX1Y2Nakename(QString());
+    s->setPlatformACsType(0);
+    s->setPlatformBCsType(0);
+    QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("okButton")), "clicked"));
+    QVERIFY(waitFor([&] { return !w->isVisible(); }, 5000));
+    s->setEnableDoubleInterp(false);
+}
+
+// Its PLC page: a program added, renamed in place and deleted again.
+void TestProductionConsole::interpPrograms()
+{
+    KAutoPLCManager *m = KAutoPLCManager::instance();
+    QQuickWindow *w = interpStationWindow();
+    QVERIFY(w);
+    const int before = m->names().size();
+    QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("plcTab")), "clicked"));
+    QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("addProgram")), "clicked"));
+    QCOMPARE(m->names().size(), before + 1);
+    QObject *edit = nullptr;
+    QVERIFY(waitFor([&] { return (edit = findNamed(w, QStringLiteral("program%1").arg(before))) != nullptr; }, 5000));
+    edit->setProperty("text", QStringLiteral("第二班"));
+    QVERIFY(QMetaObject::invokeMethod(edit, "accepted"));
+    QCOMPARE(m->names().value(before), QStringLiteral("第二班"));
+    shot(QStringLiteral("double-interp-programs"), w);
+    w->setProperty("selectedProgram", before);
+    QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("delProgram")), "clicked"));
+    QCOMPARE(m->names().size(), before);
+    QVERIFY(QMetaObject::invokeMethod(findNamed(w, QStringLiteral("okButton")), "clicked"));
+    KUserSetting::instance()->setEnableDoubleInterp(false);
 }
 
 QTEST_MAIN(TestProductionConsole)

@@ -50,6 +50,7 @@ KWindow {
             onToggled: userSetting.isDoublePlatformDiffFile = checked
         }
         TabBar {
+            Layout.fillWidth: true
             currentIndex: root.shown
             TabButton { objectName: "tabA"; text: qsTr("A工位"); onClicked: root.shown = 0 }
             TabButton { objectName: "tabB"; text: qsTr("B工位"); onClicked: root.shown = 1 }

@@ -2197,6 +2197,57 @@
     </message>
 </context>
 <context>
+    <name>DoubleInterpSelectFileDialog</name>
+    <message>
+        <source>双平台参数</source>
+        <translation>Dual platform parameters</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Work coordinates %1</translation>
+    </message>
+    <message>
+        <source>X1-Y1工位</source>
+        <translation>X1-Y1 station</translation>
+    </message>
+    <message>
+        <source>X1-Y2工位</source>
+        <translation>X1-Y2 station</translation>
+    </message>
+    <message>
+        <source>工位设置</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <source>PLC设置</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>双插补不同文件</source>
+        <translation>Different files per platform</translation>
+    </message>
+    <message>
+        <source>工位零点：</source>
+        <translation>Station zero:</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>

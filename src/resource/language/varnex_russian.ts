@@ -2197,6 +2197,57 @@
     </message>
 </context>
 <context>
+    <name>DoubleInterpSelectFileDialog</name>
+    <message>
+        <source>双平台参数</source>
+        <translation>Параметры двух платформ</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Рабочие координаты %1</translation>
+    </message>
+    <message>
+        <source>X1-Y1工位</source>
+        <translation>Позиция X1-Y1</translation>
+    </message>
+    <message>
+        <source>X1-Y2工位</source>
+        <translation>Позиция X1-Y2</translation>
+    </message>
+    <message>
+        <source>工位设置</source>
+        <translation>Позиции</translation>
+    </message>
+    <message>
+        <source>PLC设置</source>
+        <translation>PLC</translation>
+    </message>
+    <message>
+        <source>双插补不同文件</source>
+        <translation>Разные файлы для платформ</translation>
+    </message>
+    <message>
+        <source>工位零点：</source>
+        <translation>Ноль позиции:</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>增加</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>
