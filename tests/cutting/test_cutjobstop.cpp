@@ -314,7 +314,10 @@ private slots:
                 others << line;
         }
         const QString shown = heard.join(QLatin1Char(' '));
-        QVERIFY2(others.size() <= 3, qPrintable(shown));
+        // The polling thread may take the card between two of the stop's
+        // lines (each call holds the link for one exchange only): no more
+        // polls than there are gaps between the safety lines.
+        QVERIFY2(others.size() <= heard.size() - others.size() - 1, qPrintable(shown));
         for (const QString &line : others)
             QVERIFY2(line == QLatin1String("PR") || line == QLatin1String("CSP1"), qPrintable(shown));
         for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})

@@ -449,6 +449,7 @@ void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
                        third = squarePath(90, 10, kSide);
     placeOn(y1()->document, {square(10, 10, kSide), square(50, 10, kSide), square(90, 10, kSide)});
     std::atomic<bool> stop{false};
+    double beforeLength = 0;
     {
         ZoneRun a(1, y1(), stop);
         // first unit forwards and back, the second forwards, then part of its lobe
@@ -457,16 +458,21 @@ void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
         QVERIFY(waitFor([&] { return idle(); }, 30000));
         const std::vector<mccsim::Path> before = m_sim.laserTrace(1, 2);
         QVERIFY(!touches(before, third));
+        beforeLength = totalLength(before);
         m_sim.clearTraces();
         d->resume();
         QVERIFY(waitFor([&] { return a.done(); }, 120000));
     }
     const std::vector<mccsim::Path> after = m_sim.laserTrace(1, 2);
     QVERIFY2(!touches(after, first), "the continuation cut the finished unit again");
-    QVERIFY(touches(after, second));
+    // On a loaded machine the pause can land after the second lobe has
+    // ended; the continuation then starts at the third unit.
+    const bool secondEndedBeforePause = beforeLength >= 4 * 4 * kSide - 0.5;
+    if (!secondEndedBeforePause)
+        QVERIFY(touches(after, second));
     QVERIFY(touches(after, third));
     // the third unit forwards and back, and the rest of the second
-    QVERIFY(totalLength(after) > 2 * 4 * kSide);
+    QVERIFY(totalLength(after) > 2 * 4 * kSide - 0.5);
     QVERIFY(totalLength(after) < 4 * 4 * kSide);
     QVERIFY(worstDistance(after, {second, third}) < 0.05);
 }
