@@ -39,16 +39,35 @@ void pairUp(KEntityList &entities, QList<A> &first, QList<B> &second, const QStr
 
 // A list that names an entity twice would add it twice to the document (it
 // keeps no duplicate check): each entity is kept once, at its first place.
+// True when the list holds no null and no entity twice: its addresses go
+// into an open-addressing table, one probe or two each.
+bool namesEachOnce(const KEntityList &entities)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * std::size_t(entities.size()))
+        capacity <<= 1;
+    const std::size_t mask = capacity - 1;
+    std::vector<const KEntity *> table(capacity, nullptr);
+    for (const KEntityHandle &e : entities) {
+        const KEntity *entity = e.data();
+        if (!entity)
+            return false;
+        std::size_t at = std::size_t((quint64(quintptr(entity)) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        while (table[at]) {
+            if (table[at] == entity)
+                return false;
+            at = (at + 1) & mask;
+        }
+        table[at] = entity;
+    }
+    return true;
+}
+
 KEntityList onceEach(const KEntityList &entities)
 {
     // The usual list names each entity once: it is kept as it is (shared,
     // not copied).
-    std::vector<const KEntity *> sorted;
-    sorted.reserve(std::size_t(entities.size()));
-    for (const KEntityHandle &e : entities)
-        sorted.push_back(e.data());
-    std::sort(sorted.begin(), sorted.end(), std::less<const KEntity *>());
-    if ((sorted.empty() || sorted.front()) && std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+    if (namesEachOnce(entities))
         return entities;
     QSet<KEntity *> seen;
     seen.reserve(entities.size());
