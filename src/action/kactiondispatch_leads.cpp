@@ -425,6 +425,10 @@ void KActionDispatch::checkLeadwire()
     setProgressDialogTitle(QStringLiteral("引线检查中，请稍等 "));
     QList<Failure> failures;
     const int n = all.size();
+    // The event loop runs (and the progress window moves) at every
+    // hundredth of the entities, not at every one: on a large drawing the
+    // window's bindings at each entity cost more than the check.
+    const int pumpEvery = std::max(1, n / 100);
     bool checkCancelled = false;
     for (int i = 0; i < n; ++i) {
         const KEntityHandle &e = all.at(i);
@@ -433,6 +437,8 @@ void KActionDispatch::checkLeadwire()
             e->setInvalidLeads({});
         else
             failures.append({e, colliding});
+        if ((i + 1) % pumpEvery != 0 && i + 1 < n)
+            continue;
         KLongCommand::processEvents();
         setProgressDialogRatio(double(i) / double(n));
         if (!isProcessDialogShow()) {
@@ -481,6 +487,8 @@ void KActionDispatch::checkLeadwire()
                 stillFailed.append({f.first, remaining});
             repaired.newCrafts.append(craftItems(f.first->craft));
             visited = j + 1;
+            if ((j + 1) % std::max(1, m / 100) != 0 && j + 1 < m)
+                continue;
             KLongCommand::processEvents();
             setProgressDialogRatio(double(j) / double(m));
             if (!isProcessDialogShow())
