@@ -24,10 +24,20 @@
 //    0.01 mm (the ellipse), and
 //    Grown/<shape>/<round> grown by 1000 mm, beside it.
 //
-//   bench_craft --benchmark_counters_tabular=true
+//  - HugeArcs/<k>: square corners of one closed contour of two nearly full
+//    arcs of 67 and 95 m crossing each other (about 160 000 sampled points),
+//    by +0.1, -0.1, +1000 and -1000 mm (k = 0 to 3).
+//
+// After the run the ratios of the compensation to Clipper at each size are
+// printed with the machine's load (goal: at most 1). Run interleaved:
+//
+//   bench_craft --benchmark_filter='Compensate|Clipper|HugeArcs' \
+//       --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
 
 #include "craft/kedgechain.h"
 #include "geometry/offset/kparalleloffset.h"
+
+#include "ratioreport.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -305,6 +315,28 @@ void Grown(benchmark::State &state)
     offsetBy(state, 1000.0);
 }
 
+void HugeArcs(benchmark::State &state)
+{
+    KBulgePolyline p(true);
+    p.addVertex(1, -453.5331037, 318.9665289);
+    p.addVertex(256.6441314, 342.8706065, 0);
+    p.addVertex(367.9802199, 324.1419529, -442.9642328);
+    KEdgeChain chain;
+    chain.flags = KEdgeChain::Closed | KEdgeChain::Clockwise;
+    chain.edges = bulgePolylineToEdges(p);
+    static const double distances[] = {0.1, -0.1, 1000.0, -1000.0};
+    CompensateCraftInfo cs;
+    cs.l = distances[state.range(0)];
+    cs.r = false;
+    size_t edges = 0;
+    for (auto _ : state) {
+        edges = chain.compensated(cs, 0.001).size();
+        benchmark::DoNotOptimize(edges);
+    }
+    state.counters["edges"] = double(edges);
+}
+
+BENCHMARK(HugeArcs)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Hopeless)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(Taken)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(Grown)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -317,4 +349,19 @@ BENCHMARK(BigContourPlainCopy)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallParts)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallPartsPlainCopy)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nKerf compensation against Clipper's offset of the same points, machine load %.1f:\n",
+                RatioReporter::load());
+    for (int n = 10; n <= 100000; n *= 10) {
+        reporter.printRatio("CompensateRound/" + std::to_string(n), "ClipperRound/" + std::to_string(n), 1.0);
+        reporter.printRatio("CompensateSquare/" + std::to_string(n), "ClipperMiter/" + std::to_string(n), 1.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

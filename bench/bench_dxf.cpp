@@ -17,6 +17,7 @@
 
 #include "document/kdocument.h"
 #include "document/kdxfimport.h"
+#include "entity/kentity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -90,6 +93,71 @@ QByteArray mixedDrawing(int tenths)
     return QByteArray::fromStdString(out);
 }
 
+// A drawing of n entities, either the easy mix above (90 % lines, 9 % arcs,
+// 1 % cubic splines) or one with splines of every kind a CAD program writes:
+// of each 100 entities 84 lines, 9 arcs, 3 clamped cubic splines of 8
+// control points, 2 rational cubic splines (weights 0.5 to 2, as conics
+// come) and 2 splines of degree 5 (10 control points).
+QByteArray drawingOf(int n, bool splines)
+{
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    auto pair = [&out](int code, const std::string &value) {
+        out += std::to_string(code);
+        out += '\n';
+        out += value;
+        out += '\n';
+    };
+    auto spline = [&](int i, int degree, int points, bool rational) {
+        const int knots = points + degree + 1;
+        pair(0, "SPLINE");
+        pair(8, "S" + std::to_string(i % 4));
+        pair(70, rational ? "12" : "8");
+        pair(71, std::to_string(degree));
+        pair(72, std::to_string(knots));
+        pair(73, std::to_string(points));
+        for (int k = 0; k < knots; ++k)
+            pair(40, number(std::min(std::max(k - degree, 0), points - degree)));
+        const double x0 = (i % 50) * 30.0, y0 = (i / 50) * 30.0 + 5000.0;
+        for (int c = 0; c < points; ++c) {
+            pair(10, number(x0 + c * 3.0));
+            pair(20, number(y0 + ((c * 5) % 7)));
+            if (rational)
+                pair(41, number(c % 3 == 1 ? 2.0 : c % 3 == 2 ? 0.5 : 1.0));
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        const int j = i % 100;
+        const int kind = splines ? (j < 84 ? 0 : j < 93 ? 6 : j < 96 ? 7 : j < 98 ? 8 : 9)
+                                 : (j < 90 ? 0 : j < 99 ? 6 : 7);
+        const int k = i / 7;
+        if (kind < 6) {
+            const double x = (i % 300) * 10.0, y = (i / 300) * 10.0;
+            pair(0, "LINE");
+            pair(8, "L" + std::to_string(i % 10));
+            pair(10, number(x));
+            pair(20, number(y));
+            pair(11, number(x + 6.25));
+            pair(21, number(y + 3.5));
+        } else if (kind == 6) {
+            pair(0, "ARC");
+            pair(8, "A" + std::to_string(k % 5));
+            pair(10, number((k % 100) * 20.0));
+            pair(20, number(-(k / 100) * 20.0));
+            pair(40, number(5.0 + (k % 7)));
+            pair(50, number(k % 360));
+            pair(51, number((k * 7) % 360));
+        } else if (kind == 7) {
+            spline(k, 3, 8, false);
+        } else if (kind == 8) {
+            spline(k, 3, 8, true);
+        } else {
+            spline(k, 5, 10, false);
+        }
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return QByteArray::fromStdString(out);
+}
+
 const QByteArray &drawing()
 {
     static const QByteArray content = mixedDrawing(10);
@@ -104,6 +172,48 @@ long statusKb(const std::string &key)
         if (line.compare(0, key.size(), key) == 0)
             return std::stol(line.substr(key.size() + 1));
     return 0;
+}
+
+// A digest of the imported drawing: every entity's kind, layer, order,
+// extents and parameters and every edge of its chain, bit for bit, so that
+// two builds can be compared on the same file.
+quint64 drawingDigest(const KDocument &document)
+{
+    quint64 h = 1469598103934665603ull;
+    auto mix = [&h](quint64 v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    };
+    auto mixDouble = [&mix](double d) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        mix(bits);
+    };
+    for (const KEntityHandle &e : document.entities()) {
+        mix(quint64(e->type()));
+        mix(quint64(e->state));
+        mix(quint64(e->order));
+        for (double v : {e->minX, e->minY, e->maxX, e->maxY})
+            mixDouble(v);
+        for (double v : e->params())
+            mixDouble(v);
+        for (const KEdge &edge : e->edgeChain.edges) {
+            mix(edge.flags());
+            for (double v : {edge.x1(), edge.y1(), edge.x2(), edge.y2(), edge.sweep()})
+                mixDouble(v);
+        }
+    }
+    return h;
+}
+
+double loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double load = 0.0;
+    file >> load;
+    return load;
 }
 
 void resetPeak()
@@ -219,37 +329,63 @@ void BM_QuickOpen(benchmark::State &state)
     state.counters["quick_over_open"] = normalNs > 0 ? double(quickNs) / double(normalNs) : 0.0;
 }
 
-// The import against the bare parse of the same bytes at 10^4, 10^5 and 10^6
-// mixed entities (range(0) tenths of the drawing above), the two timed one
-// after the other in every iteration; the counters are the medians and their
-// ratio.
+// The import against the bare parse of the same bytes for range(0)
+// entities of the easy mix (range(1) 0) or of the mix with splines (1),
+// the two timed one after the other in every iteration, the pair's order
+// swapped every iteration; the counters are the medians and the median of
+// the pairs' ratios.
 void BM_ImportOverBareParse(benchmark::State &state)
 {
-    const QByteArray content = mixedDrawing(int(state.range(0)));
-    std::vector<double> bare, import;
+    const QByteArray content = drawingOf(int(state.range(0)), state.range(1) != 0);
+    // Small files are read several times over in each timed run.
+    const int repeats = std::max(1, 20000 / int(state.range(0)));
+    std::vector<double> bare, import, ratio;
     int entities = 0;
-    for (auto _ : state) {
+    auto bareParse = [&] {
         QElapsedTimer timer;
         timer.start();
-        {
+        for (int r = 0; r < repeats; ++r) {
             DL_CreationAdapter empty;
             std::istringstream stream(content.toStdString());
             DL_Dxf().in(stream, &empty);
         }
-        bare.push_back(timer.nsecsElapsed() / 1e6);
+        return timer.nsecsElapsed() / 1e6 / repeats;
+    };
+    for (auto _ : state) {
+        const bool bareFirst = bare.size() % 2 == 0;
+        double bareMs = bareFirst ? bareParse() : 0.0;
+        double importMs = 0.0;
         KDocument document;
-        timer.restart();
-        {
-            KDxfImport importer;
-            importer.setCodec("UTF-8");
-            importer.readContent(content);
-            importer.addToDocument(&document, true);
+        for (int r = 0; r < repeats; ++r) {
+            if (r > 0) {
+                state.PauseTiming();
+                document.clear(false);
+                state.ResumeTiming();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            {
+                KDxfImport importer;
+                importer.setCodec("UTF-8");
+                importer.readContent(content);
+                importer.addToDocument(&document, true);
+            }
+            importMs += timer.nsecsElapsed() / 1e6 / repeats;
+            entities = document.entityCount();
         }
-        import.push_back(timer.nsecsElapsed() / 1e6);
-        entities = document.entityCount();
+        if (bare.empty()) {
+            std::printf("digest %d/%d %016llx\n", int(state.range(0)), int(state.range(1)),
+                        (unsigned long long)drawingDigest(document));
+            std::fflush(stdout);
+        }
         state.PauseTiming();
         document.clear(false);
         state.ResumeTiming();
+        if (!bareFirst)
+            bareMs = bareParse();
+        bare.push_back(bareMs);
+        import.push_back(importMs);
+        ratio.push_back(bareMs > 0 ? importMs / bareMs : 0.0);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -258,7 +394,8 @@ void BM_ImportOverBareParse(benchmark::State &state)
     state.counters["entities"] = entities;
     state.counters["bare_ms"] = median(bare);
     state.counters["import_ms"] = median(import);
-    state.counters["import_over_bare"] = median(bare) > 0 ? median(import) / median(bare) : 0.0;
+    state.counters["import_over_bare"] = median(ratio);
+    state.counters["load"] = loadAverage();
 }
 
 } // namespace
@@ -267,6 +404,11 @@ BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QuickOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportOverBareParse)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Iterations enough for a median of many pairs at the small sizes.
+BENCHMARK(BM_ImportOverBareParse)
+    ->Args({100, 0})->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})
+    ->Args({100, 1})->Args({1000, 1})->Args({10000, 1})->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(11);
 
 BENCHMARK_MAIN();

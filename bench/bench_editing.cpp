@@ -4,13 +4,18 @@
 //   cmake --build <build> --target bench_editing
 //   QT_QPA_PLATFORM=offscreen <build>/bin/bench_editing --benchmark_counters_tabular=true
 //
-// The goal is 200 ms per command ("vsGoal200ms" is the time divided by
-// 200 ms). The reference in the same run ("vsDirect") is the same change of
+// The goals: select all 200 ms, translate 150 ms, undo 50 ms ("vsGoal..."
+// is the time divided by the goal; "load" the machine's load). The reference in the same run ("vsDirect") is the same change of
 // the document made directly, without the dispatcher and its undo command:
 // setting the selected bit on every entity for select all; building the
 // moved copies and swapping them into the document for translate and undo.
 // BM_ReplaceSome measures where the document's one-step replacement turns
 // from updating its index in place to rebuilding it.
+//
+// BM_DocumentMemory: the allocator's in-use bytes (glibc mallinfo2) that the
+// 10^5 parts keep alive in the document, minus the empty document, per
+// entity (goal at most 1 KB), and what computing every cut path and its
+// bounds adds per entity (goal at most 1.5 KB).
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
@@ -23,8 +28,11 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -39,19 +47,62 @@ double msSince(Clock::time_point start)
 
 KDocument *doc() { return KDocument::currentDocument(); }
 
-void fill()
+bool filled = false;
+
+KEntityList makeParts()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    doc()->clear(false);
     const int columns = int(std::ceil(std::sqrt(double(kCount))));
     KEntityList list;
     list.reserve(kCount);
     for (int i = 0; i < kCount; ++i)
         list.append(makeBenchPart(i, columns));
-    doc()->addEntities(list, false);
+    return list;
+}
+
+void fill()
+{
+    if (filled)
+        return;
+    filled = true;
+    doc()->clear(false);
+    doc()->addEntities(makeParts(), false);
+}
+
+double machineLoad()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void BM_DocumentMemory(benchmark::State &state)
+{
+    double entityBytes = 0.0, cutPathBytes = 0.0;
+    for (auto _ : state) {
+        KActionDispatch::instance()->clear();
+        doc()->clear(false);
+        filled = false;
+        malloc_trim(0);
+        const std::size_t empty = heapInUse();
+        doc()->addEntities(makeParts(), false);
+        const std::size_t held = heapInUse();
+        for (const KEntityHandle &e : doc()->entities())
+            benchmark::DoNotOptimize(e->boundingRect());
+        const std::size_t withPaths = heapInUse();
+        entityBytes = (double(held) - double(empty)) / kCount;
+        cutPathBytes = (double(withPaths) - double(held)) / kCount;
+        state.SetIterationTime(1e-3);
+        doc()->clear(false);
+    }
+    state.counters["load"] = machineLoad();
+    state.counters["entityBytes"] = entityBytes;
+    state.counters["entityVsGoal1KB"] = entityBytes / 1024.0;
+    state.counters["cutPathBytes"] = cutPathBytes;
+    state.counters["cutPathVsGoal1.5KB"] = cutPathBytes / 1536.0;
 }
 
 void clearSelection()
@@ -120,7 +171,8 @@ void BM_TranslateSelected(benchmark::State &state)
     if (doc()->entityCount() != kCount)
         state.SkipWithError("entities lost");
     state.counters["vsDirect"] = total / reference;
-    state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
+    state.counters["vsGoal150ms"] = total / state.iterations() / 150.0;
+    state.counters["load"] = machineLoad();
 }
 
 void BM_UndoTranslate(benchmark::State &state)
@@ -146,7 +198,8 @@ void BM_UndoTranslate(benchmark::State &state)
     if (doc()->entityCount() != kCount)
         state.SkipWithError("entities lost");
     state.counters["vsDirect"] = total / reference;
-    state.counters["vsGoal200ms"] = total / state.iterations() / 200.0;
+    state.counters["vsGoal50ms"] = total / state.iterations() / 50.0;
+    state.counters["load"] = machineLoad();
 }
 
 // Replacing k of the 10^5 entities by moved copies through the document's
@@ -188,6 +241,7 @@ void BM_ReplaceSome(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_DocumentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TranslateSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoTranslate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -7,7 +7,8 @@
 //   <build>/bin/bench_entity --benchmark_counters_tabular=true
 //
 // Memory is the growth of the allocator's in-use bytes (glibc mallinfo2)
-// while the list is held, divided by the entity count.
+// while the list is held, divided by the entity count, beside its goal (an
+// entity at most 1 KB, a computed cut path at most 1.5 KB) and the load.
 
 #include "entity/kentities.h"
 
@@ -18,6 +19,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -52,6 +54,12 @@ KEntityHandle makeMixed(int i, int kind)
     default:
         return makeEntity<KEntityEllipse>(x + 8, y + 8, 8.0, 3.0, 0.5, 0.0, 2 * M_PI);
     }
+}
+
+double machineLoad()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 size_t heapInUse()
@@ -99,6 +107,8 @@ void measureBuild(benchmark::State &state, int n, Make make)
     }
     countPerEntity(state, n);
     state.counters["bytes_per_entity"] = bytesPerEntity;
+    state.counters["vsGoal1KB"] = bytesPerEntity / 1024.0;
+    state.counters["load"] = machineLoad();
 }
 
 // 10^5 mixed entities built from their geometry (each builds its edge chain).
@@ -137,8 +147,34 @@ void BM_FirstCutPathAndBounds(benchmark::State &state)
     }
     countPerEntity(state, n);
     state.counters["cache_bytes_per_entity"] = bytesPerEntity;
+    state.counters["vsGoal1.5KB"] = bytesPerEntity / 1536.0;
+    state.counters["load"] = machineLoad();
 }
 BENCHMARK(BM_FirstCutPathAndBounds)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same for one kind at a time (10^4 entities): which kinds the cut-path
+// bytes of the mix come from.
+void BM_FirstCutPathOneKind(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    state.SetLabel(kindNames[kind]);
+    double bytesPerEntity = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KEntityList list = buildList(10000, [kind](int i) { return makeMixed(i, kind); });
+        const size_t before = heapInUse();
+        state.ResumeTiming();
+        for (const KEntityHandle &e : list)
+            benchmark::DoNotOptimize(e->boundingRect());
+        state.PauseTiming();
+        bytesPerEntity = double(heapInUse() - before) / 10000;
+        list.clear();
+        state.ResumeTiming();
+    }
+    countPerEntity(state, 10000);
+    state.counters["cache_bytes_per_entity"] = bytesPerEntity;
+}
+BENCHMARK(BM_FirstCutPathOneKind)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
 
 // Transforms of every entity of a 10^5 list: 0 translate (moves the caches),
 // 1 rotate, 2 uneven scale (circles, arcs and arc polylines change kind),

@@ -15,7 +15,10 @@
 //
 // "earlier" is the engine as it stood before its input cleaning and
 // micro-geometry checks, on the same inputs; run interleaved
-// (--benchmark_enable_random_interleaving=true) for a fair ratio.
+// (--benchmark_enable_random_interleaving=true --benchmark_repetitions=5) for
+// a fair ratio. After the run the ratio of the engine to it is printed for
+// every contour and size with the machine's load (goal: at most 0.7 on the
+// contours with arcs, at most 1 on the others).
 //
 // Engine benchmarks report "vertices" (of their input), Clipper benchmarks
 // "points" (of the discretised input); both report the result count.
@@ -30,6 +33,7 @@
 #include "offset/kselfcrossing.h"
 
 #include "offset_before/beforeoffset.h"
+#include "ratioreport.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -263,4 +268,23 @@ BENCHMARK_CAPTURE(selfCrossingPairByPair, ClosedLines, Lines)->Apply(pairSizes);
 BENCHMARK_CAPTURE(selfCrossingCheck, ClosedArcs, Arcs)->Apply(checkSizes);
 BENCHMARK_CAPTURE(selfCrossingPairByPair, ClosedArcs, Arcs)->Apply(pairSizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThe engine against the earlier engine on the same contours, machine load %.1f:\n",
+                RatioReporter::load());
+    for (const char *family : {"ClosedLinesInwards", "ClosedLinesOutwards", "ClosedArcsInwards", "ClosedArcsOutwards",
+                               "OpenLines", "OpenArcs"}) {
+        const double goal = std::string(family).find("Arcs") != std::string::npos ? 0.7 : 1.0;
+        for (int n : {100, 1000, 10000, 100000}) {
+            const std::string tail = std::string("/") + family + "/" + std::to_string(n);
+            reporter.printRatio("engine" + tail, "earlier" + tail, goal);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -131,6 +131,7 @@ void Controller::applyEnvironment()
                      plate.c_str());
     m_unknownLogFile = environmentText("MOTCARD_SIM_UNKNOWN_LOG");
     m_laserTraceFile = environmentText("MOTCARD_SIM_LASER_TRACE");
+    m_laserTracesPrefix = environmentText("MOTCARD_SIM_LASER_TRACES");
     // The link watchdog's time in ms; 0 switches it off.
     const std::string watchdog = environmentText("MOTCARD_SIM_WATCHDOG_MS");
     if (!watchdog.empty()) {
@@ -170,6 +171,12 @@ void Controller::writeRecordFiles() const
         writeTextFile(m_unknownLogFile, join(m_unknown));
     if (!m_laserTraceFile.empty())
         writeTextFile(m_laserTraceFile, m_buffers[1].traceText("laser1", m_machine));
+    if (!m_laserTracesPrefix.empty()) {
+        for (int b = 1; b <= 2; ++b)
+            for (int h = 1; h <= 2; ++h)
+                writeTextFile(m_laserTracesPrefix + "b" + std::to_string(b) + "h" + std::to_string(h) + ".txt",
+                              m_buffers[b].traceText(h == 1 ? "laser1" : "laser2", m_machine));
+    }
 }
 
 int Controller::reset(const char *machine)

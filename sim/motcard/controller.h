@@ -31,7 +31,10 @@ public:
     // line, each time card 1 is closed and when the library is unloaded;
     // MOTCARD_SIM_LASER_TRACE names a file that receives, at the same times,
     // what head 1 of buffer 1 travelled with the laser on (one polyline a
-    // line, points "x,y" in mm, as the tests' trace comparison reads it).
+    // line, points "x,y" in mm, as the tests' trace comparison reads it);
+    // MOTCARD_SIM_LASER_TRACES names a file prefix: <prefix>b<buffer>h<head>.txt
+    // receive the same record of both heads of both buffers (a machine with
+    // two gantries over two platforms).
     void applyEnvironment();
     // Writes the record files now (nothing when none is named).
     void writeRecordFiles() const;
@@ -165,6 +168,7 @@ private:
     std::string m_commandLogFile;
     std::string m_unknownLogFile;
     std::string m_laserTraceFile;
+    std::string m_laserTracesPrefix;
 
     // Link watchdog: silence of the link in ms, counted on the card clock as
     // far as the wall clock passed too (a clock run fast or advanced by hand

@@ -35,6 +35,32 @@
 #include <cmath>
 
 namespace {
+// A job file just opened sets the work origin of the current coordinate
+// system to the drawing's docking point; the drawing stays where it is.
+void takeJobOrigin(KActionDispatch *dispatch)
+{
+    KUserSetting *s = KUserSetting::instance();
+    const QPointF r = KActionDispatch::dockingReferencePoint(dispatch->document(), {}, s->dockedType());
+    const int cs = s->csType();
+    QList<double> xs = s->relativeZerosX();
+    QList<double> ys = s->relativeZerosY();
+    if (cs < 0 || cs >= xs.size() || cs >= ys.size() || !std::isfinite(r.x()) || !std::isfinite(r.y())) {
+        qWarning().noquote() << QStringLiteral("openFile: coordinate system %1 has no stored origin").arg(cs);
+        return;
+    }
+    if (xs.at(cs) != r.x()) {
+        xs[cs] = r.x();
+        s->setRelativeZerosX(xs);
+    }
+    if (ys.at(cs) != r.y()) {
+        ys[cs] = r.y();
+        s->setRelativeZerosY(ys);
+    }
+    dispatch->setRelativeZero(r);
+}
+} // namespace
+
+namespace {
 
 using S = KMessageService;
 
@@ -184,7 +210,7 @@ bool KActionDispatch::openFile(const QString &filename, bool autoFitCenter, bool
             if (hasSuffix(filename, "dxf"))
                 runDxfSteps();
             if (hasSuffix(filename, "vxc") && setting->openFileAutoFitChangeZeroPosition())
-                notAvailable("openFileAutoFitChangeZeroPosition");
+                takeJobOrigin(this);
             selectOpened();
             KDrawingView::instance()->fitAll();
         } else {

@@ -66,6 +66,28 @@ void refuseOrigin(const char *command, const QPointF &p)
     emit KDrawingView::instance()->notifyWarning(text, 1);
 }
 
+// A view showing the document goes with a drawing moved onto the work
+// origin, so the drawing stays where the operator saw it and the head's
+// path, drawn where the machine is, comes up over it.
+void followMove(KDocument *doc, const QPointF &d)
+{
+    for (KDrawingView *view : {KDrawingView::instance(), KDrawingView::slaveInstance()}) {
+        if (!view || view->document() != doc || d.isNull())
+            continue;
+        // The view's scale is read where the view lives (a job moves the
+        // drawing from its own thread).
+        QMetaObject::invokeMethod(
+            view,
+            [view, d] {
+                const double f = view->factor();
+                const QPointF shift(-f * d.x(), f * d.y());
+                if (finitePoint(shift))
+                    view->move(shift);
+            },
+            Qt::AutoConnection);
+    }
+}
+
 QPointF machinePosition()
 {
     const KMotionManager *m = KMotionManager::instance();
@@ -170,6 +192,8 @@ void KActionDispatch::setRelativeZero(QPointF p)
         return;
     }
     push(new KModifyEntityCommand(from, copies, tr("translate")));
+    if (!from.isEmpty())
+        followMove(doc, d);
     s->setCurrentRelativeZero(p);
     storeOrigin(s->csType(), p);
     emit mainView()->notifyUpdate();
@@ -206,6 +230,8 @@ void KActionDispatch::setRelativeZeroDocked(QPointF p)
     clear();
     doc->replaceEntities(from, copies, true);
     endProgress();
+    if (!from.isEmpty())
+        followMove(doc, d);
     emit mainView()->notifyUpdate();
 
     // What the undo puts back: the coordinate system's stored origin, or, for

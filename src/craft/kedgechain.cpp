@@ -109,7 +109,7 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
     length = 0.0;
     for (const KEdge &e : edges)
         length += e.length();
-    area = edges.empty() ? 0.0 : KCutPath(edges).area();
+    area = edges.empty() ? 0.0 : KCutPath::areaOf(edges);
 }
 
 KEdgeChain KEdgeChain::translated(double dx, double dy) const

@@ -490,6 +490,292 @@ KCutPath compensateClosedPath(const KCutPath &path, double l, bool *failed)
 
 namespace {
 
+// Clipper's rounding of a point to its integer grid, halves away from zero.
+ClipperLib::cInt gridRound(double v)
+{
+    return v < 0.0 ? ClipperLib::cInt(v - 0.5) : ClipperLib::cInt(v + 0.5);
+}
+
+// The mitred offset of a closed polygon by delta (grid units): the outline
+// ClipperOffset draws (its normals, its mitre limit, its orientation rule and
+// the union it takes afterwards), drawn without the detour that outline
+// makes at every corner where the two offset sides overlap. There it runs on
+// to the end of the first side, back to the corner, out to the start of the
+// second: a small loop around ground the outline covers anyway, which the
+// union only throws away again. Each such loop starts a piece of outline of
+// its own that the union must join to the rest, and the union looks over
+// the whole outline joined so far for every join: on a contour of many
+// points (a long arc finely sampled) that is time growing with the square of
+// the point count. Where the two offset sides cross, the outline here goes
+// straight through their crossing; the polygon it encloses, and so the
+// union, are the same.
+//
+// Where they do not cross (sides shorter than the distance), the detour
+// stays: without it the outline would leave ground that the offset covers.
+// On a small contour of many points offset far (a fine star grown by a
+// metre), those detours are as long as the distance and each crosses nearly
+// every other, again time growing with the square of their count. And where
+// the outline runs over itself (a contour that goes round twice on a stretch)
+// the union joins each pair of sides lying on each other, looking over the
+// piece of outline they belong to: on a large contour, again the square. When
+// many detours stay, or the contour is large, the outline is cut into runs of
+// corners: each run's strip (its part
+// of the outline, closed back along its part of the contour) is resolved on
+// its own, the strips are merged in a tree, and the merge is read as added
+// to the ground the contour encloses (growing) or taken from it (shrinking). The
+// outline's winding about a point is the contour's plus one for every strip
+// and mitre over it: for a contour that does not meet itself this is what
+// the union of the whole outline gives. Of a contour that crosses itself the
+// lobes it runs round the other way count as enclosed too (the rings are
+// then tested against the contour, as every offset of such a contour is).
+bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Paths &solution)
+{
+    using ClipperLib::IntPoint;
+    solution.clear();
+    // Working lists kept per thread (every square-corner offset comes here);
+    // a large contour's room is not kept.
+    struct Normal
+    {
+        double x, y;
+    };
+    thread_local ClipperLib::Path path, out;
+    thread_local std::vector<Normal> normals;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (path.capacity() > 65536) {
+                ClipperLib::Path().swap(path);
+                ClipperLib::Path().swap(out);
+                std::vector<Normal>().swap(normals);
+            }
+        }
+    } scratch;
+    path.assign(source.begin(), source.end());
+    // Repeated points go, and the closing repeat of the first.
+    std::size_t high = path.size();
+    while (high > 1 && path[0] == path[high - 1])
+        --high;
+    path.resize(high);
+    path.erase(std::unique(path.begin(), path.end()), path.end());
+    const std::size_t n = path.size();
+    if (n < 3)
+        return true;
+    if (!ClipperLib::Orientation(path))
+        std::reverse(path.begin(), path.end());
+
+    normals.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const IntPoint &a = path[j], &b = path[(j + 1) % n];
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double f = 1.0 / std::sqrt(dx * dx + dy * dy);
+        normals[j] = {dy * f, -dx * f};
+    }
+    constexpr double kMitreLimit = 500.0;
+    const double mitreBound = 2.0 / (kMitreLimit * kMitreLimit);
+
+    // The points of the outline at each corner (one, two, or the three of a
+    // detour), where the side before it arrives (entry), and for a detour how
+    // far back along each side their crossing lies and that crossing (worked
+    // out before rounding: on a finely sampled arc the sides' ends are within
+    // a few grid steps of it, and rounding them would move it a long way
+    // along such nearly parallel sides).
+    struct Corner
+    {
+        IntPoint p[3];
+        IntPoint entry;
+        IntPoint crossing;
+        double back = 0.0;
+        std::uint8_t count = 0;
+        bool detour = false;
+        bool crossed = false;
+    };
+    thread_local std::vector<Corner> corners;
+    corners.assign(n, Corner());
+    struct CornerScratch
+    {
+        ~CornerScratch()
+        {
+            if (corners.capacity() > 65536)
+                std::vector<Corner>().swap(corners);
+        }
+    } cornerScratch;
+    auto along = [&](std::size_t j, const Normal &m) {
+        return IntPoint(gridRound(double(path[j].X) + m.x * delta), gridRound(double(path[j].Y) + m.y * delta));
+    };
+    std::size_t k = n - 1;
+    for (std::size_t j = 0; j < n; ++j) {
+        Corner &c = corners[j];
+        const Normal &nk = normals[k], &nj = normals[j];
+        c.entry = along(j, nk);
+        double sinA = nk.x * nj.y - nj.x * nk.y;
+        const double cosA = nk.x * nj.x + nk.y * nj.y;
+        if (std::abs(sinA * delta) < 1.0) {
+            // Nearly straight on: one point, and the side before keeps on.
+            if (cosA > 0.0) {
+                c.p[c.count++] = c.entry;
+                continue;
+            }
+        } else {
+            sinA = std::clamp(sinA, -1.0, 1.0);
+        }
+        const double r = 1.0 + cosA;
+        if (sinA * delta < 0.0) {
+            c.detour = true;
+            c.p[c.count++] = c.entry;
+            c.p[c.count++] = path[j];
+            c.p[c.count++] = along(j, nj);
+            if (r > 1e-9) {
+                c.back = std::abs(delta * sinA) / r;
+                const double q = delta / r;
+                c.crossing = IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                      gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
+            } else {
+                c.back = std::numeric_limits<double>::infinity();
+            }
+        } else if (r >= mitreBound) {
+            const double q = delta / r;
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + (nk.x + nj.x) * q),
+                                      gridRound(double(path[j].Y) + (nk.y + nj.y) * q));
+        } else {
+            const double dx = std::tan(std::atan2(sinA, cosA) / 4.0);
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + delta * (nk.x - nk.y * dx)),
+                                      gridRound(double(path[j].Y) + delta * (nk.y + nk.x * dx)));
+            c.p[c.count++] = IntPoint(gridRound(double(path[j].X) + delta * (nj.x + nj.y * dx)),
+                                      gridRound(double(path[j].Y) + delta * (nj.y - nj.x * dx)));
+        }
+        k = j;
+    }
+
+    // Detours whose two sides cross become the crossing: where the side
+    // before, from the last point drawn at the corner before to the detour's
+    // first point, and the side after, from its last point to the first
+    // point of the next corner, are both longer than the way back to the
+    // crossing (the side after shared with the next detour's way back). The
+    // first corner is judged last, once the corner before it, the last, is
+    // drawn. A grid step of margin covers the rounding of the sides' ends.
+    auto length = [](const IntPoint &a, const IntPoint &b) {
+        return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    };
+    auto last = [](const Corner &c) { return c.crossed ? c.crossing : c.p[c.count - 1]; };
+    auto first = [](const Corner &c) { return c.crossed ? c.crossing : c.p[0]; };
+    auto judge = [&](std::size_t j) {
+        Corner &c = corners[j];
+        const Corner &before = corners[(j + n - 1) % n], &after = corners[(j + 1) % n];
+        if (!c.detour || !(c.back + 1.0 <= length(last(before), c.p[0])))
+            return;
+        const double shared = after.detour && !after.crossed ? after.back : 0.0;
+        if (c.back + shared + 1.0 <= length(c.p[2], first(after)))
+            c.crossed = true;
+    };
+    for (std::size_t j = 1; j < n; ++j)
+        judge(j);
+    judge(0);
+
+    std::size_t detoursLeft = 0;
+    for (const Corner &c : corners)
+        detoursLeft += c.detour && !c.crossed;
+    auto draw = [&](ClipperLib::Path &out, std::size_t j) {
+        const Corner &c = corners[j];
+        if (c.crossed)
+            out.push_back(c.crossing);
+        else
+            out.insert(out.end(), c.p, c.p + c.count);
+    };
+
+    constexpr std::size_t kManyDetours = 512;
+    constexpr std::size_t kRun = 48;
+    if (detoursLeft <= kManyDetours || n < 4 * kRun) {
+        out.clear();
+        out.reserve(n + 2 * detoursLeft + 8);
+        for (std::size_t j = 0; j < n; ++j)
+            draw(out, j);
+        ClipperLib::Clipper union_;
+        union_.AddPath(out, ClipperLib::ptSubject, true);
+        if (delta > 0.0)
+            return union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
+        const ClipperLib::IntRect box = union_.GetBounds();
+        ClipperLib::Path outer(4);
+        outer[0] = IntPoint(box.left - 10, box.bottom + 10);
+        outer[1] = IntPoint(box.right + 10, box.bottom + 10);
+        outer[2] = IntPoint(box.right + 10, box.top - 10);
+        outer[3] = IntPoint(box.left - 10, box.top - 10);
+        union_.AddPath(outer, ClipperLib::ptSubject, true);
+        union_.ReverseSolution(true);
+        const bool done =
+            union_.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNegative, ClipperLib::pftNegative);
+        if (!solution.empty())
+            solution.erase(solution.begin());
+        return done;
+    }
+
+    // Runs of about kRun corners, each starting at a corner that is no
+    // crossing (the run before ends on that corner's entry point and the
+    // next starts from it, so that the two meet exactly).
+    std::vector<std::size_t> starts;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (!corners[j].crossed && (starts.empty() || j >= starts.back() + kRun))
+            starts.push_back(j);
+    }
+    if (starts.size() > 1 && starts.back() + kRun / 2 > n)
+        starts.pop_back();
+    std::vector<ClipperLib::Paths> pieces;
+    pieces.reserve(starts.size());
+    const ClipperLib::PolyFillType strip = delta > 0.0 ? ClipperLib::pftPositive : ClipperLib::pftNegative;
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const std::size_t a = starts[s], b = s + 1 < starts.size() ? starts[s + 1] : starts[0] + n;
+        ClipperLib::Path run;
+        run.reserve(3 * (b - a) + 4);
+        run.push_back(path[a]);
+        run.push_back(corners[a].entry);
+        for (std::size_t j = a; j < b; ++j)
+            draw(run, j % n);
+        run.push_back(corners[b % n].entry);
+        for (std::size_t j = b; j > a; --j)
+            run.push_back(path[j % n]);
+        ClipperLib::Clipper c;
+        c.AddPath(run, ClipperLib::ptSubject, true);
+        pieces.emplace_back();
+        if (!c.Execute(ClipperLib::ctUnion, pieces.back(), strip, strip))
+            return false;
+    }
+    // Merged in a tree, a few at a time.
+    while (pieces.size() > 1) {
+        std::vector<ClipperLib::Paths> merged;
+        merged.reserve(pieces.size() / 4 + 1);
+        for (std::size_t i = 0; i < pieces.size(); i += 4) {
+            ClipperLib::Clipper c;
+            for (std::size_t t = i; t < std::min(pieces.size(), i + 4); ++t)
+                c.AddPaths(pieces[t], ClipperLib::ptSubject, true);
+            merged.emplace_back();
+            if (!c.Execute(ClipperLib::ctUnion, merged.back(), ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+                return false;
+        }
+        pieces.swap(merged);
+    }
+    // The contour's own sides lie on the inner sides of the strips, and a
+    // union of the two would join each such pair, looking over the whole
+    // outline for each: the answer is read off the strips instead. Growing,
+    // the strips close round the contour: their outer rings are those of
+    // the grown contour (its holes are no outline to cut). Shrinking, every
+    // piece of the contour left over is a hole in the strips that lies in
+    // the contour (its points inside it), turned to run as an outer ring.
+    solution.clear();
+    if (pieces.empty())
+        return true;
+    if (delta > 0.0) {
+        solution.swap(pieces.front());
+        return true;
+    }
+    for (ClipperLib::Path &ring : pieces.front()) {
+        if (ring.size() < 3 || ClipperLib::Orientation(ring) || ClipperLib::PointInPolygon(ring[0], path) != 1)
+            continue;
+        std::reverse(ring.begin(), ring.end());
+        solution.push_back(std::move(ring));
+    }
+    return true;
+}
+
 // The candidate rings of the square-corner offset (the buffer's rings that
 // keep the kerf), and the index of the largest of them (the first of equals).
 std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockwise, double l, double tolerance,
@@ -553,9 +839,7 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         path.emplace_back(roundedAway((p.get<0>() - cx) * kScale), roundedAway((p.get<1>() - cy) * kScale));
     ClipperLib::Paths result;
     try {
-        ClipperLib::ClipperOffset offset(500.0);
-        offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        offset.Execute(result, l * kScale);
+        mitredOffset(path, l * kScale, result);
     } catch (const std::exception &e) {
         // Clipper refuses coordinates its arithmetic cannot hold.
         qWarning().noquote() << QStringLiteral("补偿失败:") << e.what();
@@ -572,8 +856,10 @@ std::vector<Ring> squareCornerRings(const std::vector<KEdge> &edges, bool clockw
         for (auto it = r.rbegin(); it != r.rend(); ++it)
             ring.push_back(KGeoPoint(double(it->X) / kScale + cx, double(it->Y) / kScale + cy));
         ring.push_back(ring.front());
-        candidates.insert(candidates.begin(), std::move(ring));
+        candidates.push_back(std::move(ring));
     }
+    // Each ring goes in front of those collected before it.
+    std::reverse(candidates.begin(), candidates.end());
     // The buffer takes a contour that crosses or touches itself for a
     // polygon it is not, and its rings can run across the lobe of the
     // crossing, over the contour itself: only rings that keep the kerf from

@@ -14,6 +14,7 @@
 #include "settings/kusersetting.h"
 #include "view/kdrawingview.h"
 #include "view/kviewdispatch.h"
+#include "vision/kvisionview.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -171,6 +172,7 @@ void KAutoCuttingProcess::run()
         stage(QStringLiteral("切割流程进入"));
         setPriority(QThread::TimeCriticalPriority);
         m_params = KProcessParameter::instance()->snapshot();
+        m_curves = KCurseManager::instance()->snapshot();
         removeTemporaryEntities();
         runPlatform();
         stage(QStringLiteral("切割流程退出"));
@@ -295,6 +297,18 @@ bool KAutoCuttingProcess::prepareZone()
     if (list.isEmpty())
         return false;
     transformEntities(list, alignTransform);
+    // The second head cuts its zones shifted by its own offset from the first.
+    if (isSecondHeadZone(zone)) {
+        const KVisionView *v = KVisionView::instance();
+        const QPointF offset = zone == 1 ? QPointF(v->offsetX3(), v->offsetY3()) : QPointF(v->offsetX4(), v->offsetY4());
+        if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()) || std::abs(offset.x()) > 1e6
+            || std::abs(offset.y()) > 1e6)
+            throw QStringLiteral("X2偏移无效");
+        if (!offset.isNull()) {
+            for (KEntityHandle &e : list)
+                e = e->translated(offset.x(), offset.y());
+        }
+    }
     m_queue.setCutData(list, list);
     m_queue.startCompute(0);
     if (s->softwareLimitation() && outsideZoneRange(list, zone)) {

@@ -13,6 +13,7 @@
 
 #include "motion/kcutpathquene.h"
 #include "motion/kcutunit.h"
+#include "process/kcursemanager.h"
 #include "process/kprocessparameter.h"
 
 #include <QPointF>
@@ -78,6 +79,9 @@ public:
     QString lastMessage() const;
 
     const KProcessParameterData &params() const { return m_params; }
+    // The layers' power and frequency curves, taken with the parameters at
+    // the start of each run.
+    const KCurseSnapshot &curves() const { return m_curves; }
 
     // The stage name with the zone's prefix ("X1Y1空移前"); empty outside 0..3.
     static QString zoneStageName(int zone, const QString &stage);
@@ -123,6 +127,7 @@ private:
 
     KCutPathQuene m_queue;
     KProcessParameterData m_params;
+    KCurseSnapshot m_curves;
     int m_passCounter = 0;
     std::atomic<bool> m_runTrack{false};
     QPointF m_firstStartPoint, m_lastEndPoint;

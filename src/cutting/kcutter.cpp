@@ -525,6 +525,19 @@ void KCutter::enterDoubleInterpMode(int mode)
     KDoubleInterp *d = KDoubleInterp::instance();
     d->saveIndexes(s->currentXAxisIndex(), s->currentPlatformIndex());
     d->beginProduction();
+    // A one-zone run cuts the drawings in the documents as they are.
+    if (mode == 3 || mode == 4) {
+        d->saveDiffFile(s->isDoublePlatformDiffFile());
+        s->setIsDoublePlatformDiffFile(false);
+    }
+    // The second X axis's document is in front while it is chosen: the
+    // production starts from the first one's, so that platform A's thread
+    // gets the current document.
+    if (s->currentXAxisIndex() == 1) {
+        KActionDispatch::instance()->switchDocument();
+        s->setCurrentXAxisIndex(0);
+        KActionDispatch::instance()->doubleInterpSelectCoord(true);
+    }
     d->bindProcesses(mode == 4);
     startRecordCutTime();
     ++m_tasks;
@@ -654,8 +667,18 @@ void KCutter::stop()
     KUserSetting *s = KUserSetting::instance();
     if (KDoubleInterpZoneRunner::productionRuns()) {
         // The production's task ends the mode once both platforms stopped.
+        // Its zones are not continued from a breakpoint: a later start cuts
+        // them afresh, so none is offered.
         setIsPaused(false);
         KDoubleInterp::instance()->stop();
+        if (s->isCutCube())
+            KMotionManager::instance()->getResponse(QStringLiteral("#%1J/").arg(s->wAxisMainMoterNum()));
+        if (m_process)
+            m_process->setStopFlag(true);
+        startStopTask();
+        s->setAutoModeIsPaused(false);
+        s->setIsAllowBreakPointCut(false);
+        return;
     }
     if (doublePlatformRuns()) {
         // Both platform programs end at their next check; a platform's job
@@ -792,6 +815,47 @@ void KCutter::returnZeroPoint()
 {
     runHook(QStringLiteral("回零"));
     runReturnMove(true);
+}
+
+void KCutter::toPlatformPoint(int platformIndex, int pointType)
+{
+    if (pointType < 0 || pointType > 2 || refuseWhileBusy("toPlatformPoint"))
+        return;
+    KUserSetting *s = KUserSetting::instance();
+    KMotionManager *mm = KMotionManager::instance();
+    const bool b = platformIndex != 0;
+    const int motor = b ? s->yPlatformAxisMainMoterNum() : s->yAxisMainMoterNum();
+    const double points[3] = {b ? s->platformBWorkPoint() : s->platformAWorkPoint(),
+                              b ? s->platformBLoadPoint() : s->platformALoadPoint(),
+                              b ? s->platformBUnLoadPoint() : s->platformAUnLoadPoint()};
+    const double target = points[pointType];
+    if (motor < 1 || !std::isfinite(target)) {
+        qWarning().noquote() << QStringLiteral("平台点无效");
+        return;
+    }
+    mm->setAxisJogSpeed(mm->getXAxisNum(), s->jogSpeedX());
+    mm->setAxisJogSpeed(mm->getZAxisNum(), s->jogSpeedZ());
+    mm->setAxisJogSpeed(mm->getWAxisNum(), s->jogSpeedW());
+    mm->setAxisJogAcc(mm->getXAxisNum(), s->jogSpeedX(), s->jogAccX());
+    mm->setAxisJogAcc(mm->getZAxisNum(), s->jogSpeedZ(), s->jogAcc());
+    mm->setAxisJogAcc(mm->getWAxisNum(), s->jogSpeedW(), s->jogAcc());
+    for (int m : {s->yAxisMainMoterNum(), s->yPlatformAxisMainMoterNum()}) {
+        if (m < 1)
+            continue;
+        mm->setAxisJogSpeed(m, s->jogSpeedY());
+        mm->setAxisJogAcc(m, s->jogSpeedY(), s->jogAccY());
+    }
+    ++m_tasks;
+    QtConcurrent::run([this, mm, s, motor, target, b, pointType] {
+        m_manualStop = false;
+        if (mm->moveTo(motor, target, true) && mm->waitAxis(motor, m_manualStop)) {
+            if (b)
+                s->setCurrentPlatformBState(pointType);
+            else
+                s->setCurrentPlatformAState(pointType);
+        }
+        --m_tasks;
+    });
 }
 
 void KCutter::returnTagPoint()

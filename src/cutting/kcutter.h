@@ -250,6 +250,9 @@ public slots:
     void returnZeroPoint();
     void returnTagPoint();
     void returnTagPoint(int tagType);
+    // Moves platform A (0) or B to its work (0), load (1) or unload (2)
+    // point in the background; the platform's state follows on arrival.
+    void toPlatformPoint(int platformIndex, int pointType);
     // Calibrates the height controller's capacitance over the sheet in one
     // step, after the operator's yes; the last wait runs in the background.
     void oneKeyCalibration();

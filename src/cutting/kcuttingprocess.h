@@ -71,6 +71,9 @@ public:
     // The tables of one layer's curves as card command strings.
     QStringList freqCurseCommands(int layer) const;
     QStringList powerCurseCommands(int layer) const;
+    // The same from given parameters and curves (layers 1 to 19; none else).
+    static QStringList curseCommands(const KProcessParameterData &params, const KCurseSnapshot &curves, int layer,
+                                     bool freq);
 
     // The active table zone: 0 X1Y1, 1 X2Y1, 2 X1Y2, 3 X2Y2.
     static int platformZoneIndex();

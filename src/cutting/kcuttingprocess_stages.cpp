@@ -493,29 +493,37 @@ QStringList curveTable(const CurseInfo &c, const QString &header, const std::fun
 }
 } // namespace
 
-QStringList KCuttingProcess::freqCurseCommands(int layer) const
+QStringList KCuttingProcess::curseCommands(const KProcessParameterData &params, const KCurseSnapshot &curves,
+                                          int layer, bool freq)
 {
     if (layer < 1 || layer > 19)
         return {};
-    const double speed = layerValue(m_params.lineSpeed, layer);
-    const double freq = layerValue(m_params.laserFreq, layer);
-    return curveTable(m_curves.curse(layer, true), QStringLiteral("G20T%1FVARN").arg(layer) + QStringLiteral("%1"),
+    auto value = [layer](const QList<double> &list) {
+        const double v = list.value(layer, 0.0);
+        return std::isfinite(v) ? v : 0.0;
+    };
+    const double speed = value(params.lineSpeed);
+    const double f = value(params.laserFreq);
+    if (freq)
+        return curveTable(curves.curse(layer, true), QStringLiteral("G20T%1FVARN").arg(layer) + QStringLiteral("%1"),
+                          [&](int j, QPointF p) {
+                              return QString::asprintf("D%dV%.2lfF%.2lf", j, p.x() * speed, p.y() * f);
+                          });
+    const double duty = value(params.laserDuty);
+    return curveTable(curves.curse(layer, false), QString::asprintf("G20T%dF%.2lfN", layer, f) + QStringLiteral("%1"),
                       [&](int j, QPointF p) {
-                          return QString::asprintf("D%dV%.2lfF%.2lf", j, p.x() * speed, p.y() * freq);
+                          return QString::asprintf("D%dV%.2lfP%.2lf", j, p.x() * speed, p.y() * duty);
                       });
+}
+
+QStringList KCuttingProcess::freqCurseCommands(int layer) const
+{
+    return curseCommands(m_params, m_curves, layer, true);
 }
 
 QStringList KCuttingProcess::powerCurseCommands(int layer) const
 {
-    if (layer < 1 || layer > 19)
-        return {};
-    const double speed = layerValue(m_params.lineSpeed, layer);
-    const double freq = layerValue(m_params.laserFreq, layer);
-    const double duty = layerValue(m_params.laserDuty, layer);
-    return curveTable(m_curves.curse(layer, false),
-                      QString::asprintf("G20T%dF%.2lfN", layer, freq) + QStringLiteral("%1"), [&](int j, QPointF p) {
-                          return QString::asprintf("D%dV%.2lfP%.2lf", j, p.x() * speed, p.y() * duty);
-                      });
+    return curseCommands(m_params, m_curves, layer, false);
 }
 
 void KCuttingProcess::sendCardTable(const QString &text)

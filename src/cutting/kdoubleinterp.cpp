@@ -2,6 +2,7 @@
 
 #include "kcutter.h"
 #include "kcutterview.h"
+#include "kcuttingprocess.h"
 
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
@@ -67,6 +68,29 @@ void sendAnalog(int channel, double value)
     if (channel < 1 || channel > 12 || !std::isfinite(value))
         return;
     KMotionManager::instance()->getResponse(QString::asprintf("#%d" "D%lf", channel, value));
+}
+
+// The second head's power and frequency curves of every layer that uses
+// them, into the card buffer of the zone's thread; a table the card refuses
+// ends the zone run before anything is cut.
+void sendZoneCurveTables(const KAutoCuttingProcess &a)
+{
+    const KProcessParameterData &p = a.params();
+    const QString prefix = a.motorBuffer && a.motorBuffer->getCurrentBuffer() == 1 ? QStringLiteral("@M2<")
+                                                                                    : QStringLiteral("@M1<");
+    for (int layer = 1; layer <= 19; ++layer) {
+        QStringList lines;
+        if (layerEntry(p.isEnablePowerCurse_platfrom2, layer, false))
+            lines << KCuttingProcess::curseCommands(p, a.curves(), layer, false);
+        if (layerEntry(p.isEnableFreqCurse_platfrom2, layer, false))
+            lines << KCuttingProcess::curseCommands(p, a.curves(), layer, true);
+        for (const QString &line : lines) {
+            const QString text = prefix + line;
+            const QString answer = KMotionManager::instance()->getResponse(text);
+            if (answer.contains(QLatin1String("err"), Qt::CaseInsensitive))
+                throw QStringLiteral("指令发送异常") + line;
+        }
+    }
 }
 
 } // namespace
@@ -258,6 +282,8 @@ void KDoubleInterp::setDoubleInterpCutFunction(KAutoCuttingProcess *a, bool isRu
             mm->setAxisJogSpeed(a->thirdAxisMotor, s->jogSpeedZ());
         mm->setAxisJogAcc(a->xAxisMotor, s->jogSpeedX(), s->jogAccX());
         mm->setAxisJogAcc(a->yAxisMotor, s->jogSpeedY(), s->jogAccY());
+        if (KAutoCuttingProcess::isSecondHeadZone(a->zone))
+            sendZoneCurveTables(*a);
     };
     a->beforeCutCallback = [a, isRunTrack](const CutUnit &u, bool) {
         KUserSetting *s = KUserSetting::instance();
@@ -464,14 +490,24 @@ void KDoubleInterp::runProduction(int mode)
     KCutter::instance()->setCuttingMode(CuttingModeType::Cut);
     const StopTest stop = [this] { return stopRequested(); };
     std::vector<std::thread> tasks;
-    if (mode == 0 || mode == 1)
-        tasks.emplace_back([this] { KAutoPLCProcess::instance()->doAction(m_stop); });
+    // Modes 1 and 2 run one program in debug: its steps follow the debug
+    // window's single step, step time and stop.
+    KAutoPLCProcess *first = KAutoPLCProcess::instance();
+    KAutoPLCProcess *second = KAutoPLCProcess::slaveInstance();
+    if (mode == 0)
+        tasks.emplace_back([this, first] { first->doAction(m_stop); });
+    if (mode == 1)
+        tasks.emplace_back([this, first] { first->dbgDoAction(m_stop); });
     if (mode == 0 || mode == 2) {
-        tasks.emplace_back([this, s, stop] {
+        tasks.emplace_back([this, s, stop, second, mode] {
             s->setP2CurrentXAxisIndex(1);
             s->setP2CurrentPlatformIndex(1);
-            if (!stoppedWithin(100, stop))
-                KAutoPLCProcess::slaveInstance()->doAction(m_stop);
+            if (stoppedWithin(100, stop))
+                return;
+            if (mode == 2)
+                second->dbgDoAction(m_stop);
+            else
+                second->doAction(m_stop);
         });
     }
     if (mode == 3 || mode == 4) {
@@ -485,10 +521,13 @@ void KDoubleInterp::runProduction(int mode)
     // The programs poll the flag; a stop request set elsewhere (a zone
     // outside its cut range, the operator's stop) reaches them through it.
     std::atomic<bool> finished{false};
-    std::thread watcher([this, &finished] {
+    std::thread watcher([this, &finished, mode, first, second] {
         while (!finished.load()) {
             if (KUserSetting::instance()->autoModeIsStoped())
                 m_stop = true;
+            // a debug run ends on its own stop flag
+            if (m_stop.load() && (mode == 1 || mode == 2))
+                (mode == 1 ? first : second)->setDbgIsStop(true);
             QThread::msleep(30);
         }
     });
@@ -502,14 +541,34 @@ void KDoubleInterp::runProduction(int mode)
     hooks->doProcess(QStringLiteral("退出双平台自动化"));
     m_y1.pathQueue().reset();
     m_y2.pathQueue().reset();
-    if (mode == 3 || mode == 4) {
-        s->setCurrentXAxisIndex(m_savedXAxisIndex);
-        s->setCurrentPlatformIndex(m_savedPlatformIndex);
-    } else {
-        s->setCurrentXAxisIndex(0);
-        s->setCurrentPlatformIndex(0);
-    }
+    s->setCurrentXAxisIndex(0);
+    s->setCurrentPlatformIndex(0);
+    KActionDispatch *dispatch = KActionDispatch::instance();
+    // The dispatcher's document and coordinates change on its own thread.
+    auto onDispatcher = [dispatch](void (KActionDispatch::*notify)(), void (KActionDispatch::*direct)()) {
+        if (QThread::currentThread() == dispatch->thread())
+            (dispatch->*direct)();
+        else
+            emit(dispatch->*notify)();
+    };
+    auto selectCoord = [&] {
+        onDispatcher(qOverload<>(&KActionDispatch::notifyDoubleInterpSelectCoord),
+                     qOverload<>(&KActionDispatch::doubleInterpSelectCoord));
+    };
+    selectCoord();
     endProduction();
+    if (mode == 3 || mode == 4) {
+        // Back to the X axis, platform and document the operator had chosen.
+        if (m_savedXAxisIndex == 1) {
+            onDispatcher(&KActionDispatch::notifySwitchDocument, &KActionDispatch::switchDocument);
+            s->setCurrentXAxisIndex(1);
+        }
+        s->setCurrentPlatformIndex(m_savedPlatformIndex);
+        selectCoord();
+        if (m_diffFileSaved)
+            s->setIsDoublePlatformDiffFile(m_savedDiffFile);
+        m_diffFileSaved = false;
+    }
 }
 
 // ---- the automation steps ----

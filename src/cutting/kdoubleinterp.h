@@ -96,6 +96,8 @@ public:
     // The X axis and platform indexes of a one-zone start (modes 3, 4),
     // restored when it ends.
     void saveIndexes(int xAxisIndex, int platformIndex);
+    // The different-files choice of a one-zone start, given back at its end.
+    void saveDiffFile(bool on) { m_savedDiffFile = on; m_diffFileSaved = true; }
 
     // Messages of refused zone runs, for the operator's log and the tests.
     QString lastRefusal() const;
@@ -111,6 +113,7 @@ private:
     KHeadEvent m_y1Free, m_y2Free;
     std::atomic<bool> m_stop{false};
     int m_savedXAxisIndex = 0, m_savedPlatformIndex = 0;
+    bool m_savedDiffFile = false, m_diffFileSaved = false;
     mutable QMutex m_msgLock;
     QString m_lastRefusal;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -151,25 +152,32 @@ int KBSpline::spanFor(double u) const
 QPointF KBSpline::blossom(int span, const double *arguments) const
 {
     const int d = m_degree;
-    QPointF local[64];
-    QVector<QPointF> heap;
-    QPointF *c = local;
+    // Coordinates apart, so that nothing of the buffer is initialised first.
+    double localX[64], localY[64];
+    std::vector<double> heap;
+    double *cx = localX, *cy = localY;
     if (d + 1 > 64) {
-        heap.resize(d + 1);
-        c = heap.data();
+        heap.resize(2 * size_t(d + 1));
+        cx = heap.data();
+        cy = cx + d + 1;
     }
-    for (int j = 0; j <= d; ++j)
-        c[j] = m_controlPoints[span - d + j];
+    const QPointF *control = m_controlPoints.constData() + (span - d);
+    for (int j = 0; j <= d; ++j) {
+        cx[j] = control[j].x();
+        cy[j] = control[j].y();
+    }
+    const double *knots = m_knots.constData();
     for (int r = 1; r <= d; ++r) {
         const double u = arguments[r - 1];
         for (int j = d; j >= r; --j) {
             const int i = span - d + j;
-            const double denominator = m_knots[i + d + 1 - r] - m_knots[i];
-            const double alpha = denominator > 0.0 ? (u - m_knots[i]) / denominator : 0.0;
-            c[j] = (1.0 - alpha) * c[j - 1] + alpha * c[j];
+            const double denominator = knots[i + d + 1 - r] - knots[i];
+            const double alpha = denominator > 0.0 ? (u - knots[i]) / denominator : 0.0;
+            cx[j] = cx[j - 1] * (1.0 - alpha) + cx[j] * alpha;
+            cy[j] = cy[j - 1] * (1.0 - alpha) + cy[j] * alpha;
         }
     }
-    return c[d];
+    return QPointF(cx[d], cy[d]);
 }
 
 bool KBSpline::evaluate(double u, QPointF *point, QString *error) const
@@ -180,8 +188,15 @@ bool KBSpline::evaluate(double u, QPointF *point, QString *error) const
         return fail(error, QStringLiteral("parameter is not a number"));
     u = std::min(std::max(u, domainMin()), domainMax());
     const int span = spanFor(u);
-    QVector<double> arguments(std::max(m_degree, 1), u);
-    const QPointF p = blossom(span, arguments.constData());
+    double local[64];
+    std::vector<double> heap;
+    double *arguments = local;
+    if (m_degree > 64) {
+        heap.resize(size_t(m_degree));
+        arguments = heap.data();
+    }
+    std::fill(arguments, arguments + std::max(m_degree, 1), u);
+    const QPointF p = blossom(span, arguments);
     if (!finitePoint(p))
         return fail(error, QStringLiteral("evaluated point is not finite"));
     *point = p;
@@ -247,28 +262,100 @@ bool KBSpline::toBeziers(KBSpline *out, QString *error) const
     return true;
 }
 
-bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
+bool KBSpline::sampleCount(int count, qint64 *wanted, QString *error) const
 {
     if (isNull())
         return fail(error, QStringLiteral("spline has no control points"));
-    qint64 wanted = count;
+    *wanted = count;
     if (count == 0)
-        wanted = qint64(controlPointCount() - m_degree) * 30;
-    if (wanted < 0 || wanted > maxSamples)
-        return fail(error, QStringLiteral("num(samples) (%1) out of range").arg(wanted));
-    QVector<QPointF> result;
-    result.reserve(int(wanted));
+        *wanted = qint64(controlPointCount() - m_degree) * 30;
+    if (*wanted < 0 || *wanted > maxSamples)
+        return fail(error, QStringLiteral("num(samples) (%1) out of range").arg(*wanted));
+    return true;
+}
+
+double KBSpline::sampleParameter(qint64 i, qint64 wanted) const
+{
     const double a = domainMin();
     const double b = domainMax();
+    if (wanted <= 1)
+        return a;
+    return (i == wanted - 1) ? b : a + (b - a) * (double(i) / double(wanted - 1));
+}
+
+bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
+{
+    qint64 wanted = 0;
+    if (!sampleCount(count, &wanted, error))
+        return false;
+    QVector<QPointF> result;
+    result.reserve(int(wanted));
     for (qint64 i = 0; i < wanted; ++i) {
-        double u = a;
-        if (wanted > 1)
-            u = (i == wanted - 1) ? b : a + (b - a) * (double(i) / double(wanted - 1));
         QPointF p;
-        if (!evaluate(u, &p, error))
+        if (!evaluate(sampleParameter(i, wanted), &p, error))
             return false;
         result.append(p);
     }
+    *points = std::move(result);
+    return true;
+}
+
+bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector<QPointF> *points,
+                              QString *error) const
+{
+    qint64 wanted = 0;
+    if (!sampleCount(count, &wanted, error))
+        return false;
+    const int n = m_controlPoints.size();
+    if (weights.size() != n)
+        return fail(error, QStringLiteral("num(weights) (%1) != num(control_points) (%2)").arg(weights.size()).arg(n));
+    // The curve in homogeneous coordinates (w x, w y, w): one de Boor pass
+    // gives the weighted point and the weight sum at the same parameter.
+    std::vector<double> homogeneous(3 * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double x = m_controlPoints[i].x() * weights[i], y = m_controlPoints[i].y() * weights[i];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return fail(error, QStringLiteral("control point %1 is not finite").arg(i));
+        homogeneous[3 * size_t(i)] = x;
+        homogeneous[3 * size_t(i) + 1] = y;
+        homogeneous[3 * size_t(i) + 2] = weights[i];
+    }
+    const int d = m_degree;
+    std::vector<double> c(3 * size_t(d + 1));
+    const double *knots = m_knots.constData();
+    QVector<QPointF> result;
+    result.reserve(int(wanted));
+    qint64 firstBad = -1;
+    for (qint64 s = 0; s < wanted; ++s) {
+        double u = sampleParameter(s, wanted);
+        if (std::isnan(u))
+            return fail(error, QStringLiteral("parameter is not a number"));
+        u = std::min(std::max(u, domainMin()), domainMax());
+        const int span = spanFor(u);
+        std::copy(homogeneous.begin() + 3 * (span - d), homogeneous.begin() + 3 * (span + 1), c.begin());
+        for (int r = 1; r <= d; ++r) {
+            for (int j = d; j >= r; --j) {
+                const int i = span - d + j;
+                const double denominator = knots[i + d + 1 - r] - knots[i];
+                const double alpha = denominator > 0.0 ? (u - knots[i]) / denominator : 0.0;
+                double *to = &c[3 * size_t(j)];
+                const double *from = to - 3;
+                to[0] = from[0] * (1.0 - alpha) + to[0] * alpha;
+                to[1] = from[1] * (1.0 - alpha) + to[1] * alpha;
+                to[2] = from[2] * (1.0 - alpha) + to[2] * alpha;
+            }
+        }
+        const double *top = &c[3 * size_t(d)];
+        if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
+            return fail(error, QStringLiteral("evaluated point is not finite"));
+        const double w = top[2];
+        const QPointF p(top[0] / w, top[1] / w);
+        if (firstBad < 0 && (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())))
+            firstBad = s;
+        result.append(p);
+    }
+    if (firstBad >= 0)
+        return fail(error, QStringLiteral("rational point %1 is not finite").arg(firstBad));
     *points = std::move(result);
     return true;
 }

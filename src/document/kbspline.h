@@ -72,6 +72,13 @@ public:
     // result is not finite.
     static constexpr int maxSamples = 10000000;
     bool sample(int count, QVector<QPointF> *points, QString *error = nullptr) const;
+    // The same parameters on the rational curve of these weights (one per
+    // control point): sum(N_i w_i P_i) / sum(N_i w_i). Fails as sample()
+    // does, for a weight count other than the control-point count, and when
+    // a weighted control point, a weight sum that is not above 0 or a
+    // resulting point is not finite.
+    bool sampleRational(const QVector<double> &weights, int count, QVector<QPointF> *points,
+                        QString *error = nullptr) const;
 
     // The natural cubic spline (zero second derivative at both ends, uniform
     // parameter steps) through the points, in Bezier form: 4 control points
@@ -83,6 +90,9 @@ private:
     // The blossom of the span [knot(span), knot(span + 1)] at the given
     // arguments (degree of them).
     QPointF blossom(int span, const double *arguments) const;
+    // The parameters of sample(): count 0 is the default; false past maxSamples.
+    bool sampleCount(int count, qint64 *wanted, QString *error) const;
+    double sampleParameter(qint64 i, qint64 wanted) const;
     int spanFor(double u) const;
     int multiplicityAt(int index) const;
 

@@ -363,6 +363,52 @@ struct PendingRemoval
     int count;
 };
 
+// The removals by entity address, open addressing: one probe or two per
+// index entry instead of a binary search through the sorted removals.
+class PendingRemovals
+{
+public:
+    explicit PendingRemovals(std::size_t expected)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity <<= 1;
+        m_slots.assign(capacity, -1);
+        m_mask = capacity - 1;
+    }
+
+    void add(const KEntityIndexEntry &entry)
+    {
+        const KEntity *entity = entry.second.data();
+        int &slot = m_slots[place(entity)];
+        if (slot >= 0) {
+            ++m_pending[std::size_t(slot)].count;
+            return;
+        }
+        slot = int(m_pending.size());
+        m_pending.push_back({entity, &entry, 1});
+    }
+
+    PendingRemoval *find(const KEntity *entity)
+    {
+        const int slot = m_slots[place(entity)];
+        return slot < 0 ? nullptr : &m_pending[std::size_t(slot)];
+    }
+
+private:
+    std::size_t place(const KEntity *entity) const
+    {
+        std::size_t at = std::size_t((quint64(quintptr(entity)) >> 4) * 0x9E3779B97F4A7C15ull) & m_mask;
+        while (m_slots[at] >= 0 && m_pending[std::size_t(m_slots[at])].entity != entity)
+            at = (at + 1) & m_mask;
+        return at;
+    }
+
+    std::vector<int> m_slots;
+    std::size_t m_mask = 0;
+    std::vector<PendingRemoval> m_pending;
+};
+
 } // namespace
 
 bool KDocument::canHold(const KEntityHandle &entity)
@@ -418,29 +464,16 @@ int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
     // One removal request per listed handle, matched against the stored
     // entries as remove() would match them: the same entity with a box equal
     // to its current extents.
-    std::vector<PendingRemoval> pending;
-    pending.reserve(removals.size());
+    PendingRemovals pending(removals.size());
     for (const KEntityIndexEntry &entry : removals)
-        pending.push_back({entry.second.data(), &entry, 1});
-    std::sort(pending.begin(), pending.end(),
-              [](const PendingRemoval &a, const PendingRemoval &b) { return std::less<const KEntity *>()(a.entity, b.entity); });
-    std::size_t unique = 0;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (unique > 0 && pending[unique - 1].entity == pending[i].entity)
-            ++pending[unique - 1].count;
-        else
-            pending[unique++] = pending[i];
-    }
-    pending.resize(unique);
+        pending.add(entry);
 
     const auto equal = entityIndex.value_eq();
     std::vector<KEntityIndexEntry> kept;
     kept.reserve(entityIndex.size() + additions.size());
     for (const KEntityIndexEntry &entry : entityIndex) {
-        const KEntity *entity = entry.second.data();
-        const auto it = std::lower_bound(pending.begin(), pending.end(), entity,
-                                         [](const PendingRemoval &p, const KEntity *e) { return std::less<const KEntity *>()(p.entity, e); });
-        if (it != pending.end() && it->entity == entity && it->count > 0 && equal(entry, *it->entry)) {
+        PendingRemoval *it = pending.find(entry.second.data());
+        if (it && it->count > 0 && equal(entry, *it->entry)) {
             --it->count;
             ++removedCount;
             continue;

@@ -635,7 +635,7 @@ KEntityHandle KDxfImport::ExpansionStep::apply(const KEntityHandle &entity) cons
     return e;
 }
 
-void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out)
+void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, Entities *out)
 {
     // The visit of the member is paid already; the entity cap bounds what
     // is built.
@@ -654,7 +654,7 @@ void KDxfImport::emitEntity(const KEntityHandle &entity, const std::vector<Expan
     out->append(e);
 }
 
-void KDxfImport::expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
+void KDxfImport::expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, Entities *out,
                                  const QPointF &shift)
 {
     const DL_InsertData &data = reference.data;
@@ -696,7 +696,7 @@ void KDxfImport::expandReference(const Reference &reference, std::vector<Expansi
     m_expanding.removeLast();
 }
 
-void KDxfImport::expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+void KDxfImport::expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, Entities *out,
                              const QPointF &basePoint)
 {
     for (const KDxfItem &item : items) {
@@ -724,7 +724,8 @@ void KDxfImport::expandAll()
     m_workExceeded = false;
     m_edgeCount = 0;
     for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd() && !m_workExceeded; ++it) {
-        KEntityList list;
+        Entities list;
+        list.reserve(it.value().size());
         std::vector<ExpansionStep> steps;
         expandItems(it.value(), steps, &list, QPointF());
         m_layerResult.insert(it.key(), list);
@@ -739,7 +740,7 @@ void KDxfImport::expandAll()
         return;
     int outside = 0;
     for (auto it = m_layerResult.begin(); it != m_layerResult.end(); ++it) {
-        KEntityList scaled;
+        Entities scaled;
         scaled.reserve(it.value().size());
         for (const KEntityHandle &entity : qAsConst(it.value())) {
             const KEntityHandle e = KDrawingUnits::scaledToMillimetres(entity, QPointF(), factor, maxCoordinate);
@@ -765,7 +766,7 @@ int KDxfImport::collectedCount()
 {
     expandAll();
     int count = 0;
-    for (const KEntityList &list : qAsConst(m_layerResult))
+    for (const Entities &list : qAsConst(m_layerResult))
         count += list.size();
     return count;
 }
@@ -781,7 +782,7 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
     int onLayerZero = 0;
     for (auto it = m_layerResult.constBegin(); it != m_layerResult.constEnd(); ++it, ++position) {
         const int index = layerIndex(layerName(it.key()));
-        const KEntityList &list = it.value();
+        const Entities &list = it.value();
         if (index == 0)
             onLayerZero += list.size();
         for (int k = 0; k < list.size(); ++k) {
@@ -804,6 +805,7 @@ void KDxfImport::addToDocument(KDocument *document, bool silent)
     if (!document)
         return;
     KEntityList all;
+    all.reserve(collectedCount());
     addEntities([document](const QString &name) { return document->layerIndexForName(name); },
                 [&all](const KEntityHandle &entity) { all.append(entity); }, silent);
     document->addEntities(all, true);

@@ -75,10 +75,12 @@ struct KDxfItem
     int reference = -1;
 };
 
+Q_DECLARE_TYPEINFO(KDxfItem, Q_MOVABLE_TYPE);
+
 struct KDxfBlock
 {
     QPointF basePoint;
-    QList<KDxfItem> items; // entities already moved so that the base point is at the origin
+    QVector<KDxfItem> items; // entities already moved so that the base point is at the origin
 };
 
 class KDxfImport : public DL_CreationAdapter
@@ -171,7 +173,7 @@ public:
     // ---- collected state (read by tests) --------------------------------
     std::string currentBlock;
     QMap<std::string, KDxfBlock> blocks;
-    QMap<std::string, QList<KDxfItem>> layerEntities;
+    QMap<std::string, QVector<KDxfItem>> layerEntities;
     bool closed = false;
     QList<KBulgeVertex> vertices;
     int degree = 0;
@@ -222,18 +224,20 @@ private:
     void expandAll();
     // One step of the reference walk; false once the work bound is passed.
     bool spendWork(qint64 steps = 1);
-    void expandItems(const QList<KDxfItem> &items, std::vector<ExpansionStep> &steps, KEntityList *out,
+    // What the drawing receives of one layer.
+    using Entities = QVector<KEntityHandle>;
+    void expandItems(const QVector<KDxfItem> &items, std::vector<ExpansionStep> &steps, Entities *out,
                      const QPointF &basePoint);
-    void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, KEntityList *out,
+    void expandReference(const Reference &reference, std::vector<ExpansionStep> &steps, Entities *out,
                          const QPointF &shift);
-    void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, KEntityList *out);
+    void emitEntity(const KEntityHandle &entity, const std::vector<ExpansionStep> &steps, Entities *out);
     bool countEntity();
     // Counts the edges of what the drawing receives; false past maxImportEdges.
     bool countEdges(qint64 edges);
 
     std::vector<Reference> m_references;
     QList<std::string> m_expanding;
-    QMap<std::string, KEntityList> m_layerResult;
+    QMap<std::string, Entities> m_layerResult;
     bool m_expandedDone = false;
     qint64 m_entityCount = 0;
     bool m_entityCapHit = false;

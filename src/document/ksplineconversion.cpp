@@ -62,40 +62,6 @@ qint64 defaultSamples(const KSplineRecord &record)
     return std::max<qint64>(qint64(record.controlPoints.size()) - record.degree, 0) * 30;
 }
 
-// The rational curve sum(N_i w_i P_i) / sum(N_i w_i) at the default count of
-// points: the weighted points and the weights are two splines on one knot
-// vector, evaluated at the same parameters.
-bool sampleRational(const KBSpline &spline, const QVector<double> &weights, QVector<QPointF> *points,
-                    QString *error)
-{
-    const QVector<QPointF> &control = spline.controlPoints();
-    QVector<QPointF> weighted(control.size()), denominators(control.size());
-    for (int i = 0; i < control.size(); ++i) {
-        weighted[i] = weights[i] * control[i];
-        denominators[i] = QPointF(weights[i], 0.0);
-    }
-    KBSpline numerator = spline, denominator = spline;
-    if (!numerator.setControlPoints(weighted, error) || !denominator.setControlPoints(denominators, error))
-        return false;
-    QVector<QPointF> top, bottom;
-    if (!numerator.sample(0, &top, error) || !denominator.sample(0, &bottom, error))
-        return false;
-    QVector<QPointF> result;
-    result.reserve(top.size());
-    for (int i = 0; i < top.size(); ++i) {
-        const double w = bottom[i].x();
-        const QPointF p = top[i] / w;
-        if (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())) {
-            if (error)
-                *error = QStringLiteral("rational point %1 is not finite").arg(i);
-            return false;
-        }
-        result.append(p);
-    }
-    *points = std::move(result);
-    return true;
-}
-
 } // namespace
 
 qint64 outlineCost(const KEntityHandle &entity)
@@ -178,7 +144,7 @@ KSplineOutline controlSplineOutline(const KSplineRecord &record)
     if (d < 1)
         return outline;
     if (rational) {
-        sampleRational(spline, record.weights, &outline.points, &outline.error);
+        spline.sampleRational(record.weights, 0, &outline.points, &outline.error);
         return outline;
     }
     if (d <= 3) {

@@ -6,6 +6,7 @@
 
 #include "geometry/kcurvehelpers.h"
 #include "kentitylist.h"
+#include "kentitytree_p.h"
 #include "settings/kusersetting.h"
 
 #include <boost/geometry.hpp>
@@ -301,6 +302,29 @@ void numberTreePostOrder(const OrderedEntityTreeNode &node, int &counter, QSet<c
     node.entity->order = counter++;
 }
 
+namespace {
+
+// numberTreePostOrder on the flat tree, each node's children taken by their
+// cut-order numbers.
+void numberFlatPostOrder(const KEntityList &list, KEntityTreeDetail::FlatEntityTree &tree, int node, int &counter,
+                         std::vector<char> &numbered)
+{
+    KEntityTreeDetail::FlatEntityTree::Node &n = tree.nodes[std::size_t(node)];
+    const auto first = tree.children.begin() + n.first;
+    const auto last = first + n.count;
+    std::stable_sort(first, last, [&](int a, int b) {
+        return list.at(tree.nodes[std::size_t(a)].entity)->order < list.at(tree.nodes[std::size_t(b)].entity)->order;
+    });
+    for (int c = n.first; c < n.first + n.count; ++c)
+        numberFlatPostOrder(list, tree, tree.children[std::size_t(c)], counter, numbered);
+    if (n.entity < 0 || numbered[std::size_t(n.entity)])
+        return;
+    numbered[std::size_t(n.entity)] = 1;
+    list.at(n.entity)->order = counter++;
+}
+
+} // namespace
+
 void orderInnerFirst(KEntityList &list)
 {
     if (list.isEmpty())
@@ -309,12 +333,10 @@ void orderInnerFirst(KEntityList &list)
     for (const KEntityHandle &e : list)
         if (e)
             e->order = ++number;
-    const OrderedEntityTreeNode root(buildEntityTree(list));
+    KEntityTreeDetail::FlatEntityTree tree = KEntityTreeDetail::buildFlatEntityTree(list);
     int counter = 0;
-    QSet<const KEntity *> numbered;
-    numbered.reserve(list.size());
-    for (const OrderedEntityTreeNode &child : root.children)
-        numberTreePostOrder(child, counter, &numbered);
+    std::vector<char> numbered(std::size_t(list.size()), 0);
+    numberFlatPostOrder(list, tree, 0, counter, numbered);
     std::stable_sort(list.begin(), list.end(), compareOrderNumber());
 }
 

@@ -206,44 +206,119 @@ KInterpCurse interpolateCutPath(bool isCut, const KCutPath &path, const std::ato
     return result;
 }
 
+namespace {
+
+struct StepRamp
+{
+    long m = 0;
+    double g = 0.0;
+    long n = 0;
+    double inc = 0.0;
+};
+
+StepRamp stepRamp(double dv, double accStep, double jerk);
+// The ramp's steps for a speed change of dv with the phase lengths of r
+// (g and inc scaled to dv): rising speeds v0 + v, or with falling set the
+// falling speeds v1 + w from v1 + dv down to v1.
+void appendRamp(std::vector<double> &out, const StepRamp &r, double dv, double from, bool falling);
+
+} // namespace
+
 void KSpeedStepPlanner::plan(double L)
 {
     if (!(L > 0.0))
         return;
     fitCruiseStep(L);
-    const std::vector<double> A = accelerationSteps(startStep);
-    const std::vector<double> D = decelerationSteps(endStep);
+    const double floorStep = std::max(startStep, endStep);
+    for (int attempt = 0;; ++attempt) {
+        // The last try (the cruise at the faster join) takes what it gets.
+        const bool last = attempt >= 60 || !(maxStep > floorStep);
+        if (planAtCruise(L, last) || last)
+            return;
+        maxStep = std::max(maxStep * 0.9, floorStep);
+    }
+}
+
+bool KSpeedStepPlanner::planAtCruise(double L, bool force)
+{
+    const double upDv = maxStep - startStep, downDv = maxStep - endStep;
+    const StepRamp up = upDv > 0.0 && jerkUp > 0.0 ? stepRamp(upDv, accStep, jerkUp) : StepRamp();
+    const StepRamp down = downDv > 0.0 && jerkDown > 0.0 ? stepRamp(downDv, accStep, jerkDown) : StepRamp();
+    std::vector<double> A, D;
+    appendRamp(A, up, upDv, startStep, false);
+    appendRamp(D, down, downDv, endStep, true);
     double rest = L;
     for (double e : A)
         rest -= e;
     for (double e : D)
         rest -= e;
-    const double cruise = rest > 0.0 && maxStep > 0.0 ? std::floor(rest / maxStep) : 0.0;
-    if (!(cruise < kMaxPoints))
-        return;
-    const long c = long(cruise);
+    if (rest < 0.0)
+        rest = 0.0;
+    const double whole = maxStep > 0.0 ? std::ceil(rest / maxStep) : 0.0;
+    if (!(whole < kMaxPoints))
+        return true; // nothing planned: beyond the point cap
+    long c = long(whole);
+    double cruise = maxStep;
+    double deficit = maxStep > 0.0 ? double(c) * maxStep - rest : 0.0;
+    bool solved = false;
+    if (!A.empty() && !D.empty()) {
+        // With both ramps the whole profile is planned a little slower so
+        // that the ramps (their phase lengths kept) and the c cruise steps
+        // add up to the length exactly: the sums are linear in the cruise.
+        c = std::max(c, 1L);
+        std::vector<double> unitA, unitD;
+        appendRamp(unitA, up, 1.0, 0.0, false);
+        appendRamp(unitD, down, 1.0, 0.0, true);
+        double sigmaA = 0.0, sigmaD = 0.0;
+        for (double e : unitA)
+            sigmaA += e;
+        for (double e : unitD)
+            sigmaD += e;
+        const double nA = double(unitA.size()), nD = double(unitD.size());
+        const double v = (L - nA * startStep - nD * endStep + startStep * sigmaA + endStep * sigmaD)
+                         / (sigmaA + sigmaD + double(c));
+        if (std::isfinite(v) && v <= maxStep && v > startStep && v > endStep) {
+            solved = true;
+            cruise = v;
+            deficit = 0.0;
+            A.clear();
+            D.clear();
+            appendRamp(A, up, v - startStep, startStep, false);
+            appendRamp(D, down, v - endStep, endStep, true);
+        }
+    }
+    // Otherwise the distance the whole cruise steps leave over is taken
+    // back by a smooth dip of the speed over the cruise (it never rises
+    // above the cruise), when the dip keeps the limits.
+    const long base = c / 4;
+    const double dip = base > 0 ? deficit * 0.5 / (double(base) * base * base) : 0.0;
+    const bool fits = solved || deficit <= 1e-12 * std::max(L, 1.0)
+                      || (base > 0 && dip <= std::min(jerkUp, jerkDown) && dip * double(base) <= accStep);
+    if (!fits && !force)
+        return false;
     const long N = long(A.size()) + c + long(D.size());
     if (N == 0)
-        return;
-    const long base = long(double(N) * 0.25);
-    const double bump = base > 0 ? (rest - double(c) * maxStep) * 0.5 / (double(base) * base * base) : 0.0;
-    long k = 0;
-    double v = 0.0, e = 0.0;
-    auto extra = [&]() {
-        if (k >= 4 * base)
-            return 0.0;
-        v += (k < base || k >= 3 * base) ? bump : -bump;
-        e += v;
-        ++k;
-        return e;
-    };
+        return true;
     steps.reserve(steps.size() + size_t(N));
     for (double s : A)
-        steps.push_back(s + extra());
-    for (long i = 0; i < c; ++i)
-        steps.push_back(maxStep + extra());
+        steps.push_back(s);
+    long k = 0;
+    double v = 0.0, e = 0.0;
+    for (long i = 0; i < c; ++i) {
+        if (base == 0) {
+            e = -deficit / double(c);
+        } else if (k < 4 * base) {
+            v += (k < base || k >= 3 * base) ? -dip : dip;
+            e += v;
+            ++k;
+        } else {
+            e = 0.0;
+        }
+        steps.push_back(cruise + e);
+    }
     for (double s : D)
-        steps.push_back(s + extra());
+        steps.push_back(s);
+    return true;
 }
 
 void KSpeedStepPlanner::fitCruiseStep(double L)
@@ -271,33 +346,57 @@ void KSpeedStepPlanner::fitCruiseStep(double L)
 
 namespace {
 
-// The three phases of a speed change dv: m steps of rising acceleration (by
-// g a step), n at the constant inc, m of falling acceleration.
-struct StepRamp
-{
-    long m = 0;
-    double g = 0.0;
-    long n = 0;
-    double inc = 0.0;
-};
+// The three phases of a speed change dv (StepRamp): m steps of rising
+// acceleration (by g a step), n at the constant inc, m of falling
+// acceleration.
 
+// The ramp of dv in whole steps within both limits: each jerk phase takes
+// m steps of at most jerk, the constant phase n steps at m g (the peak,
+// at most accStep), and g is chosen so that the phases add up to dv exactly:
+// g m^2 + n m g = dv.
 StepRamp stepRamp(double dv, double accStep, double jerk)
 {
     StepRamp r;
-    const double vj = accStep * accStep * 0.5 / jerk;
-    const double d = 2.0 * std::min(vj, dv / 2.0);
-    const double m = std::floor(std::max(std::sqrt(d / jerk), 1.0));
-    if (!(m < kMaxPoints))
+    if (!(dv > 0.0) || !(accStep > 0.0) || !(jerk > 0.0))
+        return r;
+    // A whole number of steps within a rounding of the limits stays whole.
+    const double slack = 1e-9;
+    const double m = std::max(std::ceil(std::min(accStep / jerk, std::sqrt(dv / jerk)) - slack), 1.0);
+    const double n = std::max(std::ceil(dv / accStep - m - slack), 0.0);
+    if (!(m < kMaxPoints) || !(n < kMaxPoints))
         return r;
     r.m = long(m);
-    r.g = d / (m * m);
-    const double rest = dv - d;
-    const double n = r.g > 0.0 ? std::floor(rest / (m * r.g)) : 0.0;
-    if (n >= 1.0 && n < kMaxPoints) {
-        r.n = long(n);
-        r.inc = rest / n;
-    }
+    r.n = long(n);
+    r.g = dv / (m * (m + n));
+    r.inc = m * r.g;
     return r;
+}
+
+
+void appendRamp(std::vector<double> &out, const StepRamp &r, double dv, double from, bool falling)
+{
+    if (r.m <= 0)
+        return;
+    // The phase lengths of r, the increments scaled to dv.
+    const double total = r.g * double(r.m) * double(r.m + r.n);
+    const double scale = total > 0.0 ? dv / total : 0.0;
+    const double g = r.g * scale, inc = r.inc * scale;
+    double a = 0.0, v = 0.0;
+    auto push = [&]() { out.push_back(falling ? from + (dv - v) : from + v); };
+    for (long i = 0; i < r.m; ++i) {
+        a += g;
+        v += a;
+        push();
+    }
+    for (long i = 0; i < r.n; ++i) {
+        v += inc;
+        push();
+    }
+    for (long i = 0; i < r.m; ++i) {
+        a -= g;
+        v += a;
+        push();
+    }
 }
 
 } // namespace
@@ -309,22 +408,7 @@ std::vector<double> KSpeedStepPlanner::accelerationSteps(double v0)
     speedDelta = dv;
     if (!(dv > 0.0) || !(jerkUp > 0.0))
         return out;
-    const StepRamp r = stepRamp(dv, accStep, jerkUp);
-    double a = 0.0, v = 0.0;
-    for (long i = 0; i < r.m; ++i) {
-        a += r.g;
-        v += a;
-        out.push_back(v0 + v);
-    }
-    for (long i = 0; i < r.n; ++i) {
-        v += r.inc;
-        out.push_back(v0 + v);
-    }
-    for (long i = 0; i < r.m; ++i) {
-        a -= r.g;
-        v += a;
-        out.push_back(v0 + v);
-    }
+    appendRamp(out, stepRamp(dv, accStep, jerkUp), dv, v0, false);
     return out;
 }
 
@@ -335,22 +419,7 @@ std::vector<double> KSpeedStepPlanner::decelerationSteps(double v1)
     speedDelta = dv;
     if (!(dv > 0.0) || !(jerkDown > 0.0))
         return out;
-    const StepRamp r = stepRamp(dv, accStep, jerkDown);
-    double s = 0.0, w = dv;
-    for (long i = 0; i < r.m; ++i) {
-        s += r.g;
-        w -= s;
-        out.push_back(w + v1);
-    }
-    for (long i = 0; i < r.n; ++i) {
-        w -= r.inc;
-        out.push_back(w + v1);
-    }
-    for (long i = 0; i < r.m; ++i) {
-        s -= r.g;
-        w -= s;
-        out.push_back(w + v1);
-    }
+    appendRamp(out, stepRamp(dv, accStep, jerkDown), dv, v1, true);
     return out;
 }
 
@@ -373,7 +442,13 @@ QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, dou
 {
     QVector<QPointF> out;
     const double L = edge.length();
-    if (!(L > 0.0))
+    if (!(L > 0.0) || !std::isfinite(L))
+        return out;
+    // A profile needs positive finite limits and join speeds of zero or more.
+    auto positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    auto nonNegative = [](double v) { return std::isfinite(v) && v >= 0.0; };
+    if (!positive(speed) || !positive(acc) || !positive(lowFreq) || !positive(timeStep) || !nonNegative(startSpeed)
+        || !nonNegative(endSpeed))
         return out;
     KSpeedStepPlanner planner;
     planner.maxStep = speed * timeStep;
@@ -386,9 +461,11 @@ QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, dou
     if (S.size() < 2)
         return out;
     const QPointF a = edge.startPoint(), b = edge.endPoint();
-    out.reserve(int(S.size()) - 1);
+    // One point at the start of every step: the last step ends on the
+    // edge's end, the next edge's first point.
+    out.reserve(int(S.size()));
     double s = 0.0;
-    for (size_t k = 0; k + 1 < S.size(); ++k) {
+    for (size_t k = 0; k < S.size(); ++k) {
         out.append(a + (s / L) * (b - a));
         s += S[k];
     }

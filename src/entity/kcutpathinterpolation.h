@@ -49,8 +49,14 @@ struct KSpeedStepPlanner
     std::vector<double> steps; // the planned step lengths
 
     // Fills steps with a profile of the given length (nothing for a length
-    // of zero or less): ramp up from startStep, cruise, ramp down to endStep.
+    // of zero or less): ramp up from startStep, cruise, ramp down to endStep,
+    // the steps adding up to the length. Within the speed, acceleration and
+    // jerk wherever the length leaves room for the joins: the cruise is
+    // lowered until the distance the whole steps leave over fits.
     void plan(double length);
+    // One try of plan at the current maxStep; false (nothing added) when the
+    // leftover does not fit the limits and force is not set.
+    bool planAtCruise(double length, bool force);
     // Lowers maxStep by halving until both ramps fit the length.
     void fitCruiseStep(double length);
     std::vector<double> accelerationSteps(double fromStep);
@@ -60,8 +66,10 @@ struct KSpeedStepPlanner
 // The path cut into sub-paths of consecutive edges with the same link flag.
 QList<KCutPath> splitCutPathByLinkFlag(const KCutPath &path);
 
-// Points of a line edge at every time step of its planned speed profile, its
-// end point left to the next edge; nothing for a line too short for two steps.
+// Points of a line edge at the start of every time step of its planned speed
+// profile, its end point left to the next edge; nothing for a line too short
+// for two steps, and nothing for limits that are not positive and finite or
+// join speeds that are negative or not finite.
 QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, double startSpeed, double endSpeed,
                                 double lowFreq, double timeStep);
 

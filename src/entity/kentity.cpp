@@ -48,8 +48,10 @@ void copySharedProperties(const KEntity &source, KEntity &target)
 
 void KEntityDrawCache::invalidate()
 {
-    std::fill(cutPathValid.begin(), cutPathValid.end(), false);
-    std::fill(contourValid.begin(), contourValid.end(), false);
+    if (m_levels) {
+        m_levels->cutPathValid.fill(false);
+        m_levels->contourValid.fill(false);
+    }
     sampledCutPath = Sampled();
     sampledContour = Sampled();
 }

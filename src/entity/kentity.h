@@ -31,6 +31,7 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 
 class KEntity;
 class KCutPathNode;
@@ -46,14 +47,28 @@ struct KEntityDrawCache
 {
     static constexpr int levelCount = 5;
 
-    // Held in place: an entity is built on every transform, and an empty
-    // cache costs no allocation this way.
-    std::array<bool, levelCount> cutPathValid{};
-    std::array<QList<KCutPath>, levelCount> cutPathPieces;
-    std::array<QList<QPolygonF>, levelCount> cutPathPolygons;
-    std::array<bool, levelCount> contourValid{};
-    std::array<KCutPath, levelCount> contourPaths;
-    std::array<QPolygonF, levelCount> contourPolygons;
+    // The polylines of each level, made on the first drawing through the
+    // level cache: an entity is built on every transform and most are never
+    // drawn that way, so an entity without them holds one null pointer
+    // instead of the five levels in place.
+    struct Levels
+    {
+        std::array<bool, levelCount> cutPathValid{};
+        std::array<QList<KCutPath>, levelCount> cutPathPieces;
+        std::array<QList<QPolygonF>, levelCount> cutPathPolygons;
+        std::array<bool, levelCount> contourValid{};
+        std::array<KCutPath, levelCount> contourPaths;
+        std::array<QPolygonF, levelCount> contourPolygons;
+    };
+    Levels &levels()
+    {
+        if (!m_levels)
+            m_levels = std::make_unique<Levels>();
+        return *m_levels;
+    }
+    bool hasLevels() const { return m_levels != nullptr; }
+    bool cutPathValidAt(int level) const { return m_levels && m_levels->cutPathValid.at(std::size_t(level)); }
+    bool contourValidAt(int level) const { return m_levels && m_levels->contourValid.at(std::size_t(level)); }
 
     // What the drawing of one run puts over its polyline, noted at the
     // scale (and arrow switch) it was drawn with, in drawing order: arrows
@@ -93,6 +108,9 @@ struct KEntityDrawCache
 
     // Clears both valid flags of every level and the sampled drawings.
     void invalidate();
+
+private:
+    std::unique_ptr<Levels> m_levels;
 };
 
 class KEntity : public KEdgeChainSource

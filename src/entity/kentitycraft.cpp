@@ -4,6 +4,7 @@
 #include "kentity.h"
 
 #include "kentitycircle.h"
+#include "kentitycontour_p.h"
 #include "kentityconvert.h"
 #include "kentityviewlink.h"
 
@@ -80,6 +81,7 @@ void KEntity::refreshCutPathCache() const
     bool failed = false;
     contourIsChain = false;
     cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
+    keepContourLoopOnce(*this);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.
         qWarning().noquote() << QStringLiteral("补偿失败, 按原轮廓生成路径");

@@ -352,8 +352,8 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
     };
     if (craft.contains(QStringLiteral("cs"))) {
         const KEntityDrawCache::Sampled &sampled = drawCache.sampledContour;
-        if (useCache && drawCache.contourValid[level]) {
-            drawPathPiece(drawCache.contourPolygons[level], drawCache.contourPaths[level], painter, view, *this);
+        if (useCache && drawCache.contourValidAt(level)) {
+            drawPathPiece(drawCache.levels().contourPolygons[level], drawCache.levels().contourPaths[level], painter, view, *this);
         } else if (sampledFits(sampled) && !sampled.pieces.isEmpty() && !sampled.polygons.isEmpty()) {
             KEntityDrawCache::Sampled &kept = drawCache.sampledContour;
             if (kept.overlays.isEmpty())
@@ -367,18 +367,18 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
             KEntityDrawCache::Overlay overlay;
             drawPathPiece(polygon, path, painter, view, *this, keepSampled ? &overlay : nullptr);
             if (useCache) {
-                drawCache.contourPaths[level] = path;
-                drawCache.contourPolygons[level] = polygon;
-                drawCache.contourValid[level] = true;
+                drawCache.levels().contourPaths[level] = path;
+                drawCache.levels().contourPolygons[level] = polygon;
+                drawCache.levels().contourValid[level] = true;
             } else if (keepSampled) {
                 drawCache.sampledContour = {true, tol, merge, {path}, {polygon}, {overlay}};
             }
         }
     }
 
-    if (useCache && drawCache.cutPathValid[level]) {
-        const QList<KCutPath> &runs = drawCache.cutPathPieces[level];
-        const QList<QPolygonF> &polygons = drawCache.cutPathPolygons[level];
+    if (useCache && drawCache.cutPathValidAt(level)) {
+        const QList<KCutPath> &runs = drawCache.levels().cutPathPieces[level];
+        const QList<QPolygonF> &polygons = drawCache.levels().cutPathPolygons[level];
         for (int i = 0; i < polygons.size() && i < runs.size(); ++i)
             drawPathPiece(polygons.at(i), runs.at(i), painter, view, *this);
     } else if (sampledFits(drawCache.sampledCutPath)) {
@@ -413,9 +413,9 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
             drawPathPiece(polygons.last(), run, painter, view, *this, noting ? &overlays.last() : nullptr);
         }
         if (useCache) {
-            drawCache.cutPathPolygons[level] = polygons;
-            drawCache.cutPathPieces[level] = runs;
-            drawCache.cutPathValid[level] = true;
+            drawCache.levels().cutPathPolygons[level] = polygons;
+            drawCache.levels().cutPathPieces[level] = runs;
+            drawCache.levels().cutPathValid[level] = true;
         } else if (keepSampled) {
             drawCache.sampledCutPath = {true, tol, merge, runs, polygons, overlays};
         }

@@ -4,6 +4,7 @@
 #include "kentity.h"
 
 #include "kcutpathnode.h"
+#include "kentitycontour_p.h"
 
 #include "craft/kcornerangle.h"
 #include "craft/kstartpointrules.h"
@@ -228,6 +229,7 @@ QList<KCutPathNode> KEntity::repairInvalidLeads(bool moveStart, bool shrink, con
                 setCraftStartPoint(craft, chosen);
                 contourIsChain = false;
                 cutPathCache = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
+                keepContourLoopOnce(*this);
                 // The drawing and the bounds follow the new path.
                 drawCache.invalidate();
                 setState(BoundsDirtyState, true);

@@ -80,16 +80,19 @@ double KCutPath::length() const
     return total;
 }
 
-double KCutPath::area() const
+namespace {
+
+template <typename Edges>
+double enclosedArea(const Edges& edges)
 {
     // The enclosed area |integral of x dy| along the path, in closed form for
     // lines and arcs. A path too short to enclose anything (fewer than four
     // points where it is sampled at 0.05) has none.
-    if (m_edges.empty())
+    if (edges.empty())
         return 0.0;
-    const KEdge* last = &m_edges.back();
+    const KEdge* last = &edges.back();
     long long points = 0;
-    for (const KEdge& e : m_edges) {
+    for (const KEdge& e : edges) {
         points += e.sampledPointCount(0.05, &e == last);
         if (points >= 4)
             break;
@@ -97,7 +100,7 @@ double KCutPath::area() const
     if (points < 4)
         return 0.0;
     double sum = 0.0;
-    for (const KEdge& e : m_edges) {
+    for (const KEdge& e : edges) {
         if (!e.isArc()) {
             sum += 0.5 * (e.x1() + e.x2()) * (e.y2() - e.y1());
             continue;
@@ -109,6 +112,18 @@ double KCutPath::area() const
                + 0.5 * r * r * (e.sweep() + 0.5 * (std::sin(2.0 * a1) - std::sin(2.0 * a0)));
     }
     return std::fabs(sum);
+}
+
+} // namespace
+
+double KCutPath::area() const
+{
+    return enclosedArea(m_edges);
+}
+
+double KCutPath::areaOf(const std::vector<KEdge>& edges)
+{
+    return enclosedArea(edges);
 }
 
 QRectF KCutPath::boundingRect() const

@@ -109,6 +109,8 @@ public:
     // Measures and conversions.
     double length() const;
     double area() const;
+    // The same measure of edges held in a vector (no path built for it).
+    static double areaOf(const std::vector<KEdge>& edges);
     QRectF boundingRect() const;
     KCutPath discretized(double tolerance) const;
     KCutPath discretizedByDivisions(int n) const;

@@ -517,6 +517,10 @@ void KMotionManager::run()
         for (int motor : enable) {
             if (m_stop)
                 break;
+            // an axis the machine does not have (motor 0, a second platform
+            // driven by one motor) is not addressed
+            if (motor < 1)
+                continue;
             getResponse(QString::asprintf("#%dj/", motor));
         }
     }

@@ -201,11 +201,26 @@ NfpEntry outerNfp(const KNestOutline& a, const KNestOutline& b)
     try {
         return entryOf(CGAL::minkowski_sum_2(pa, pb), r);
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1); the convex hull is used")
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1)")
                                     .arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed; the convex hull is used");
+        qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed");
     }
+    // Holes that touch their outer ring or each other (a group's outline
+    // bridged round its members) can make the sum fail. Taken as solid, the
+    // holes only forbid positions: the outer rings' exact sum keeps the
+    // notches, where the convex hull would fill them.
+    if (!pa.holes().empty() || !pb.holes().empty()) {
+        try {
+            const NfpEntry e = entryOf(CGAL::minkowski_sum_2(PolygonWithHoles(pa.outer_boundary()),
+                                                             PolygonWithHoles(pb.outer_boundary())),
+                                       r);
+            qWarning().noquote() << QStringLiteral("nesting: the holes are taken as solid for this no-fit polygon");
+            return e;
+        } catch (...) {
+        }
+    }
+    qWarning().noquote() << QStringLiteral("nesting: the convex hull is used for this no-fit polygon");
     return hullFallback(a, b, r);
 }
 
@@ -364,9 +379,27 @@ KNest::NfpEntry KNestOutline::innerNfp(const KCutPath& b) const
         blocked.append(m.outer);
         pockets.append(m.holes);
     }
+    // The positions blocked by an obstacle are closed: they hold the ones
+    // touching it. Taken as they are, a gap exactly one part wide between an
+    // obstacle and the sheet edge, or between two obstacles, is a line of no
+    // width that the clipping drops. Each blocked region pulled back by the
+    // edge tolerance leaves such a gap as a sliver whose positions touch.
+    Clip::Paths64 blockedPaths;
+    for (const Clip::Path64& p : contourPaths(blocked)) {
+        if (p.size() < 3)
+            continue;
+        Clip::ClipperOffset shrink;
+        shrink.AddPath(p, Clip::JoinType::Miter);
+        Clip::Paths64 pulled;
+        shrink.Execute(-regionEdgeTolerance * clipperScale, pulled);
+        if (pulled.empty())
+            blockedPaths.push_back(p);
+        else
+            blockedPaths.insert(blockedPaths.end(), pulled.begin(), pulled.end());
+    }
     Clip::Clipper64 diff;
     diff.AddSubject(contourPaths(regions));
-    diff.AddClip(contourPaths(blocked));
+    diff.AddClip(blockedPaths);
     Clip::Paths64 x;
     diff.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, x);
     Clip::Clipper64 uni;

@@ -567,16 +567,17 @@ Column {
         objectName: "cutCountText"
         font.pixelSize: 12
         text: qsTr("计划加工件数：") + cutter.planCutCount + "   " + qsTr("计算加工件数：") + cutter.currentCutCount
-        // A click opens the production-count page.
+        // A click opens the production-count page, after the root password.
         MouseArea {
+            objectName: "cutCountArea"
             anchors.fill: parent
-            onClicked: {
+            onClicked: userSetting.askRootPassword(function() {
                 if (typeof mainWindow !== "undefined" && mainWindow.dialog) {
                     var d = mainWindow.dialog("doublePlatform/ProductionCountDialog")
                     if (d)
                         d.openWindow()
                 }
-            }
+            })
         }
     }
 

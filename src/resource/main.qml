@@ -315,10 +315,16 @@ ApplicationWindow {
             p = mainWindow.dialog("doublePlatform/DoublePlatFormDialog")
         if (p)
             p.visible = userSetting.isEnableDoublePlace
+        var x = null
+        if (userSetting.isEnableDoubleX || mainWindow.dialogCreated("doublePlatform/DoubleXDialog"))
+            x = mainWindow.dialog("doublePlatform/DoubleXDialog")
+        if (x)
+            x.visible = userSetting.isEnableDoubleX
     }
     Connections {
         target: userSetting
         function onEnableDoubleInterpChanged() { mainWindow.showConsoles() }
         function onIsEnableDoublePlaceChanged() { mainWindow.showConsoles() }
+        function onIsEnableDoubleXChanged() { mainWindow.showConsoles() }
     }
 }

@@ -358,6 +358,73 @@ private slots:
         QCOMPARE(act()->count(), 0);
     }
 
+    // A job file opened with "打开图纸时自动更改零点位置到图形" on takes the
+    // drawing's docking point as the origin of the current coordinate system;
+    // the drawing stays where it is. Off, or for a DXF drawing, nothing changes.
+    void openedJobSetsTheOrigin_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("cs");
+        QTest::addColumn<int>("docked");
+        QTest::addColumn<QPointF>("origin"); // (NaN, NaN): unchanged
+        const QPointF kept(qQNaN(), qQNaN());
+        QTest::newRow("work system 3, top left") << true << "vxc" << 3 << 1 << QPointF(10, 70);
+        QTest::newRow("work system 12, centre") << true << "vxc" << 12 << 5 << QPointF(60, 45);
+        QTest::newRow("floating, bottom right") << true << "vxc" << 0 << 9 << QPointF(110, 20);
+        QTest::newRow("no docking point") << true << "vxc" << 2 << 0 << QPointF(0, 0);
+        QTest::newRow("switched off") << false << "vxc" << 3 << 1 << kept;
+        QTest::newRow("DXF drawing") << true << "dxf" << 3 << 1 << kept;
+    }
+    // A coordinate system beyond the stored origins keeps everything.
+    void openedJobBeyondTheStoredOrigins()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        const QString path = m_dir.filePath(QStringLiteral("beyond.vxc"));
+        s->setCsType(2);
+        QVERIFY(KDocument::save(doc(), path));
+        s->setRelativeZerosX({0, 1});
+        s->setRelativeZerosY({0, 1});
+        s->setCurrentRelativeZero(QPointF(-5, -6));
+        const bool keep = s->openFileAutoFitChangeZeroPosition();
+        s->setOpenFileAutoFitChangeZeroPosition(true);
+        QTest::ignoreMessage(QtWarningMsg, "openFile: coordinate system 2 has no stored origin");
+        QVERIFY(act()->openFile(path));
+        s->setOpenFileAutoFitChangeZeroPosition(keep);
+        QCOMPARE(s->currentRelativeZero(), QPointF(-5, -6));
+        QCOMPARE(s->relativeZerosX(), QList<double>({0, 1}));
+        QCOMPARE(extents(), QRectF(10, 20, 100, 50));
+    }
+    void openedJobSetsTheOrigin()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, suffix);
+        QFETCH(int, cs);
+        QFETCH(int, docked);
+        QFETCH(QPointF, origin);
+        KUserSetting *s = KUserSetting::instance();
+        s->setCsType(cs);
+        s->setDockedType(docked);
+        s->setCurrentRelativeZero(QPointF(-5, -6));
+        QList<double> xs = zeros13(), ys = zeros13();
+        xs[cs] = -5;
+        ys[cs] = -6;
+        s->setRelativeZerosX(xs);
+        s->setRelativeZerosY(ys);
+        const QString path = m_dir.filePath(QStringLiteral("origin.") + suffix);
+        QVERIFY(KDocument::save(doc(), path));
+        const bool keep = s->openFileAutoFitChangeZeroPosition();
+        s->setOpenFileAutoFitChangeZeroPosition(on);
+        QVERIFY(act()->openFile(path));
+        s->setOpenFileAutoFitChangeZeroPosition(keep);
+        QCOMPARE(extents(), QRectF(10, 20, 100, 50));
+        const QPointF expected = std::isnan(origin.x()) ? QPointF(-5, -6) : origin;
+        QCOMPARE(s->csType(), cs);
+        QCOMPARE(s->currentRelativeZero(), expected);
+        QCOMPARE(s->relativeZerosX().at(cs), expected.x());
+        QCOMPARE(s->relativeZerosY().at(cs), expected.y());
+    }
+
     // Clearing the machine coordinates: nothing without the operator's yes;
     // with it, the card zeroes the motors in order, and only an answer it
     // took is reported as done.

@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -86,19 +87,18 @@ std::vector<QPointF> densified(const std::vector<QPointF> &ring, double step)
     return out;
 }
 
-constexpr double kScale = 1e4;
-
-// Clipper's offset of the closed polygon, the result ring of the largest area.
-std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d, bool round)
+// Clipper's offset of the closed polygon, the result ring of the largest area,
+// at the given grid steps to the millimetre.
+std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d, bool round, double scale = 1e4)
 {
     ClipperLib::Path path;
     for (const QPointF &p : points)
-        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * kScale)),
-                                            ClipperLib::cInt(std::llround(p.y() * kScale))));
-    ClipperLib::ClipperOffset offset(500.0, 0.001 * kScale);
+        path.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(p.x() * scale)),
+                                            ClipperLib::cInt(std::llround(p.y() * scale))));
+    ClipperLib::ClipperOffset offset(500.0, 0.001 * scale);
     offset.AddPath(path, round ? ClipperLib::jtRound : ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     ClipperLib::Paths out;
-    offset.Execute(out, d * kScale);
+    offset.Execute(out, d * scale);
     std::vector<QPointF> best;
     double bestArea = 0;
     for (const ClipperLib::Path &p : out) {
@@ -107,7 +107,7 @@ std::vector<QPointF> clipperOffset(const std::vector<QPointF> &points, double d,
             bestArea = a;
             best.clear();
             for (const ClipperLib::IntPoint &q : p)
-                best.emplace_back(double(q.X) / kScale, double(q.Y) / kScale);
+                best.emplace_back(double(q.X) / scale, double(q.Y) / scale);
         }
     }
     return best;
@@ -188,6 +188,10 @@ private slots:
     void hopelessShrinkRefusedQuickly();
     void shrinkNearTheBoundStillTakes_data();
     void shrinkNearTheBoundStillTakes();
+    void hugeDenseContoursSquareCorners_data();
+    void hugeDenseContoursSquareCorners();
+    void longDetoursAgreeWithClipper_data();
+    void longDetoursAgreeWithClipper();
 };
 
 void TestCompensation::rectangle_data()
@@ -864,4 +868,185 @@ void TestCompensation::shrinkNearTheBoundStillTakes()
     if (width > 0.0)
         QVERIFY2(std::abs(KCutPath(e).boundingRect().width() - width) < 1e-6,
                  qPrintable(QString::number(KCutPath(e).boundingRect().width())));
+}
+
+namespace {
+
+// A closed chain of lines and arcs from rows of (x, y, bulge), its direction
+// bit set from its area as a polyline entity sets it.
+KEdgeChain orientedBulgeChain(const QVector<QVector<double>> &rows)
+{
+    KEdgeChain chain = bulgeChain(rows);
+    const std::vector<QPointF> pts = chainSamplePoints(chain.edges, 0.01);
+    double twiceArea = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % pts.size()];
+        twiceArea += a.x() * b.y() - b.x() * a.y();
+    }
+    chain.setFlag(KEdgeChain::Clockwise, twiceArea < 0);
+    return chain;
+}
+
+// A nearly full arc of 115 m whose gap a half circle of 534 mm closes, as a
+// drawing read by the fuzz has it.
+KEdgeChain arcClosedByHalfCircle()
+{
+    const std::vector<KEdge> edges = {KEdge::makeArc(QPointF(-8.83726, -1.8980949), 534.041844, -2.69014002419, M_PI),
+                                      KEdge::makeArc(QPointF(50047.9539, -103244.151), 114738.531, 2.01759451475,
+                                                     -6.27387642429)};
+    KEdgeChain chain = chainOf(edges, KEdgeChain::Closed | KEdgeChain::Clockwise);
+    return chain;
+}
+
+// Distance from p to the nearest point of the edges.
+double distanceToEdges(const std::vector<KEdge> &edges, const QPointF &p)
+{
+    double best = std::numeric_limits<double>::max();
+    for (const KEdge &e : edges) {
+        const QPointF q = e.nearestPoint(p);
+        best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    }
+    return best;
+}
+
+} // namespace
+
+// Square corners of huge and dense contours: nearly full arcs of tens of
+// metres crossing each other, a circle of 90 m in two halves, a small star of
+// 400 bulged sides, each sampled to hundreds of thousands of points. Each
+// result is a closed run of lines that keeps the kerf from every point of the
+// contour and lies no farther from it than the kerf, but for the mitred tip at
+// a sharp corner of the contour (within the corner's mitre length of it); a
+// plain circle is followed all round. Where the mitred outline would cut into
+// the contour (growing the crossing arcs, whose corners where they cross are
+// mitred across the arc beyond) or nothing of the part is left (the star,
+// whose bulges cross each other, shrunk by 1), there is no result and the cut
+// path keeps the plain contour.
+void TestCompensation::hugeDenseContoursSquareCorners_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<bool>("takes");
+    QTest::addColumn<double>("length"); // of the result when the contour is a circle, else NaN
+    const char *names[] = {"arcs of 67 and 95 m crossing", "circle of 90 m in halves", "star of 400 bulged sides",
+                           "arc of 115 m closed by a half circle"};
+    const struct
+    {
+        int shape;
+        double l;
+        bool takes;
+    } rows[] = {{0, 0.1, false}, {0, -0.1, true},  {0, 1000, false}, {0, -1000, true}, {1, 0.1, true},
+                {1, -0.1, true}, {1, 1000, true},  {1, -1000, true}, {2, -1, false},   {2, 0.1, true},
+                {2, 1000, true}, {3, 0.1, true},   {3, -0.1, true},  {3, 1000, true},  {3, -1000, true}};
+    for (const auto &r : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(names[r.shape]).arg(r.l)))
+            << r.shape << r.l << r.takes << (r.shape == 1 ? 2 * M_PI * (90000 + r.l) : qnan);
+}
+
+void TestCompensation::hugeDenseContoursSquareCorners()
+{
+    QFETCH(int, shape);
+    QFETCH(double, l);
+    QFETCH(bool, takes);
+    QFETCH(double, length);
+    constexpr double tolerance = 0.001;
+    const KEdgeChain chain = shape == 0   ? orientedBulgeChain({{1, -453.5331037, 318.9665289},
+                                                                {256.6441314, 342.8706065, 0},
+                                                                {367.9802199, 324.1419529, -442.9642328}})
+                             : shape == 1 ? orientedBulgeChain({{90000, 0, 1}, {-90000, 0, 1}})
+                             : shape == 2 ? bulgedStar(400)
+                                          : arcClosedByHalfCircle();
+    const std::vector<KEdge> e = chain.compensated(cs(l, false), tolerance);
+    if (!takes) {
+        QVERIFY(e.empty());
+        KCraftMap craft;
+        setCraftCompensate(craft, cs(l, false));
+        QCOMPARE(chain.compensatedPath(craft, tolerance), chain.toCutPath());
+        return;
+    }
+    QVERIFY(!e.empty());
+    QVERIFY(allFlagged(e, KEdge::Offset));
+    QCOMPARE(firstBreak(KCutPath(e), 1e-9), -1);
+    QVERIFY(near(e.back().endPoint(), e.front().startPoint(), 1e-9));
+
+    // The sharp corners of the contour and how far a mitre reaches from each.
+    std::vector<std::pair<QPointF, double>> corners;
+    const size_t n = chain.edges.size();
+    for (size_t i = 0; i < n; ++i) {
+        const KEdge &in = chain.edges[i], &out = chain.edges[(i + 1) % n];
+        const double turn = std::remainder(out.startTangentAngle() - in.endTangentAngle(), 2 * M_PI);
+        if (std::abs(turn) < 1e-6)
+            continue;
+        // The sampled sides meet at up to a quarter of a radian more than the
+        // tangents of the arcs: a gap where the edges meet (0.1 um on the arc
+        // closed by a half circle) is a side of its own that splits the
+        // corner in two, one turning further.
+        const double half = std::min(M_PI, std::abs(turn) + 0.25) / 2;
+        const double reach = std::min(500.0, 1.0 / std::max(1e-9, std::cos(half))) * std::abs(l);
+        // Both ends, for a contour whose edges meet within the closing gap
+        // only (the polygon has a corner at each).
+        corners.emplace_back(in.endPoint(), reach);
+        corners.emplace_back(out.startPoint(), reach);
+    }
+    // Allowance: the chord error of the sampled arcs and the rounding of the result.
+    const double slack = tolerance + 1e-5;
+    int checked = 0;
+    for (const KEdge &r : e) {
+        for (double t : {0.0, 0.25, 0.5, 0.75}) {
+            const QPointF p = t == 0.0 ? r.startPoint() : r.headToRatio(t).endPoint();
+            const double d = distanceToEdges(chain.edges, p);
+            QVERIFY2(d >= std::abs(l) - slack, qPrintable(QStringLiteral("%1 at %2: %3").arg(checked).arg(str(p)).arg(d)));
+            if (d > std::abs(l) + slack) {
+                const bool atCorner = std::any_of(corners.begin(), corners.end(), [&](const auto &c) {
+                    return std::hypot(p.x() - c.first.x(), p.y() - c.first.y()) <= c.second + slack;
+                });
+                QVERIFY2(atCorner, qPrintable(QStringLiteral("%1 at %2: %3").arg(checked).arg(str(p)).arg(d)));
+            }
+            ++checked;
+        }
+    }
+    // A circle is followed all round: the result strays from the circle at
+    // the kerf by no more than the slack, nor its length by more than 2 pi
+    // times it.
+    if (!std::isnan(length))
+        QVERIFY2(std::abs(KCutPath(e).length() - length) < 2 * M_PI * slack, qPrintable(QString::number(KCutPath(e).length() - length)));
+}
+
+// Contours of many short sides offset far: at most of their corners the
+// mitred outline has to go back to the corner, and those long detours are
+// resolved piece by piece. The result is Clipper's mitred offset of the same
+// points.
+void TestCompensation::longDetoursAgreeWithClipper_data()
+{
+    QTest::addColumn<int>("teeth");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("l");
+    QTest::newRow("wavy circle, grown 300") << 40 << 3000 << 300.0;
+    QTest::newRow("wavy circle, shrunk 60") << 40 << 3000 << -60.0;
+    QTest::newRow("gear of 300 teeth, grown 300") << 300 << 2400 << 300.0;
+    QTest::newRow("gear of 600 teeth, shrunk 1") << 600 << 4800 << -1.0;
+}
+
+void TestCompensation::longDetoursAgreeWithClipper()
+{
+    QFETCH(int, teeth);
+    QFETCH(int, points);
+    QFETCH(double, l);
+    std::vector<QPointF> pts;
+    for (int i = 0; i < points; ++i) {
+        const double phi = 2 * M_PI * i / points;
+        const double r = 100.0 * (1.0 + 0.05 * std::sin(teeth * phi));
+        pts.emplace_back(r * std::cos(phi), r * std::sin(phi));
+    }
+    const KEdgeChain chain = polygon(pts, false, false);
+    const std::vector<KEdge> e = chain.compensated(cs(l, false), 0.001);
+    const std::vector<QPointF> reference = clipperOffset(pts, l, false, 1e6);
+    QVERIFY(!reference.empty());
+    QVERIFY(!e.empty());
+    std::vector<QPointF> ours = pathSamplePoints(KCutPath(e), 0.001);
+    ours.pop_back();
+    const double areaOurs = ringArea(ours), areaRef = ringArea(reference);
+    const double h = std::max(directedHausdorff(ours, reference), directedHausdorff(reference, ours));
+    QVERIFY2(std::abs(areaOurs - areaRef) <= 1e-5 * areaRef, qPrintable(QStringLiteral("area %1 against %2").arg(areaOurs).arg(areaRef)));
+    QVERIFY2(h < 1e-3, qPrintable(QStringLiteral("Hausdorff %1").arg(h)));
 }

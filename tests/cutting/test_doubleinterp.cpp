@@ -14,6 +14,7 @@
 #include "plc/kplcmanager.h"
 #include "settings/kmessageservice.h"
 #include "view/kviewdispatch.h"
+#include "vision/kvisionview.h"
 
 #include "cutjobfixture.h"
 #include "tracecompare.h"
@@ -229,6 +230,7 @@ private slots:
         KMessageService::setScripted({});
         KPLCManager::instance()->init(nullptr);
         KActionDispatch::instance(); // made on the program's own thread, as at start-up
+        KCurseManager::instance();
         QVERIFY(startMachine(m_sim, 10));
         AutoPLCZoneRunner::setCurrent(std::make_shared<KDoubleInterpZoneRunner>());
         KUserSetting *s = KUserSetting::instance();
@@ -279,6 +281,13 @@ private slots:
     void unusablePulseRefusesRun();
     void automationProgramsDriveBothPlatforms();
     void oneZoneRunRestoresIndexes();
+    void cutterStopOffersNoBreakpoint();
+    void debugRunsOneProgram_data();
+    void debugRunsOneProgram();
+    void secondHeadCurveTables_data();
+    void secondHeadCurveTables();
+    void secondHeadZoneOffsets_data();
+    void secondHeadZoneOffsets();
     void plainBodyWithoutProduction();
 };
 
@@ -665,6 +674,8 @@ void TestDoubleInterp::oneZoneRunRestoresIndexes()
 {
     KUserSetting *s = KUserSetting::instance();
     KCutter *cutter = KCutter::instance();
+    if (s->isDoubleInterpMode())
+        d->endProduction();
     placeOn(y1()->document, {square(10, 10, kSide)});
     placeOn(y2()->document, {square(40, 20, kSide)});
     for (int bad : {-1, 5, 1000000}) {
@@ -672,17 +683,273 @@ void TestDoubleInterp::oneZoneRunRestoresIndexes()
         QVERIFY(!s->isDoubleInterpMode());
         QVERIFY(!cutter->isRunning());
     }
+    // The operator chooses the second X axis: its document comes in front
+    // (as a click on the other drawing's inset does).
+    KDocument *first = KDocument::currentDocument();
+    KActionDispatch::instance()->switchDocument();
+    QVERIFY(KDocument::currentDocument() != first);
     s->setCurrentXAxisIndex(1);
     s->setCurrentPlatformIndex(1);
+    s->setIsDoublePlatformDiffFile(true);
     cutter->enterDoubleInterpMode(3);
+    // the production runs from the first X axis's document, one-zone runs
+    // with the documents as they are
+    QCOMPARE(KDocument::currentDocument(), first);
+    QCOMPARE(y1()->document, first);
+    QCOMPARE(s->currentXAxisIndex(), 0);
+    QVERIFY(!s->isDoublePlatformDiffFile());
     QVERIFY(waitFor([&] { return !s->isDoubleInterpMode() && !cutter->isRunning(); }, 120000));
     QVERIFY(m_sim.laserTrace(1, 1).empty());
     QVERIFY(m_sim.laserTrace(1, 2).empty());
     QVERIFY(mccsim::comparePaths(m_sim.laserTrace(2, 2), {squarePath(40, 20, kSide)}, 0.05).ok);
-    QCOMPARE(s->currentXAxisIndex(), 1);
-    QCOMPARE(s->currentPlatformIndex(), 1);
+    // and back to what the operator had chosen
+    const bool restored = waitFor(
+        [&] {
+            return s->currentXAxisIndex() == 1 && KDocument::currentDocument() != first
+                   && s->isDoublePlatformDiffFile();
+        },
+        10000);
+    s->setIsDoublePlatformDiffFile(false);
+    if (KDocument::currentDocument() != first)
+        KActionDispatch::instance()->switchDocument();
     s->setCurrentXAxisIndex(0);
     s->setCurrentPlatformIndex(0);
+    QVERIFY(restored);
+}
+
+// The operator's stop ends the production; its zones start afresh next
+// time, so the cutter offers no breakpoint to continue.
+void TestDoubleInterp::cutterStopOffersNoBreakpoint()
+{
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    if (s->isDoubleInterpMode())
+        d->endProduction();
+    setSpeeds(4, 4);
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    s->setCurrentXAxisIndex(0);
+    s->setCurrentPlatformIndex(0);
+    s->setIsAllowBreakPointCut(false);
+    cutter->setCanBreakPoint(false);
+    cutter->enterDoubleInterpMode(3);
+    QVERIFY(waitFor([&] { return laserOnAtCard(m_sim); }, 60000));
+    cutter->stop();
+    QVERIFY(waitFor([&] { return !s->isDoubleInterpMode() && !cutter->isRunning() && idle(); }, 60000));
+    setSpeeds(40, 40);
+    QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+    QVERIFY(!s->isAllowBreakPointCut());
+    QVERIFY(!cutter->canBreakPoint());
+    QVERIFY(!s->autoModeIsPaused());
+    QVERIFY(totalLength(m_sim.laserTrace(1, 1)) < 4 * kSide - 1);
+}
+
+// Modes 1 and 2 run program 1 or program 2 in debug: the program holds at
+// each step while single-stepping until the operator continues, the other
+// program does not run; a stop of the production ends a held debug run.
+void TestDoubleInterp::debugRunsOneProgram_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("stopWhileHeld");
+    QTest::newRow("program 1") << 1 << false;
+    QTest::newRow("program 2") << 2 << false;
+    QTest::newRow("program 1 stopped") << 1 << true;
+    QTest::newRow("program 2 stopped") << 2 << true;
+}
+
+void TestDoubleInterp::debugRunsOneProgram()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, stopWhileHeld);
+    KUserSetting *s = KUserSetting::instance();
+    KCutter *cutter = KCutter::instance();
+    if (s->isDoubleInterpMode())
+        d->endProduction();
+    placeOn(y1()->document, {square(10, 10, kSide)});
+    placeOn(y2()->document, {square(40, 20, kSide)});
+    KAutoPLCProcess *debugged = mode == 1 ? KAutoPLCProcess::instance() : KAutoPLCProcess::slaveInstance();
+    KAutoPLCProcess *other = mode == 1 ? KAutoPLCProcess::slaveInstance() : KAutoPLCProcess::instance();
+    setProgram(KAutoPLCProcess::instance(), {QStringLiteral("切割X1Y1")});
+    setProgram(KAutoPLCProcess::slaveInstance(), {QStringLiteral("切割X2Y2")});
+    for (KAutoPLCProcess *p : {debugged, other}) {
+        p->setDbgIsSingleStep(true);
+        p->setDbgIsContinue(false);
+    }
+    bool otherRan = false;
+    cutter->enterDoubleInterpMode(mode);
+    QVERIFY(s->isDoubleInterpMode());
+    const bool held = waitFor(
+        [&] {
+            otherRan = otherRan || other->dbgIsRunning() || !other->currentDoActionName().isEmpty();
+            return debugged->dbgIsRunning() && !debugged->currentDoActionName().isEmpty();
+        },
+        30000);
+    // held at the step: nothing cut yet
+    QTest::qWait(300);
+    const bool nothingCut = m_sim.laserTrace(1, 1).empty() && m_sim.laserTrace(2, 2).empty();
+    if (stopWhileHeld)
+        cutter->stop();
+    else
+        debugged->setDbgIsContinue(true);
+    const bool ended = waitFor(
+        [&] {
+            otherRan = otherRan || other->dbgIsRunning() || !other->currentDoActionName().isEmpty();
+            return !s->isDoubleInterpMode() && !cutter->isRunning() && !debugged->dbgIsRunning();
+        },
+        120000);
+    for (KAutoPLCProcess *p : {debugged, other})
+        p->setDbgIsSingleStep(false);
+    if (!ended)
+        cutter->stop();
+    QVERIFY(held);
+    QVERIFY(nothingCut);
+    QVERIFY(ended);
+    QVERIFY(!otherRan);
+    const int platform = mode == 1 ? 1 : 2;
+    const std::vector<mccsim::Path> cut = m_sim.laserTrace(platform, platform);
+    if (stopWhileHeld) {
+        QVERIFY(cut.empty());
+    } else {
+        const QRectF placed = (mode == 1 ? y1() : y2())->document->entities().first()->boundingRect();
+        QVERIFY(mccsim::comparePaths(cut, {squarePath(placed.left(), placed.top(), kSide)}, 0.05).ok);
+    }
+    QVERIFY(m_sim.laserTrace(3 - platform, 3 - platform).empty());
+}
+
+// An X2 zone downloads the second head's curve tables of its layers into
+// its own card buffer before it cuts; a table the card refuses ends the run
+// before anything is cut. X1 zones send none.
+void TestDoubleInterp::secondHeadCurveTables_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("X2Y1") << 1 << false << "@M1<G20T1";
+    QTest::newRow("X2Y2") << 3 << false << "@M2<G20T1";
+    QTest::newRow("X1Y1 sends none") << 0 << false << "";
+    QTest::newRow("X2Y2 refused") << 3 << true << "@M2<G20T1";
+}
+
+void TestDoubleInterp::secondHeadCurveTables()
+{
+    QFETCH(int, zone);
+    QFETCH(bool, refused);
+    QFETCH(QString, prefix);
+    KCurseManager *m = KCurseManager::instance();
+    m->init();
+    for (bool freq : {false, true}) {
+        CurseInfo &c = m->curseData(1, freq);
+        c.showType = 1;
+        c.points = {QPointF(0, 0.5), QPointF(1, 1)};
+    }
+    setParam<bool>(&KProcessParameterBase::isEnablePowerCurse_platfrom2,
+                   &KProcessParameterBase::setIsEnablePowerCurse_platfrom2, 1, true);
+    setParam<bool>(&KProcessParameterBase::isEnableFreqCurse_platfrom2,
+                   &KProcessParameterBase::setIsEnableFreqCurse_platfrom2, 1, true);
+    KAutoCuttingProcess *a = zone >= 2 ? y2() : y1();
+    placeOn(a->document, {square(10, 10, kSide)});
+    m_sim.clearLog();
+    if (refused)
+        m_sim.setFault("table_err", 1);
+    // zone runs as the production runs them
+    d->beginProduction();
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun run(zone, a, stop);
+        QVERIFY(waitFor([&] { return run.done(); }, 120000));
+    }
+    d->endProduction();
+    // the zone run chose its head and platform; back to the first
+    KUserSetting::instance()->setCurrentXAxisIndex(0);
+    KUserSetting::instance()->setCurrentPlatformIndex(0);
+    m_sim.setFault("table_err", 0);
+    setParam<bool>(&KProcessParameterBase::isEnablePowerCurse_platfrom2,
+                   &KProcessParameterBase::setIsEnablePowerCurse_platfrom2, 1, false);
+    setParam<bool>(&KProcessParameterBase::isEnableFreqCurse_platfrom2,
+                   &KProcessParameterBase::setIsEnableFreqCurse_platfrom2, 1, false);
+    QStringList tables;
+    for (const QString &line : m_sim.commandLog())
+        if (line.contains(QLatin1String("G20T")))
+            tables << line;
+    const int buffer = zone >= 2 ? 2 : 1;
+    const int head = a->isSecondHeadZone(zone) ? 2 : 1;
+    if (prefix.isEmpty()) {
+        QVERIFY2(tables.isEmpty(), qPrintable(tables.join('\n')));
+        QVERIFY(totalLength(m_sim.laserTrace(buffer, head)) > 4 * kSide - 1);
+        return;
+    }
+    QVERIFY(!tables.isEmpty());
+    QVERIFY2(tables.first().startsWith(prefix), qPrintable(tables.first()));
+    if (refused) {
+        QCOMPARE(tables.size(), 1);
+        QVERIFY2(a->lastMessage().startsWith(QStringLiteral("指令发送异常")), qPrintable(a->lastMessage()));
+        QVERIFY(m_sim.laserTrace(buffer, head).empty());
+    } else {
+        // a power and a frequency table
+        QVERIFY(tables.filter(QStringLiteral("FVARN")).size() >= 1);
+        QVERIFY(tables.size() >= 2);
+        QVERIFY(a->lastMessage().isEmpty());
+        QVERIFY(totalLength(m_sim.laserTrace(buffer, head)) > 4 * kSide - 1);
+    }
+    QCOMPARE(m_sim.unknownCommands(), QStringList());
+}
+
+// The X2 zones are cut shifted by the second head's offset (zone 1 by
+// offsetX3/offsetY3, zone 3 by offsetX4/offsetY4); X1 zones are not moved;
+// an offset that is not a usable number refuses the run.
+void TestDoubleInterp::secondHeadZoneOffsets_data()
+{
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("X2Y1") << 1 << 3.0 << -2.0 << true;
+    QTest::newRow("X2Y2") << 3 << -4.0 << 5.0 << true;
+    QTest::newRow("X1Y1 not moved") << 0 << 3.0 << -2.0 << true;
+    QTest::newRow("X1Y2 not moved") << 2 << -4.0 << 5.0 << true;
+    QTest::newRow("NaN") << 3 << std::nan("") << 0.0 << false;
+    QTest::newRow("infinite") << 1 << 0.0 << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("huge") << 1 << 1e300 << 0.0 << false;
+}
+
+void TestDoubleInterp::secondHeadZoneOffsets()
+{
+    QFETCH(int, zone);
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(bool, cut);
+    KVisionView *v = KVisionView::instance();
+    // both X2 offsets set, so a zone that took the other's would show
+    v->setOffsetX3(zone == 1 || zone == 0 ? dx : 7.0);
+    v->setOffsetY3(zone == 1 || zone == 0 ? dy : 7.0);
+    v->setOffsetX4(zone == 3 || zone == 2 ? dx : 7.0);
+    v->setOffsetY4(zone == 3 || zone == 2 ? dy : 7.0);
+    KAutoCuttingProcess *a = zone >= 2 ? y2() : y1();
+    placeOn(a->document, {square(10, 10, kSide)});
+    // zone runs as the production runs them
+    d->beginProduction();
+    std::atomic<bool> stop{false};
+    {
+        ZoneRun run(zone, a, stop);
+        QVERIFY(waitFor([&] { return run.done(); }, 120000));
+    }
+    d->endProduction();
+    // the zone run chose its head and platform; back to the first
+    KUserSetting::instance()->setCurrentXAxisIndex(0);
+    KUserSetting::instance()->setCurrentPlatformIndex(0);
+    for (auto set : {&KVisionView::setOffsetX3, &KVisionView::setOffsetY3, &KVisionView::setOffsetX4,
+                     &KVisionView::setOffsetY4})
+        (v->*set)(0.0);
+    const int buffer = zone >= 2 ? 2 : 1;
+    const int head = a->isSecondHeadZone(zone) ? 2 : 1;
+    if (!cut) {
+        QVERIFY(m_sim.laserTrace(buffer, head).empty());
+        QVERIFY(!a->lastMessage().isEmpty());
+        return;
+    }
+    const bool moved = a->isSecondHeadZone(zone);
+    const mccsim::Path expected = squarePath(10 + (moved ? dx : 0), 10 + (moved ? dy : 0), kSide);
+    const mccsim::TraceMatch match = mccsim::comparePaths(m_sim.laserTrace(buffer, head), {expected}, 0.05);
+    QVERIFY2(match.ok, match.why.c_str());
 }
 
 // Without the production the cut step is the plain body of a one-platform

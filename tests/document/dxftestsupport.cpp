@@ -195,14 +195,14 @@ QString unfinite(const KCutPath &path)
 
 } // namespace
 
-QString cutPathFault(const KEntityList &entities, double squareCornerLength, const CutProgress &progress)
+QString cutPathFault(const KEntityList &entities, const CutProgress &progress)
 {
     static const double distances[] = {0.1, -0.1, 1000.0, -1000.0};
     int index = -1;
     for (const KEntityHandle &e : entities) {
         ++index;
         if (e->type() == GROUP) {
-            const QString inner = cutPathFault(static_cast<const KEntityGroup &>(*e).children(), squareCornerLength, progress);
+            const QString inner = cutPathFault(static_cast<const KEntityGroup &>(*e).children(), progress);
             if (!inner.isEmpty())
                 return inner;
         }
@@ -211,11 +211,8 @@ QString cutPathFault(const KEntityList &entities, double squareCornerLength, con
         QString fault = unfinite(e->cutPath());
         if (!fault.isEmpty())
             return QStringLiteral("kind %1 cut plain: %2").arg(int(e->type())).arg(fault);
-        const bool square = e->cutPath().length() < squareCornerLength;
         for (double l : distances)
             for (bool round : {false, true}) {
-                if (!round && !square)
-                    continue;
                 CompensateCraftInfo cs;
                 cs.l = l;
                 cs.r = round;

@@ -64,12 +64,12 @@ QRectF extents(const KEntityList &entities);
 
 // Takes every entity (group members too) on to its cut path, plain and
 // compensated inwards and outwards by 0.1 and 1000 mm with square and round
-// corners; square corners only of contours shorter than squareCornerLength.
+// corners.
 // Empty when every path and box is finite, else what the first fault is.
 // progress, when given, hears of each cut before it is made (the index of the
 // entity in its list, its kind, the distance, 0 for the plain cut, and the
 // corners).
 using CutProgress = std::function<void(int index, int kind, double l, bool round)>;
-QString cutPathFault(const KEntityList &entities, double squareCornerLength, const CutProgress &progress = {});
+QString cutPathFault(const KEntityList &entities, const CutProgress &progress = {});
 
 } // namespace DxfTest

@@ -117,9 +117,8 @@ void TestDxfFuzz::mutatedFilesOpenOrFail()
             QVERIFY2(std::isfinite(e->minX) && std::isfinite(e->minY) && std::isfinite(e->maxX) && std::isfinite(e->maxY),
                      qPrintable(QString::number(round)));
         }
-        // Square corners only of contours up to 20 m, as in the structural fuzz.
         timer.restart();
-        const QString fault = DxfTest::cutPathFault(imported.entities, 20000.0);
+        const QString fault = DxfTest::cutPathFault(imported.entities);
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(fault)));
         QVERIFY2(timer.elapsed() < 60000,
                  qPrintable(QStringLiteral("round %1: cutting took %2 ms").arg(round).arg(timer.elapsed())));

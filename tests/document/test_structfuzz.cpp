@@ -44,14 +44,6 @@ namespace {
 constexpr qint64 kCaseMs = 60000;
 constexpr qint64 kMaxResidentKb = 1024 * 1024;
 
-// Square corners are not asked of contours longer than this. A closed
-// polyline of nearly full arcs of tens of metres turning opposite ways
-// (tests/document/data/huge-crossing-arcs.dxf) samples to some hundred
-// thousand points whose mitred offset the polygon clipper resolves in time
-// that grows with their square: a minute and more. Round corners and the
-// plain cut are still taken of them.
-constexpr double kSquareCornerLength = 20000.0;
-
 // Drawings read at the importers' own limits (each cut and compensated), job files.
 constexpr int kDrawingCases = 1000;
 constexpr int kJobCases = 10000;
@@ -446,6 +438,7 @@ private slots:
     void normalImport();
     void quickImport();
     void jobReader();
+    void hugeDenseContourCuts();
     void memoryStaysBounded();
 };
 
@@ -468,7 +461,7 @@ void TestStructFuzz::normalImport()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
         QVERIFY2(ok || !error.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
-        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
+        const QString fault = DxfTest::cutPathFault(entities, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "normal.dxf"))));
         if (timer.elapsed() >= kCaseMs)
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "normal.dxf"))));
@@ -491,7 +484,7 @@ void TestStructFuzz::quickImport()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
         QVERIFY2(!reader.refused() || entities.isEmpty(), qPrintable(QString::number(round)));
         QVERIFY2(unfinite(entities).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(entities)));
-        const QString fault = DxfTest::cutPathFault(entities, kSquareCornerLength, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
+        const QString fault = DxfTest::cutPathFault(entities, [](int index, int kind, double l, bool round) { watchdog()->stage(index, kind, l, round); });
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("round %1: %2, %3").arg(round).arg(fault, keepCase(content, "quick.dxf"))));
         if (timer.elapsed() >= kCaseMs)
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms with the cut paths, %3").arg(round).arg(timer.elapsed()).arg(keepCase(content, "quick.dxf"))));
@@ -517,6 +510,31 @@ void TestStructFuzz::jobReader()
             QFAIL(qPrintable(QStringLiteral("round %1: %2 ms, %3").arg(round).arg(timer.elapsed()).arg(keepCase(job, "job.vxc"))));
         QVERIFY2(unfinite(document.entities()).isEmpty(), qPrintable(QString::number(round) + ": " + unfinite(document.entities())));
     }
+}
+
+// A closed polyline of two nearly full arcs of tens of metres turning
+// opposite ways and crossing each other samples to some hundred thousand
+// points: every cut of it, square corners too, is made within the bound of
+// one fuzz case.
+void TestStructFuzz::hugeDenseContourCuts()
+{
+    const QString path = QFINDTESTDATA("data/huge-crossing-arcs.dxf");
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    KDxfImport importer;
+    QString error;
+    QVERIFY2(importer.readContent(content, &error), qPrintable(error));
+    KEntityList entities;
+    importer.addEntities([](const QString &) { return 1; }, [&](const KEntityHandle &e) { entities.append(e); }, true);
+    QCOMPARE(entities.size(), 1);
+    QVERIFY(entities.first()->cutPath().length() > 1e6);
+    const QString fault = DxfTest::cutPathFault(entities);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(timer.elapsed() < kCaseMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
 
 void TestStructFuzz::memoryStaysBounded()

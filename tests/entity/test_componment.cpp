@@ -2,6 +2,7 @@
 
 #include "entitytesthelpers.h"
 
+#include "entity/kcutorder.h"
 #include "entity/kentitycomponment.h"
 
 #include <QtTest>
@@ -61,6 +62,8 @@ private slots:
     void tree();
     void mutualContainmentKeepsBoth();
     void everyEntityStays();
+    void overlappingDrawingsKeepTheirTree_data();
+    void overlappingDrawingsKeepTheirTree();
     void componentTransforms();
 };
 
@@ -173,6 +176,59 @@ void TestComponment::everyEntityStays()
         QVERIFY(!component->translated(1, 1).isNull());
     }
     QVERIFY(buildEntityTree({}).children.isEmpty());
+}
+
+// Drawings where plates overlap, contours coincide, entities repeat and
+// some extents are not numbers: entities under several contours, mutual
+// pairs and every level rule at once. The tree (and the inner-first order
+// made from it) must stay exactly the one these drawings always gave.
+void TestComponment::overlappingDrawingsKeepTheirTree_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("innerFirst");
+    QTest::newRow("seed 1") << 1 << "root(0 10 15 16 17(11 23 33) 18(23 33) 19(23) 20(11 36) 21 22(33) 25(30 33 36 4(12 13 26(24))) 28(11 36) 29 3 31 32(11 39) 35 37(2 34) 5 8(11 23 33) 9(11 23 33 7))" << "0 0 3 5 11 11 23 33 8 7 9 10 15 16 17 18 19 36 20 21 22 12 13 24 26 4 30 25 28 29 31 39 32 35 2 34 37 - - -";
+    QTest::newRow("seed 2") << 2 << "root(0 1 11 12(15 16 26) 13(3 31) 14 17 2 20 21 23 24 25 27 28 30 33 35 36 37(3 31) 4 5 6(29) 7 8)" << "0 1 2 4 5 8 15 16 26 12 14 17 29 6 6 6 20 21 3 31 13 13 23 24 25 27 28 30 33 7 7 35 36 37 11 11 - - - -";
+    QTest::newRow("seed 3") << 3 << "root(0(23 29 35 38) 1 10 12 14 16(29 35 37 6 9) 18 19 2(29 35 6) 20 21 22 24 25 26 27 28 30 31 33 34(23 29 35 37 38 9) 36(17) 39 4)" << "23 29 35 38 0 1 1 4 10 12 6 2 2 2 14 9 37 16 18 19 20 21 22 24 25 26 27 28 30 31 33 34 17 36 39 - - - - -";
+    QTest::newRow("seed 4") << 4 << "root(1(28 30(35) 34) 11 15(12) 17(24(35) 28 30(35) 34) 19 2(24(35) 30(35) 34) 20(13) 21 22 25 27 29(13) 31 33(16 18 23 26 6) 36(3 32 34 35) 37 39(12 32) 5 7 8 9(0 14(34 35) 38 4 6))" << "28 35 30 34 1 24 2 5 7 8 4 6 0 0 14 38 9 11 12 15 17 19 13 20 21 22 25 27 29 31 16 18 23 26 33 3 32 36 37 39";
+}
+
+void TestComponment::overlappingDrawingsKeepTheirTree()
+{
+    QFETCH(int, seed);
+    QFETCH(QString, tree);
+    QFETCH(QString, innerFirst);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random{quint32(seed)};
+    Case c;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QString::number(i);
+        const int kind = int(random() % 12);
+        const double x = double(random() % 16);
+        const double y = double(random() % 16);
+        const double size = 1.0 + double(random() % 14);
+        const bool clockwise = random() % 2 == 0;
+        if (kind == 0)
+            c.add(name, makeEntity<KEntityLine>(nan, y, x, y));
+        else if (kind == 1 && !c.entities.isEmpty())
+            c.entities << c.entities[int(x) % c.entities.size()];
+        else if (kind == 2)
+            c.entities << KEntityHandle();
+        else if (kind == 3)
+            c.add(name, makeEntity<KEntityCircle>(x, y, size / 3.0, 0, clockwise));
+        else if (kind == 4)
+            c.add(name, makeEntity<KEntityLine>(x, y, x + 1.0, y + 0.5));
+        else
+            c.add(name, EntityTest::square(size, clockwise, {x, y}));
+    }
+    const QString madeTree = shape(buildEntityTree(c.entities), c.names);
+    KEntityList ordered = c.entities;
+    orderInnerFirst(ordered);
+    QStringList order;
+    for (const KEntityHandle &e : ordered)
+        order << (e.isNull() ? QStringLiteral("-") : c.names.value(e.data(), "?"));
+    QCOMPARE(madeTree, tree);
+    QCOMPARE(order.join(' '), innerFirst);
 }
 
 void TestComponment::componentTransforms()

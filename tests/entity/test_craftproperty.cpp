@@ -476,7 +476,7 @@ private slots:
                              qPrintable(QStringLiteral("seed %1: (%2, %3) not cut, %4 away")
                                             .arg(seed).arg(p.x()).arg(p.y()).arg(distanceToCut(path, p))));
                 }
-                if (s.entity->cutContourCache.size() > 1)
+                if (s.entity->cutContours().size() > 1)
                     ++partedHoles;
                 // Each joint lies in a gap near where it was asked; each
                 // cooling point that is not in a gap is there too.
@@ -487,7 +487,7 @@ private slots:
                         continue;
                     double best = kInf;
                     for (const QLineF &gap : gaps)
-                        best = std::min(best, distanceToGap(s.entity->cutContourCache, gap, j.at));
+                        best = std::min(best, distanceToGap(s.entity->cutContours(), gap, j.at));
                     QVERIFY2(best < placeTolerance,
                              qPrintable(QStringLiteral("seed %1: joint at (%2, %3) lies %4 from every gap")
                                             .arg(seed).arg(j.at.x()).arg(j.at.y()).arg(best)));

@@ -127,8 +127,9 @@ void TestEntityBase::newEntityDefaults()
     QVERIFY(e->craft.isEmpty());
     QVERIFY(e->attributes.isEmpty());
     QVERIFY(e->boundsCache.isNull());
-    QCOMPARE(int(e->drawCache.cutPathValid.size()), 5);
-    QCOMPARE(int(e->drawCache.contourPolygons.size()), 5);
+    QVERIFY(!e->drawCache.hasLevels());
+    QCOMPARE(int(e->drawCache.levels().cutPathValid.size()), 5);
+    QCOMPARE(int(e->drawCache.levels().contourPolygons.size()), 5);
 
     const QRectF r = e->boundingRect();
     QVERIFY(!e->testState(KEntity::BoundsDirtyState));
@@ -520,8 +521,8 @@ void TestEntityBase::setCraftMapMarksCutPathOnly()
     const KEntityHandle e = makeKind("circle");
     e->boundingRect();
     QVERIFY(!e->testState(KEntity::CutPathDirtyState) && !e->testState(KEntity::BoundsDirtyState));
-    e->drawCache.cutPathValid[2] = true;
-    e->drawCache.contourValid[4] = true;
+    e->drawCache.levels().cutPathValid[2] = true;
+    e->drawCache.levels().contourValid[4] = true;
     KCraftMap map;
     setCraftCompensate(map, CompensateCraftInfo());
     e->setCraftMap(map);
@@ -530,8 +531,8 @@ void TestEntityBase::setCraftMapMarksCutPathOnly()
     QCOMPARE(e->craft, map);
     // Recomputing the cut path drops the drawing cache of every level.
     e->cutPath();
-    QVERIFY(!e->drawCache.cutPathValid[2]);
-    QVERIFY(!e->drawCache.contourValid[4]);
+    QVERIFY(!e->drawCache.cutPathValidAt(2));
+    QVERIFY(!e->drawCache.contourValidAt(4));
 }
 
 void TestEntityBase::startAndEndPoints_data()

@@ -280,8 +280,8 @@ void TestEntityDraw::compensatedContourAndCache()
     Canvas a(1.0, QPointF(0, kSize));
     a.draw(box);
     const int level = KEntityDraw::detailLevel(1.0);
-    QVERIFY(box->drawCache.cutPathValid[level]);
-    QVERIFY(!box->drawCache.contourValid[level]);
+    QVERIFY(box->drawCache.cutPathValidAt(level));
+    QVERIFY(!box->drawCache.contourValidAt(level));
 
     // With compensation set the plain contour is drawn (and cached) too.
     KCraftMap craft;
@@ -291,8 +291,8 @@ void TestEntityDraw::compensatedContourAndCache()
     box->setCraftMap(craft);
     Canvas b(1.0, QPointF(0, kSize));
     b.draw(box);
-    QVERIFY(box->drawCache.contourValid[level]);
-    QVERIFY(box->drawCache.cutPathValid[level]);
+    QVERIFY(box->drawCache.contourValidAt(level));
+    QVERIFY(box->drawCache.cutPathValidAt(level));
     // A second draw from the cache gives the same pixels.
     Canvas c(1.0, QPointF(0, kSize));
     c.draw(box);

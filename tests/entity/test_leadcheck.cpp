@@ -377,7 +377,7 @@ void TestLeadCheck::repairMovesTheStart()
     QCOMPARE(craftStartPoint(part->craft).idx, 0);
     part->cutPath();
     part->boundingRect();
-    part->drawCache.cutPathValid.fill(true);
+    part->drawCache.levels().cutPathValid.fill(true);
 
     const QList<KCutPathNode> failing = part->invalidLeadPaths(false);
     QCOMPARE(failing.size(), 1);
@@ -385,7 +385,7 @@ void TestLeadCheck::repairMovesTheStart()
     const QList<KCutPathNode> left = part->repairInvalidLeads(true, false, failing);
     QVERIFY(left.isEmpty());
     QVERIFY(craftStartPoint(part->craft).idx != 0);
-    QVERIFY(!part->drawCache.cutPathValid[0]);
+    QVERIFY(!part->drawCache.cutPathValidAt(0));
     // The bounds follow the new path: its lead-in now leaves the top edge.
     QVERIFY(part->boundingRect().bottom() > 10.0 + 1.0);
     QVERIFY(part->invalidLeadPaths(false).isEmpty());

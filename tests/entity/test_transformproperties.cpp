@@ -137,6 +137,8 @@ private slots:
     void nonFiniteInputRefused();
     void movedCopyKeepsContourLoops_data();
     void movedCopyKeepsContourLoops();
+    void cutPathHoldsPlainLoopOnce_data();
+    void cutPathHoldsPlainLoopOnce();
 };
 
 void TestTransformProperties::sampledPointsFollowTheTransform_data()
@@ -439,6 +441,45 @@ void TestTransformProperties::movedCopyKeepsContourLoops()
     QCOMPARE(moved->cutContours().size(), again.size());
     for (int i = 0; i < again.size(); ++i)
         QVERIFY(moved->cutContours().at(i) == again.at(i));
+}
+
+void TestTransformProperties::cutPathHoldsPlainLoopOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("compensation");
+    for (const char *kind : {"line", "closed polyline with arcs", "circle clockwise", "spline",
+                             "ellipse full, tilted", "ellipse arc, axis along x"}) {
+        for (const double compensation : {0.0, 0.3})
+            QTest::addRow("%s, compensation %g", kind, compensation) << QString(kind) << compensation;
+    }
+}
+
+// The loops the cut path was cut from are what the craft gives; a loop that
+// is the edge chain itself (no compensation) is not held a second time
+// beside the cut path, and comes from the chain when asked.
+void TestTransformProperties::cutPathHoldsPlainLoopOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, compensation);
+    const KEntityHandle e = sample(kind);
+    KCraftMap craft;
+    if (compensation != 0.0) {
+        CompensateCraftInfo cs;
+        cs.l = compensation;
+        setCraftCompensate(craft, cs);
+        e->setCraftMap(craft);
+    }
+    e->cutPath();
+    QList<KCutPath> expected;
+    KCraftMap copy = e->craft;
+    e->edgeChain.craftCutPath(copy, nullptr, &expected);
+    const QList<KCutPath> loops = e->cutContours();
+    QCOMPARE(loops.size(), expected.size());
+    for (int i = 0; i < loops.size(); ++i)
+        QVERIFY2(loops.at(i) == expected.at(i), qPrintable(QStringLiteral("loop %1 differs").arg(i)));
+    const bool plain = expected.size() == 1 && expected.first() == KCutPath(e->edgeChain.edges);
+    if (plain)
+        QVERIFY(e->cutContourCache.isEmpty());
 }
 
 QTEST_MAIN(TestTransformProperties)

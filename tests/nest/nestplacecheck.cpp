@@ -152,7 +152,10 @@ SheetCheck checkSheet(const KNestSheet& sheet, double partGap, double borderGap)
             double d = bg::distance(a.real, lineOf(sheetPoly.outer()));
             for (int k = 0; k < obstacles.size(); ++k) {
                 const Poly& o = obstacles[k];
-                if (exactOverlapArea(a.realRegion, obstacleRegions[k]) > 1e-6)
+                // The rounding band of the positions between two parts holds
+                // along an obstacle too: a part fitting exactly beside one
+                // may lie up to the region's edge tolerance into it.
+                if (exactOverlapArea(a.realRegion, obstacleRegions[k]) > allowedOverlap(a.realRegion, obstacleRegions[k]))
                     r.problems << QStringLiteral("part %1 overlaps an obstacle").arg(i);
                 d = std::min(d, double(bg::distance(a.real, o)));
             }

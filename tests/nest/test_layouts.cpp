@@ -14,6 +14,7 @@
 #include "nest/knestprocess.h"
 #include "nest/knestnfp.h"
 #include "nest/knestsheet.h"
+#include "nest/knesttightoutline.h"
 #include "nestplacecheck.h"
 #include "nesttesthelpers.h"
 
@@ -29,6 +30,7 @@ using NestTest::closedPolyline;
 Q_DECLARE_METATYPE(QList<QVector<QPointF>>)
 Q_DECLARE_METATYPE(QVector<QPointF>)
 Q_DECLARE_METATYPE(QList<QPointF>)
+Q_DECLARE_METATYPE(QList<QRectF>)
 
 namespace {
 
@@ -57,9 +59,13 @@ QVector<QPointF> comb(int teeth, double tooth, double gap, double base, double h
     return p;
 }
 
-KNestItem sheetItem(const QString &name, double w, double h, double spacing = 0.0)
+KNestItem sheetItem(const QString &name, double w, double h, double spacing = 0.0,
+                    const QList<QRectF> &obstacles = {})
 {
-    return KNestItem(new KNestSheet(name, closedPolyline(rectPoints(0, 0, w, h)), {}, spacing));
+    QList<KEntityHandle> o;
+    for (const QRectF &r : obstacles)
+        o.append(closedPolyline(rectPoints(r.x(), r.y(), r.width(), r.height())));
+    return KNestItem(new KNestSheet(name, closedPolyline(rectPoints(0, 0, w, h)), o, spacing));
 }
 
 KNestSheet *asSheet(const KNestItem &item)
@@ -210,10 +216,18 @@ class TestLayouts : public QObject
 private slots:
     void exactFitsArePlaced_data();
     void exactFitsArePlaced();
+    void exactFitsBesideObstaclesArePlaced_data();
+    void exactFitsBesideObstaclesArePlaced();
+    void rowEndGapsTakeTurnedCopies_data();
+    void rowEndGapsTakeTurnedCopies();
+    void singleCopiesReachNoFartherThanBottomLeft_data();
+    void singleCopiesReachNoFartherThanBottomLeft();
     void randomLayoutsNeverOverlap_data();
     void randomLayoutsNeverOverlap();
     void geneticLayoutsNeverOverlap_data();
     void geneticLayoutsNeverOverlap();
+    void geneticCavitiesHoldOnlyWhatFits_data();
+    void geneticCavitiesHoldOnlyWhatFits();
     void layoutCheck_data();
     void layoutCheck();
     void overlappingSheetIsNotAResult();
@@ -332,6 +346,134 @@ void TestLayouts::exactFitsArePlaced()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
+void TestLayouts::exactFitsBesideObstaclesArePlaced_data()
+{
+    QTest::addColumn<int>("strategy");
+    QTest::addColumn<QList<QRectF>>("obstacles");
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("expected");
+    // A 100 x 50 sheet; the parts cannot turn into any other gap.
+    const QList<QRectF> leftGap{QRectF(20, 5, 70, 40)};
+    const QList<QRectF> middleGap{QRectF(5, 5, 25, 40), QRectF(50, 5, 45, 40)};
+    const QList<QRectF> cornerGap{QRectF(20, 5, 70, 40), QRectF(1, 30, 18, 15)};
+    const char *names[] = {"line nest", "bottom-left", "row fill"};
+    for (int s : {LineNest, BottomLeft, RowFill}) {
+        QTest::addRow("%s between an obstacle and the edge", names[s]) << s << leftGap << 20.0 << 30.0 << 1;
+        QTest::addRow("%s two stacked between an obstacle and the edge", names[s]) << s << leftGap << 20.0 << 25.0 << 2;
+        QTest::addRow("%s between two obstacles", names[s]) << s << middleGap << 20.0 << 30.0 << 1;
+        QTest::addRow("%s two stacked between two obstacles", names[s]) << s << middleGap << 20.0 << 25.0 << 2;
+        QTest::addRow("%s boxed in by two obstacles and the edges", names[s]) << s << cornerGap << 20.0 << 30.0 << 1;
+    }
+}
+
+void TestLayouts::exactFitsBesideObstaclesArePlaced()
+{
+    QFETCH(int, strategy);
+    QFETCH(QList<QRectF>, obstacles);
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, expected);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    QVERIFY(part);
+    const QList<KNestItem> sheets =
+        runStrategy(Strategy(strategy), {{part, 4}}, sheetItem(QStringLiteral("s"), 100, 50, 0.0, obstacles), 1);
+    QCOMPARE(placedCount(sheets), expected);
+    const NestTest::SheetCheck c = NestTest::checkSheet(*asSheet(sheets.first()), 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    const QString problem = sheetLayoutProblem(*asSheet(sheets.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::rowEndGapsTakeTurnedCopies_data()
+{
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<double>("stripW");
+    QTest::addColumn<double>("longest");
+    // Rows of copies as drawn leave a gap at the row's end that copies
+    // turned by a quarter take without lengthening the layout.
+    QTest::newRow("79x36, 30 copies, 600 wide") << 79.0 << 36.0 << 30 << 600.0 << 158.0;
+    QTest::newRow("40x15, 14 copies, 100 wide") << 40.0 << 15.0 << 14 << 100.0 << 90.0;
+    QTest::newRow("105x51, 11 copies, 600 wide") << 105.0 << 51.0 << 11 << 600.0 << 105.0;
+}
+
+void TestLayouts::rowEndGapsTakeTurnedCopies()
+{
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, copies);
+    QFETCH(double, stripW);
+    QFETCH(double, longest);
+    const KNestItem part =
+        KNestPartBasic::create(QStringLiteral("r"), closedPolyline(rectPoints(0, 0, partW, partH)), {}, 0.0, false);
+    QVERIFY(part);
+    const QList<KNestItem> sheets =
+        runStrategy(LineNest, {{part, copies}}, sheetItem(QStringLiteral("s"), stripW, 2000.0), 1);
+    QCOMPARE(placedCount(sheets), copies);
+    const KNestSheet *sheet = asSheet(sheets.first());
+    const double length = sheet->placements().last().bounds.bottom() - sheet->outline().outer.boundingRect().top();
+    QVERIFY2(length <= longest + 1e-6, qPrintable(QStringLiteral("layout %1 long").arg(length)));
+    const NestTest::SheetCheck c = NestTest::checkSheet(*sheet, 0.0, 0.0);
+    QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join("; ")));
+    const QString problem = sheetLayoutProblem(*sheet);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::singleCopiesReachNoFartherThanBottomLeft_data()
+{
+    QTest::addColumn<QList<QVector<QPointF>>>("shapes");
+    auto ell = [](double w, double h, double t) {
+        return QVector<QPointF>{QPointF(0, 0), QPointF(w, 0), QPointF(w, t), QPointF(t, t), QPointF(t, h), QPointF(0, h)};
+    };
+    auto tee = [](double w, double h, double t) {
+        const double a = (w - t) / 2;
+        return QVector<QPointF>{QPointF(0, 0), QPointF(w, 0), QPointF(w, t), QPointF(a + t, t), QPointF(a + t, h),
+                                QPointF(a, h), QPointF(a, t), QPointF(0, t)};
+    };
+    // One copy each of parts of one kind in several sizes, largest first.
+    QList<QVector<QPointF>> ells, tees;
+    for (int i = 15; i >= 0; --i) {
+        const double k = 1.0 + 0.15 * (i % 7);
+        ells << ell(70 * k, 50 * k, 18);
+        tees << tee(50 + 6 * (i % 5), 40 + 4 * (i % 3), 12);
+    }
+    QTest::newRow("L shapes") << ells;
+    QTest::newRow("T shapes") << tees;
+}
+
+// Lone copies of many different parts: the line nest's layout reaches no
+// farther than a plain bottom-left fill of the same parts in the same order.
+void TestLayouts::singleCopiesReachNoFartherThanBottomLeft()
+{
+    QFETCH(QList<QVector<QPointF>>, shapes);
+    QList<KNestPartPair> parts;
+    for (int i = 0; i < shapes.size(); ++i) {
+        const KNestItem p =
+            KNestPartBasic::create(QStringLiteral("p%1").arg(i), closedPolyline(shapes[i]), {}, 0.5, false);
+        QVERIFY(p);
+        parts.append({p, 1});
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const KNestPartPair &a, const KNestPartPair &b) {
+        return std::fabs(a.first->outline().outer.area()) > std::fabs(b.first->outline().outer.area());
+    });
+    const auto length = [](const QList<KNestItem> &sheets) {
+        const KNestSheet *s = asSheet(sheets.first());
+        return s->placements().last().bounds.bottom() - s->outline().outer.boundingRect().top();
+    };
+    const KNestItem strip = sheetItem(QStringLiteral("s"), 600, 5000, 0.5);
+    const QList<KNestItem> line = runStrategy(LineNest, parts, strip, 1);
+    const QList<KNestItem> plain = runStrategy(BottomLeft, parts, strip, 1);
+    QCOMPARE(placedCount(line), parts.size());
+    QCOMPARE(placedCount(plain), parts.size());
+    QVERIFY2(length(line) <= length(plain) + 1e-6,
+             qPrintable(QStringLiteral("line nest %1, bottom-left %2").arg(length(line)).arg(length(plain))));
+    const QString problem = sheetLayoutProblem(*asSheet(line.first()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void TestLayouts::randomLayoutsNeverOverlap_data()
 {
     QTest::addColumn<int>("strategy");
@@ -403,6 +545,37 @@ DeepNest::KNestSheet geneticSheet(int id, double w, double h)
 
 } // namespace
 
+// A genetic part built as the nesting job builds it: its nest outline and
+// holes from the drawing (grown by the spacing), the drawing kept for the
+// real shape.
+DeepNest::KNestComponment geneticDrawnPart(const QString &kind, int id, const QVector<QPointF> &outer,
+                                           const QList<QVector<QPointF>> &inner, double spacing)
+{
+    DeepNest::KNestComponment c;
+    c.entity = closedPolyline(outer);
+    for (const QVector<QPointF> &h : inner)
+        c.innerEntities.append(closedPolyline(h));
+    KNest::DeepNestOutlineParams p;
+    p.spacing = spacing;
+    KCutPath outline;
+    QList<KCutPath> holes;
+    if (KNest::makeNestPartPolygons(c.entity, c.innerEntities, outline, holes, p, true)) {
+        c.outline = outline;
+        c.holes = holes;
+    }
+    c.id = id;
+    c.textId = kind;
+    return c;
+}
+
+QVector<QPointF> movedPoints(const QVector<QPointF> &pts, double dx, double dy)
+{
+    QVector<QPointF> out;
+    for (const QPointF &p : pts)
+        out.append(p + QPointF(dx, dy));
+    return out;
+}
+
 void TestLayouts::geneticLayoutsNeverOverlap_data()
 {
     QTest::addColumn<int>("seed");
@@ -472,6 +645,104 @@ void TestLayouts::geneticLayoutsNeverOverlap()
             }
         }
     }
+    const QString problem = geneticLayoutProblem(sheets, s.positions, s.placedParts);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestLayouts::geneticCavitiesHoldOnlyWhatFits_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("squeeze");
+    QTest::addColumn<double>("spacing");
+    for (int seed : {1, 2, 3, 4})
+        for (int squeeze : {0, 2, 5})
+            for (double spacing : {0.0, 1.0})
+                QTest::addRow("seed %d squeeze %d spacing %g", seed, squeeze, spacing) << seed << squeeze << spacing;
+}
+
+// Large parts with deep notches and with holes that are real cavities
+// (a frame, a plate whose hole has deep notches of its own) among small
+// parts that fit into the cavities: the real drawn shapes of every layout
+// must not overlap, whatever the nest outlines say.
+void TestLayouts::geneticCavitiesHoldOnlyWhatFits()
+{
+    QFETCH(int, seed);
+    QFETCH(int, squeeze);
+    QFETCH(double, spacing);
+    std::mt19937 rng{unsigned(seed)};
+    DeepNest::KNestParamBlock block;
+    block.placeSquazeType = squeeze;
+    QList<DeepNest::KNestComponment> parts;
+    int id = 0;
+    const double g = spacing / 2;
+    parts << geneticDrawnPart(QStringLiteral("frame"), id++, rectPoints(0, 0, 140, 140), {rectPoints(20, 20, 100, 100)}, g);
+    parts << geneticDrawnPart(QStringLiteral("notched hole"), id++, rectPoints(0, 0, 220, 160),
+                              {movedPoints(comb(4, 20, 20 + 3 * seed, 20, 120), 20, 20)}, g);
+    for (int i = 0; i < 2; ++i)
+        parts << geneticDrawnPart(QStringLiteral("comb"), id++, comb(4, 30, 35 + seed * 5, 30, 250), {}, g);
+    const QVector<QPointF> star = NestTest::starShape(rng, 5 + seed, 14);
+    const QVector<QPointF> convex = NestTest::convexShape(rng, 7, 12);
+    for (int i = 0; i < 8; ++i)
+        parts << geneticDrawnPart(QStringLiteral("star"), id++, star, {}, g);
+    for (int i = 0; i < 8; ++i)
+        parts << geneticDrawnPart(QStringLiteral("convex"), id++, convex, {}, g);
+    // Small concave parts with deep notches of their own.
+    for (int i = 0; i < 6; ++i)
+        parts << geneticDrawnPart(QStringLiteral("small comb"), id++, comb(3, 8, 6 + seed, 8, 45), {}, g);
+    for (int i = 0; i < 8; ++i)
+        // One text id per shape: the strategy keys its no-fit polygons by it.
+        parts << geneticDrawnPart(QStringLiteral("bar%1").arg(i % 3), id++, rectPoints(0, 0, 12, 60 + 10 * (i % 3)), {}, g);
+    const QList<DeepNest::KNestSheet> sheets = {geneticSheet(0, 500, 300), geneticSheet(1, 500, 300)};
+    KNestStrategy_DeepNest s;
+    s.parts = parts;
+    for (DeepNest::KNestComponment &p : s.parts)
+        p.params = &block;
+    s.sheets = sheets;
+    for (DeepNest::KNestSheet &sh : s.sheets)
+        sh.params = &block;
+    DeepNest::DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size() + s.parts.size(), parts.size());
+    QVERIFY(!s.placedParts.isEmpty());
+    const QList<DeepNest::KNestSheet> filled =
+        DeepNest::distributePlacementsToSheets(sheets, s.positions, s.placedParts);
+    int inCavity = 0;
+    for (const DeepNest::KNestSheet &sh : filled) {
+        QList<NestTest::Region> real;
+        QList<double> areas;
+        for (int i = 0; i < sh.placedParts.size(); ++i) {
+            const QPointF t = sh.positions[i].position();
+            const DeepNest::KNestComponment &p = sh.placedParts[i];
+            NestTest::Region r;
+            const KEntityHandle e = p.placedEntity(t.x(), t.y());
+            QVERIFY(e);
+            r.outer = e->cutPath().toPolygon(0.05);
+            double area = std::fabs(e->cutPath().area());
+            for (const KEntityHandle &h : p.placedInnerEntities(t.x(), t.y())) {
+                r.holes.append(h->cutPath().toPolygon(0.05));
+                area -= std::fabs(h->cutPath().area());
+            }
+            real.append(r);
+            areas.append(area);
+        }
+        for (int i = 0; i < real.size(); ++i)
+            for (int j = i + 1; j < real.size(); ++j) {
+                const double o = NestTest::exactOverlapArea(real[i], real[j]);
+                QVERIFY2(o <= 1e-6 * std::min(areas[i], areas[j]),
+                         qPrintable(QStringLiteral("%1 and %2 overlap by %3")
+                                        .arg(sh.placedParts[i].textId, sh.placedParts[j].textId)
+                                        .arg(o)));
+                NestTest::Region hull;
+                hull.outer = real[i].outer;
+                NestTest::Region other;
+                other.outer = real[j].outer;
+                if (!real[i].holes.isEmpty() && NestTest::exactOverlapArea(hull, other) > 0.5 * areas[j])
+                    ++inCavity;
+            }
+    }
+    // The real cavities stay free: small parts go into the frame and the
+    // notched hole.
+    QVERIFY(inCavity > 0);
     const QString problem = geneticLayoutProblem(sheets, s.positions, s.placedParts);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }

@@ -23,6 +23,7 @@ using namespace KNest;
 using namespace NestTest;
 
 Q_DECLARE_METATYPE(KNestOutline)
+Q_DECLARE_METATYPE(QVector<QPointF>)
 
 class TestNfp : public QObject
 {
@@ -33,6 +34,8 @@ private:
 
 private slots:
     void squaresOuterNfp();
+    void groupHolesKeepTheNotches_data();
+    void groupHolesKeepTheNotches();
     void outerNfpProperties();
     void touchingPlacements_data();
     void touchingPlacements();
@@ -90,6 +93,68 @@ QList<QPair<QString, KNestOutline>> TestNfp::shapes(std::mt19937& rng)
         }
     }
     return out;
+}
+
+namespace {
+
+// A comb: a base strip with teeth standing on it, notches between them.
+QVector<QPointF> combPoints(int teeth, double tooth, double gap, double base, double height)
+{
+    const double w = teeth * tooth + (teeth - 1) * gap;
+    QVector<QPointF> p{QPointF(0, 0), QPointF(w, 0)};
+    double x = w;
+    for (int i = 0; i < teeth; ++i) {
+        p << QPointF(x, height) << QPointF(x - tooth, height);
+        x -= tooth;
+        if (i + 1 < teeth) {
+            p << QPointF(x, base) << QPointF(x - gap, base);
+            x -= gap;
+        }
+    }
+    return p;
+}
+
+double ringArea(const QPolygonF& p)
+{
+    double a = 0.0;
+    for (int i = 0; i < p.size(); ++i) {
+        const QPointF& u = p[i];
+        const QPointF& v = p[(i + 1) % p.size()];
+        a += u.x() * v.y() - v.x() * u.y();
+    }
+    return std::fabs(a) / 2;
+}
+
+} // namespace
+
+void TestNfp::groupHolesKeepTheNotches_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("spacing");
+    // Blocks of four combs whose outline, bridged round the members, has
+    // holes the exact sum fails on.
+    QTest::newRow("comb 4 teeth, notches as wide as a tooth") << combPoints(4, 10, 12, 10, 45) << 0.5;
+    QTest::newRow("comb 3 teeth") << combPoints(3, 10, 9, 10, 40) << 0.5;
+    QTest::newRow("comb 5 teeth") << combPoints(5, 10, 9, 10, 50) << 0.5;
+}
+
+// Where the exact sum of a part and a group with holes fails, the no-fit
+// polygon keeps the outer rings' exact shape: the convex hulls would fill
+// every notch.
+void TestNfp::groupHolesKeepTheNotches()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, spacing);
+    const KNestItem part = KNestPartBasic::create(QStringLiteral("c"), closedPolyline(points), {}, spacing, false);
+    QVERIFY(part);
+    const KNestItem group(new KNestPartGroup(part->clone(), 100));
+    QVERIFY(!group->outline().outer.isEmpty());
+    const NfpEntry exact = outerNfp(part->outline(), group->outline());
+    const NfpEntry hull = outerNfp(hullOutline(part->outline()), hullOutline(group->outline()));
+    QVERIFY(!exact.polygon.isEmpty());
+    QVERIFY(!hull.polygon.isEmpty());
+    QVERIFY2(ringArea(exact.polygon) < ringArea(hull.polygon) - 1.0,
+             qPrintable(QStringLiteral("%1 against the hulls' %2").arg(ringArea(exact.polygon)).arg(ringArea(hull.polygon))));
 }
 
 void TestNfp::squaresOuterNfp()

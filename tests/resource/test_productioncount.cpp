@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -164,8 +165,15 @@ void TestProductionCount::confirmChecksThePlan()
     choose(w, "pauseType", 3);
     QCOMPARE(cutter->outofCutTimeAutoPauseType(), 3);
     shot(QStringLiteral("production-count"));
+    QSignalSpy lines(KWarningManager::instance(), &KWarningManager::warningLine);
     click(w, "okButton");
     QVERIFY(waitFor([] { return reached(); }, 5000));
+    // one line in the warning list for the reached plan, not one per check
+    QTest::qWait(1000);
+    int planLines = 0;
+    for (const QList<QVariant> &line : lines)
+        planLines += line.value(0).toString() == kReached ? 1 : 0;
+    QVERIFY2(planLines == 1, qPrintable(QString::number(planLines)));
     // cleared by the check once the count is below the plan again
     cutter->setCurrentCutCount(0);
     QVERIFY(waitFor([] { return !reached(); }, 5000));

@@ -852,14 +852,25 @@ private slots:
         QCOMPARE(box->property("currentIndex").toInt(), index);
     }
 
+    // A page whose list is edited elsewhere shows its fields disabled and
+    // names the page where the list is edited ("IO列表", which is there).
+    void unavailablePagesSayWhy_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("general inputs") << QStringLiteral("通用输入");
+        QTest::newRow("extension IO") << QStringLiteral("扩展IO");
+    }
     void unavailablePagesSayWhy()
     {
+        QFETCH(QString, page);
         open(QStringLiteral("ConfigDialog"));
-        s()->setConfigCurrentTab(QStringLiteral("通用输入"));
-        QObject *page = child("ConfigDialog", "page_通用输入");
-        QVERIFY(page);
-        QVERIFY(!page->property("unavailableReason").toString().isEmpty());
-        QObject *form = findNamed(page, "form");
+        s()->setConfigCurrentTab(page);
+        QObject *shown = child("ConfigDialog", QStringLiteral("page_") + page);
+        QVERIFY(shown);
+        const QString reason = shown->property("unavailableReason").toString();
+        QVERIFY2(reason.contains(QStringLiteral("“IO列表”")), qPrintable(reason));
+        QVERIFY(child("ConfigDialog", QStringLiteral("lazy_IO列表")));
+        QObject *form = findNamed(shown, "form");
         QVERIFY(form);
         QVERIFY(!form->property("enabled").toBool());
     }

@@ -36,7 +36,7 @@ Item {
         return out
     }
     readonly property bool jobRunning: typeof cutter !== "undefined" && !!cutter && !!cutter.isRunning
-    readonly property string listReason: qsTr("此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。")
+    readonly property string listReason: qsTr("此列表在“IO列表”页编辑，这里的字段不可编辑。")
 
     function axisFields(p, title) {
         return [

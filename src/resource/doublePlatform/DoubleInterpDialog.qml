@@ -11,7 +11,7 @@ KWindow {
     objectName: "DoubleInterpDialog"
     title: qsTr("双Y轴控制台")
     width: 380
-    height: 290
+    height: 460
     flags: Qt.Tool | Qt.WindowTitleHint
 
     readonly property bool running: cutter.isRunning
@@ -108,6 +108,11 @@ KWindow {
                 Text { objectName: "stepA"; text: "A: " + autoPlc.currentDoActionName; font.pixelSize: 12 }
                 Text { objectName: "stepB"; text: "B: " + autoPlc2.currentDoActionName; font.pixelSize: 12 }
             }
+        }
+        KGroupBox {
+            title: qsTr("轴信息")
+            Layout.fillWidth: true
+            AxisInfoArea {}
         }
     }
 }

@@ -10,7 +10,7 @@ KWindow {
     objectName: "DoublePlatFormDialog"
     title: qsTr("双Y轴控制台")
     width: 380
-    height: 300
+    height: 470
     flags: Qt.Tool | Qt.WindowTitleHint
 
     readonly property bool running: cutter.isRunning
@@ -113,6 +113,11 @@ KWindow {
                     }
                 }
             }
+        }
+        KGroupBox {
+            title: qsTr("轴信息")
+            Layout.fillWidth: true
+            AxisInfoArea {}
         }
     }
 }

@@ -26,6 +26,7 @@ KWindow {
     }
     function confirm() {
         if (cutter.cutFinashPlanType === 2) {
+            planCheck.known = false
             planCheck.start()
         } else {
             planCheck.stop()
@@ -41,7 +42,19 @@ KWindow {
         objectName: "planCheck"
         interval: 200
         repeat: true
-        onTriggered: warningManager.setWarning("设定的加工次数已达到", cutter.currentCutCount >= cutter.planCutCount)
+        // The warning is raised or cleared when the count crosses the plan
+        // (and at the first check), not at every check: each raise is a line
+        // in the operator's warning list.
+        property bool known: false
+        property bool reached: false
+        onTriggered: {
+            var now = cutter.currentCutCount >= cutter.planCutCount
+            if (known && now === reached)
+                return
+            known = true
+            reached = now
+            warningManager.setWarning("设定的加工次数已达到", now)
+        }
     }
 
     ColumnLayout {

@@ -765,8 +765,8 @@
         <translation>Not used</translation>
     </message>
     <message>
-        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>This list is edited by the IO and alarm module, which this program does not provide yet; its fields cannot be edited here.</translation>
+        <source>此列表在“IO列表”页编辑，这里的字段不可编辑。</source>
+        <translation>This list is edited on the “IO list” page; its fields cannot be edited here.</translation>
     </message>
     <message>
         <source>最大速度:</source>
@@ -2020,6 +2020,10 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>轴信息</source>
+        <translation>Axes</translation>
+    </message>
+    <message>
         <source>双Y轴控制台</source>
         <translation>Dual Y console</translation>
     </message>
@@ -2076,6 +2080,123 @@
     </message>
 </context>
 <context>
+    <name>DoubleXDialog</name>
+    <message>
+        <source>双旋转轴控制台</source>
+        <translation>Dual rotary axis console</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Floating coordinates</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Work coordinates %1</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Control</translation>
+    </message>
+    <message>
+        <source>旋转轴A</source>
+        <translation>Rotary axis A</translation>
+    </message>
+    <message>
+        <source>旋转轴B</source>
+        <translation>Rotary axis B</translation>
+    </message>
+    <message>
+        <source>W轴参数</source>
+        <translation>W axis</translation>
+    </message>
+    <message>
+        <source>A旋转W位</source>
+        <translation>A rotary W</translation>
+    </message>
+    <message>
+        <source>B旋转W位</source>
+        <translation>B rotary W</translation>
+    </message>
+    <message>
+        <source>当前W</source>
+        <translation>Current W</translation>
+    </message>
+    <message>
+        <source>A旋转零点：</source>
+        <translation>A rotary zero:</translation>
+    </message>
+    <message>
+        <source>B旋转零点：</source>
+        <translation>B rotary zero:</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormSelectFileDialog</name>
+    <message>
+        <source>双平台参数</source>
+        <translation>Dual platform parameters</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Floating coordinates</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Work coordinates %1</translation>
+    </message>
+    <message>
+        <source>双Y轴不同文件</source>
+        <translation>Different files per Y axis</translation>
+    </message>
+    <message>
+        <source>A工位</source>
+        <translation>Station A</translation>
+    </message>
+    <message>
+        <source>B工位</source>
+        <translation>Station B</translation>
+    </message>
+    <message>
+        <source>位置设置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>工位零点：</source>
+        <translation>Station zero:</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AxisInfoArea</name>
+    <message>
+        <source>激光通道1：</source>
+        <translation>Laser channel 1:</translation>
+    </message>
+    <message>
+        <source>激光通道2：</source>
+        <translation>Laser channel 2:</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>off</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>
@@ -2083,7 +2204,58 @@
     </message>
 </context>
 <context>
+    <name>DoublePlatFormDebug</name>
+    <message>
+        <source>双Y轴参数</source>
+        <translation>Dual Y parameters</translation>
+    </message>
+    <message>
+        <source>送料轴Y1</source>
+        <translation>Feed axis Y1</translation>
+    </message>
+    <message>
+        <source>送料轴Y2</source>
+        <translation>Feed axis Y2</translation>
+    </message>
+    <message>
+        <source>工作点</source>
+        <translation>Work point</translation>
+    </message>
+    <message>
+        <source>上料点</source>
+        <translation>Load point</translation>
+    </message>
+    <message>
+        <source>下料点</source>
+        <translation>Unload point</translation>
+    </message>
+    <message>
+        <source>Y1上料点：</source>
+        <translation>Y1 load point:</translation>
+    </message>
+    <message>
+        <source> 工作点：</source>
+        <translation> Work point:</translation>
+    </message>
+    <message>
+        <source> 下料点：</source>
+        <translation> Unload point:</translation>
+    </message>
+    <message>
+        <source>Y2上料点：</source>
+        <translation>Y2 load point:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>轴信息</source>
+        <translation>Axes</translation>
+    </message>
     <message>
         <source>双Y轴控制台</source>
         <translation>Dual Y console</translation>

@@ -765,8 +765,8 @@
         <translation>Не используется</translation>
     </message>
     <message>
-        <source>此列表由IO与报警模块编辑，该模块在本程序中尚未提供，这里的字段不可编辑。</source>
-        <translation>Этот список редактируется модулем IO и аварий, которого в программе пока нет; поля здесь не редактируются.</translation>
+        <source>此列表在“IO列表”页编辑，这里的字段不可编辑。</source>
+        <translation>Этот список редактируется на странице «Список IO»; поля здесь не редактируются.</translation>
     </message>
     <message>
         <source>最大速度:</source>
@@ -2020,6 +2020,10 @@
 <context>
     <name>DoubleInterpDialog</name>
     <message>
+        <source>轴信息</source>
+        <translation>Оси</translation>
+    </message>
+    <message>
         <source>双Y轴控制台</source>
         <translation>Пульт двух осей Y</translation>
     </message>
@@ -2076,6 +2080,123 @@
     </message>
 </context>
 <context>
+    <name>DoubleXDialog</name>
+    <message>
+        <source>双旋转轴控制台</source>
+        <translation>Пульт двух поворотных осей</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Плавающие координаты</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Рабочие координаты %1</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>控制</source>
+        <translation>Управление</translation>
+    </message>
+    <message>
+        <source>旋转轴A</source>
+        <translation>Поворотная ось A</translation>
+    </message>
+    <message>
+        <source>旋转轴B</source>
+        <translation>Поворотная ось B</translation>
+    </message>
+    <message>
+        <source>W轴参数</source>
+        <translation>Ось W</translation>
+    </message>
+    <message>
+        <source>A旋转W位</source>
+        <translation>W оси A</translation>
+    </message>
+    <message>
+        <source>B旋转W位</source>
+        <translation>W оси B</translation>
+    </message>
+    <message>
+        <source>当前W</source>
+        <translation>Текущая W</translation>
+    </message>
+    <message>
+        <source>A旋转零点：</source>
+        <translation>Ноль оси A:</translation>
+    </message>
+    <message>
+        <source>B旋转零点：</source>
+        <translation>Ноль оси B:</translation>
+    </message>
+</context>
+<context>
+    <name>DoublePlatFormSelectFileDialog</name>
+    <message>
+        <source>双平台参数</source>
+        <translation>Параметры двух платформ</translation>
+    </message>
+    <message>
+        <source>浮动坐标系</source>
+        <translation>Плавающие координаты</translation>
+    </message>
+    <message>
+        <source>工件坐标系%1</source>
+        <translation>Рабочие координаты %1</translation>
+    </message>
+    <message>
+        <source>双Y轴不同文件</source>
+        <translation>Разные файлы для осей Y</translation>
+    </message>
+    <message>
+        <source>A工位</source>
+        <translation>Позиция A</translation>
+    </message>
+    <message>
+        <source>B工位</source>
+        <translation>Позиция B</translation>
+    </message>
+    <message>
+        <source>位置设置</source>
+        <translation>Положение</translation>
+    </message>
+    <message>
+        <source>工位零点：</source>
+        <translation>Ноль позиции:</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>AxisInfoArea</name>
+    <message>
+        <source>激光通道1：</source>
+        <translation>Лазерный канал 1:</translation>
+    </message>
+    <message>
+        <source>激光通道2：</source>
+        <translation>Лазерный канал 2:</translation>
+    </message>
+    <message>
+        <source>开</source>
+        <translation>вкл</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>выкл</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDebug</name>
     <message>
         <source>双平台调试</source>
@@ -2083,7 +2204,58 @@
     </message>
 </context>
 <context>
+    <name>DoublePlatFormDebug</name>
+    <message>
+        <source>双Y轴参数</source>
+        <translation>Параметры двух осей Y</translation>
+    </message>
+    <message>
+        <source>送料轴Y1</source>
+        <translation>Ось подачи Y1</translation>
+    </message>
+    <message>
+        <source>送料轴Y2</source>
+        <translation>Ось подачи Y2</translation>
+    </message>
+    <message>
+        <source>工作点</source>
+        <translation>Рабочая точка</translation>
+    </message>
+    <message>
+        <source>上料点</source>
+        <translation>Точка загрузки</translation>
+    </message>
+    <message>
+        <source>下料点</source>
+        <translation>Точка выгрузки</translation>
+    </message>
+    <message>
+        <source>Y1上料点：</source>
+        <translation>Y1 точка загрузки:</translation>
+    </message>
+    <message>
+        <source> 工作点：</source>
+        <translation> Рабочая точка:</translation>
+    </message>
+    <message>
+        <source> 下料点：</source>
+        <translation> Точка выгрузки:</translation>
+    </message>
+    <message>
+        <source>Y2上料点：</source>
+        <translation>Y2 точка загрузки:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
     <name>DoublePlatFormDialog</name>
+    <message>
+        <source>轴信息</source>
+        <translation>Оси</translation>
+    </message>
     <message>
         <source>双Y轴控制台</source>
         <translation>Пульт двух осей Y</translation>

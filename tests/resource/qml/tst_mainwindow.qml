@@ -807,6 +807,114 @@ TestCase {
         drawingView.fitAll()
     }
 
+    // The drawing moved onto the work origin (the coordinate-system menu's
+    // " 设置当前位置为零点", the job's own origin at its start) stays where the
+    // operator saw it: the view goes with it, so the head's travelled path,
+    // drawn where the machine is, lies over the drawing and inside the area.
+    // An origin that moves nothing leaves the view alone.
+    function test_viewFollowsOriginMove_data() {
+        return [
+            { tag: "docked at the head, top-left", dock: "docked", type: 1, origin: [-300, -400], moves: true },
+            { tag: "docked at the head, centre", dock: "docked", type: 5, origin: [-1250.5, 80], moves: true },
+            { tag: "job origin, bottom-left", dock: "origin", type: 7, origin: [700, -2600], moves: true },
+            { tag: "origin on the drawing's own corner", dock: "origin", type: 7, origin: [0, 0], moves: false },
+            { tag: "not a number", dock: "docked", type: 1, origin: [NaN, 10], moves: false },
+            { tag: "infinite", dock: "origin", type: 1, origin: [10, -Infinity], moves: false },
+            { tag: "beyond the coordinate range", dock: "docked", type: 1, origin: [1e300, 0], moves: false },
+            { tag: "absolute positions", dock: "origin", type: 1, origin: [-300, -400], moves: false, absolute: true },
+        ]
+    }
+    function test_viewFollowsOriginMove(data) {
+        var keep = { zero: userSetting.currentRelativeZero, docked: userSetting.dockedType,
+                     absolute: userSetting.isAbsolutePos, xs: userSetting.relativeZerosX,
+                     ys: userSetting.relativeZerosY }
+        openSmallDrawing()
+        var view = findChild(win.contentItem, "mainView")
+        verify(view)
+        // the window has its size (its first layout fits the view again)
+        tryVerify(function() { return view.width > 0 && view.height > 0 && drawingView.width === view.width
+                               && drawingView.height === view.height }, 5000)
+        drawingView.fitAll()
+        userSetting.dockedType = data.type
+        userSetting.isAbsolutePos = !!data.absolute
+        // the docking point and a point of the line (0, 0)-(100, 0) on screen
+        var ref = { 1: [0, 70], 5: [50, 35], 7: [0, 0] }[data.type]
+        var before = drawingView.worldToScreen(Qt.point(ref[0], ref[1]))
+        var lineBefore = drawingView.worldToScreen(Qt.point(60, 0))
+        var factor = drawingView.factor
+        var o = Qt.point(data.origin[0], data.origin[1])
+        if (data.dock === "docked")
+            actionDispatch.setRelativeZeroDocked(o)
+        else
+            actionDispatch.setRelativeZero(o)
+        compare(drawingView.factor, factor, "the zoom stays")
+        var d = data.moves ? [o.x - ref[0], o.y - ref[1]] : [0, 0]
+        // the drawing is where it was on screen
+        var lineAfter = drawingView.worldToScreen(Qt.point(60 + d[0], d[1]))
+        verify(Math.abs(lineAfter.x - lineBefore.x) < 1e-6 && Math.abs(lineAfter.y - lineBefore.y) < 1e-6,
+               "the line moved on screen from " + lineBefore + " to " + lineAfter)
+        if (data.moves) {
+            var at = drawingView.worldToScreen(o)
+            verify(Math.abs(at.x - before.x) < 1e-6 && Math.abs(at.y - before.y) < 1e-6, at + " against " + before)
+            verify(at.x >= 0 && at.x <= view.width && at.y >= 0 && at.y <= view.height, "origin out of sight: " + at)
+            // the head's path from the origin along the moved line is painted there
+            cutterView.clearCuttedPath()
+            cutterView.appendCuttedPath(Qt.point(d[0], d[1]), true, true)
+            cutterView.appendCuttedPath(Qt.point(60 + d[0], d[1]), true, true)
+            verify(windowProbe.paintsNear(cutterView, lineBefore, 2), "no path over the line at " + lineBefore)
+            cutterView.clearCuttedPath()
+        }
+        userSetting.isAbsolutePos = keep.absolute
+        userSetting.dockedType = keep.docked
+        userSetting.currentRelativeZero = keep.zero
+        userSetting.relativeZerosX = keep.xs
+        userSetting.relativeZerosY = keep.ys
+        openSmallDrawing()
+        drawingView.fitAll()
+    }
+
+    // The production-count page opens from the control panel's count line
+    // only after the root password: a wrong entry or a cancel leaves it shut.
+    function test_countPageBehindRootPassword_data() {
+        return [
+            { tag: "wrong", answer: "not-it", opens: false },
+            { tag: "empty", answer: "", opens: false },
+            { tag: "cancelled", answer: null, opens: false },
+            { tag: "right", answer: "count-secret", opens: true },
+        ]
+    }
+    function test_countPageBehindRootPassword(data) {
+        var line = findChild(win.contentItem, "cutCountText")
+        verify(line)
+        var page = win.dialog("doublePlatform/ProductionCountDialog")
+        var password = win.dialog("PasswordDialog")
+        verify(page && password)
+        if (page.visible)
+            page.close()
+        verify(userSetting.setPasswordText(0, "count-secret"))
+        // the line's mouse area (the panel may hold the line out of sight)
+        var area = null
+        for (var i = 0; i < line.children.length; ++i)
+            if (line.children[i].hasOwnProperty("pressAndHoldInterval"))
+                area = line.children[i]
+        verify(area)
+        area.clicked(null)
+        tryCompare(password, "visible", true)
+        verify(!page.visible, "open before the password")
+        if (data.answer === null)
+            userSetting.cancelRootPassword()
+        else
+            userSetting.answerRootPassword(data.answer)
+        if (data.opens)
+            tryCompare(page, "visible", true)
+        else
+            verify(!page.visible)
+        userSetting.cancelRootPassword()
+        if (password.visible)
+            password.close()
+        page.close()
+    }
+
     // ---- the ribbon ----
     // The item of the window that a press at a point of the window reaches:
     // the topmost button or mouse area there that takes a button, looking
