@@ -5002,7 +5002,7 @@
     </message>
     <message>
         <source>回原点设置</source>
-        <translation>Homing</translation>
+        <translation>Homing settings</translation>
     </message>
     <message>
         <source>回原点</source>

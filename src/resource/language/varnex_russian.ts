@@ -5009,7 +5009,7 @@
     </message>
     <message>
         <source>回原点设置</source>
-        <translation>Возврат в ноль</translation>
+        <translation>Настройки возврата в ноль</translation>
     </message>
     <message>
         <source>回原点</source>
