@@ -4216,7 +4216,7 @@
     </message>
     <message>
         <source>]零点?</source>
-        <translation>] нулём?</translation>
+        <translation>]?</translation>
     </message>
     <message>
         <source>焦点位置：</source>
