@@ -433,6 +433,29 @@ private slots:
         KCuttingManager::instance()->clearVisionAlignment();
     }
 
+    // The next sheet of the same drawing: the camera goes where each mark
+    // was found last, so a sheet that lies further off than the picture
+    // reaches from the drawn centres is still aligned, as long as it lies
+    // near the last one.
+    void nextSheetFromWhereTheMarksWereFound()
+    {
+        setScene(1.2, 1.4, 0, kMarks);
+        placeDrawing();
+        freshJob();
+        QCOMPARE(runCutJob(), QString());
+        // 2.8 mm above the drawn centres: beyond the picture's half height.
+        setScene(2.2, 2.8, 0, kMarks);
+        m_sim.clearTraces();
+        KDeviceJournal::clear();
+        QCOMPARE(runCutJob(), QString());
+        const std::vector<mccsim::Path> traces = m_sim.laserTrace(1, 1);
+        const TraceNear near = traceNear(traces, onSheet(kFirst.outline(), 2.2, 2.8, 0), 5.0);
+        QVERIFY(near.points > 0);
+        QVERIFY2(near.worst <= 0.05, qPrintable(QStringLiteral("%1 mm off the sheet's square").arg(near.worst)));
+        checkSafeEnd(m_sim);
+        KCuttingManager::instance()->clearVisionAlignment();
+    }
+
     // The cut preview on a picked contour: the camera goes over the picked
     // point as the aligned job would cut it, and its outline is drawn.
     void cutPreviewOnAPickedContour()
