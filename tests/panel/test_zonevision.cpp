@@ -45,11 +45,11 @@ QPointF onSheet(const QPointF &p, double dx, double dy, double angleDeg)
     return QPointF(c * p.x() - s * p.y() + dx, s * p.x() + c * p.y() + dy);
 }
 
-mccsim::Path squareOnSheet(double dx, double dy, double angle)
+mccsim::Path squareOnSheet(double dx, double dy, double angle, const QPointF &corner = kCorner)
 {
     mccsim::Path path;
-    for (const QPointF &p : {kCorner, kCorner + QPointF(kSide, 0), kCorner + QPointF(kSide, kSide),
-                             kCorner + QPointF(0, kSide), kCorner}) {
+    for (const QPointF &p : {corner, corner + QPointF(kSide, 0), corner + QPointF(kSide, kSide),
+                             corner + QPointF(0, kSide), corner}) {
         const QPointF q = onSheet(p, dx, dy, angle);
         path.push_back({q.x(), q.y()});
     }
@@ -83,17 +83,26 @@ void placeOn(KDocument *doc, const QList<KEntityHandle> &list)
     }
 }
 
-// The group's square and its two marks (not cut).
-void placeGroup(KDocument *doc)
+// A vision group's square and the marks it is aligned on (not cut).
+QList<KEntityHandle> groupEntities(int group, const QPointF &corner, const QList<QPointF> &marks)
 {
-    QList<KEntityHandle> list{inVisionGroup(square(kCorner.x(), kCorner.y(), kSide), kGroup, false)};
-    for (const QPointF &p : kMarks) {
-        KEntityHandle mark = inVisionGroup(circle(p.x(), p.y(), 0.5), kGroup, true);
+    QList<KEntityHandle> list{inVisionGroup(square(corner.x(), corner.y(), kSide), group, false)};
+    for (const QPointF &p : marks) {
+        KEntityHandle mark = inVisionGroup(circle(p.x(), p.y(), 0.5), group, true);
         mark->setCutEnabled(false);
         list << mark;
     }
-    placeOn(doc, list);
+    return list;
 }
+
+void placeGroup(KDocument *doc)
+{
+    placeOn(doc, groupEntities(kGroup, kCorner, kMarks));
+}
+
+// A second group beside the first, with marks of its own.
+const QPointF kCorner2(120, 40);
+const QList<QPointF> kMarks2{{105, 30}, {155, 75}};
 
 // A zone run on its own thread, as the production's tasks run them: it ends
 // on the test's stop or on the production's (autoModeIsStoped).
@@ -306,6 +315,31 @@ private slots:
         QVERIFY(!s->autoModeIsStoped());
         QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
         QVERIFY(!a->motorBuffer->isMoterBufferOn());
+    }
+
+    // Two vision groups in one zone run: each is aligned on its own marks
+    // (the second from its first mark on) and cut where the sheet carries it.
+    void zoneAlignsEachGroup()
+    {
+        const double dx = 0.5, dy = -0.6, angle = 0.15;
+        setScene(1, 6, 36, 14, dx, dy, angle, kMarks + kMarks2);
+        placeOn(y2()->document, groupEntities(1, kCorner, kMarks) + groupEntities(2, kCorner2, kMarks2));
+        y2()->useVision = true;
+        std::atomic<bool> stop{false};
+        {
+            ZoneRun run(2, y2(), stop);
+            QVERIFY(waitFor([&] { return run.done(); }, 120000));
+        }
+        y2()->useVision = false;
+        QCOMPARE(y2()->lastMessage(), QString());
+        const mccsim::TraceMatch m = mccsim::comparePaths(
+            m_sim.laserTrace(2, 1), {squareOnSheet(dx, dy, angle), squareOnSheet(dx, dy, angle, kCorner2)}, 0.05);
+        QVERIFY2(m.ok, m.why.c_str());
+        QCOMPARE(KMarkModel::slaveInstance()->groupMarks(2, false).size(), kMarks2.size());
+        for (const MarkModelNode &r : KMarkModel::slaveInstance()->groupMarks(2, false)) {
+            const QPointF want = onSheet(QPointF(r.xPos, r.yPos), dx, dy, angle);
+            QVERIFY(std::hypot(r.realX - want.x(), r.realY - want.y()) < 0.02);
+        }
     }
 
     // A mark the camera does not find ends the zone run with its laser off,
