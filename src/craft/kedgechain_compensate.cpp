@@ -7,6 +7,7 @@
 #include "kcompensation.h"
 #include "kcraftgeometry_p.h"
 
+#include "geometry/kcurvehelpers.h"
 #include "geometry/offset/koffsetengine.h"
 #include "geometry/offset/kbulgegeometry.h"
 #include "geometry/offset/kboxindex.h"
@@ -133,13 +134,19 @@ double signedArea(const std::vector<QPointF> &points)
     return sum / 2.0;
 }
 
-// The edge from the point of start to end, shaped by start's bulge.
+// The edge from the point of start to end, shaped by start's bulge, as the
+// offset engine's edges are made.
 KEdge bulgeEdge(const KBulgeVertex &start, const KBulgeVertex &end)
 {
-    KBulgePolyline two(false);
-    two.appendVertex(start);
-    two.addVertex(end.x, end.y, 0.0);
-    return bulgePolylineToEdges(two).front();
+    KEdge edge;
+    if (start.bulge == 0.0) {
+        edge = KEdge::makeLine(QPointF(start.x, start.y), QPointF(end.x, end.y));
+    } else {
+        const KBulgeArc arc = bulgeToArc(start.x, start.y, end.x, end.y, start.bulge);
+        edge = KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0);
+    }
+    edge.setFlag(KEdge::Offset);
+    return edge;
 }
 
 // Edges of a loop of the offset engine, with the polyline rule of the edge
@@ -147,9 +154,9 @@ KEdge bulgeEdge(const KBulgeVertex &start, const KBulgeVertex &end)
 // the last kept edge ended, so that the loop stays joined (a fine contour's
 // round joins are arcs of a few hundredths of a micrometre). A closed loop
 // whose last edges are dropped has its last kept edge end on its start.
-KCutPath loopPath(const KBulgePolyline &loop)
+std::vector<KEdge> loopEdges(const KBulgePolyline &loop)
 {
-    KCutPath path;
+    std::vector<KEdge> path;
     std::vector<KBulgeVertex> v = loop.vertices;
     if (v.size() < 2)
         return path;
@@ -162,20 +169,20 @@ KCutPath loopPath(const KBulgePolyline &loop)
         const KEdge e = bulgeEdge(from, v[k]);
         if (!(e.length() > 1e-4))
             continue;
-        path.append(e);
+        path.push_back(e);
         lastStart = from;
         start = v[k];
     }
-    if (loop.closed && !path.isEmpty() && (start.x != v.back().x || start.y != v.back().y)) {
-        path.last() = bulgeEdge(lastStart, v.back());
+    if (loop.closed && !path.empty() && (start.x != v.back().x || start.y != v.back().y)) {
+        path.back() = bulgeEdge(lastStart, v.back());
     }
     return path;
 }
 
-bool isContinuousLoop(const KCutPath &path)
+bool isContinuousLoop(const std::vector<KEdge> &path)
 {
     constexpr double joinTolerance = 1e-6;
-    QPointF end = path.last().endPoint();
+    QPointF end = path.back().endPoint();
     for (const KEdge &e : path) {
         const QPointF start = e.startPoint();
         if (std::hypot(start.x() - end.x(), start.y() - end.y()) > joinTolerance)
@@ -418,12 +425,15 @@ std::vector<QPointF> pathSamplePoints(const KCutPath &path, double tolerance)
     return chainSamplePoints(path.toEdgeVector(), tolerance);
 }
 
-QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
+namespace {
+
+// The loops of offsetClosedPathLoops, as runs of edges.
+std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, double l)
 {
-    QList<KCutPath> loops;
-    if (path.isEmpty() || !std::isfinite(l))
+    std::vector<std::vector<KEdge>> loops;
+    if (input.empty() || !std::isfinite(l))
         return loops;
-    const std::vector<KEdge> edges = halvedLongArcs(path);
+    const std::vector<KEdge> edges = halvedLongArcs(input);
     KBulgePolyline polyline = edgesToBulgePolyline(edges);
     const QPointF first = edges.front().startPoint(), last = edges.back().endPoint();
     polyline.closed = std::abs(first.x() - last.x()) < 0.001 && std::abs(first.y() - last.y()) < 0.001;
@@ -451,8 +461,8 @@ QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
     for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
         if (meetsItself && !loop.closed)
             continue;
-        const KCutPath p = loopPath(loop);
-        if (p.isEmpty())
+        std::vector<KEdge> p = loopEdges(loop);
+        if (p.empty())
             continue;
         // Only a closed run of edges is a contour to cut; a loop with a break
         // in it would send the head straight across the part.
@@ -460,8 +470,20 @@ QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
             qWarning().noquote() << QStringLiteral("补偿结果不连续, 已舍弃");
             continue;
         }
-        loops.append(p);
+        loops.push_back(std::move(p));
     }
+    return loops;
+}
+
+} // namespace
+
+QList<KCutPath> offsetClosedPathLoops(const KCutPath &path, double l)
+{
+    QList<KCutPath> loops;
+    if (path.isEmpty())
+        return loops;
+    for (const std::vector<KEdge> &loop : closedLoops(path.toEdgeVector(), l))
+        loops.append(KCutPath(loop));
     return loops;
 }
 
@@ -991,13 +1013,26 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
         grown.setFlag(KEdge::Offset);
         return {grown};
     }
-    // 4. Round corners.
+    // 4. Round corners: the loop of the largest area (the first of equal
+    // ones), as compensateClosedPath chooses it.
     if (info.r) {
-        bool failed = false;
-        const KCutPath result = compensateClosedPath(toCutPath(), l, &failed);
-        if (failed)
+        const std::vector<std::vector<KEdge>> loops = closedLoops(edges, l);
+        if (loops.empty()) {
+            qInfo().noquote() << QStringLiteral("补偿失败");
             return {};
-        return withOffsetFlag(result.toEdgeVector());
+        }
+        std::size_t best = 0;
+        if (loops.size() > 1) {
+            double bestArea = KCutPath(loops[0]).area();
+            for (std::size_t i = 1; i < loops.size(); ++i) {
+                const double a = KCutPath(loops[i]).area();
+                if (a > bestArea) {
+                    best = i;
+                    bestArea = a;
+                }
+            }
+        }
+        return withOffsetFlag(loops[best]);
     }
     // 5. Square corners.
     return squareCornerOffset(edges, isClockwise(), l, tolerance);
@@ -1027,8 +1062,8 @@ std::vector<std::vector<KEdge>> KEdgeChain::compensatedLoops(const CompensateCra
     if (!info.r)
         return squareCornerLoops(edges, isClockwise(), info.l, tolerance);
     std::vector<std::vector<KEdge>> loops;
-    for (const KCutPath &p : offsetClosedPathLoops(toCutPath(), info.l)) {
-        std::vector<KEdge> loop = withOffsetFlag(p.toEdgeVector());
+    for (const std::vector<KEdge> &p : closedLoops(edges, info.l)) {
+        std::vector<KEdge> loop = withOffsetFlag(p);
         if (!isSliver(loop))
             loops.push_back(std::move(loop));
     }

@@ -279,6 +279,31 @@ bool KCutter::askResortBeforeStart()
     return true;
 }
 
+QString KCutter::markOncePoint(int index)
+{
+    KUserSetting *s = KUserSetting::instance();
+    // Unlike a job start, a disabled question or an answered one leaves the
+    // flag as it is.
+    if (s->enableSortTips() && !s->isChangeEntitysReSort()) {
+        if (KDrawingView::instance()->entitiesCount() <= 2) {
+            s->setIsChangeEntitysReSort(true);
+        } else {
+            const int answer = KMessageService::warning(tr("确定"),
+                                                        tr("新增图形, 设置图层可能导致加工次序变化，是否先排序?"),
+                                                        KMessageService::Yes | KMessageService::No
+                                                            | KMessageService::Cancel,
+                                                        KMessageService::Yes);
+            if (answer == KMessageService::Yes)
+                KActionDispatch::instance()->sortCurrentSortType();
+            else if (answer == KMessageService::No)
+                s->setIsChangeEntitysReSort(true);
+            else if (answer == KMessageService::Cancel)
+                return QString();
+        }
+    }
+    return KActionDispatch::instance()->markOncePoint(index);
+}
+
 void KCutter::runHook(const QString &name)
 {
     KPLCManager::instance()->doProcess(name);

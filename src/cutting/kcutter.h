@@ -212,6 +212,9 @@ public slots:
     void focusTest();
     void motorInterferer();
     void cutVisionLog();
+    // Recognises one mark of the mark list (its row) with the camera, after
+    // the same re-sort question as a job start; empty when it is cancelled.
+    QString markOncePoint(int index);
     void diffMeasure();
     void visionPreview();
 

@@ -60,11 +60,29 @@ Rectangle {
         clip: true
         contentWidth: width
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-        onContentYChanged: {
-            if (!scrolling)
-                following = contentY >= contentHeight - height - 2
+        ScrollBar.vertical: ScrollBar { id: pageBar }
+        // Only the operator (a drag, a flick, the wheel, the scroll bar) takes
+        // the page off the end. The text area and the flickable also move the
+        // content on their own while the text grows or the page is laid out
+        // (to its top, to the cursor); such a move does not stop the
+        // following, and a following page goes back to its end after it.
+        function atEnd() { return contentY >= contentHeight - height - 2 }
+        function operatorScrolls() { return moving || pageBar.pressed }
+        function backToEnd() {
+            if (following && !atEnd() && !operatorScrolls())
+                toEnd()
         }
+        onContentYChanged: {
+            if (scrolling)
+                return
+            if (atEnd())
+                following = true
+            else if (operatorScrolls())
+                following = false
+            else if (following)
+                Qt.callLater(backToEnd)
+        }
+        onMovementEnded: following = atEnd()
         onContentHeightChanged: if (following) toEnd()
         onHeightChanged: if (following) toEnd()
         TextArea.flickable: TextArea {

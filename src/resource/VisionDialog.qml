@@ -549,7 +549,7 @@ KWindow {
                                                 implicitWidth: 50
                                                 visible: markModel.currentIndex === markItem.row
                                                 anchors.verticalCenter: parent.verticalCenter
-                                                onClicked: markResult.text = actionDispatch.markOncePoint(markItem.row)
+                                                onClicked: markResult.text = cutter.markOncePoint(markItem.row)
                                             }
                                             Column {
                                                 anchors.verticalCenter: parent.verticalCenter

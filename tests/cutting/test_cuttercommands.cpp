@@ -303,6 +303,57 @@ private slots:
         KDrawingView::instance()->setEntitiesCount(0);
         s->setEnableSortTips(false);
     }
+
+    // Recognising one mark asks the job start's re-sort question, but marks
+    // at once without touching the flag when the question is off or already
+    // answered; Cancel gives an empty text and marks nothing.
+    void markOnceQuestion_data()
+    {
+        QTest::addColumn<bool>("tips");
+        QTest::addColumn<bool>("flagBefore");
+        QTest::addColumn<int>("entities");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<bool>("flagAfter");
+        const int any = int(KMessageService::Yes);
+        QTest::newRow("question off") << false << false << 5 << any << false << true << false;
+        QTest::newRow("already answered") << true << true << 5 << any << false << true << true;
+        QTest::newRow("two entities") << true << false << 2 << any << false << true << true;
+        // the sort itself records that the order is current
+        QTest::newRow("Yes sorts") << true << false << 5 << int(KMessageService::Yes) << true << true << true;
+        QTest::newRow("No") << true << false << 5 << int(KMessageService::No) << true << true << true;
+        QTest::newRow("Cancel") << true << false << 5 << int(KMessageService::Cancel) << true << false << false;
+        QTest::newRow("other answer") << true << false << 5 << int(KMessageService::Ok) << true << true << false;
+    }
+    void markOnceQuestion()
+    {
+        QFETCH(bool, tips);
+        QFETCH(bool, flagBefore);
+        QFETCH(int, entities);
+        QFETCH(int, answer);
+        QFETCH(bool, asks);
+        QFETCH(bool, marks);
+        QFETCH(bool, flagAfter);
+        resetState();
+        KUserSetting *s = KUserSetting::instance();
+        s->setEnableSortTips(tips);
+        s->setIsChangeEntitysReSort(flagBefore);
+        KDrawingView::instance()->setEntitiesCount(entities);
+        KMessageService::clearAsked();
+        KMessageService::setScripted({answer});
+        // No mark in the drawing: a recognition that runs refuses the row.
+        const QString text = KCutter::instance()->markOncePoint(0);
+        QCOMPARE(KMessageService::asked().size(), asks ? 1 : 0);
+        if (asks)
+            QCOMPARE(KMessageService::asked().first().text,
+                     QStringLiteral("新增图形, 设置图层可能导致加工次序变化，是否先排序?"));
+        QCOMPARE(text, marks ? QStringLiteral("识别失败，请输入正确序号") : QString());
+        QCOMPARE(s->isChangeEntitysReSort(), flagAfter);
+        KDrawingView::instance()->setEntitiesCount(0);
+        s->setEnableSortTips(false);
+        s->setIsChangeEntitysReSort(false);
+    }
 };
 
 QTEST_MAIN(TestCutterCommands)

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -438,6 +439,7 @@ private slots:
     void normalImport();
     void quickImport();
     void jobReader();
+    void hugeDenseContourCuts_data();
     void hugeDenseContourCuts();
     void memoryStaysBounded();
 };
@@ -512,17 +514,27 @@ void TestStructFuzz::jobReader()
     }
 }
 
-// A closed polyline of two nearly full arcs of tens of metres turning
-// opposite ways and crossing each other samples to some hundred thousand
-// points: every cut of it, square corners too, is made within the bound of
-// one fuzz case.
+// Closed polylines of huge arcs sample to some hundred thousand points: two
+// nearly full arcs of tens of metres turning opposite ways and crossing each
+// other, and a nearly full arc of 115 m whose gap a half circle of half a
+// metre closes (in a drawing of the fuzz, among hostile entities; its grow by
+// a metre with square corners took a minute and a half). Every cut of every
+// entity, square corners too, is made within the bound of one fuzz case.
+void TestStructFuzz::hugeDenseContourCuts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("crossing arcs of 67 and 95 m") << QStringLiteral("data/huge-crossing-arcs.dxf");
+    QTest::newRow("arc of 115 m closed by a half circle") << QStringLiteral("data/fuzz-huge-arc-half-circle.dxf");
+}
+
 void TestStructFuzz::hugeDenseContourCuts()
 {
-    const QString path = QFINDTESTDATA("data/huge-crossing-arcs.dxf");
+    QFETCH(QString, file);
+    const QString path = QFINDTESTDATA(file);
     QVERIFY(!path.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray content = in.readAll();
     QElapsedTimer timer;
     timer.start();
     KDxfImport importer;
@@ -530,8 +542,8 @@ void TestStructFuzz::hugeDenseContourCuts()
     QVERIFY2(importer.readContent(content, &error), qPrintable(error));
     KEntityList entities;
     importer.addEntities([](const QString &) { return 1; }, [&](const KEntityHandle &e) { entities.append(e); }, true);
-    QCOMPARE(entities.size(), 1);
-    QVERIFY(entities.first()->cutPath().length() > 1e6);
+    QVERIFY(std::any_of(entities.begin(), entities.end(),
+                        [](const KEntityHandle &e) { return e->cutPath().length() > 5e5; }));
     const QString fault = DxfTest::cutPathFault(entities);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY2(timer.elapsed() < kCaseMs, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));

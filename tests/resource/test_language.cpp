@@ -418,6 +418,18 @@ private slots:
         QCOMPARE(QCoreApplication::translate("ConfigDialog", "平台配置工具"),
                  language == 1 ? QStringLiteral("Platform configuration tool")
                                : QStringLiteral("Конфигурация платформы"));
+        // The 回零 menu's entry that opens the homing settings is not named
+        // like the homing itself.
+        const QString homingSettings = QCoreApplication::translate("MainTop", "回原点设置");
+        for (const char *context : {"ConfigDialog", "ConfigPages"})
+            QVERIFY2(homingSettings != QCoreApplication::translate(context, "回原点"), qPrintable(homingSettings));
+        // The question of "设置当前位置为零点", made of two texts around the
+        // coordinate system's number, names the origin once.
+        const QString zeroQuestion = QCoreApplication::translate("MainControlPanel", "确定将当前位置设置为[工件坐标系")
+                                     + QLatin1Char('1')
+                                     + QCoreApplication::translate("MainControlPanel", "]零点?");
+        QVERIFY2(zeroQuestion.count(language == 1 ? QStringLiteral("origin") : QStringLiteral("нулём")) == 1,
+                 qPrintable(zeroQuestion));
         // Russian keeps the English core file.
         QCOMPARE(QCoreApplication::translate("KCurseDataModel", "间距太小，无法插入 "),
                  QStringLiteral("Too close to insert a point "));

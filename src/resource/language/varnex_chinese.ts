@@ -4428,7 +4428,7 @@
     </message>
     <message>
         <source>确定将当前位置设置为[工件坐标系</source>
-        <translation>Set the current position as the origin of [work coordinate system</translation>
+        <translation>Set the current position as the [work coordinate system</translation>
     </message>
     <message>
         <source>]零点?</source>
@@ -5225,7 +5225,7 @@
     </message>
     <message>
         <source>回原点设置</source>
-        <translation>Homing</translation>
+        <translation>Homing settings</translation>
     </message>
     <message>
         <source>回原点</source>

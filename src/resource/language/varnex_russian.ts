@@ -4439,7 +4439,7 @@
     </message>
     <message>
         <source>]零点?</source>
-        <translation>] нулём?</translation>
+        <translation>]?</translation>
     </message>
     <message>
         <source>焦点位置：</source>
@@ -5232,7 +5232,7 @@
     </message>
     <message>
         <source>回原点设置</source>
-        <translation>Возврат в ноль</translation>
+        <translation>Настройки возврата в ноль</translation>
     </message>
     <message>
         <source>回原点</source>

@@ -99,6 +99,32 @@ TestCase {
               setting: "qmlWarning" },
         ]
     }
+    // Lines that come while another page is in front (the messages of a
+    // start-up or a job, while the drawing information is shown) are at the
+    // end of their page when it comes forward.
+    function test_bottomPagesFollowWhileHidden_data() {
+        return test_bottomPagesFollow_data()
+    }
+    function test_bottomPagesFollowWhileHidden(data) {
+        var keep = data.setting ? userSetting[data.setting] : false
+        if (data.setting)
+            userSetting[data.setting] = true
+        var tabs = findChild(win.contentItem, "bottomTabs")
+        var page = findChild(win.contentItem, data.page)
+        verify(page)
+        var other = data.index === 0 ? 1 : 0
+        for (var i = 0; i < 40; ++i) {
+            tabs.currentIndex = other
+            data.say("隐藏时第" + i + "行")
+        }
+        tabs.currentIndex = data.index
+        tryVerify(function() { return page.visible && page.height > 20 }, 2000)
+        verify(page.contentHeight > page.height)
+        tryVerify(function() { return page.atYEnd }, 2000, "newest line out of sight")
+        if (data.setting)
+            userSetting[data.setting] = keep
+    }
+
     function test_bottomPagesFollow(data) {
         var keep = data.setting ? userSetting[data.setting] : false
         if (data.setting)
