@@ -2,6 +2,7 @@
 
 #include "action/kactiondispatch.h"
 #include "action/kvisionrecordbridge.h"
+#include "cutting/kautocuttingprocess.h"
 #include "cutting/kcuttingmanager.h"
 #include "cutting/kcuttingprocess.h"
 #include "device/kheightcontroller.h"
@@ -79,10 +80,8 @@ VisionModelInfo markRecord(const KEntityHandle &entity)
 // The mark rows of a group, the mark list first brought up to date with the
 // drawing on the GUI thread, which owns both (a changed set of marks starts
 // again from the drawn centres; an unchanged one keeps what was measured).
-QList<MarkModelNode> groupRows(int group, bool selectedOnly)
+QList<MarkModelNode> groupRows(KMarkModel *model, KDocument *doc, int group, bool selectedOnly)
 {
-    KMarkModel *model = KMarkModel::instance();
-    KDocument *doc = KDocument::currentDocument();
     auto refresh = [model, doc] { model->resetData(doc, false); };
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
@@ -188,7 +187,7 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
     KCutPathQuene::instance()->reset();
     cm->clearVisionAlignment();
     const bool selectedOnly = s->isSelectCutButVisionAllMark() ? false : s->onlyCutSelected();
-    const QList<MarkModelNode> rows = groupRows(group, selectedOnly);
+    const QList<MarkModelNode> rows = groupRows(KMarkModel::instance(), KDocument::currentDocument(), group, selectedOnly);
     // A resume point beyond this group's marks (marks removed since) starts
     // the group again.
     if (s->currentMarkIndex() < 0 || s->currentMarkIndex() > rows.size()
@@ -281,8 +280,121 @@ void alignVisionGroup(int group, const std::atomic<bool> *stopFlag)
         KCuttingManager::checkExpansionRatio(measured, drawn);
 }
 
+void alignZoneMarks(KAutoCuttingProcess &a, int group)
+{
+    KVisionView *view = KVisionView::instance();
+    KUserSetting *s = KUserSetting::instance();
+    KActionDispatch *dispatch = KActionDispatch::instance();
+    KMotorBuffer *b = a.motorBuffer;
+    if (!b)
+        throw QStringLiteral("电机缓冲区：未打开异常");
+    const std::atomic<bool> &stop = a.stopRequested;
+    const bool platformB = KAutoCuttingProcess::isSecondPlatformZone(a.zone);
+    view->setCurrentPlatform(a.zone == 2 ? 1 : 0);
+    KMarkModel *model = platformB ? KMarkModel::slaveInstance() : KMarkModel::instance();
+    auto markIndex = [&] { return platformB ? s->currentMarkIndex2() : s->currentMarkIndex(); };
+    auto setMarkIndex = [&](int i) { platformB ? s->setCurrentMarkIndex2(i) : s->setCurrentMarkIndex(i); };
+    const QPointF camera = a.zone == 2 ? QPointF(view->offsetX2(), view->offsetY2()) : QPointF(view->offsetX(), view->offsetY());
+    if (!finite(camera))
+        throw QStringLiteral("相机偏移无效");
+    s->setIsVisioning(true);
+    a.pathQueue().reset();
+    const bool selectedOnly = s->onlyCutSelected() && !s->isSelectCutButVisionAllMark();
+    const QList<MarkModelNode> rows = groupRows(model, a.document, group, selectedOnly);
+    // The resume point of a run that failed at a mark holds only together
+    // with what was measured before it; anything else starts the group again.
+    if (markIndex() < 0 || markIndex() > rows.size() || a.actualMarks.size() != markIndex()
+        || a.theoryMarks.size() != markIndex()) {
+        setMarkIndex(0);
+        a.actualMarks.clear();
+        a.theoryMarks.clear();
+    }
+    while (markIndex() < rows.size()) {
+        const int i = markIndex();
+        const MarkModelNode &row = rows.at(i);
+        const QPointF drawn(row.xPos, row.yPos);
+        view->setCanMove(false);
+        if (!dispatch->isHandVisioning()) {
+            view->pushVisionModel();
+            if (row.entity && row.entity->userExtension().contains(QStringLiteral("vision")))
+                view->setVisionModel(markRecord(row.entity));
+            // The camera over where the mark was found last (drawn before that).
+            const QPointF target = QPointF(row.realX, row.realY) - camera;
+            if (!finite(target))
+                throw QStringLiteral("视觉空移目标无效");
+            b->moveToXY(target.x(), target.y(), stop);
+            throwIfStopped(stop, "视觉识别中断");
+            const double focus = view->focusHeight();
+            if (std::isfinite(focus) && b->commitSetZ(focus))
+                b->waitExcute(stop);
+            sleepUnlessStopped(view->visionDelay(), stop);
+        }
+        QPointF found;
+        if (!view->getResult(found, view->visionFaildRepeatCnt(), 100)) {
+            view->setCanMove(true);
+            emit dispatch->notifyVisionFailed();
+            dispatch->setIsHandVisioning(true);
+            // The production ends here, the other zone with it, as on a stop:
+            // the steps after this zone would take the platform for cut.
+            s->setAutoModeIsStoped(true);
+            throw QStringLiteral("视觉识别失败，请手动移动相机");
+        }
+        throwIfStopped(stop, "视觉识别中断");
+        view->popVisionModel();
+        // The zone's own head, read from the card on the zone's axes.
+        const QPointF head = b->realCurrentXY(a.xAxisMotor, a.yAxisMotor);
+        const QPointF m = head + found + camera;
+        if (!finite(m))
+            throw QStringLiteral("视觉识别失败，请手动移动相机");
+        model->setRealPoint(group, i + 1, m);
+        a.actualMarks.append(m);
+        a.theoryMarks.append(drawn);
+        qInfo().noquote() << QString::asprintf("mark点%d识别成功, 理论中心为:(%.3lf,%.3lf)  实际中心为:(%.3lf,%.3lf)", i,
+                                               drawn.x(), drawn.y(), m.x(), m.y());
+        dispatch->setIsHandVisioning(false);
+        setMarkIndex(i + 1);
+    }
+    // The next group starts at its own first mark.
+    setMarkIndex(0);
+    if (!rows.isEmpty()) {
+        view->setTheory(a.theoryMarks);
+        view->setActual(a.actualMarks);
+        a.actualMarks.clear();
+        a.theoryMarks.clear();
+        view->calTransFormOrThrow();
+        a.alignTransform = view->markTransform();
+        s->setIsAlreadyDoVision(true);
+    }
+    s->setIsVisioning(false);
+}
+
+void runZoneVisionGroups(KAutoCuttingProcess &a)
+{
+    KUserSetting *s = KUserSetting::instance();
+    const bool platformB = KAutoCuttingProcess::isSecondPlatformZone(a.zone);
+    auto group = [&] { return platformB ? s->currentVisionGroup2() : s->currentVisionGroup(); };
+    auto setGroup = [&](int g) { platformB ? s->setCurrentVisionGroup2(g) : s->setCurrentVisionGroup(g); };
+    if (group() < 0 || group() >= s->maxVisionGroup())
+        setGroup(0);
+    for (int g = group(); g < s->maxVisionGroup(); g = group()) {
+        if (s->isVisionGroupNeedCut().value(g, false)) {
+            alignZoneMarks(a, g);
+            if (!s->isOnlyDoVisionNotCut() && a.prepareVisionGroup(g)) {
+                sleepUnlessStopped(100, a.stopRequested);
+                a.startStageAndPasses();
+            }
+        }
+        setGroup(g + 1);
+    }
+    platformB ? s->setCurrentMarkIndex2(0) : s->setCurrentMarkIndex(0);
+    setGroup(0);
+    a.actualMarks.clear();
+    a.theoryMarks.clear();
+}
+
 void installVisionHooks()
 {
+    KAutoCuttingProcess::setVisionGroupsHook(runZoneVisionGroups);
     KVisionView *view = KVisionView::instance();
     KCuttingProcess::CameraHooks &hooks = KCuttingProcess::cameraHooks();
     hooks.offset = [view] { return QPointF(view->offsetX(), view->offsetY()); };

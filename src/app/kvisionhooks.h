@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+class KAutoCuttingProcess;
 class KDocument;
 
 // Installs the camera hooks of the cutting process and the cutting manager's
@@ -46,3 +47,16 @@ QList<QPointF> intersectMarkLines(const QList<QPointF> &p);
 // (the camera is then left for the operator to place by hand), a stop
 // "视觉识别中断", a refused expansion "涨缩比错误,切割退出".
 void alignVisionGroup(int group, const std::atomic<bool> *stop = nullptr);
+
+// The vision groups of a zone run of the double-interpolation machine, on
+// the zone's thread: group by group from the zone's current vision group on
+// (those marked for cutting), the group's marks measured with the zone's own
+// buffer and head, then the group cut through the zone's passes. Platform B
+// (zones 2 and 3) keeps its place in currentVisionGroup2/currentMarkIndex2
+// and its marks in the second mark list; zone 2 sees through the camera at
+// offsetX2/offsetY2. A mark not found throws "视觉识别失败，请手动移动相机"
+// and stops the production (the other zone ends as on a stop); the next run
+// goes on at that mark.
+void runZoneVisionGroups(KAutoCuttingProcess &a);
+// The marks of one group for a zone run; the fit becomes a.alignTransform.
+void alignZoneMarks(KAutoCuttingProcess &a, int group);

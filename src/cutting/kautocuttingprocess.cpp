@@ -268,6 +268,18 @@ void KAutoCuttingProcess::runPlatform()
 
 bool KAutoCuttingProcess::prepareZone()
 {
+    return prepareEntities(-1);
+}
+
+bool KAutoCuttingProcess::prepareVisionGroup(int group)
+{
+    if (group < 0)
+        return false;
+    return prepareEntities(group);
+}
+
+bool KAutoCuttingProcess::prepareEntities(int group)
+{
     m_queue.reset();
     if (!document)
         return false;
@@ -287,7 +299,7 @@ bool KAutoCuttingProcess::prepareZone()
         return e && e->isCutEnabled() && e->layer() != 0 && !e->testState(KEntity::MarkerState);
     };
     for (const KEntityHandle &e : ordered) {
-        if (!cuttable(e))
+        if (!cuttable(e) || (group >= 0 && (!e || e->visionGroup() != group)))
             continue;
         for (const KEntityHandle &f : flattenEntity(e, true, false)) {
             if (cuttable(f))
@@ -298,7 +310,7 @@ bool KAutoCuttingProcess::prepareZone()
         return false;
     transformEntities(list, alignTransform);
     // The second head cuts its zones shifted by its own offset from the first.
-    if (isSecondHeadZone(zone)) {
+    if (group < 0 && isSecondHeadZone(zone)) {
         const KVisionView *v = KVisionView::instance();
         const QPointF offset = zone == 1 ? QPointF(v->offsetX3(), v->offsetY3()) : QPointF(v->offsetX4(), v->offsetY4());
         if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()) || std::abs(offset.x()) > 1e6

@@ -109,6 +109,13 @@ public:
     // is nothing to cut. Throws "超出切割范围，请自行调整！" when the software
     // limits are on and an entity lies outside the zone's cut range.
     bool prepareZone();
+    // The same for the entities of one vision group (its marks left out),
+    // moved by alignTransform only: the second head's offset is not applied.
+    bool prepareVisionGroup(int group);
+
+    // Work lists of the mark alignment (measured and drawn centres of the
+    // marks found so far); empty outside it. Used by the alignment thread only.
+    QList<QPointF> actualMarks, theoryMarks;
 
 protected:
     void run() override;
@@ -124,6 +131,8 @@ private:
     void cutPath(CutUnit &u, const KCutPath &path);
     void setBreakpoint(const QPointF &p);
     void setMessage(const QString &m);
+    // group < 0: every cuttable entity, with the second head's offset.
+    bool prepareEntities(int group);
 
     KCutPathQuene m_queue;
     KProcessParameterData m_params;
