@@ -357,6 +357,20 @@ void alignZoneMarks(KAutoCuttingProcess &a, int group)
     // The next group starts at its own first mark.
     setMarkIndex(0);
     if (!rows.isEmpty()) {
+        // Three marks align on the first two, as in a one-platform job. The
+        // zone moves its group by one plane transform, which the projection
+        // fit of four and more marks is not: refused before anything is cut.
+        if (a.actualMarks.size() == 3) {
+            a.actualMarks.removeLast();
+            a.theoryMarks.removeLast();
+        }
+        if (a.actualMarks.size() > 3) {
+            a.actualMarks.clear();
+            a.theoryMarks.clear();
+            s->setIsVisioning(false);
+            s->setAutoModeIsStoped(true);
+            throw QStringLiteral("区域加工的视觉对位只用两个mark点");
+        }
         view->setTheory(a.theoryMarks);
         view->setActual(a.actualMarks);
         a.actualMarks.clear();

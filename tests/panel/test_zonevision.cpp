@@ -380,6 +380,49 @@ private slots:
 
     // Bad camera offsets for platform B end the zone run before the camera
     // moves, with a message.
+    // Three marks align on the first two; four and more would need the
+    // projection fit, which a zone's plane move cannot carry: refused with
+    // nothing cut.
+    void markCounts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("cuts");
+        QTest::newRow("three marks") << 3 << true;
+        QTest::newRow("four marks") << 4 << false;
+    }
+    void markCounts()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, cuts);
+        const QList<QPointF> marks = QList<QPointF>{kMarks.at(0), kMarks.at(1), {kMarks.at(0).x(), kMarks.at(1).y()},
+                                                    {kMarks.at(1).x(), kMarks.at(0).y()}}
+                                         .mid(0, count);
+        KVisionView *view = KVisionView::instance();
+        const double dx = 0.4, dy = -0.3, angle = 0.2;
+        setScene(1, 2, view->offsetX(), view->offsetY(), dx, dy, angle, marks);
+        placeOn(y1()->document, groupEntities(kGroup, kCorner, marks));
+        y1()->useVision = true;
+        std::atomic<bool> stop{false};
+        {
+            ZoneRun run(0, y1(), stop);
+            QVERIFY(waitFor([&] { return run.done(); }, 120000));
+        }
+        y1()->useVision = false;
+        KUserSetting *s = KUserSetting::instance();
+        if (cuts) {
+            QCOMPARE(y1()->lastMessage(), QString());
+            const mccsim::TraceMatch m = mccsim::comparePaths(m_sim.laserTrace(1, 1), {squareOnSheet(dx, dy, angle)}, 0.05);
+            QVERIFY2(m.ok, m.why.c_str());
+        } else {
+            QCOMPARE(y1()->lastMessage(), QStringLiteral("区域加工的视觉对位只用两个mark点"));
+            QVERIFY(m_sim.laserTrace(1, 1).empty());
+            QVERIFY(s->autoModeIsStoped());
+        }
+        QVERIFY(!s->isVisioning());
+        QCOMPARE(m_sim.query("laser"), QStringLiteral("0,0"));
+        s->setAutoModeIsStoped(false);
+    }
+
     void badCameraOffsetRefused_data()
     {
         QTest::addColumn<double>("offset");
