@@ -116,6 +116,7 @@ Rectangle {
                 KCheckBox {
                     objectName: "layerVisible" + (index + 1)
                     height: 20
+                    rightPadding: 0
                     text: qsTr("显示")
                     checked: actionDispatch.layerVisible[index + 1] !== false
                     onToggled: root.toggleLayer("layerVisible", index + 1, checked)
@@ -123,6 +124,7 @@ Rectangle {
                 KCheckBox {
                     objectName: "layerFrozen" + (index + 1)
                     height: 20
+                    rightPadding: 0 // the row's end: no room after the caption
                     text: qsTr("冻结")
                     checked: actionDispatch.layerFrozen[index + 1] === true
                     onToggled: root.toggleLayer("layerFrozen", index + 1, checked)

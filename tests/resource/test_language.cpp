@@ -40,6 +40,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -284,8 +285,78 @@ class TestLanguage : public QObject
                              .arg(std::ceil(right))
                              .arg(item->window()->width());
         }
+        // A caption running past the right edge of a clipping area that
+        // does not scroll sideways (a panel, a list) is cut by it.
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty()
+            && item->width() > 0) {
+            // where the text ends within its item (beside a check box's
+            // indicator, centred in a button ...)
+            const double lp = item->property("leftPadding").toDouble();
+            const double room = item->width() - lp - item->property("rightPadding").toDouble();
+            const double content = item->property("contentWidth").toDouble();
+            const int align = item->property("horizontalAlignment").toInt();
+            const double end = align == Qt::AlignRight ? lp + room
+                             : align == Qt::AlignHCenter ? lp + (room + content) / 2
+                                                         : lp + content;
+            const double right = item->mapToScene(QPointF(end, 0)).x();
+            for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+                if (!a->clip() || a->width() <= 0)
+                    continue;
+                if (a->inherits("QQuickFlickable")) {
+                    // flickableDirection: 0 automatic, 1 sideways, 2 up and down, 3 both
+                    const int direction = a->property("flickableDirection").toInt();
+                    if (direction == 1 || direction == 3
+                        || (direction == 0 && a->property("contentWidth").toDouble() > a->width() + 1))
+                        break;
+                }
+                const double edge = a->mapToScene(QPointF(a->width(), 0)).x();
+                if (right > edge + 1) {
+                    found << QStringLiteral("%1 (%2, ends at %3 past %4 of %5)")
+                                 .arg(item->property("text").toString(), contextsOf(item).value(0))
+                                 .arg(std::ceil(right))
+                                 .arg(a->objectName())
+                                 .arg(edge);
+                    break;
+                }
+            }
+        }
         for (QQuickItem *c : item->childItems())
             cutCaptions(c, found);
+    }
+    // The menus of a window (those made on first use made now), each opened
+    // in turn: their entries' captions as cutCaptions finds them.
+    void cutMenuCaptions(QQuickWindow *w, QStringList &found)
+    {
+        QList<QObject *> menus;
+        std::function<void(QObject *)> walk = [&](QObject *o) {
+            if (!o)
+                return;
+            if (o->metaObject()->indexOfProperty("menuComponent") >= 0) {
+                QVariant m;
+                QMetaObject::invokeMethod(o, "menu", Q_RETURN_ARG(QVariant, m));
+            }
+            if (o->inherits("QQuickMenu") && !menus.contains(o))
+                menus << o;
+            for (QObject *c : o->children())
+                walk(c);
+            if (auto *item = qobject_cast<QQuickItem *>(o))
+                for (QQuickItem *c : item->childItems())
+                    walk(c);
+        };
+        walk(w->contentItem());
+        for (QObject *m : menus) {
+            // a submenu opens from its parent menu only
+            QMetaObject::invokeMethod(m, "open");
+            if (!m->property("visible").toBool())
+                continue;
+            QTRY_VERIFY_WITH_TIMEOUT(m->property("opened").toBool(), 5000);
+            QStringList inMenu;
+            cutCaptions(qvariant_cast<QQuickItem *>(m->property("contentItem")), inMenu);
+            for (const QString &c : inMenu)
+                found << QStringLiteral("menu %1: ").arg(m->objectName()) + c;
+            QMetaObject::invokeMethod(m, "close");
+            QTRY_VERIFY_WITH_TIMEOUT(!m->property("visible").toBool(), 5000);
+        }
     }
     QStringList cutCaptionsInEveryView(QQuickWindow *w)
     {
@@ -446,6 +517,11 @@ private slots:
         win->resize(1366, 768);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
+        // showing maximises it to the screen it finds: 1366 x 768 again
+        win->showNormal();
+        win->resize(1366, 768);
+        QTRY_COMPARE_WITH_TIMEOUT(win->size(), QSize(1366, 768), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(win->contentItem()->size(), QSizeF(1366, 768), 5000);
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
         QStringList failures, unknown;
         // A text made of sources the translation files hold for the files
@@ -479,6 +555,11 @@ private slots:
         // The job panel and the rest of the main window at 1366 x 768.
         QStringList cutCaption;
         for (const QString &c : cutCaptionsInEveryView(win))
+            cutCaption << QStringLiteral("main window: ") + c;
+        // Its menus (the coordinate system's among them) show their entries whole.
+        QStringList cutInMenus;
+        cutMenuCaptions(win, cutInMenus);
+        for (const QString &c : cutInMenus)
             cutCaption << QStringLiteral("main window: ") + c;
         shot(win, QStringLiteral("main_") + lang);
         QVariant files;
@@ -528,3 +609,4 @@ private slots:
 
 QTEST_MAIN(TestLanguage)
 #include "test_language.moc"
+
