@@ -80,7 +80,15 @@ Rectangle {
             else if (operatorScrolls())
                 following = false
             else if (following)
-                Qt.callLater(backToEnd)
+                backTimer.restart()
+        }
+        // A wheel's first step can move the content before the flickable
+        // counts as moving: the way back waits a moment, so that the
+        // operator's scroll is seen for what it is before it is undone.
+        Timer {
+            id: backTimer
+            interval: 60
+            onTriggered: page.backToEnd()
         }
         onMovementEnded: following = atEnd()
         onContentHeightChanged: if (following) toEnd()
