@@ -266,6 +266,11 @@ bool KCutter::askResortBeforeStart()
         s->setIsChangeEntitysReSort(true);
         return true;
     }
+    return resortQuestion();
+}
+
+bool KCutter::resortQuestion()
+{
     const int answer = KMessageService::warning(tr("确定"),
                                                 tr("新增图形, 设置图层可能导致加工次序变化，是否先排序?"),
                                                 KMessageService::Yes | KMessageService::No | KMessageService::Cancel,
@@ -273,7 +278,7 @@ bool KCutter::askResortBeforeStart()
     if (answer == KMessageService::Yes)
         KActionDispatch::instance()->sortCurrentSortType();
     else if (answer == KMessageService::No)
-        s->setIsChangeEntitysReSort(true);
+        KUserSetting::instance()->setIsChangeEntitysReSort(true);
     else if (answer == KMessageService::Cancel)
         return false;
     return true;
@@ -285,21 +290,10 @@ QString KCutter::markOncePoint(int index)
     // Unlike a job start, a disabled question or an answered one leaves the
     // flag as it is.
     if (s->enableSortTips() && !s->isChangeEntitysReSort()) {
-        if (KDrawingView::instance()->entitiesCount() <= 2) {
+        if (KDrawingView::instance()->entitiesCount() <= 2)
             s->setIsChangeEntitysReSort(true);
-        } else {
-            const int answer = KMessageService::warning(tr("确定"),
-                                                        tr("新增图形, 设置图层可能导致加工次序变化，是否先排序?"),
-                                                        KMessageService::Yes | KMessageService::No
-                                                            | KMessageService::Cancel,
-                                                        KMessageService::Yes);
-            if (answer == KMessageService::Yes)
-                KActionDispatch::instance()->sortCurrentSortType();
-            else if (answer == KMessageService::No)
-                s->setIsChangeEntitysReSort(true);
-            else if (answer == KMessageService::Cancel)
-                return QString();
-        }
+        else if (!resortQuestion())
+            return QString();
     }
     return KActionDispatch::instance()->markOncePoint(index);
 }

@@ -326,6 +326,9 @@ private:
     // not answer (reconnecting it), or answers but is not homed.
     bool heightControllerReady();
     bool askResortBeforeStart();
+    // The re-sort question itself: Yes sorts, No records the order as
+    // wanted; false on Cancel.
+    bool resortQuestion();
     void showPlanReachedMessage();
     void runHook(const QString &name);
     void startCuttingThread();
