@@ -48,12 +48,14 @@ struct KSpeedStepPlanner
     double endStep = 0.0;
     std::vector<double> steps; // the planned step lengths
 
-    // Fills steps with a profile of the given length (nothing for a length
-    // of zero or less): ramp up from startStep, cruise, ramp down to endStep,
-    // the steps adding up to the length. Within the speed, acceleration and
-    // jerk wherever the length leaves room for the joins: the cruise is
-    // lowered until the distance the whole steps leave over fits.
-    void plan(double length);
+    // Fills steps with a profile of the given length: ramp up from
+    // startStep, cruise, ramp down to endStep, the steps adding up to the
+    // length, every step within the speed, acceleration and jerk (the cruise
+    // lowered until the distance the whole steps leave over fits). False,
+    // with nothing added, when the length leaves no such profile between
+    // the two join speeds (or a join is faster than the cruise, or the
+    // length is not positive).
+    bool plan(double length);
     // One try of plan at the current maxStep; false (nothing added) when the
     // leftover does not fit the limits and force is not set.
     bool planAtCruise(double length, bool force);
