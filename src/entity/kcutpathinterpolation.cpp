@@ -346,7 +346,9 @@ void KSpeedStepPlanner::fitCruiseStep(double L)
             low = candidate;
         else
             high = candidate;
-        if (high - low < 1e-5)
+        // Within 1e-5 of the cruise that fits; a length too short for even
+        // that much keeps halving, so that it still gets a (tiny) profile.
+        if (high - low < 1e-5 && (low > 0.0 || high < 1e-12))
             break;
         candidate = (low + high) / 2.0;
     }

@@ -218,7 +218,7 @@ private slots:
         // whose ramp is a whole number of jerk steps and ones that are not
         // (2500 and 1700 mm/s2 at the default jerk), and ones under one
         // jerk step (acceleration over jerk below the period).
-        const double lengths[] = {0.05, 0.3, 1.0, 4.0, 50.0};
+        const double lengths[] = {1e-7, 1e-4, 0.05, 0.3, 1.0, 4.0, 50.0};
         const double speeds[] = {10.0, 100.0, 300.0};
         const double accs[] = {300.0, 1700.0, 2500.0, 3000.0, 8000.0};
         const double factors[] = {10.0, 100.0, 1000.0};
@@ -240,6 +240,9 @@ private slots:
                             // step the whole steps do not cover to the cruise
                             // steps (a dip of the speed over them), so these
                             // need a cruise of enough steps for it.
+                            // From rest to rest every length has a profile.
+                            if (j[0] == 0 && j[1] == 0)
+                                reachable = true;
                             // A join faster than the cruise is beyond the speed
                             // limit itself.
                             if (j[0] > v || j[1] > v)
@@ -336,6 +339,12 @@ private slots:
                 for (double v : {10.0, 100.0, 300.0})
                     QTest::newRow(qPrintable(QStringLiteral("fly-cut of radius %1, %2 apart, at %3 mm/s").arg(r).arg(d).arg(v)))
                         << flyCutOfCircles(r, d) << v << 100.0 << 3000.0 << 100.0;
+        // Edges of a micrometre and less between corners.
+        QTest::newRow("tiny edges between corners")
+            << KCutPath{KEdge::makeLine(QPointF(0, 0), QPointF(5, 0)), KEdge::makeLine(QPointF(5, 0), QPointF(5, 1e-7)),
+                        KEdge::makeLine(QPointF(5, 1e-7), QPointF(5 - 1e-6, 1e-7)),
+                        KEdge::makeLine(QPointF(5 - 1e-6, 1e-7), QPointF(5, 5))}
+            << 100.0 << 100.0 << 3000.0 << 100.0;
         // Joins at a quick speed above the cutting speed.
         QTest::newRow("fly-cut, quick speed over the cutting speed") << flyCutOfCircles(5, 20) << 30.0 << 100.0 << 3000.0 << 100.0;
     }
