@@ -533,8 +533,8 @@ QPointF pointAlong(const KEdge &e, double along, double length)
 // least the quick speed that divides it into whole steps) unless that is
 // faster than the cutting speed or than its radius allows: the pull towards
 // the centre within acc / sqrt(2) (the rest for speed changes along it) and
-// the turning of that pull within half the jerk. Then it takes the largest
-// whole number of equal steps within those.
+// the turning of that pull within half the jerk. Then it takes the fewest
+// equal steps within those.
 void arcChainEdge(ChainEdge &c, double speed, double acc, double jerk, double quickSpeed, double T)
 {
     const KEdge &e = *c.edge;
