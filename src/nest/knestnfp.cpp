@@ -187,9 +187,10 @@ QPolygonF openResultPolygon(const Clip::Path64& p)
 // drops: the two parts could then never interlock. Such a line is found as
 // the sliver that opens in the sum of the fixed outline with the moving one
 // pulled in by a hair (tightFitPull), deeper inside the exact sum than the
-// sum's own boundary moves. Each sliver found, thin and with every vertex a
-// position where the two outlines overlap by no more than a hair's depth
-// along their contact, is kept as a hole of the no-fit polygon.
+// sum's own boundary moves. The line down the middle of each sliver found,
+// where the two outlines overlap by no more than a grid step's depth along
+// their contact, is kept as a hole of the no-fit polygon: a strip two grid
+// steps wide.
 
 constexpr double tightFitPull = 5e-7;
 
@@ -400,43 +401,71 @@ QList<QPolygonF> tightFitHoles(const PolygonWithHoles& sum, const PolygonWithHol
             q.x = -q.x;
             q.y = -q.y;
         }
-    const auto netArea = [](const Clip::Paths64& paths) {
-        double s = 0.0;
-        for (const Clip::Path64& p : paths)
-            s += Clip::Area(p);
-        return std::fabs(s) / (clipperScale * clipperScale);
+    const auto outerPerimeter = [](const Clip::Paths64& paths) {
+        double len = 0.0;
+        if (!paths.empty())
+            for (size_t i = 0; i < paths.front().size(); ++i) {
+                const Clip::Point64& p = paths.front()[i];
+                const Clip::Point64& q = paths.front()[(i + 1) % paths.front().size()];
+                len += std::hypot(double(q.x - p.x), double(q.y - p.y));
+            }
+        return len / clipperScale;
     };
-    const double smaller = std::min(netArea(pathsA), netArea(pathsB));
-    // Overlap allowed at a sliver's vertex: far below what the layout check
-    // lets pass between two parts.
-    const double allowed = 1e-7 * smaller;
+    // Overlap allowed at a fit: a sliver one step of the clipping grid deep
+    // along the outline, half of what touching placements may share.
+    const double allowed = 1e-7 * std::min(outerPerimeter(pathsA), outerPerimeter(pathsB));
     for (const Clip::PolyNode64& n : tree.children) {
-        if (!n.children.empty() || n.polygon.size() < 3)
+        const size_t count = n.polygon.size();
+        if (!n.children.empty() || count < 3)
             continue;
+        const QPolygonF poly = resultPolygon(n.polygon);
         const double area = std::fabs(Clip::Area(n.polygon)) / (clipperScale * clipperScale);
-        double perimeter = 0.0;
-        for (size_t i = 0; i < n.polygon.size(); ++i) {
-            const Clip::Point64& p = n.polygon[i];
-            const Clip::Point64& q = n.polygon[(i + 1) % n.polygon.size()];
-            perimeter += std::hypot(double(q.x - p.x), double(q.y - p.y)) / clipperScale;
+        double perimeter = 0.0, longest = 0.0;
+        QPointF along;
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF d = poly[int((i + 1) % count)] - poly[int(i)];
+            const double len = std::hypot(d.x(), d.y());
+            perimeter += len;
+            if (len > longest) {
+                longest = len;
+                along = d / len;
+            }
         }
         // A sliver about as wide as the pull, not a room of its own.
-        if (!(area > 0.0) || area > 2 * tightFitPull * perimeter)
+        if (!(area > 0.0) || area > 2 * tightFitPull * perimeter || !(longest > 4 * tightFitPull))
             continue;
+        // The line of fits runs down the middle of the sliver; its ends lie
+        // a pull beyond the sliver's (the pulled part reaches that much
+        // farther in). Kept as a strip two grid steps wide.
+        const QPointF across(-along.y(), along.x());
+        double u0 = HUGE_VAL, u1 = -HUGE_VAL, v0 = HUGE_VAL, v1 = -HUGE_VAL;
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF& q = poly[int(i)];
+            const double u = q.x() * along.x() + q.y() * along.y();
+            const double v = q.x() * across.x() + q.y() * across.y();
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+        u0 += tightFitPull;
+        u1 -= tightFitPull;
+        if (!(u1 - u0 > 2 / clipperScale))
+            continue;
+        const double v = (v0 + v1) / 2, half = 1 / clipperScale;
+        const auto at = [&](double u, double w) { return along * u + across * w; };
+        const QPolygonF strip(QVector<QPointF>{at(u0, v - half), at(u1, v - half), at(u1, v + half), at(u0, v + half)});
         bool fits = true;
-        for (const Clip::Point64& v : n.polygon) {
-            // b reflected: the sum's point v is the translation of b.
-            if (clippedArea(pathsA, shiftedPaths(pathsB, v), Clip::ClipType::Intersection) > allowed) {
+        for (const QPointF& q : strip) {
+            // b reflected: the sum's point q is the translation of b.
+            const Clip::Point64 by(qRound64(q.x() * clipperScale), qRound64(q.y() * clipperScale));
+            if (clippedArea(pathsA, shiftedPaths(pathsB, by), Clip::ClipType::Intersection) > allowed) {
                 fits = false;
                 break;
             }
         }
-        if (!fits)
-            continue;
-        QPolygonF ring = resultPolygon(n.polygon);
-        if (ring.size() > 1 && ring.first() == ring.last())
-            ring.removeLast();
-        out.append(ring);
+        if (fits)
+            out.append(strip);
     }
     return out;
 }
