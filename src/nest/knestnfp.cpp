@@ -193,6 +193,8 @@ QPolygonF openResultPolygon(const Clip::Path64& p)
 // steps wide.
 
 constexpr double tightFitPull = 5e-7;
+// Largest coordinate (mm) at which fits are looked for.
+constexpr double tightFitRange = 1e8;
 
 struct FacingEdge
 {
@@ -260,18 +262,30 @@ std::vector<std::pair<QPointF, double>> opposedEdgeSpans(const std::vector<Facin
 // width). Only then can the exact sum have lost a line of positions.
 bool mayFitTightly(const KNestOutline& a, const KNestOutline& b)
 {
+    // Far out, a grid step is below the coordinates' own precision.
+    for (const KNestOutline* o : {&a, &b}) {
+        const QRectF r = o->outer.boundingRect();
+        if (!(std::fabs(r.left()) <= tightFitRange && std::fabs(r.right()) <= tightFitRange &&
+              std::fabs(r.top()) <= tightFitRange && std::fabs(r.bottom()) <= tightFitRange))
+            return false;
+    }
     const std::vector<FacingEdge> ea = facingEdges(a), eb = facingEdges(b);
     // Outlines of very many edges are left to the sum as it is.
     if (ea.size() > 400 || eb.size() > 400)
         return false;
-    const auto sa = opposedEdgeSpans(ea), sb = opposedEdgeSpans(eb);
+    const auto sa = opposedEdgeSpans(ea);
+    auto sb = opposedEdgeSpans(eb);
+    std::sort(sb.begin(), sb.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
     const double tolerance = 4 * tightFitPull;
-    for (const auto& x : sa)
-        for (const auto& y : sb) {
-            const double dot = x.first.x() * y.first.x() + x.first.y() * y.first.y();
-            if (dot >= 1.0 - 1e-11 && std::fabs(x.second + y.second) <= tolerance)
+    for (const auto& x : sa) {
+        auto y = std::lower_bound(sb.begin(), sb.end(), -x.second - tolerance,
+                                  [](const auto& e, double v) { return e.second < v; });
+        for (; y != sb.end() && y->second <= -x.second + tolerance; ++y) {
+            const double dot = x.first.x() * y->first.x() + x.first.y() * y->first.y();
+            if (dot >= 1.0 - 1e-11)
                 return true;
         }
+    }
     return false;
 }
 

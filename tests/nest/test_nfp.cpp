@@ -41,6 +41,8 @@ private slots:
     void touchingPlacements();
     void tightFits_data();
     void tightFits();
+    void tightFitsOfHostileOutlines_data();
+    void tightFitsOfHostileOutlines();
     void boundaryPlacements();
     void enginesAgree();
     void innerNfpCases_data();
@@ -430,6 +432,11 @@ void TestNfp::tightFits_data()
     const QPointF turned = turnedPoints({QPointF(80, 70)}, 30.0).first();
     QTest::newRow("comb pair turned") << outline(turnedPoints(comb, 30.0)) << outline(turnedPoints(half, 30.0)) << turned
                                       << true;
+    // Repeated vertices change nothing.
+    QVector<QPointF> doubled;
+    for (const QPointF& q : comb)
+        doubled << q << q;
+    QTest::newRow("comb pair, repeated vertices") << outline(doubled) << outline(half) << QPointF(80, 55) << true;
     // Notches narrower than the teeth never take them.
     const QVector<QPointF> narrow = combPoints(4, 10, 9, 10, 45);
     QTest::newRow("narrow notches") << outline(narrow) << outline(turnedPoints(narrow, 180.0)) << QPointF(76.5, 70)
@@ -452,6 +459,37 @@ void TestNfp::tightFits()
     QVERIFY(!n.polygon.isEmpty());
     const QPointF p = referencePoint(b.outer) + shift;
     QVERIFY2(insideEntry(n, p) != fits, qPrintable(QStringLiteral("overlap %1").arg(ov)));
+}
+
+void TestNfp::tightFitsOfHostileOutlines_data()
+{
+    QTest::addColumn<KNestOutline>("a");
+    QTest::addColumn<KNestOutline>("b");
+    const QVector<QPointF> comb = combPoints(4, 10, 10, 10, 45);
+    const QVector<QPointF> half = turnedPoints(comb, 180.0);
+    QVector<QPointF> far;
+    for (const QPointF& q : comb)
+        far << q + QPointF(1e10, -1e11);
+    QTest::newRow("far out") << outline(far) << outline(half);
+    QTest::newRow("both far out") << outline(far) << outline(turnedPoints(far, 180.0));
+    QVector<QPointF> round;
+    for (int i = 0; i < 500; ++i)
+        round << QPointF(20 * std::cos(i * 2 * M_PI / 500), 20 * std::sin(i * 2 * M_PI / 500));
+    QTest::newRow("very many edges") << outline(comb) << outline(round);
+    const QVector<QPointF> fine = combPoints(6, 1e-6, 1e-6, 1e-6, 5e-6);
+    QTest::newRow("teeth a micrometre wide") << outline(fine) << outline(turnedPoints(fine, 180.0));
+    QTest::newRow("teeth into a flat part") << outline(comb) << outline({QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)});
+}
+
+// Outlines where a fit cannot be looked for, or means nothing, still give a
+// defined polygon.
+void TestNfp::tightFitsOfHostileOutlines()
+{
+    QFETCH(KNestOutline, a);
+    QFETCH(KNestOutline, b);
+    const NfpEntry n = outerNfp(a, b);
+    for (const QPointF& p : n.vertices())
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
 // Random non-convex pairs, each shape also with itself turned by several
