@@ -4,6 +4,9 @@
 
 #include "nest/knestattributetester.h"
 #include "nest/knestexecutor.h"
+#include "nest/knestlayoutcheck.h"
+#include "nest/knestmodel.h"
+#include "nest/knestprocess.h"
 #include "nest/knestnfpcache.h"
 #include "nest/knestparallel.h"
 #include "nestplacecheck.h"
@@ -752,6 +755,12 @@ void TestLineNest::tightFitsInterlock()
     QCOMPARE(placed(exec.sheets()), copies);
     checkAll(exec.sheets(), 2 * spacing - 1e-3);
     const auto *s = static_cast<KNestSheet *>(exec.sheets().first().data());
+    // The check every layout passes before it is applied takes it too.
+    const QString problem = sheetLayoutProblem(*s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QList<NestEelement> rows = KNestProcess::resultRows(exec);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().allCount, copies);
     const double reach = s->placements().last().bounds.bottom() - s->outline().outer.boundingRect().top();
     QVERIFY2(reach <= maxReach, qPrintable(QString::number(reach)));
 }
