@@ -374,6 +374,50 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(end.x()).arg(end.y())));
     }
 
+    // Paths no caller should pass: nothing, or finite points on the path,
+    // one vector per sub-path, never a crash or a hang.
+    void oddPaths_data()
+    {
+        QTest::addColumn<KCutPath>("path");
+        QTest::addColumn<bool>("refused");
+        const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+        const KEdge ab = KEdge::makeLine(QPointF(0, 0), QPointF(5, 0));
+        QTest::newRow("empty") << KCutPath() << false;
+        QTest::newRow("zero-length edges only")
+            << KCutPath{KEdge::makePoint(QPointF(1, 1)), KEdge::makePoint(QPointF(1, 1))} << false;
+        QTest::newRow("the same edge twice (a jump back)") << KCutPath{ab, ab} << false;
+        QTest::newRow("a gap between edges") << KCutPath{ab, KEdge::makeLine(QPointF(6, 0), QPointF(9, 0))} << false;
+        QTest::newRow("arc of a nanometre") << KCutPath{KEdge::makeArc(QPointF(0, 0), 1e-9, 0, 2 * M_PI)} << false;
+        QTest::newRow("arc of no sweep") << KCutPath{KEdge::makeArc(QPointF(0, 0), 5, 0, 0), ab} << false;
+        QTest::newRow("arc of a huge radius") << KCutPath{KEdge::makeArc(QPointF(0, 0), 1e12, 0, 1e-12)} << false;
+        QTest::newRow("a line of 10^7 mm") << KCutPath{KEdge::makeLine(QPointF(0, 0), QPointF(1e7, 0))} << true;
+        QTest::newRow("nan point") << KCutPath{ab, KEdge::makeLine(QPointF(5, 0), QPointF(nan, 0))} << true;
+        QTest::newRow("infinite point") << KCutPath{KEdge::makeLine(QPointF(0, 0), QPointF(inf, 0))} << true;
+        QTest::newRow("infinite radius") << KCutPath{KEdge::makeArc(QPointF(0, 0), inf, 0, 1)} << true;
+    }
+    void oddPaths()
+    {
+        QFETCH(KCutPath, path);
+        QFETCH(bool, refused);
+        KUserSetting::instance()->setCircleFlyCutUseQuickInterpSpeed(100);
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
+        const QVector<QVector<QPointF>> out = sampleCutPathPoints(path, 100, 3000, 100, kT);
+        if (refused) {
+            QVERIFY(out.isEmpty());
+            return;
+        }
+        QCOMPARE(out.size(), splitCutPathByLinkFlag(path).size());
+        for (const QVector<QPointF> &c : out)
+            for (const QPointF &p : c) {
+                double best = std::numeric_limits<double>::max();
+                for (const KEdge &e : path)
+                    best = std::min(best, edgeDistance(p, e));
+                QVERIFY2(std::isfinite(p.x()) && std::isfinite(p.y()) && best < 1e-6,
+                         qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+            }
+    }
+
     // Values no caller should pass: nothing, or points on the line, never a
     // point off it or a hang.
     void badValues_data()
