@@ -261,7 +261,10 @@ class TestLanguage : public QObject
     {
         if (!item || !item->isVisible())
             return;
-        if (item->inherits("QQuickText")) {
+        // a combo box's shown entry is judged with its box (cutComboTexts)
+        const bool comboText = item->parentItem() && item->parentItem()->inherits("QQuickComboBox")
+                               && item->parentItem()->property("contentItem").value<QQuickItem *>() == item;
+        if (item->inherits("QQuickText") && !comboText) {
             const QString text = item->property("text").toString();
             const double content = item->property("contentWidth").toDouble();
             const bool oneLine = item->property("wrapMode").toInt() == 0;
@@ -320,8 +323,81 @@ class TestLanguage : public QObject
                 }
             }
         }
+        if (item->inherits("QQuickComboBox"))
+            cutComboTexts(item, found);
         for (QQuickItem *c : item->childItems())
             cutCaptions(c, found);
+    }
+    // A combo box shows its chosen entry whole in the room its text item
+    // leaves it (inside the box's paddings, beside its arrow), or cut short
+    // with its tool tip telling it whole; its
+    // drop-down, opened, shows every entry whole: "combo text (object in
+    // file, text width of room)".
+    bool m_inPopup = false;
+    void cutComboTexts(QQuickItem *box, QStringList &found)
+    {
+        const QString shown = box->property("displayText").toString();
+        // named by its object name or the caption beside it, and its file
+        QString name = box->objectName();
+        for (QQuickItem *p = box; name.isEmpty() && p; p = p->parentItem())
+            name = !p->objectName().isEmpty() ? p->objectName() : p->property("caption").toString();
+        QStringList files = contextsOf(box);
+        files.removeAll(QStringLiteral("KComboBox"));
+        const QString where = QStringLiteral("%1 in %2").arg(name, files.value(0));
+        auto *text = box->property("contentItem").value<QQuickItem *>();
+        if (text && text->isVisible() && !shown.trimmed().isEmpty()) {
+            const double room =
+                text->width() - text->property("leftPadding").toDouble() - text->property("rightPadding").toDouble();
+            const double content = text->property("contentWidth").toDouble();
+            // a box held narrower than its entry cuts it short and tells it
+            // whole in its tool tip
+            QString told;
+            for (QObject *c : box->children())
+                if (c->inherits("QQuickToolTipAttached"))
+                    told = c->property("text").toString();
+            const bool elided = text->property("truncated").toBool();
+            if ((elided && told != shown) || (!elided && content > room + 1))
+                found << QStringLiteral("combo %1 (%2, %3 of %4)").arg(shown, where).arg(std::ceil(content)).arg(room);
+        }
+        // nor does the box run past the room its owner was given
+        if (QQuickItem *owner = box->parentItem()) {
+            if (owner->width() > 0 && box->x() + box->width() > owner->width() + 1)
+                found << QStringLiteral("combo %1 (%2, ends at %3 of %4)")
+                             .arg(shown, where)
+                             .arg(std::ceil(box->x() + box->width()))
+                             .arg(owner->width());
+        }
+        if (m_inPopup)
+            return;
+        auto *popup = box->property("popup").value<QObject *>();
+        if (!popup || box->property("count").toInt() <= 0)
+            return;
+        QMetaObject::invokeMethod(popup, "open");
+        if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+            found << QStringLiteral("combo %1: drop-down does not open").arg(where);
+            return;
+        }
+        auto *list = popup->property("contentItem").value<QQuickItem *>();
+        if (list && list->metaObject()->indexOfMethod("forceLayout()") >= 0)
+            QMetaObject::invokeMethod(list, "forceLayout");
+        QCoreApplication::processEvents();
+        QStringList inList;
+        m_inPopup = true;
+        cutCaptions(list, inList);
+        m_inPopup = false;
+        // each entry once, with its text width in the list's room
+        QStringList entries;
+        for (const QString &c : inList) {
+            const QString entry = c.section(QStringLiteral(" ("), 0, 0);
+            if (!entries.contains(entry))
+                entries << entry;
+        }
+        if (!entries.isEmpty())
+            found << QStringLiteral("drop-down of %1 (%2 wide): ").arg(where).arg(list ? list->width() : 0)
+                         + entries.join(QStringLiteral(" | "));
+        QMetaObject::invokeMethod(popup, "close");
+        if (!QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 5000))
+            found << QStringLiteral("combo %1: drop-down does not close").arg(where);
     }
     // The menus of a window (those made on first use made now), each opened
     // in turn: their entries' captions as cutCaptions finds them.
