@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 #include <QtConcurrent>
@@ -214,13 +213,9 @@ int main(int argc, char *argv[])
     if (QFile::exists(iconFile))
         QApplication::setWindowIcon(QIcon(iconFile));
 
+    // Qt's own texts come in the interface language with the dispatcher's
+    // translators (KActionDispatch::changeLanguage).
     step(QStringLiteral("translators"));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qt_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
-        QCoreApplication::installTranslator(&qtTranslator);
-    QTranslator qtBaseTranslator;
-    if (qtBaseTranslator.load(QStringLiteral("qtbase_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
-        QCoreApplication::installTranslator(&qtBaseTranslator);
 
     step(QStringLiteral("splash.show"));
     splash->show();

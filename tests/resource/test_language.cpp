@@ -30,6 +30,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -542,6 +543,44 @@ private slots:
                 cyrillic += e.translation.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04ff}]"))) ? 1 : 0;
             QVERIFY2(cyrillic > entries.size() / 2, qPrintable(QString::number(cyrillic)));
         }
+    }
+
+    // Qt's own texts (its dialogs' standard buttons) follow the interface
+    // language where the system has Qt's catalog of it; English has none.
+    void qtOwnTextsInTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("catalog"); // empty: none is loaded
+        QTest::newRow("Chinese") << 0 << "qt_zh_CN";
+        QTest::newRow("English") << 1 << "";
+        QTest::newRow("Russian") << 2 << "qt_ru";
+        QTest::newRow("Chinese after Russian") << 0 << "qt_zh_CN";
+        QTest::newRow("unknown language") << 99 << "";
+        QTest::newRow("negative language") << -1 << "";
+    }
+    void qtOwnTextsInTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, catalog);
+        KUserSetting *s = KUserSetting::instance();
+        const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (!catalog.isEmpty() && !QFile::exists(QDir(dir).filePath(catalog + QStringLiteral(".qm"))))
+            QSKIP("Qt's catalog of this language is not installed");
+        s->setLanguageType(language);
+        KActionDispatch::instance()->changeLanguage();
+        const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        if (language == 0) {
+            QVERIFY2(cjk().match(yes).hasMatch() && cjk().match(cancel).hasMatch(), qPrintable(yes + cancel));
+        } else if (language == 2) {
+            const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
+            QVERIFY2(cyrillic.match(yes).hasMatch() && cyrillic.match(cancel).hasMatch(), qPrintable(yes + cancel));
+        } else {
+            QCOMPARE(yes, QStringLiteral("&Yes"));
+            QCOMPARE(cancel, QStringLiteral("Cancel"));
+        }
+        s->setLanguageType(0);
+        KActionDispatch::instance()->changeLanguage();
     }
 
     void windowsWithoutChinese_data()
