@@ -359,6 +359,14 @@ class TestLanguage : public QObject
             const bool elided = text->property("truncated").toBool();
             if ((elided && told != shown) || (!elided && content > room + 1))
                 found << QStringLiteral("combo %1 (%2, %3 of %4)").arg(shown, where).arg(std::ceil(content)).arg(room);
+            // nor does the text run under the box's arrow
+            auto *arrow = box->property("indicator").value<QQuickItem *>();
+            const double end = text->x() + text->property("leftPadding").toDouble() + std::min(content, room);
+            if (arrow && arrow->isVisible() && arrow->x() > text->x() && end > arrow->x() + 1)
+                found << QStringLiteral("combo %1 (%2, ends at %3 under the arrow at %4)")
+                             .arg(shown, where)
+                             .arg(std::ceil(end))
+                             .arg(arrow->x());
         }
         // nor does the box run past the room its owner was given
         if (QQuickItem *owner = box->parentItem()) {

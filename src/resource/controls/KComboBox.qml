@@ -55,8 +55,6 @@ Item {
                                                     + shown.leftPadding + shown.rightPadding + 2))
         height: 22
         font.pixelSize: 12
-        leftPadding: root.compact ? 0 : undefined
-        rightPadding: root.compact ? 14 : undefined
         onActivated: root.activated(index)
         background: Rectangle { border.color: "#D6D6D6" }
         // the shown entry, placed as the style places it
@@ -69,6 +67,18 @@ Item {
             color: box.palette.buttonText
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
+        }
+        Binding {
+            when: root.compact
+            target: box
+            property: "leftPadding"
+            value: 0
+        }
+        Binding {
+            when: root.compact
+            target: box
+            property: "rightPadding"
+            value: 14
         }
         Binding {
             when: root.compact
