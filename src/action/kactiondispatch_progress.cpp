@@ -5,6 +5,7 @@
 
 #include "settings/klongcommand.h"
 #include "settings/kmessageservice.h"
+#include "settings/kqttranslation.h"
 #include "settings/kusersetting.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cmath>
@@ -162,44 +162,11 @@ void KActionDispatch::switchLanguage(int languageType)
     KMessageService::warning(QString(), text, KMessageService::Ok, KMessageService::Ok);
 }
 
-namespace {
-
-// Qt's own texts (the standard buttons of its dialogs, its context menus) in
-// the interface language: Qt's catalog of that language where the system has
-// it (Debian's qttranslations5-l10n), none for English. Without the catalog
-// those texts stay English.
-void installQtTranslator(QCoreApplication *app, int languageType)
-{
-    static QTranslator *current = nullptr;
-    if (current) {
-        app->removeTranslator(current);
-        delete current;
-        current = nullptr;
-    }
-    const QString locale = languageType == 0 ? QStringLiteral("zh_CN")
-                           : languageType == 2 ? QStringLiteral("ru")
-                                               : QString();
-    if (locale.isEmpty())
-        return;
-    auto *tr = new QTranslator(app);
-    const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
-    if (!tr->load(QStringLiteral("qt_") + locale, dir)) {
-        qInfo().noquote() << "Qt's own translation" << locale << "not found in" << dir;
-        delete tr;
-        return;
-    }
-    app->installTranslator(tr);
-    current = tr;
-}
-
-} // namespace
-
 void KActionDispatch::changeLanguage()
 {
     const int t = KUserSetting::instance()->languageType();
     QCoreApplication *app = QCoreApplication::instance();
-    if (app)
-        installQtTranslator(app, t);
+    KQtTranslation::install(app, t);
     if (t == 0) {
         for (QTranslator **tr : {&m_appTranslator, &m_coreTranslator}) {
             if (*tr) {

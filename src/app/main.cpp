@@ -64,6 +64,7 @@
 #include "process/kcursethumview.h"
 #include "process/kcurseview.h"
 #include "settings/kmessageservice.h"
+#include "settings/kqttranslation.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
 #include "view/kdrawingview.h"
@@ -213,9 +214,11 @@ int main(int argc, char *argv[])
     if (QFile::exists(iconFile))
         QApplication::setWindowIcon(QIcon(iconFile));
 
-    // Qt's own texts come in the interface language with the dispatcher's
-    // translators (KActionDispatch::changeLanguage).
+    // Qt's own texts: Chinese, the interface's language until the stored
+    // settings are read (the questions about a missing settings file come
+    // before); the dispatcher's language switch replaces the catalog then.
     step(QStringLiteral("translators"));
+    KQtTranslation::install(&app, 0);
 
     step(QStringLiteral("splash.show"));
     splash->show();
