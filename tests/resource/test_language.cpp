@@ -12,7 +12,8 @@
 // translation files know (its translation did not reach the window) and one
 // they do not know yet (a text added without its translation: run lupdate
 // over the sources and translate the new entries). With VARNEX_SHOT_DIR set,
-// a picture of each window in each language is left there.
+// a picture of each window (and of each page of the configuration tool) in
+// each language is left there.
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "process/kcursedatamodel.h"
@@ -258,6 +259,8 @@ class TestLanguage : public QObject
     // elides, or a one-line text whose laid-out width runs past its own
     // width (the field or label it captions): "text (object, width)".
     bool m_edges = false;
+    // "en" or "ru": the language of the pictures
+    QString m_lang;
     void cutCaptions(QQuickItem *item, QStringList &found)
     {
         if (!item || !item->isVisible())
@@ -461,11 +464,14 @@ class TestLanguage : public QObject
             }
             bar->setProperty("currentIndex", was);
         }
+        int number = 0;
         forEachConfigPage(w, [&](const QString &page) {
             QStringList onPage;
             cutCaptions(w->contentItem(), onPage);
             for (const QString &b : onPage)
                 found << page + QStringLiteral(": ") + b;
+            // a picture of each page (its combo boxes among them)
+            shot(w, QStringLiteral("%1_page%2_%3").arg(w->objectName()).arg(++number, 2, 10, QLatin1Char('0')).arg(m_lang));
         });
         found.removeDuplicates();
         return found;
@@ -646,6 +652,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(win->size(), QSize(1366, 768), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(win->contentItem()->size(), QSizeF(1366, 768), 5000);
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
+        m_lang = lang;
         QStringList failures, unknown;
         // A text made of sources the translation files hold for the files
         // its item comes from (a source alone, or sources joined with
