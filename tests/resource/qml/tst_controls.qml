@@ -57,6 +57,7 @@ TestCase {
     // menu is gone, so the menu is not left drawn behind the question.
     function test_menuClosedBeforeItsAction_data() {
         return [
+            { tag: "mouse", how: "mouse" },
             { tag: "keyboard", how: "key" },
             { tag: "called", how: "trigger" },
         ]
@@ -68,7 +69,11 @@ TestCase {
         tryCompare(menu, "opened", true, 5000)
         var entry = menu.itemAt(0)
         verify(entry)
-        if (data.how === "key") {
+        if (data.how === "mouse") {
+            // the open menu is drawn before the operator can point at it
+            waitForRendering(entry, 5000)
+            mouseClick(entry)
+        } else if (data.how === "key") {
             menu.currentIndex = 0
             keyClick(Qt.Key_Return)
         } else {
