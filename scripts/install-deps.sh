@@ -14,6 +14,7 @@ PACKAGES=(
   libdxflib-dev libpolyclipping-dev
   libgtest-dev libbenchmark-dev
   fonts-wqy-microhei fonts-liberation fonts-dejavu-core xvfb xauth
+  qttranslations5-l10n
 )
 
 missing=()

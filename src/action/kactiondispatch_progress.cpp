@@ -5,6 +5,7 @@
 
 #include "settings/klongcommand.h"
 #include "settings/kmessageservice.h"
+#include "settings/kqttranslation.h"
 #include "settings/kusersetting.h"
 
 #include <QCoreApplication>
@@ -165,6 +166,7 @@ void KActionDispatch::changeLanguage()
 {
     const int t = KUserSetting::instance()->languageType();
     QCoreApplication *app = QCoreApplication::instance();
+    KQtTranslation::install(app, t);
     if (t == 0) {
         for (QTranslator **tr : {&m_appTranslator, &m_coreTranslator}) {
             if (*tr) {

@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QTranslator>
 #include <QUrl>
 #include <QWindow>
 #include <QtConcurrent>
@@ -65,6 +64,7 @@
 #include "process/kcursethumview.h"
 #include "process/kcurseview.h"
 #include "settings/kmessageservice.h"
+#include "settings/kqttranslation.h"
 #include "settings/kusersetting.h"
 #include "settings/vxfile.h"
 #include "view/kdrawingview.h"
@@ -214,13 +214,11 @@ int main(int argc, char *argv[])
     if (QFile::exists(iconFile))
         QApplication::setWindowIcon(QIcon(iconFile));
 
+    // Qt's own texts: Chinese, the interface's language until the stored
+    // settings are read (the questions about a missing settings file come
+    // before); the dispatcher's language switch replaces the catalog then.
     step(QStringLiteral("translators"));
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qt_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
-        QCoreApplication::installTranslator(&qtTranslator);
-    QTranslator qtBaseTranslator;
-    if (qtBaseTranslator.load(QStringLiteral("qtbase_zh_CN.qm"), QStringLiteral(":/src/resource/language")))
-        QCoreApplication::installTranslator(&qtBaseTranslator);
+    KQtTranslation::install(&app, 0);
 
     step(QStringLiteral("splash.show"));
     splash->show();

@@ -94,7 +94,7 @@ bool KDocument::openDxf(const QString &path, bool silent, QString *reason)
 bool KDocument::open(const QString &path, bool silent, bool loadProcessParameters)
 {
     if (!silent) {
-        qInfo().noquote() << tr("打开文件") + path;
+        qInfo().noquote() << tr("打开文件%1").arg(path);
         layerNames.clear();
     }
 

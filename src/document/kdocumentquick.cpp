@@ -130,7 +130,7 @@ QPointF KDocument::quickCentringTarget()
 bool KDocument::openDxfQuick(const QString &path, bool silent)
 {
     if (!silent)
-        qInfo().noquote() << tr("打开文件") + path;
+        qInfo().noquote() << tr("打开文件%1").arg(path);
     if (!isDxfPath(path)) {
         qWarning().noquote() << tr("打开文件失败");
         return false;

@@ -52,7 +52,7 @@ KWindow {
             objectName: "mode"
             caption: qsTr("方式：")
             model: [qsTr("按切碎线间距"), qsTr("按切碎线数量")]
-            box.width: 180
+            boxWidth: 180
         }
         KRangeTextEdit {
             id: spacingField

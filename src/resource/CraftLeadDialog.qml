@@ -65,7 +65,7 @@ KWindow {
                         objectName: "leadInType"
                         caption: qsTr("类型")
                         model: root.leadTypes
-                        box.width: 110
+                        boxWidth: 110
                         currentIndex: userSetting.referenceInType
                         onActivated: userSetting.referenceInType = index
                     }
@@ -88,7 +88,7 @@ KWindow {
                         objectName: "leadOutType"
                         caption: qsTr("类型")
                         model: root.leadTypes
-                        box.width: 110
+                        boxWidth: 110
                         currentIndex: userSetting.leadOutType
                         onActivated: userSetting.leadOutType = index
                     }
@@ -112,7 +112,7 @@ KWindow {
                     objectName: "startPointType"
                     caption: qsTr("起点")
                     model: root.startTypes
-                    box.width: 140
+                    boxWidth: 140
                     currentIndex: userSetting.startPointType
                     onActivated: userSetting.startPointType = index
                 }

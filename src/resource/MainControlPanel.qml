@@ -346,6 +346,8 @@ Column {
         KComboBox {
             objectName: "tagSelector"
             width: root.cell4
+            maxBoxWidth: width
+            compact: true
             enabled: !root.running && !root.jogTips
             model: [qsTr(" 下料位")].concat([1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
             currentIndex: Math.max(0, Math.min(6, userSetting.tagType))
@@ -590,6 +592,7 @@ Column {
             spacing: 4
             visible: userSetting.isShow_autoReturnOrigin
             KCheckBox {
+                id: autoReturnCheck
                 objectName: "autoReturnCheck"
                 text: qsTr("加工后自动返回")
                 height: 22
@@ -598,7 +601,8 @@ Column {
             }
             KComboBox {
                 objectName: "autoReturnTarget"
-                width: 80
+                // beside its check box, within the panel
+                maxBoxWidth: Math.max(boxWidth, root.width - autoReturnCheck.width - parent.spacing)
                 enabled: userSetting.cutAfterAutoReturned
                 model: [qsTr(" 下料位"), qsTr(" 零点"), qsTr(" 起点"), qsTr(" 终点"), qsTr(" 原点")].concat(
                            [1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))

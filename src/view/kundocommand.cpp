@@ -342,6 +342,23 @@ void KEntitySetCoordChangedCommand::moveAll(const QPointF &by, const QPointF &re
     doc->replaceEntities(from, copies, true);
     if (movedOnly)
         moved = copies;
+    if (from.isEmpty())
+        return;
+    // The views showing the drawing go with it, as they went with the move
+    // onto the origin: the drawing stays where the operator saw it.
+    for (KDrawingView *view : {KDrawingView::instance(), KDrawingView::slaveInstance()}) {
+        if (!view || view->document() != doc)
+            continue;
+        QMetaObject::invokeMethod(
+            view,
+            [view, by] {
+                const double f = view->factor();
+                const QPointF shift(-f * by.x(), f * by.y());
+                if (std::isfinite(shift.x()) && std::isfinite(shift.y()))
+                    view->move(shift);
+            },
+            Qt::AutoConnection);
+    }
 }
 
 void KEntitySetCoordChangedCommand::redo()

@@ -1,5 +1,6 @@
 // A drawing named on the command line is opened at start through the
-// document's file-type routing: the run log tells "打开文件" with its path.
+// document's file-type routing: the run log tells "打开文件" with its path
+// (in English and Russian "Open file " and the path).
 
 #include "vxsandbox.h"
 
@@ -102,9 +103,14 @@ void TestOpenDrawing::drawingOpensAtStart_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("dxf") << "blocks.dxf" << "drawing.dxf" << true;
-    QTest::newRow("dxf in capitals") << "entities_r12.dxf" << "PLAN.DXF" << true;
-    QTest::newRow("dwg") << "blocks.dxf" << "drawing.dwg" << false;
+    QTest::addColumn<int>("language"); // 0 Chinese, 1 English, 2 Russian
+    QTest::addColumn<QString>("told");  // what the log says before the path
+    QTest::newRow("dxf") << "blocks.dxf" << "drawing.dxf" << true << 0 << "打开文件";
+    QTest::newRow("dxf in capitals") << "entities_r12.dxf" << "PLAN.DXF" << true << 0 << "打开文件";
+    QTest::newRow("dwg") << "blocks.dxf" << "drawing.dwg" << false << 0 << "打开文件";
+    // the translated line keeps a space before the path
+    QTest::newRow("dxf, English") << "blocks.dxf" << "drawing.dxf" << true << 1 << "Open file ";
+    QTest::newRow("dxf, Russian") << "blocks.dxf" << "drawing.dxf" << true << 2 << "Open file ";
 }
 
 void TestOpenDrawing::drawingOpensAtStart()
@@ -112,16 +118,21 @@ void TestOpenDrawing::drawingOpensAtStart()
     QFETCH(QString, fixture);
     QFETCH(QString, name);
     QFETCH(bool, opens);
+    QFETCH(int, language);
+    QFETCH(QString, told);
     VarnexSandbox box;
     QVERIFY2(box.isValid(), qPrintable(box.error()));
-    QVERIFY(box.writeSettings(VarnexSandbox::quietSettings()));
+    QJsonObject settings = VarnexSandbox::quietSettings();
+    settings.insert(QStringLiteral("languageType"), language);
+    QVERIFY(box.writeSettings(settings));
     const QString drawing = QDir(box.root()).filePath(name);
     QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../document/fixtures/") + fixture), drawing));
     const ChildResult r = box.run({drawing}, 300);
     QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0, qPrintable(VarnexSandbox::describe(r)));
     const QStringList log = box.logMessages();
-    QVERIFY2(log.contains(QStringLiteral("打开文件") + drawing), qPrintable(log.join('|')));
-    QCOMPARE(log.contains(QStringLiteral("打开文件失败")), !opens);
+    QVERIFY2(log.contains(told + drawing), qPrintable(log.join('|')));
+    if (language == 0)
+        QCOMPARE(log.contains(QStringLiteral("打开文件失败")), !opens);
 }
 
 void TestOpenDrawing::drawingUnitsAtStart_data()

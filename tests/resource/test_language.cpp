@@ -12,7 +12,8 @@
 // translation files know (its translation did not reach the window) and one
 // they do not know yet (a text added without its translation: run lupdate
 // over the sources and translate the new entries). With VARNEX_SHOT_DIR set,
-// a picture of each window in each language is left there.
+// a picture of each window (and of each page of the configuration tool) in
+// each language is left there.
 #include "action/kactiondispatch.h"
 #include "app/kcontextobjects.h"
 #include "process/kcursedatamodel.h"
@@ -30,6 +31,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -257,11 +259,16 @@ class TestLanguage : public QObject
     // elides, or a one-line text whose laid-out width runs past its own
     // width (the field or label it captions): "text (object, width)".
     bool m_edges = false;
+    // "en" or "ru": the language of the pictures
+    QString m_lang;
     void cutCaptions(QQuickItem *item, QStringList &found)
     {
         if (!item || !item->isVisible())
             return;
-        if (item->inherits("QQuickText")) {
+        // a combo box's shown entry is judged with its box (cutComboTexts)
+        const bool comboText = item->parentItem() && item->parentItem()->inherits("QQuickComboBox")
+                               && item->parentItem()->property("contentItem").value<QQuickItem *>() == item;
+        if (item->inherits("QQuickText") && !comboText) {
             const QString text = item->property("text").toString();
             const double content = item->property("contentWidth").toDouble();
             const bool oneLine = item->property("wrapMode").toInt() == 0;
@@ -320,8 +327,89 @@ class TestLanguage : public QObject
                 }
             }
         }
+        if (item->inherits("QQuickComboBox"))
+            cutComboTexts(item, found);
         for (QQuickItem *c : item->childItems())
             cutCaptions(c, found);
+    }
+    // A combo box shows its chosen entry whole in the room its text item
+    // leaves it (inside the box's paddings, beside its arrow), or cut short
+    // with its tool tip telling it whole; its
+    // drop-down, opened, shows every entry whole: "combo text (object in
+    // file, text width of room)".
+    bool m_inPopup = false;
+    void cutComboTexts(QQuickItem *box, QStringList &found)
+    {
+        const QString shown = box->property("displayText").toString();
+        // named by its object name or the caption beside it, and its file
+        QString name = box->objectName();
+        for (QQuickItem *p = box; name.isEmpty() && p; p = p->parentItem())
+            name = !p->objectName().isEmpty() ? p->objectName() : p->property("caption").toString();
+        QStringList files = contextsOf(box);
+        files.removeAll(QStringLiteral("KComboBox"));
+        const QString where = QStringLiteral("%1 in %2").arg(name, files.value(0));
+        auto *text = box->property("contentItem").value<QQuickItem *>();
+        if (text && text->isVisible() && !shown.trimmed().isEmpty()) {
+            const double room =
+                text->width() - text->property("leftPadding").toDouble() - text->property("rightPadding").toDouble();
+            const double content = text->property("contentWidth").toDouble();
+            // a box held narrower than its entry cuts it short and tells it
+            // whole in its tool tip
+            QString told;
+            for (QObject *c : box->children())
+                if (c->inherits("QQuickToolTipAttached"))
+                    told = c->property("text").toString();
+            const bool elided = text->property("truncated").toBool();
+            if ((elided && told != shown) || (!elided && content > room + 1))
+                found << QStringLiteral("combo %1 (%2, %3 of %4)").arg(shown, where).arg(std::ceil(content)).arg(room);
+            // nor does the text run under the box's arrow
+            auto *arrow = box->property("indicator").value<QQuickItem *>();
+            const double end = text->x() + text->property("leftPadding").toDouble() + std::min(content, room);
+            if (arrow && arrow->isVisible() && arrow->x() > text->x() && end > arrow->x() + 1)
+                found << QStringLiteral("combo %1 (%2, ends at %3 under the arrow at %4)")
+                             .arg(shown, where)
+                             .arg(std::ceil(end))
+                             .arg(arrow->x());
+        }
+        // nor does the box run past the room its owner was given
+        if (QQuickItem *owner = box->parentItem()) {
+            if (owner->width() > 0 && box->x() + box->width() > owner->width() + 1)
+                found << QStringLiteral("combo %1 (%2, ends at %3 of %4)")
+                             .arg(shown, where)
+                             .arg(std::ceil(box->x() + box->width()))
+                             .arg(owner->width());
+        }
+        if (m_inPopup)
+            return;
+        auto *popup = box->property("popup").value<QObject *>();
+        if (!popup || box->property("count").toInt() <= 0)
+            return;
+        QMetaObject::invokeMethod(popup, "open");
+        if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+            found << QStringLiteral("combo %1: drop-down does not open").arg(where);
+            return;
+        }
+        auto *list = popup->property("contentItem").value<QQuickItem *>();
+        if (list && list->metaObject()->indexOfMethod("forceLayout()") >= 0)
+            QMetaObject::invokeMethod(list, "forceLayout");
+        QCoreApplication::processEvents();
+        QStringList inList;
+        m_inPopup = true;
+        cutCaptions(list, inList);
+        m_inPopup = false;
+        // each entry once, with its text width in the list's room
+        QStringList entries;
+        for (const QString &c : inList) {
+            const QString entry = c.section(QStringLiteral(" ("), 0, 0);
+            if (!entries.contains(entry))
+                entries << entry;
+        }
+        if (!entries.isEmpty())
+            found << QStringLiteral("drop-down of %1 (%2 wide): ").arg(where).arg(list ? list->width() : 0)
+                         + entries.join(QStringLiteral(" | "));
+        QMetaObject::invokeMethod(popup, "close");
+        if (!QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 5000))
+            found << QStringLiteral("combo %1: drop-down does not close").arg(where);
     }
     // The menus of a window (those made on first use made now), each opened
     // in turn: their entries' captions as cutCaptions finds them.
@@ -376,11 +464,14 @@ class TestLanguage : public QObject
             }
             bar->setProperty("currentIndex", was);
         }
+        int number = 0;
         forEachConfigPage(w, [&](const QString &page) {
             QStringList onPage;
             cutCaptions(w->contentItem(), onPage);
             for (const QString &b : onPage)
                 found << page + QStringLiteral(": ") + b;
+            // a picture of each page (its combo boxes among them)
+            shot(w, QStringLiteral("%1_page%2_%3").arg(w->objectName()).arg(++number, 2, 10, QLatin1Char('0')).arg(m_lang));
         });
         found.removeDuplicates();
         return found;
@@ -468,6 +559,44 @@ private slots:
         }
     }
 
+    // Qt's own texts (its dialogs' standard buttons) follow the interface
+    // language where the system has Qt's catalog of it; English has none.
+    void qtOwnTextsInTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("catalog"); // empty: none is loaded
+        QTest::newRow("Chinese") << 0 << "qt_zh_CN";
+        QTest::newRow("English") << 1 << "";
+        QTest::newRow("Russian") << 2 << "qt_ru";
+        QTest::newRow("Chinese after Russian") << 0 << "qt_zh_CN";
+        QTest::newRow("unknown language") << 99 << "";
+        QTest::newRow("negative language") << -1 << "";
+    }
+    void qtOwnTextsInTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, catalog);
+        KUserSetting *s = KUserSetting::instance();
+        const QString dir = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (!catalog.isEmpty() && !QFile::exists(QDir(dir).filePath(catalog + QStringLiteral(".qm"))))
+            QSKIP("Qt's catalog of this language is not installed");
+        s->setLanguageType(language);
+        KActionDispatch::instance()->changeLanguage();
+        const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
+        const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        if (language == 0) {
+            QVERIFY2(cjk().match(yes).hasMatch() && cjk().match(cancel).hasMatch(), qPrintable(yes + cancel));
+        } else if (language == 2) {
+            const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04ff}]"));
+            QVERIFY2(cyrillic.match(yes).hasMatch() && cyrillic.match(cancel).hasMatch(), qPrintable(yes + cancel));
+        } else {
+            QCOMPARE(yes, QStringLiteral("&Yes"));
+            QCOMPARE(cancel, QStringLiteral("Cancel"));
+        }
+        s->setLanguageType(0);
+        KActionDispatch::instance()->changeLanguage();
+    }
+
     void windowsWithoutChinese_data()
     {
         QTest::addColumn<int>("language");
@@ -523,6 +652,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(win->size(), QSize(1366, 768), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(win->contentItem()->size(), QSizeF(1366, 768), 5000);
         const QString lang = language == 1 ? QStringLiteral("en") : QStringLiteral("ru");
+        m_lang = lang;
         QStringList failures, unknown;
         // A text made of sources the translation files hold for the files
         // its item comes from (a source alone, or sources joined with

@@ -29,7 +29,7 @@ Flickable {
         property string key
         property var choices: []
         model: choices
-        box.width: 130
+        boxWidth: 130
         currentIndex: Math.max(-1, Math.min(choices.length - 1, userSetting[key]))
         onActivated: userSetting[key] = index
     }
@@ -91,7 +91,7 @@ Flickable {
             objectName: inputRow.key + "Polar"
             visible: inputRow.polarKey !== ""
             model: [qsTr("常开"), qsTr("常闭")]
-            box.width: 70
+            boxWidth: 70
             currentIndex: inputRow.polarKey !== "" && (userSetting[inputRow.polarKey] & (1 << inputRow.polarBit)) ? 0 : 1
             onActivated: {
                 // no input, no polarity

@@ -30,7 +30,7 @@ Item {
                         objectName: "wAxisUpperDir"
                         caption: qsTr("w轴搜索原点方向")
                         model: [qsTr("正向"), qsTr("负向")]
-                        box.width: 130
+                        boxWidth: 130
                         currentIndex: userSetting.wAxisUpperDir
                         onActivated: userSetting.wAxisUpperDir = index
                     }
@@ -38,7 +38,7 @@ Item {
                         objectName: "wAxisReturnHomeSampleSignalType"
                         caption: qsTr("w轴回原点采样信号")
                         model: [qsTr("原点信号"), qsTr("限位信号")]
-                        box.width: 130
+                        boxWidth: 130
                         currentIndex: userSetting.wAxisReturnHomeSampleSignalType
                         onActivated: userSetting.wAxisReturnHomeSampleSignalType = index
                     }
@@ -60,7 +60,7 @@ Item {
                         caption: qsTr("w轴回原点极限方向")
                         model: [qsTr("正向"), qsTr("负向"), qsTr("正向(上升沿)"), qsTr("正向(下降沿)"),
                                 qsTr("负向(上升沿)"), qsTr("负向(下降沿)")]
-                        box.width: 130
+                        boxWidth: 130
                         currentIndex: userSetting.wAxisReturnHomeToLimitDirType
                         onActivated: userSetting.wAxisReturnHomeToLimitDirType = index
                     }

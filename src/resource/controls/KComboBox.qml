@@ -2,6 +2,11 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // A combo box of the interface with its caption left of it.
+// The box is boxWidth wide, or wider when its widest entry needs more room
+// (a long translation), but never wider than maxBoxWidth; held there, a
+// longer chosen entry is cut short with "…" and shown whole in the box's
+// tool tip. The
+// drop-down is as wide as its widest entry needs, whatever the box's width.
 Item {
     id: root
     implicitWidth: captionText.width + box.width
@@ -12,9 +17,27 @@ Item {
     property alias currentText: box.currentText
     property alias box: box
     property string caption: ""
+    property real boxWidth: 100
+    property real maxBoxWidth: Number.POSITIVE_INFINITY
+    // a narrow box (a grid cell): the entry starts at the left edge and the
+    // arrow is small
+    property bool compact: false
+    // the width of the widest entry's text
+    readonly property real widestEntry: widestOf(box.model, box.count, metrics.font)
 
     signal activated(int index)
 
+    function widestOf(model, count, font) {
+        var w = 0
+        for (var i = 0; i < count; ++i)
+            w = Math.max(w, metrics.advanceWidth(box.textAt(i)))
+        return Math.ceil(w)
+    }
+
+    FontMetrics {
+        id: metrics
+        font: box.font
+    }
     Text {
         id: captionText
         anchors.left: parent.left
@@ -27,23 +50,65 @@ Item {
         id: box
         anchors.left: captionText.right
         anchors.verticalCenter: parent.verticalCenter
-        width: 100
+        width: Math.min(root.maxBoxWidth,
+                        Math.max(root.boxWidth, root.widestEntry + leftPadding + rightPadding
+                                                    + shown.leftPadding + shown.rightPadding + 2))
         height: 22
         font.pixelSize: 12
         onActivated: root.activated(index)
         background: Rectangle { border.color: "#D6D6D6" }
+        // the shown entry, placed as the style places it
+        contentItem: Text {
+            id: shown
+            leftPadding: root.compact ? 3 : 12
+            rightPadding: 1
+            text: box.displayText
+            font: box.font
+            color: box.palette.buttonText
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Binding {
+            when: root.compact
+            target: box
+            property: "leftPadding"
+            value: 0
+        }
+        Binding {
+            when: root.compact
+            target: box
+            property: "rightPadding"
+            value: 14
+        }
+        Binding {
+            when: root.compact
+            target: box.indicator
+            property: "width"
+            value: 12
+        }
+        Binding {
+            when: root.compact
+            target: box.indicator
+            property: "fillMode"
+            value: Image.PreserveAspectFit
+        }
+        ToolTip.text: shown.truncated ? box.displayText : ""
+        ToolTip.visible: shown.truncated && box.hovered
+        ToolTip.delay: 500
         delegate: ItemDelegate {
-            width: box.width
+            id: entry
+            width: ListView.view ? ListView.view.width : box.width
             height: 22
             highlighted: box.highlightedIndex === index
             contentItem: Text {
                 text: modelData
                 font.pixelSize: 12
-                color: parent.highlighted ? "white" : "black"
+                color: entry.highlighted ? "white" : "black"
                 verticalAlignment: Text.AlignVCenter
             }
-            background: Rectangle { color: parent.highlighted ? "#0078D4" : "white" }
+            background: Rectangle { color: entry.highlighted ? "#0078D4" : "white" }
         }
+        popup.width: Math.max(box.width, root.widestEntry + 24 + popup.leftPadding + popup.rightPadding + 2)
         popup.height: Math.min(115, popup.contentItem.implicitHeight + 2)
     }
 }

@@ -45,7 +45,7 @@ KWindow {
             spacing: 6
             KComboBox {
                 objectName: "programBox"
-                box.width: 120
+                boxWidth: 120
                 enabled: !root.running
                 model: autoPlcManager.names
                 currentIndex: autoPlcManager.currentUsedIndex

@@ -82,7 +82,7 @@ KWindow {
             KComboBox {
                 objectName: "zero"
                 caption: qsTr("工位零点：")
-                box.width: 130
+                boxWidth: 130
                 enabled: !cutter.isRunning
                 model: root.systems
                 currentIndex: Math.max(0, Math.min(9, root.csOf(root.station) - 1))

@@ -68,7 +68,7 @@ KWindow {
                     KComboBox {
                         objectName: "zero" + stationPage.station
                         caption: qsTr("工位零点：")
-                        box.width: 130
+                        boxWidth: 130
                         enabled: !cutter.isRunning
                         model: root.systems
                         currentIndex: Math.max(0, Math.min(10, stationPage.station === 0 ? userSetting.platformACsType

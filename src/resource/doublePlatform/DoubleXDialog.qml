@@ -129,13 +129,13 @@ KWindow {
                 Row {
                     spacing: 6
                     KComboBox {
-                        objectName: "aZero"; caption: qsTr("A旋转零点："); box.width: 110; enabled: !root.running
+                        objectName: "aZero"; caption: qsTr("A旋转零点："); boxWidth: 110; enabled: !root.running
                         model: root.systems
                         currentIndex: Math.max(0, Math.min(10, userSetting.platformACsType))
                         onActivated: userSetting.platformACsType = index
                     }
                     KComboBox {
-                        objectName: "bZero"; caption: qsTr("B旋转零点："); box.width: 110; enabled: !root.running
+                        objectName: "bZero"; caption: qsTr("B旋转零点："); boxWidth: 110; enabled: !root.running
                         model: root.systems
                         currentIndex: Math.max(0, Math.min(10, userSetting.platformBCsType))
                         onActivated: userSetting.platformBCsType = index

@@ -105,7 +105,7 @@ KWindow {
                     id: planType
                     objectName: "planType"
                     caption: qsTr("完成计划后：")
-                    box.width: 160
+                    boxWidth: 160
                     model: [qsTr("不做任何动作"), qsTr("弹出对话框提示"), qsTr("禁止再继续加工")]
                     onActivated: cutter.cutFinashPlanType = index
                 }

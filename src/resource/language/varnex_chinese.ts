@@ -1860,11 +1860,11 @@
     </message>
     <message>
         <source>内模内缩，外模外扩</source>
-        <translation>Shrink inner contours, expand outer contours</translation>
+        <translation>Shrink inner, expand outer</translation>
     </message>
     <message>
         <source>外模内缩，内模外扩</source>
-        <translation>Shrink outer contours, expand inner contours</translation>
+        <translation>Shrink outer, expand inner</translation>
     </message>
     <message>
         <source>外扩：</source>
@@ -4468,7 +4468,7 @@
     </message>
     <message>
         <source> 下料位</source>
-        <translation> Unload position</translation>
+        <translation> Unload</translation>
     </message>
     <message>
         <source> 标记</source>

@@ -1860,11 +1860,11 @@
     </message>
     <message>
         <source>内模内缩，外模外扩</source>
-        <translation>Внутренние контуры сжать, внешние расширить</translation>
+        <translation>Внутренние сжать, внешние расширить</translation>
     </message>
     <message>
         <source>外模内缩，内模外扩</source>
-        <translation>Внешние контуры сжать, внутренние расширить</translation>
+        <translation>Внешние сжать, внутренние расширить</translation>
     </message>
     <message>
         <source>外扩：</source>
@@ -4475,7 +4475,7 @@
     </message>
     <message>
         <source> 下料位</source>
-        <translation> Позиция выгрузки</translation>
+        <translation> Выгрузка</translation>
     </message>
     <message>
         <source> 标记</source>

@@ -966,8 +966,8 @@ to prevent a runaway! </translation>
 <context>
     <name>KDocument</name>
     <message>
-        <source>打开文件</source>
-        <translation>Open file</translation>
+        <source>打开文件%1</source>
+        <translation>Open file %1</translation>
     </message>
     <message>
         <source>打开文件失败</source>

@@ -37,6 +37,53 @@ TestCase {
         KTextEdit {}
     }
 
+    Component {
+        id: menuComponent
+        KMenu {
+            id: menu
+            // whether the menu was still open when the entry's action ran
+            property var openAtAction: []
+            KMenuItem {
+                objectName: "askingEntry"
+                text: "问"
+                onTriggered: menu.openAtAction.push(menu.visible || menu.opened)
+            }
+            KMenuItem { text: "其他" }
+        }
+    }
+
+    // ---- the menus ----
+    // An entry's action (a question in a modal window, say) runs once its
+    // menu is gone, so the menu is not left drawn behind the question.
+    function test_menuClosedBeforeItsAction_data() {
+        return [
+            { tag: "mouse", how: "mouse" },
+            { tag: "keyboard", how: "key" },
+            { tag: "called", how: "trigger" },
+        ]
+    }
+    function test_menuClosedBeforeItsAction(data) {
+        var menu = createTemporaryObject(menuComponent, test)
+        verify(menu)
+        menu.popup(test, 10, 10)
+        tryCompare(menu, "opened", true, 5000)
+        var entry = menu.itemAt(0)
+        verify(entry)
+        if (data.how === "mouse") {
+            // the open menu is drawn before the operator can point at it
+            waitForRendering(entry, 5000)
+            mouseClick(entry)
+        } else if (data.how === "key") {
+            menu.currentIndex = 0
+            keyClick(Qt.Key_Return)
+        } else {
+            entry.triggered()
+        }
+        tryCompare(menu.openAtAction, "length", 1, 5000)
+        compare(menu.openAtAction[0], false, "the menu was still open when its entry's action ran")
+        tryCompare(menu, "visible", false, 5000)
+    }
+
     // ---- the ranged field ----
     function test_range_data() {
         return [

@@ -889,6 +889,24 @@ TestCase {
             cutterView.appendCuttedPath(Qt.point(60 + d[0], d[1]), true, true)
             verify(windowProbe.paintsNear(cutterView, lineBefore, 2), "no path over the line at " + lineBefore)
             cutterView.clearCuttedPath()
+            // the undo moves the drawing back and the view with it; the redo
+            // moves both again (a job's move has no undo of its own)
+            if (data.dock === "docked") {
+                verify(actionDispatch.canUndo)
+                actionDispatch.undo()
+                var back = drawingView.worldToScreen(Qt.point(60, 0))
+                tryVerify(function() {
+                    back = drawingView.worldToScreen(Qt.point(60, 0))
+                    return Math.abs(back.x - lineBefore.x) < 1e-6 && Math.abs(back.y - lineBefore.y) < 1e-6
+                }, 5000, "after the undo the line is at " + back + ", not " + lineBefore)
+                compare(drawingView.factor, factor, "the zoom stays through the undo")
+                actionDispatch.redo()
+                var again = drawingView.worldToScreen(Qt.point(60 + d[0], d[1]))
+                tryVerify(function() {
+                    again = drawingView.worldToScreen(Qt.point(60 + d[0], d[1]))
+                    return Math.abs(again.x - lineBefore.x) < 1e-6 && Math.abs(again.y - lineBefore.y) < 1e-6
+                }, 5000, "after the redo the line is at " + again + ", not " + lineBefore)
+            }
         }
         userSetting.isAbsolutePos = keep.absolute
         userSetting.dockedType = keep.docked
