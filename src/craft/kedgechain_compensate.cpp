@@ -157,24 +157,28 @@ KEdge bulgeEdge(const KBulgeVertex &start, const KBulgeVertex &end)
 std::vector<KEdge> loopEdges(const KBulgePolyline &loop)
 {
     std::vector<KEdge> path;
-    std::vector<KBulgeVertex> v = loop.vertices;
+    const std::vector<KBulgeVertex> &v = loop.vertices;
     if (v.size() < 2)
         return path;
-    if (loop.closed)
-        v.push_back(KBulgeVertex(v.front().x, v.front().y));
+    // A closed loop ends on its first point again.
+    const std::size_t count = loop.closed ? v.size() + 1 : v.size();
+    const KBulgeVertex closing(v.front().x, v.front().y);
+    auto vertex = [&](std::size_t k) -> const KBulgeVertex & { return k < v.size() ? v[k] : closing; };
+    path.reserve(count - 1);
     KBulgeVertex start = v.front();
     KBulgeVertex lastStart;
-    for (std::size_t k = 1; k < v.size(); ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         const KBulgeVertex from(start.x, start.y, v[k - 1].bulge);
-        const KEdge e = bulgeEdge(from, v[k]);
+        const KEdge e = bulgeEdge(from, vertex(k));
         if (!(e.length() > 1e-4))
             continue;
         path.push_back(e);
         lastStart = from;
-        start = v[k];
+        start = vertex(k);
     }
-    if (loop.closed && !path.empty() && (start.x != v.back().x || start.y != v.back().y)) {
-        path.back() = bulgeEdge(lastStart, v.back());
+    const KBulgeVertex &end = vertex(count - 1);
+    if (loop.closed && !path.empty() && (start.x != end.x || start.y != end.y)) {
+        path.back() = bulgeEdge(lastStart, end);
     }
     return path;
 }
@@ -182,10 +186,14 @@ std::vector<KEdge> loopEdges(const KBulgePolyline &loop)
 bool isContinuousLoop(const std::vector<KEdge> &path)
 {
     constexpr double joinTolerance = 1e-6;
+    // Steps of at most a tenth of the tolerance along both axes are joins
+    // without the distance being worked out.
+    constexpr double surelyJoined = joinTolerance / 10.0;
     QPointF end = path.back().endPoint();
     for (const KEdge &e : path) {
         const QPointF start = e.startPoint();
-        if (std::hypot(start.x() - end.x(), start.y() - end.y()) > joinTolerance)
+        const double dx = start.x() - end.x(), dy = start.y() - end.y();
+        if (!(std::abs(dx) <= surelyJoined && std::abs(dy) <= surelyJoined) && std::hypot(dx, dy) > joinTolerance)
             return false;
         end = e.endPoint();
     }
@@ -433,7 +441,13 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     std::vector<std::vector<KEdge>> loops;
     if (input.empty() || !std::isfinite(l))
         return loops;
-    const std::vector<KEdge> edges = halvedLongArcs(input);
+    // A copy only when some arc is split.
+    std::vector<KEdge> halved;
+    const bool longArcs =
+        std::any_of(input.begin(), input.end(), [](const KEdge &e) { return e.isArc() && std::abs(e.sweep()) > M_PI; });
+    if (longArcs)
+        halved = halvedLongArcs(input);
+    const std::vector<KEdge> &edges = longArcs ? halved : input;
     KBulgePolyline polyline = edgesToBulgePolyline(edges);
     const QPointF first = edges.front().startPoint(), last = edges.back().endPoint();
     polyline.closed = std::abs(first.x() - last.x()) < 0.001 && std::abs(first.y() - last.y()) < 0.001;
@@ -447,8 +461,19 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     // against the dual offset, which keeps every piece clear of it. Its
     // pieces that end where the contour changes sides are no loop to cut;
     // when no closed loop remains, the compensation fails.
-    // The arcs sampled to within 0.05.
-    const std::vector<QPointF> samples = chainSamplePoints(edges, 0.05);
+    // The arcs sampled to within 0.05, in a list kept per thread; a large
+    // contour's room is not kept.
+    thread_local std::vector<QPointF> samples;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (samples.capacity() > 65536)
+                std::vector<QPointF>().swap(samples);
+        }
+    } scratch;
+    samples.clear();
+    appendChainSamples(samples, edges, 0.05);
     if (polyline.closed
         && shrinkLeavesNothing(
             samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
@@ -1016,7 +1041,7 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
     // 4. Round corners: the loop of the largest area (the first of equal
     // ones), as compensateClosedPath chooses it.
     if (info.r) {
-        const std::vector<std::vector<KEdge>> loops = closedLoops(edges, l);
+        std::vector<std::vector<KEdge>> loops = closedLoops(edges, l);
         if (loops.empty()) {
             qInfo().noquote() << QStringLiteral("补偿失败");
             return {};
@@ -1032,7 +1057,8 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
                 }
             }
         }
-        return withOffsetFlag(loops[best]);
+        // Every edge of a loop is made by the offset and carries its flag.
+        return std::move(loops[best]);
     }
     // 5. Square corners.
     return squareCornerOffset(edges, isClockwise(), l, tolerance);

@@ -210,10 +210,22 @@ bool foldedPiecesMeet(const KFoldedPiece &a, const KFoldedPiece &b)
 
 KSelfCrossing checkSelfCrossing(const KBulgePolyline &polyline)
 {
-    const KSelfCrossingInput in = prepareSelfCrossingCheck(polyline);
-    if (!in.usable)
+    // Most contours need none of the preparation (no repeated vertex, no arc
+    // over half a turn, no stretch turning straight back): one look at each
+    // vertex tells, and such a contour is checked as it stands, without the
+    // cleaned and folded copy.
+    KSelfCrossingInput in;
+    const KOffsetInputScan scan = scanOffsetInput(polyline, 0.0);
+    if (!scan.usable)
         return KSelfCrossing::Refused;
-    const KBulgePolyline &p = in.polyline;
+    const bool asItStands = !scan.needsCleaning && !scan.overHalfTurn
+                            && !((polyline.closed ? scan.mayRetrace : true) && hasRetrace(polyline));
+    if (!asItStands) {
+        in = prepareSelfCrossingCheck(polyline);
+        if (!in.usable)
+            return KSelfCrossing::Refused;
+    }
+    const KBulgePolyline &p = asItStands ? polyline : in.polyline;
     const std::size_t segments = p.segmentCount();
     // Neighbours share a vertex; the box search below leaves them out.
     for (std::size_t i = 0; i < segments; ++i) {
