@@ -326,8 +326,12 @@ bool pointsMayMeet(const KGeoLinestring &points)
         double minX, maxX, minY, maxY;
         std::size_t index;
     };
+    // The sides' left ends are sorted with their numbers (the pairs found
+    // do not depend on how equal ends fall), then the sides gathered.
     thread_local std::vector<Side> sides;
+    thread_local std::vector<std::pair<double, std::size_t>> lefts;
     sides.resize(n);
+    lefts.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
         // A point that is no number cannot be placed: count it as meeting
@@ -335,9 +339,17 @@ bool pointsMayMeet(const KGeoLinestring &points)
         // of the sort, whose order it would break.
         if (!std::isfinite(ax + ay + bx + by))
             return true;
-        sides[i] = {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
+        lefts[i] = {std::min(ax, bx), i};
     }
-    std::sort(sides.begin(), sides.end(), [](const Side &a, const Side &b) { return a.minX < b.minX; });
+    std::sort(lefts.begin(), lefts.end(),
+              [](const std::pair<double, std::size_t> &a, const std::pair<double, std::size_t> &b) {
+                  return a.first < b.first;
+              });
+    for (std::size_t s = 0; s < n; ++s) {
+        const std::size_t i = lefts[s].second;
+        const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
+        sides[s] = {lefts[s].first, std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
+    }
     for (std::size_t s = 0; s < n; ++s) {
         const Side &u = sides[s];
         for (std::size_t t = s + 1; t < n && sides[t].minX <= u.maxX; ++t) {
@@ -701,18 +713,27 @@ bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Path
     // crossing (the side after shared with the next detour's way back). The
     // first corner is judged last, once the corner before it, the last, is
     // drawn. A grid step of margin covers the rounding of the sides' ends.
-    auto length = [](const IntPoint &a, const IntPoint &b) {
-        return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    // want <= the length from a to b; the squares decide unless they lie
+    // within a relative 1e-9 of each other, far beyond the rounding of
+    // either, where the length itself is worked out.
+    auto reaches = [](double want, const IntPoint &a, const IntPoint &b) {
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double s = dx * dx + dy * dy, w = want * want;
+        if (want >= 0.0 && w * (1.0 + 1e-9) < s)
+            return true;
+        if (want >= 0.0 && w > s * (1.0 + 1e-9))
+            return false;
+        return want <= std::hypot(dx, dy);
     };
     auto last = [](const Corner &c) { return c.crossed ? c.crossing : c.p[c.count - 1]; };
     auto first = [](const Corner &c) { return c.crossed ? c.crossing : c.p[0]; };
     auto judge = [&](std::size_t j) {
         Corner &c = corners[j];
         const Corner &before = corners[(j + n - 1) % n], &after = corners[(j + 1) % n];
-        if (!c.detour || !(c.back + 1.0 <= length(last(before), c.p[0])))
+        if (!c.detour || !reaches(c.back + 1.0, last(before), c.p[0]))
             return;
         const double shared = after.detour && !after.crossed ? after.back : 0.0;
-        if (c.back + shared + 1.0 <= length(c.p[2], first(after)))
+        if (reaches(c.back + shared + 1.0, c.p[2], first(after)))
             c.crossed = true;
     };
     for (std::size_t j = 1; j < n; ++j)

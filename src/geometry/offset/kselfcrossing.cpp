@@ -232,6 +232,28 @@ KSelfCrossing checkSelfCrossing(const KBulgePolyline &polyline)
         if (segmentsMeetAwayFromJoints(p, i, p.nextIndex(i)))
             return KSelfCrossing::Meets;
     }
+    if (segments <= KBoxIndex::NodeSize && in.folded.empty()) {
+        // An index of so few segments is one node over them in their own
+        // order: the same pairs, those whose boxes meet with the position
+        // precision about them, are tested here without it.
+        KSegmentBounds boxes[KBoxIndex::NodeSize];
+        for (std::size_t i = 0; i < segments; ++i)
+            boxes[i] = bulgeSegmentBounds(p[i], p[p.nextIndex(i)]);
+        for (std::size_t i = 0; i < segments; ++i) {
+            const KSegmentBounds &a = boxes[i];
+            const double x0 = a.minX - kPos, y0 = a.minY - kPos, x1 = a.maxX + kPos, y1 = a.maxY + kPos;
+            for (std::size_t h = i + 1; h < segments; ++h) {
+                const KSegmentBounds &b = boxes[h];
+                if (!((x1 >= b.minX) & (y1 >= b.minY) & (x0 <= b.maxX) & (y0 <= b.maxY)))
+                    continue;
+                if (p.nextIndex(i) == h || p.nextIndex(h) == i)
+                    continue;
+                if (segmentsMeetAwayFromJoints(p, i, h))
+                    return KSelfCrossing::Meets;
+            }
+        }
+        return KSelfCrossing::None;
+    }
     const KBoxIndex index = buildSegmentBoxIndex(p);
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
