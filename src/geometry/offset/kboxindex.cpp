@@ -140,6 +140,9 @@ constexpr std::uint64_t kFewKeys = 64;
 // Up to this many items the scratch lists of finish stay with the thread.
 constexpr std::uint64_t kKeptItems = 65536;
 
+// Up to this many items finish gathers the boxes in place from a copy.
+constexpr std::uint64_t kCopiedItems = 256;
+
 } // namespace
 
 void KBoxIndex::finish()
@@ -181,16 +184,20 @@ void KBoxIndex::finish()
             }
         }
     } scratch;
-    keyStore.resize(2 * itemCount);
+    // The counts in locals: the stores below go through pointers the
+    // compiler cannot tell from this index's own fields.
+    const std::uint64_t count = itemCount;
+    const double originX = minX, originY = minY;
+    keyStore.resize(2 * count);
     std::uint64_t *keys = keyStore.data();
-    std::uint64_t *spare = keys + itemCount;
+    std::uint64_t *spare = keys + count;
     if (extent > 0.0) {
         const double scale = 65535.0 / extent;
-        auto cellX = [&](std::uint64_t i) { return gridCell(((b[4 * i] + b[4 * i + 2]) / 2.0 - minX) * scale); };
-        auto cellY = [&](std::uint64_t i) { return gridCell(((b[4 * i + 1] + b[4 * i + 3]) / 2.0 - minY) * scale); };
+        auto cellX = [&](std::uint64_t i) { return gridCell(((b[4 * i] + b[4 * i + 2]) / 2.0 - originX) * scale); };
+        auto cellY = [&](std::uint64_t i) { return gridCell(((b[4 * i + 1] + b[4 * i + 3]) / 2.0 - originY) * scale); };
         std::uint64_t i = 0;
 #ifdef __SSE2__
-        for (; i + 4 <= itemCount; i += 4) {
+        for (; i + 4 <= count; i += 4) {
             std::uint32_t xs[4], ys[4], values[4];
             for (int k = 0; k < 4; ++k) {
                 xs[k] = cellX(i + std::uint64_t(k));
@@ -201,18 +208,18 @@ void KBoxIndex::finish()
                 keys[i + std::uint64_t(k)] = (std::uint64_t(values[k]) << 32) | (i + std::uint64_t(k));
         }
 #endif
-        for (; i < itemCount; ++i)
+        for (; i < count; ++i)
             keys[i] = (std::uint64_t(hilbertIndex(cellX(i), cellY(i))) << 32) | i;
     } else {
         // All centres in one cell (or an extent that is not a number).
         const std::uint64_t value = hilbertIndex(0, 0);
-        for (std::uint64_t i = 0; i < itemCount; ++i)
+        for (std::uint64_t i = 0; i < count; ++i)
             keys[i] = (value << 32) | i;
     }
-    if (itemCount <= kFewKeys) {
+    if (count <= kFewKeys) {
         // A few keys: sorting them whole (value, then item) is the stable
         // order by value, without the radix sort's count tables.
-        for (std::uint64_t i = 1; i < itemCount; ++i) {
+        for (std::uint64_t i = 1; i < count; ++i) {
             const std::uint64_t k = keys[i];
             std::uint64_t j = i;
             for (; j > 0 && keys[j - 1] > k; --j)
@@ -220,18 +227,32 @@ void KBoxIndex::finish()
             keys[j] = k;
         }
     } else {
-        radixSortHighWords(keys, spare, itemCount);
+        radixSortHighWords(keys, spare, count);
     }
-    added.assign(b, b + 4 * itemCount);
-    double *to = b;
-    for (std::uint64_t k = 0; k < itemCount; ++k) {
+    // The boxes in that order: a small index gathers them in place from a
+    // copy kept per thread, a larger one into a new array.
+    std::unique_ptr<double[]> sorted;
+    const double *given = b;
+    if (count <= kCopiedItems) {
+        added.assign(b, b + 4 * count);
+        given = added.data();
+    } else {
+        sorted.reset(new double[4 * nodeCount]);
+    }
+    double *to = sorted ? sorted.get() : b;
+    std::uint64_t *order = indices.get();
+    for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t from = keys[k] & 0xFFFFFFFFu;
-        indices[k] = from;
-        const double *src = added.data() + 4 * from;
+        order[k] = from;
+        const double *src = given + 4 * from;
         to[4 * k] = src[0];
         to[4 * k + 1] = src[1];
         to[4 * k + 2] = src[2];
         to[4 * k + 3] = src[3];
+    }
+    if (sorted) {
+        boxes = std::move(sorted);
+        b = boxes.get();
     }
 
     std::uint64_t read = 0;

@@ -70,8 +70,9 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
     // boxes meet symmetrically); it is tested from the side walked first, the
     // leaf earlier in the stored order. So the query of leaf q only looks at
     // the leaves after q, without a set of visited pairs.
-    // The walk's scratch lists, kept per thread (every offset comes here).
-    thread_local std::vector<std::uint64_t> stack, groups;
+    std::vector<std::uint64_t> stack, groups;
+    stack.reserve(8);
+    groups.reserve(8);
     index.visitLeafPairs(kEps,
                          [&](std::uint64_t i, std::uint64_t h) {
                              const std::uint64_t j = p.nextIndex(i);
