@@ -14,11 +14,14 @@
 //   bench_offset --benchmark_counters_tabular=true
 //
 // "earlier" is the engine as it stood before its input cleaning and
-// micro-geometry checks, on the same inputs; run interleaved
+// micro-geometry checks, on the same inputs, and "at42b058d" the engine as it
+// stood at commit 42b058d; run interleaved
 // (--benchmark_enable_random_interleaving=true --benchmark_repetitions=5) for
-// a fair ratio. After the run the ratio of the engine to it is printed for
-// every contour and size with the machine's load (goal: at most 0.7 on the
-// contours with arcs, at most 1 on the others).
+// a fair ratio. After the run the ratio of the engine to each is printed for
+// every contour and size with the machine's load (goal against the earlier
+// engine: at most 0.7 on the contours with arcs, at most 1 on the others;
+// against the engine of 42b058d: at most 0.7 on the contours with arcs and on
+// every contour of 100 vertices, at most 1 on the others).
 //
 // Engine benchmarks report "vertices" (of their input), Clipper benchmarks
 // "points" (of the discretised input); both report the result count.
@@ -32,6 +35,7 @@
 #include "offset/koffsetengine.h"
 #include "offset/kselfcrossing.h"
 
+#include "offset_42b058d/at42b058d.h"
 #include "offset_before/beforeoffset.h"
 #include "ratioreport.h"
 
@@ -174,6 +178,29 @@ void earlier(benchmark::State &state, bool closed, Shape shape, double distance)
     state.counters["results"] = double(results);
 }
 
+// The same offset through the engine as it stood at commit 42b058d (its
+// sources under bench/offset_42b058d, in the namespace at42b058d).
+void at42b058d(benchmark::State &state, bool closed, Shape shape, double distance)
+{
+    const KBulgePolyline &p = input(closed, shape, int(state.range(0)));
+    std::vector<double> xyb;
+    xyb.reserve(3 * p.size());
+    for (const KBulgeVertex &v : p.vertices) {
+        xyb.push_back(v.x);
+        xyb.push_back(v.y);
+        xyb.push_back(v.bulge);
+    }
+    At42b058dOffsetInput *in = makeAt42b058dOffsetInput(xyb, p.closed);
+    std::size_t results = 0, vertices = 0;
+    for (auto _ : state) {
+        results = at42b058dOffset(in, distance, &vertices);
+        benchmark::DoNotOptimize(vertices);
+    }
+    freeAt42b058dOffsetInput(in);
+    state.counters["vertices"] = double(p.size());
+    state.counters["results"] = double(results);
+}
+
 void clipper(benchmark::State &state, bool closed, Shape shape, double delta)
 {
     const ClipperLib::Path &path = discretized(closed, shape, int(state.range(0)));
@@ -246,21 +273,27 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK_CAPTURE(engine, ClosedLinesInwards, true, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, ClosedLinesInwards, true, Lines, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, ClosedLinesInwards, true, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedLinesInwards, true, Lines, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedLinesOutwards, true, Lines, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, ClosedLinesOutwards, true, Lines, -kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, ClosedLinesOutwards, true, Lines, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedLinesOutwards, true, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedArcsInwards, true, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, ClosedArcsInwards, true, Arcs, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, ClosedArcsInwards, true, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedArcsInwards, true, Arcs, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, ClosedArcsOutwards, true, Arcs, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, ClosedArcsOutwards, true, Arcs, -kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, ClosedArcsOutwards, true, Arcs, -kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, ClosedArcsOutwards, true, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, OpenLines, false, Lines, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenLines, false, Lines, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(engine, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(earlier, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
+BENCHMARK_CAPTURE(at42b058d, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 BENCHMARK_CAPTURE(clipper, OpenArcs, false, Arcs, kDistance)->Apply(sizes);
 
 BENCHMARK_CAPTURE(selfCrossingCheck, ClosedLines, Lines)->Apply(checkSizes);
@@ -283,6 +316,16 @@ int main(int argc, char **argv)
         for (int n : {100, 1000, 10000, 100000}) {
             const std::string tail = std::string("/") + family + "/" + std::to_string(n);
             reporter.printRatio("engine" + tail, "earlier" + tail, goal);
+        }
+    }
+    std::printf("\nThe engine against the engine of commit 42b058d on the same contours, machine load %.1f:\n",
+                RatioReporter::load());
+    for (const char *family : {"ClosedLinesInwards", "ClosedLinesOutwards", "ClosedArcsInwards", "ClosedArcsOutwards",
+                               "OpenLines", "OpenArcs"}) {
+        const bool arcs = std::string(family).find("Arcs") != std::string::npos;
+        for (int n : {100, 1000, 10000, 100000}) {
+            const std::string tail = std::string("/") + family + "/" + std::to_string(n);
+            reporter.printRatio("engine" + tail, "at42b058d" + tail, arcs || n == 100 ? 0.7 : 1.0);
         }
     }
     benchmark::Shutdown();

@@ -157,24 +157,28 @@ KEdge bulgeEdge(const KBulgeVertex &start, const KBulgeVertex &end)
 std::vector<KEdge> loopEdges(const KBulgePolyline &loop)
 {
     std::vector<KEdge> path;
-    std::vector<KBulgeVertex> v = loop.vertices;
+    const std::vector<KBulgeVertex> &v = loop.vertices;
     if (v.size() < 2)
         return path;
-    if (loop.closed)
-        v.push_back(KBulgeVertex(v.front().x, v.front().y));
+    // A closed loop ends on its first point again.
+    const std::size_t count = loop.closed ? v.size() + 1 : v.size();
+    const KBulgeVertex closing(v.front().x, v.front().y);
+    auto vertex = [&](std::size_t k) -> const KBulgeVertex & { return k < v.size() ? v[k] : closing; };
+    path.reserve(count - 1);
     KBulgeVertex start = v.front();
     KBulgeVertex lastStart;
-    for (std::size_t k = 1; k < v.size(); ++k) {
+    for (std::size_t k = 1; k < count; ++k) {
         const KBulgeVertex from(start.x, start.y, v[k - 1].bulge);
-        const KEdge e = bulgeEdge(from, v[k]);
+        const KEdge e = bulgeEdge(from, vertex(k));
         if (!(e.length() > 1e-4))
             continue;
         path.push_back(e);
         lastStart = from;
-        start = v[k];
+        start = vertex(k);
     }
-    if (loop.closed && !path.empty() && (start.x != v.back().x || start.y != v.back().y)) {
-        path.back() = bulgeEdge(lastStart, v.back());
+    const KBulgeVertex &end = vertex(count - 1);
+    if (loop.closed && !path.empty() && (start.x != end.x || start.y != end.y)) {
+        path.back() = bulgeEdge(lastStart, end);
     }
     return path;
 }
@@ -182,10 +186,14 @@ std::vector<KEdge> loopEdges(const KBulgePolyline &loop)
 bool isContinuousLoop(const std::vector<KEdge> &path)
 {
     constexpr double joinTolerance = 1e-6;
+    // Steps of at most a tenth of the tolerance along both axes are joins
+    // without the distance being worked out.
+    constexpr double surelyJoined = joinTolerance / 10.0;
     QPointF end = path.back().endPoint();
     for (const KEdge &e : path) {
         const QPointF start = e.startPoint();
-        if (std::hypot(start.x() - end.x(), start.y() - end.y()) > joinTolerance)
+        const double dx = start.x() - end.x(), dy = start.y() - end.y();
+        if (!(std::abs(dx) <= surelyJoined && std::abs(dy) <= surelyJoined) && std::hypot(dx, dy) > joinTolerance)
             return false;
         end = e.endPoint();
     }
@@ -318,8 +326,12 @@ bool pointsMayMeet(const KGeoLinestring &points)
         double minX, maxX, minY, maxY;
         std::size_t index;
     };
+    // The sides' left ends are sorted with their numbers (the pairs found
+    // do not depend on how equal ends fall), then the sides gathered.
     thread_local std::vector<Side> sides;
+    thread_local std::vector<std::pair<double, std::size_t>> lefts;
     sides.resize(n);
+    lefts.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
         // A point that is no number cannot be placed: count it as meeting
@@ -327,9 +339,17 @@ bool pointsMayMeet(const KGeoLinestring &points)
         // of the sort, whose order it would break.
         if (!std::isfinite(ax + ay + bx + by))
             return true;
-        sides[i] = {std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
+        lefts[i] = {std::min(ax, bx), i};
     }
-    std::sort(sides.begin(), sides.end(), [](const Side &a, const Side &b) { return a.minX < b.minX; });
+    std::sort(lefts.begin(), lefts.end(),
+              [](const std::pair<double, std::size_t> &a, const std::pair<double, std::size_t> &b) {
+                  return a.first < b.first;
+              });
+    for (std::size_t s = 0; s < n; ++s) {
+        const std::size_t i = lefts[s].second;
+        const double ax = x(i), ay = y(i), bx = x(i + 1), by = y(i + 1);
+        sides[s] = {lefts[s].first, std::max(ax, bx), std::min(ay, by), std::max(ay, by), i};
+    }
     for (std::size_t s = 0; s < n; ++s) {
         const Side &u = sides[s];
         for (std::size_t t = s + 1; t < n && sides[t].minX <= u.maxX; ++t) {
@@ -433,7 +453,13 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     std::vector<std::vector<KEdge>> loops;
     if (input.empty() || !std::isfinite(l))
         return loops;
-    const std::vector<KEdge> edges = halvedLongArcs(input);
+    // A copy only when some arc is split.
+    std::vector<KEdge> halved;
+    const bool longArcs =
+        std::any_of(input.begin(), input.end(), [](const KEdge &e) { return e.isArc() && std::abs(e.sweep()) > M_PI; });
+    if (longArcs)
+        halved = halvedLongArcs(input);
+    const std::vector<KEdge> &edges = longArcs ? halved : input;
     KBulgePolyline polyline = edgesToBulgePolyline(edges);
     const QPointF first = edges.front().startPoint(), last = edges.back().endPoint();
     polyline.closed = std::abs(first.x() - last.x()) < 0.001 && std::abs(first.y() - last.y()) < 0.001;
@@ -447,8 +473,19 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     // against the dual offset, which keeps every piece clear of it. Its
     // pieces that end where the contour changes sides are no loop to cut;
     // when no closed loop remains, the compensation fails.
-    // The arcs sampled to within 0.05.
-    const std::vector<QPointF> samples = chainSamplePoints(edges, 0.05);
+    // The arcs sampled to within 0.05, in a list kept per thread; a large
+    // contour's room is not kept.
+    thread_local std::vector<QPointF> samples;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (samples.capacity() > 65536)
+                std::vector<QPointF>().swap(samples);
+        }
+    } scratch;
+    samples.clear();
+    appendChainSamples(samples, edges, 0.05);
     if (polyline.closed
         && shrinkLeavesNothing(
             samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
@@ -676,18 +713,27 @@ bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Path
     // crossing (the side after shared with the next detour's way back). The
     // first corner is judged last, once the corner before it, the last, is
     // drawn. A grid step of margin covers the rounding of the sides' ends.
-    auto length = [](const IntPoint &a, const IntPoint &b) {
-        return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    // want <= the length from a to b; the squares decide unless they lie
+    // within a relative 1e-9 of each other, far beyond the rounding of
+    // either, where the length itself is worked out.
+    auto reaches = [](double want, const IntPoint &a, const IntPoint &b) {
+        const double dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+        const double s = dx * dx + dy * dy, w = want * want;
+        if (want >= 0.0 && w * (1.0 + 1e-9) < s)
+            return true;
+        if (want >= 0.0 && w > s * (1.0 + 1e-9))
+            return false;
+        return want <= std::hypot(dx, dy);
     };
     auto last = [](const Corner &c) { return c.crossed ? c.crossing : c.p[c.count - 1]; };
     auto first = [](const Corner &c) { return c.crossed ? c.crossing : c.p[0]; };
     auto judge = [&](std::size_t j) {
         Corner &c = corners[j];
         const Corner &before = corners[(j + n - 1) % n], &after = corners[(j + 1) % n];
-        if (!c.detour || !(c.back + 1.0 <= length(last(before), c.p[0])))
+        if (!c.detour || !reaches(c.back + 1.0, last(before), c.p[0]))
             return;
         const double shared = after.detour && !after.crossed ? after.back : 0.0;
-        if (c.back + shared + 1.0 <= length(c.p[2], first(after)))
+        if (reaches(c.back + shared + 1.0, c.p[2], first(after)))
             c.crossed = true;
     };
     for (std::size_t j = 1; j < n; ++j)
@@ -1016,7 +1062,7 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
     // 4. Round corners: the loop of the largest area (the first of equal
     // ones), as compensateClosedPath chooses it.
     if (info.r) {
-        const std::vector<std::vector<KEdge>> loops = closedLoops(edges, l);
+        std::vector<std::vector<KEdge>> loops = closedLoops(edges, l);
         if (loops.empty()) {
             qInfo().noquote() << QStringLiteral("补偿失败");
             return {};
@@ -1032,7 +1078,8 @@ std::vector<KEdge> KEdgeChain::compensated(const CompensateCraftInfo &info, doub
                 }
             }
         }
-        return withOffsetFlag(loops[best]);
+        // Every edge of a loop is made by the offset and carries its flag.
+        return std::move(loops[best]);
     }
     // 5. Square corners.
     return squareCornerOffset(edges, isClockwise(), l, tolerance);

@@ -174,6 +174,8 @@ private slots:
     void fineContourStaysJoined_data();
     void fineContourStaysJoined();
     void longArcsReachTheEngineHalved();
+    void edgeAndPathRoadsAgree_data();
+    void edgeAndPathRoadsAgree();
     void agreesWithClipper_data();
     void agreesWithClipper();
 
@@ -193,6 +195,76 @@ private slots:
     void longDetoursAgreeWithClipper_data();
     void longDetoursAgreeWithClipper();
 };
+
+void TestCompensation::edgeAndPathRoadsAgree_data()
+{
+    QTest::addColumn<QVector<QVector<double>>>("rows");
+    QTest::addColumn<double>("l");
+    QVector<QVector<double>> decagon, star;
+    for (int i = 0; i < 10; ++i) {
+        const double phi = 2 * M_PI * i / 10;
+        decagon.append({5 * std::cos(phi), 5 * std::sin(phi), 0});
+        const double r = i % 2 ? 2.0 : 5.0;
+        star.append({r * std::cos(phi), r * std::sin(phi), 0});
+    }
+    const QList<QPair<const char *, QVector<QVector<double>>>> shapes{
+        {"square", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}},
+        {"square, a corner twice", {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}},
+        {"decagon", decagon},
+        {"star", star},
+        {"slot of half circles", {{0, 0, 0}, {10, 0, 1}, {10, 4, 0}, {0, 4, 1}}},
+        {"arc over half a turn", {{0, 0, 2}, {10, 0, 0}}},
+        {"figure-eight", {{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}}},
+        {"spike", {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {16, 4, 0}, {10, 4, 0}, {10, 10, 0}, {0, 10, 0}}},
+        // A shrink by more than half its neck parts it into a small and a
+        // large loop.
+        {"dumbbell", {{12, 2, 0}, {18, 2, 0}, {18, 8, 0}, {12, 8, 0}, {12, 5.5, 0}, {10, 5.5, 0}, {10, 10, 0},
+                      {0, 10, 0}, {0, 0, 0}, {10, 0, 0}, {10, 4.5, 0}, {12, 4.5, 0}}},
+        {"dumbbell from the large end", {{0, 0, 0}, {10, 0, 0}, {10, 4.5, 0}, {12, 4.5, 0}, {12, 2, 0}, {18, 2, 0},
+                                         {18, 8, 0}, {12, 8, 0}, {12, 5.5, 0}, {10, 5.5, 0}, {10, 10, 0}, {0, 10, 0}}},
+        {"NaN vertex", {{0, 0, 0}, {10, qnan, 0}, {10, 10, 0}, {0, 10, 0}}},
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto &shape : shapes) {
+        for (double l : {0.1, -0.1, -0.6, 1.5, -3.0, 1000.0, -1000.0, 1e-9, qnan, inf, -inf, 2000.0})
+            QTest::addRow("%s, %g", shape.first, l) << shape.second << l;
+    }
+}
+
+// Round corners through the chain's edges give the loop that the path road
+// (every loop as a cut path, the largest kept) gives, edge for edge, or
+// nothing where it fails; offsets that are no number or beyond a metre are
+// refused, and one below the geometric zero keeps the edges.
+void TestCompensation::edgeAndPathRoadsAgree()
+{
+    QFETCH(QVector<QVector<double>>, rows);
+    QFETCH(double, l);
+    const KEdgeChain chain = bulgeChain(rows);
+    const std::vector<KEdge> edges = chain.compensated(cs(l, true), 0.001);
+    if (!std::isfinite(l) || std::abs(l) > 1000.0) {
+        QVERIFY(edges.empty());
+        return;
+    }
+    if (std::abs(l) < 1e-8) {
+        // The same numbers, a coordinate that is no number included.
+        auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        QCOMPARE(edges.size(), chain.edges.size());
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const KEdge &a = edges[i], &b = chain.edges[i];
+            QCOMPARE(a.flags(), b.flags());
+            QVERIFY(same(a.x1(), b.x1()) && same(a.y1(), b.y1()) && same(a.x2(), b.x2()) && same(a.y2(), b.y2())
+                    && same(a.sweep(), b.sweep()));
+        }
+        return;
+    }
+    bool failed = false;
+    const KCutPath path = compensateClosedPath(chain.toCutPath(), l, &failed);
+    QCOMPARE(edges.empty(), failed);
+    if (!failed) {
+        QVERIFY(path.toEdgeVector() == edges);
+        QVERIFY(allFlagged(edges, KEdge::Offset));
+    }
+}
 
 void TestCompensation::rectangle_data()
 {

@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -65,6 +67,8 @@ private slots:
     void indexTouchingAndDegenerateBoxes();
     void indexVisitStops();
     void indexMatchesBruteForce();
+    void indexStoresHilbertOrder_data();
+    void indexStoresHilbertOrder();
     void bucketSortOrdersBuckets();
     void segmentIndexOfPolyline();
 };
@@ -763,6 +767,72 @@ void TestOffsetGeometry::indexMatchesBruteForce()
                     want.insert(std::uint64_t(i));
             }
             QCOMPARE(got, want);
+        }
+    }
+}
+
+void TestOffsetGeometry::indexStoresHilbertOrder_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("places"); // distinct centres, so that equal values occur
+    QTest::addColumn<bool>("withNaN");
+    for (int n : {17, 40, 64, 65, 300, 5000}) {
+        QTest::addRow("%d items", n) << n << 1000000 << false;
+        QTest::addRow("%d items on 7 places", n) << n << 7 << false;
+    }
+    QTest::newRow("64 items on one place") << 64 << 1 << false;
+    QTest::newRow("65 items on one place") << 65 << 1 << false;
+    QTest::newRow("40 items, one NaN") << 40 << 1000000 << true;
+    QTest::newRow("300 items, one NaN") << 300 << 1000000 << true;
+}
+
+// The stored leaf order, however the keys are put in order (by insertion for
+// a few, by radix otherwise), is the items sorted stably by the Hilbert value
+// of their box centres on the grid over the index's extent.
+void TestOffsetGeometry::indexStoresHilbertOrder()
+{
+    QFETCH(int, items);
+    QFETCH(int, places);
+    QFETCH(bool, withNaN);
+    std::mt19937 rng(911u + unsigned(items));
+    std::uniform_int_distribution<int> place(0, places - 1);
+    std::vector<std::array<double, 4>> boxes;
+    KBoxIndex index(static_cast<std::uint64_t>(items));
+    for (int i = 0; i < items; ++i) {
+        const int k = place(rng);
+        const double x = (k % 1000) * 0.37, y = (k / 1000) * 0.53;
+        std::array<double, 4> b{x, y, x + 0.25 * (i % 3), y + 0.5};
+        if (withNaN && i == items / 2)
+            b[1] = std::numeric_limits<double>::quiet_NaN();
+        boxes.push_back(b);
+        index.add(b[0], b[1], b[2], b[3]);
+    }
+    index.finish();
+    double minX = index.minX, minY = index.minY;
+    const double extent = std::max(index.maxX - minX, index.maxY - minY);
+    auto cell = [](double scaled) -> std::uint32_t {
+        if (!(scaled >= 1.0))
+            return 0;
+        return scaled >= 65535.0 ? 65535u : std::uint32_t(scaled);
+    };
+    std::vector<std::pair<std::uint32_t, int>> want;
+    for (int i = 0; i < items; ++i) {
+        const std::array<double, 4> &b = boxes[std::size_t(i)];
+        std::uint32_t value = hilbertIndex(0, 0);
+        if (extent > 0.0) {
+            const double scale = 65535.0 / extent;
+            value = hilbertIndex(cell(((b[0] + b[2]) / 2.0 - minX) * scale), cell(((b[1] + b[3]) / 2.0 - minY) * scale));
+        }
+        want.emplace_back(value, i);
+    }
+    std::stable_sort(want.begin(), want.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (int q = 0; q < items; ++q) {
+        QCOMPARE(int(index.indices[std::size_t(q)]), want[std::size_t(q)].second);
+        const std::array<double, 4> &b = boxes[std::size_t(want[std::size_t(q)].second)];
+        for (int k = 0; k < 4; ++k) {
+            const double stored = index.boxes[std::size_t(4 * q + k)];
+            QVERIFY(stored == b[std::size_t(k)] || (std::isnan(stored) && std::isnan(b[std::size_t(k)])));
         }
     }
 }

@@ -169,6 +169,22 @@ void TestOffsetSelfCrossing::table_data()
     QTest::newRow("NaN bulge") << Vertices{{0, 0, kNaN}, {10, 0}, {10, 10}, {0, 10}} << true << refused;
     QTest::newRow("infinite bulge") << Vertices{{0, 0}, {10, 0}, {10, 10, -kInf}, {0, 10}} << true << refused;
     QTest::newRow("huge bulge on a short chord") << Vertices{{0, 0}, {1, 0, 1e300}, {1, 1}} << true << refused;
+    // Contours the check takes as they stand (nothing to clean, split or
+    // fold) beside near copies that need the preparation.
+    QTest::newRow("half turn exactly") << Vertices{{0, 0}, {20, 0}, {20, 10}, {15, 10, -1}, {5, 10}, {0, 10}}
+                                       << true << none;
+    QTest::newRow("vertices 15 um apart") << Vertices{{0, 0}, {10, 0}, {10, 1.5e-5}, {10, 10}, {0, 10}} << true
+                                          << none;
+    QTest::newRow("vertices 5 um apart") << Vertices{{0, 0}, {10, 0}, {10, 5e-6}, {10, 10}, {0, 10}} << true
+                                         << none;
+    QTest::newRow("figure-eight, open, bulge on its last vertex")
+        << Vertices{{0, 0}, {10, 10}, {10, 0}, {0, 10, 0.5}} << false << meets;
+    QTest::newRow("corner turning straight back, open") << Vertices{{0, 0}, {10, 0}, {3, 0}, {3, 5}} << false
+                                                        << none;
+    QTest::newRow("corner turning straight back across a side, open")
+        << Vertices{{0, 0}, {0, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 8}, {5, 4}} << false << meets;
+    QTest::newRow("zero-length closing side") << Vertices{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5e-6}} << true
+                                              << none;
     // The last bulge of an open run shapes nothing.
     QTest::newRow("NaN bulge at the end of an open run") << Vertices{{0, 0}, {10, 0}, {10, 10, kNaN}} << false
                                                          << none;

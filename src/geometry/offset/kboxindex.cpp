@@ -18,15 +18,15 @@ KBoxIndex::KBoxIndex(std::uint64_t count) : itemCount(count)
     if (count > MaxItems)
         throw std::length_error("KBoxIndex: too many items");
     std::uint64_t n = count;
-    levelBounds.push_back(4 * n);
+    levelCount = 0;
+    levelBounds[levelCount++] = 4 * n;
     nodeCount = n;
     do {
         // Single precision, as the node counts of every index are computed.
         n = static_cast<std::uint64_t>(std::ceil(static_cast<float>(n) * 0.0625f));
         nodeCount += n;
-        levelBounds.push_back(4 * nodeCount);
+        levelBounds[levelCount++] = 4 * nodeCount;
     } while (n != 1);
-    levelCount = levelBounds.size();
     boxes.reset(new double[4 * nodeCount]);
     indices.reset(new std::uint64_t[nodeCount]);
 }
@@ -133,6 +133,16 @@ void radixSortHighWords(std::uint64_t *&keys, std::uint64_t *&spare, std::size_t
     }
 }
 
+// Up to this many items the keys are put in order by insertion, which costs
+// less than clearing and summing the radix sort's tables.
+constexpr std::uint64_t kFewKeys = 64;
+
+// Up to this many items the scratch lists of finish stay with the thread.
+constexpr std::uint64_t kKeptItems = 65536;
+
+// Up to this many items finish gathers the boxes in place from a copy.
+constexpr std::uint64_t kCopiedItems = 256;
+
 } // namespace
 
 void KBoxIndex::finish()
@@ -159,16 +169,35 @@ void KBoxIndex::finish()
     // order, each bucket as it falls) is reached here by a full radix sort of
     // (value, item) keys, which costs a fraction of the quicksort that moves
     // the boxes along; the boxes are then gathered once into a new array.
-    std::unique_ptr<std::uint64_t[]> keyStore(new std::uint64_t[2 * itemCount]);
-    std::uint64_t *keys = keyStore.get();
-    std::uint64_t *spare = keys + itemCount;
+    // The keys, and below the leaf boxes as they were added, in lists kept
+    // per thread (every offset builds indices); a large index's room is not
+    // kept.
+    thread_local std::vector<std::uint64_t> keyStore;
+    thread_local std::vector<double> added;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (keyStore.capacity() > 2 * kKeptItems) {
+                std::vector<std::uint64_t>().swap(keyStore);
+                std::vector<double>().swap(added);
+            }
+        }
+    } scratch;
+    // The counts in locals: the stores below go through pointers the
+    // compiler cannot tell from this index's own fields.
+    const std::uint64_t count = itemCount;
+    const double originX = minX, originY = minY;
+    keyStore.resize(2 * count);
+    std::uint64_t *keys = keyStore.data();
+    std::uint64_t *spare = keys + count;
     if (extent > 0.0) {
         const double scale = 65535.0 / extent;
-        auto cellX = [&](std::uint64_t i) { return gridCell(((b[4 * i] + b[4 * i + 2]) / 2.0 - minX) * scale); };
-        auto cellY = [&](std::uint64_t i) { return gridCell(((b[4 * i + 1] + b[4 * i + 3]) / 2.0 - minY) * scale); };
+        auto cellX = [&](std::uint64_t i) { return gridCell(((b[4 * i] + b[4 * i + 2]) / 2.0 - originX) * scale); };
+        auto cellY = [&](std::uint64_t i) { return gridCell(((b[4 * i + 1] + b[4 * i + 3]) / 2.0 - originY) * scale); };
         std::uint64_t i = 0;
 #ifdef __SSE2__
-        for (; i + 4 <= itemCount; i += 4) {
+        for (; i + 4 <= count; i += 4) {
             std::uint32_t xs[4], ys[4], values[4];
             for (int k = 0; k < 4; ++k) {
                 xs[k] = cellX(i + std::uint64_t(k));
@@ -179,28 +208,52 @@ void KBoxIndex::finish()
                 keys[i + std::uint64_t(k)] = (std::uint64_t(values[k]) << 32) | (i + std::uint64_t(k));
         }
 #endif
-        for (; i < itemCount; ++i)
+        for (; i < count; ++i)
             keys[i] = (std::uint64_t(hilbertIndex(cellX(i), cellY(i))) << 32) | i;
     } else {
         // All centres in one cell (or an extent that is not a number).
         const std::uint64_t value = hilbertIndex(0, 0);
-        for (std::uint64_t i = 0; i < itemCount; ++i)
+        for (std::uint64_t i = 0; i < count; ++i)
             keys[i] = (value << 32) | i;
     }
-    radixSortHighWords(keys, spare, itemCount);
-    std::unique_ptr<double[]> sorted(new double[4 * nodeCount]);
-    double *to = sorted.get();
-    for (std::uint64_t k = 0; k < itemCount; ++k) {
+    if (count <= kFewKeys) {
+        // A few keys: sorting them whole (value, then item) is the stable
+        // order by value, without the radix sort's count tables.
+        for (std::uint64_t i = 1; i < count; ++i) {
+            const std::uint64_t k = keys[i];
+            std::uint64_t j = i;
+            for (; j > 0 && keys[j - 1] > k; --j)
+                keys[j] = keys[j - 1];
+            keys[j] = k;
+        }
+    } else {
+        radixSortHighWords(keys, spare, count);
+    }
+    // The boxes in that order: a small index gathers them in place from a
+    // copy kept per thread, a larger one into a new array.
+    std::unique_ptr<double[]> sorted;
+    const double *given = b;
+    if (count <= kCopiedItems) {
+        added.assign(b, b + 4 * count);
+        given = added.data();
+    } else {
+        sorted.reset(new double[4 * nodeCount]);
+    }
+    double *to = sorted ? sorted.get() : b;
+    std::uint64_t *order = indices.get();
+    for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t from = keys[k] & 0xFFFFFFFFu;
-        indices[k] = from;
-        const double *src = b + 4 * from;
+        order[k] = from;
+        const double *src = given + 4 * from;
         to[4 * k] = src[0];
         to[4 * k + 1] = src[1];
         to[4 * k + 2] = src[2];
         to[4 * k + 3] = src[3];
     }
-    boxes = std::move(sorted);
-    b = boxes.get();
+    if (sorted) {
+        boxes = std::move(sorted);
+        b = boxes.get();
+    }
 
     std::uint64_t read = 0;
     for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {

@@ -4,6 +4,7 @@
 #include "kbulgepolyline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -218,7 +219,7 @@ public:
                        double qMinY, double qMaxX, double qMaxY, Visitor &&visitor) const
     {
         const double *b = boxes.get();
-        const std::uint64_t groupStart = levelBounds.empty() ? 0 : levelBounds[0];
+        const std::uint64_t groupStart = levelCount == 0 ? 0 : levelBounds[0];
         const QueryBox qMin = makeQueryBox(qMinX, qMinY);
         const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
         for (std::uint64_t g : groups) {
@@ -334,7 +335,9 @@ public:
     double maxY = -std::numeric_limits<double>::infinity();
     std::uint64_t itemCount = 0;
     std::uint64_t levelCount = 0;
-    std::vector<std::uint64_t> levelBounds;
+    // The end of each level in boxes (times 4), the leaves first; levels
+    // past levelCount are unused. 16^8 leaves already fill the item range.
+    std::array<std::uint64_t, 12> levelBounds{};
     std::uint64_t nodeCount = 0;
     std::unique_ptr<double[]> boxes;
     std::unique_ptr<std::uint64_t[]> indices;

@@ -19,13 +19,15 @@ constexpr double kTol = KOffsetTolerance::Offset;
 class IntersectLookup
 {
 public:
-    explicit IntersectLookup(std::size_t rawCount) : m_groupOf(rawCount, -1) {}
+    explicit IntersectLookup(std::size_t rawCount) : m_rawCount(rawCount) {}
 
     void add(std::uint64_t segment, const KBulgePoint &p) { m_entries.push_back({segment, p, 0.0}); }
     bool isEmpty() const { return m_entries.empty(); }
 
+    // Orders the points; firstPoint only afterwards.
     void finish(const KBulgePolyline &raw)
     {
+        m_groupOf.assign(m_rawCount, -1);
         for (Entry &e : m_entries)
             e.distance = distSq(e.point, raw[e.segment]);
         std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
@@ -66,6 +68,7 @@ private:
         KBulgePoint point;
         double distance;
     };
+    std::size_t m_rawCount;
     std::vector<Entry> m_entries;
     std::vector<Group> m_groups;
     std::vector<std::int64_t> m_groupOf;

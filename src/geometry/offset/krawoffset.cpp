@@ -272,7 +272,17 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d, 
         nonOffsetStarts->clear();
     if (polyline.size() < 2)
         return result;
-    std::vector<KOffsetSegment> segs;
+    // The moved segments, in a list kept per thread; a large input's room is
+    // not kept.
+    thread_local std::vector<KOffsetSegment> segs;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (segs.capacity() > 65536)
+                std::vector<KOffsetSegment>().swap(segs);
+        }
+    } scratch;
     buildOffsetSegments(polyline, d, segs);
     if (segs.empty() || (segs.size() == 1 && segs[0].collapsedArc))
         return result;

@@ -210,15 +210,49 @@ bool foldedPiecesMeet(const KFoldedPiece &a, const KFoldedPiece &b)
 
 KSelfCrossing checkSelfCrossing(const KBulgePolyline &polyline)
 {
-    const KSelfCrossingInput in = prepareSelfCrossingCheck(polyline);
-    if (!in.usable)
+    // Most contours need none of the preparation (no repeated vertex, no arc
+    // over half a turn, no stretch turning straight back): one look at each
+    // vertex tells, and such a contour is checked as it stands, without the
+    // cleaned and folded copy.
+    KSelfCrossingInput in;
+    const KOffsetInputScan scan = scanOffsetInput(polyline, 0.0);
+    if (!scan.usable)
         return KSelfCrossing::Refused;
-    const KBulgePolyline &p = in.polyline;
+    const bool asItStands = !scan.needsCleaning && !scan.overHalfTurn
+                            && !((polyline.closed ? scan.mayRetrace : true) && hasRetrace(polyline));
+    if (!asItStands) {
+        in = prepareSelfCrossingCheck(polyline);
+        if (!in.usable)
+            return KSelfCrossing::Refused;
+    }
+    const KBulgePolyline &p = asItStands ? polyline : in.polyline;
     const std::size_t segments = p.segmentCount();
     // Neighbours share a vertex; the box search below leaves them out.
     for (std::size_t i = 0; i < segments; ++i) {
         if (segmentsMeetAwayFromJoints(p, i, p.nextIndex(i)))
             return KSelfCrossing::Meets;
+    }
+    if (segments <= KBoxIndex::NodeSize && in.folded.empty()) {
+        // An index of so few segments is one node over them in their own
+        // order: the same pairs, those whose boxes meet with the position
+        // precision about them, are tested here without it.
+        KSegmentBounds boxes[KBoxIndex::NodeSize];
+        for (std::size_t i = 0; i < segments; ++i)
+            boxes[i] = bulgeSegmentBounds(p[i], p[p.nextIndex(i)]);
+        for (std::size_t i = 0; i < segments; ++i) {
+            const KSegmentBounds &a = boxes[i];
+            const double x0 = a.minX - kPos, y0 = a.minY - kPos, x1 = a.maxX + kPos, y1 = a.maxY + kPos;
+            for (std::size_t h = i + 1; h < segments; ++h) {
+                const KSegmentBounds &b = boxes[h];
+                if (!((x1 >= b.minX) & (y1 >= b.minY) & (x0 <= b.maxX) & (y0 <= b.maxY)))
+                    continue;
+                if (p.nextIndex(i) == h || p.nextIndex(h) == i)
+                    continue;
+                if (segmentsMeetAwayFromJoints(p, i, h))
+                    return KSelfCrossing::Meets;
+            }
+        }
+        return KSelfCrossing::None;
     }
     const KBoxIndex index = buildSegmentBoxIndex(p);
     std::vector<std::uint64_t> stack;

@@ -1,0 +1,401 @@
+#include "koffsetslice.h"
+
+#include "kbulgegeometry.h"
+#include "kpolylineintersect.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace KBulgeMath;
+
+namespace {
+
+constexpr double kEps = KOffsetTolerance::Geometric;
+constexpr double kPos = KOffsetTolerance::Position;
+constexpr double kTol = KOffsetTolerance::Offset;
+
+// The intersection points of the raw offset, grouped by raw segment (ascending),
+// each group ordered by the distance from its segment's start vertex.
+class IntersectLookup
+{
+public:
+    explicit IntersectLookup(std::size_t rawCount) : m_groupOf(rawCount, -1) {}
+
+    void add(std::uint64_t segment, const KBulgePoint &p) { m_entries.push_back({segment, p, 0.0}); }
+    bool isEmpty() const { return m_entries.empty(); }
+
+    void finish(const KBulgePolyline &raw)
+    {
+        for (Entry &e : m_entries)
+            e.distance = distSq(e.point, raw[e.segment]);
+        std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) {
+            if (a.segment != b.segment)
+                return a.segment < b.segment;
+            return a.distance < b.distance;
+        });
+        std::size_t i = 0;
+        while (i < m_entries.size()) {
+            std::size_t j = i + 1;
+            while (j < m_entries.size() && m_entries[j].segment == m_entries[i].segment)
+                ++j;
+            m_groupOf[m_entries[i].segment] = static_cast<std::int64_t>(m_groups.size());
+            m_groups.push_back({m_entries[i].segment, i, j});
+            i = j;
+        }
+    }
+
+    struct Group
+    {
+        std::uint64_t segment;
+        std::size_t begin;
+        std::size_t end;
+    };
+    const std::vector<Group> &groups() const { return m_groups; }
+    const KBulgePoint &point(std::size_t entry) const { return m_entries[entry].point; }
+    // First (nearest) point of the segment's list, or nullptr when it has none.
+    const KBulgePoint *firstPoint(std::uint64_t segment) const
+    {
+        const std::int64_t g = m_groupOf[segment];
+        return g < 0 ? nullptr : &m_entries[m_groups[static_cast<std::size_t>(g)].begin].point;
+    }
+
+private:
+    struct Entry
+    {
+        std::uint64_t segment;
+        KBulgePoint point;
+        double distance;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<Group> m_groups;
+    std::vector<std::int64_t> m_groupOf;
+};
+
+// Segment lengths around a query that the slicer's remembered region of the
+// input's index reaches.
+constexpr double kNearSegments = 4.0;
+
+// True when no input segment comes within abs(distance) - tolerance of p;
+// query(x0, y0, x1, y1, visitor) runs the visitor over the input segments
+// whose boxes meet the box, until it returns false.
+template <typename Query>
+bool pointClearWith(const KBulgePolyline &input, double distance, const KBulgePoint &p, double tolerance,
+                    Query &&query)
+{
+    const double r = std::abs(distance) - tolerance;
+    // An offset within the tolerance: no point can be closer than that. (A
+    // negative half-width would also turn the query box inside out, and
+    // which boxes it met would depend on the segments' directions.)
+    if (!(r >= 0.0))
+        return true;
+    const double minSq = r * r;
+    bool clear = true;
+    query(p.x - r, p.y - r, p.x + r, p.y + r, [&](std::uint64_t i) {
+        const KBulgePoint q = nearestPointOnBulgeSegment(input[i], input[input.nextIndex(i)], p);
+        clear = distSq(q, p) > minSq;
+        return clear;
+    });
+    return clear;
+}
+
+class Slicer
+{
+public:
+    Slicer(const KBulgePolyline &input, const KBulgePolyline &raw, double distance,
+           const std::vector<char> *nonOffsetStarts)
+        : m_input(input), m_raw(raw), m_distance(distance), m_rawIndex(buildSegmentBoxIndex(raw)),
+          m_lookup(raw.size()),
+          m_nonOffsetStarts(nonOffsetStarts && nonOffsetStarts->size() == raw.size() ? nonOffsetStarts : nullptr)
+    {
+        m_stack.reserve(8);
+    }
+
+    const KBoxIndex &rawIndex() const { return m_rawIndex; }
+    IntersectLookup &lookup() { return m_lookup; }
+
+    // pointClearOfInput through the index's groups near the last queries.
+    bool clear(const KBulgePoint &p)
+    {
+        const KBoxIndex &index = inputIndex();
+        return pointClearWith(m_input, m_distance, p, kTol, [&](double x0, double y0, double x1, double y1, auto &&visitor) {
+            index.visitNear(m_near, m_nearMargin, x0, y0, x1, y1, visitor, m_stack);
+        });
+    }
+
+    // A whole raw segment from v1 (with its bulge) to v2, the part of raw
+    // segment seg from v1 on, whose start was found clear before: clear at
+    // its end, not crossing the input and, unless it is known to be a
+    // sideways move of an input segment or vertex, clear at its middle. The
+    // ends alone do not decide a piece that is no such move (a straight
+    // connector, the chord that replaces a collapsed arc): it can dip inside
+    // the distance between valid ends.
+    bool segmentClear(const KBulgeVertex &v1, const KBulgeVertex &v2, std::uint64_t seg)
+    {
+        if (!clear(v2))
+            return false;
+        const bool moved = m_nonOffsetStarts && !(*m_nonOffsetStarts)[seg];
+        if (!moved && !clear(bulgeSegmentMidpoint(v1, v2)))
+            return false;
+        return !crossesInput(v1, v2);
+    }
+
+    // True when the segment v1-v2 meets any input segment.
+    bool crossesInput(const KBulgeVertex &v1, const KBulgeVertex &v2)
+    {
+        const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
+        bool crossing = false;
+        inputIndex().visitNear(m_near, m_nearMargin, bb.minX, bb.minY, bb.maxX, bb.maxY,
+                               [&](std::uint64_t i) {
+                                   const KBulgeVertex &a = m_input[i];
+                                   const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
+                                   crossing = intersectBulgeSegments(v1, v2, a, b).kind != KSegmentIntersection::None;
+                                   return !crossing;
+                               },
+                               m_stack);
+        return crossing;
+    }
+
+    // Step A: no intersection at all, the raw offset is kept whole when it is
+    // clear. One point is tested against every input segment directly (the
+    // same test as through the index, which is not worth building for it).
+    void wholeRawOffset(std::vector<KOffsetSlice> &out)
+    {
+        if (!clearOfEverySegment(m_raw[0]))
+            return;
+        KOffsetSlice slice;
+        slice.startIndex = KOffsetSlice::WholeRawOffset;
+        slice.polyline.closed = false;
+        slice.polyline.vertices.reserve(m_raw.size() + 1);
+        slice.polyline.vertices = m_raw.vertices;
+        if (m_input.closed)
+            slice.polyline.addVertex(m_raw[0].x, m_raw[0].y, 0.0);
+        out.push_back(std::move(slice));
+    }
+
+    // Step C for one key segment: the pieces between its intersection points,
+    // then the run after the last one.
+    void sliceKey(const IntersectLookup::Group &g, bool wrapAtEnd, bool closedSliceCheck,
+                  std::vector<KOffsetSlice> &out)
+    {
+        const std::uint64_t s = g.segment;
+        const std::size_t n = m_raw.size();
+        const KBulgeVertex &start = m_raw[s];
+        const KBulgeVertex &end = m_raw[m_raw.nextIndex(s)];
+
+        if (g.end - g.begin > 1) {
+            KBulgeVertex prev = splitBulgeSegment(start, end, m_lookup.point(g.begin)).splitVertex;
+            for (std::size_t k = g.begin + 1; k < g.end; ++k) {
+                const KSegmentSplit t = splitBulgeSegment(prev, end, m_lookup.point(k));
+                prev = t.splitVertex;
+                if (fuzzyEqual(t.updatedStart, t.splitVertex, kPos))
+                    continue;
+                if (!clear(t.updatedStart) || !clear(t.splitVertex)
+                    || !clear(bulgeSegmentMidpoint(t.updatedStart, t.splitVertex)))
+                    continue;
+                if (crossesInput(t.updatedStart, t.splitVertex))
+                    continue;
+                KOffsetSlice slice;
+                slice.startIndex = s;
+                slice.polyline.appendVertex(t.updatedStart);
+                slice.polyline.appendVertex(t.splitVertex);
+                out.push_back(std::move(slice));
+            }
+        }
+
+        const KBulgePoint &lastPoint = m_lookup.point(g.end - 1);
+        if (!clear(lastPoint))
+            return;
+        KBulgePolyline current;
+        current.appendVertex(splitBulgeSegment(start, end, lastPoint).splitVertex);
+        std::uint64_t index = m_raw.nextIndex(s);
+        bool valid = true;
+        for (std::size_t rep = 0; rep < n + 1; ++rep) {
+            const KBulgeVertex &v = m_raw[index];
+            if (!segmentClear(current.last(), v, m_raw.prevIndex(index))) {
+                valid = false;
+                break;
+            }
+            current.pushVertexMerged(v, kPos);
+            if (const KBulgePoint *q = m_lookup.firstPoint(index)) {
+                if (!clear(*q)) {
+                    valid = false;
+                    break;
+                }
+                const KSegmentSplit u = splitBulgeSegment(current.last(), m_raw[m_raw.nextIndex(index)], *q);
+                if (!clear(bulgeSegmentMidpoint(u.updatedStart, *q))) {
+                    valid = false;
+                    break;
+                }
+                current.last() = u.updatedStart;
+                current.pushVertexMerged(KBulgeVertex(q->x, q->y, 0.0), kPos);
+                break;
+            }
+            if (index + 1 == n) {
+                if (!wrapAtEnd)
+                    break;
+                index = 0;
+            } else {
+                ++index;
+            }
+        }
+        if (!valid || current.size() < 2)
+            return;
+        if (closedSliceCheck && fuzzyEqual(current[0], current.last(), kEps)
+            && !(current.length() > KOffsetTolerance::ClosedSliceLength))
+            return;
+        KOffsetSlice slice;
+        slice.startIndex = s;
+        slice.polyline = std::move(current);
+        out.push_back(std::move(slice));
+    }
+
+    // The leading slice of an open input: the start of the raw offset up to its
+    // first intersection point.
+    void leadingSlice(std::vector<KOffsetSlice> &out)
+    {
+        KBulgePolyline first;
+        const std::size_t n = m_raw.size();
+        for (std::uint64_t index = 0; index < n; ++index) {
+            // The whole raw segment that leads to this vertex is part of the
+            // slice, also when the slice ends on the segment after it.
+            const KBulgeVertex &v = m_raw[index];
+            if (index == 0 ? !clear(v) : !segmentClear(first.last(), v, index - 1))
+                return;
+            first.pushVertexMerged(v, kPos);
+            if (const KBulgePoint *q = m_lookup.firstPoint(index)) {
+                if (index + 1 >= n || !clear(*q))
+                    return;
+                const KSegmentSplit u = splitBulgeSegment(m_raw[index], m_raw[index + 1], *q);
+                if (!clear(bulgeSegmentMidpoint(u.updatedStart, *q)))
+                    return;
+                if (crossesInput(u.updatedStart, KBulgeVertex(q->x, q->y, 0.0)))
+                    return;
+                first.last() = u.updatedStart;
+                first.pushVertexMerged(KBulgeVertex(q->x, q->y, 0.0), kPos);
+                KOffsetSlice slice;
+                slice.startIndex = 0;
+                slice.polyline = std::move(first);
+                out.push_back(std::move(slice));
+                return;
+            }
+        }
+    }
+
+private:
+    // The input's index, built on first use. The clearance and crossing
+    // tests of a slice walk along the raw offset, so each query lies near the
+    // one before: they share the index's groups near a few segments' lengths
+    // around the last query.
+    const KBoxIndex &inputIndex()
+    {
+        if (!m_inputIndex) {
+            m_inputIndex.emplace(buildSegmentBoxIndex(m_input));
+            m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
+        }
+        return *m_inputIndex;
+    }
+
+    bool clearOfEverySegment(const KBulgePoint &p) const
+    {
+        const double r = std::abs(m_distance) - kTol;
+        if (r < 0.0)
+            return true; // the query box of the index test is empty
+        const double minSq = r * r;
+        const std::size_t segments = m_input.segmentCount();
+        for (std::size_t i = 0; i < segments; ++i) {
+            const KBulgePoint q = nearestPointOnBulgeSegment(m_input[i], m_input[m_input.nextIndex(i)], p);
+            if (!(distSq(q, p) > minSq))
+                return false;
+        }
+        return true;
+    }
+
+    const KBulgePolyline &m_input;
+    const KBulgePolyline &m_raw;
+    double m_distance;
+    std::optional<KBoxIndex> m_inputIndex;
+    KBoxIndex::Near m_near;
+    double m_nearMargin = 0.0;
+    KBoxIndex m_rawIndex;
+    IntersectLookup m_lookup;
+    const std::vector<char> *m_nonOffsetStarts;
+    std::vector<std::uint64_t> m_stack;
+};
+
+} // namespace
+
+bool pointClearOfInput(const KBulgePolyline &input, double distance, const KBoxIndex &inputIndex,
+                       const KBulgePoint &p, std::vector<std::uint64_t> &stack, double tolerance)
+{
+    return pointClearWith(input, distance, p, tolerance, [&](double x0, double y0, double x1, double y1, auto &&visitor) {
+        inputIndex.visit(x0, y0, x1, y1, visitor, stack);
+    });
+}
+
+std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, const KBulgePolyline &raw,
+                                                   double distance, const std::vector<char> *nonOffsetStarts)
+{
+    std::vector<KOffsetSlice> out;
+    if (raw.size() < 2 || input.size() < 2)
+        return out;
+    Slicer slicer(input, raw, distance, nonOffsetStarts);
+    std::vector<KPolylineCrossing> crossings;
+    findSelfIntersections(raw, slicer.rawIndex(), crossings);
+    if (crossings.empty()) {
+        slicer.wholeRawOffset(out);
+        return out;
+    }
+    IntersectLookup &lookup = slicer.lookup();
+    for (const KPolylineCrossing &c : crossings) {
+        lookup.add(c.segment1, c.position);
+        lookup.add(c.segment2, c.position);
+    }
+    lookup.finish(raw);
+    for (const IntersectLookup::Group &g : lookup.groups())
+        slicer.sliceKey(g, true, true, out);
+    return out;
+}
+
+std::vector<KOffsetSlice> sliceAgainstDualOffset(const KBulgePolyline &input, const KBulgePolyline &raw,
+                                                 const KBulgePolyline &dual, double distance,
+                                                 const std::vector<char> *nonOffsetStarts)
+{
+    std::vector<KOffsetSlice> out;
+    if (raw.size() < 2 || input.size() < 2)
+        return out;
+    Slicer slicer(input, raw, distance, nonOffsetStarts);
+    std::vector<KPolylineCrossing> selfCrossings;
+    findSelfIntersections(raw, slicer.rawIndex(), selfCrossings);
+    std::vector<KPolylineCrossing> dualCrossings;
+    std::vector<KPolylineOverlap> dualOverlaps;
+    findCrossIntersections(raw, dual, slicer.rawIndex(), dualCrossings, dualOverlaps);
+
+    IntersectLookup &lookup = slicer.lookup();
+    if (!input.closed) {
+        std::vector<KEndCircleHit> hits;
+        findEndCircleHits(raw, distance, input[0], slicer.rawIndex(), hits);
+        findEndCircleHits(raw, distance, input.last(), slicer.rawIndex(), hits);
+        for (const KEndCircleHit &h : hits)
+            lookup.add(h.segment, h.point);
+    }
+    for (const KPolylineCrossing &c : selfCrossings) {
+        lookup.add(c.segment1, c.position);
+        lookup.add(c.segment2, c.position);
+    }
+    for (const KPolylineCrossing &c : dualCrossings)
+        lookup.add(c.segment1, c.position);
+    for (const KPolylineOverlap &o : dualOverlaps) {
+        lookup.add(o.segment1, o.point1);
+        lookup.add(o.segment1, o.point2);
+    }
+    if (lookup.isEmpty()) {
+        slicer.wholeRawOffset(out);
+        return out;
+    }
+    lookup.finish(raw);
+    if (!input.closed)
+        slicer.leadingSlice(out);
+    for (const IntersectLookup::Group &g : lookup.groups())
+        slicer.sliceKey(g, input.closed, false, out);
+    return out;
+}
