@@ -15,11 +15,15 @@ Item {
     readonly property bool cutting: flag(cutter, "isRunning")
     readonly property bool homing: flag(motionManager, "homing")
 
+    // Over the drawing area only, so the side panels' buttons stay free.
+    readonly property real areaLeft: window && window.centreWidth > 0 ? window.centreLeft : 0
+    readonly property real areaWidth: window && window.centreWidth > 0 ? window.centreWidth : width
     Column {
+        objectName: "overlayBars"
         anchors.top: parent.top
         anchors.topMargin: 140
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: parent.width * 0.6
+        width: Math.max(0, Math.min(root.width * 0.6, root.areaWidth - 8))
+        x: root.areaLeft + (root.areaWidth - width) / 2
         spacing: 2
 
         Rectangle {
@@ -30,6 +34,11 @@ Item {
             color: "yellow"
             Text {
                 anchors.centerIn: parent
+                width: parent.width - 8
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                elide: Text.ElideRight
                 text: qsTr("机床运行时，严禁将手和身体的任意部位伸进机床!")
                 color: "red"
                 font.pixelSize: 16
@@ -46,6 +55,12 @@ Item {
             Text {
                 anchors.centerIn: parent
                 objectName: "warningBarText"
+                // narrowed beside the reset button, the font shrinks to fit
+                width: parent.width - 2 * (resetWarning.visible ? resetWarning.width + 8 : 4)
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                elide: Text.ElideRight
                 text: warningManager.showWarningString !== undefined ? KShownText.text(warningManager.showWarningString) : ""
                 color: "yellow"
                 font.pixelSize: 16
@@ -53,6 +68,7 @@ Item {
             // With every alarm to be cleared by hand, the latch stays until
             // the operator resets it here.
             KButton {
+                id: resetWarning
                 objectName: "resetWarningButton"
                 anchors.right: parent.right
                 anchors.rightMargin: 4

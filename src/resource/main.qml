@@ -30,6 +30,10 @@ ApplicationWindow {
                                       "nest/NestArea"]
     property bool areasLoaded: false
     property alias messageBoxItem: messageBox
+    // The drawing area between the side panels, in window coordinates: the
+    // bars laid over the window keep to it, clear of the panels' buttons.
+    readonly property real centreLeft: middle.x + centreSplit.x
+    readonly property real centreWidth: centreSplit.width
     property alias progressWindowItem: progressWindow
 
     // Reads a flag of a published object that may not offer it yet.

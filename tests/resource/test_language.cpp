@@ -15,6 +15,7 @@
 // a picture of each window (and of each page of the configuration tool) in
 // each language is left there.
 #include "action/kactiondispatch.h"
+#include "device/kwarningmanager.h"
 #include "app/kcontextobjects.h"
 #include "process/kcursedatamodel.h"
 #include "process/kcursemanager.h"
@@ -595,6 +596,92 @@ private slots:
         }
         s->setLanguageType(0);
         KActionDispatch::instance()->changeLanguage();
+    }
+
+    // The red alarm bar over the window leaves the right panel's buttons
+    // free to be pressed: at the window's own size, the smallest and the
+    // common screen, in each language, its rectangle meets none of them
+    // (those enabled only with a selection among them; its reset button
+    // shown).
+    void alarmBarClearOfRightPanel_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QSize>("size");
+        for (const QSize &size : {QSize(1200, 900), QSize(1366, 768), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral(" %1 x %2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(QStringLiteral("Chinese") + at)) << 0 << size;
+            QTest::newRow(qPrintable(QStringLiteral("English") + at)) << 1 << size;
+            QTest::newRow(qPrintable(QStringLiteral("Russian") + at)) << 2 << size;
+        }
+    }
+    void alarmBarClearOfRightPanel()
+    {
+        QFETCH(int, language);
+        QFETCH(QSize, size);
+        KActionDispatch *d = KActionDispatch::instance();
+        KUserSetting *s = KUserSetting::instance();
+        s->setLanguageType(0);
+        d->changeLanguage();
+        s->setLanguageType(language);
+        d->changeLanguage();
+        KWarningManager *warnings = KWarningManager::instance();
+        warnings->setShowWarningString(QStringLiteral("报警：未回原点报警"));
+        warnings->setHasWarning(true);
+        warnings->setHandleWarning(true);
+
+        QQmlEngine engine;
+        registerQmlTypes();
+        publishContextObjects(engine.rootContext(), QDir::currentPath());
+        QQmlComponent main(&engine, QUrl(QStringLiteral("qrc:/main.qml")));
+        std::unique_ptr<QObject> root(main.create());
+        QVERIFY2(root, qPrintable(main.errorString()));
+        auto *win = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(win);
+        win->resize(size);
+        win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
+        win->showNormal();
+        win->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(win->contentItem()->size(), QSizeF(size), 5000);
+
+        QQuickItem *bar = nullptr;
+        QQuickItem *right = nullptr;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("warningBar"))
+                bar = i;
+            else if (i->objectName() == QLatin1String("MainRight"))
+                right = i;
+            for (QQuickItem *c : i->childItems())
+                find(c);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((find(win->contentItem()), bar && right && bar->isVisible()), 5000);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QVERIFY2(barRect.width() > 100, qPrintable(QString::number(barRect.width())));
+        QStringList covered;
+        int buttons = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return;
+            if (i->inherits("QQuickAbstractButton") && i->width() > 0 && i->height() > 0) {
+                ++buttons;
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                if (r.intersects(barRect))
+                    covered << QStringLiteral("%1 (%2)").arg(i->property("text").toString(), i->objectName());
+            }
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        // the right panel is loaded once the window shows
+        QTRY_VERIFY_WITH_TIMEOUT((covered.clear(), buttons = 0, walk(right), buttons > 0), 10000);
+        QVERIFY2(covered.isEmpty(), qPrintable(QStringLiteral("alarm bar over: ") + covered.join(QStringLiteral(", "))));
+        shot(win, QStringLiteral("alarmbar_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
+
+        root.reset();
+        warnings->setHandleWarning(false);
+        warnings->setHasWarning(false);
+        warnings->setShowWarningString(QString());
+        s->setLanguageType(0);
+        d->changeLanguage();
     }
 
     void windowsWithoutChinese_data()
