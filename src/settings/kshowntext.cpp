@@ -507,6 +507,15 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "回零中止"),
     QT_TRANSLATE_NOOP("KShownText", "没有加工数据"),
     QT_TRANSLATE_NOOP("KShownText", "急停按钮"),
+    // the start-up's lines about the camera library, the vision setup and
+    // the serial laser
+    QT_TRANSLATE_NOOP("KShownText", "loadSetup时，VxVision.json打开失败"),
+    QT_TRANSLATE_NOOP("KShownText", "加载MVCameraControl.dll失败"),
+    QT_TRANSLATE_NOOP("KShownText", "加载相机库"),
+    QT_TRANSLATE_NOOP("KShownText", "激光器无应答"),
+    QT_TRANSLATE_NOOP("KShownText", "激光器应答无效"),
+    QT_TRANSLATE_NOOP("KShownText", "无法写入串口"),
+    QT_TRANSLATE_NOOP("KShownText", "串口读取失败"),
 };
 
 // Above this length a text is looked up whole only (a pasted file, a flood).

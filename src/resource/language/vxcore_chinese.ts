@@ -1405,6 +1405,34 @@ to prevent a runaway! </translation>
 <context>
     <name>KShownText</name>
     <message>
+        <source>loadSetup时，VxVision.json打开失败</source>
+        <translation>VxVision.json could not be opened while loading the vision setup</translation>
+    </message>
+    <message>
+        <source>加载MVCameraControl.dll失败</source>
+        <translation>The camera library MVCameraControl could not be loaded</translation>
+    </message>
+    <message>
+        <source>加载相机库</source>
+        <translation>Camera library loaded</translation>
+    </message>
+    <message>
+        <source>激光器无应答</source>
+        <translation>the laser does not answer</translation>
+    </message>
+    <message>
+        <source>激光器应答无效</source>
+        <translation>the laser's answer is invalid</translation>
+    </message>
+    <message>
+        <source>无法写入串口</source>
+        <translation>cannot write to the serial port</translation>
+    </message>
+    <message>
+        <source>串口读取失败</source>
+        <translation>reading the serial port failed</translation>
+    </message>
+    <message>
         <source>无动作</source>
         <translation>No action</translation>
     </message>
