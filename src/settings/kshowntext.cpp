@@ -95,6 +95,7 @@ const char *const Patterns[] = {
     QT_TRANSLATE_NOOP("KShownText", "垂直校正角度: %1"),
     QT_TRANSLATE_NOOP("KShownText", "图片加载失败: %1"),
     QT_TRANSLATE_NOOP("KShownText", "打开文件%1"),
+    QT_TRANSLATE_NOOP("KShownText", "拓展PLC %1"),
 };
 
 // Texts known whole: stop reasons, alarm and warning texts, log lines and
@@ -507,6 +508,8 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("KShownText", "回零中止"),
     QT_TRANSLATE_NOOP("KShownText", "没有加工数据"),
     QT_TRANSLATE_NOOP("KShownText", "急停按钮"),
+    // the automation programs' built-in entry (its stored name)
+    QT_TRANSLATE_NOOP("KShownText", "系统内置PLC"),
     // the start-up's lines about the camera library, the vision setup and
     // the serial laser
     QT_TRANSLATE_NOOP("KShownText", "loadSetup时，VxVision.json打开失败"),

@@ -58,7 +58,7 @@ KWindow {
             Label { text: qsTr("当前编辑PLC") }
             ComboBox {
                 objectName: "usedEntry"
-                model: autoPlcManager.names
+                model: (autoPlcManager.names || []).map(function (name) { return KShownText.text(name) })
                 currentIndex: autoPlcManager.currentUsedIndex
                 onActivated: {
                     autoPlcManager.currentPLCToManager(autoPlcManager.currentUsedIndex)
@@ -68,7 +68,7 @@ KWindow {
             Label { text: qsTr("导入") }
             ComboBox {
                 objectName: "importEntry"
-                model: autoPlcManager.names
+                model: (autoPlcManager.names || []).map(function (name) { return KShownText.text(name) })
                 onActivated: autoPlcManager.copyToCurrent(index)
             }
             Button {

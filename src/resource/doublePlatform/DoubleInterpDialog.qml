@@ -47,7 +47,7 @@ KWindow {
                 objectName: "programBox"
                 boxWidth: 120
                 enabled: !root.running
-                model: autoPlcManager.names
+                model: (autoPlcManager.names || []).map(function (name) { return KShownText.text(name) })
                 currentIndex: autoPlcManager.currentUsedIndex
                 onActivated: {
                     autoPlcManager.currentPLCToManager(autoPlcManager.currentUsedIndex)

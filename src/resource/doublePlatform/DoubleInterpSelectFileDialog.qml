@@ -117,7 +117,7 @@ KWindow {
             visible: root.page === 1
             spacing: 6
             Repeater {
-                model: autoPlcManager.names
+                model: (autoPlcManager.names || []).map(function (name) { return KShownText.text(name) })
                 Row {
                     spacing: 6
                     Text {

@@ -1405,6 +1405,14 @@ to prevent a runaway! </translation>
 <context>
     <name>KShownText</name>
     <message>
+        <source>系统内置PLC</source>
+        <translation>Built-in PLC</translation>
+    </message>
+    <message>
+        <source>拓展PLC %1</source>
+        <translation>Extension PLC %1</translation>
+    </message>
+    <message>
         <source>loadSetup时，VxVision.json打开失败</source>
         <translation>VxVision.json could not be opened while loading the vision setup</translation>
     </message>
