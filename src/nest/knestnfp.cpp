@@ -418,9 +418,9 @@ namespace KNest {
 
 namespace {
 
-Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance)
+Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance, bool material)
 {
-    return toClipperPath(toPolylineEntity(c)->toPoints(tolerance), reflect, clipperScale);
+    return sampledContourPath(c, reflect, tolerance, material);
 }
 
 } // namespace
@@ -448,8 +448,8 @@ QPair<QList<QPolygonF>, QList<QPolygonF>> holeNfpLoops(const KCutPath& hole, con
 {
     QPair<QList<QPolygonF>, QList<QPolygonF>> out;
     const QPointF r = referencePoint(b);
-    const Clip::Path64 ph = sampledPath(hole, false, 0.5);
-    const Clip::Path64 pb = sampledPath(b, true, 0.5);
+    const Clip::Path64 ph = sampledPath(hole, false, 0.5, false);
+    const Clip::Path64 pb = sampledPath(b, true, 0.5, true);
     if (ph.size() < 3 || pb.size() < 3)
         return out;
     const QList<KEntityHandle> loops = clipperPathsToPolylines(Clip::MinkowskiSum(ph, pb, true), r, clipperScale);

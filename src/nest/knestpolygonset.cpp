@@ -48,14 +48,57 @@ Clip::Paths64 sampledSum(const KCutPath& a, const KCutPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return {};
-    const Clip::Path64 pa = toClipperPath(toPolylineEntity(a)->toPoints(0.5), false, clipperScale);
-    const Clip::Path64 pb = toClipperPath(toPolylineEntity(b)->toPoints(0.5), true, clipperScale);
+    const Clip::Path64 pa = sampledContourPath(a, false, 0.5, true);
+    const Clip::Path64 pb = sampledContourPath(b, true, 0.5, true);
     if (pa.size() < 3 || pb.size() < 3)
         return {};
     return Clip::MinkowskiSum(pa, pb, true);
 }
 
+bool hasArcs(const KCutPath& c)
+{
+    for (const KEdge& e : c)
+        if (e.isArc())
+            return true;
+    return false;
+}
+
 } // namespace
+
+Clip::Path64 sampledContourPath(const KCutPath& contour, bool reflect, double tolerance, bool material)
+{
+    if (contour.isEmpty())
+        return {};
+    const KEntityHandle e = toPolylineEntity(contour);
+    if (!e)
+        return {};
+    Clip::Path64 p = toClipperPath(e->toPoints(tolerance), reflect, clipperScale);
+    if (p.size() < 3 || !hasArcs(contour) || !(tolerance > 0.0) || !std::isfinite(tolerance))
+        return p;
+    // The offset takes the ring as an outer boundary whatever its direction.
+    const double area = Clip::Area(p);
+    Clip::ClipperOffset offset(4.0, tolerance * clipperScale / 20);
+    offset.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 pieces;
+    offset.Execute((material ? tolerance : -tolerance) * clipperScale, pieces);
+    // Grown, the ring stays one; shrunk, it may fall into pieces, of which
+    // the largest is kept (the others are room given up).
+    const Clip::Path64* best = nullptr;
+    double bestArea = 0.0;
+    for (const Clip::Path64& q : pieces) {
+        const double a = std::fabs(Clip::Area(q));
+        if (q.size() >= 3 && a > bestArea) {
+            bestArea = a;
+            best = &q;
+        }
+    }
+    if (!best)
+        return material ? p : Clip::Path64();
+    Clip::Path64 out = *best;
+    if ((Clip::Area(out) < 0) != (area < 0))
+        std::reverse(out.begin(), out.end());
+    return out;
+}
 
 std::vector<PolygonSetPoint> toPolygonSetPoints(const QVector<QPointF>& points, bool reflect, double scale)
 {

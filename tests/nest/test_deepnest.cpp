@@ -8,6 +8,8 @@
 #include "nesttesthelpers.h"
 #include "nest/knestgeometry.h"
 
+#include "entity/kentities.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -168,6 +170,60 @@ QString positionsText(const QList<KNestPotision>& ps)
     return out.join(QLatin1Char(' '));
 }
 
+// Contours with arcs, as records may carry them: a disc, a plate with round
+// corners, a ring's round hole.
+KCutPath discContour(double cx, double cy, double r)
+{
+    const double b = std::tan(M_PI / 8);
+    return makeEntity<KEntityPolyline>(
+               QList<KBulgeVertex>{{cx - r, cy, b}, {cx, cy - r, b}, {cx + r, cy, b}, {cx, cy + r, b}, {cx - r, cy}})
+        ->cutPath();
+}
+
+KCutPath roundedContour(double w, double h, double r)
+{
+    const double b = std::tan(M_PI / 8);
+    return makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{r, 0},
+                                                           {w - r, 0, b},
+                                                           {w, r},
+                                                           {w, h - r, b},
+                                                           {w - r, h},
+                                                           {r, h, b},
+                                                           {0, h - r},
+                                                           {0, r, b},
+                                                           {r, 0}})
+        ->cutPath();
+}
+
+KNestComponment arcPart(const QString& kind, int id, const KCutPath& outer, const QList<KCutPath>& holes = {})
+{
+    KNestComponment c;
+    c.outline = outer;
+    for (const KCutPath& h : holes)
+        c.holes.append(h.reversed());
+    c.id = id;
+    c.textId = kind;
+    return c;
+}
+
+// The record's region with its arcs followed to a micrometre.
+NestTest::Region fineRegion(const KNestComponment& c, const QPointF& t)
+{
+    NestTest::Region r;
+    r.outer = c.outline.toPolygon(0.001).translated(t);
+    for (const KCutPath& h : c.holes)
+        r.holes.append(h.toPolygon(0.001).translated(t));
+    return r;
+}
+
+double regionArea(const NestTest::Region& r)
+{
+    double a = std::fabs(KNest::polygonArea(r.outer));
+    for (const QPolygonF& h : r.holes)
+        a -= std::fabs(KNest::polygonArea(h));
+    return a;
+}
+
 } // namespace
 
 class TestDeepNest : public QObject
@@ -195,6 +251,8 @@ private slots:
     void distributeGroupsBySheet();
     void placedEntitiesTurnAboutExtents();
     void resultSheetsOfAnOutcome();
+    void arcOutlinesKeepApart_data();
+    void arcOutlinesKeepApart();
 };
 
 void TestDeepNest::runsAreValidAndRepeatable_data()
@@ -715,6 +773,74 @@ void TestDeepNest::resultSheetsOfAnOutcome()
     QVERIFY(std::fabs(one[0].usageRatio - 0.4) < 1e-9);
     QVERIFY(geneticResultSheets({}, positions, placed).isEmpty());
     QVERIFY(geneticResultSheets(sheets, {}, {}).isEmpty());
+}
+
+void TestDeepNest::arcOutlinesKeepApart_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("squeeze");
+    for (const char* job : {"discs", "round corners", "discs in a round hole", "round obstacle", "round sheet"})
+        for (int squeeze : {0, 5})
+            QTest::addRow("%s squeeze %d", job, squeeze) << QString::fromLatin1(job) << squeeze;
+}
+
+// Records whose outlines carry arcs: the sampled no-fit polygons must not
+// let an arc reach into a neighbour, a hole's or an obstacle's edge, or out
+// of a round sheet, by the chords the arcs were sampled at.
+void TestDeepNest::arcOutlinesKeepApart()
+{
+    QFETCH(QString, job);
+    QFETCH(int, squeeze);
+    KNestParamBlock block;
+    block.placeSquazeType = squeeze;
+    QList<KNestComponment> parts;
+    QList<KNestSheet> sheets;
+    KNestSheet board = sheet(0, 100, 60);
+    int id = 0;
+    if (job == QLatin1String("discs")) {
+        for (int i = 0; i < 24; ++i)
+            parts << arcPart(QStringLiteral("disc"), id++, discContour(0, 0, 8));
+    } else if (job == QLatin1String("round corners")) {
+        for (int i = 0; i < 8; ++i)
+            parts << arcPart(QStringLiteral("plate"), id++, roundedContour(30, 20, 8));
+    } else if (job == QLatin1String("discs in a round hole")) {
+        board = sheet(0, 90, 90);
+        parts << arcPart(QStringLiteral("ring"), id++, NestTest::contour(rectPoints(0, 0, 80, 80)),
+                         {discContour(40, 40, 30)});
+        for (int i = 0; i < 12; ++i)
+            parts << arcPart(QStringLiteral("disc"), id++, discContour(0, 0, 7));
+    } else if (job == QLatin1String("round obstacle")) {
+        board.holes << discContour(50, 30, 20).reversed();
+        for (int i = 0; i < 12; ++i)
+            parts << arcPart(QStringLiteral("square"), id++, NestTest::contour(rectPoints(0, 0, 14, 14)));
+    } else {
+        board.outline = discContour(50, 50, 50);
+        board.entity = KEntityHandle();
+        for (int i = 0; i < 16; ++i)
+            parts << arcPart(QStringLiteral("square"), id++, NestTest::contour(rectPoints(0, 0, 15, 15)));
+    }
+    sheets << board;
+    KNestStrategy_DeepNest s = strategyOf(parts, sheets, &block);
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size() + s.parts.size(), parts.size());
+    QVERIFY2(s.placedParts.size() >= 4, qPrintable(QString::number(s.placedParts.size())));
+    NestTest::Region sheetRegion;
+    sheetRegion.outer = board.outline.toPolygon(0.001);
+    for (const KCutPath& h : board.holes)
+        sheetRegion.holes.append(h.toPolygon(0.001));
+    for (int i = 0; i < s.placedParts.size(); ++i) {
+        const NestTest::Region a = fineRegion(s.placedParts[i], s.positions[i].position());
+        const double area = regionArea(a);
+        const double out = NestTest::exactAreaOutside(sheetRegion, a);
+        QVERIFY2(out <= 1e-6 * area, qPrintable(QStringLiteral("part %1 outside by %2 mm²").arg(i).arg(out)));
+        for (int j = i + 1; j < s.placedParts.size(); ++j) {
+            const NestTest::Region b = fineRegion(s.placedParts[j], s.positions[j].position());
+            const double o = NestTest::exactOverlapArea(a, b);
+            QVERIFY2(o <= 1e-6 * std::min(area, regionArea(b)),
+                     qPrintable(QStringLiteral("parts %1 and %2 overlap by %3 mm²").arg(i).arg(j).arg(o)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeepNest)
