@@ -50,8 +50,9 @@ namespace bg = boost::geometry;
 using BPoint = bg::model::d2::point_xy<double>;
 using BSegment = bg::model::segment<BPoint>;
 
-// How far the nest outlines' chords may lie inside an arc of the drawing.
-constexpr double chordTolerance = 0.01;
+// How far a nest outline may lie inside the drawn contour: its arcs are
+// followed by chords within 0.01 mm, then simplified within 0.01 mm.
+constexpr double chordTolerance = 0.02;
 
 const char *drawingPath()
 {
