@@ -73,16 +73,26 @@ Clip::Path64 sampledContourPath(const KCutPath& contour, bool reflect, double to
     if (!e)
         return {};
     Clip::Path64 p = toClipperPath(e->toPoints(tolerance), reflect, clipperScale);
-    if (p.size() < 3 || !hasArcs(contour) || !(tolerance > 0.0) || !std::isfinite(tolerance))
+    if (p.size() < 3 || !(tolerance > 0.0) || !std::isfinite(tolerance))
         return p;
+    double delta = 0.0;
+    if (hasArcs(contour))
+        delta = material ? tolerance : -tolerance;
+    // Material is pulled back by the edge tolerance: a gap a part fits
+    // exactly (beside another part, or the sheet exactly as tall as the
+    // part) stays a sliver of positions instead of a line the clipping
+    // drops.
+    if (material)
+        delta -= regionEdgeTolerance;
     // The offset takes the ring as an outer boundary whatever its direction.
     const double area = Clip::Area(p);
     Clip::ClipperOffset offset(4.0, tolerance * clipperScale / 20);
     offset.AddPath(p, Clip::JoinType::Miter);
     Clip::Paths64 pieces;
-    offset.Execute((material ? tolerance : -tolerance) * clipperScale, pieces);
+    offset.Execute(delta * clipperScale, pieces);
     // Grown, the ring stays one; shrunk, it may fall into pieces, of which
-    // the largest is kept (the others are room given up).
+    // the largest is kept (the others are room given up, or material too
+    // thin to take part).
     const Clip::Path64* best = nullptr;
     double bestArea = 0.0;
     for (const Clip::Path64& q : pieces) {
@@ -193,6 +203,11 @@ QList<QPolygonF> nfpInnerLoops(const KEntityHandle& a, const KCutPath& b)
         if (i != outer)
             out.append(loops[i]->cutPath().toPolygon(0.05));
     return out;
+}
+
+Clip::Paths64 sampledMinkowskiSum(const KCutPath& a, const KCutPath& b)
+{
+    return sampledSum(a, b);
 }
 
 QList<KEntityHandle> minkowskiSumPolylines(const KCutPath& a, const KCutPath& b)

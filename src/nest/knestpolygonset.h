@@ -59,6 +59,10 @@ QList<QPolygonF> nfpInnerLoops(const KEntityHandle& a, const KCutPath& b);
 // of lines is its vertices as they are.
 Clip::Path64 sampledContourPath(const KCutPath& contour, bool reflect, double tolerance, bool material);
 
+// The sampled Minkowski sum of a and -b on the integer grid, origin b's
+// reference point at 0. Both bound material.
+Clip::Paths64 sampledMinkowskiSum(const KCutPath& a, const KCutPath& b);
+
 // Every loop of the sampled Minkowski sum of a and -b as a closed polyline,
 // origin b's reference point. Both bound material.
 QList<KEntityHandle> minkowskiSumPolylines(const KCutPath& a, const KCutPath& b);

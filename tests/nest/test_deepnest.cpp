@@ -253,6 +253,8 @@ private slots:
     void resultSheetsOfAnOutcome();
     void arcOutlinesKeepApart_data();
     void arcOutlinesKeepApart();
+    void exactFitsArePlaced_data();
+    void exactFitsArePlaced();
 };
 
 void TestDeepNest::runsAreValidAndRepeatable_data()
@@ -841,6 +843,44 @@ void TestDeepNest::arcOutlinesKeepApart()
                      qPrintable(QStringLiteral("parts %1 and %2 overlap by %3 mm²").arg(i).arg(j).arg(o)));
         }
     }
+}
+
+void TestDeepNest::exactFitsArePlaced_data()
+{
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("25 of 20 x 10 on 100 x 50") << 20.0 << 10.0 << 25 << 100.0 << 50.0 << 25;
+    QTest::newRow("26 of 20 x 10 on 100 x 50") << 20.0 << 10.0 << 26 << 100.0 << 50.0 << 25;
+    QTest::newRow("row of 5 on 100 x 10") << 20.0 << 10.0 << 5 << 100.0 << 10.0 << 5;
+    QTest::newRow("one as large as the sheet") << 30.0 << 20.0 << 2 << 30.0 << 20.0 << 1;
+    QTest::newRow("column of 4 on 10 x 80") << 10.0 << 20.0 << 4 << 10.0 << 80.0 << 4;
+}
+
+// Parts that fill the sheet exactly, at no spacing: every one that fits is
+// placed, none overlaps or leaves the sheet.
+void TestDeepNest::exactFitsArePlaced()
+{
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, count);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(int, expected);
+    KNestParamBlock block;
+    QList<KNestComponment> parts;
+    for (int i = 0; i < count; ++i)
+        parts << part(QStringLiteral("plate"), i, rectPoints(0, 0, partW, partH));
+    const QList<KNestSheet> sheets{sheet(0, sheetW, sheetH)};
+    KNestStrategy_DeepNest s = strategyOf(parts, sheets, &block);
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    const QStringList problems = checkRun(s, sheets, parts.size());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    QCOMPARE(s.placedParts.size(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDeepNest)

@@ -352,6 +352,8 @@ private slots:
     void nestingJobFromTheConfigDialog();
     void geneticPopulationsApplied_data();
     void geneticPopulationsApplied();
+    void exactFitFromTheWindow_data();
+    void exactFitFromTheWindow();
 
 private:
     QQuickWindow *dialog(const QString &name)
@@ -360,6 +362,10 @@ private:
         QMetaObject::invokeMethod(m_win, "dialog", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, name));
         return qobject_cast<QQuickWindow *>(item.value<QObject *>());
     }
+    // Runs the nesting job of the config dialog, or the debug window's
+    // genetic run with its best population applied, on the lists as they
+    // are; false when it did not finish.
+    bool runFromTheWindow(bool genetic);
     // Opens the drawing and puts every part into the part list with its
     // count, one selection a part (its outer contour and what lies inside),
     // and one sheet of w x h beside the drawing into the sheet list.
@@ -494,6 +500,99 @@ void TestNestWindow::geneticPopulationsApplied()
     }
     m->setDebugType(0);
     d->close();
+}
+
+bool TestNestWindow::runFromTheWindow(bool genetic)
+{
+    KNestManager *m = KNestManager::instance();
+    if (!genetic) {
+        QQuickWindow *d = dialog(QStringLiteral("nest/NestConfigDialog"));
+        if (!d)
+            return false;
+        QMetaObject::invokeMethod(d, "openWindow");
+        QSignalSpy done(KNestProcess::instance(), &KNestProcess::jobFinished);
+        QMetaObject::invokeMethod(findNamed(d, QStringLiteral("configStart")), "clicked");
+        const bool ok = done.wait(300000);
+        d->close();
+        return ok;
+    }
+    QQuickWindow *d = dialog(QStringLiteral("nest/NestDebugDialog"));
+    if (!d)
+        return false;
+    QMetaObject::invokeMethod(d, "openWindow");
+    m->setDebugType(1);
+    QSignalSpy done(KNestGeneticRunner::instance(), &KNestGeneticRunner::finished);
+    QObject *start = findNamed(d, QStringLiteral("geneticStart"));
+    if (!start || !start->property("enabled").toBool())
+        return false;
+    QMetaObject::invokeMethod(start, "clicked");
+    const bool ok = done.wait(300000);
+    if (ok)
+        m->applyPopulation(0);
+    m->setDebugType(0);
+    d->close();
+    return ok;
+}
+
+void TestNestWindow::exactFitFromTheWindow_data()
+{
+    QTest::addColumn<bool>("genetic");
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<int>("expected");
+    // A 100 x 50 sheet holds 25 parts of 20 x 10 exactly; a sheet as tall
+    // as the part holds a row of them; one copy more than fits stays in the
+    // list.
+    for (bool genetic : {false, true}) {
+        const char *road = genetic ? "genetic" : "nesting job";
+        QTest::addRow("%s, 25 of 20 x 10 on 100 x 50", road) << genetic << 20.0 << 10.0 << 25 << 100.0 << 50.0 << 25;
+        QTest::addRow("%s, 26 of 20 x 10 on 100 x 50", road) << genetic << 20.0 << 10.0 << 26 << 100.0 << 50.0 << 25;
+        QTest::addRow("%s, row of 5 on 100 x 10", road) << genetic << 20.0 << 10.0 << 5 << 100.0 << 10.0 << 5;
+    }
+}
+
+// Exact fits from the window at spacing 0: every part that fits is placed.
+void TestNestWindow::exactFitFromTheWindow()
+{
+    QFETCH(bool, genetic);
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, count);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(int, expected);
+    KNestManager *m = KNestManager::instance();
+    m->setPartSpacing(0);
+    m->setSheetSpacing(0);
+    m->setPlaceSquazeType(0);
+    m->setRotateCount(4);
+    m->setPopulationCount(4);
+    KDocument *doc = KDocument::currentDocument();
+    const KEntityHandle part = makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, 0}, {partW, 0}, {partW, partH}, {0, partH}, {0, 0}});
+    const KEntityHandle sheet = makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, -200}, {sheetW, -200}, {sheetW, -200 + sheetH}, {0, -200 + sheetH}, {0, -200}});
+    for (const KEntityHandle &e : {part, sheet}) {
+        e->setLayer(1, true);
+        doc->addEntity(e, false);
+    }
+    part->setState(KEntity::SelectedState, true);
+    KDrawingView::instance()->setSelectedCount(1);
+    KNestModel::instance(KNestModel::Componment)->add(count);
+    part->setState(KEntity::SelectedState, false);
+    sheet->setState(KEntity::SelectedState, true);
+    KNestModel::instance(KNestModel::Board)->add(1);
+    sheet->setState(KEntity::SelectedState, false);
+    KDrawingView::instance()->setSelectedCount(0);
+    QVERIFY(runFromTheWindow(genetic));
+    int placed = 0;
+    const QString problem = resultProblem(0.0, chordTolerance, &placed);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(placed, expected);
+    QCOMPARE(placed + remainingParts(), count);
 }
 
 QTEST_MAIN(TestNestWindow)
