@@ -10,7 +10,12 @@
 //    per-axis allowance), computed here by a forward-backward pass over the
 //    curvature-limited speed with jerk ignored (goal <= 1.2 on contours
 //    longer than 100 mm), with the worst contour of each family and its
-//    length;
+//    length; beside it, on the contours longer than 100 mm, the planned time
+//    against the same kind of bound on the samples' own path (the corners as
+//    rounded), once under that acceleration allowance and once under the
+//    plain acceleration the speed planning ramps at, which parts the gap
+//    into the rounded corners, the allowance and the jerk
+//    (SMOOTHING_DETAIL=1 lists every long contour);
 //  - the largest distance of a sample from the input, the largest step over
 //    the speed and |second difference| over the acceleration (as a vector),
 //    the limit violations (a step above the speed limit, |second
@@ -235,8 +240,58 @@ double lowerBoundTime(const KPolyline &raw, double vmax, double amax, double cor
     return t;
 }
 
+// Lower bound on the time along the samples' own path (the corners as the
+// smoother rounded them) under the same speed limit and acceleration, jerk
+// ignored: the curvature through every three successive distinct samples
+// limits the speed there, then the same passes and per-segment motion as
+// above. Against it the planned time shows what the speed planning along
+// the rounded path loses; the rest of the gap to the bound on the input
+// lies in the rounded corners themselves.
+double ownPathBoundTime(const std::vector<QPointF> &samples, double vmax, double amax)
+{
+    KPolyline p;
+    for (const QPointF &q : samples)
+        if (p.empty() || std::hypot(q.x() - p.back().x(), q.y() - p.back().y()) >= 1e-7)
+            p.push_back(q);
+    const size_t n = p.size();
+    if (n < 2)
+        return 0;
+    std::vector<double> ds(n, 0);
+    for (size_t i = 1; i < n; ++i)
+        ds[i] = std::hypot(p[i].x() - p[i - 1].x(), p[i].y() - p[i - 1].y());
+    std::vector<double> v(n, vmax);
+    v.front() = v.back() = 0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double e = turnAngle(p[i - 1], p[i], p[i + 1]);
+        if (e > 2.95) {
+            v[i] = 0;
+            continue;
+        }
+        const double chord = std::hypot(p[i + 1].x() - p[i - 1].x(), p[i + 1].y() - p[i - 1].y());
+        const double kappa = chord > 0 ? 2 * std::sin(e) / chord : 0;
+        if (kappa > 0)
+            v[i] = std::min(vmax, std::sqrt(amax / kappa));
+    }
+    for (size_t i = 1; i < n; ++i)
+        v[i] = std::min(v[i], std::sqrt(v[i - 1] * v[i - 1] + 2 * amax * ds[i]));
+    for (size_t i = n - 1; i-- > 0;)
+        v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2 * amax * ds[i + 1]));
+    double t = 0;
+    for (size_t i = 1; i < n; ++i) {
+        const double v0 = v[i - 1], v1 = v[i];
+        const double peak = std::min(vmax, std::sqrt((2 * amax * ds[i] + v0 * v0 + v1 * v1) / 2));
+        if (!(peak > 0))
+            continue;
+        const double ramps = (2 * peak * peak - v0 * v0 - v1 * v1) / (2 * amax);
+        t += (peak - v0) / amax + (peak - v1) / amax + std::max(0.0, ds[i] - ramps) / peak;
+    }
+    return t;
+}
+
 struct Figures
 {
+    double ownLong = 0;
+    double ownPlainLong = 0;
     int contours = 0;
     double cpu = 0;
     double machine = 0;
@@ -296,9 +351,9 @@ int main(int argc, char **argv)
     }
     std::printf("speed %.0f mm/s, acceleration %.0f mm/s^2, jerk factor %.2f, corner tolerance %.3f, load %.2f\n\n",
                 speed, acc, smoother.jerkFactor(), smoother.cornerTolerance(), load);
-    std::printf("%-14s %8s %10s %9s %8s %11s %9s %8s %16s %8s %8s %8s %8s\n", "family", "contours", "machine s",
+    std::printf("%-14s %8s %10s %9s %8s %11s %9s %8s %16s %8s %8s %8s %8s %9s %8s\n", "family", "contours", "machine s",
                 "cpu s", "RT x", "time/bound", ">100mm", "worst", "worst contour", "max dev", "v/vmax", "|a|/amax",
-                "viol/re");
+                "viol/re", "own path", "own, a");
     Figures all;
     for (const auto &fam : set) {
         Figures f;
@@ -327,6 +382,16 @@ int main(int argc, char **argv)
             if (length(line) > 100) {
                 f.machineLong += planned;
                 f.boundLong += bound;
+                const double own = ownPathBoundTime(samples, speed, smoother.accelerationLimit());
+                const double ownPlain = ownPathBoundTime(samples, speed, acc);
+                f.ownLong += own;
+                f.ownPlainLong += ownPlain;
+                // SMOOTHING_DETAIL=1 lists every long contour.
+                if (qEnvironmentVariableIsSet("SMOOTHING_DETAIL"))
+                    std::printf("  %-12s %7.1f mm, %5zu points: planned %.3f s, / bound %.3f, / own path %.3f, "
+                                "/ own path at the plain acceleration %.3f, replans %d\n",
+                                fam.first.c_str(), length(line), line.size(), planned, planned / bound, planned / own,
+                                planned / ownPlain, g_replans - before);
                 if (bound > 0)
                     f.worstRatio = std::max(f.worstRatio, planned / bound);
             }
@@ -349,18 +414,22 @@ int main(int argc, char **argv)
             if (samples.back() != line.back())
                 ++f.violations;
         }
-        std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9s %8s %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d\n",
+        std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9s %8s %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d %9s %8s\n",
                     fam.first.c_str(), f.contours, f.machine, f.cpu, f.cpu > 0 ? f.machine / f.cpu : 0.0,
                     f.bound > 0 ? f.machine / f.bound : 0.0,
                     f.boundLong > 0 ? QByteArray::number(f.machineLong / f.boundLong, 'f', 3).constData() : "-",
                     f.worstRatio > 0 ? QByteArray::number(f.worstRatio, 'f', 3).constData() : "-", f.worstAll,
-                    f.worstLength, f.deviation, f.step, f.vectorAcc, f.violations, f.replans);
+                    f.worstLength, f.deviation, f.step, f.vectorAcc, f.violations, f.replans,
+                    f.ownLong > 0 ? QByteArray::number(f.machineLong / f.ownLong, 'f', 3).constData() : "-",
+                    f.ownPlainLong > 0 ? QByteArray::number(f.machineLong / f.ownPlainLong, 'f', 3).constData() : "-");
         all.contours += f.contours;
         all.cpu += f.cpu;
         all.machine += f.machine;
         all.bound += f.bound;
         all.machineLong += f.machineLong;
         all.boundLong += f.boundLong;
+        all.ownLong += f.ownLong;
+        all.ownPlainLong += f.ownPlainLong;
         all.worstRatio = std::max(all.worstRatio, f.worstRatio);
         if (f.worstAll > all.worstAll) {
             all.worstAll = f.worstAll;
@@ -372,10 +441,11 @@ int main(int argc, char **argv)
         all.violations += f.violations;
         all.replans += f.replans;
     }
-    std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9.3f %8.3f %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d\n", "all",
+    std::printf("%-14s %8d %10.2f %9.3f %8.0f %11.3f %9.3f %8.3f %7.3f %5.0f mm %8.4f %8.4f %8.3f %5d/%d %9.3f %8.3f\n", "all",
                 all.contours, all.machine, all.cpu, all.cpu > 0 ? all.machine / all.cpu : 0.0,
                 all.bound > 0 ? all.machine / all.bound : 0.0, all.boundLong > 0 ? all.machineLong / all.boundLong : 0.0,
                 all.worstRatio, all.worstAll, all.worstLength, all.deviation, all.step, all.vectorAcc, all.violations,
-                all.replans);
+                all.replans, all.ownLong > 0 ? all.machineLong / all.ownLong : 0.0,
+                all.ownPlainLong > 0 ? all.machineLong / all.ownPlainLong : 0.0);
     return 0;
 }

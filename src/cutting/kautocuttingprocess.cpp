@@ -164,6 +164,7 @@ void KAutoCuttingProcess::stage(const QString &name)
 void KAutoCuttingProcess::run()
 {
     setMessage(QString());
+    m_endedInside = false;
     // The views stay read-only until the last zone thread has ended.
     ++g_running;
     KViewDispatch::instance()->setReadOnlyView(true);
@@ -180,6 +181,7 @@ void KAutoCuttingProcess::run()
         // a hook's stop: the platform body has closed its buffer already
         qInfo().noquote() << text;
         setMessage(text);
+        m_endedInside = true;
     }
     if (--g_running == 0 && !g_productionHold.load())
         KViewDispatch::instance()->setReadOnlyView(false);
@@ -255,10 +257,12 @@ void KAutoCuttingProcess::runPlatform()
             qInfo().noquote() << text;
         }
     }
-    if (stoppedInside)
+    if (stoppedInside) {
+        m_endedInside = true;
         b->shutOff();
-    else
+    } else {
         b->closeBuffer();
+    }
     b->setStopFlag(nullptr);
     if (cutterView) {
         emit cutterView->notifyClearCuttedPath();
@@ -405,23 +409,42 @@ void KAutoCuttingProcess::runUnits(bool continueMode)
 bool KAutoCuttingProcess::continueAtBreakpoint(CutUnit &u)
 {
     const int state = m_queue.getBreakPointState(&stopRequested);
+    // A stop on the way back continues along the way back; one at the very
+    // end of the way forwards still has the whole way back to cut.
+    const bool back = cutsBack(u) && u.backPassUnderWay;
     switch (state) {
     case 1:
     case 4:
-        setBreakpoint(u.path.first().startPoint());
-        cutUnit(u, u.path, false);
+        if (back) {
+            const KCutPath way = u.path.reversed();
+            setBreakpoint(way.first().startPoint());
+            cutUnit(u, way, false, true);
+        } else {
+            setBreakpoint(u.path.first().startPoint());
+            cutUnit(u, u.path, false);
+        }
         return true;
     case 2:
+        if (cutsBack(u) && !u.backPassUnderWay) {
+            const KCutPath way = u.path.reversed();
+            u.cutLength = 0.0;
+            setBreakpoint(way.first().startPoint());
+            cutUnit(u, way, false, true);
+            return true;
+        }
         setBreakpoint(u.path.last().endPoint());
         return false;
     case 3: {
         double found = 0.0;
+        CutUnit along = u;
+        if (back)
+            along.path = u.path.reversed();
         const KCutPath rest =
-            KCuttingManager::instance()->remainingPathFrom(u, u.cutLength, breakpointPosition(), &found);
+            KCuttingManager::instance()->remainingPathFrom(along, u.cutLength, breakpointPosition(), &found);
         if (rest.isEmpty())
             throw QStringLiteral("breakPointLocate error");
         u.cutLength = found;
-        cutUnit(u, rest, false);
+        cutUnit(u, rest, false, back);
         return true;
     }
     default:
@@ -429,7 +452,12 @@ bool KAutoCuttingProcess::continueAtBreakpoint(CutUnit &u)
     }
 }
 
-void KAutoCuttingProcess::cutUnit(CutUnit &u, const KCutPath &path, bool pierce)
+bool KAutoCuttingProcess::cutsBack(const CutUnit &u) const
+{
+    return m_params.isReverseLobe.value(u.layer, false) && isSecondHeadZone(zone);
+}
+
+void KAutoCuttingProcess::cutUnit(CutUnit &u, const KCutPath &path, bool pierce, bool backOnly)
 {
     KMotorBuffer *b = motorBuffer;
     stage(QStringLiteral("空移前"));
@@ -440,14 +468,20 @@ void KAutoCuttingProcess::cutUnit(CutUnit &u, const KCutPath &path, bool pierce)
     stage(QStringLiteral("切割前设置参数"));
     beforeCutCallback(CutUnit(u), pierce);
     stage(QStringLiteral("切割前"));
-    cutPath(u, path);
-    const bool reverse = m_params.isReverseLobe.value(u.layer, false);
-    if (reverse && isSecondHeadZone(zone)) {
-        // The lobe goes back along the same path. Only this unit starts its
-        // cut length again: the units before it stay finished, so a stop in
-        // here continues at this unit.
-        u.cutLength = 0.0;
-        cutPath(u, path.reversed());
+    if (!backOnly) {
+        u.backPassUnderWay = false;
+        cutPath(u, path);
+    }
+    if (cutsBack(u)) {
+        // The lobe goes back along the unit's whole path (also after a
+        // continuation that cut only the rest of the way forwards). Only
+        // this unit starts its cut length again: the units before it stay
+        // finished, so a stop in here continues at this unit, on the way back.
+        if (!backOnly)
+            u.cutLength = 0.0;
+        u.backPassUnderWay = true;
+        cutPath(u, backOnly ? path : u.path.reversed());
+        u.backPassUnderWay = false;
     }
     stage(QStringLiteral("切割后设置参数"));
     afterCutCallback(CutUnit(u));

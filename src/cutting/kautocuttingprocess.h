@@ -69,6 +69,9 @@ public:
     // A fresh start (continueAtBreakpoint false resets the pass count) or a
     // continuation; clears the stop request.
     void prepareStart(bool continueAtBreakpoint);
+    // The last run ended inside the job (a stop, a pause or a fault thrown
+    // out of it) rather than at its end.
+    bool endedInside() const { return m_endedInside.load(); }
 
     QPointF breakpointPosition() const;
     QPointF firstStartPoint() const { return m_firstStartPoint; }
@@ -127,12 +130,18 @@ private:
     void runUnits(bool continueMode);
     // false: nothing cut at the breakpoint (the first-unit flag stays)
     bool continueAtBreakpoint(CutUnit &u);
-    void cutUnit(CutUnit &u, const KCutPath &path, bool pierce);
+    // Cuts path (the unit's path or the rest of it) and, where the layer
+    // cuts a lobe back, the whole way back; backOnly: path is (the rest of)
+    // the way back.
+    void cutUnit(CutUnit &u, const KCutPath &path, bool pierce, bool backOnly = false);
+    bool cutsBack(const CutUnit &u) const;
     void cutPath(CutUnit &u, const KCutPath &path);
     void setBreakpoint(const QPointF &p);
     void setMessage(const QString &m);
     // group < 0: every cuttable entity, with the second head's offset.
     bool prepareEntities(int group);
+
+    std::atomic<bool> m_endedInside{false};
 
     KCutPathQuene m_queue;
     KProcessParameterData m_params;

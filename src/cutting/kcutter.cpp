@@ -519,7 +519,8 @@ void KCutter::startCuttingThread()
 
 void KCutter::haltCardProgram()
 {
-    KMotionManager::instance()->getResponse(QStringLiteral("R"));
+    // through the buffer, so that the job's stream cannot follow the halt
+    KMotorBuffer::instance()->haltProgram();
 }
 
 void KCutter::startStopTask()

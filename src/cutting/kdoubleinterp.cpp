@@ -458,7 +458,10 @@ void KDoubleInterp::resumeZoneAfterPause(KAutoCuttingProcess *a, const StopTest 
         return;
     KUserSetting *s = KUserSetting::instance();
     KCutter *cutter = KCutter::instance();
-    while (s->autoModeIsPaused()) {
+    // A job the pause ended inside continues even when the pause was lifted
+    // before the job had wound down (a quick 暂停 then 继续).
+    auto pausedInside = [a] { return a->endedInside() && a->stopRequested.load(); };
+    while (s->autoModeIsPaused() || pausedInside()) {
         s->setIsAllowBreakPointCut(false);
         s->setIsBreakPointLocating(true);
         cutter->setCuttingMode(CuttingModeType::Idle);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -224,19 +225,27 @@ void appendRamp(std::vector<double> &out, const StepRamp &r, double dv, double f
 
 } // namespace
 
-void KSpeedStepPlanner::plan(double L)
+bool KSpeedStepPlanner::plan(double L)
 {
     if (!(L > 0.0))
-        return;
+        return false;
+    // A join faster than the cruise is beyond the speed limit itself.
+    if (!(startStep >= 0.0) || !(endStep >= 0.0) || startStep > maxStep * (1.0 + 1e-12)
+        || endStep > maxStep * (1.0 + 1e-12))
+        return false;
+    startStep = std::min(startStep, maxStep);
+    endStep = std::min(endStep, maxStep);
     fitCruiseStep(L);
     const double floorStep = std::max(startStep, endStep);
-    for (int attempt = 0;; ++attempt) {
-        // The last try (the cruise at the faster join) takes what it gets.
-        const bool last = attempt >= 60 || !(maxStep > floorStep);
-        if (planAtCruise(L, last) || last)
-            return;
+    const size_t before = steps.size();
+    for (int attempt = 0; attempt <= 60; ++attempt) {
+        if (planAtCruise(L, false))
+            return steps.size() > before;
+        if (!(maxStep > floorStep))
+            break;
         maxStep = std::max(maxStep * 0.9, floorStep);
     }
+    return false;
 }
 
 bool KSpeedStepPlanner::planAtCruise(double L, bool force)
@@ -256,7 +265,7 @@ bool KSpeedStepPlanner::planAtCruise(double L, bool force)
         rest = 0.0;
     const double whole = maxStep > 0.0 ? std::ceil(rest / maxStep) : 0.0;
     if (!(whole < kMaxPoints))
-        return true; // nothing planned: beyond the point cap
+        return false; // beyond the point cap
     long c = long(whole);
     double cruise = maxStep;
     double deficit = maxStep > 0.0 ? double(c) * maxStep - rest : 0.0;
@@ -298,7 +307,7 @@ bool KSpeedStepPlanner::planAtCruise(double L, bool force)
         return false;
     const long N = long(A.size()) + c + long(D.size());
     if (N == 0)
-        return true;
+        return false;
     steps.reserve(steps.size() + size_t(N));
     for (double s : A)
         steps.push_back(s);
@@ -337,7 +346,9 @@ void KSpeedStepPlanner::fitCruiseStep(double L)
             low = candidate;
         else
             high = candidate;
-        if (high - low < 1e-5)
+        // Within 1e-5 of the cruise that fits; a length too short for even
+        // that much keeps halving, so that it still gets a (tiny) profile.
+        if (high - low < 1e-5 && (low > 0.0 || high < 1e-12))
             break;
         candidate = (low + high) / 2.0;
     }
@@ -456,7 +467,8 @@ QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, dou
     planner.jerkUp = planner.jerkDown = lowFreq * 10000.0 * timeStep * timeStep * timeStep;
     planner.startStep = startSpeed * timeStep;
     planner.endStep = endSpeed * timeStep;
-    planner.plan(L);
+    if (!planner.plan(L))
+        return out;
     const std::vector<double> &S = planner.steps;
     if (S.size() < 2)
         return out;
@@ -471,6 +483,224 @@ QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, dou
     }
     return out;
 }
+
+namespace {
+
+// One edge of the quick sampler's chain: the speed it may reach and the
+// acceleration and jerk its own speed changes may use. Lines use the whole
+// limits; arcs leave half the jerk and part of the acceleration to the
+// turning of the head along them.
+struct ChainEdge
+{
+    const KEdge *edge = nullptr;
+    int sub = 0; // the sub-path it belongs to
+    double length = 0.0;
+    double cruise = 0.0; // mm/s
+    double acc = 0.0;
+    double jerk = 0.0;
+    double curvature = 0.0; // signed, 1/mm; 0 on lines
+};
+
+QPointF startDirection(const KEdge &e)
+{
+    if (e.isArc()) {
+        const double s = e.sweep() < 0.0 ? -1.0 : 1.0, a = e.startAngle();
+        return QPointF(-s * std::sin(a), s * std::cos(a));
+    }
+    const QPointF d = e.endPoint() - e.startPoint();
+    return d / std::hypot(d.x(), d.y());
+}
+
+QPointF endDirection(const KEdge &e)
+{
+    if (e.isArc()) {
+        const double s = e.sweep() < 0.0 ? -1.0 : 1.0, a = e.endAngle();
+        return QPointF(-s * std::sin(a), s * std::cos(a));
+    }
+    return startDirection(e);
+}
+
+QPointF pointAlong(const KEdge &e, double along, double length)
+{
+    if (e.isArc()) {
+        const double a = e.startAngle() + (e.sweep() < 0.0 ? -1.0 : 1.0) * along / e.radius();
+        return e.centre() + QPointF(e.radius() * std::cos(a), e.radius() * std::sin(a));
+    }
+    return e.startPoint() + (along / length) * (e.endPoint() - e.startPoint());
+}
+
+// An arc runs at the quick speed in equal steps (the smallest spacing of at
+// least the quick speed that divides it into whole steps) unless that is
+// faster than the cutting speed or than its radius allows: the pull towards
+// the centre within acc / sqrt(2) (the rest for speed changes along it) and
+// the turning of that pull within half the jerk. Then it takes the fewest
+// equal steps within those.
+void arcChainEdge(ChainEdge &c, double speed, double acc, double jerk, double quickSpeed, double T)
+{
+    const KEdge &e = *c.edge;
+    const double r = e.radius(), L = c.length;
+    c.acc = acc / std::sqrt(2.0);
+    c.jerk = jerk / 2.0;
+    c.curvature = (e.sweep() < 0.0 ? -1.0 : 1.0) / r;
+    double cap = std::min(speed, std::sqrt(c.acc * r));
+    auto turning = [&](double v) { return v * v * v / (r * r) + 3.0 * v * c.acc / r; };
+    if (turning(cap) > c.jerk) {
+        double lo = 0.0, hi = cap;
+        for (int it = 0; it < 100; ++it) {
+            const double mid = (lo + hi) / 2.0;
+            (turning(mid) > c.jerk ? hi : lo) = mid;
+        }
+        cap = lo;
+    }
+    const double n = std::floor(L / (quickSpeed * T));
+    double v = n >= 1.0 ? L / (n * T) : std::numeric_limits<double>::infinity();
+    if (!(v <= cap))
+        v = cap > 0.0 ? L / (std::ceil(L / (cap * T)) * T) : 0.0;
+    c.cruise = v;
+}
+
+// The shortest distance in which the speed can change from v0 to v1 under
+// the acceleration and jerk (a continuous profile).
+double shortestChange(double v0, double v1, double acc, double jerk)
+{
+    const double dv = std::fabs(v1 - v0);
+    const double time = dv >= acc * acc / jerk ? dv / acc + acc / jerk : 2.0 * std::sqrt(dv / jerk);
+    return (v0 + v1) / 2.0 * time;
+}
+
+// The highest speed up to vmax that a continuous profile reaches from v0
+// within most of the length: the first guess of a join speed.
+double reachableSpeed(double v0, double L, double vmax, double acc, double jerk)
+{
+    const double room = 0.8 * L;
+    if (!(vmax > v0) || shortestChange(v0, vmax, acc, jerk) <= room)
+        return vmax;
+    double lo = v0, hi = vmax;
+    for (int it = 0; it < 60; ++it) {
+        const double mid = (lo + hi) / 2.0;
+        (shortestChange(v0, mid, acc, jerk) <= room ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+bool planChainEdge(const ChainEdge &c, double v0, double v1, double T, std::vector<double> *steps)
+{
+    KSpeedStepPlanner p;
+    p.maxStep = c.cruise * T;
+    p.accStep = c.acc * T * T;
+    p.jerkUp = p.jerkDown = c.jerk * T * T * T;
+    p.startStep = v0 * T;
+    p.endStep = v1 * T;
+    if (!p.plan(c.length))
+        return false;
+    if (steps)
+        *steps = std::move(p.steps);
+    return true;
+}
+
+// Join speeds over the whole chain, so that every edge can change between
+// the speeds at its two ends within its limits: the path starts and ends at
+// rest; a join is at most the cruise of both edges; a corner (a change of
+// direction beyond a rounding) is passed at a speed at which the turn costs
+// no more than a ten-millionth of the jerk, so in practice at rest; a change
+// of curvature (a line into an arc) at a speed at which the sudden pull
+// takes at most half the jerk. A forward and a backward pass lower the
+// joins to what the lengths reach; then every edge is planned in whole
+// steps and, where that fails, the faster of its joins is lowered and its
+// neighbours planned again. False when even joins at rest do not fit.
+// Speed changes next to a change of curvature get half the jerk and
+// acc / sqrt(2), the rest being the pull's.
+bool planChain(std::vector<ChainEdge> &chain, double acc, double jerk, double T, std::vector<std::vector<double>> &planned)
+{
+    const size_t n = chain.size();
+    // The speed changes next to a change of curvature leave half the jerk
+    // and part of the acceleration to the sudden pull there, as arcs do.
+    for (size_t j = 1; j < n; ++j) {
+        if (chain[j - 1].curvature != chain[j].curvature) {
+            for (ChainEdge *c : {&chain[j - 1], &chain[j]}) {
+                c->jerk = std::min(c->jerk, jerk / 2.0);
+                c->acc = std::min(c->acc, acc / std::sqrt(2.0));
+            }
+        }
+    }
+    planned.assign(n, std::vector<double>());
+    if (n == 0)
+        return true;
+    std::vector<double> v(n + 1, 0.0);
+    for (size_t j = 1; j < n; ++j) {
+        const ChainEdge &a = chain[j - 1], &b = chain[j];
+        double cap = std::min(a.cruise, b.cruise);
+        const QPointF gap = b.edge->startPoint() - a.edge->endPoint();
+        if (std::hypot(gap.x(), gap.y()) > 1e-6)
+            cap = 0.0;
+        const QPointF turn = startDirection(*b.edge) - endDirection(*a.edge);
+        const double t = std::hypot(turn.x(), turn.y());
+        if (t > 0.0)
+            cap = std::min(cap, 1e-7 * jerk * T * T / t);
+        const double dk = std::fabs(a.curvature - b.curvature);
+        if (dk > 0.0)
+            cap = std::min(cap, std::sqrt(jerk * T / (2.0 * dk)));
+        v[j] = std::isfinite(cap) && cap > 0.0 ? cap : 0.0;
+    }
+    for (size_t j = 1; j < n; ++j) {
+        const ChainEdge &c = chain[j - 1];
+        v[j] = std::min(v[j], reachableSpeed(v[j - 1], c.length, c.cruise, c.acc, c.jerk));
+    }
+    for (size_t j = n - 1; j >= 1; --j) {
+        const ChainEdge &c = chain[j];
+        v[j] = std::min(v[j], reachableSpeed(v[j + 1], c.length, c.cruise, c.acc, c.jerk));
+    }
+    // A speed this low is taken as rest: one lowering less than a
+    // micrometre per second above it.
+    const double crawl = 1e-6;
+    std::vector<char> queued(n, 1);
+    std::vector<size_t> queue(n);
+    for (size_t i = 0; i < n; ++i)
+        queue[i] = n - 1 - i;
+    while (!queue.empty()) {
+        const size_t i = queue.back();
+        queue.pop_back();
+        queued[i] = 0;
+        if (planChainEdge(chain[i], v[i], v[i + 1], T, nullptr))
+            continue;
+        bool lowered = false;
+        auto lower = [&](size_t j) {
+            if (!(v[j] > 0.0))
+                return;
+            v[j] = v[j] * 0.7 < crawl ? 0.0 : v[j] * 0.7;
+            lowered = true;
+            auto requeue = [&](size_t k) {
+                if (!queued[k]) {
+                    queued[k] = 1;
+                    queue.push_back(k);
+                }
+            };
+            // Join j ends edge j - 1 and starts edge j.
+            if (j >= 1)
+                requeue(j - 1);
+            if (j < n)
+                requeue(j);
+        };
+        const double a = v[i], b = v[i + 1];
+        if (a >= b)
+            lower(i);
+        if (b >= a)
+            lower(i + 1);
+        if (!lowered)
+            return false;
+        if (!queued[i]) {
+            queued[i] = 1;
+            queue.push_back(i);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!planChainEdge(chain[i], v[i], v[i + 1], T, &planned[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QVector<QVector<QPointF>> sampleCutPathPoints(const KCutPath &path, double speed, double acc, double lowFreq,
                                               double timeStep)
@@ -504,31 +734,48 @@ QVector<QVector<QPointF>> sampleCutPathPoints(const KCutPath &path, double speed
         return out;
     }
     const QList<KCutPath> subs = splitCutPathByLinkFlag(path);
-    bool firstEdge = true;
+    const double jerk = lowFreq * 10000.0;
+    std::vector<ChainEdge> chain;
     for (int s = 0; s < subs.size(); ++s) {
-        QVector<QPointF> pts;
         for (const KEdge &e : subs[s]) {
-            if (e.isArc()) {
-                const double L = e.length(), r = e.radius(), sweep = e.sweep();
-                const double n = std::floor(L / (quickSpeed * timeStep));
-                if (!(n >= 1.0) || !(r > 0.0)) {
-                    pts.append(e.startPoint());
-                } else {
-                    const double step = (L / n) / r;
-                    const double dir = sweep < 0.0 ? -1.0 : 1.0;
-                    for (long k = 0; double(k) * step < std::fabs(sweep) - 1e-5; ++k) {
-                        const double a = e.startAngle() + dir * double(k) * step;
-                        pts.append(e.centre() + QPointF(r * std::cos(a), r * std::sin(a)));
-                    }
-                }
-            } else {
-                const double startSpeed = firstEdge ? 0.0 : quickSpeed;
-                const double endSpeed = s == subs.size() - 1 ? 0.0 : quickSpeed;
-                pts += sampleLineEdge(e, speed, acc, startSpeed, endSpeed, lowFreq, timeStep);
+            const double L = e.length();
+            if (!(L > 0.0) || (e.isArc() && !(e.radius() > 0.0)))
+                continue; // nothing to travel
+            ChainEdge c;
+            c.edge = &e;
+            c.sub = s;
+            c.length = L;
+            if (e.isArc())
+                arcChainEdge(c, speed, acc, jerk, quickSpeed, timeStep);
+            else {
+                c.cruise = speed;
+                c.acc = acc;
+                c.jerk = jerk;
             }
-            firstEdge = false;
+            chain.push_back(c);
         }
-        out.append(pts);
+    }
+    std::vector<std::vector<double>> planned;
+    if (!planChain(chain, acc, jerk, timeStep, planned)) {
+        qWarning().noquote() << QStringLiteral("快速插补无法在速度、加速度和加加速度限制内规划，不插补");
+        return out;
+    }
+    out.resize(subs.size());
+    size_t total = 0;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const KEdge &e = *chain[i].edge;
+        QVector<QPointF> &pts = out[chain[i].sub];
+        total += planned[i].size();
+        if (double(total) > kMaxPoints) {
+            qWarning().noquote() << QStringLiteral("插补点数过多，不插补: 长度 %1 速度 %2").arg(length).arg(speed);
+            return QVector<QVector<QPointF>>();
+        }
+        pts.reserve(pts.size() + int(planned[i].size()));
+        double along = 0.0;
+        for (double step : planned[i]) {
+            pts.append(pointAlong(e, along, chain[i].length));
+            along += step;
+        }
     }
     return out;
 }

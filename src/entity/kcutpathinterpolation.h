@@ -48,12 +48,14 @@ struct KSpeedStepPlanner
     double endStep = 0.0;
     std::vector<double> steps; // the planned step lengths
 
-    // Fills steps with a profile of the given length (nothing for a length
-    // of zero or less): ramp up from startStep, cruise, ramp down to endStep,
-    // the steps adding up to the length. Within the speed, acceleration and
-    // jerk wherever the length leaves room for the joins: the cruise is
-    // lowered until the distance the whole steps leave over fits.
-    void plan(double length);
+    // Fills steps with a profile of the given length: ramp up from
+    // startStep, cruise, ramp down to endStep, the steps adding up to the
+    // length, every step within the speed, acceleration and jerk (the cruise
+    // lowered until the distance the whole steps leave over fits). False,
+    // with nothing added, when the length leaves no such profile between
+    // the two join speeds (or a join is faster than the cruise, or the
+    // length is not positive).
+    bool plan(double length);
     // One try of plan at the current maxStep; false (nothing added) when the
     // leftover does not fit the limits and force is not set.
     bool planAtCruise(double length, bool force);
@@ -68,14 +70,21 @@ QList<KCutPath> splitCutPathByLinkFlag(const KCutPath &path);
 
 // Points of a line edge at the start of every time step of its planned speed
 // profile, its end point left to the next edge; nothing for a line too short
-// for two steps, and nothing for limits that are not positive and finite or
-// join speeds that are negative or not finite.
+// for two steps, nothing for limits that are not positive and finite or
+// join speeds that are negative or not finite, and nothing when no profile
+// between the two join speeds keeps the limits (a join above the speed, or
+// a line too short for the change between them).
 QVector<QPointF> sampleLineEdge(const KEdge &edge, double speed, double acc, double startSpeed, double endSpeed,
                                 double lowFreq, double timeStep);
 
 // Quick sampler of circle fly-cut groups: one point vector per sub-path of
-// splitCutPathByLinkFlag; arcs at the fixed quick speed of the settings, lines
-// on a jerk-limited profile. Values that are not finite or not positive, or a
-// path needing more than 2 million steps, give nothing (logged).
+// splitCutPathByLinkFlag, the points at the start of every time step. Lines
+// cruise at the speed, arcs at the quick speed of the settings (less where
+// the cutting speed or the arc's radius allows less), each edge on a
+// jerk-limited profile between join speeds planned over the whole path: at
+// rest at its ends and at corners, lowered where the lengths or a change of
+// curvature ask for it, so that every step keeps the speed, acceleration and
+// jerk on each axis. Values that are not finite or not positive, or a path
+// needing more than 2 million steps, give nothing (logged).
 QVector<QVector<QPointF>> sampleCutPathPoints(const KCutPath &path, double speed, double acc, double lowFreq,
                                               double timeStep);

@@ -36,6 +36,9 @@ struct CutUnit
     double laserOffDelay = 0.0;
     bool isWholeCircle = false;
     bool isValid = false;
+    // A unit cut forwards and then back along its path: the way back is
+    // under way, and cutLength counts along it.
+    bool backPassUnderWay = false;
 
     // The one process-wide empty unit that reads without a unit return; its
     // isValid is false whenever it is handed out.

@@ -20,6 +20,7 @@ constexpr int kPollMs = 20;
 constexpr int kOpenCloseSleepMs = 100;
 constexpr int kInPositionPolls = 31;
 constexpr int kAbnormalSettleMs = 200; // ten polls of the motion manager
+constexpr int kHaltWaitMs = 300;        // longest a halt waits for a line on its way
 
 const QString kNotOpen = QStringLiteral("电机缓冲区：未打开异常");
 const QString kStoppedInWait = QStringLiteral("电机缓冲停止：执行指令时停止");
@@ -185,7 +186,12 @@ QString KMotorBuffer::bufferExchange(const QString &cmd)
 
 void KMotorBuffer::sendBufferLine(const QString &cmd)
 {
-    m_link.sendLine(bufferPrefix() + cmd);
+    // laser off and the other safety lines always go out
+    if (KMotionManager::isSafetyLine(cmd)) {
+        m_link.sendLine(bufferPrefix() + cmd);
+        return;
+    }
+    streamLine([&] { m_link.sendLine(bufferPrefix() + cmd); });
 }
 
 // ---------------------------------------------------------------- program lines
@@ -437,9 +443,35 @@ int KMotorBuffer::removeSupersededLines(QStringList &lines, int from)
 
 // ---------------------------------------------------------------- commit
 
+template <typename Send>
+void KMotorBuffer::streamLine(Send &&send)
+{
+    std::lock_guard<std::timed_mutex> lock(m_streamMutex);
+    const quint64 halts = m_halts.load();
+    if (halts != m_haltsAtOpen.load())
+        throw kStoppedInWait;
+    send();
+    // The halt did not wait for this line (it waits only so long): the line
+    // may have reached the card after it, so it is halted once more.
+    if (m_halts.load() != halts)
+        exchange(QStringLiteral("R"));
+}
+
+void KMotorBuffer::haltProgram()
+{
+    ++m_halts;
+    // A line already on its way goes first, so that the halt is the last the
+    // card hears of this program; a stuck exchange does not hold the halt
+    // back for long.
+    std::unique_lock<std::timed_mutex> lock(m_streamMutex, std::defer_lock);
+    (void)lock.try_lock_for(std::chrono::milliseconds(kHaltWaitMs));
+    exchange(QStringLiteral("R"));
+}
+
 void KMotorBuffer::sendPacket(const QString &packet, int lines)
 {
-    const QString answer = m_link.getResponse(bufferPrefix() + packet);
+    QString answer;
+    streamLine([&] { answer = m_link.getResponse(bufferPrefix() + packet); });
     m_sentLines += lines;
     if (answer.contains(QLatin1String("ERR"))) {
         const QString text = QStringLiteral("电机缓冲区：板卡拒绝程序（%1行）").arg(lines);
@@ -512,6 +544,8 @@ QPair<int, int> KMotorBuffer::ratioOf(int motor) const
 
 void KMotorBuffer::openBuffer()
 {
+    // a new stream: an earlier halt no longer refuses its lines
+    m_haltsAtOpen = m_halts.load();
     if (m_isOpen)
         return;
     resetCaches();
@@ -585,6 +619,8 @@ void KMotorBuffer::closeCardBuffer(bool halt)
     QThread::msleep(kOpenCloseSleepMs);
     m_isOpen = false;
     m_isRunning = false;
+    // the halted stream is gone with the closed buffer
+    m_haltsAtOpen = m_halts.load();
 }
 
 QString KMotorBuffer::genCoordinateDefineCmd(int num, int xN, int xDn, int xAxis, int yN, int yDn, int yAxis, int zN,
@@ -658,7 +694,7 @@ void KMotorBuffer::bufferRun()
 {
     if (m_isRunning)
         return;
-    bufferExchange(QStringLiteral("RS"));
+    streamLine([&] { bufferExchange(QStringLiteral("RS")); });
     m_isRunning = true;
 }
 

@@ -34,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <mutex>
 
 // How a buffer reaches the card. The default goes through the motion
 // manager's getResponse and sendLine and its warning hook; benchmarks and
@@ -177,6 +178,14 @@ public slots:
     void bufferRun();
     void bufferStop();
     void setDataHunger(bool enable);
+    // Halts the card program of the main buffer ("R", as the pause and the
+    // stop send it). From the halt on, the program streamed so far is dead:
+    // its further lines (packets, moves, laser on, run) are refused with the
+    // stop text until the buffer is opened or closed again, so nothing the
+    // job had still to send can set the machine moving after the halt. A
+    // line already on its way when the halt came is answered by a second
+    // halt right after it.
+    void haltProgram();
 
     // ---- waits (script forms: the flag is a value) and queries ----
     void waitExcute(bool stoped);
@@ -231,6 +240,10 @@ private:
     QString bufferExchange(const QString &cmd);      // prefixed, through getResponse
     void sendBufferLine(const QString &cmd);         // prefixed, through sendLine
     void sendPacket(const QString &packet, int lines);
+    // Sends one line of the program stream unless the stream was halted
+    // since the buffer opened (see haltProgram).
+    template <typename Send>
+    void streamLine(Send &&send);
     void waitIdle();
     void checkAbnormalRun();
     bool waitStopped(const std::atomic<bool> *stop) const;
@@ -301,6 +314,10 @@ private:
     qint64 m_acknowledgedLines = 0;
     qint64 m_sentLines = 0;
     const std::atomic<bool> *m_jobStop = nullptr;
+    // the stream's lines and the halt, one at a time
+    std::timed_mutex m_streamMutex;
+    std::atomic<quint64> m_halts{0};
+    std::atomic<quint64> m_haltsAtOpen{0};
     int m_idleTimeoutMs = 30000;
     int m_noAnswerTimeoutMs = 5000;
 };

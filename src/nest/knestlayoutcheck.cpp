@@ -20,7 +20,13 @@ struct Prepared
     double area = 0.0; // mm²
     QRectF box;
     bool valid = false;
+    // Why it is not valid: a coordinate that is not finite or beyond the
+    // range the check takes (empty for an outline without area).
+    QString fault;
 };
+
+// Largest coordinate the check takes (mm).
+constexpr double coordinateLimit = 1e9;
 
 double pathsArea(const Clip::Paths64& paths)
 {
@@ -30,18 +36,28 @@ double pathsArea(const Clip::Paths64& paths)
     return a / (clipperScale * clipperScale);
 }
 
-bool finitePolygon(const QPolygonF& p)
+// Empty when every coordinate is finite and within the limit.
+QString coordinateFault(const QPolygonF& p)
 {
     for (const QPointF& q : p)
-        if (!std::isfinite(q.x()) || !std::isfinite(q.y()) || std::fabs(q.x()) > 1e9 || std::fabs(q.y()) > 1e9)
-            return false;
-    return true;
+        if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+            return QStringLiteral("a coordinate that is not finite");
+    for (const QPointF& q : p)
+        if (std::fabs(q.x()) > coordinateLimit || std::fabs(q.y()) > coordinateLimit)
+            return QStringLiteral("a coordinate beyond 1e9 mm");
+    return QString();
 }
 
 Prepared prepare(const LayoutShape& s)
 {
     Prepared out;
-    if (s.outer.size() < 3 || !finitePolygon(s.outer))
+    out.fault = coordinateFault(s.outer);
+    for (const QPolygonF& h : s.holes)
+        if (out.fault.isEmpty())
+            out.fault = coordinateFault(h);
+    if (!out.fault.isEmpty())
+        return out;
+    if (s.outer.size() < 3)
         return out;
     const Clip::Path64 outer = toClipperPath(s.outer, false, clipperScale);
     if (outer.size() < 3)
@@ -52,8 +68,6 @@ Prepared prepare(const LayoutShape& s)
     c.AddSubject(outer);
     Clip::Paths64 holes;
     for (const QPolygonF& h : s.holes) {
-        if (!finitePolygon(h))
-            return out;
         if (h.size() >= 3)
             holes.push_back(toClipperPath(h, false, clipperScale));
     }
@@ -118,14 +132,19 @@ void collectParts(const KNestItem& item, QList<LayoutShape>& out)
 QString layoutProblem(const QList<LayoutShape>& placed, const LayoutShape& usable)
 {
     const Prepared sheet = prepare(usable);
-    if (!sheet.valid)
-        return placed.isEmpty() ? QString() : QStringLiteral("the sheet has no usable area");
+    if (!sheet.valid) {
+        if (placed.isEmpty())
+            return QString();
+        return sheet.fault.isEmpty() ? QStringLiteral("the sheet has no usable area")
+                                     : QStringLiteral("the sheet has %1").arg(sheet.fault);
+    }
     QVector<Prepared> parts;
     parts.reserve(placed.size());
     for (int i = 0; i < placed.size(); ++i) {
         parts.append(prepare(placed[i]));
         if (!parts.last().valid)
-            return QStringLiteral("part %1 has no valid outline").arg(i + 1);
+            return parts.last().fault.isEmpty() ? QStringLiteral("part %1 has no valid outline").arg(i + 1)
+                                                : QStringLiteral("part %1 has %2").arg(i + 1).arg(parts.last().fault);
     }
     for (int i = 0; i < parts.size(); ++i) {
         const double out = areaOutside(sheet, parts[i]);

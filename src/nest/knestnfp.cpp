@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QMarginsF>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -178,6 +179,339 @@ QPolygonF openResultPolygon(const Clip::Path64& p)
     return poly;
 }
 
+// ---- fits without clearance --------------------------------------------------------
+//
+// Where a part fits another with no clearance at all (a tooth exactly as
+// wide as a notch, with the spacing grown on), the positions that fit form a
+// line of no width inside the exact sum, which the sum's regular result
+// drops: the two parts could then never interlock. Such a line is found as
+// the sliver that opens in the sum of the fixed outline with the moving one
+// pulled in by a hair (tightFitPull), deeper inside the exact sum than the
+// sum's own boundary moves. The line down the middle of each sliver found,
+// where the two outlines overlap by no more than a grid step's depth along
+// their contact, is kept as a hole of the no-fit polygon: a strip two grid
+// steps wide.
+
+constexpr double tightFitPull = 5e-7;
+// Largest coordinate (mm) at which fits are looked for.
+constexpr double tightFitRange = 1e8;
+
+struct FacingEdge
+{
+    QPointF normal; // unit, away from the material
+    QPointF start;
+};
+
+// The edges of an outline with their outward normals (outer ring taken
+// counter-clockwise, holes clockwise).
+std::vector<FacingEdge> facingEdges(const KNestOutline& o)
+{
+    std::vector<FacingEdge> out;
+    auto addRing = [&](const KCutPath& ring, bool hole) {
+        std::vector<QPointF> v;
+        for (const KEdge& e : ring)
+            if (v.empty() || !(v.back() == e.startPoint()))
+                v.push_back(e.startPoint());
+        while (v.size() > 1 && v.front() == v.back())
+            v.pop_back();
+        const size_t n = v.size();
+        if (n < 3)
+            return;
+        double twiceArea = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            twiceArea += v[i].x() * v[(i + 1) % n].y() - v[(i + 1) % n].x() * v[i].y();
+        // Counter-clockwise for the outer ring, clockwise for a hole: the
+        // normal (dy, -dx) then points away from the material.
+        const bool flip = hole ? twiceArea > 0.0 : twiceArea < 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const QPointF d = v[(i + 1) % n] - v[i];
+            const double len = std::hypot(d.x(), d.y());
+            if (!(len > 1e-9) || !std::isfinite(len))
+                continue;
+            QPointF normal(d.y() / len, -d.x() / len);
+            if (flip)
+                normal = -normal;
+            out.push_back({normal, v[i]});
+        }
+    };
+    addRing(o.outer, false);
+    for (const KCutPath& h : o.holes)
+        addRing(h, true);
+    return out;
+}
+
+// For every pair of edges facing opposite ways, the first one's normal and
+// the distance from the second to the first along it.
+std::vector<std::pair<QPointF, double>> opposedEdgeSpans(const std::vector<FacingEdge>& edges)
+{
+    std::vector<std::pair<QPointF, double>> out;
+    for (const FacingEdge& i : edges)
+        for (const FacingEdge& j : edges) {
+            const double dot = i.normal.x() * j.normal.x() + i.normal.y() * j.normal.y();
+            if (dot > -1.0 + 1e-11)
+                continue;
+            const QPointF d = i.start - j.start;
+            out.emplace_back(i.normal, i.normal.x() * d.x() + i.normal.y() * d.y());
+        }
+    return out;
+}
+
+// True when b could fit a (or a fit b) with no clearance along some
+// direction: a pair of a's edges facing opposite ways lies exactly as far
+// apart as a pair of b's the other way round (a notch and a tooth of one
+// width). Only then can the exact sum have lost a line of positions.
+bool mayFitTightly(const KNestOutline& a, const KNestOutline& b)
+{
+    // Far out, a grid step is below the coordinates' own precision.
+    for (const KNestOutline* o : {&a, &b}) {
+        const QRectF r = o->outer.boundingRect();
+        if (!(std::fabs(r.left()) <= tightFitRange && std::fabs(r.right()) <= tightFitRange &&
+              std::fabs(r.top()) <= tightFitRange && std::fabs(r.bottom()) <= tightFitRange))
+            return false;
+    }
+    const std::vector<FacingEdge> ea = facingEdges(a), eb = facingEdges(b);
+    // Outlines of very many edges are left to the sum as it is.
+    if (ea.size() > 400 || eb.size() > 400)
+        return false;
+    const auto sa = opposedEdgeSpans(ea);
+    auto sb = opposedEdgeSpans(eb);
+    std::sort(sb.begin(), sb.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+    const double tolerance = 4 * tightFitPull;
+    for (const auto& x : sa) {
+        auto y = std::lower_bound(sb.begin(), sb.end(), -x.second - tolerance,
+                                  [](const auto& e, double v) { return e.second < v; });
+        for (; y != sb.end() && y->second <= -x.second + tolerance; ++y) {
+            const double dot = x.first.x() * y->first.x() + x.first.y() * y->first.y();
+            if (dot >= 1.0 - 1e-11)
+                return true;
+        }
+    }
+    return false;
+}
+
+Clip::Path64 exactRingPath(const Polygon& p)
+{
+    Clip::Path64 out;
+    out.reserve(p.size());
+    for (auto v = p.vertices_begin(); v != p.vertices_end(); ++v)
+        out.emplace_back(qRound64(CGAL::to_double(v->x()) * clipperScale), qRound64(CGAL::to_double(v->y()) * clipperScale));
+    return out;
+}
+
+Clip::Paths64 exactPaths(const PolygonWithHoles& m)
+{
+    Clip::Paths64 out;
+    if (m.is_unbounded())
+        return out;
+    out.push_back(exactRingPath(m.outer_boundary()));
+    for (auto h = m.holes_begin(); h != m.holes_end(); ++h)
+        out.push_back(exactRingPath(*h));
+    return out;
+}
+
+// The outline pulled in by d (outer ring shrunk, holes grown); false when
+// that does not leave one outer ring and its holes.
+bool pulledIn(const PolygonWithHoles& m, double d, PolygonWithHoles& out)
+{
+    Clip::ClipperOffset pull;
+    for (const Clip::Path64& p : exactPaths(m))
+        pull.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 r;
+    if (!pull.Execute(-d * clipperScale, r))
+        return false;
+    const auto ring = [](const Clip::Path64& p) {
+        Polygon poly;
+        for (const Clip::Point64& q : p)
+            poly.push_back(K::Point_2(double(q.x) / clipperScale, double(q.y) / clipperScale));
+        return poly;
+    };
+    int outer = -1;
+    std::vector<Polygon> holes;
+    for (int i = 0; i < int(r.size()); ++i) {
+        if (Clip::Area(r[i]) > 0) {
+            if (outer >= 0)
+                return false;
+            outer = i;
+        } else {
+            holes.push_back(ring(r[i]));
+            if (!validRing(holes.back(), CGAL::CLOCKWISE))
+                return false;
+        }
+    }
+    if (outer < 0 || holes.size() != m.number_of_holes())
+        return false;
+    Polygon o = ring(r[outer]);
+    if (!validRing(o, CGAL::COUNTERCLOCKWISE))
+        return false;
+    out = PolygonWithHoles(o, holes.begin(), holes.end());
+    return true;
+}
+
+double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type)
+{
+    Clip::Clipper64 c;
+    c.AddSubject(subject);
+    c.AddClip(clip);
+    Clip::Paths64 r;
+    if (!c.Execute(type, Clip::FillRule::NonZero, r))
+        return HUGE_VAL;
+    double s = 0.0;
+    for (const Clip::Path64& p : r)
+        s += Clip::Area(p);
+    return std::fabs(s) / (clipperScale * clipperScale);
+}
+
+Clip::Paths64 shiftedPaths(const Clip::Paths64& paths, const Clip::Point64& by)
+{
+    Clip::Paths64 out = paths;
+    for (Clip::Path64& p : out)
+        for (Clip::Point64& q : p) {
+            q.x += by.x;
+            q.y += by.y;
+        }
+    return out;
+}
+
+// Holes for the lines of tight-fit positions the exact sum `sum` of pa and
+// pb (pb reflected) lost, relative to the sum's own origin.
+QList<QPolygonF> tightFitHoles(const PolygonWithHoles& sum, const PolygonWithHoles& pa, const PolygonWithHoles& pb,
+                               bool withHoles)
+{
+    QList<QPolygonF> out;
+    PolygonWithHoles thin;
+    if (!pulledIn(pb, tightFitPull, thin))
+        return out;
+    PolygonWithHoles pulledSum;
+    try {
+        pulledSum = withHoles ? CGAL::minkowski_sum_2(pa, thin)
+                              : CGAL::minkowski_sum_2(PolygonWithHoles(pa.outer_boundary()),
+                                                      PolygonWithHoles(thin.outer_boundary()));
+    } catch (...) {
+        return out;
+    }
+    const Clip::Paths64 whole = exactPaths(sum);
+    const Clip::Paths64 pulled = exactPaths(pulledSum);
+    if (whole.empty() || pulled.empty())
+        return out;
+    // Deeper than the sum's boundary moves (a hair) with room to spare.
+    Clip::ClipperOffset deep;
+    for (const Clip::Path64& p : whole)
+        deep.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 inner;
+    if (!deep.Execute(-2 * tightFitPull * clipperScale, inner) || inner.empty())
+        return out;
+    Clip::Clipper64 diff;
+    diff.AddSubject(inner);
+    diff.AddClip(pulled);
+    Clip::PolyTree64 tree;
+    if (!diff.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, tree))
+        return out;
+    // The two outlines as placed for the check: a where it is, b reflected
+    // back, moved by the candidate position.
+    Clip::Paths64 pathsA = exactPaths(pa);
+    Clip::Paths64 pathsB = exactPaths(pb);
+    for (Clip::Path64& p : pathsB)
+        for (Clip::Point64& q : p) {
+            q.x = -q.x;
+            q.y = -q.y;
+        }
+    const auto outerPerimeter = [](const Clip::Paths64& paths) {
+        double len = 0.0;
+        if (!paths.empty())
+            for (size_t i = 0; i < paths.front().size(); ++i) {
+                const Clip::Point64& p = paths.front()[i];
+                const Clip::Point64& q = paths.front()[(i + 1) % paths.front().size()];
+                len += std::hypot(double(q.x - p.x), double(q.y - p.y));
+            }
+        return len / clipperScale;
+    };
+    // Overlap allowed at a fit: a sliver one step of the clipping grid deep
+    // along the outline, half of what touching placements may share.
+    const double allowed = 1e-7 * std::min(outerPerimeter(pathsA), outerPerimeter(pathsB));
+    for (const Clip::PolyNode64& n : tree.children) {
+        const size_t count = n.polygon.size();
+        if (!n.children.empty() || count < 3)
+            continue;
+        const QPolygonF poly = resultPolygon(n.polygon);
+        const double area = std::fabs(Clip::Area(n.polygon)) / (clipperScale * clipperScale);
+        double perimeter = 0.0, longest = 0.0;
+        QPointF along;
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF d = poly[int((i + 1) % count)] - poly[int(i)];
+            const double len = std::hypot(d.x(), d.y());
+            perimeter += len;
+            if (len > longest) {
+                longest = len;
+                along = d / len;
+            }
+        }
+        // A sliver about as wide as the pull, not a room of its own.
+        if (!(area > 0.0) || area > 2 * tightFitPull * perimeter || !(longest > 4 * tightFitPull))
+            continue;
+        // The line of fits runs down the middle of the sliver; its ends lie
+        // a pull beyond the sliver's (the pulled part reaches that much
+        // farther in). Kept as a strip two grid steps wide.
+        const QPointF across(-along.y(), along.x());
+        double u0 = HUGE_VAL, u1 = -HUGE_VAL, v0 = HUGE_VAL, v1 = -HUGE_VAL;
+        for (size_t i = 0; i < count; ++i) {
+            const QPointF& q = poly[int(i)];
+            const double u = q.x() * along.x() + q.y() * along.y();
+            const double v = q.x() * across.x() + q.y() * across.y();
+            u0 = std::min(u0, u);
+            u1 = std::max(u1, u);
+            v0 = std::min(v0, v);
+            v1 = std::max(v1, v);
+        }
+        u0 += tightFitPull;
+        u1 -= tightFitPull;
+        if (!(u1 - u0 > 2 / clipperScale))
+            continue;
+        const double v = (v0 + v1) / 2, half = 1 / clipperScale;
+        const auto at = [&](double u, double w) { return along * u + across * w; };
+        const QPolygonF strip(QVector<QPointF>{at(u0, v - half), at(u1, v - half), at(u1, v + half), at(u0, v + half)});
+        bool fits = true;
+        for (const QPointF& q : strip) {
+            // b reflected: the sum's point q is the translation of b.
+            const Clip::Point64 by(qRound64(q.x() * clipperScale), qRound64(q.y() * clipperScale));
+            if (clippedArea(pathsA, shiftedPaths(pathsB, by), Clip::ClipType::Intersection) > allowed) {
+                fits = false;
+                break;
+            }
+        }
+        if (fits)
+            out.append(strip);
+    }
+    return out;
+}
+
+double signedArea(const QPolygonF& p)
+{
+    double s = 0.0;
+    for (int i = 0; i < p.size(); ++i) {
+        const QPointF& u = p[i];
+        const QPointF& v = p[(i + 1) % p.size()];
+        s += u.x() * v.y() - v.x() * u.y();
+    }
+    return s / 2;
+}
+
+// The exact sum's entry with the tight-fit lines it lost as holes.
+NfpEntry entryWithTightFits(const PolygonWithHoles& sum, const PolygonWithHoles& pa, const PolygonWithHoles& pb,
+                            bool withHoles, const KNestOutline& a, const KNestOutline& b, const QPointF& r)
+{
+    NfpEntry e = entryOf(sum, r);
+    if (e.polygon.isEmpty() || !mayFitTightly(a, b))
+        return e;
+    for (const QPolygonF& h : tightFitHoles(sum, pa, pb, withHoles)) {
+        QPolygonF ring = h.translated(r);
+        // Wound against the outer boundary, as the sum's own holes are.
+        if ((signedArea(ring) > 0) == (signedArea(e.polygon) > 0))
+            std::reverse(ring.begin(), ring.end());
+        e.rings.append(ring);
+    }
+    return e;
+}
+
 } // namespace
 
 // ---- exact engine -----------------------------------------------------------------
@@ -199,7 +533,7 @@ NfpEntry outerNfp(const KNestOutline& a, const KNestOutline& b)
         return hullFallback(a, b, r);
     }
     try {
-        return entryOf(CGAL::minkowski_sum_2(pa, pb), r);
+        return entryWithTightFits(CGAL::minkowski_sum_2(pa, pb), pa, pb, true, a, b, r);
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("nesting: the exact no-fit polygon failed (%1)")
                                     .arg(QString::fromLocal8Bit(e.what()));
@@ -212,9 +546,9 @@ NfpEntry outerNfp(const KNestOutline& a, const KNestOutline& b)
     // notches, where the convex hull would fill them.
     if (!pa.holes().empty() || !pb.holes().empty()) {
         try {
-            const NfpEntry e = entryOf(CGAL::minkowski_sum_2(PolygonWithHoles(pa.outer_boundary()),
-                                                             PolygonWithHoles(pb.outer_boundary())),
-                                       r);
+            const NfpEntry e = entryWithTightFits(CGAL::minkowski_sum_2(PolygonWithHoles(pa.outer_boundary()),
+                                                                        PolygonWithHoles(pb.outer_boundary())),
+                                                  pa, pb, false, a, b, r);
             qWarning().noquote() << QStringLiteral("nesting: the holes are taken as solid for this no-fit polygon");
             return e;
         } catch (...) {

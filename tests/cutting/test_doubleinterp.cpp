@@ -272,6 +272,7 @@ private slots:
     void onePlatformOneZoneAtATime();
     void pauseResumeBothThreads();
     void stopEndsBothThreads();
+    void reversedLobeContinuesAtItsUnit_data();
     void reversedLobeContinuesAtItsUnit();
     void temporaryEntitiesLeaveOwnDocument();
     void viewsReadOnlyUntilBothEnd();
@@ -439,10 +440,26 @@ void TestDoubleInterp::stopEndsBothThreads()
 }
 
 // Zone 1 with a reversed lobe cuts each unit forwards and back. A stop in
-// the lobe of the second unit continues at that unit: the first unit is not
-// cut again.
+// the second unit continues at that unit: the first unit is not cut again,
+// a stop on the way forwards still cuts the whole way back, one on the way
+// back goes on along the way back (its last edge included), and nothing of
+// the job is lost.
+void TestDoubleInterp::reversedLobeContinuesAtItsUnit_data()
+{
+    QTest::addColumn<double>("pauseAfter");
+    QTest::addColumn<bool>("settle");
+    // first unit forwards and back: 160 mm; the second forwards: 160 to 240
+    QTest::newRow("second unit, way forwards") << 2.0 * 4 * kSide + 40 << true;
+    QTest::newRow("second unit, way back") << 3.0 * 4 * kSide + 20 << true;
+    QTest::newRow("second unit, last edge of the way back") << 3.0 * 4 * kSide + 3.5 * kSide << true;
+    // 继续 at once after 暂停, before the paused job has wound down
+    QTest::newRow("quick continue") << 3.0 * 4 * kSide + 20 << false;
+}
+
 void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
 {
+    QFETCH(double, pauseAfter);
+    QFETCH(bool, settle);
     setSpeeds(40, 5);
     setParam<bool>(&KProcessParameterBase::isReverseLobe, &KProcessParameterBase::setIsReverseLobe, 1, true);
     const mccsim::Path first = squarePath(10, 10, kSide), second = squarePath(50, 10, kSide),
@@ -452,28 +469,39 @@ void TestDoubleInterp::reversedLobeContinuesAtItsUnit()
     double beforeLength = 0;
     {
         ZoneRun a(1, y1(), stop);
-        // first unit forwards and back, the second forwards, then part of its lobe
-        QVERIFY(waitFor([&] { return totalLength(m_sim.laserTrace(1, 2)) > 3 * 4 * kSide + 20; }, 120000));
+        QVERIFY(waitFor([&] { return totalLength(m_sim.laserTrace(1, 2)) > pauseAfter; }, 120000));
         d->pause();
-        QVERIFY(waitFor([&] { return idle(); }, 30000));
-        const std::vector<mccsim::Path> before = m_sim.laserTrace(1, 2);
-        QVERIFY(!touches(before, third));
-        beforeLength = totalLength(before);
-        m_sim.clearTraces();
+        if (settle) {
+            QVERIFY(waitFor([&] { return idle(); }, 30000));
+            const std::vector<mccsim::Path> before = m_sim.laserTrace(1, 2);
+            QVERIFY(!touches(before, third));
+            beforeLength = totalLength(before);
+            m_sim.clearTraces();
+        }
         d->resume();
         QVERIFY(waitFor([&] { return a.done(); }, 120000));
     }
+    if (!settle) {
+        const std::vector<mccsim::Path> whole = m_sim.laserTrace(1, 2);
+        QVERIFY2(std::fabs(totalLength(whole) - 3 * 2 * 4 * kSide) < 1.0,
+                 qPrintable(QStringLiteral("cut %1 mm of %2").arg(totalLength(whole)).arg(3 * 2 * 4 * kSide)));
+        QVERIFY(touches(whole, third));
+        return;
+    }
     const std::vector<mccsim::Path> after = m_sim.laserTrace(1, 2);
+    const QString shown = QStringLiteral("cut before the pause %1 mm, after it %2 mm, of %3")
+                              .arg(beforeLength)
+                              .arg(totalLength(after))
+                              .arg(3 * 2 * 4 * kSide);
     QVERIFY2(!touches(after, first), "the continuation cut the finished unit again");
     // On a loaded machine the pause can land after the second lobe has
     // ended; the continuation then starts at the third unit.
     const bool secondEndedBeforePause = beforeLength >= 4 * 4 * kSide - 0.5;
     if (!secondEndedBeforePause)
-        QVERIFY(touches(after, second));
-    QVERIFY(touches(after, third));
-    // the third unit forwards and back, and the rest of the second
-    QVERIFY(totalLength(after) > 2 * 4 * kSide - 0.5);
-    QVERIFY(totalLength(after) < 4 * 4 * kSide);
+        QVERIFY2(touches(after, second), qPrintable(shown));
+    QVERIFY2(touches(after, third), qPrintable(shown));
+    // what was cut before and after the pause is the whole job once
+    QVERIFY2(std::fabs(beforeLength + totalLength(after) - 3 * 2 * 4 * kSide) < 1.0, qPrintable(shown));
     QVERIFY(worstDistance(after, {second, third}) < 0.05);
 }
 

@@ -123,24 +123,36 @@ private slots:
 
     void arcsAndSubPaths()
     {
+        // A lead-in along the arc's start tangent, the arc, a link along its
+        // end tangent and a line after a corner; stiff enough (factor 1000)
+        // for the arc to keep the quick speed from join to join.
         const KEdge arc = KEdge::makeArc(QPointF(0, 0), 10, 0, M_PI);
-        const KCutPath path{arc, line(-10, 0, -20, 0, KEdge::Link), line(-20, 0, -20, -10)};
+        const KCutPath path{line(10, -5, 10, 0), arc, line(-10, 0, -10, -10, KEdge::Link), line(-10, -10, -20, -10)};
         QCOMPARE(splitCutPathByLinkFlag(path).size(), 3);
         QVERIFY(splitCutPathByLinkFlag(KCutPath()).isEmpty());
-        const auto out = sampleCutPathPoints(path, 100, 3000, 100, 0.001);
+        const auto out = sampleCutPathPoints(path, 150, 3000, 1000, 0.001);
         QCOMPARE(out.size(), 3);
         // The arc at the quick speed: equal chords of at least 0.1 mm, the
         // smallest such that divide it into whole steps; its end not emitted.
-        const QVector<QPointF> &a = out[0];
+        QVector<QPointF> a;
+        for (const QPointF &p : out[0])
+            if (p.y() >= 0)
+                a.append(p);
         const double n = std::floor(10 * M_PI / 0.1);
         QCOMPARE(a.size(), int(n));
+        QCOMPARE(a.first(), arc.startPoint());
         const double spacing = 2 * 10 * std::sin((10 * M_PI / n) / 10 / 2);
         for (int i = 1; i < a.size(); ++i)
             QVERIFY(std::fabs(std::hypot(a[i].x() - a[i - 1].x(), a[i].y() - a[i - 1].y()) - spacing) < 1e-9);
-        // The last sub-path's line ends at rest.
+        // The link starts at the arc's speed (within a jerk step); the head
+        // stops at the corner after it and at the end of the last sub-path.
+        const QPointF d0 = out[1][1] - out[1][0];
+        QVERIFY(std::fabs(std::hypot(d0.x(), d0.y()) - spacing) < 0.01);
+        const QPointF d1 = out[1].last() - out[1][out[1].size() - 2];
+        QVERIFY(std::hypot(d1.x(), d1.y()) < 0.001);
         const QVector<QPointF> &last = out[2];
-        const QPointF d1 = last[last.size() - 1] - last[last.size() - 2];
-        QVERIFY(std::hypot(d1.x(), d1.y()) < 0.01);
+        const QPointF d2 = last[last.size() - 1] - last[last.size() - 2];
+        QVERIFY(std::hypot(d2.x(), d2.y()) < 0.001);
     }
 
     // A path with a cooling pause is travelled once: each group samples its

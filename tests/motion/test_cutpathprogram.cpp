@@ -219,6 +219,57 @@ private slots:
             QVERIFY2(!l.contains(QLatin1String("M1")), qPrintable(l));
     }
 
+    // PC interpolation of a quick fly-cut group (kind 4): the quick sampler's
+    // micro-steps go from the lead-in's start to the lead-out's end through
+    // both circles, no step over the speed and no axis over the acceleration
+    // (beyond the card's 0.001 mm resolution), also where the lines meet the
+    // small circles (at the quick speed the pull of a 1 mm circle alone is
+    // 10^4 mm/s2).
+    void pcQuickFlyCut()
+    {
+        KUserSetting *s = KUserSetting::instance();
+        s->setUpperInterpolartion(true);
+        s->setCircleFlyCutUseQuickInterpSpeed(100);
+        s->setCutLowFreq(100);
+        BufferPtr b = openBuffer();
+        b->setSpeed(150);
+        m_link.clear();
+        auto flagged = [](KEdge e, int f) {
+            e.setFlag(KEdge::Flag(f), true);
+            return e;
+        };
+        const double r = 1;
+        const QPointF a(0, -r), c(10, -r);
+        const KCutPath path{flagged(KEdge::makeLine(a - QPointF(2, 0), a), KEdge::Link | KEdge::Lead),
+                            KEdge::makeArc(QPointF(0, 0), r, -M_PI / 2, 2 * M_PI),
+                            flagged(KEdge::makeLine(a, c), KEdge::Link | KEdge::FlyCut),
+                            KEdge::makeArc(QPointF(10, 0), r, -M_PI / 2, 2 * M_PI),
+                            flagged(KEdge::makeLine(c, c + QPointF(2, 0)), KEdge::Link | KEdge::Lead)};
+        b->buildCutPathProgramParall(path, true, KCutPathComputerHandle(), unitOf(path, 0.5, 0.3, flyCutGroup(4)));
+        QVector<QPointF> steps;
+        for (const QString &l : b->program()) {
+            double x = 0, y = 0;
+            if (l.startsWith(QLatin1String("G30")) && std::sscanf(l.toLatin1().constData(), "G30X%lfY%lf", &x, &y) == 2)
+                steps.append(QPointF(x, y));
+        }
+        QVERIFY(steps.size() > 200);
+        QCOMPARE(steps.first(), QPointF(-2, -r));
+        QCOMPARE(steps.last(), QPointF(12, -r));
+        double top = -1e9;
+        const double T = 0.001, rounding = 0.0005; // each coordinate to 0.001 mm
+        for (int k = 1; k < steps.size(); ++k) {
+            const QPointF d = steps[k] - steps[k - 1];
+            QVERIFY2(std::hypot(d.x(), d.y()) <= 150 * T * 1.005 + 3 * rounding, qPrintable(QString::number(k)));
+            top = std::max(top, steps[k].y());
+            if (k >= 2) {
+                const QPointF dd = steps[k] - 2 * steps[k - 1] + steps[k - 2];
+                QVERIFY2(std::max(std::fabs(dd.x()), std::fabs(dd.y())) <= 3000 * T * T + 4 * rounding,
+                         qPrintable(QStringLiteral("%1: %2 %3").arg(k).arg(dd.x()).arg(dd.y())));
+            }
+        }
+        QVERIFY(std::fabs(top - r) < 0.002); // over the circles' tops
+    }
+
     // The card variable i10 below 1000 refuses the unit (no empty program).
     void pcRefusedByCard()
     {

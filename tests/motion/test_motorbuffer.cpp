@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -989,6 +991,131 @@ private slots:
         QCOMPARE(m_link.sendOnly(), (QStringList{"$G00Z-20.000000|G04D0|", "$G00Z-5.000000|G04D0|"}));
         QCOMPARE(m_link.warnings().count(QStringLiteral("0:z轴触发软限位，请注意")), 2);
         s->setSoftwareLimitation(false);
+    }
+
+    // After the halt of a pause or a stop, nothing of the halted program
+    // reaches the card: the job's next packet, move, laser switch-on or run
+    // is refused with the stop text; laser off still goes out; a new stream
+    // (the buffer opened again) is sent as before.
+    void haltEndsTheStream_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("packet") << QStringLiteral("packet") << false;
+        QTest::newRow("one line") << QStringLiteral("line") << false;
+        QTest::newRow("move") << QStringLiteral("move") << false;
+        QTest::newRow("z move") << QStringLiteral("z") << false;
+        QTest::newRow("laser on") << QStringLiteral("laserOn") << false;
+        QTest::newRow("run") << QStringLiteral("run") << false;
+        QTest::newRow("laser off") << QStringLiteral("laserOff") << true;
+    }
+    void haltEndsTheStream()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, sent);
+        const std::atomic<bool> stop{false};
+        auto run = [&](KMotorBuffer *b) {
+            if (step == QLatin1String("packet")) {
+                b->appendLineTo(1, 1);
+                b->appendLineTo(2, 2);
+                b->commitProgram();
+            } else if (step == QLatin1String("line")) {
+                b->appendLineTo(3, 3);
+                b->commitProgram();
+            } else if (step == QLatin1String("move")) {
+                b->moveToXY(4, 4, stop);
+            } else if (step == QLatin1String("z")) {
+                b->setZ(-3);
+            } else if (step == QLatin1String("laserOn")) {
+                b->laserOn();
+            } else if (step == QLatin1String("run")) {
+                b->bufferRun();
+            } else {
+                b->laserOff();
+            }
+        };
+        BufferPtr b = openBuffer();
+        b->haltProgram();
+        QCOMPARE(m_link.sent(), QStringList{QStringLiteral("R")});
+        QString thrown;
+        try {
+            run(b.get());
+        } catch (const QString &t) {
+            thrown = t;
+        }
+        // what went out after the halt, the card variables aside
+        QStringList after = m_link.sent().mid(1);
+        after.erase(std::remove_if(after.begin(), after.end(),
+                                   [](const QString &l) { return l.startsWith(QLatin1Char('i')); }),
+                    after.end());
+        QCOMPARE(!after.isEmpty(), sent);
+        QCOMPARE(thrown.isEmpty(), sent);
+        if (!sent)
+            QCOMPARE(thrown, QStringLiteral("电机缓冲停止：执行指令时停止"));
+        // a halt more is harmless; the opened buffer streams again
+        b->haltProgram();
+        b->closeBuffer();
+        b->openBuffer();
+        m_link.clear();
+        run(b.get());
+        QVERIFY(!m_link.sent().isEmpty());
+        QVERIFY(!m_link.sent().contains(QStringLiteral("R")));
+    }
+
+    // A halt that comes while a packet is on its way (a slow card): the
+    // packet is answered first and the halt is the last line; when the
+    // packet takes longer than the halt waits, a second halt follows it.
+    void haltDuringPacket_data()
+    {
+        QTest::addColumn<int>("latencyMs");
+        QTest::newRow("halt waits for the packet") << 150;
+        QTest::newRow("packet slower than the wait") << 900;
+    }
+    void haltDuringPacket()
+    {
+        QFETCH(int, latencyMs);
+        std::atomic<bool> inFlight{false};
+        m_link.setAnswer([&](const QString &cmd) {
+            if (cmd.startsWith(QLatin1Char('$'))) {
+                inFlight = true;
+                QThread::msleep(latencyMs);
+            }
+            return QStringLiteral("OK");
+        });
+        m_link.setToCard(false);
+        BufferPtr b = openBuffer();
+        for (int i = 0; i < 4; ++i)
+            b->appendLineTo(i, i);
+        QString thrown;
+        std::thread job([&] {
+            try {
+                b->commitProgram();
+                // the job's next step after the halt
+                b->appendLineTo(9, 9);
+                b->appendLineTo(10, 10);
+                b->commitProgram();
+            } catch (const QString &t) {
+                thrown = t;
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        while (!inFlight && t.elapsed() < 30000)
+            QThread::msleep(1);
+        b->haltProgram();
+        job.join();
+        m_link.setAnswer(nullptr);
+        const QStringList sent = m_link.sent();
+        QCOMPARE(thrown, QStringLiteral("电机缓冲停止：执行指令时停止"));
+        QCOMPARE(sent.count(QStringLiteral("$G01X0.000000Y0.000000|G01X1.000000Y1.000000|G01X2.000000Y2.000000|"
+                                           "G01X3.000000Y3.000000|")),
+                 1);
+        QVERIFY2(sent.last() == QLatin1String("R"), qPrintable(sent.join(QLatin1Char(' '))));
+        const int firstHalt = sent.indexOf(QStringLiteral("R"));
+        for (int i = firstHalt; i < sent.size(); ++i)
+            QVERIFY2(!sent.at(i).startsWith(QLatin1Char('$')) || sent.value(i + 1) == QLatin1String("R"),
+                     qPrintable(sent.join(QLatin1Char(' '))));
+        QVERIFY(!sent.join(QLatin1Char(' ')).contains(QLatin1String("X9.0")));
     }
 
     void moves()

@@ -232,6 +232,8 @@ private slots:
     void geneticCavitiesHoldOnlyWhatFits();
     void layoutCheck_data();
     void layoutCheck();
+    void layoutCheckNamesTheFault_data();
+    void layoutCheckNamesTheFault();
     void overlappingSheetIsNotAResult();
     void fewCopiesTakeTheBestPosition_data();
     void fewCopiesTakeTheBestPosition();
@@ -853,6 +855,50 @@ void TestLayouts::layoutCheck()
     sheet.outer = QPolygonF(rectPoints(0, 0, 100, 50));
     const QString problem = layoutProblem(shapes, sheet);
     QVERIFY2(problem.isEmpty() == ok, qPrintable(problem));
+}
+
+void TestLayouts::layoutCheckNamesTheFault_data()
+{
+    QTest::addColumn<QVector<QPointF>>("sheet");
+    QTest::addColumn<QVector<QPointF>>("part");
+    QTest::addColumn<QString>("problem");
+    const QVector<QPointF> usable = rectPoints(0, 0, 100, 50);
+    const QVector<QPointF> square = rectPoints(0, 0, 10, 10);
+    QTest::newRow("sheet beyond 1e9 mm") << rectPoints(0, 0, 2e9, 50) << square
+                                         << "the sheet has a coordinate beyond 1e9 mm";
+    QTest::newRow("sheet far out") << rectPoints(-1.5e9, 0, 100, 50) << square
+                                   << "the sheet has a coordinate beyond 1e9 mm";
+    QTest::newRow("sheet huge") << rectPoints(0, 0, 1e300, 1e300) << square
+                                << "the sheet has a coordinate beyond 1e9 mm";
+    QTest::newRow("sheet not finite") << QVector<QPointF>{QPointF(0, 0), QPointF(kNan, 0), QPointF(50, 50)} << square
+                                      << "the sheet has a coordinate that is not finite";
+    QTest::newRow("sheet infinite") << QVector<QPointF>{QPointF(0, 0), QPointF(kInf, 0), QPointF(50, 50)} << square
+                                    << "the sheet has a coordinate that is not finite";
+    QTest::newRow("sheet flat") << QVector<QPointF>{QPointF(0, 0), QPointF(50, 0), QPointF(100, 0)} << square
+                                << "the sheet has no usable area";
+    QTest::newRow("sheet empty") << QVector<QPointF>{} << square << "the sheet has no usable area";
+    QTest::newRow("part beyond 1e9 mm") << usable << rectPoints(2e9, 0, 10, 10)
+                                        << "part 1 has a coordinate beyond 1e9 mm";
+    QTest::newRow("part not finite") << usable << QVector<QPointF>{QPointF(0, 0), QPointF(kInf, 0), QPointF(5, 5)}
+                                     << "part 1 has a coordinate that is not finite";
+    QTest::newRow("part flat") << usable << QVector<QPointF>{QPointF(0, 0), QPointF(5, 0), QPointF(10, 0)}
+                               << "part 1 has no valid outline";
+    QTest::newRow("sheet at the limit") << rectPoints(1e9 - 100, 0, 100, 50) << rectPoints(1e9 - 100, 0, 10, 10)
+                                        << "";
+}
+
+// A layout the check refuses says why: a coordinate beyond the range it
+// takes is not a sheet without area.
+void TestLayouts::layoutCheckNamesTheFault()
+{
+    QFETCH(QVector<QPointF>, sheet);
+    QFETCH(QVector<QPointF>, part);
+    QFETCH(QString, problem);
+    LayoutShape s;
+    s.outer = QPolygonF(sheet);
+    LayoutShape p;
+    p.outer = QPolygonF(part);
+    QCOMPARE(layoutProblem({p}, s), problem);
 }
 
 void TestLayouts::overlappingSheetIsNotAResult()

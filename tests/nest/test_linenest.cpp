@@ -4,6 +4,9 @@
 
 #include "nest/knestattributetester.h"
 #include "nest/knestexecutor.h"
+#include "nest/knestlayoutcheck.h"
+#include "nest/knestmodel.h"
+#include "nest/knestprocess.h"
 #include "nest/knestnfpcache.h"
 #include "nest/knestparallel.h"
 #include "nestplacecheck.h"
@@ -122,6 +125,23 @@ QList<KNestPartPair> mixedJob()
     return parts;
 }
 
+// A comb: a base strip with teeth standing on it, notches between them.
+QVector<QPointF> combPoints(int teeth, double tooth, double gap, double base, double height)
+{
+    const double w = teeth * tooth + (teeth - 1) * gap;
+    QVector<QPointF> p{QPointF(0, 0), QPointF(w, 0)};
+    double x = w;
+    for (int i = 0; i < teeth; ++i) {
+        p << QPointF(x, height) << QPointF(x - tooth, height);
+        x -= tooth;
+        if (i + 1 < teeth) {
+            p << QPointF(x, base) << QPointF(x - gap, base);
+            x -= gap;
+        }
+    }
+    return p;
+}
+
 void checkAll(const QList<KNestItem> &sheets, double partGap)
 {
     for (const KNestItem &s : sheets) {
@@ -170,6 +190,8 @@ private slots:
     void testerRanksAlikeOnAnyThreadCount();
     void mixedFamiliesAreValid();
     void manyPartTypesFinish();
+    void tightFitsInterlock_data();
+    void tightFitsInterlock();
 };
 
 void TestLineNest::candidateAngles_data()
@@ -703,6 +725,44 @@ void TestLineNest::manyPartTypesFinish()
     QCOMPARE(lastState, 3);
     QCOMPARE(placed(exec.sheets()), 500);
     checkAll(exec.sheets(), 2.0 - 1e-3);
+}
+
+void TestLineNest::tightFitsInterlock_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("spacing");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<double>("maxReach");
+    // Notches 12 wide for teeth 10 wide with a part gap of 1: grown by half
+    // the gap, a tooth fills a notch with no clearance left. Two copies
+    // tooth into notch take 56 x 88, two in their own boxes 92 x 77: each
+    // in its own box, eight copies on a sheet 200 wide reach 184 and 140.
+    QTest::newRow("comb, notches 2 wider than the teeth, gap 1") << combPoints(4, 10, 12, 10, 45) << 0.5 << 8 << 140.0;
+    QTest::newRow("comb, notches as wide as the teeth, no gap") << combPoints(4, 10, 10, 10, 45) << 0.0 << 8 << 120.0;
+}
+
+// Copies of a part whose teeth fill its notches with no clearance at all
+// are laid tooth into notch, not each in its own box.
+void TestLineNest::tightFitsInterlock()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, spacing);
+    QFETCH(int, copies);
+    QFETCH(double, maxReach);
+    KNestExec_LineNest exec({{part("comb", points, spacing), copies}}, {{sheet("S", 200, 1000, spacing), 1}});
+    bool stop = false;
+    exec.run(&stop);
+    QCOMPARE(placed(exec.sheets()), copies);
+    checkAll(exec.sheets(), 2 * spacing - 1e-3);
+    const auto *s = static_cast<KNestSheet *>(exec.sheets().first().data());
+    // The check every layout passes before it is applied takes it too.
+    const QString problem = sheetLayoutProblem(*s);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QList<NestEelement> rows = KNestProcess::resultRows(exec);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().allCount, copies);
+    const double reach = s->placements().last().bounds.bottom() - s->outline().outer.boundingRect().top();
+    QVERIFY2(reach <= maxReach, qPrintable(QString::number(reach)));
 }
 
 QTEST_MAIN(TestLineNest)

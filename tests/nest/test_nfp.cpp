@@ -39,6 +39,10 @@ private slots:
     void outerNfpProperties();
     void touchingPlacements_data();
     void touchingPlacements();
+    void tightFits_data();
+    void tightFits();
+    void tightFitsOfHostileOutlines_data();
+    void tightFitsOfHostileOutlines();
     void boundaryPlacements();
     void enginesAgree();
     void innerNfpCases_data();
@@ -112,6 +116,11 @@ QVector<QPointF> combPoints(int teeth, double tooth, double gap, double base, do
         }
     }
     return p;
+}
+
+QVector<QPointF> rectPoints(double x, double y, double w, double h)
+{
+    return {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
 }
 
 double ringArea(const QPolygonF& p)
@@ -295,7 +304,19 @@ QString checkBoundary(const NfpEntry& n, const KNestOutline& fixed, const KNestO
                       BoundaryStats& stats)
 {
     const double hair = 1e-3;
+    const auto perimeter = [](const QPolygonF& poly) {
+        double len = 0.0;
+        for (int i = 0; i < poly.size(); ++i)
+            len += QLineF(poly[i], poly[(i + 1) % poly.size()]).length();
+        return len;
+    };
+    const double movingPerimeter = perimeter(moving.outer.toPolygon(0.05));
     for (const QPolygonF& poly : n.polygons()) {
+        // A hole a few grid steps wide is a line of tight fits (a tooth
+        // exactly as wide as a notch): along it the parts may share what
+        // touching placements do, a sliver up to two grid steps deep.
+        const bool tightFit = ringArea(poly) < 1e-6 * perimeter(poly);
+        const double allowed = tightFit ? 2e-7 * movingPerimeter : 1e-8;
         for (int i = 0; i < poly.size(); ++i) {
             const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
             const QPointF d = b - a;
@@ -307,7 +328,7 @@ QString checkBoundary(const NfpEntry& n, const KNestOutline& fixed, const KNestO
                 const QPointF p = a + t * d;
                 const double ov = overlapArea(fixed, moving, p - ref);
                 ++stats.onBoundary;
-                if (ov > 1e-8)
+                if (ov > allowed)
                     return QStringLiteral("overlap %1 on the boundary at (%2, %3)").arg(ov).arg(p.x(), 0, 'g', 12).arg(p.y(), 0, 'g', 12);
                 if (t == 0.0 || len < 20 * hair)
                     continue;
@@ -366,6 +387,109 @@ void TestNfp::touchingPlacements()
         QVERIFY(boundaryDistance(n.polygons(), p) < 1e-9);
         QVERIFY2(ov < 1e-9, qPrintable(QString::number(ov)));
     }
+}
+
+namespace {
+
+QVector<QPointF> turnedPoints(const QVector<QPointF>& points, double degrees)
+{
+    QVector<QPointF> out;
+    const double a = degrees * M_PI / 180.0;
+    for (const QPointF& p : points)
+        out.append(QPointF(p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)));
+    return out;
+}
+
+} // namespace
+
+void TestNfp::tightFits_data()
+{
+    QTest::addColumn<KNestOutline>("a");
+    QTest::addColumn<KNestOutline>("b");
+    QTest::addColumn<QPointF>("shift");
+    QTest::addColumn<bool>("fits");
+    // A block 30 x 20 with a notch 10 wide and 10 deep in its top, and
+    // square teeth that go into it.
+    const QVector<QPointF> notched{QPointF(0, 0),   QPointF(30, 0),  QPointF(30, 20), QPointF(20, 20),
+                                   QPointF(20, 10), QPointF(10, 10), QPointF(10, 20), QPointF(0, 20)};
+    const auto tooth = [](double w) { return rectPoints(0, 0, w, 10); };
+    const KNestOutline block = outline(notched);
+    QTest::newRow("tooth as wide as the notch, at its bottom") << block << outline(tooth(10)) << QPointF(10, 10) << true;
+    QTest::newRow("tooth as wide as the notch, half in") << block << outline(tooth(10)) << QPointF(10, 15) << true;
+    QTest::newRow("tooth a hair wider") << block << outline(tooth(10.001)) << QPointF(9.9995, 15) << false;
+    QTest::newRow("tooth a hair narrower") << block << outline(tooth(9.999)) << QPointF(10.0005, 15) << true;
+    QTest::newRow("tooth as wide, a hair aside") << block << outline(tooth(10)) << QPointF(10.001, 15) << false;
+    // A comb with notches as wide as its teeth and its half turn: every
+    // tooth of one goes into a notch of the other, the outer teeth touch
+    // the other comb's ends.
+    const QVector<QPointF> comb = combPoints(4, 10, 10, 10, 45);
+    const QVector<QPointF> half = turnedPoints(comb, 180.0);
+    QTest::newRow("comb pair fully interlocked") << outline(comb) << outline(half) << QPointF(80, 55) << true;
+    QTest::newRow("comb pair half interlocked") << outline(comb) << outline(half) << QPointF(80, 70) << true;
+    QTest::newRow("comb pair a hair too deep") << outline(comb) << outline(half) << QPointF(80, 54.999) << false;
+    QTest::newRow("comb pair one notch along") << outline(comb) << outline(half) << QPointF(100, 70) << true;
+    // The same turned by 30 degrees: the fit lies along no axis.
+    const QPointF turned = turnedPoints({QPointF(80, 70)}, 30.0).first();
+    QTest::newRow("comb pair turned") << outline(turnedPoints(comb, 30.0)) << outline(turnedPoints(half, 30.0)) << turned
+                                      << true;
+    // Repeated vertices change nothing.
+    QVector<QPointF> doubled;
+    for (const QPointF& q : comb)
+        doubled << q << q;
+    QTest::newRow("comb pair, repeated vertices") << outline(doubled) << outline(half) << QPointF(80, 55) << true;
+    // Notches narrower than the teeth never take them.
+    const QVector<QPointF> narrow = combPoints(4, 10, 9, 10, 45);
+    QTest::newRow("narrow notches") << outline(narrow) << outline(turnedPoints(narrow, 180.0)) << QPointF(76.5, 70)
+                                    << false;
+}
+
+// A part that fits another with no clearance at all (a tooth exactly as
+// wide as a notch) has those positions outside the no-fit polygon: the
+// copies interlock.
+void TestNfp::tightFits()
+{
+    QFETCH(KNestOutline, a);
+    QFETCH(KNestOutline, b);
+    QFETCH(QPointF, shift);
+    QFETCH(bool, fits);
+    // The fixture itself: a fit overlaps nowhere, the others do.
+    const double ov = overlapArea(a, b, shift);
+    QCOMPARE(ov < 1e-6, fits);
+    const NfpEntry n = outerNfp(a, b);
+    QVERIFY(!n.polygon.isEmpty());
+    const QPointF p = referencePoint(b.outer) + shift;
+    QVERIFY2(insideEntry(n, p) != fits, qPrintable(QStringLiteral("overlap %1").arg(ov)));
+}
+
+void TestNfp::tightFitsOfHostileOutlines_data()
+{
+    QTest::addColumn<KNestOutline>("a");
+    QTest::addColumn<KNestOutline>("b");
+    const QVector<QPointF> comb = combPoints(4, 10, 10, 10, 45);
+    const QVector<QPointF> half = turnedPoints(comb, 180.0);
+    QVector<QPointF> far;
+    for (const QPointF& q : comb)
+        far << q + QPointF(1e10, -1e11);
+    QTest::newRow("far out") << outline(far) << outline(half);
+    QTest::newRow("both far out") << outline(far) << outline(turnedPoints(far, 180.0));
+    QVector<QPointF> round;
+    for (int i = 0; i < 500; ++i)
+        round << QPointF(20 * std::cos(i * 2 * M_PI / 500), 20 * std::sin(i * 2 * M_PI / 500));
+    QTest::newRow("very many edges") << outline(comb) << outline(round);
+    const QVector<QPointF> fine = combPoints(6, 1e-6, 1e-6, 1e-6, 5e-6);
+    QTest::newRow("teeth a micrometre wide") << outline(fine) << outline(turnedPoints(fine, 180.0));
+    QTest::newRow("teeth into a flat part") << outline(comb) << outline({QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)});
+}
+
+// Outlines where a fit cannot be looked for, or means nothing, still give a
+// defined polygon.
+void TestNfp::tightFitsOfHostileOutlines()
+{
+    QFETCH(KNestOutline, a);
+    QFETCH(KNestOutline, b);
+    const NfpEntry n = outerNfp(a, b);
+    for (const QPointF& p : n.vertices())
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
 // Random non-convex pairs, each shape also with itself turned by several
