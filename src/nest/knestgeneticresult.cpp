@@ -69,21 +69,36 @@ void KNestManager::applyToResult(const QList<DeepNest::KNestComponment> &orgPart
     for (const NestEelement &r : boardRows)
         boardCounts.append(r.nestedCount);
     const QList<int> partBefore = partCounts, boardBefore = boardCounts;
+    // A record's row index is its row's place when the input was built; the
+    // rows may have been removed or added since. Without the ids of that
+    // input the index is taken as it is.
+    auto currentRow = [](int index, const QVector<qint64> &ids, const QList<NestEelement> &rows) {
+        if (index < 0 || ids.isEmpty())
+            return index;
+        if (index >= ids.size())
+            return -1;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].rowId == ids[index])
+                return i;
+        return -1;
+    };
 
     QList<NestEelement> rows;
     for (const GeneticResultSheet &s : geneticResultSheets(orgSheets, allPlacements, allPlaced)) {
         // Only rows that still exist take counts and keys.
-        if (s.sheetRow < 0 || s.sheetRow >= boardRows.size())
+        const int sheetRow = currentRow(s.sheetRow, inputSheetRowIds, boardRows);
+        if (sheetRow < 0 || sheetRow >= boardRows.size())
             continue;
-        boardCounts[s.sheetRow] += 1;
+        boardCounts[sheetRow] += 1;
         NestEelement row;
         row.resultType = 1;
         row.isValid = true;
         row.elementImage = s.image;
         row.usageRatio = s.usageRatio;
         row.allCount = s.partRows.size();
-        row.sheetKey = boardRows[s.sheetRow].key();
-        for (int a : s.partRows) {
+        row.sheetKey = boardRows[sheetRow].key();
+        for (int index : s.partRows) {
+            const int a = currentRow(index, inputPartRowIds, partRows);
             if (a < 0 || a >= partRows.size())
                 continue;
             partCounts[a] += 1;
@@ -161,6 +176,8 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
         return out;
     }
     int copy = 0;
+    inputPartRowIds.clear();
+    inputSheetRowIds.clear();
     partModel->updateData([&](QList<NestEelement> &rows) {
         for (int i = 0; i < rows.size(); ++i) {
             NestEelement &row = rows[i];
@@ -185,6 +202,9 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
             }
         }
     });
+    // After the update, which gives rows without an id theirs.
+    for (const NestEelement &row : partModel->elements())
+        inputPartRowIds.append(row.rowId);
     std::stable_sort(out.first.begin(), out.first.end(), [](const KNestComponment &a, const KNestComponment &b) {
         const QRectF ra = a.outline.boundingRect(), rb = b.outline.boundingRect();
         return ra.width() * ra.height() > rb.width() * rb.height();
@@ -214,5 +234,7 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
             }
         }
     });
+    for (const NestEelement &row : boardModel->elements())
+        inputSheetRowIds.append(row.rowId);
     return out;
 }
