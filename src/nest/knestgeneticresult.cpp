@@ -52,6 +52,25 @@ void NestEelement::prepareNestPolygons(const DeepNest::KNestParamBlock *options)
     gaHoles = gaValid ? holes : QList<KCutPath>();
 }
 
+namespace {
+
+// A record's row index is its row's place when the input was built; the
+// rows may have been removed or added since. Without the ids of that input
+// the index is taken as it is.
+int currentRowOf(int index, const QVector<qint64> &ids, const QList<NestEelement> &rows)
+{
+    if (index < 0 || ids.isEmpty())
+        return index;
+    if (index >= ids.size())
+        return -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].rowId == ids[index])
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void KNestManager::applyToResult(const QList<DeepNest::KNestComponment> &orgParts,
                                  const QList<DeepNest::KNestSheet> &orgSheets,
                                  const QList<DeepNest::KNestPotision> &allPlacements,
@@ -69,19 +88,7 @@ void KNestManager::applyToResult(const QList<DeepNest::KNestComponment> &orgPart
     for (const NestEelement &r : boardRows)
         boardCounts.append(r.nestedCount);
     const QList<int> partBefore = partCounts, boardBefore = boardCounts;
-    // A record's row index is its row's place when the input was built; the
-    // rows may have been removed or added since. Without the ids of that
-    // input the index is taken as it is.
-    auto currentRow = [](int index, const QVector<qint64> &ids, const QList<NestEelement> &rows) {
-        if (index < 0 || ids.isEmpty())
-            return index;
-        if (index >= ids.size())
-            return -1;
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i].rowId == ids[index])
-                return i;
-        return -1;
-    };
+    const auto currentRow = currentRowOf;
 
     QList<NestEelement> rows;
     for (const GeneticResultSheet &s : geneticResultSheets(orgSheets, allPlacements, allPlaced)) {
@@ -142,6 +149,18 @@ void KNestManager::applyPopulation(int idx)
     if (!problem.isEmpty()) {
         logInfo(tr("排样结果重叠或超出板材，未应用：") + problem);
         return;
+    }
+    // A population laid out on a sheet row removed since the run has no
+    // result to give for it: refused, the result list stays as it was.
+    const QList<NestEelement> boardRows = KNestModel::instance(KNestModel::Board)->elements();
+    for (const DeepNest::KNestSheet &sheet : DeepNest::distributePlacementsToSheets(orgSheets, p.positions, p.placedParts)) {
+        if (sheet.placedParts.isEmpty())
+            continue;
+        const int row = currentRowOf(sheet.rowIndex, inputSheetRowIds, boardRows);
+        if (row < 0 || row >= boardRows.size()) {
+            logInfo(tr("无法应用该种群：所用板材已不在板材列表中"));
+            return;
+        }
     }
     cleanNestResult();
     applyToResult(orgParts, orgSheets, p.positions, p.placedParts, false);

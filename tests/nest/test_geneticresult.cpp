@@ -263,8 +263,18 @@ void TestGeneticResult::appliedAfterTheListsChanged()
             NestEelement extra = KNestModel::makeNestElementFromEntities({rect(0, 0, 5, 5)}, QStringLiteral("x"), 3, true);
             rows.prepend(extra);
         });
+    // a result standing from before, which a refused population leaves
+    results()->addElement(KNestModel::makeNestElementFromEntities({rect(0, 0, 1, 1)}, QStringLiteral("r"), 1, false));
     m->applyPopulation(0);
-    QVERIFY(g_log.contains(QStringLiteral("应用该种群成功")));
+    if (change == QLatin1String("sheet")) {
+        // Every part went onto the first sheet, which is gone: refused, not
+        // reported applied; the results, counts and second sheet unchanged.
+        QVERIFY(!g_log.contains(QStringLiteral("应用该种群成功")));
+        QVERIFY2(g_log.contains(QStringLiteral("无法应用该种群：所用板材已不在板材列表中")), qPrintable(g_log.join('\n')));
+        QCOMPARE(results()->elements().size(), 1);
+    } else {
+        QVERIFY(g_log.contains(QStringLiteral("应用该种群成功")));
+    }
     QMap<QString, int> nested;
     for (const NestEelement &r : parts()->elements())
         nested[r.key()] = r.nestedCount;
@@ -272,9 +282,6 @@ void TestGeneticResult::appliedAfterTheListsChanged()
     for (const NestEelement &r : boards()->elements())
         sheetsNested[r.key()] = r.nestedCount;
     if (change == QLatin1String("sheet")) {
-        // Every part went onto the first sheet, which is gone: no result
-        // row, no count, and the second sheet stays unused.
-        QVERIFY(results()->elements().isEmpty());
         QCOMPARE(sheetsNested.value(secondSheet), 0);
         QCOMPARE(nested.value(small), 0);
         QCOMPARE(nested.value(large), 0);
