@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <cstring>
+#include <limits>
 
 using namespace EntityTest;
 
@@ -46,6 +48,8 @@ private slots:
     void polylineExtents_data();
     void polylineExtents();
     void lastBulgeForcedToZero();
+    void polylineKeepsItsOwnVertices_data();
+    void polylineKeepsItsOwnVertices();
     void reversed();
     void scaledKinds_data();
     void scaledKinds();
@@ -285,6 +289,120 @@ void TestPointLinePolyline::lastBulgeForcedToZero()
     QCOMPARE(v[1].bulge, 0.7);
     QCOMPARE(v[2].bulge, 0.0);
     QCOMPARE(p->params().last(), 0.0);
+}
+
+// The polyline holds its vertices in one block shared with the caller's copy
+// until one side writes: what the constructor mends (the last bulge, a bulge
+// that is not finite) and what a transform moves stays on the polyline's
+// side, the list and block forms build the same polyline, and the moved,
+// rotated and reversed copies leave the source as it was.
+void TestPointLinePolyline::polylineKeepsItsOwnVertices_data()
+{
+    QTest::addColumn<QList<KBulgeVertex>>("given");
+    QTest::addColumn<QList<KBulgeVertex>>("stored");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("none") << QList<KBulgeVertex>{} << QList<KBulgeVertex>{};
+    QTest::newRow("one, its bulge dropped") << QList<KBulgeVertex>{{2, 5, 0.5}} << QList<KBulgeVertex>{{2, 5, 0}};
+    QTest::newRow("closed with arcs, last bulge dropped")
+        << QList<KBulgeVertex>{{0, 0, 0.4}, {15, 0, 0}, {18, 12, -0.3}, {0, 10, 0}, {0, 0, 0.7}}
+        << QList<KBulgeVertex>{{0, 0, 0.4}, {15, 0, 0}, {18, 12, -0.3}, {0, 10, 0}, {0, 0, 0}};
+    QTest::newRow("bulges not finite become straight")
+        << QList<KBulgeVertex>{{0, 0, nan}, {10, 0, inf}, {10, 10, -inf}, {0, 10, 1e300}, {0, 0, 0}}
+        << QList<KBulgeVertex>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    QTest::newRow("repeated vertices")
+        << QList<KBulgeVertex>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0.5}, {4, 1, 0}, {4, 1, 0}}
+        << QList<KBulgeVertex>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0.5}, {4, 1, 0}, {4, 1, 0}};
+    QTest::newRow("vertex not a number: refused")
+        << QList<KBulgeVertex>{{0, 0, 0.2}, {nan, 0, 0}, {5, 5, 0}} << QList<KBulgeVertex>{};
+    QTest::newRow("vertex infinite: refused")
+        << QList<KBulgeVertex>{{0, 0, 0}, {5, 5, 0.3}, {inf, 1, 0}} << QList<KBulgeVertex>{};
+    QTest::newRow("vertex beyond the plane: refused")
+        << QList<KBulgeVertex>{{0, 0, 0}, {2e12, 5, 0}} << QList<KBulgeVertex>{};
+
+    QList<KBulgeVertex> many, manyStored;
+    for (int i = 0; i < 100000; ++i) {
+        const double bulge = i % 7 == 3 ? 0.25 : 0.0;
+        many.append(KBulgeVertex(i * 0.5, (i % 2) * 3.0, bulge));
+        manyStored.append(KBulgeVertex(i * 0.5, (i % 2) * 3.0, i == 99999 ? 0.0 : bulge));
+    }
+    many.last().bulge = 0.9;
+    QTest::newRow("10^5 vertices") << many << manyStored;
+}
+
+void TestPointLinePolyline::polylineKeepsItsOwnVertices()
+{
+    QFETCH(QList<KBulgeVertex>, given);
+    QFETCH(QList<KBulgeVertex>, stored);
+
+    auto sameVertices = [](const QList<KBulgeVertex> &a, const QList<KBulgeVertex> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            // bit for bit, so a NaN the caller gave compares equal to itself
+            if (std::memcmp(&a[i], &b[i], sizeof(KBulgeVertex)) != 0)
+                return false;
+        }
+        return true;
+    };
+    auto paramsOf = [](const QList<KBulgeVertex> &v) {
+        QList<double> p;
+        for (const KBulgeVertex &x : v)
+            p << x.x << x.y << x.bulge;
+        return p;
+    };
+
+    const QList<KBulgeVertex> givenCopy = given;
+    const QVector<KBulgeVertex> givenBlock(given.begin(), given.end());
+    const QVector<KBulgeVertex> blockCopy = givenBlock; // shares the caller's block
+    const KEntityHandle fromList = makeEntity<KEntityPolyline>(given);
+    const KEntityHandle fromBlock = makeEntity<KEntityPolyline>(blockCopy);
+
+    // The caller's vertices are untouched by what the constructor mends.
+    QVERIFY(sameVertices(given, givenCopy));
+    QVERIFY(sameVertices(QList<KBulgeVertex>(givenBlock.begin(), givenBlock.end()), givenCopy));
+    QVERIFY(sameVertices(QList<KBulgeVertex>(blockCopy.begin(), blockCopy.end()), givenCopy));
+
+    for (const KEntityHandle &p : {fromList, fromBlock}) {
+        const KEntityPolyline *poly = asPolyline(p);
+        QVERIFY(sameVertices(poly->vertices(), stored));
+        QCOMPARE(poly->vertexCount(), stored.size());
+        QCOMPARE(poly->vertexVector().size(), stored.size());
+        QCOMPARE(p->params(), paramsOf(stored));
+        QCOMPARE(p->hasRefusedGeometry(), stored.isEmpty() && !given.isEmpty());
+    }
+    QVERIFY(fromList->edgeChain == fromBlock->edgeChain);
+    QCOMPARE(fromList->minX, fromBlock->minX);
+    QCOMPARE(fromList->maxY, fromBlock->maxY);
+    QCOMPARE(fromList->state, fromBlock->state);
+
+    // A copy handed out and changed by its reader does not reach the polyline.
+    QList<KBulgeVertex> handedOut = asPolyline(fromList)->vertices();
+    for (KBulgeVertex &v : handedOut) {
+        v.x += 100.0;
+        v.bulge = 0.5;
+    }
+    QVERIFY(sameVertices(asPolyline(fromList)->vertices(), stored));
+
+    // Transformed copies move their own vertices only.
+    const KEntityHandle moved = fromList->translated(7.0, -3.0);
+    const KEntityHandle turned = fromList->rotated(QPointF(0, 0), 90.0);
+    const KEntityHandle back = fromList->reversed();
+    QVERIFY(sameVertices(asPolyline(fromList)->vertices(), stored));
+    QCOMPARE(asPolyline(moved)->vertexCount(), stored.size());
+    QCOMPARE(asPolyline(back)->vertexCount(), stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const KBulgeVertex &m = asPolyline(moved)->vertexVector().at(i);
+        QCOMPARE(m.x, stored[i].x + 7.0);
+        QCOMPARE(m.y, stored[i].y - 3.0);
+        QCOMPARE(m.bulge, stored[i].bulge);
+        const KBulgeVertex &t = asPolyline(turned)->vertexVector().at(i);
+        QVERIFY(std::abs(t.x + stored[i].y) < 1e-9);
+        QVERIFY(std::abs(t.y - stored[i].x) < 1e-9);
+        QCOMPARE(asPolyline(back)->vertexVector().at(i).x, stored[stored.size() - 1 - i].x);
+    }
+    QCOMPARE(back->reversed()->params(), fromList->params());
 }
 
 void TestPointLinePolyline::reversed()
