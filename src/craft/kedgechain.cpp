@@ -11,27 +11,31 @@ constexpr double kShortestPolylineEdge = 1e-4;
 // Sampled curves drop edges between points closer than this.
 constexpr double kShortestSampledEdge = 1e-8;
 
-void appendPolylineEdges(std::vector<KEdge> &edges, const QList<double> &params)
+// The edges of a polyline's vertices: vertex(k) gives x, y and bulge of vertex k.
+template <typename Vertex>
+void appendPolylineEdges(std::vector<KEdge> &edges, int n, Vertex vertex)
 {
-    const int n = params.size() / 3;
     if (n < 2)
         return;
     edges.reserve(size_t(n - 1));
-    QPointF start(params[0], params[1]);
+    const KBulgeVertex v0 = vertex(0);
+    QPointF start(v0.x, v0.y);
+    double bulge = v0.bulge;
     for (int k = 1; k < n; ++k) {
-        const QPointF vertex(params[3 * k], params[3 * k + 1]);
-        const double bulge = params[3 * (k - 1) + 2];
+        const KBulgeVertex v = vertex(k);
+        const QPointF point(v.x, v.y);
         KEdge edge;
         if (bulge != 0.0) {
-            const KBulgeArc arc = bulgeToArc(start.x(), start.y(), vertex.x(), vertex.y(), bulge);
+            const KBulgeArc arc = bulgeToArc(start.x(), start.y(), point.x(), point.y(), bulge);
             edge = KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0);
         } else {
-            edge = KEdge::makeLine(start, vertex);
+            edge = KEdge::makeLine(start, point);
         }
         if (edge.length() > kShortestPolylineEdge) {
             edges.push_back(edge);
-            start = vertex;
+            start = point;
         }
+        bulge = v.bulge;
     }
 }
 
@@ -72,9 +76,18 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
             edges.push_back(KEdge::makeLine(QPointF(p[0], p[1]), QPointF(p[2], p[3])));
         break;
     }
-    case POLYLINE:
-        appendPolylineEdges(edges, entity.params());
+    case POLYLINE: {
+        int count = 0;
+        if (const KBulgeVertex *vertices = entity.chainVertices(&count)) {
+            appendPolylineEdges(edges, count, [vertices](int k) { return vertices[k]; });
+        } else {
+            const QList<double> p = entity.params();
+            appendPolylineEdges(edges, p.size() / 3, [&p](int k) {
+                return KBulgeVertex(p[3 * k], p[3 * k + 1], p[3 * k + 2]);
+            });
+        }
         break;
+    }
     case SPLINE:
     case ELLIPSE:
         appendSampledEdges(edges, entity.toPoints(tolerance));

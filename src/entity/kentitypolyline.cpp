@@ -97,10 +97,27 @@ KEntityPolyline::KEntityPolyline(QVector<KBulgeVertex> list, DeferredChainTag)
     }
     setExtents(box.left(), box.top(), x1, y1);
 
-    const QVector<QPointF> outline = toPoints(KUserSetting::instance()->splineToPolylineTol());
+    // The orientation of the outline toPoints gives, summed point by point
+    // as it is walked (the points themselves are not kept).
+    const double tolerance = KUserSetting::instance()->splineToPolylineTol();
     double s = 0.0;
-    for (int k = 1; k < outline.size(); ++k)
-        s += (outline[k].x() - outline[k - 1].x()) * (outline[k].y() + outline[k - 1].y());
+    QPointF previous(first.x, first.y);
+    auto walkTo = [&s, &previous](const QPointF &p) {
+        s += (p.x() - previous.x()) * (p.y() + previous.y());
+        previous = p;
+    };
+    for (int i = 1; i < n; ++i) {
+        const KBulgeVertex &a = vertexList.at(i - 1);
+        const KBulgeVertex &b = vertexList.at(i);
+        if (a.bulge != 0.0) {
+            const KBulgeArc arc = segmentArc(a, b);
+            const QPolygonF piece = arcToPolygon(arc.cx, arc.cy, arc.r, arc.a0, arc.a1, tolerance);
+            for (int k = 1; k < piece.size(); ++k)
+                walkTo(piece.at(k));
+        } else {
+            walkTo(QPointF(b.x, b.y));
+        }
+    }
     setState(ClockwiseState, s > 0.0 || !closed);
 }
 
@@ -308,6 +325,12 @@ QList<double> KEntityPolyline::params() const
     for (const KBulgeVertex &v : vertexList)
         values << v.x << v.y << v.bulge;
     return values;
+}
+
+const KBulgeVertex *KEntityPolyline::chainVertices(int *count) const
+{
+    *count = vertexList.size();
+    return vertexList.constData();
 }
 
 QList<QPointF> KEntityPolyline::innerPoints() const

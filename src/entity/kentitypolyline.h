@@ -59,6 +59,7 @@ public:
     QVector<QPointF> toPoints(double tolerance) const override;
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    const KBulgeVertex *chainVertices(int *count) const override;
     QList<QPointF> innerPoints() const override;
 
 private:
