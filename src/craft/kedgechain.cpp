@@ -2,6 +2,7 @@
 
 #include "geometry/kcurvehelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,6 +51,21 @@ void appendSampledEdges(std::vector<KEdge> &edges, const QVector<QPointF> &point
     }
 }
 
+// The first (at most) five numbers of params() in p, through the kind's
+// chainNumbers where it gives them; their count.
+int shortParams(const KEdgeChainSource &entity, double *p)
+{
+    constexpr int capacity = 5;
+    const int given = entity.chainNumbers(p, capacity);
+    if (given >= 0)
+        return given;
+    const QList<double> values = entity.params();
+    const int n = std::min(int(values.size()), capacity);
+    for (int i = 0; i < n; ++i)
+        p[i] = values[i];
+    return n;
+}
+
 } // namespace
 
 void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
@@ -65,14 +81,14 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
 
     switch (entity.type()) {
     case POINT: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 2)
+        double p[5];
+        if (shortParams(entity, p) >= 2)
             edges.push_back(KEdge::makePoint(QPointF(p[0], p[1])));
         break;
     }
     case LINE: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 4)
+        double p[5];
+        if (shortParams(entity, p) >= 4)
             edges.push_back(KEdge::makeLine(QPointF(p[0], p[1]), QPointF(p[2], p[3])));
         break;
     }
@@ -94,8 +110,8 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
         break;
     case ARC:
     case CIRCLE: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 5)
+        double p[5];
+        if (shortParams(entity, p) >= 5)
             edges.push_back(KEdge::makeArc(QPointF(p[0], p[1]), p[2], p[3], p[4] - p[3]));
         break;
     }

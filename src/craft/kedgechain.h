@@ -50,6 +50,15 @@ public:
         Q_UNUSED(count)
         return nullptr;
     }
+    // The numbers params() gives written to out when they are at most
+    // capacity (points, lines, arcs, circles), without building the list:
+    // their count; -1 where the kind gives them through params() only.
+    virtual int chainNumbers(double *out, int capacity) const
+    {
+        Q_UNUSED(out)
+        Q_UNUSED(capacity)
+        return -1;
+    }
     virtual QVector<QPointF> toPoints(double tolerance) const = 0;
     // The entity's 32-bit state word.
     virtual quint32 chainStateWord() const = 0;

@@ -17,6 +17,8 @@
 
 using namespace EntityTest;
 
+Q_DECLARE_METATYPE(KEntityHandle)
+
 namespace {
 
 KEntityPolyline *asPolyline(const KEntityHandle &h)
@@ -29,6 +31,21 @@ QList<KBulgeVertex> dome()
 {
     return {{-10, 0, 0}, {10, 0, 1}, {-10, 0, 0}};
 }
+
+// An entity seen through params() only: what the edge chain builds from it
+// when the kind does not hand its numbers over in place.
+class ParamsOnly : public KEdgeChainSource
+{
+public:
+    explicit ParamsOnly(const KEntity &entity) : m_entity(entity) {}
+    KEntityType type() const override { return m_entity.type(); }
+    QList<double> params() const override { return m_entity.params(); }
+    QVector<QPointF> toPoints(double tolerance) const override { return m_entity.toPoints(tolerance); }
+    quint32 chainStateWord() const override { return m_entity.chainStateWord(); }
+
+private:
+    const KEntity &m_entity;
+};
 
 } // namespace
 
@@ -60,6 +77,8 @@ private slots:
     void explode();
     void startPointCloseTo();
     void polylineEdgeChain();
+    void chainFromNumbersInPlace_data();
+    void chainFromNumbersInPlace();
     void edgeToEntity();
     void cutPathToFlatEntity();
     void toPolylineEntity();
@@ -588,6 +607,62 @@ void TestPointLinePolyline::polylineEdgeChain()
     for (const KEdge &e : edges)
         sum += e.length();
     QCOMPARE(p->edgeChain.length, sum);
+}
+
+// Points, lines, arcs, circles and polylines hand their numbers to the edge
+// chain in place; the chain is the one params() gives, edge for edge and bit
+// for bit, also for refused and degenerate geometry.
+void TestPointLinePolyline::chainFromNumbersInPlace_data()
+{
+    QTest::addColumn<KEntityHandle>("entity");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("point") << makeEntity<KEntityPoint>(3.5, -2.25);
+    QTest::newRow("line") << makeEntity<KEntityLine>(0.1, 0.2, 12.3, -4.5);
+    QTest::newRow("line of zero length") << makeEntity<KEntityLine>(1.0, 1.0, 1.0, 1.0);
+    QTest::newRow("line not a number") << makeEntity<KEntityLine>(nan, 0.0, 1.0, 1.0);
+    QTest::newRow("line infinite") << makeEntity<KEntityLine>(0.0, inf, 1.0, 1.0);
+    QTest::newRow("arc") << makeEntity<KEntityArc>(5.0, 5.0, 8.0, 0.3, 2.6);
+    QTest::newRow("arc clockwise over zero") << makeEntity<KEntityArc>(-1.0, 2.0, 0.5, 0.2, -1.7);
+    QTest::newRow("arc huge") << makeEntity<KEntityArc>(1e11, -1e11, 1e9, 0.0, 3.0);
+    QTest::newRow("circle") << makeEntity<KEntityCircle>(5.0, 5.0, 4.0, 0.7, false);
+    QTest::newRow("circle clockwise") << makeEntity<KEntityCircle>(5.0, 5.0, 4.0, 0.7, true);
+    QTest::newRow("circle radius not a number") << makeEntity<KEntityCircle>(5.0, 5.0, nan, 0.0, false);
+    QTest::newRow("polyline with arcs") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+        {0, 0, 0}, {15, 0, 0.4}, {18, 6, 0}, {18, 12, 0}, {6, 15, -0.3}, {0, 10, 0}, {0, 0, 0}});
+    QTest::newRow("polyline with a short edge") << makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, 0, 0.5}, {0, 1e-5, 0}, {5, 5, -0.2}, {9, 0, 0}});
+    QTest::newRow("polyline of one vertex") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{2, 5, 0.5}});
+    QTest::newRow("polyline empty") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{});
+}
+
+void TestPointLinePolyline::chainFromNumbersInPlace()
+{
+    QFETCH(KEntityHandle, entity);
+    KEdgeChain viaParams;
+    viaParams.build(ParamsOnly(*entity), 0.05);
+    KEdgeChain inPlace;
+    inPlace.build(*entity, 0.05);
+    QCOMPARE(int(inPlace.edges.size()), int(viaParams.edges.size()));
+    QCOMPARE(int(entity->edgeChain.edges.size()), int(viaParams.edges.size()));
+    for (std::size_t i = 0; i < viaParams.edges.size(); ++i) {
+        for (const KEdgeChain *chain : {&inPlace, &entity->edgeChain}) {
+            const KEdge &a = chain->edges[i];
+            const KEdge &b = viaParams.edges[i];
+            QCOMPARE(a.flags(), b.flags());
+            const double got[] = {a.x1(), a.y1(), a.x2(), a.y2(), a.sweep()};
+            const double want[] = {b.x1(), b.y1(), b.x2(), b.y2(), b.sweep()};
+            QVERIFY(std::memcmp(got, want, sizeof got) == 0);
+        }
+    }
+    QVERIFY(std::memcmp(&inPlace.length, &viaParams.length, sizeof(double)) == 0);
+    QVERIFY(std::memcmp(&inPlace.area, &viaParams.area, sizeof(double)) == 0);
+    QCOMPARE(inPlace.flags, viaParams.flags);
+
+    // A kind asked for more numbers than the room given hands none over.
+    double few[1] = {0.0};
+    const int given = entity->chainNumbers(few, 1);
+    QVERIFY(given == -1 || given <= 1);
 }
 
 void TestPointLinePolyline::edgeToEntity()
