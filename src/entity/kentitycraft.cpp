@@ -80,7 +80,7 @@ void KEntity::refreshCutPathCache() const
     dropUnplaceableCraft(own, edgeChain.edges);
     bool failed = false;
     contourIsChain = false;
-    cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
+    writableCutPath() = edgeChain.craftCutPath(own, &failed, &cutContourCache);
     keepContourLoopOnce(*this);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.

@@ -228,15 +228,16 @@ QList<KCutPathNode> KEntity::repairInvalidLeads(bool moveStart, bool shrink, con
             if (found) {
                 setCraftStartPoint(craft, chosen);
                 contourIsChain = false;
-                cutPathCache = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
+                KCutPath &own = writableCutPath();
+                own = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
                 keepContourLoopOnce(*this);
                 // The drawing and the bounds follow the new path.
                 drawCache.invalidate();
                 setState(BoundsDirtyState, true);
                 working.clear();
-                for (KCutPathNode &node : KCutPathNode::leadNodes(cutPathCache, this, false)) {
+                for (KCutPathNode &node : KCutPathNode::leadNodes(own, this, false)) {
                     node.findNearbyEntities();
-                    if (!node.compensate(cutPathCache, true))
+                    if (!node.compensate(own, true))
                         working.append(node);
                 }
                 if (working.isEmpty())

@@ -119,12 +119,18 @@ KModifyEntityCommand::KModifyEntityCommand(const KEntityList &oldEntities, const
 {
 }
 
+KModifyEntityCommand::~KModifyEntityCommand()
+{
+    KDocument::forgetKeptIndex(this);
+}
+
 void KModifyEntityCommand::redo()
 {
     if (!active)
         return;
-    // Every old entity out, then every new one in, as one change of the index.
-    targetDocument()->replaceEntities(oldEntities, newEntities, true);
+    // Every old entity out, then every new one in, as one change of the
+    // index; a large step keeps the index from before for its undo.
+    targetDocument()->replaceEntities(oldEntities, newEntities, true, this);
     repaint();
 }
 
@@ -132,7 +138,7 @@ void KModifyEntityCommand::undo()
 {
     if (!active)
         return;
-    targetDocument()->replaceEntities(newEntities, oldEntities, true);
+    targetDocument()->replaceEntities(newEntities, oldEntities, true, this);
     // A relative-zero translation cannot be redone: the stack drops it.
     if (text() == QLatin1String("translate"))
         setObsolete(true);
