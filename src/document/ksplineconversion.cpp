@@ -75,7 +75,7 @@ qint64 outlineCost(const KEntityHandle &entity)
         return std::max<qint64>(cost, 1);
     }
     // A copy made by a transform may carry its cut path before its chain.
-    return std::max<qint64>({qint64(entity->edgeChain.edges.size()), qint64(entity->cachedCutPathSize()), 1});
+    return std::max<qint64>({qint64(entity->edgeChain.edges.size()), qint64(entity->cutPathCache.size()), 1});
 }
 
 bool isRational(const KSplineRecord &record)

@@ -9,7 +9,6 @@
 #include <QtMath>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -46,42 +45,6 @@ void copySharedProperties(const KEntity &source, KEntity &target)
 }
 
 } // namespace
-
-// A cut path shared between an entity and its moved copies. The root of a
-// run of moves holds the edges; every later block names the block it was
-// moved from and the move. Unfolding applies the moves in the order they
-// were made, edge by edge, so a copy reads exactly the path that copying the
-// edges at each move would have given it.
-struct KSharedCutPath
-{
-    // Moves a copy may stack up before its path is unfolded at once.
-    static constexpr int maxMoves = 16;
-
-    std::shared_ptr<KSharedCutPath> from; // null: the root, which holds path
-    KCutPath path;
-    double dx = 0.0;
-    double dy = 0.0;
-    int moves = 0; // blocks between this one and the root
-
-    bool isRoot() const { return !from; }
-
-    KCutPath unfolded() const
-    {
-        std::array<const KSharedCutPath *, maxMoves + 1> chain{};
-        const KSharedCutPath *at = this;
-        int n = 0;
-        while (!at->isRoot()) {
-            chain[std::size_t(n++)] = at;
-            at = at->from.get();
-        }
-        KCutPath result(at->path);
-        for (KEdge &edge : result.edges()) {
-            for (int k = n - 1; k >= 0; --k)
-                edge = edge.translated(chain[std::size_t(k)]->dx, chain[std::size_t(k)]->dy);
-        }
-        return result;
-    }
-};
 
 void KEntityDrawCache::invalidate()
 {
@@ -199,43 +162,7 @@ const KCutPath &KEntity::cutPath() const
         refreshCutPathCache();
         drawCache.invalidate();
     }
-    if (m_sharedCutPath) {
-        if (m_sharedCutPath->isRoot())
-            return m_sharedCutPath->path;
-        cutPathCache = m_sharedCutPath->unfolded();
-        m_sharedCutPath.reset();
-    }
     return cutPathCache;
-}
-
-int KEntity::cachedCutPathSize() const
-{
-    if (!m_sharedCutPath)
-        return cutPathCache.size();
-    const KSharedCutPath *at = m_sharedCutPath.get();
-    while (!at->isRoot())
-        at = at->from.get();
-    return at->path.size();
-}
-
-KCutPath &KEntity::writableCutPath() const
-{
-    if (m_sharedCutPath) {
-        if (m_sharedCutPath->isRoot() && m_sharedCutPath.use_count() == 1)
-            return m_sharedCutPath->path;
-        m_sharedCutPath.reset();
-    }
-    return cutPathCache;
-}
-
-std::shared_ptr<KSharedCutPath> KEntity::sharedCutPath() const
-{
-    if (!m_sharedCutPath) {
-        m_sharedCutPath = std::make_shared<KSharedCutPath>();
-        m_sharedCutPath->path = std::move(cutPathCache);
-        cutPathCache.clear();
-    }
-    return m_sharedCutPath;
 }
 
 QRectF KEntity::boundingRect() const
@@ -265,26 +192,7 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
         return;
     copySharedProperties(*this, *target);
 
-    // A path still to be computed is computed here, on the source, once.
-    if (testState(CutPathDirtyState))
-        cutPath();
-    std::shared_ptr<KSharedCutPath> from = sharedCutPath();
-    target->cutPathCache.clear();
-    if (from->moves < KSharedCutPath::maxMoves) {
-        auto moved = std::make_shared<KSharedCutPath>();
-        moved->moves = from->moves + 1;
-        moved->from = std::move(from);
-        moved->dx = dx;
-        moved->dy = dy;
-        target->m_sharedCutPath = std::move(moved);
-    } else {
-        // A long run of moves is unfolded now, into the copy alone.
-        target->m_sharedCutPath.reset();
-        KCutPath path = from->unfolded();
-        for (KEdge &edge : path.edges())
-            edge = edge.translated(dx, dy);
-        target->cutPathCache = std::move(path);
-    }
+    target->cutPathCache = cutPath().translated(dx, dy);
     target->cutContourCache.clear();
     // A loop that is the edge chain itself moves with the chain: the copy
     // takes it from its own chain when asked instead of holding it twice.

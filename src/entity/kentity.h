@@ -35,7 +35,6 @@
 
 class KEntity;
 class KCutPathNode;
-struct KSharedCutPath;
 class KDrawingView;
 class QPainter;
 
@@ -229,9 +228,6 @@ public:
     const KCutPath &cutPath() const;
     // Builds the edge chain at KUserSetting::splineToPolylineTol (a no-op once built).
     void buildEdgeChain() const;
-    // The edge count of the cut path as it is kept, without computing or
-    // unfolding it (0 when not computed).
-    int cachedCutPathSize() const;
 
     // ---- cut paths and craft setters (kentitycraft.cpp) ------------------------------
     // The full cut path at the tolerance from a fresh edge chain and a copy
@@ -328,8 +324,6 @@ public:
     mutable quint32 state = 0;
     qint32 order = 0;
     QVariantMap attributes;
-    // The cut path as computed by this entity. Empty while the path is held
-    // shared (see m_sharedCutPath); read it through cutPath().
     mutable KCutPath cutPathCache;
     // The contour loops cutPathCache was cut from (compensated when the craft
     // asks for it), kept with it for the lead check.
@@ -360,10 +354,6 @@ protected:
     void refuseGeometry() { m_refusedGeometry = true; }
     // Craft applied to the built edge chain: cutPathCache and breakUpPath.
     void refreshCutPathCache() const;
-    // The storage of this entity's own cut path for writing a new one into:
-    // a path shared with moved copies is let go first (they keep it as it
-    // was), one held by this entity alone is written in place.
-    KCutPath &writableCutPath() const;
     // Whether the one stored contour loop is the edge chain, edge for edge.
     bool contourLoopIsChain() const;
     void setExtents(double x0, double y0, double x1, double y1);
@@ -372,16 +362,7 @@ protected:
 private:
     // Notes this entity in the state journal (kentitystatejournal.cpp).
     void noteDrawnStateChange() const;
-    // The shared form of this entity's cut path for a moved copy to take,
-    // made from cutPathCache (moved, not copied) the first time.
-    std::shared_ptr<KSharedCutPath> sharedCutPath() const;
 
-    // A translated copy does not copy its source's cut path edge by edge: it
-    // shares the source's path and the move, and unfolds them into its own
-    // cutPathCache when its path is first read. The source moves its own
-    // path into the shared block and reads it there. A shared block is never
-    // written while another holder has it (writableCutPath).
-    mutable std::shared_ptr<KSharedCutPath> m_sharedCutPath;
     bool m_refusedGeometry = false;
 };
 

@@ -80,7 +80,7 @@ void KEntity::refreshCutPathCache() const
     dropUnplaceableCraft(own, edgeChain.edges);
     bool failed = false;
     contourIsChain = false;
-    writableCutPath() = edgeChain.craftCutPath(own, &failed, &cutContourCache);
+    cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
     keepContourLoopOnce(*this);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.

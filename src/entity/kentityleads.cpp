@@ -228,16 +228,15 @@ QList<KCutPathNode> KEntity::repairInvalidLeads(bool moveStart, bool shrink, con
             if (found) {
                 setCraftStartPoint(craft, chosen);
                 contourIsChain = false;
-                KCutPath &own = writableCutPath();
-                own = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
+                cutPathCache = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
                 keepContourLoopOnce(*this);
                 // The drawing and the bounds follow the new path.
                 drawCache.invalidate();
                 setState(BoundsDirtyState, true);
                 working.clear();
-                for (KCutPathNode &node : KCutPathNode::leadNodes(own, this, false)) {
+                for (KCutPathNode &node : KCutPathNode::leadNodes(cutPathCache, this, false)) {
                     node.findNearbyEntities();
-                    if (!node.compensate(own, true))
+                    if (!node.compensate(cutPathCache, true))
                         working.append(node);
                 }
                 if (working.isEmpty())

@@ -391,7 +391,7 @@ void TestEntityBase::translatedCopyMovesCaches()
     QVERIFY(!e->testState(KEntity::CutPathDirtyState) && !e->testState(KEntity::BoundsDirtyState));
     QVERIFY(!m->testState(KEntity::CutPathDirtyState));
     QVERIFY(!m->testState(KEntity::BoundsDirtyState));
-    QCOMPARE(m->cutPath(), e->cutPath().translated(dx, dy));
+    QCOMPARE(m->cutPathCache, e->cutPath().translated(dx, dy));
     QCOMPARE(m->boundsCache, e->boundingRect().translated(dx, dy));
     QVERIFY(m->edgeChain == e->edgeChain.translated(dx, dy));
     QCOMPARE(m->breakUpPath, e->breakUpPath.translated(dx, dy));
@@ -403,8 +403,8 @@ void TestEntityBase::translatedCopyMovesCaches()
 }
 
 // A source, its copy, the copy's copy and a second copy of the source: the
-// copies' paths are read only after one holder's craft changed (a new path
-// written for it alone); every other holder still gives the path it had.
+// copies' paths are read only after one of them had its craft changed (a new
+// path computed for it alone); every other one still gives the path it had.
 void TestEntityBase::movedCopiesKeepTheirPathsWhenOneHolderChanges_data()
 {
     QTest::addColumn<QString>("kind");
@@ -447,7 +447,6 @@ void TestEntityBase::movedCopiesKeepTheirPathsWhenOneHolderChanges()
         if (i == changed)
             continue;
         QCOMPARE(holders.at(i)->cutPath(), expected.at(i));
-        QCOMPARE(holders.at(i)->cachedCutPathSize(), expected.at(i).size());
     }
     // Read again once every copy has its own: nothing moved under them.
     for (int i = 0; i < holders.size(); ++i)
@@ -456,8 +455,8 @@ void TestEntityBase::movedCopiesKeepTheirPathsWhenOneHolderChanges()
 }
 
 // A copy moved again and again gives the path that moving the edges at each
-// step gives (not one move by the sum, which rounds differently), short runs
-// and runs longer than a copy keeps folded alike; the source is unchanged.
+// step gives (not one move by the sum, which rounds differently), over short
+// and long runs; the source is unchanged.
 void TestEntityBase::runOfMovesGivesTheStepByStepPath_data()
 {
     QTest::addColumn<QString>("kind");
