@@ -633,6 +633,7 @@ void TestDocument::keptIndexComesBackOnlyForTheExactReverse_data()
     // Steps that are not exact are not kept: their reverse rebuilds.
     QTest::addRow("a null handle in the step") << "stepWithNull" << 600 << false;
     QTest::addRow("a stranger in the step") << "stepWithStranger" << 600 << false;
+    QTest::addRow("a handle asked out twice in the step") << "stepWithRepeat" << 600 << false;
     QTest::addRow("a non-finite entity added by the step") << "stepWithNonFinite" << 600 << false;
     QTest::addRow("a small step (updated in place)") << "nothing" << 20 << false;
     QTest::addRow("an empty step") << "nothing" << 0 << false;
@@ -660,6 +661,8 @@ void TestDocument::keptIndexComesBackOnlyForTheExactReverse()
         removed << stranger;
     else if (between == "stepWithNonFinite")
         added << line(0, 0, kInf, 1);
+    else if (between == "stepWithRepeat")
+        removed << removed.first();
     int keeper = 0, otherKeeper = 0;
     const void *reverseKeeper = &keeper;
 
@@ -691,6 +694,8 @@ void TestDocument::keptIndexComesBackOnlyForTheExactReverse()
         QVERIFY(doc->addEntity(some, false));
     } else if (between == "stepWithStranger") {
         expected.insert(stranger.data()); // the reverse adds it
+    } else if (between == "stepWithRepeat") {
+        expected.insert(removed.first().data()); // the reverse adds it twice
     } else if (between == "otherStep") {
         const KEntityHandle gone = added.first();
         const KEntityHandle in = gone->translated(0, 500);
