@@ -2,6 +2,7 @@
 
 #include "entity/kcutpathnode.h"
 #include "entity/kentitycomposite.h"
+#include "entity/kentityprefetch_p.h"
 #include "geometry/kcutpath.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
@@ -466,7 +467,9 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
     bool anyRemoval = false;
     std::vector<KEntityIndexEntry> removals;
     removals.reserve(std::size_t(removed.size()));
-    for (const KEntityHandle &entity : removed) {
+    for (int i = 0; i < removed.size(); ++i) {
+        KEntityPrefetch::ahead(removed, i);
+        const KEntityHandle &entity = removed.at(i);
         if (!entity)
             continue;
         anyRemoval = true;
@@ -576,10 +579,19 @@ int KDocument::entityCount() const
 
 KEntityList KDocument::selectedEntities() const
 {
+    // The entity some entries ahead is fetched while this one is read.
     KEntityList out;
-    for (const KEntityIndexEntry &entry : entityIndex)
+    auto ahead = entityIndex.begin();
+    for (int k = 0; k < KEntityPrefetch::distance && ahead != entityIndex.end(); ++k)
+        ++ahead;
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        if (ahead != entityIndex.end()) {
+            KEntityPrefetch::fetchLine(ahead->second.data());
+            ++ahead;
+        }
         if (entry.second->isSelected())
             out.append(entry.second);
+    }
     return out;
 }
 
