@@ -1,6 +1,7 @@
 #include "kundocommand.h"
 
 #include "document/kdocument.h"
+#include "entity/kentityprefetch_p.h"
 #include "kdrawingview.h"
 #include "settings/kusersetting.h"
 
@@ -48,8 +49,11 @@ bool namesEachOnce(const KEntityList &entities)
         capacity <<= 1;
     const std::size_t mask = capacity - 1;
     std::vector<const KEntity *> table(capacity, nullptr);
-    for (const KEntityHandle &e : entities) {
-        const KEntity *entity = e.data();
+    for (int i = 0; i < entities.size(); ++i) {
+        // The handle blocks some places ahead are fetched while this one is read.
+        if (i + KEntityPrefetch::distance < entities.size())
+            KEntityPrefetch::fetchLine(&entities.at(i + KEntityPrefetch::distance));
+        const KEntity *entity = entities.at(i).data();
         if (!entity)
             return false;
         std::size_t at = std::size_t((quint64(quintptr(entity)) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
