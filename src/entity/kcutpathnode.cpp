@@ -40,6 +40,28 @@ double distanceToPath(const KCutPath &path, const QPointF &p)
     return best;
 }
 
+// The area ring of an owner's contour for the side test of its leads. The
+// leads of one contour (lead-in and lead-out at one start point) are tested
+// one after the other against the same contour at the same tolerance, so the
+// last ring is kept and sampled again only when the contour or the
+// tolerance changes.
+const KGeoRing &ownContourRing(const KCutPath &contour, double tolerance)
+{
+    struct Kept
+    {
+        KCutPath contour;
+        double tolerance = std::numeric_limits<double>::quiet_NaN();
+        KGeoRing ring;
+    };
+    thread_local Kept kept;
+    if (!(kept.tolerance == tolerance) || !(kept.contour == contour)) {
+        kept.ring = KCutPath::relateRing(contour, tolerance);
+        kept.contour = contour;
+        kept.tolerance = tolerance;
+    }
+    return kept.ring;
+}
+
 } // namespace
 
 KCutPath KCutPathNode::ownContour(const KCutPath &path) const
@@ -245,7 +267,8 @@ bool KCutPathNode::compensate(const KCutPath &path, bool pruneNearby)
                     const QPointF probe = mid.found ? mid.point : moved.first().startPoint();
                     result = own.containsPoint(probe) == hole;
                 } else {
-                    result = KCutPath::relate(own, hole ? "1*****F**" : "F*2******", moved, d, 2.0 * d);
+                    result = KCutPath::relate(ownContourRing(own, d), hole ? "1*****F**" : "F*2******", moved,
+                                              2.0 * d);
                 }
             }
         } else {

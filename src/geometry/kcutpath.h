@@ -145,6 +145,10 @@ public:
     QList<KCutPathPosition> intersectionsWith(const KCutPath& other) const;
     QList<KCutPathPosition> intersectionsWithArc(const KEdge& arc) const;
     static bool relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB);
+    // The same test against an area already sampled by relateRing(a, tolA),
+    // for callers that test several paths against one area.
+    static KGeoRing relateRing(const KCutPath& a, double tolA);
+    static bool relate(const KGeoRing& ring, const char* mask, const KCutPath& b, double tolB);
     static bool intersects(const KCutPath& a, const KCutPath& b, bool boundaries);
     bool intersectsEdge(const KEdge& e, bool boundaries) const;
     static bool within(const KCutPath& a, const KCutPath& b);

@@ -59,10 +59,21 @@ QList<KCutPathPosition> KCutPath::intersectionsWithArc(const KEdge& arc) const
 
 bool KCutPath::relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB)
 {
-    const KGeoLinestring line = b.sampledLinestring(tolB);
-    if (a.isEmpty() || line.size() < 2)
+    if (a.isEmpty())
         return true;
-    const KGeoRing ring = areaRing(a, tolA);
+    return relate(areaRing(a, tolA), mask, b, tolB);
+}
+
+KGeoRing KCutPath::relateRing(const KCutPath& a, double tolA)
+{
+    return a.isEmpty() ? KGeoRing() : areaRing(a, tolA);
+}
+
+bool KCutPath::relate(const KGeoRing& ring, const char* mask, const KCutPath& b, double tolB)
+{
+    const KGeoLinestring line = b.sampledLinestring(tolB);
+    if (ring.empty() || line.size() < 2)
+        return true;
     KGeoMultiPoint meeting;
     bg::intersection(ring, line, meeting);
     if (meeting.empty())

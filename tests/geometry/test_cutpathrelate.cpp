@@ -111,6 +111,8 @@ void TestCutPathRelate::relateMasks()
     QFETCH(bool, result);
     const QByteArray m = mask.toLatin1();
     QCOMPARE(KCutPath::relate(area, m.constData(), lead, 0.05, 0.05), result);
+    // The area sampled once beforehand answers the same.
+    QCOMPARE(KCutPath::relate(KCutPath::relateRing(area, 0.05), m.constData(), lead, 0.05), result);
     // The same contour drawn the other way gives the same answer.
     QCOMPARE(KCutPath::relate(area.reversed(), m.constData(), lead, 0.05, 0.05), result);
     // So does a contour that starts at another vertex.
