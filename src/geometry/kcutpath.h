@@ -141,6 +141,9 @@ public:
 
     // Intersections and relate tests (sampled at 0.05 unless a tolerance is given).
     static QList<QPointF> intersectionPoints(const KCutPath& a, const KCutPath& b);
+    // The same with a already sampled by intersectionLine(a).
+    static KGeoLinestring intersectionLine(const KCutPath& a);
+    static QList<QPointF> intersectionPoints(const KGeoLinestring& la, const KCutPath& b);
     QList<QPointF> intersectionPoints(const KCutPath& other) const;
     QList<KCutPathPosition> intersectionsWith(const KCutPath& other) const;
     QList<KCutPathPosition> intersectionsWithArc(const KEdge& arc) const;
@@ -153,6 +156,9 @@ public:
     bool intersectsEdge(const KEdge& e, bool boundaries) const;
     static bool within(const KCutPath& a, const KCutPath& b);
     bool containsPoint(const QPointF& p) const;
+    // The same with the path already sampled by containmentRing().
+    KGeoRing containmentRing() const;
+    static bool containsPoint(const KGeoRing& ring, const QPointF& p);
     KCutPath convexHull() const;
 
     // Conversions, transforms and splitting.

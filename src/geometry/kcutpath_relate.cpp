@@ -33,7 +33,16 @@ KGeoRing areaRing(const KCutPath& path, double tolerance)
 
 QList<QPointF> KCutPath::intersectionPoints(const KCutPath& a, const KCutPath& b)
 {
-    const KGeoLinestring la = a.sampledLinestring(kRelateTolerance);
+    return intersectionPoints(intersectionLine(a), b);
+}
+
+KGeoLinestring KCutPath::intersectionLine(const KCutPath& a)
+{
+    return a.sampledLinestring(kRelateTolerance);
+}
+
+QList<QPointF> KCutPath::intersectionPoints(const KGeoLinestring& la, const KCutPath& b)
+{
     const KGeoLinestring lb = b.sampledLinestring(kRelateTolerance);
     KGeoMultiPoint points;
     if (la.size() < 2 || lb.size() < 2)
@@ -111,7 +120,18 @@ bool KCutPath::containsPoint(const QPointF& p) const
 {
     if (isEmpty())
         return false;
-    const KGeoRing ring = areaRing(*this, kRelateTolerance);
+    return containsPoint(areaRing(*this, kRelateTolerance), p);
+}
+
+KGeoRing KCutPath::containmentRing() const
+{
+    return isEmpty() ? KGeoRing() : areaRing(*this, kRelateTolerance);
+}
+
+bool KCutPath::containsPoint(const KGeoRing& ring, const QPointF& p)
+{
+    if (ring.empty())
+        return false;
     return bg::within(KGeoPoint(p.x(), p.y()), ring);
 }
 

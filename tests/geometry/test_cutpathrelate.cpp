@@ -163,6 +163,7 @@ void TestCutPathRelate::intersectionPoints()
     QCOMPARE(pts.size(), count);
     QCOMPARE(a.intersectionPoints(b).size(), count);
     QCOMPARE(b.intersectionPoints(a).size(), count);
+    QCOMPARE(KCutPath::intersectionPoints(KCutPath::intersectionLine(a), b), pts);
     // Sampled at 0.05: every point lies within that of both paths.
     for (const QPointF& p : pts) {
         for (const KCutPath* path : {&a, &b}) {
@@ -285,6 +286,7 @@ void TestCutPathRelate::containsPoint()
     QFETCH(bool, inside);
     QCOMPARE(path.containsPoint(p), inside);
     QCOMPARE(path.reversed().containsPoint(p), inside);
+    QCOMPARE(KCutPath::containsPoint(path.containmentRing(), p), inside);
 }
 
 void TestCutPathRelate::convexHull_data()
