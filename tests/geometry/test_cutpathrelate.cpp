@@ -8,6 +8,7 @@
 #include "geometry_test_support.h"
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(KEdge)
 
@@ -277,6 +278,10 @@ void TestCutPathRelate::containsPoint_data()
     QTest::newRow("L notch") << lShape() << QPointF(7.5, 7.5) << false;
     QTest::newRow("L arm") << lShape() << QPointF(2.5, 7.5) << true;
     QTest::newRow("empty") << KCutPath() << QPointF(0, 0) << false;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("point not a number") << circle(10) << QPointF(nan, 0) << false;
+    QTest::newRow("point at infinity") << circle(10) << QPointF(inf, -inf) << false;
 }
 
 void TestCutPathRelate::containsPoint()
