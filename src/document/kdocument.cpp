@@ -737,13 +737,25 @@ void KDocument::rebuildPathIndexWith(const std::function<KEntityBox(const KEntit
     m_pathBoxes.clear();
     if (!boxOf)
         return;
+    // Packed in one go: inserting entry by entry into the R*-tree cost more
+    // than working out the boxes.
+    std::vector<KEntityIndexEntry> entries;
+    entries.reserve(std::size_t(entities.size()));
+    m_pathBoxes.reserve(entities.size());
     for (const KEntityHandle &entity : entities) {
         if (!entity)
             continue;
         const KEntityBox box = boxOf(entity);
-        if (insertKeyed(pathIndex, entity, box, "rebuildPathIndexWith"))
-            m_pathBoxes.insert(entity.data(), box);
+        if (!isFiniteBox(box)) {
+            qWarning("KDocument::rebuildPathIndexWith: entity of kind %d with a non-finite box left out",
+                     int(entity->type()));
+            continue;
+        }
+        entries.emplace_back(box, entity);
+        m_pathBoxes.insert(entity.data(), box);
     }
+    if (!entries.empty())
+        pathIndex = KEntityIndex(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 bool KDocument::pathIndexHolds(const KEntity *entity) const
