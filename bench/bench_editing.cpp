@@ -9,6 +9,11 @@
 // the document made directly, without the dispatcher and its undo command:
 // setting the selected bit on every entity for select all; building the
 // moved copies and swapping them into the document for translate and undo.
+// The drawing is measured as the program holds it once its parts have been
+// drawn: every cut path and its bounds computed. BM_TranslateUncomputed
+// times the first translate of a drawing whose cut paths nobody computed
+// yet (the translate computes them on the way), for comparison; undo's
+// "redoMs" is the redo after the undo.
 // BM_ReplaceSome measures where the document's one-step replacement turns
 // from updating its index in place to rebuilding it.
 //
@@ -59,6 +64,13 @@ KEntityList makeParts()
     return list;
 }
 
+// Every cut path and its bounds, as the first drawing of the parts computes them.
+void computePaths()
+{
+    for (const KEntityHandle &e : doc()->entities())
+        benchmark::DoNotOptimize(e->boundingRect());
+}
+
 void fill()
 {
     if (filled)
@@ -66,6 +78,7 @@ void fill()
     filled = true;
     doc()->clear(false);
     doc()->addEntities(makeParts(), false);
+    computePaths();
 }
 
 double machineLoad()
@@ -175,12 +188,36 @@ void BM_TranslateSelected(benchmark::State &state)
     state.counters["load"] = machineLoad();
 }
 
+// The first translate of a drawing whose cut paths were never computed.
+void BM_TranslateUncomputed(benchmark::State &state)
+{
+    KActionDispatch *act = KActionDispatch::instance();
+    double total = 0.0;
+    for (auto _ : state) {
+        act->clear();
+        doc()->clear(false);
+        doc()->addEntities(makeParts(), false);
+        act->selectAll();
+        const auto start = Clock::now();
+        act->tanslateSelected(1.0, 0.0);
+        const double ms = msSince(start);
+        total += ms;
+        state.SetIterationTime(ms / 1000.0);
+        act->clear();
+    }
+    if (doc()->entityCount() != kCount)
+        state.SkipWithError("entities lost");
+    filled = false;
+    state.counters["vsGoal150ms"] = total / state.iterations() / 150.0;
+    state.counters["load"] = machineLoad();
+}
+
 void BM_UndoTranslate(benchmark::State &state)
 {
     fill();
     KActionDispatch *act = KActionDispatch::instance();
     act->selectAll();
-    double total = 0.0, reference = 0.0;
+    double total = 0.0, reference = 0.0, redo = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         act->tanslateSelected(1.0, 0.0);
@@ -190,6 +227,10 @@ void BM_UndoTranslate(benchmark::State &state)
         const double ms = msSince(start);
         total += ms;
         state.SetIterationTime(ms / 1000.0);
+        start = Clock::now();
+        act->redo();
+        redo += msSince(start);
+        act->undo();
         act->clear();
         // the direct move there and back; the way back is the reference
         directMoveMs(1.0);
@@ -199,6 +240,7 @@ void BM_UndoTranslate(benchmark::State &state)
         state.SkipWithError("entities lost");
     state.counters["vsDirect"] = total / reference;
     state.counters["vsGoal50ms"] = total / state.iterations() / 50.0;
+    state.counters["redoMs"] = redo / state.iterations();
     state.counters["load"] = machineLoad();
 }
 
@@ -245,6 +287,7 @@ BENCHMARK(BM_DocumentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TranslateSelected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoTranslate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TranslateUncomputed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceSome)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

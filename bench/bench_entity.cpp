@@ -9,6 +9,9 @@
 // Memory is the growth of the allocator's in-use bytes (glibc mallinfo2)
 // while the list is held, divided by the entity count, beside its goal (an
 // entity at most 1 KB, a computed cut path at most 1.5 KB) and the load.
+// The runs of one kind at a time also print where the bytes of that kind
+// go: the object itself, the edges of its chain (the bytes they hold in the
+// chain's block) and, once the cut path is computed, its edges.
 
 #include "entity/kentities.h"
 
@@ -91,20 +94,48 @@ void countPerEntity(benchmark::State &state, int n)
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The size of the object of each kind (without its heap blocks).
+size_t objectSize(int kind)
+{
+    const size_t sizes[kKinds] = {sizeof(KEntityPoint), sizeof(KEntityLine),   sizeof(KEntityPolyline),
+                                  sizeof(KEntityArc),   sizeof(KEntityCircle), sizeof(KEntitySpline),
+                                  sizeof(KEntityEllipse)};
+    return sizes[kind];
+}
+
+// Edges per entity of a list's chains and the bytes the chains' blocks hold.
+void countChains(benchmark::State &state, const KEntityList &list)
+{
+    double edges = 0.0, bytes = 0.0;
+    for (const KEntityHandle &e : list) {
+        edges += double(e->edgeChain.edges.size());
+        bytes += double(e->edgeChain.edges.capacity() * sizeof(KEdge));
+    }
+    state.counters["chain_edges"] = edges / list.size();
+    state.counters["chain_bytes"] = bytes / list.size();
+}
+
 // Builds n entities with make(i) per iteration; time and heap bytes per entity.
 template <typename Make>
-void measureBuild(benchmark::State &state, int n, Make make)
+void measureBuild(benchmark::State &state, int n, Make make, int kind = -1)
 {
     double bytesPerEntity = 0.0;
+    bool counted = false;
     for (auto _ : state) {
         const size_t before = heapInUse();
         KEntityList list = buildList(n, make);
         benchmark::DoNotOptimize(list.constFirst().data());
         state.PauseTiming();
         bytesPerEntity = double(heapInUse() - before) / n;
+        if (kind >= 0 && !counted) {
+            countChains(state, list);
+            counted = true;
+        }
         list.clear();
         state.ResumeTiming();
     }
+    if (kind >= 0)
+        state.counters["object_bytes"] = double(objectSize(kind));
     countPerEntity(state, n);
     state.counters["bytes_per_entity"] = bytesPerEntity;
     state.counters["vsGoal1KB"] = bytesPerEntity / 1024.0;
@@ -123,7 +154,8 @@ void BM_BuildOneKind(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     state.SetLabel(kindNames[kind]);
-    measureBuild(state, 10000, [kind](int i) { return makeMixed(i, kind); });
+    measureBuild(
+        state, 10000, [kind](int i) { return makeMixed(i, kind); }, kind);
 }
 BENCHMARK(BM_BuildOneKind)->DenseRange(0, kKinds - 1)->Unit(benchmark::kMillisecond);
 
@@ -168,6 +200,12 @@ void BM_FirstCutPathOneKind(benchmark::State &state)
             benchmark::DoNotOptimize(e->boundingRect());
         state.PauseTiming();
         bytesPerEntity = double(heapInUse() - before) / 10000;
+        if (!state.counters.count("cut_path_edges")) {
+            double edges = 0.0;
+            for (const KEntityHandle &e : list)
+                edges += e->cutPathCache.size();
+            state.counters["cut_path_edges"] = edges / list.size();
+        }
         list.clear();
         state.ResumeTiming();
     }

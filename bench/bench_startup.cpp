@@ -124,6 +124,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The one-minute load average, printed with the figures.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -161,7 +170,8 @@ int main(int argc, char *argv[])
     }
     const double t = median(fullTime), m = median(fullMemory);
     const double bt = median(bareTime), bm = median(bareMemory);
-    std::printf("median: interface %.3f s %.1f MB; bare window %.3f s %.1f MB\n", t, m, bt, bm);
+    std::printf("median of %d rounds, load %.1f: interface %.3f s %.1f MB; bare window %.3f s %.1f MB\n", rounds,
+                loadAverage(), t, m, bt, bm);
     std::printf("interface / bare window: time %.2f, memory %.2f\n", t / bt, m / bm);
     // The fastest round of each: the least disturbed by other work on the machine.
     const double bestFull = *std::min_element(fullTime.begin(), fullTime.end());

@@ -563,7 +563,7 @@ bool findNearestPolylineVertex(const QPointF &point, KDocument *doc, KEntityHand
          doc->queryEntities(QRectF(point.x() - 100, point.y() - 100, 200, 200))) {
         if (!hit.second || hit.second->type() != POLYLINE)
             continue;
-        const QList<KBulgeVertex> v = static_cast<const KEntityPolyline *>(hit.second.data())->vertices();
+        const QVector<KBulgeVertex> v = static_cast<const KEntityPolyline *>(hit.second.data())->vertexVector();
         for (int i = 0; i < v.size(); ++i) {
             const double d = QLineF(point, QPointF(v.at(i).x, v.at(i).y)).length();
             if (!found || d < best) {

@@ -7,6 +7,7 @@
 
 #include "document/kdocument.h"
 #include "entity/kentities.h"
+#include "entity/kentityprefetch_p.h"
 #include "entity/kentitycomposite.h"
 #include "log/kstatictables.h"
 #include "settings/klongcommand.h"
@@ -493,6 +494,7 @@ bool KActionDispatch::transformSelected(const char *command, const QString &text
     newList.reserve(selected.size());
     bool allMade = true;
     for (int i = 0; i < selected.size(); ++i) {
+        KEntityPrefetch::ahead(selected, i);
         const KEntityHandle &e = selected.at(i);
         KEntityHandle made = op(e);
         bool keep = made && made != e;

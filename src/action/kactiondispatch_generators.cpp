@@ -163,7 +163,7 @@ void KActionDispatch::genInterpCurse()
         return;
     int pairs = 0;
     for (int i = 1; i < curves.size(); ++i)
-        pairs += static_cast<const KEntityPolyline *>(curves.at(i).data())->vertices().size();
+        pairs += static_cast<const KEntityPolyline *>(curves.at(i).data())->vertexCount();
     qInfo().noquote() << "使用" << pairs << "ms";
     main->pushOnOwnDocument(new KModifyEntityCommand(KEntityList(), curves, QStringLiteral("genInterpCurse")));
 }

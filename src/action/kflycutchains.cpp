@@ -73,7 +73,7 @@ bool isStraightEdged(const KEntityHandle &entity)
     if (entity->type() != POLYLINE)
         return false;
     const auto *poly = static_cast<const KEntityPolyline *>(entity.data());
-    const QList<KBulgeVertex> vertices = poly->vertices();
+    const QVector<KBulgeVertex> vertices = poly->vertexVector();
     if (vertices.isEmpty() || vertices.size() > kMaxStraightVertices)
         return false;
     return std::all_of(vertices.cbegin(), vertices.cend(), [](const KBulgeVertex &v) { return v.bulge == 0.0; });

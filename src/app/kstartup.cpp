@@ -43,6 +43,34 @@ bool needsAxis5DriveRecovery(const QString &i502Answer, int returnZeroFinish)
     return i502Answer == QLatin1String("6.0000") && returnZeroFinish == 0;
 }
 
+KSceneChoice chooseScene(const QString &platform, const QString &quickBackend, const QString &xcbGlIntegration,
+                         bool graphicsDevice)
+{
+    KSceneChoice choice;
+    const bool headless = platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal"));
+    const bool x11 = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"));
+    if (headless) {
+        choice.softwareScene = quickBackend.isEmpty();
+        return choice;
+    }
+    if (!x11 || graphicsDevice)
+        return choice;
+    choice.softwareScene = quickBackend.isEmpty();
+    // Qt Quick drawn in software needs no OpenGL driver at all.
+    choice.noOpenGLIntegration = xcbGlIntegration.isEmpty()
+                                 && (choice.softwareScene || quickBackend == QLatin1String("software"));
+    return choice;
+}
+
+bool hasGraphicsDevice()
+{
+    const QDir dri(QStringLiteral("/dev/dri"));
+    if (!dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::AllEntries | QDir::System)
+             .isEmpty())
+        return true;
+    return QFile::exists(QStringLiteral("/dev/nvidia0")) || QFile::exists(QStringLiteral("/dev/nvidiactl"));
+}
+
 QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, const QStringList &recentFile)
 {
     QString candidate;

@@ -26,6 +26,26 @@ bool needsAxis5DriveRecovery(const QString &i502Answer, int returnZeroFinish);
 // candidate is ever tried; empty when nothing is to be opened.
 QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, const QStringList &recentFile);
 
+// How the window's scene is drawn, decided before the application object
+// exists from the platform name (QT_QPA_PLATFORM, empty for the default), the
+// scene-graph backend and the X11 OpenGL integration asked for in the
+// environment (empty when not asked for) and whether the machine has a
+// graphics device OpenGL can run on.
+struct KSceneChoice
+{
+    bool softwareScene = false;    // Qt Quick's own software renderer
+    bool noOpenGLIntegration = false; // the X11 platform loads no OpenGL driver
+};
+// A headless platform has no OpenGL; without a graphics device every OpenGL
+// context is a software rasterizer, whose first frame (driver loading and
+// shader compiling) costs several times Qt Quick's software renderer: both
+// draw in software. What the environment asks for is kept.
+KSceneChoice chooseScene(const QString &platform, const QString &quickBackend, const QString &xcbGlIntegration,
+                         bool graphicsDevice);
+// Whether this machine has a device node of a graphics card (the kernel's
+// DRM nodes or the NVIDIA driver's).
+bool hasGraphicsDevice();
+
 // A record of the start-up and shutdown steps in the order they ran. When the
 // environment variable VARNEX_TRACE_FILE names a file, the whole record is
 // written to it (one step a line) after every step, so that a test can

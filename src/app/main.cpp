@@ -167,10 +167,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
-    // A headless platform has no OpenGL: draw the interface in software there.
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.startsWith("offscreen") || platform.startsWith("minimal")) && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    // A headless platform has no OpenGL, and a machine without a graphics
+    // device has only a software rasterizer behind it: draw the interface in
+    // software there (see chooseScene).
+    const KSceneChoice scene = chooseScene(qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                           qEnvironmentVariable("QT_QUICK_BACKEND"),
+                                           qEnvironmentVariable("QT_XCB_GL_INTEGRATION"), hasGraphicsDevice());
+    if (scene.softwareScene)
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    if (scene.noOpenGLIntegration)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tessaly"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tessaly.com"));

@@ -2,6 +2,7 @@
 
 #include "geometry/kcurvehelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,27 +12,31 @@ constexpr double kShortestPolylineEdge = 1e-4;
 // Sampled curves drop edges between points closer than this.
 constexpr double kShortestSampledEdge = 1e-8;
 
-void appendPolylineEdges(std::vector<KEdge> &edges, const QList<double> &params)
+// The edges of a polyline's vertices: vertex(k) gives x, y and bulge of vertex k.
+template <typename Vertex>
+void appendPolylineEdges(std::vector<KEdge> &edges, int n, Vertex vertex)
 {
-    const int n = params.size() / 3;
     if (n < 2)
         return;
     edges.reserve(size_t(n - 1));
-    QPointF start(params[0], params[1]);
+    const KBulgeVertex v0 = vertex(0);
+    QPointF start(v0.x, v0.y);
+    double bulge = v0.bulge;
     for (int k = 1; k < n; ++k) {
-        const QPointF vertex(params[3 * k], params[3 * k + 1]);
-        const double bulge = params[3 * (k - 1) + 2];
+        const KBulgeVertex v = vertex(k);
+        const QPointF point(v.x, v.y);
         KEdge edge;
         if (bulge != 0.0) {
-            const KBulgeArc arc = bulgeToArc(start.x(), start.y(), vertex.x(), vertex.y(), bulge);
+            const KBulgeArc arc = bulgeToArc(start.x(), start.y(), point.x(), point.y(), bulge);
             edge = KEdge::makeArc(QPointF(arc.cx, arc.cy), arc.r, arc.a0, arc.a1 - arc.a0);
         } else {
-            edge = KEdge::makeLine(start, vertex);
+            edge = KEdge::makeLine(start, point);
         }
         if (edge.length() > kShortestPolylineEdge) {
             edges.push_back(edge);
-            start = vertex;
+            start = point;
         }
+        bulge = v.bulge;
     }
 }
 
@@ -44,6 +49,21 @@ void appendSampledEdges(std::vector<KEdge> &edges, const QVector<QPointF> &point
         if (std::abs(edge.length()) >= kShortestSampledEdge)
             edges.push_back(edge);
     }
+}
+
+// The first (at most) five numbers of params() in p, through the kind's
+// chainNumbers where it gives them; their count.
+int shortParams(const KEdgeChainSource &entity, double *p)
+{
+    constexpr int capacity = 5;
+    const int given = entity.chainNumbers(p, capacity);
+    if (given >= 0)
+        return given;
+    const QList<double> values = entity.params();
+    const int n = std::min(int(values.size()), capacity);
+    for (int i = 0; i < n; ++i)
+        p[i] = values[i];
+    return n;
 }
 
 } // namespace
@@ -61,28 +81,37 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
 
     switch (entity.type()) {
     case POINT: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 2)
+        double p[5];
+        if (shortParams(entity, p) >= 2)
             edges.push_back(KEdge::makePoint(QPointF(p[0], p[1])));
         break;
     }
     case LINE: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 4)
+        double p[5];
+        if (shortParams(entity, p) >= 4)
             edges.push_back(KEdge::makeLine(QPointF(p[0], p[1]), QPointF(p[2], p[3])));
         break;
     }
-    case POLYLINE:
-        appendPolylineEdges(edges, entity.params());
+    case POLYLINE: {
+        int count = 0;
+        if (const KBulgeVertex *vertices = entity.chainVertices(&count)) {
+            appendPolylineEdges(edges, count, [vertices](int k) { return vertices[k]; });
+        } else {
+            const QList<double> p = entity.params();
+            appendPolylineEdges(edges, p.size() / 3, [&p](int k) {
+                return KBulgeVertex(p[3 * k], p[3 * k + 1], p[3 * k + 2]);
+            });
+        }
         break;
+    }
     case SPLINE:
     case ELLIPSE:
         appendSampledEdges(edges, entity.toPoints(tolerance));
         break;
     case ARC:
     case CIRCLE: {
-        const QList<double> p = entity.params();
-        if (p.size() >= 5)
+        double p[5];
+        if (shortParams(entity, p) >= 5)
             edges.push_back(KEdge::makeArc(QPointF(p[0], p[1]), p[2], p[3], p[4] - p[3]));
         break;
     }

@@ -14,6 +14,7 @@
 
 #include "geometry/kcutpath.h"
 #include "geometry/kedge.h"
+#include "geometry/offset/kbulgepolyline.h"
 
 #include <QList>
 #include <QPointF>
@@ -41,6 +42,23 @@ public:
 
     virtual KEntityType type() const = 0;
     virtual QList<double> params() const = 0;
+    // A polyline's vertices as it holds them (count set to their number),
+    // the numbers params() gives without building the list; nullptr for
+    // every other kind.
+    virtual const KBulgeVertex *chainVertices(int *count) const
+    {
+        Q_UNUSED(count)
+        return nullptr;
+    }
+    // The numbers params() gives written to out when they are at most
+    // capacity (points, lines, arcs, circles), without building the list:
+    // their count; -1 where the kind gives them through params() only.
+    virtual int chainNumbers(double *out, int capacity) const
+    {
+        Q_UNUSED(out)
+        Q_UNUSED(capacity)
+        return -1;
+    }
     virtual QVector<QPointF> toPoints(double tolerance) const = 0;
     // The entity's 32-bit state word.
     virtual quint32 chainStateWord() const = 0;

@@ -2,6 +2,7 @@
 
 #include "entity/kcutpathnode.h"
 #include "entity/kentitycomposite.h"
+#include "entity/kentityprefetch_p.h"
 #include "geometry/kcutpath.h"
 #include "log/kstatictables.h"
 #include "settings/kusersetting.h"
@@ -291,6 +292,7 @@ bool KDocument::addEntity(const KEntityHandle &entity, bool markChanged)
         return false;
     if (markChanged)
         markChangedBefore(false);
+    m_keptIndex.reset();
     entityIndex.insert(KEntityIndexEntry(entityExtentsBox(*entity), entity));
     return true;
 }
@@ -317,6 +319,7 @@ bool KDocument::removeEntity(const KEntityHandle &entity, bool markChanged)
         markChangedBefore(true);
     if (!entity || !isFiniteBox(entityExtentsBox(*entity)))
         return false;
+    m_keptIndex.reset();
     if (entityIndex.remove(KEntityIndexEntry(entityExtentsBox(*entity), entity)) == 0)
         return false;
     removeFromPathIndex(entity);
@@ -423,10 +426,50 @@ bool KDocument::bulkRebuildAt(std::size_t changes, std::size_t size)
 
 int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged)
 {
+    return replaceEntities(removed, added, markChanged, nullptr);
+}
+
+bool KDocument::keepsIndexFor(const void *keeper) const
+{
+    return keeper && m_keptIndex && m_keptIndex->keeper == keeper;
+}
+
+void KDocument::forgetKeptIndex(const void *keeper)
+{
+    if (!keeper)
+        return;
+    for (int i = 0; i < documentCount; ++i) {
+        KDocument &doc = longLivedDocuments()[std::size_t(i)];
+        if (doc.keepsIndexFor(keeper))
+            doc.m_keptIndex.reset();
+    }
+}
+
+bool KDocument::restoreKeptIndex(const KEntityList &removed, const KEntityList &added, bool markChanged,
+                                 const void *keeper)
+{
+    // The lists are those the step gave (shared, so the comparison is one of
+    // list data unless they were copied element by element).
+    if (!keepsIndexFor(keeper) || removed != m_keptIndex->added || added != m_keptIndex->removed)
+        return false;
+    if (markChanged && (!removed.isEmpty() || !added.isEmpty()))
+        markChangedBefore(!removed.isEmpty());
+    std::swap(entityIndex, m_keptIndex->index);
+    std::swap(m_keptIndex->removed, m_keptIndex->added);
+    return true;
+}
+
+int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged,
+                               const void *keeper)
+{
+    if (keeper && restoreKeptIndex(removed, added, markChanged, keeper))
+        return removed.size();
     bool anyRemoval = false;
     std::vector<KEntityIndexEntry> removals;
     removals.reserve(std::size_t(removed.size()));
-    for (const KEntityHandle &entity : removed) {
+    for (int i = 0; i < removed.size(); ++i) {
+        KEntityPrefetch::ahead(removed, i);
+        const KEntityHandle &entity = removed.at(i);
         if (!entity)
             continue;
         anyRemoval = true;
@@ -441,12 +484,30 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
             additions.emplace_back(entityExtentsBox(*entity), entity);
     if (markChanged && (anyRemoval || !additions.empty()))
         markChangedBefore(anyRemoval);
-    return replaceEntries(removals, additions);
+    // Kept only when the step is exact: every handle out, every handle in,
+    // so that its reverse gives back the index from before entry for entry.
+    const bool mayKeep = keeper && isLongLived() && removals.size() == std::size_t(removed.size())
+                         && additions.size() == std::size_t(added.size());
+    if (!mayKeep)
+        return replaceEntries(removals, additions);
+    auto kept = std::make_unique<KeptIndex>();
+    bool rebuilt = false;
+    const int removedCount = replaceEntries(removals, additions, &kept->index, &rebuilt);
+    if (rebuilt && removedCount == removed.size()) {
+        kept->keeper = keeper;
+        kept->removed = removed;
+        kept->added = added;
+        m_keptIndex = std::move(kept);
+    }
+    return removedCount;
 }
 
 int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
-                              std::vector<KEntityIndexEntry> &additions)
+                              std::vector<KEntityIndexEntry> &additions, KEntityIndex *previous, bool *rebuilt)
 {
+    // Every change of the index lets the kept one go (the caller keeps the
+    // new one after this).
+    m_keptIndex.reset();
     int removedCount = 0;
     if (entityIndex.empty()) {
         if (!additions.empty())   // nothing to remove: packed from the additions alone
@@ -481,7 +542,13 @@ int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
         kept.push_back(entry);
     }
     std::move(additions.begin(), additions.end(), std::back_inserter(kept));
-    entityIndex = KEntityIndex(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    KEntityIndex packed(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
+    if (previous) {
+        *previous = std::move(entityIndex);
+        if (rebuilt)
+            *rebuilt = true;
+    }
+    entityIndex = std::move(packed);
     return removedCount;
 }
 
@@ -489,6 +556,7 @@ void KDocument::clear(bool markChanged)
 {
     if (markChanged)
         markChangedBefore(true);
+    m_keptIndex.reset();
     entityIndex.clear();
     m_orderCache.clear();
 }
@@ -511,10 +579,19 @@ int KDocument::entityCount() const
 
 KEntityList KDocument::selectedEntities() const
 {
+    // The entity some entries ahead is fetched while this one is read.
     KEntityList out;
-    for (const KEntityIndexEntry &entry : entityIndex)
+    auto ahead = entityIndex.begin();
+    for (int k = 0; k < KEntityPrefetch::distance && ahead != entityIndex.end(); ++k)
+        ++ahead;
+    for (const KEntityIndexEntry &entry : entityIndex) {
+        if (ahead != entityIndex.end()) {
+            KEntityPrefetch::fetchLine(ahead->second.data());
+            ++ahead;
+        }
         if (entry.second->isSelected())
             out.append(entry.second);
+    }
     return out;
 }
 
@@ -660,13 +737,25 @@ void KDocument::rebuildPathIndexWith(const std::function<KEntityBox(const KEntit
     m_pathBoxes.clear();
     if (!boxOf)
         return;
+    // Packed in one go: inserting entry by entry into the R*-tree cost more
+    // than working out the boxes.
+    std::vector<KEntityIndexEntry> entries;
+    entries.reserve(std::size_t(entities.size()));
+    m_pathBoxes.reserve(entities.size());
     for (const KEntityHandle &entity : entities) {
         if (!entity)
             continue;
         const KEntityBox box = boxOf(entity);
-        if (insertKeyed(pathIndex, entity, box, "rebuildPathIndexWith"))
-            m_pathBoxes.insert(entity.data(), box);
+        if (!isFiniteBox(box)) {
+            qWarning("KDocument::rebuildPathIndexWith: entity of kind %d with a non-finite box left out",
+                     int(entity->type()));
+            continue;
+        }
+        entries.emplace_back(box, entity);
+        m_pathBoxes.insert(entity.data(), box);
     }
+    if (!entries.empty())
+        pathIndex = KEntityIndex(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 bool KDocument::pathIndexHolds(const KEntity *entity) const

@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class KUndoCommand;
@@ -103,6 +104,21 @@ public:
     // and added entries rather than updating it entry by entry; what the index
     // holds afterwards is the same either way. Returns how many were removed.
     int replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged);
+    // The same for a step that may be taken back and made again (an undo
+    // step, named by keeper). A long-lived document that rebuilds its index
+    // for it keeps the index from before, when every handle of `removed`
+    // left it and every handle of `added` entered; the exact reverse (the
+    // same two lists swapped, the same keeper), asked while nothing else has
+    // changed the index, puts the kept index back, entries in the walk order
+    // they had, and keeps the one it replaces for the way forward again. A
+    // document keeps one such index; every other change of the index lets
+    // it go, and so does forgetKeptIndex with its keeper.
+    int replaceEntities(const KEntityList &removed, const KEntityList &added, bool markChanged, const void *keeper);
+    // Lets go of the index a long-lived document keeps for that keeper (a
+    // step about to be deleted); nothing for a keeper it does not know.
+    static void forgetKeptIndex(const void *keeper);
+    // Whether the document keeps an index for that keeper.
+    bool keepsIndexFor(const void *keeper) const;
     // Whether addEntity takes the entity: not null, its geometry not refused
     // and its extents finite. Nothing is logged.
     static bool canHold(const KEntityHandle &entity);
@@ -302,12 +318,28 @@ private:
     void markChangedBefore(bool queueFirst) const;
     // The index side of replaceEntities: removals matched by entity and box,
     // then the additions (taken from the vector).
-    int replaceEntries(const std::vector<KEntityIndexEntry> &removals, std::vector<KEntityIndexEntry> &additions);
+    // With previous given, a packed rebuild moves the index it replaces
+    // there (and says so through rebuilt).
+    int replaceEntries(const std::vector<KEntityIndexEntry> &removals, std::vector<KEntityIndexEntry> &additions,
+                       KEntityIndex *previous = nullptr, bool *rebuilt = nullptr);
+    // The reverse of the kept step, when the kept index matches it.
+    bool restoreKeptIndex(const KEntityList &removed, const KEntityList &added, bool markChanged,
+                          const void *keeper);
     bool orderCacheMatches() const;
 
     // The boxes under which each entity of pathIndex was inserted.
     QMultiHash<const KEntity *, KEntityBox> m_pathBoxes;
     // The last cut order given out; reused while it still holds.
     mutable KEntityList m_orderCache;
+    // The index from before the last kept replacement, with the step that
+    // made it and its two lists as that step gave them.
+    struct KeptIndex
+    {
+        const void *keeper = nullptr;
+        KEntityList removed;
+        KEntityList added;
+        KEntityIndex index;
+    };
+    std::unique_ptr<KeptIndex> m_keptIndex;
     bool openDxf(const QString &path, bool silent, QString *reason);
 };

@@ -53,12 +53,31 @@ bool isEntityKind(const std::string &kind)
     return false;
 }
 
-// Count group -> the group that repeats once per counted value, per entity kind.
-int countedGroup(const std::string &kind, long code)
+// The kinds whose groups the screen looks into; every other kind is Plain.
+// Worked out once per entity, not once per group.
+enum KindClass { Plain, LwPolyline, Spline, Leader, Hatch, Text };
+
+int kindClassOf(const std::string &kind)
 {
-    if (kind == "LWPOLYLINE" && code == 90)
+    if (kind == "LWPOLYLINE")
+        return LwPolyline;
+    if (kind == "SPLINE")
+        return Spline;
+    if (kind == "LEADER")
+        return Leader;
+    if (kind == "HATCH")
+        return Hatch;
+    if (kind == "TEXT" || kind == "MTEXT")
+        return Text;
+    return Plain;
+}
+
+// Count group -> the group that repeats once per counted value, per entity kind.
+int countedGroup(int kindClass, long code)
+{
+    if (kindClass == LwPolyline && code == 90)
         return 10;
-    if (kind == "SPLINE") {
+    if (kindClass == Spline) {
         if (code == 72)
             return 40;
         if (code == 73)
@@ -66,7 +85,7 @@ int countedGroup(const std::string &kind, long code)
         if (code == 74)
             return 11;
     }
-    if (kind == "LEADER" && code == 76)
+    if (kindClass == Leader && code == 76)
         return 10;
     return -1;
 }
@@ -183,11 +202,12 @@ bool KDxfScreenedStream::nextChunk()
         }
         at = lineAt(valueAt, &valueLine);
         if (valueLine.length > KDxfGroupScreen::maxLineLength && (code == 1 || code == 3)
-            && (m_kind == "TEXT" || m_kind == "MTEXT"))
+            && m_kindClass == Text)
             ++m_result.cutTexts;
         if (code == 0) {
             closeEntity();
             m_kind = trimmed(valueLine);
+            m_kindClass = kindClassOf(m_kind);
             entityPairs = 0;
             if (m_kind == "SECTION") {
                 m_result.hasSection = true;
@@ -208,10 +228,10 @@ bool KDxfScreenedStream::nextChunk()
             } else if (isEntityKind(m_kind))
                 m_result.hasEntity = true;
         } else {
-            const int counted = countedGroup(m_kind, code);
+            const int counted = countedGroup(m_kindClass, code);
             if (counted >= 0)
                 counts.emplace_back(valueLine, counted);
-            else if (m_kind == "HATCH" && isLooseCount(code))
+            else if (m_kindClass == Hatch && isLooseCount(code))
                 looseCounts.push_back(valueLine);
             seen10 += code == 10;
             seen11 += code == 11;

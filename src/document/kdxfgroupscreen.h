@@ -66,6 +66,7 @@ private:
     int m_at = 0;
     KDxfGroupScreen m_result; // its content stays empty
     std::string m_kind;       // the entity kind the next run continues
+    int m_kindClass = 0;      // what the groups of that kind are screened for
     bool m_inSection = false;
     bool m_inBlock = false;
     std::string m_chunk;      // a run that was changed

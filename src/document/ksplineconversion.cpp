@@ -186,11 +186,11 @@ static KSplineResult entityOf(const KSplineOutline &outline)
     if (outline.path.elementCount() > 1) {
         result.entity = makeEntity<KEntitySpline>(outline.path);
     } else if (outline.points.size() > 1) {
-        QList<KBulgeVertex> vertices;
+        QVector<KBulgeVertex> vertices;
         vertices.reserve(outline.points.size());
         for (const QPointF &p : outline.points)
             vertices.append(KBulgeVertex(p.x(), p.y(), 0.0));
-        result.entity = makeEntity<KEntityPolyline>(vertices);
+        result.entity = makeEntity<KEntityPolyline>(std::move(vertices));
     }
     return result;
 }

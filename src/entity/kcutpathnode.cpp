@@ -40,6 +40,59 @@ double distanceToPath(const KCutPath &path, const QPointF &p)
     return best;
 }
 
+// The owner's contour sampled for the side test of its leads. The leads of
+// one contour (lead-in and lead-out at one start point) are tested one after
+// the other against the same contour, so the last contour's samples are kept
+// and taken again only when the contour changes: its line for the crossing
+// test and its area ring (at the tolerance last asked for).
+struct OwnContourSamples
+{
+    KCutPath contour;
+    bool haveLine = false;
+    KGeoLinestring line;
+    double ringTolerance = std::numeric_limits<double>::quiet_NaN();
+    KGeoRing ring;
+    bool haveContainment = false;
+    KGeoRing containment;
+
+    const KGeoLinestring &crossingLine()
+    {
+        if (!haveLine) {
+            line = KCutPath::intersectionLine(contour);
+            haveLine = true;
+        }
+        return line;
+    }
+    bool contains(const QPointF &p)
+    {
+        if (!haveContainment) {
+            containment = contour.containmentRing();
+            haveContainment = true;
+        }
+        return KCutPath::containsPoint(containment, p);
+    }
+    const KGeoRing &areaRing(double tolerance)
+    {
+        if (!(ringTolerance == tolerance)) {
+            ring = KCutPath::relateRing(contour, tolerance);
+            ringTolerance = tolerance;
+        }
+        return ring;
+    }
+};
+
+OwnContourSamples &ownContourSamples(const KCutPath &contour)
+{
+    thread_local OwnContourSamples kept;
+    if (!(kept.contour == contour)) {
+        kept.contour = contour;
+        kept.haveLine = false;
+        kept.haveContainment = false;
+        kept.ringTolerance = std::numeric_limits<double>::quiet_NaN();
+    }
+    return kept;
+}
+
 } // namespace
 
 KCutPath KCutPathNode::ownContour(const KCutPath &path) const
@@ -238,14 +291,16 @@ bool KCutPathNode::compensate(const KCutPath &path, bool pruneNearby)
             }
             const bool hole = owner->isNegative();
             if (!moved.isEmpty() && !own.isEmpty()) {
-                if (KCutPath::intersectionPoints(own, moved).isEmpty()) {
+                OwnContourSamples &samples = ownContourSamples(own);
+                if (KCutPath::intersectionPoints(samples.crossingLine(), moved).isEmpty()) {
                     // Crossing nothing, the lead lies wholly on one side:
                     // which one, a point of it tells.
                     const KCutPathPosition mid = moved.positionAtRatio(0.5);
                     const QPointF probe = mid.found ? mid.point : moved.first().startPoint();
-                    result = own.containsPoint(probe) == hole;
+                    result = samples.contains(probe) == hole;
                 } else {
-                    result = KCutPath::relate(own, hole ? "1*****F**" : "F*2******", moved, d, 2.0 * d);
+                    result = KCutPath::relate(samples.areaRing(d), hole ? "1*****F**" : "F*2******", moved,
+                                              2.0 * d);
                 }
             }
         } else {

@@ -7,6 +7,7 @@
 
 #include "geometry/kcurvehelpers.h"
 
+#include <algorithm>
 #include <QPainterPath>
 
 #include <cmath>
@@ -128,4 +129,14 @@ QPointF KEntityArc::nearestPoint(const QPointF &point) const
 QList<double> KEntityArc::params() const
 {
     return {m_cx, m_cy, m_r, m_startAngle, m_endAngle};
+}
+
+int KEntityArc::chainNumbers(double *out, int capacity) const
+{
+    const double values[] = {m_cx, m_cy, m_r, m_startAngle, m_endAngle};
+    const int n = int(sizeof values / sizeof values[0]);
+    if (n > capacity)
+        return -1;
+    std::copy(values, values + n, out);
+    return n;
 }

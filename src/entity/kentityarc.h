@@ -34,6 +34,7 @@ public:
     // The far marker when the direction of point from the centre is outside the sweep.
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    int chainNumbers(double *out, int capacity) const override;
 
 private:
     // The spline of the outline mapped by t about centre (shears, and scales

@@ -7,6 +7,7 @@
 
 #include "geometry/kcurvehelpers.h"
 
+#include <algorithm>
 #include <QPainterPath>
 
 #include <cmath>
@@ -132,4 +133,14 @@ QPointF KEntityCircle::nearestPoint(const QPointF &point) const
 QList<double> KEntityCircle::params() const
 {
     return {m_cx, m_cy, m_r, m_startAngle, endAngle()};
+}
+
+int KEntityCircle::chainNumbers(double *out, int capacity) const
+{
+    const double values[] = {m_cx, m_cy, m_r, m_startAngle, endAngle()};
+    const int n = int(sizeof values / sizeof values[0]);
+    if (n > capacity)
+        return -1;
+    std::copy(values, values + n, out);
+    return n;
 }

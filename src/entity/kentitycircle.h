@@ -34,6 +34,7 @@ public:
     QVector<QPointF> toPoints(double tolerance) const override;
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    int chainNumbers(double *out, int capacity) const override;
 
 private:
     // The spline of the outline mapped by t about centre (shears, and scales

@@ -27,6 +27,7 @@ public:
     QVector<QPointF> toPoints(double tolerance) const override;
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    int chainNumbers(double *out, int capacity) const override;
 
 private:
     KEntityHandle mappedCopy(const QTransform &t, const QPointF &centre) const;

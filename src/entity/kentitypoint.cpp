@@ -3,6 +3,7 @@
 #include "kentitytransform_p.h"
 #include "kentityviewlink.h"
 
+#include <algorithm>
 #include <QPainter>
 
 using namespace KEntityTransform;
@@ -91,6 +92,16 @@ QPointF KEntityPoint::nearestPoint(const QPointF &point) const
 QList<double> KEntityPoint::params() const
 {
     return {m_x, m_y};
+}
+
+int KEntityPoint::chainNumbers(double *out, int capacity) const
+{
+    const double values[] = {m_x, m_y};
+    const int n = int(sizeof values / sizeof values[0]);
+    if (n > capacity)
+        return -1;
+    std::copy(values, values + n, out);
+    return n;
 }
 
 void KEntityPoint::draw(QPainter *painter, KDrawingView *view)

@@ -25,6 +25,7 @@ public:
     QVector<QPointF> toPoints(double tolerance) const override;
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    int chainNumbers(double *out, int capacity) const override;
     void draw(QPainter *painter, KDrawingView *view) override;
     QPointF startPoint() const override;
     QPointF endPoint() const override;

@@ -34,36 +34,45 @@ float squaredDistanceF(const QPointF &p, const QPointF &q)
 
 } // namespace
 
-KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list)
+KEntityPolyline::KEntityPolyline(QVector<KBulgeVertex> list)
     : KEntityPolyline(std::move(list), DeferredChain)
 {
     if (vertexList.size() >= 2)
         buildEdgeChain();
 }
 
-KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list, DeferredChainTag)
+KEntityPolyline::KEntityPolyline(const QList<KBulgeVertex> &list)
+    : KEntityPolyline(QVector<KBulgeVertex>(list.begin(), list.end()))
+{
+}
+
+KEntityPolyline::KEntityPolyline(QVector<KBulgeVertex> list, DeferredChainTag)
     : vertexList(std::move(list))
 {
     // A vertex off the finite plane leaves no polyline to build: refused, the
     // polyline is empty. A bulge that is not finite (or beyond any arc) has
     // no arc to give: its segment is straight, and the vertices stay put.
-    for (KBulgeVertex &v : vertexList) {
+    // The block is written (and so parted from a caller's copy) only where
+    // a bulge changes.
+    const int count = vertexList.size();
+    for (int i = 0; i < count; ++i) {
+        const KBulgeVertex &v = vertexList.at(i);
         if (!usableGeometry({v.x, v.y})) {
             vertexList.clear();
             refuseGeometry();
             break;
         }
         if (!usableGeometry({v.bulge}))
-            v.bulge = 0.0;
+            vertexList[i].bulge = 0.0;
     }
-    if (!vertexList.isEmpty())
+    if (!vertexList.isEmpty() && vertexList.constLast().bulge != 0.0)
         vertexList.last().bulge = 0.0;
     const int n = vertexList.size();
     if (n < 2)
         return;
 
-    const KBulgeVertex &first = vertexList.first();
-    const KBulgeVertex &last = vertexList.last();
+    const KBulgeVertex &first = vertexList.constFirst();
+    const KBulgeVertex &last = vertexList.constLast();
     const bool closed = std::hypot(first.x - last.x, first.y - last.y) < kClosedDistance;
     setState(ClosedState, closed);
 
@@ -88,14 +97,31 @@ KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> list, DeferredChainTag)
     }
     setExtents(box.left(), box.top(), x1, y1);
 
-    const QVector<QPointF> outline = toPoints(KUserSetting::instance()->splineToPolylineTol());
+    // The orientation of the outline toPoints gives, summed point by point
+    // as it is walked (the points themselves are not kept).
+    const double tolerance = KUserSetting::instance()->splineToPolylineTol();
     double s = 0.0;
-    for (int k = 1; k < outline.size(); ++k)
-        s += (outline[k].x() - outline[k - 1].x()) * (outline[k].y() + outline[k - 1].y());
+    QPointF previous(first.x, first.y);
+    auto walkTo = [&s, &previous](const QPointF &p) {
+        s += (p.x() - previous.x()) * (p.y() + previous.y());
+        previous = p;
+    };
+    for (int i = 1; i < n; ++i) {
+        const KBulgeVertex &a = vertexList.at(i - 1);
+        const KBulgeVertex &b = vertexList.at(i);
+        if (a.bulge != 0.0) {
+            const KBulgeArc arc = segmentArc(a, b);
+            const QPolygonF piece = arcToPolygon(arc.cx, arc.cy, arc.r, arc.a0, arc.a1, tolerance);
+            for (int k = 1; k < piece.size(); ++k)
+                walkTo(piece.at(k));
+        } else {
+            walkTo(QPointF(b.x, b.y));
+        }
+    }
     setState(ClockwiseState, s > 0.0 || !closed);
 }
 
-KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx,
+KEntityPolyline::KEntityPolyline(QVector<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx,
                                  double dy)
     : vertexList(std::move(movedVertices))
 {
@@ -115,7 +141,12 @@ KEntityPolyline::KEntityPolyline(QList<KBulgeVertex> movedVertices, const KEntit
 
 KEntityPolyline::~KEntityPolyline() = default;
 
-KEntityHandle KEntityPolyline::withVertices(const QList<KBulgeVertex> &list) const
+QList<KBulgeVertex> KEntityPolyline::vertices() const
+{
+    return QList<KBulgeVertex>(vertexList.begin(), vertexList.end());
+}
+
+KEntityHandle KEntityPolyline::withVertices(const QVector<KBulgeVertex> &list) const
 {
     KEntityHandle copy = makeEntity<KEntityPolyline>(list);
     copyPropertiesTo(copy);
@@ -126,7 +157,7 @@ KEntityHandle KEntityPolyline::translated(double dx, double dy) const
 {
     if (!usableShift(dx, dy))
         return clone();
-    QList<KBulgeVertex> list = vertexList;
+    QVector<KBulgeVertex> list = vertexList;
     for (KBulgeVertex &v : list) {
         v.x += dx;
         v.y += dy;
@@ -144,7 +175,7 @@ KEntityHandle KEntityPolyline::clone() const
 KEntityHandle KEntityPolyline::reversed() const
 {
     const int n = vertexList.size();
-    QList<KBulgeVertex> list;
+    QVector<KBulgeVertex> list;
     list.reserve(n);
     for (int k = n - 1; k >= 0; --k)
         list.append(vertexList.at(k));
@@ -169,7 +200,7 @@ KEntityHandle KEntityPolyline::scaled(const QPointF &centre, double sx, double s
     const double ratio = sy / sx;
     const QTransform t = scaling(sx, sy);
     if (std::abs(std::abs(ratio) - 1.0) < 1e-6 || !hasArcs) {
-        QList<KBulgeVertex> list = vertexList;
+        QVector<KBulgeVertex> list = vertexList;
         for (KBulgeVertex &v : list) {
             const QPointF p = mapAbout(t, centre, QPointF(v.x, v.y));
             v.x = p.x();
@@ -187,7 +218,7 @@ KEntityHandle KEntityPolyline::rotated(const QPointF &centre, double degrees) co
     if (!usableAngle(degrees))
         return clone();
     const QTransform t = rotation(degrees);
-    QList<KBulgeVertex> list = vertexList;
+    QVector<KBulgeVertex> list = vertexList;
     for (KBulgeVertex &v : list) {
         const QPointF p = mapAbout(t, centre, QPointF(v.x, v.y));
         v.x = p.x();
@@ -296,6 +327,12 @@ QList<double> KEntityPolyline::params() const
     return values;
 }
 
+const KBulgeVertex *KEntityPolyline::chainVertices(int *count) const
+{
+    *count = vertexList.size();
+    return vertexList.constData();
+}
+
 QList<QPointF> KEntityPolyline::innerPoints() const
 {
     QList<QPointF> points;
@@ -337,7 +374,7 @@ KEntityHandle KEntityPolyline::startPointCloseTo(const QPointF &point) const
             nearestDistance = d;
         }
     }
-    QList<KBulgeVertex> list;
+    QVector<KBulgeVertex> list;
     list.reserve(n);
     for (int i = nearest; i <= n - 2; ++i)
         list.append(vertexList.at(i));

@@ -6,6 +6,7 @@
 #include "geometry/offset/kbulgepolyline.h"
 
 #include <QList>
+#include <QVector>
 
 // A run of vertices joined by straight segments or circular arcs. The bulge of
 // vertex i shapes the segment from vertex i to vertex i + 1 (0 straight,
@@ -20,17 +21,22 @@ public:
     // extents, no edges. A list with a vertex that is not finite (or beyond
     // 1e12) is refused: the polyline is empty; a bulge that is not finite (or
     // beyond 1e12) becomes 0.
-    explicit KEntityPolyline(QList<KBulgeVertex> vertexList);
-    KEntityPolyline(QList<KBulgeVertex> vertexList, DeferredChainTag);
+    // The vertices are held in one block (a vertex list of an imported
+    // spline runs to thousands); the list forms are copied into it.
+    explicit KEntityPolyline(QVector<KBulgeVertex> vertexList);
+    explicit KEntityPolyline(const QList<KBulgeVertex> &vertexList);
+    KEntityPolyline(QVector<KBulgeVertex> vertexList, DeferredChainTag);
     // The copy of source moved by (dx, dy) (the deferred-chain form of
     // translated): the moved vertices are checked as above, the closed and
     // clockwise bits are the source's and the extents its moved extents, so
     // nothing of the outline is flattened again.
-    KEntityPolyline(QList<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx, double dy);
+    KEntityPolyline(QVector<KBulgeVertex> movedVertices, const KEntityPolyline &source, double dx, double dy);
     ~KEntityPolyline() override;
 
-    // A copy of the vertex list (implicitly shared).
-    QList<KBulgeVertex> vertices() const { return vertexList; }
+    // A copy of the vertices as a list.
+    QList<KBulgeVertex> vertices() const;
+    // The stored vertices themselves (implicitly shared).
+    const QVector<KBulgeVertex> &vertexVector() const { return vertexList; }
     int vertexCount() const { return vertexList.size(); }
 
     // One line or arc entity per segment, in segment order, each on this
@@ -53,15 +59,16 @@ public:
     QVector<QPointF> toPoints(double tolerance) const override;
     QPointF nearestPoint(const QPointF &point) const override;
     QList<double> params() const override;
+    const KBulgeVertex *chainVertices(int *count) const override;
     QList<QPointF> innerPoints() const override;
 
 private:
-    KEntityHandle withVertices(const QList<KBulgeVertex> &list) const;
+    KEntityHandle withVertices(const QVector<KBulgeVertex> &list) const;
     // The polyline as a painter path, arcs as cubic pieces ending exactly on the vertices.
     QPainterPath toPainterPath() const;
     KEntityHandle mappedSpline(const QTransform &t, const QPointF &centre) const;
 
-    QList<KBulgeVertex> vertexList;
+    QVector<KBulgeVertex> vertexList;
 };
 
 #endif // KENTITYPOLYLINE_H

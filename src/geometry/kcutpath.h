@@ -141,14 +141,24 @@ public:
 
     // Intersections and relate tests (sampled at 0.05 unless a tolerance is given).
     static QList<QPointF> intersectionPoints(const KCutPath& a, const KCutPath& b);
+    // The same with a already sampled by intersectionLine(a).
+    static KGeoLinestring intersectionLine(const KCutPath& a);
+    static QList<QPointF> intersectionPoints(const KGeoLinestring& la, const KCutPath& b);
     QList<QPointF> intersectionPoints(const KCutPath& other) const;
     QList<KCutPathPosition> intersectionsWith(const KCutPath& other) const;
     QList<KCutPathPosition> intersectionsWithArc(const KEdge& arc) const;
     static bool relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB);
+    // The same test against an area already sampled by relateRing(a, tolA),
+    // for callers that test several paths against one area.
+    static KGeoRing relateRing(const KCutPath& a, double tolA);
+    static bool relate(const KGeoRing& ring, const char* mask, const KCutPath& b, double tolB);
     static bool intersects(const KCutPath& a, const KCutPath& b, bool boundaries);
     bool intersectsEdge(const KEdge& e, bool boundaries) const;
     static bool within(const KCutPath& a, const KCutPath& b);
     bool containsPoint(const QPointF& p) const;
+    // The same with the path already sampled by containmentRing().
+    KGeoRing containmentRing() const;
+    static bool containsPoint(const KGeoRing& ring, const QPointF& p);
     KCutPath convexHull() const;
 
     // Conversions, transforms and splitting.

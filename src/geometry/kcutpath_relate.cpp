@@ -33,7 +33,16 @@ KGeoRing areaRing(const KCutPath& path, double tolerance)
 
 QList<QPointF> KCutPath::intersectionPoints(const KCutPath& a, const KCutPath& b)
 {
-    const KGeoLinestring la = a.sampledLinestring(kRelateTolerance);
+    return intersectionPoints(intersectionLine(a), b);
+}
+
+KGeoLinestring KCutPath::intersectionLine(const KCutPath& a)
+{
+    return a.sampledLinestring(kRelateTolerance);
+}
+
+QList<QPointF> KCutPath::intersectionPoints(const KGeoLinestring& la, const KCutPath& b)
+{
     const KGeoLinestring lb = b.sampledLinestring(kRelateTolerance);
     KGeoMultiPoint points;
     if (la.size() < 2 || lb.size() < 2)
@@ -59,10 +68,21 @@ QList<KCutPathPosition> KCutPath::intersectionsWithArc(const KEdge& arc) const
 
 bool KCutPath::relate(const KCutPath& a, const char* mask, const KCutPath& b, double tolA, double tolB)
 {
-    const KGeoLinestring line = b.sampledLinestring(tolB);
-    if (a.isEmpty() || line.size() < 2)
+    if (a.isEmpty())
         return true;
-    const KGeoRing ring = areaRing(a, tolA);
+    return relate(areaRing(a, tolA), mask, b, tolB);
+}
+
+KGeoRing KCutPath::relateRing(const KCutPath& a, double tolA)
+{
+    return a.isEmpty() ? KGeoRing() : areaRing(a, tolA);
+}
+
+bool KCutPath::relate(const KGeoRing& ring, const char* mask, const KCutPath& b, double tolB)
+{
+    const KGeoLinestring line = b.sampledLinestring(tolB);
+    if (ring.empty() || line.size() < 2)
+        return true;
     KGeoMultiPoint meeting;
     bg::intersection(ring, line, meeting);
     if (meeting.empty())
@@ -100,7 +120,18 @@ bool KCutPath::containsPoint(const QPointF& p) const
 {
     if (isEmpty())
         return false;
-    const KGeoRing ring = areaRing(*this, kRelateTolerance);
+    return containsPoint(areaRing(*this, kRelateTolerance), p);
+}
+
+KGeoRing KCutPath::containmentRing() const
+{
+    return isEmpty() ? KGeoRing() : areaRing(*this, kRelateTolerance);
+}
+
+bool KCutPath::containsPoint(const KGeoRing& ring, const QPointF& p)
+{
+    if (ring.empty())
+        return false;
     return bg::within(KGeoPoint(p.x(), p.y()), ring);
 }
 

@@ -37,12 +37,12 @@ bool usableContour(const KCutPath& c)
     return r.width() > 0 && r.height() > 0 && c.area() > 0;
 }
 
-// The integer path of a polygon, through its polyline sampled at 0.05; with
-// an orientation asked for (1 counter-clockwise, -1 clockwise) it is turned
-// to it.
+// The integer path of a polygon (its vertices; the sampled polygons have no
+// arcs); with an orientation asked for (1 counter-clockwise, -1 clockwise)
+// it is turned to it.
 Clip::Path64 polygonPath(const QPolygonF& polygon, int orientation = 0)
 {
-    Clip::Path64 p = toClipperPath(polygonToPolylineEntity(polygon)->toPoints(0.05), false, clipperScale);
+    Clip::Path64 p = toClipperPath(polygon, false, clipperScale);
     if (orientation != 0 && p.size() > 2) {
         const double a = Clip::Area(p);
         if ((orientation > 0 && a < 0) || (orientation < 0 && a > 0))
@@ -426,8 +426,10 @@ QList<QPolygonF> KNestStrategy_DeepNest::finalNfp(const KNestSheet& sheet, const
     Clip::Paths64 solution;
     diff.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, solution);
     QList<QPolygonF> out;
-    for (const KEntityHandle& e : clipperPathsToPolylines(solution, QPointF(0, 0), clipperScale))
-        out.append(e->cutPath().toPolygon(0.05));
+    // Straight from the grid: a gap a part fits exactly stays a sliver.
+    for (const Clip::Path64& p : solution)
+        if (p.size() >= 3)
+            out.append(resultPolygon(p));
     return out;
 }
 

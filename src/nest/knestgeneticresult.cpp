@@ -52,6 +52,25 @@ void NestEelement::prepareNestPolygons(const DeepNest::KNestParamBlock *options)
     gaHoles = gaValid ? holes : QList<KCutPath>();
 }
 
+namespace {
+
+// A record's row index is its row's place when the input was built; the
+// rows may have been removed or added since. Without the ids of that input
+// the index is taken as it is.
+int currentRowOf(int index, const QVector<qint64> &ids, const QList<NestEelement> &rows)
+{
+    if (index < 0 || ids.isEmpty())
+        return index;
+    if (index >= ids.size())
+        return -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].rowId == ids[index])
+            return i;
+    return -1;
+}
+
+} // namespace
+
 void KNestManager::applyToResult(const QList<DeepNest::KNestComponment> &orgParts,
                                  const QList<DeepNest::KNestSheet> &orgSheets,
                                  const QList<DeepNest::KNestPotision> &allPlacements,
@@ -69,21 +88,24 @@ void KNestManager::applyToResult(const QList<DeepNest::KNestComponment> &orgPart
     for (const NestEelement &r : boardRows)
         boardCounts.append(r.nestedCount);
     const QList<int> partBefore = partCounts, boardBefore = boardCounts;
+    const auto currentRow = currentRowOf;
 
     QList<NestEelement> rows;
     for (const GeneticResultSheet &s : geneticResultSheets(orgSheets, allPlacements, allPlaced)) {
         // Only rows that still exist take counts and keys.
-        if (s.sheetRow < 0 || s.sheetRow >= boardRows.size())
+        const int sheetRow = currentRow(s.sheetRow, inputSheetRowIds, boardRows);
+        if (sheetRow < 0 || sheetRow >= boardRows.size())
             continue;
-        boardCounts[s.sheetRow] += 1;
+        boardCounts[sheetRow] += 1;
         NestEelement row;
         row.resultType = 1;
         row.isValid = true;
         row.elementImage = s.image;
         row.usageRatio = s.usageRatio;
         row.allCount = s.partRows.size();
-        row.sheetKey = boardRows[s.sheetRow].key();
-        for (int a : s.partRows) {
+        row.sheetKey = boardRows[sheetRow].key();
+        for (int index : s.partRows) {
+            const int a = currentRow(index, inputPartRowIds, partRows);
             if (a < 0 || a >= partRows.size())
                 continue;
             partCounts[a] += 1;
@@ -128,6 +150,18 @@ void KNestManager::applyPopulation(int idx)
         logInfo(tr("排样结果重叠或超出板材，未应用：") + problem);
         return;
     }
+    // A population laid out on a sheet row removed since the run has no
+    // result to give for it: refused, the result list stays as it was.
+    const QList<NestEelement> boardRows = KNestModel::instance(KNestModel::Board)->elements();
+    for (const DeepNest::KNestSheet &sheet : DeepNest::distributePlacementsToSheets(orgSheets, p.positions, p.placedParts)) {
+        if (sheet.placedParts.isEmpty())
+            continue;
+        const int row = currentRowOf(sheet.rowIndex, inputSheetRowIds, boardRows);
+        if (row < 0 || row >= boardRows.size()) {
+            logInfo(tr("无法应用该种群：所用板材已不在板材列表中"));
+            return;
+        }
+    }
     cleanNestResult();
     applyToResult(orgParts, orgSheets, p.positions, p.placedParts, false);
     logInfo(tr("应用该种群成功"));
@@ -161,6 +195,8 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
         return out;
     }
     int copy = 0;
+    inputPartRowIds.clear();
+    inputSheetRowIds.clear();
     partModel->updateData([&](QList<NestEelement> &rows) {
         for (int i = 0; i < rows.size(); ++i) {
             NestEelement &row = rows[i];
@@ -185,6 +221,9 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
             }
         }
     });
+    // After the update, which gives rows without an id theirs.
+    for (const NestEelement &row : partModel->elements())
+        inputPartRowIds.append(row.rowId);
     std::stable_sort(out.first.begin(), out.first.end(), [](const KNestComponment &a, const KNestComponment &b) {
         const QRectF ra = a.outline.boundingRect(), rb = b.outline.boundingRect();
         return ra.width() * ra.height() > rb.width() * rb.height();
@@ -214,5 +253,7 @@ KNestManager::buildDeepNestInput(const DeepNest::KNestParamBlock *options)
             }
         }
     });
+    for (const NestEelement &row : boardModel->elements())
+        inputSheetRowIds.append(row.rowId);
     return out;
 }

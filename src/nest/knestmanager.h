@@ -115,6 +115,11 @@ public:
     QList<KNestStrategy_DeepNest> populations;
     QList<DeepNest::KNestComponment> orgParts;
     QList<DeepNest::KNestSheet> orgSheets;
+    // The ids of the part and sheet rows as the latest input saw them, by
+    // the row index its records carry: an outcome gives its counts to those
+    // rows, wherever they stand in the lists by then.
+    QVector<qint64> inputPartRowIds;
+    QVector<qint64> inputSheetRowIds;
     // The parameter block the genetic records of a run point at.
     DeepNest::KNestParamBlock nestParamBlock;
 

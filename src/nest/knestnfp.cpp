@@ -752,9 +752,15 @@ namespace KNest {
 
 namespace {
 
-Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance)
+// A closed polygon of a grid loop moved by the origin.
+QPolygonF gridLoop(const Clip::Path64& loop, const QPointF& origin)
 {
-    return toClipperPath(toPolylineEntity(c)->toPoints(tolerance), reflect, clipperScale);
+    return resultPolygon(loop).translated(origin);
+}
+
+Clip::Path64 sampledPath(const KCutPath& c, bool reflect, double tolerance, bool material)
+{
+    return sampledContourPath(c, reflect, tolerance, material);
 }
 
 } // namespace
@@ -763,18 +769,18 @@ NfpPolygons nfpOuterLoop(const KNestShapeBlock& a, const KCutPath& b)
 {
     NfpPolygons out;
     // Only a loop of positive area can be the outer boundary; the largest wins.
-    const QList<KEntityHandle> loops = minkowskiSumPolylines(a.outline, b);
+    const Clip::Paths64 loops = sampledMinkowskiSum(a.outline, b);
     int best = -1;
     double bestArea = 0.0;
-    for (int i = 0; i < loops.size(); ++i) {
-        const double ar = loops[i]->cutPath().area();
-        if (ar > bestArea) {
+    for (int i = 0; i < int(loops.size()); ++i) {
+        const double ar = std::fabs(Clip::Area(loops[size_t(i)]));
+        if (loops[size_t(i)].size() >= 3 && ar > bestArea) {
             bestArea = ar;
             best = i;
         }
     }
     if (best >= 0)
-        out.outline = loops[best]->cutPath().toPolygon(0.05);
+        out.outline = gridLoop(loops[size_t(best)], referencePoint(b));
     return out;
 }
 
@@ -782,23 +788,17 @@ QPair<QList<QPolygonF>, QList<QPolygonF>> holeNfpLoops(const KCutPath& hole, con
 {
     QPair<QList<QPolygonF>, QList<QPolygonF>> out;
     const QPointF r = referencePoint(b);
-    const Clip::Path64 ph = sampledPath(hole, false, 0.5);
-    const Clip::Path64 pb = sampledPath(b, true, 0.5);
+    const Clip::Path64 ph = sampledPath(hole, false, 0.5, false);
+    const Clip::Path64 pb = sampledPath(b, true, 0.5, true);
     if (ph.size() < 3 || pb.size() < 3)
         return out;
-    const QList<KEntityHandle> loops = clipperPathsToPolylines(Clip::MinkowskiSum(ph, pb, true), r, clipperScale);
-    QList<KEntityHandle> lines;
-    for (const KEntityHandle& loop : loops)
-        for (const KEdge& e : loop->cutPath())
-            lines.append(KEntityHandle(new KEntityLine(e.x1(), e.y1(), e.x2(), e.y2())));
+    // The loops straight from the grid: a sliver of positions a few grid
+    // steps wide (a part exactly as wide or as tall as the hole or the
+    // sheet) stays a loop.
     QList<QPolygonF> candidates;
-    for (const KEntityHandle& e : joinEntitiesIntoPolylines(lines, 0.001)) {
-        if (!e->testState(KEntity::ClosedState))
-            continue;
-        const KCutPath& c = e->cutPath();
-        if (c.size() > 2 && c.area() > 0)
-            candidates.append(c.toPolygon(0.05));
-    }
+    for (const Clip::Path64& loop : Clip::MinkowskiSum(ph, pb, true))
+        if (loop.size() >= 3 && Clip::Area(loop) != 0.0)
+            candidates.append(gridLoop(loop, r));
     const QRectF bh = hole.boundingRect();
     const QRectF bb = b.boundingRect();
     const QPolygonF holePolygon = hole.toPolygon(0.05);
@@ -845,25 +845,26 @@ QList<QPolygonF> deepNestInnerNfp(const KNestShapeBlock& sheet, const KNestShape
     if (n.outline.isEmpty() || n.holes.isEmpty())
         return {};
     const QPolygonF l = n.holes.first();
-    QList<KCutPath> obstacles;
+    QList<QPolygonF> obstacles;
     for (const KCutPath& h : sheet.holes) {
         KNestShapeBlock block;
         block.outline = h;
         const NfpPolygons o = deepNestOuterNfp(block, part.outline, false);
         if (!o.outline.isEmpty())
-            obstacles.append(KCutPath::fromPolyline(QVector<QPointF>(o.outline.begin(), o.outline.end())));
+            obstacles.append(o.outline);
     }
     if (obstacles.isEmpty())
         return {l};
     Clip::Clipper64 c;
-    c.AddSubject(toClipperPath(polygonToPolylineEntity(l)->toPoints(0.05), false, clipperScale));
-    for (const KCutPath& o : obstacles)
-        c.AddClip(toClipperPath(toPolylineEntity(o)->toPoints(0.05), false, clipperScale));
+    c.AddSubject(toClipperPath(l, false, clipperScale));
+    for (const QPolygonF& o : obstacles)
+        c.AddClip(toClipperPath(o, false, clipperScale));
     Clip::Paths64 solution;
     c.Execute(Clip::ClipType::Difference, Clip::FillRule::NonZero, solution);
     QList<QPolygonF> out;
-    for (const KEntityHandle& e : clipperPathsToPolylines(solution, QPointF(0, 0), clipperScale))
-        out.append(e->cutPath().toPolygon(0.05));
+    for (const Clip::Path64& p : solution)
+        if (p.size() >= 3)
+            out.append(gridLoop(p, QPointF(0, 0)));
     return out;
 }
 

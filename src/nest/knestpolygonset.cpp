@@ -48,14 +48,67 @@ Clip::Paths64 sampledSum(const KCutPath& a, const KCutPath& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return {};
-    const Clip::Path64 pa = toClipperPath(toPolylineEntity(a)->toPoints(0.5), false, clipperScale);
-    const Clip::Path64 pb = toClipperPath(toPolylineEntity(b)->toPoints(0.5), true, clipperScale);
+    const Clip::Path64 pa = sampledContourPath(a, false, 0.5, true);
+    const Clip::Path64 pb = sampledContourPath(b, true, 0.5, true);
     if (pa.size() < 3 || pb.size() < 3)
         return {};
     return Clip::MinkowskiSum(pa, pb, true);
 }
 
+bool hasArcs(const KCutPath& c)
+{
+    for (const KEdge& e : c)
+        if (e.isArc())
+            return true;
+    return false;
+}
+
 } // namespace
+
+Clip::Path64 sampledContourPath(const KCutPath& contour, bool reflect, double tolerance, bool material)
+{
+    if (contour.isEmpty())
+        return {};
+    const KEntityHandle e = toPolylineEntity(contour);
+    if (!e)
+        return {};
+    Clip::Path64 p = toClipperPath(e->toPoints(tolerance), reflect, clipperScale);
+    if (p.size() < 3 || !(tolerance > 0.0) || !std::isfinite(tolerance))
+        return p;
+    double delta = 0.0;
+    if (hasArcs(contour))
+        delta = material ? tolerance : -tolerance;
+    // Material is pulled back by the edge tolerance: a gap a part fits
+    // exactly (beside another part, or the sheet exactly as tall as the
+    // part) stays a sliver of positions instead of a line the clipping
+    // drops.
+    if (material)
+        delta -= regionEdgeTolerance;
+    // The offset takes the ring as an outer boundary whatever its direction.
+    const double area = Clip::Area(p);
+    Clip::ClipperOffset offset(4.0, tolerance * clipperScale / 20);
+    offset.AddPath(p, Clip::JoinType::Miter);
+    Clip::Paths64 pieces;
+    offset.Execute(delta * clipperScale, pieces);
+    // Grown, the ring stays one; shrunk, it may fall into pieces, of which
+    // the largest is kept (the others are room given up, or material too
+    // thin to take part).
+    const Clip::Path64* best = nullptr;
+    double bestArea = 0.0;
+    for (const Clip::Path64& q : pieces) {
+        const double a = std::fabs(Clip::Area(q));
+        if (q.size() >= 3 && a > bestArea) {
+            bestArea = a;
+            best = &q;
+        }
+    }
+    if (!best)
+        return material ? p : Clip::Path64();
+    Clip::Path64 out = *best;
+    if ((Clip::Area(out) < 0) != (area < 0))
+        std::reverse(out.begin(), out.end());
+    return out;
+}
 
 std::vector<PolygonSetPoint> toPolygonSetPoints(const QVector<QPointF>& points, bool reflect, double scale)
 {
@@ -150,6 +203,11 @@ QList<QPolygonF> nfpInnerLoops(const KEntityHandle& a, const KCutPath& b)
         if (i != outer)
             out.append(loops[i]->cutPath().toPolygon(0.05));
     return out;
+}
+
+Clip::Paths64 sampledMinkowskiSum(const KCutPath& a, const KCutPath& b)
+{
+    return sampledSum(a, b);
 }
 
 QList<KEntityHandle> minkowskiSumPolylines(const KCutPath& a, const KCutPath& b)

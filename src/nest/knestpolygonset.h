@@ -4,6 +4,7 @@
 // 32-bit integer polygon sets (Boost.Polygon) of nest items, and the further
 // Minkowski-sum helpers of the sampling engine.
 
+#include "knestclipper.h"
 #include "knestnfp.h"
 
 #include <boost/polygon/polygon.hpp>
@@ -49,8 +50,21 @@ double minkowskiIntegerScale(const QRectF& a, const QRectF& b);
 // wholly within a.
 QList<QPolygonF> nfpInnerLoops(const KEntityHandle& a, const KCutPath& b);
 
+// The integer ring of a contour as the sampled sums take it: its arcs
+// divided into chords within the tolerance. The chords of an arc lie on its
+// inner side, so a contour with arcs is then grown by the tolerance when it
+// bounds material (a part, an obstacle: the ring holds every point of it)
+// and shrunk by it when it bounds free room (a hole, the sheet: the ring
+// holds none beyond it); the ring keeps the contour's direction. A contour
+// of lines is its vertices as they are.
+Clip::Path64 sampledContourPath(const KCutPath& contour, bool reflect, double tolerance, bool material);
+
+// The sampled Minkowski sum of a and -b on the integer grid, origin b's
+// reference point at 0. Both bound material.
+Clip::Paths64 sampledMinkowskiSum(const KCutPath& a, const KCutPath& b);
+
 // Every loop of the sampled Minkowski sum of a and -b as a closed polyline,
-// origin b's reference point.
+// origin b's reference point. Both bound material.
 QList<KEntityHandle> minkowskiSumPolylines(const KCutPath& a, const KCutPath& b);
 
 } // namespace KNest

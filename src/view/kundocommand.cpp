@@ -1,6 +1,7 @@
 #include "kundocommand.h"
 
 #include "document/kdocument.h"
+#include "entity/kentityprefetch_p.h"
 #include "kdrawingview.h"
 #include "settings/kusersetting.h"
 
@@ -48,8 +49,11 @@ bool namesEachOnce(const KEntityList &entities)
         capacity <<= 1;
     const std::size_t mask = capacity - 1;
     std::vector<const KEntity *> table(capacity, nullptr);
-    for (const KEntityHandle &e : entities) {
-        const KEntity *entity = e.data();
+    for (int i = 0; i < entities.size(); ++i) {
+        // The handle blocks some places ahead are fetched while this one is read.
+        if (i + KEntityPrefetch::distance < entities.size())
+            KEntityPrefetch::fetchLine(&entities.at(i + KEntityPrefetch::distance));
+        const KEntity *entity = entities.at(i).data();
         if (!entity)
             return false;
         std::size_t at = std::size_t((quint64(quintptr(entity)) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
@@ -119,12 +123,18 @@ KModifyEntityCommand::KModifyEntityCommand(const KEntityList &oldEntities, const
 {
 }
 
+KModifyEntityCommand::~KModifyEntityCommand()
+{
+    KDocument::forgetKeptIndex(this);
+}
+
 void KModifyEntityCommand::redo()
 {
     if (!active)
         return;
-    // Every old entity out, then every new one in, as one change of the index.
-    targetDocument()->replaceEntities(oldEntities, newEntities, true);
+    // Every old entity out, then every new one in, as one change of the
+    // index; a large step keeps the index from before for its undo.
+    targetDocument()->replaceEntities(oldEntities, newEntities, true, this);
     repaint();
 }
 
@@ -132,7 +142,7 @@ void KModifyEntityCommand::undo()
 {
     if (!active)
         return;
-    targetDocument()->replaceEntities(newEntities, oldEntities, true);
+    targetDocument()->replaceEntities(newEntities, oldEntities, true, this);
     // A relative-zero translation cannot be redone: the stack drops it.
     if (text() == QLatin1String("translate"))
         setObsolete(true);

@@ -64,6 +64,7 @@ class KModifyEntityCommand : public KUndoCommand
 public:
     KModifyEntityCommand(const KEntityList &oldEntities, const KEntityList &newEntities, const QString &text,
                          QUndoCommand *parent = nullptr);
+    ~KModifyEntityCommand() override;
     void undo() override;
     void redo() override;
     KUndoCommand *clone() const override;

@@ -760,6 +760,102 @@ private slots:
         QVERIFY(snapshot() == before);
     }
 
+    // Moves of mixed outlines (some with craft), a few entities (index
+    // updated in place) and many (rebuilt): undo gives back the very
+    // entities (in the walk order they had, when one rebuilt step is undone) with
+    // bit-identical geometry and cut paths; redo gives copies whose cut
+    // paths are the saved ones moved step by step.
+    void translateAndUndoGiveExactEntitiesAndPaths_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("moves");
+        QTest::newRow("12 entities, one move") << 12 << 1;
+        QTest::newRow("12 entities, three moves") << 12 << 3;
+        QTest::newRow("800 entities, one move") << 800 << 1;
+        QTest::newRow("800 entities, three moves") << 800 << 3;
+    }
+
+    void translateAndUndoGiveExactEntitiesAndPaths()
+    {
+        QFETCH(int, count);
+        QFETCH(int, moves);
+        for (int i = 0; i < count; ++i) {
+            const double x = (i % 30) * 30.0 + 0.1, y = (i / 30) * 30.0 - 0.3;
+            KEntityHandle e;
+            switch (i % 4) {
+            case 0:
+                e = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+                    {x, y, 0}, {x + 15, y, 0.4}, {x + 18, y + 6, 0}, {x + 6, y + 15, -0.3}, {x, y, 0}});
+                break;
+            case 1: e = makeEntity<KEntityCircle>(x + 8, y + 8, 4.0 + (i % 5), 0.0, false); break;
+            case 2: e = line(x, y, x + 20.0, y + 9.0); break;
+            default: e = makeEntity<KEntityArc>(x + 8, y + 8, 8.0, 0.3, 2.6); break;
+            }
+            if (i % 3 == 0) {
+                KCraftMap craft;
+                OverCutCraftInfo over;
+                over.l = 1.5;
+                setCraftOverCut(craft, over);
+                e->setCraftMap(craft);
+            }
+            add(e, i + 1, 1 + i % 3, true);
+        }
+        const KEntityList walkBefore = doc()->entities();
+        QMap<KEntity *, QList<double>> params;
+        QMap<KEntity *, KCutPath> paths;
+        for (const KEntityHandle &e : walkBefore) {
+            params.insert(e.data(), e->params());
+            paths.insert(e.data(), e->cutPath());
+        }
+        const Snapshot before = snapshot();
+        const QList<QPointF> steps{{3.3, -0.7}, {0.1, 0.2}, {-12.25, 5e-3}};
+        for (int m = 0; m < moves; ++m)
+            act()->tanslateSelected(steps.at(m).x(), steps.at(m).y());
+        QCOMPARE(act()->count(), moves);
+        // The moved copies, by order number, against the saved paths moved step by step.
+        auto checkMoved = [&] {
+            QMap<int, KEntityHandle> now;
+            for (const KEntityHandle &e : doc()->entities())
+                now.insert(e->order, e);
+            QCOMPARE(now.size(), count);
+            for (const KEntityHandle &old : walkBefore) {
+                const KEntityHandle &e = now.value(old->order);
+                QVERIFY(e && e != old);
+                KCutPath expected = paths.value(old.data());
+                for (int m = 0; m < moves; ++m)
+                    expected = expected.translated(steps.at(m).x(), steps.at(m).y());
+                QCOMPARE(e->cutPath(), expected);
+            }
+        };
+        checkMoved();
+        for (int m = 0; m < moves; ++m)
+            act()->undo();
+        QVERIFY(snapshot() == before);
+        // A document keeps the index of the latest step only: one step
+        // undone gives the very index back.
+        if (count >= 256 && moves == 1)
+            QCOMPARE(doc()->entities(), walkBefore);
+        for (const KEntityHandle &e : doc()->entities()) {
+            QVERIFY(walkBefore.contains(e));
+            QCOMPARE(e->params(), params.value(e.data()));
+            QCOMPARE(e->cutPath(), paths.value(e.data()));
+        }
+        for (int m = 0; m < moves; ++m)
+            act()->redo();
+        checkMoved();
+        for (int m = 0; m < moves; ++m)
+            act()->undo();
+        QVERIFY(snapshot() == before);
+        for (const KEntityHandle &e : doc()->entities())
+            QCOMPARE(e->cutPath(), paths.value(e.data()));
+        // The first step keeps the index of its way forward; clearing the
+        // history deletes the steps and lets it go.
+        const void *first = act()->command(0);
+        QCOMPARE(doc()->keepsIndexFor(first), count >= 256);
+        act()->clear();
+        QVERIFY(!doc()->keepsIndexFor(first));
+    }
+
     void mirrorOfAPoint()
     {
         add(makeEntity<KEntityPoint>(15, 7), 1, 1, true);

@@ -26,6 +26,8 @@ private slots:
     void axis5Recovery();
     void startFile_data();
     void startFile();
+    void sceneChoice_data();
+    void sceneChoice();
     void guardHeldOnce();
     void guardTakenOverAfterRelease();
     void guardFailsWithoutFolder();
@@ -134,6 +136,45 @@ void TestRules::startFile()
     QFETCH(QStringList, recent);
     QFETCH(QString, expected);
     QCOMPARE(chooseStartFile(arguments, autoOpen, recent), expected);
+}
+
+void TestRules::sceneChoice_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("quickBackend");
+    QTest::addColumn<QString>("glIntegration");
+    QTest::addColumn<bool>("graphicsDevice");
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<bool>("noOpenGL");
+    // Headless: software, whatever the machine; nothing to say to X11.
+    QTest::newRow("offscreen") << "offscreen" << "" << "" << true << true << false;
+    QTest::newRow("minimal with arguments") << "minimal:enable_fonts" << "" << "" << false << true << false;
+    QTest::newRow("offscreen, backend asked for") << "offscreen" << "software" << "" << false << false << false;
+    // X11 with a graphics card: the default scene graph on OpenGL.
+    QTest::newRow("default platform, device") << "" << "" << "" << true << false << false;
+    QTest::newRow("xcb, device") << "xcb" << "" << "" << true << false << false;
+    // X11 without one (a virtual frame buffer, a remote display).
+    QTest::newRow("default platform, no device") << "" << "" << "" << false << true << true;
+    QTest::newRow("xcb with arguments, no device") << "xcb:foo" << "" << "" << false << true << true;
+    QTest::newRow("software asked for, no device") << "xcb" << "software" << "" << false << false << true;
+    QTest::newRow("other backend asked for, no device") << "xcb" << "rhi" << "" << false << false << false;
+    QTest::newRow("OpenGL integration asked for") << "xcb" << "" << "glx" << false << true << false;
+    // Other platforms are left to Qt.
+    QTest::newRow("wayland, no device") << "wayland" << "" << "" << false << false << false;
+    QTest::newRow("eglfs, no device") << "eglfs" << "" << "" << false << false << false;
+}
+
+void TestRules::sceneChoice()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, quickBackend);
+    QFETCH(QString, glIntegration);
+    QFETCH(bool, graphicsDevice);
+    QFETCH(bool, software);
+    QFETCH(bool, noOpenGL);
+    const KSceneChoice choice = chooseScene(platform, quickBackend, glIntegration, graphicsDevice);
+    QCOMPARE(choice.softwareScene, software);
+    QCOMPARE(choice.noOpenGLIntegration, noOpenGL);
 }
 
 void TestRules::guardHeldOnce()

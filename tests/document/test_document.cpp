@@ -77,6 +77,8 @@ private slots:
     void replaceMatchesSingleSteps_data();
     void replaceMatchesSingleSteps();
     void randomOperationsAgainstBruteForce();
+    void keptIndexComesBackOnlyForTheExactReverse_data();
+    void keptIndexComesBackOnlyForTheExactReverse();
 
     void copyBuffer();
     void layerIndexForName();
@@ -608,6 +610,161 @@ void TestDocument::replaceMatchesSingleSteps()
     for (const KEntityHandle &e : model)
         QVERIFY(bulk.removeEntity(e, false));
     QCOMPARE(bulk.entityCount(), 0);
+}
+
+void TestDocument::keptIndexComesBackOnlyForTheExactReverse_data()
+{
+    // What happens between a kept step and its reverse; whether the reverse
+    // may put the kept index back (otherwise it rebuilds).
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("replaced"); // of 600 held, how many the step moves
+    QTest::addColumn<bool>("restores");
+    for (int replaced : {600, 300}) {
+        QTest::addRow("nothing, %d", replaced) << "nothing" << replaced << true;
+        QTest::addRow("an entity added, %d", replaced) << "add" << replaced << false;
+        QTest::addRow("several added at once, %d", replaced) << "addMany" << replaced << false;
+        QTest::addRow("an entity removed and added back, %d", replaced) << "removeAndBack" << replaced << false;
+        QTest::addRow("another step in between, %d", replaced) << "otherStep" << replaced << false;
+        QTest::addRow("a step of a different keeper, %d", replaced) << "otherKeeper" << replaced << false;
+        QTest::addRow("the keeper forgotten, %d", replaced) << "forget" << replaced << false;
+        QTest::addRow("cleared and filled again, %d", replaced) << "clearRefill" << replaced << false;
+        QTest::addRow("reverse with other lists, %d", replaced) << "otherLists" << replaced << false;
+    }
+    // Steps that are not exact are not kept: their reverse rebuilds.
+    QTest::addRow("a null handle in the step") << "stepWithNull" << 600 << false;
+    QTest::addRow("a stranger in the step") << "stepWithStranger" << 600 << false;
+    QTest::addRow("a handle asked out twice in the step") << "stepWithRepeat" << 600 << false;
+    QTest::addRow("a non-finite entity added by the step") << "stepWithNonFinite" << 600 << false;
+    QTest::addRow("a small step (updated in place)") << "nothing" << 20 << false;
+    QTest::addRow("an empty step") << "nothing" << 0 << false;
+}
+
+void TestDocument::keptIndexComesBackOnlyForTheExactReverse()
+{
+    QFETCH(QString, between);
+    QFETCH(int, replaced);
+    QFETCH(bool, restores);
+    KDocument *doc = KDocument::document(1);
+    KEntityList held;
+    for (int i = 0; i < 600; ++i)
+        held << line((i % 30) * 10.0, (i / 30) * 10.0, (i % 30) * 10.0 + 5, (i / 30) * 10.0 + 3);
+    doc->addEntities(held, false);
+    const KEntityList walkBefore = doc->entities();
+    KEntityList removed = walkBefore.mid(0, replaced);
+    KEntityList added;
+    for (const KEntityHandle &e : removed)
+        added << e->translated(1000.0, 0.0);
+    const KEntityHandle stranger = line(-50, -50, -40, -40);
+    if (between == "stepWithNull")
+        removed << KEntityHandle();
+    else if (between == "stepWithStranger")
+        removed << stranger;
+    else if (between == "stepWithNonFinite")
+        added << line(0, 0, kInf, 1);
+    else if (between == "stepWithRepeat")
+        removed << removed.first();
+    int keeper = 0, otherKeeper = 0;
+    const void *reverseKeeper = &keeper;
+
+    const int out = doc->replaceEntities(removed, added, false, &keeper);
+    QCOMPARE(out, replaced);
+    const bool exactPacked = replaced >= 256 && !between.startsWith("step");
+    QCOMPARE(doc->keepsIndexFor(&keeper), exactPacked);
+    QVERIFY(!doc->keepsIndexFor(&otherKeeper) && !doc->keepsIndexFor(nullptr));
+
+    // What the document must hold after the reverse: what it held, changed
+    // by whatever happened in between.
+    std::multiset<KEntity *> expected;
+    for (const KEntityHandle &e : walkBefore)
+        expected.insert(e.data());
+    KEntityList reverseRemoved = added, reverseAdded = removed;
+    const KEntityHandle extra = line(7, 7, 8, 9);
+    if (between == "add") {
+        doc->addEntity(extra, false);
+        expected.insert(extra.data());
+    } else if (between == "addMany") {
+        const KEntityHandle second = line(1, 2, 3, 4);
+        doc->addEntities({extra, second}, false);
+        expected.insert(extra.data());
+        expected.insert(second.data());
+    } else if (between == "removeAndBack") {
+        // The same entries afterwards, but the index was changed.
+        const KEntityHandle some = doc->entities().at(17);
+        QVERIFY(doc->removeEntity(some, false));
+        QVERIFY(doc->addEntity(some, false));
+    } else if (between == "stepWithStranger") {
+        expected.insert(stranger.data()); // the reverse adds it
+    } else if (between == "stepWithRepeat") {
+        expected.insert(removed.first().data()); // the reverse adds it twice
+    } else if (between == "otherStep") {
+        const KEntityHandle gone = added.first();
+        const KEntityHandle in = gone->translated(0, 500);
+        doc->replaceEntities({gone}, {in}, false, &otherKeeper);
+        reverseRemoved.removeFirst();
+        expected.insert(in.data());
+        expected.erase(expected.find(removed.first().data()));
+        reverseAdded.removeFirst();
+    } else if (between == "otherKeeper") {
+        reverseKeeper = &otherKeeper;
+    } else if (between == "forget") {
+        KDocument::forgetKeptIndex(&otherKeeper);
+        QCOMPARE(doc->keepsIndexFor(&keeper), exactPacked);
+        KDocument::forgetKeptIndex(nullptr);
+        KDocument::forgetKeptIndex(&keeper);
+        QVERIFY(!doc->keepsIndexFor(&keeper));
+    } else if (between == "clearRefill") {
+        doc->clear(false);
+        doc->addEntities(added, false);
+        expected.clear();
+        for (const KEntityHandle &e : removed)
+            expected.insert(e.data());
+    } else if (between == "otherLists") {
+        // All but one of the step's entities: not the step's lists, so the
+        // kept index (which would drop that one too) is not taken.
+        reverseRemoved = added.mid(1);
+        expected.insert(added.first().data());
+    }
+
+    const bool willRestore = doc->keepsIndexFor(reverseKeeper);
+    QCOMPARE(doc->replaceEntities(reverseRemoved, reverseAdded, false, reverseKeeper),
+             between == "otherStep" || between == "otherLists" ? replaced - 1 : replaced);
+    std::multiset<KEntity *> got;
+    for (const KEntityHandle &e : doc->entities())
+        got.insert(e.data());
+    QVERIFY(got == expected);
+    // A kept index there for the reverse's keeper; taken only when the
+    // reverse names the step's own lists.
+    QCOMPARE(willRestore, restores || between == "otherLists");
+    if (restores) {
+        // The index from before, walk order and all; ready for the way
+        // forward again, which gives the index of the step.
+        QCOMPARE(doc->entities(), walkBefore);
+        QVERIFY(doc->keepsIndexFor(&keeper));
+        QCOMPARE(doc->replaceEntities(removed, added, false, &keeper), replaced);
+        std::multiset<KEntity *> forward;
+        for (const KEntityHandle &e : doc->entities())
+            forward.insert(e.data());
+        std::multiset<KEntity *> forwardExpected;
+        for (const KEntityHandle &e : walkBefore.mid(replaced))
+            forwardExpected.insert(e.data());
+        for (const KEntityHandle &e : added)
+            forwardExpected.insert(e.data());
+        QVERIFY(forward == forwardExpected);
+        QCOMPARE(doc->replaceEntities(added, removed, false, &keeper), replaced);
+        QCOMPARE(doc->entities(), walkBefore);
+    }
+    // Whichever way it came back, the index answers queries and lets every
+    // entry go by its own extents.
+    const QRectF box(95, 95, 60, 40);
+    std::set<KEntity *> inBox;
+    for (KEntity *e : got)
+        if (boost::geometry::intersects(entityExtentsBox(*e), entityBox(box)))
+            inBox.insert(e);
+    QVERIFY(handlesOf(doc->queryEntities(box)) == inBox);
+    for (const KEntityHandle &e : doc->entities())
+        QVERIFY(doc->removeEntity(e, false));
+    QCOMPARE(doc->entityCount(), 0);
+    QVERIFY(!doc->keepsIndexFor(&keeper));
 }
 
 void TestDocument::randomOperationsAgainstBruteForce()

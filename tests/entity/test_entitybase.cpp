@@ -82,6 +82,10 @@ private slots:
     void cloneRecomputesCutPath();
     void translatedCopyMovesCaches_data();
     void translatedCopyMovesCaches();
+    void movedCopiesKeepTheirPathsWhenOneHolderChanges_data();
+    void movedCopiesKeepTheirPathsWhenOneHolderChanges();
+    void runOfMovesGivesTheStepByStepPath_data();
+    void runOfMovesGivesTheStepByStepPath();
     void isLikeShape_data();
     void isLikeShape();
     void remapEdgeCraftReversed();
@@ -396,6 +400,93 @@ void TestEntityBase::translatedCopyMovesCaches()
     QCOMPARE(m->isClosed(), e->isClosed());
     QCOMPARE(m->isClockwise(), e->isClockwise());
     QVERIFY(fuzzyEqual(m->minX, e->minX + dx) && fuzzyEqual(m->maxY, e->maxY + dy));
+}
+
+// A source, its copy, the copy's copy and a second copy of the source: the
+// copies' paths are read only after one of them had its craft changed (a new
+// path computed for it alone); every other one still gives the path it had.
+void TestEntityBase::movedCopiesKeepTheirPathsWhenOneHolderChanges_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("changed"); // -1 none, 0 source, 1 copy, 2 copy of the copy, 3 second copy
+    for (const QString &k : {QStringLiteral("polyline"), QStringLiteral("circle"), QStringLiteral("ellipse")})
+        for (int changed = -1; changed <= 3; ++changed)
+            QTest::newRow(qPrintable(QStringLiteral("%1 changed %2").arg(k).arg(changed))) << k << changed;
+}
+
+void TestEntityBase::movedCopiesKeepTheirPathsWhenOneHolderChanges()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, changed);
+    const KEntityHandle source = makeKind(kind);
+    const KCutPath p0 = source->cutPath();
+    QVERIFY(!p0.isEmpty());
+    const KCutPath p1 = p0.translated(0.1, -0.7);
+    const KCutPath p2 = p1.translated(3.3, 0.2);
+    const KCutPath p3 = p0.translated(-5.5, 1e-3);
+
+    const KEntityHandle copy = source->translated(0.1, -0.7);
+    const KEntityHandle copyOfCopy = copy->translated(3.3, 0.2);
+    const KEntityHandle second = source->translated(-5.5, 1e-3);
+    const QList<KEntityHandle> holders{source, copy, copyOfCopy, second};
+    const QList<KCutPath> expected{p0, p1, p2, p3};
+
+    if (changed >= 0) {
+        const KEntityHandle &h = holders.at(changed);
+        KCraftMap craft;
+        OverCutCraftInfo over;
+        over.l = 2.0;
+        setCraftOverCut(craft, over);
+        h->setCraftMap(craft);
+        const KCutPath own = h->cutPath();
+        QVERIFY(own != expected.at(changed));
+        KCraftMap applied = craft;
+        QCOMPARE(own, h->edgeChain.craftCutPath(applied));
+    }
+    for (int i = 0; i < holders.size(); ++i) {
+        if (i == changed)
+            continue;
+        QCOMPARE(holders.at(i)->cutPath(), expected.at(i));
+    }
+    // Read again once every copy has its own: nothing moved under them.
+    for (int i = 0; i < holders.size(); ++i)
+        if (i != changed)
+            QCOMPARE(holders.at(i)->cutPath(), expected.at(i));
+}
+
+// A copy moved again and again gives the path that moving the edges at each
+// step gives (not one move by the sum, which rounds differently), over short
+// and long runs; the source is unchanged.
+void TestEntityBase::runOfMovesGivesTheStepByStepPath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("moves");
+    for (const QString &k : {QStringLiteral("polyline"), QStringLiteral("line"), QStringLiteral("arc")})
+        for (int moves : {1, 2, 16, 17, 40})
+            QTest::newRow(qPrintable(QStringLiteral("%1 x%2").arg(k).arg(moves))) << k << moves;
+}
+
+void TestEntityBase::runOfMovesGivesTheStepByStepPath()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, moves);
+    const KEntityHandle source = makeKind(kind);
+    const KCutPath original = source->cutPath();
+    KCutPath stepped = original;
+    QList<KEntityHandle> run{source};
+    for (int i = 0; i < moves; ++i) {
+        const double dx = 0.1 * (i + 1), dy = -0.3 / (i + 1);
+        run.append(run.last()->translated(dx, dy));
+        stepped = stepped.translated(dx, dy);
+    }
+    QCOMPARE(run.last()->cutPath(), stepped);
+    // Every step between still reads its own place in the run.
+    KCutPath at = original;
+    for (int i = 1; i < run.size(); ++i) {
+        at = at.translated(0.1 * i, -0.3 / i);
+        QCOMPARE(run.at(i)->cutPath(), at);
+    }
+    QCOMPARE(source->cutPath(), original);
 }
 
 void TestEntityBase::isLikeShape_data()

@@ -12,8 +12,12 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <cstring>
+#include <limits>
 
 using namespace EntityTest;
+
+Q_DECLARE_METATYPE(KEntityHandle)
 
 namespace {
 
@@ -27,6 +31,21 @@ QList<KBulgeVertex> dome()
 {
     return {{-10, 0, 0}, {10, 0, 1}, {-10, 0, 0}};
 }
+
+// An entity seen through params() only: what the edge chain builds from it
+// when the kind does not hand its numbers over in place.
+class ParamsOnly : public KEdgeChainSource
+{
+public:
+    explicit ParamsOnly(const KEntity &entity) : m_entity(entity) {}
+    KEntityType type() const override { return m_entity.type(); }
+    QList<double> params() const override { return m_entity.params(); }
+    QVector<QPointF> toPoints(double tolerance) const override { return m_entity.toPoints(tolerance); }
+    quint32 chainStateWord() const override { return m_entity.chainStateWord(); }
+
+private:
+    const KEntity &m_entity;
+};
 
 } // namespace
 
@@ -46,6 +65,8 @@ private slots:
     void polylineExtents_data();
     void polylineExtents();
     void lastBulgeForcedToZero();
+    void polylineKeepsItsOwnVertices_data();
+    void polylineKeepsItsOwnVertices();
     void reversed();
     void scaledKinds_data();
     void scaledKinds();
@@ -56,6 +77,8 @@ private slots:
     void explode();
     void startPointCloseTo();
     void polylineEdgeChain();
+    void chainFromNumbersInPlace_data();
+    void chainFromNumbersInPlace();
     void edgeToEntity();
     void cutPathToFlatEntity();
     void toPolylineEntity();
@@ -287,6 +310,120 @@ void TestPointLinePolyline::lastBulgeForcedToZero()
     QCOMPARE(p->params().last(), 0.0);
 }
 
+// The polyline holds its vertices in one block shared with the caller's copy
+// until one side writes: what the constructor mends (the last bulge, a bulge
+// that is not finite) and what a transform moves stays on the polyline's
+// side, the list and block forms build the same polyline, and the moved,
+// rotated and reversed copies leave the source as it was.
+void TestPointLinePolyline::polylineKeepsItsOwnVertices_data()
+{
+    QTest::addColumn<QList<KBulgeVertex>>("given");
+    QTest::addColumn<QList<KBulgeVertex>>("stored");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("none") << QList<KBulgeVertex>{} << QList<KBulgeVertex>{};
+    QTest::newRow("one, its bulge dropped") << QList<KBulgeVertex>{{2, 5, 0.5}} << QList<KBulgeVertex>{{2, 5, 0}};
+    QTest::newRow("closed with arcs, last bulge dropped")
+        << QList<KBulgeVertex>{{0, 0, 0.4}, {15, 0, 0}, {18, 12, -0.3}, {0, 10, 0}, {0, 0, 0.7}}
+        << QList<KBulgeVertex>{{0, 0, 0.4}, {15, 0, 0}, {18, 12, -0.3}, {0, 10, 0}, {0, 0, 0}};
+    QTest::newRow("bulges not finite become straight")
+        << QList<KBulgeVertex>{{0, 0, nan}, {10, 0, inf}, {10, 10, -inf}, {0, 10, 1e300}, {0, 0, 0}}
+        << QList<KBulgeVertex>{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    QTest::newRow("repeated vertices")
+        << QList<KBulgeVertex>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0.5}, {4, 1, 0}, {4, 1, 0}}
+        << QList<KBulgeVertex>{{1, 1, 0}, {1, 1, 0}, {1, 1, 0.5}, {4, 1, 0}, {4, 1, 0}};
+    QTest::newRow("vertex not a number: refused")
+        << QList<KBulgeVertex>{{0, 0, 0.2}, {nan, 0, 0}, {5, 5, 0}} << QList<KBulgeVertex>{};
+    QTest::newRow("vertex infinite: refused")
+        << QList<KBulgeVertex>{{0, 0, 0}, {5, 5, 0.3}, {inf, 1, 0}} << QList<KBulgeVertex>{};
+    QTest::newRow("vertex beyond the plane: refused")
+        << QList<KBulgeVertex>{{0, 0, 0}, {2e12, 5, 0}} << QList<KBulgeVertex>{};
+
+    QList<KBulgeVertex> many, manyStored;
+    for (int i = 0; i < 100000; ++i) {
+        const double bulge = i % 7 == 3 ? 0.25 : 0.0;
+        many.append(KBulgeVertex(i * 0.5, (i % 2) * 3.0, bulge));
+        manyStored.append(KBulgeVertex(i * 0.5, (i % 2) * 3.0, i == 99999 ? 0.0 : bulge));
+    }
+    many.last().bulge = 0.9;
+    QTest::newRow("10^5 vertices") << many << manyStored;
+}
+
+void TestPointLinePolyline::polylineKeepsItsOwnVertices()
+{
+    QFETCH(QList<KBulgeVertex>, given);
+    QFETCH(QList<KBulgeVertex>, stored);
+
+    auto sameVertices = [](const QList<KBulgeVertex> &a, const QList<KBulgeVertex> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            // bit for bit, so a NaN the caller gave compares equal to itself
+            if (std::memcmp(&a[i], &b[i], sizeof(KBulgeVertex)) != 0)
+                return false;
+        }
+        return true;
+    };
+    auto paramsOf = [](const QList<KBulgeVertex> &v) {
+        QList<double> p;
+        for (const KBulgeVertex &x : v)
+            p << x.x << x.y << x.bulge;
+        return p;
+    };
+
+    const QList<KBulgeVertex> givenCopy = given;
+    const QVector<KBulgeVertex> givenBlock(given.begin(), given.end());
+    const QVector<KBulgeVertex> blockCopy = givenBlock; // shares the caller's block
+    const KEntityHandle fromList = makeEntity<KEntityPolyline>(given);
+    const KEntityHandle fromBlock = makeEntity<KEntityPolyline>(blockCopy);
+
+    // The caller's vertices are untouched by what the constructor mends.
+    QVERIFY(sameVertices(given, givenCopy));
+    QVERIFY(sameVertices(QList<KBulgeVertex>(givenBlock.begin(), givenBlock.end()), givenCopy));
+    QVERIFY(sameVertices(QList<KBulgeVertex>(blockCopy.begin(), blockCopy.end()), givenCopy));
+
+    for (const KEntityHandle &p : {fromList, fromBlock}) {
+        const KEntityPolyline *poly = asPolyline(p);
+        QVERIFY(sameVertices(poly->vertices(), stored));
+        QCOMPARE(poly->vertexCount(), stored.size());
+        QCOMPARE(poly->vertexVector().size(), stored.size());
+        QCOMPARE(p->params(), paramsOf(stored));
+        QCOMPARE(p->hasRefusedGeometry(), stored.isEmpty() && !given.isEmpty());
+    }
+    QVERIFY(fromList->edgeChain == fromBlock->edgeChain);
+    QCOMPARE(fromList->minX, fromBlock->minX);
+    QCOMPARE(fromList->maxY, fromBlock->maxY);
+    QCOMPARE(fromList->state, fromBlock->state);
+
+    // A copy handed out and changed by its reader does not reach the polyline.
+    QList<KBulgeVertex> handedOut = asPolyline(fromList)->vertices();
+    for (KBulgeVertex &v : handedOut) {
+        v.x += 100.0;
+        v.bulge = 0.5;
+    }
+    QVERIFY(sameVertices(asPolyline(fromList)->vertices(), stored));
+
+    // Transformed copies move their own vertices only.
+    const KEntityHandle moved = fromList->translated(7.0, -3.0);
+    const KEntityHandle turned = fromList->rotated(QPointF(0, 0), 90.0);
+    const KEntityHandle back = fromList->reversed();
+    QVERIFY(sameVertices(asPolyline(fromList)->vertices(), stored));
+    QCOMPARE(asPolyline(moved)->vertexCount(), stored.size());
+    QCOMPARE(asPolyline(back)->vertexCount(), stored.size());
+    for (int i = 0; i < stored.size(); ++i) {
+        const KBulgeVertex &m = asPolyline(moved)->vertexVector().at(i);
+        QCOMPARE(m.x, stored[i].x + 7.0);
+        QCOMPARE(m.y, stored[i].y - 3.0);
+        QCOMPARE(m.bulge, stored[i].bulge);
+        const KBulgeVertex &t = asPolyline(turned)->vertexVector().at(i);
+        QVERIFY(std::abs(t.x + stored[i].y) < 1e-9);
+        QVERIFY(std::abs(t.y - stored[i].x) < 1e-9);
+        QCOMPARE(asPolyline(back)->vertexVector().at(i).x, stored[stored.size() - 1 - i].x);
+    }
+    QCOMPARE(back->reversed()->params(), fromList->params());
+}
+
 void TestPointLinePolyline::reversed()
 {
     const QList<KBulgeVertex> src{{0, 0, 0.5}, {10, 0, -0.25}, {10, 10, 0}, {0, 10, 1}, {0, 0, 0}};
@@ -470,6 +607,62 @@ void TestPointLinePolyline::polylineEdgeChain()
     for (const KEdge &e : edges)
         sum += e.length();
     QCOMPARE(p->edgeChain.length, sum);
+}
+
+// Points, lines, arcs, circles and polylines hand their numbers to the edge
+// chain in place; the chain is the one params() gives, edge for edge and bit
+// for bit, also for refused and degenerate geometry.
+void TestPointLinePolyline::chainFromNumbersInPlace_data()
+{
+    QTest::addColumn<KEntityHandle>("entity");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("point") << makeEntity<KEntityPoint>(3.5, -2.25);
+    QTest::newRow("line") << makeEntity<KEntityLine>(0.1, 0.2, 12.3, -4.5);
+    QTest::newRow("line of zero length") << makeEntity<KEntityLine>(1.0, 1.0, 1.0, 1.0);
+    QTest::newRow("line not a number") << makeEntity<KEntityLine>(nan, 0.0, 1.0, 1.0);
+    QTest::newRow("line infinite") << makeEntity<KEntityLine>(0.0, inf, 1.0, 1.0);
+    QTest::newRow("arc") << makeEntity<KEntityArc>(5.0, 5.0, 8.0, 0.3, 2.6);
+    QTest::newRow("arc clockwise over zero") << makeEntity<KEntityArc>(-1.0, 2.0, 0.5, 0.2, -1.7);
+    QTest::newRow("arc huge") << makeEntity<KEntityArc>(1e11, -1e11, 1e9, 0.0, 3.0);
+    QTest::newRow("circle") << makeEntity<KEntityCircle>(5.0, 5.0, 4.0, 0.7, false);
+    QTest::newRow("circle clockwise") << makeEntity<KEntityCircle>(5.0, 5.0, 4.0, 0.7, true);
+    QTest::newRow("circle radius not a number") << makeEntity<KEntityCircle>(5.0, 5.0, nan, 0.0, false);
+    QTest::newRow("polyline with arcs") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{
+        {0, 0, 0}, {15, 0, 0.4}, {18, 6, 0}, {18, 12, 0}, {6, 15, -0.3}, {0, 10, 0}, {0, 0, 0}});
+    QTest::newRow("polyline with a short edge") << makeEntity<KEntityPolyline>(
+        QList<KBulgeVertex>{{0, 0, 0.5}, {0, 1e-5, 0}, {5, 5, -0.2}, {9, 0, 0}});
+    QTest::newRow("polyline of one vertex") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{2, 5, 0.5}});
+    QTest::newRow("polyline empty") << makeEntity<KEntityPolyline>(QList<KBulgeVertex>{});
+}
+
+void TestPointLinePolyline::chainFromNumbersInPlace()
+{
+    QFETCH(KEntityHandle, entity);
+    KEdgeChain viaParams;
+    viaParams.build(ParamsOnly(*entity), 0.05);
+    KEdgeChain inPlace;
+    inPlace.build(*entity, 0.05);
+    QCOMPARE(int(inPlace.edges.size()), int(viaParams.edges.size()));
+    QCOMPARE(int(entity->edgeChain.edges.size()), int(viaParams.edges.size()));
+    for (std::size_t i = 0; i < viaParams.edges.size(); ++i) {
+        for (const KEdgeChain *chain : {&inPlace, &entity->edgeChain}) {
+            const KEdge &a = chain->edges[i];
+            const KEdge &b = viaParams.edges[i];
+            QCOMPARE(a.flags(), b.flags());
+            const double got[] = {a.x1(), a.y1(), a.x2(), a.y2(), a.sweep()};
+            const double want[] = {b.x1(), b.y1(), b.x2(), b.y2(), b.sweep()};
+            QVERIFY(std::memcmp(got, want, sizeof got) == 0);
+        }
+    }
+    QVERIFY(std::memcmp(&inPlace.length, &viaParams.length, sizeof(double)) == 0);
+    QVERIFY(std::memcmp(&inPlace.area, &viaParams.area, sizeof(double)) == 0);
+    QCOMPARE(inPlace.flags, viaParams.flags);
+
+    // A kind asked for more numbers than the room given hands none over.
+    double few[1] = {0.0};
+    const int given = entity->chainNumbers(few, 1);
+    QVERIFY(given == -1 || given <= 1);
 }
 
 void TestPointLinePolyline::edgeToEntity()

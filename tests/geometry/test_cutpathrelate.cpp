@@ -8,6 +8,7 @@
 #include "geometry_test_support.h"
 
 #include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(KEdge)
 
@@ -111,6 +112,8 @@ void TestCutPathRelate::relateMasks()
     QFETCH(bool, result);
     const QByteArray m = mask.toLatin1();
     QCOMPARE(KCutPath::relate(area, m.constData(), lead, 0.05, 0.05), result);
+    // The area sampled once beforehand answers the same.
+    QCOMPARE(KCutPath::relate(KCutPath::relateRing(area, 0.05), m.constData(), lead, 0.05), result);
     // The same contour drawn the other way gives the same answer.
     QCOMPARE(KCutPath::relate(area.reversed(), m.constData(), lead, 0.05, 0.05), result);
     // So does a contour that starts at another vertex.
@@ -161,6 +164,7 @@ void TestCutPathRelate::intersectionPoints()
     QCOMPARE(pts.size(), count);
     QCOMPARE(a.intersectionPoints(b).size(), count);
     QCOMPARE(b.intersectionPoints(a).size(), count);
+    QCOMPARE(KCutPath::intersectionPoints(KCutPath::intersectionLine(a), b), pts);
     // Sampled at 0.05: every point lies within that of both paths.
     for (const QPointF& p : pts) {
         for (const KCutPath* path : {&a, &b}) {
@@ -274,6 +278,10 @@ void TestCutPathRelate::containsPoint_data()
     QTest::newRow("L notch") << lShape() << QPointF(7.5, 7.5) << false;
     QTest::newRow("L arm") << lShape() << QPointF(2.5, 7.5) << true;
     QTest::newRow("empty") << KCutPath() << QPointF(0, 0) << false;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("point not a number") << circle(10) << QPointF(nan, 0) << false;
+    QTest::newRow("point at infinity") << circle(10) << QPointF(inf, -inf) << false;
 }
 
 void TestCutPathRelate::containsPoint()
@@ -283,6 +291,7 @@ void TestCutPathRelate::containsPoint()
     QFETCH(bool, inside);
     QCOMPARE(path.containsPoint(p), inside);
     QCOMPARE(path.reversed().containsPoint(p), inside);
+    QCOMPARE(KCutPath::containsPoint(path.containmentRing(), p), inside);
 }
 
 void TestCutPathRelate::convexHull_data()

@@ -8,6 +8,8 @@
 #include "nesttesthelpers.h"
 #include "nest/knestgeometry.h"
 
+#include "entity/kentities.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -168,6 +170,60 @@ QString positionsText(const QList<KNestPotision>& ps)
     return out.join(QLatin1Char(' '));
 }
 
+// Contours with arcs, as records may carry them: a disc, a plate with round
+// corners, a ring's round hole.
+KCutPath discContour(double cx, double cy, double r)
+{
+    const double b = std::tan(M_PI / 8);
+    return makeEntity<KEntityPolyline>(
+               QList<KBulgeVertex>{{cx - r, cy, b}, {cx, cy - r, b}, {cx + r, cy, b}, {cx, cy + r, b}, {cx - r, cy}})
+        ->cutPath();
+}
+
+KCutPath roundedContour(double w, double h, double r)
+{
+    const double b = std::tan(M_PI / 8);
+    return makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{r, 0},
+                                                           {w - r, 0, b},
+                                                           {w, r},
+                                                           {w, h - r, b},
+                                                           {w - r, h},
+                                                           {r, h, b},
+                                                           {0, h - r},
+                                                           {0, r, b},
+                                                           {r, 0}})
+        ->cutPath();
+}
+
+KNestComponment arcPart(const QString& kind, int id, const KCutPath& outer, const QList<KCutPath>& holes = {})
+{
+    KNestComponment c;
+    c.outline = outer;
+    for (const KCutPath& h : holes)
+        c.holes.append(h.reversed());
+    c.id = id;
+    c.textId = kind;
+    return c;
+}
+
+// The record's region with its arcs followed to a micrometre.
+NestTest::Region fineRegion(const KNestComponment& c, const QPointF& t)
+{
+    NestTest::Region r;
+    r.outer = c.outline.toPolygon(0.001).translated(t);
+    for (const KCutPath& h : c.holes)
+        r.holes.append(h.toPolygon(0.001).translated(t));
+    return r;
+}
+
+double regionArea(const NestTest::Region& r)
+{
+    double a = std::fabs(KNest::polygonArea(r.outer));
+    for (const QPolygonF& h : r.holes)
+        a -= std::fabs(KNest::polygonArea(h));
+    return a;
+}
+
 } // namespace
 
 class TestDeepNest : public QObject
@@ -195,6 +251,10 @@ private slots:
     void distributeGroupsBySheet();
     void placedEntitiesTurnAboutExtents();
     void resultSheetsOfAnOutcome();
+    void arcOutlinesKeepApart_data();
+    void arcOutlinesKeepApart();
+    void exactFitsArePlaced_data();
+    void exactFitsArePlaced();
 };
 
 void TestDeepNest::runsAreValidAndRepeatable_data()
@@ -715,6 +775,112 @@ void TestDeepNest::resultSheetsOfAnOutcome()
     QVERIFY(std::fabs(one[0].usageRatio - 0.4) < 1e-9);
     QVERIFY(geneticResultSheets({}, positions, placed).isEmpty());
     QVERIFY(geneticResultSheets(sheets, {}, {}).isEmpty());
+}
+
+void TestDeepNest::arcOutlinesKeepApart_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("squeeze");
+    for (const char* job : {"discs", "round corners", "discs in a round hole", "round obstacle", "round sheet"})
+        for (int squeeze : {0, 5})
+            QTest::addRow("%s squeeze %d", job, squeeze) << QString::fromLatin1(job) << squeeze;
+}
+
+// Records whose outlines carry arcs: the sampled no-fit polygons must not
+// let an arc reach into a neighbour, a hole's or an obstacle's edge, or out
+// of a round sheet, by the chords the arcs were sampled at.
+void TestDeepNest::arcOutlinesKeepApart()
+{
+    QFETCH(QString, job);
+    QFETCH(int, squeeze);
+    KNestParamBlock block;
+    block.placeSquazeType = squeeze;
+    QList<KNestComponment> parts;
+    QList<KNestSheet> sheets;
+    KNestSheet board = sheet(0, 100, 60);
+    int id = 0;
+    if (job == QLatin1String("discs")) {
+        for (int i = 0; i < 24; ++i)
+            parts << arcPart(QStringLiteral("disc"), id++, discContour(0, 0, 8));
+    } else if (job == QLatin1String("round corners")) {
+        for (int i = 0; i < 8; ++i)
+            parts << arcPart(QStringLiteral("plate"), id++, roundedContour(30, 20, 8));
+    } else if (job == QLatin1String("discs in a round hole")) {
+        board = sheet(0, 90, 90);
+        parts << arcPart(QStringLiteral("ring"), id++, NestTest::contour(rectPoints(0, 0, 80, 80)),
+                         {discContour(40, 40, 30)});
+        for (int i = 0; i < 12; ++i)
+            parts << arcPart(QStringLiteral("disc"), id++, discContour(0, 0, 7));
+    } else if (job == QLatin1String("round obstacle")) {
+        board.holes << discContour(50, 30, 20).reversed();
+        for (int i = 0; i < 12; ++i)
+            parts << arcPart(QStringLiteral("square"), id++, NestTest::contour(rectPoints(0, 0, 14, 14)));
+    } else {
+        board.outline = discContour(50, 50, 50);
+        board.entity = KEntityHandle();
+        for (int i = 0; i < 16; ++i)
+            parts << arcPart(QStringLiteral("square"), id++, NestTest::contour(rectPoints(0, 0, 15, 15)));
+    }
+    sheets << board;
+    KNestStrategy_DeepNest s = strategyOf(parts, sheets, &block);
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size() + s.parts.size(), parts.size());
+    QVERIFY2(s.placedParts.size() >= 4, qPrintable(QString::number(s.placedParts.size())));
+    NestTest::Region sheetRegion;
+    sheetRegion.outer = board.outline.toPolygon(0.001);
+    for (const KCutPath& h : board.holes)
+        sheetRegion.holes.append(h.toPolygon(0.001));
+    for (int i = 0; i < s.placedParts.size(); ++i) {
+        const NestTest::Region a = fineRegion(s.placedParts[i], s.positions[i].position());
+        const double area = regionArea(a);
+        const double out = NestTest::exactAreaOutside(sheetRegion, a);
+        QVERIFY2(out <= 1e-6 * area, qPrintable(QStringLiteral("part %1 outside by %2 mm²").arg(i).arg(out)));
+        for (int j = i + 1; j < s.placedParts.size(); ++j) {
+            const NestTest::Region b = fineRegion(s.placedParts[j], s.positions[j].position());
+            const double o = NestTest::exactOverlapArea(a, b);
+            QVERIFY2(o <= 1e-6 * std::min(area, regionArea(b)),
+                     qPrintable(QStringLiteral("parts %1 and %2 overlap by %3 mm²").arg(i).arg(j).arg(o)));
+        }
+    }
+}
+
+void TestDeepNest::exactFitsArePlaced_data()
+{
+    QTest::addColumn<double>("partW");
+    QTest::addColumn<double>("partH");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("sheetW");
+    QTest::addColumn<double>("sheetH");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("25 of 20 x 10 on 100 x 50") << 20.0 << 10.0 << 25 << 100.0 << 50.0 << 25;
+    QTest::newRow("26 of 20 x 10 on 100 x 50") << 20.0 << 10.0 << 26 << 100.0 << 50.0 << 25;
+    QTest::newRow("row of 5 on 100 x 10") << 20.0 << 10.0 << 5 << 100.0 << 10.0 << 5;
+    QTest::newRow("one as large as the sheet") << 30.0 << 20.0 << 2 << 30.0 << 20.0 << 1;
+    QTest::newRow("column of 4 on 10 x 80") << 10.0 << 20.0 << 4 << 10.0 << 80.0 << 4;
+}
+
+// Parts that fill the sheet exactly, at no spacing: every one that fits is
+// placed, none overlaps or leaves the sheet.
+void TestDeepNest::exactFitsArePlaced()
+{
+    QFETCH(double, partW);
+    QFETCH(double, partH);
+    QFETCH(int, count);
+    QFETCH(double, sheetW);
+    QFETCH(double, sheetH);
+    QFETCH(int, expected);
+    KNestParamBlock block;
+    QList<KNestComponment> parts;
+    for (int i = 0; i < count; ++i)
+        parts << part(QStringLiteral("plate"), i, rectPoints(0, 0, partW, partH));
+    const QList<KNestSheet> sheets{sheet(0, sheetW, sheetH)};
+    KNestStrategy_DeepNest s = strategyOf(parts, sheets, &block);
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    const QStringList problems = checkRun(s, sheets, parts.size());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    QCOMPARE(s.placedParts.size(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDeepNest)

@@ -67,6 +67,8 @@ private slots:
     void populationIndexes_data();
     void populationIndexes();
     void overlappingPopulationIsNotApplied();
+    void appliedAfterTheListsChanged_data();
+    void appliedAfterTheListsChanged();
     void runFromTheDebugWindow();
 };
 
@@ -212,6 +214,93 @@ void TestGeneticResult::overlappingPopulationIsNotApplied()
     QCOMPARE(results()->elements().first().allCount, 100);
     QVERIFY(!g_log.contains(QStringLiteral("应用该种群成功")));
     QVERIFY2(g_log.join('\n').contains(QStringLiteral("排样结果重叠或超出板材，未应用")), qPrintable(g_log.join('\n')));
+}
+
+void TestGeneticResult::appliedAfterTheListsChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("first part row removed") << QStringLiteral("part");
+    QTest::newRow("first sheet row removed") << QStringLiteral("sheet");
+    QTest::newRow("a part row added before") << QStringLiteral("added");
+}
+
+// A population applied after rows were removed from or added to the lists
+// gives its counts to the rows its parts and sheets came from, by their
+// identity, not to the rows that now stand at their old places; rows that
+// are gone take none.
+void TestGeneticResult::appliedAfterTheListsChanged()
+{
+    QFETCH(QString, change);
+    KNestManager *m = KNestManager::instance();
+    addRow(parts(), rect(0, 0, 10, 10), 2, 0, true);
+    addRow(parts(), rect(0, 0, 20, 10), 1, 0, true);
+    addRow(boards(), rect(0, 0, 100, 40), 1, 0, false);
+    addRow(boards(), rect(0, 0, 120, 40), 1, 0, false);
+    KNestParamBlock block;
+    const auto input = m->buildDeepNestInput(&block);
+    m->orgParts = input.first;
+    m->orgSheets = input.second;
+    KNestStrategy_DeepNest s;
+    s.parts = input.first;
+    s.sheets = input.second;
+    DeepNestRunContext ctx;
+    s.run(ctx);
+    QCOMPARE(s.placedParts.size(), 3);
+    m->populations = {s};
+    const QString small = parts()->elements().at(0).key(), large = parts()->elements().at(1).key();
+    const QString firstSheet = boards()->elements().at(0).key(), secondSheet = boards()->elements().at(1).key();
+    // As the list's 删除 removes the ticked rows.
+    auto removeFirst = [](KNestModel *model) {
+        model->updateData([](QList<NestEelement> &rows) { rows.first().isSelected = true; });
+        model->removeSelect();
+    };
+    if (change == QLatin1String("part"))
+        removeFirst(parts());
+    else if (change == QLatin1String("sheet"))
+        removeFirst(boards());
+    else
+        parts()->updateData([](QList<NestEelement> &rows) {
+            NestEelement extra = KNestModel::makeNestElementFromEntities({rect(0, 0, 5, 5)}, QStringLiteral("x"), 3, true);
+            rows.prepend(extra);
+        });
+    // a result standing from before, which a refused population leaves
+    results()->addElement(KNestModel::makeNestElementFromEntities({rect(0, 0, 1, 1)}, QStringLiteral("r"), 1, false));
+    m->applyPopulation(0);
+    if (change == QLatin1String("sheet")) {
+        // Every part went onto the first sheet, which is gone: refused, not
+        // reported applied; the results, counts and second sheet unchanged.
+        QVERIFY(!g_log.contains(QStringLiteral("应用该种群成功")));
+        QVERIFY2(g_log.contains(QStringLiteral("无法应用该种群：所用板材已不在板材列表中")), qPrintable(g_log.join('\n')));
+        QCOMPARE(results()->elements().size(), 1);
+    } else {
+        QVERIFY(g_log.contains(QStringLiteral("应用该种群成功")));
+    }
+    QMap<QString, int> nested;
+    for (const NestEelement &r : parts()->elements())
+        nested[r.key()] = r.nestedCount;
+    QMap<QString, int> sheetsNested;
+    for (const NestEelement &r : boards()->elements())
+        sheetsNested[r.key()] = r.nestedCount;
+    if (change == QLatin1String("sheet")) {
+        QCOMPARE(sheetsNested.value(secondSheet), 0);
+        QCOMPARE(nested.value(small), 0);
+        QCOMPARE(nested.value(large), 0);
+        return;
+    }
+    // Every part went onto the first sheet.
+    QCOMPARE(results()->elements().size(), 1);
+    const NestEelement result = results()->elements().first();
+    if (change != QLatin1String("part")) {
+        QCOMPARE(nested.value(small), 2);
+        QCOMPARE(result.partCounts.value(small), 2);
+    }
+    QCOMPARE(nested.value(large), 1);
+    QCOMPARE(result.partCounts.value(large), 1);
+    if (change == QLatin1String("added"))
+        QCOMPARE(parts()->elements().first().nestedCount, 0);
+    QCOMPARE(sheetsNested.value(firstSheet), 1);
+    QCOMPARE(sheetsNested.value(secondSheet), 0);
+    QCOMPARE(result.sheetKey, firstSheet);
 }
 
 void TestGeneticResult::runFromTheDebugWindow()

@@ -707,7 +707,12 @@ void TestNfp::samplingEngineHoles()
     const NfpPolygons n = deepNestOuterNfp(a, rect(0, 0, 10, 10), false);
     QCOMPARE(n.holes.size(), 1);
     QVERIFY(std::fabs(polygonArea(n.holes.first()) - 70 * 70) < 1e-3);
-    QCOMPARE(n.outline.boundingRect(), QRectF(-10, -10, 110, 110));
+    // The material is pulled back by the edge tolerance on each side.
+    const QRectF box = n.outline.boundingRect();
+    for (const auto& [got, want] : {std::pair<double, double>{box.left(), -10}, {box.top(), -10}, {box.right(), 100},
+                                    {box.bottom(), 100}})
+        QVERIFY2(std::fabs(got - want) <= 2 * regionEdgeTolerance + 1e-9,
+                 qPrintable(QStringLiteral("%1 for %2").arg(got, 0, 'g', 12).arg(want)));
 }
 
 void TestNfp::joinEntities()

@@ -7,6 +7,8 @@
 #include "nest/knestnfp.h"
 #include "nest/knestpolygonset.h"
 
+#include "entity/kentities.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -60,6 +62,8 @@ private slots:
     void setsAgreeWithExactNfp();
     void sumPolylinesAgreeWithExactNfp();
     void innerLoops();
+    void sampledContourPaths_data();
+    void sampledContourPaths();
 };
 
 void TestPolygonSet::polygonSetPoints_data()
@@ -270,6 +274,79 @@ void TestPolygonSet::innerLoops()
     QVERIFY(nfpInnerLoops(closedPolyline({QPointF(0, 0), QPointF(5, 0), QPointF(5, 5), QPointF(0, 5)}), square.outer).isEmpty());
     QVERIFY(nfpInnerLoops(KEntityHandle(), square.outer).isEmpty());
     QVERIFY(nfpInnerLoops(closedPolyline({QPointF(0, 0), QPointF(5, 0), QPointF(5, 5)}), KCutPath()).isEmpty());
+}
+
+
+// The rings the sampled sums take: material holds every point of its real
+// contour, free room none beyond it, both within the chords' tolerance and
+// the edge tolerance of the real contour; a contour of lines keeps its
+// vertices (material pulled back by the edge tolerance); contours that give
+// no ring give an empty one, never a crash.
+void TestPolygonSet::sampledContourPaths_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("material");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<bool>("empty");
+    for (bool material : {true, false}) {
+        const char* side = material ? "material" : "free room";
+        QTest::addRow("disc, %s", side) << QStringLiteral("disc") << material << 0.5 << false;
+        QTest::addRow("round corners, %s", side) << QStringLiteral("rounded") << material << 0.5 << false;
+        QTest::addRow("square, %s", side) << QStringLiteral("square") << material << 0.5 << false;
+        QTest::addRow("empty contour, %s", side) << QStringLiteral("none") << material << 0.5 << true;
+        QTest::addRow("tolerance not a number, %s", side) << QStringLiteral("disc") << material << kNan << false;
+        QTest::addRow("infinite tolerance, %s", side) << QStringLiteral("disc") << material << kInf << false;
+        QTest::addRow("huge disc, %s", side) << QStringLiteral("huge") << material << 0.5 << false;
+    }
+}
+
+void TestPolygonSet::sampledContourPaths()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, material);
+    QFETCH(double, tolerance);
+    QFETCH(bool, empty);
+    const double b = std::tan(M_PI / 8);
+    KCutPath c;
+    if (shape == QLatin1String("disc") || shape == QLatin1String("huge")) {
+        const double r = shape == QLatin1String("huge") ? 1e6 : 10;
+        c = makeEntity<KEntityPolyline>(QList<KBulgeVertex>{{-r, 0, b}, {0, -r, b}, {r, 0, b}, {0, r, b}, {-r, 0}})
+                ->cutPath();
+    } else if (shape == QLatin1String("rounded")) {
+        c = makeEntity<KEntityPolyline>(
+                QList<KBulgeVertex>{{5, 0}, {25, 0, b}, {30, 5}, {30, 15, b}, {25, 20}, {5, 20, b}, {0, 15}, {0, 5, b}, {5, 0}})
+                ->cutPath();
+    } else if (shape == QLatin1String("square")) {
+        c = rect(0, 0, 20, 20);
+    }
+    const Clip::Path64 p = sampledContourPath(c, false, tolerance, material);
+    if (empty) {
+        QVERIFY(p.empty());
+        return;
+    }
+    if (shape == QLatin1String("huge") || !std::isfinite(tolerance)) {
+        // Whatever comes back is a ring of the grid or nothing.
+        QVERIFY(p.empty() || p.size() >= 3);
+        return;
+    }
+    QVERIFY(p.size() >= 3);
+    const QPolygonF ring = resultPolygon(p);
+    // The direction is the contour's.
+    QCOMPARE(Clip::Area(p) > 0, c.area() > 0 || shape == QLatin1String("square"));
+    const QPolygonF real = c.toPolygon(0.001);
+    double worst = 0.0; // how far a real point lies on the wrong side
+    for (const QPointF& q : real) {
+        const bool inside = ring.containsPoint(q, Qt::OddEvenFill);
+        const double d = boundaryDistance({ring}, q);
+        if (material != inside)
+            worst = std::max(worst, d);
+    }
+    // Material holds the real contour (but for the edge tolerance it gives
+    // up); free room reaches no real point (but for a micrometre's chords).
+    QVERIFY2(worst <= 2 * regionEdgeTolerance + 1e-3, qPrintable(QString::number(worst, 'g', 12)));
+    // And it stays within the tolerance of the real contour.
+    for (const QPointF& q : ring)
+        QVERIFY2(boundaryDistance({real}, q) <= tolerance * 1.5 + 1e-3, qPrintable(QString::number(boundaryDistance({real}, q))));
 }
 
 QTEST_MAIN(TestPolygonSet)

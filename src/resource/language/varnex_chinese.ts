@@ -8992,6 +8992,10 @@ Measured point:(</translation>
         <translation>Cannot apply this population</translation>
     </message>
     <message>
+        <source>无法应用该种群：所用板材已不在板材列表中</source>
+        <translation>Cannot apply this population: the sheet it used is no longer in the sheet list</translation>
+    </message>
+    <message>
         <source>无法设置该种群为调试种群</source>
         <translation>Cannot set this population as the debug population</translation>
     </message>

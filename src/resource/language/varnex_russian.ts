@@ -8999,6 +8999,10 @@
         <translation>Невозможно применить эту популяцию</translation>
     </message>
     <message>
+        <source>无法应用该种群：所用板材已不在板材列表中</source>
+        <translation>Невозможно применить эту популяцию: использованного ею листа больше нет в списке листов</translation>
+    </message>
+    <message>
         <source>无法设置该种群为调试种群</source>
         <translation>Невозможно сделать эту популяцию отладочной</translation>
     </message>
