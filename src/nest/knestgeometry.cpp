@@ -186,6 +186,20 @@ QList<KCutPath> contourDifference(const KCutPath& a, const KCutPath& b)
     return solutionContours(solution);
 }
 
+double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type)
+{
+    Clip::Clipper64 c;
+    c.AddSubject(subject);
+    c.AddClip(clip);
+    Clip::Paths64 r;
+    if (!c.Execute(type, Clip::FillRule::NonZero, r))
+        return HUGE_VAL;
+    double s = 0.0;
+    for (const Clip::Path64& p : r)
+        s += Clip::Area(p);
+    return std::fabs(s) / (clipperScale * clipperScale);
+}
+
 double intersectionArea(const QList<KCutPath>& subjects, const QList<KCutPath>& clips)
 {
     if (subjects.isEmpty() || clips.isEmpty())

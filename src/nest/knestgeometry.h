@@ -57,6 +57,10 @@ Clip::Paths64 cutPathsToClipperPaths(const QList<KCutPath>& contours, double sca
 // ---- boolean operations -------------------------------------------------------
 QList<KCutPath> contourDifference(const KCutPath& a, const KCutPath& b);
 double intersectionArea(const QList<KCutPath>& subjects, const QList<KCutPath>& clips);
+// The area (mm²) of one boolean operation of paths on the clipping grid; an
+// operation the library refuses counts as infinitely large, so that it never
+// passes a check.
+double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type);
 double contourIntersectionArea(const KCutPath& a, const KCutPath& b);
 // a and b joined by a thin bridge and united; the largest piece first.
 QList<KCutPath> bridgeUnion(const KCutPath& a, const KCutPath& b);

@@ -82,18 +82,6 @@ Prepared prepare(const LayoutShape& s)
     return out;
 }
 
-// The area of one boolean operation; an operation that fails counts as
-// infinitely large, so it never passes a check.
-double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type)
-{
-    Clip::Clipper64 c;
-    c.AddSubject(subject);
-    c.AddClip(clip);
-    Clip::Paths64 r;
-    if (!c.Execute(type, Clip::FillRule::NonZero, r))
-        return HUGE_VAL;
-    return std::fabs(pathsArea(r));
-}
 
 double commonArea(const Prepared& a, const Prepared& b)
 {

@@ -347,20 +347,6 @@ bool pulledIn(const PolygonWithHoles& m, double d, PolygonWithHoles& out)
     return true;
 }
 
-double clippedArea(const Clip::Paths64& subject, const Clip::Paths64& clip, Clip::ClipType type)
-{
-    Clip::Clipper64 c;
-    c.AddSubject(subject);
-    c.AddClip(clip);
-    Clip::Paths64 r;
-    if (!c.Execute(type, Clip::FillRule::NonZero, r))
-        return HUGE_VAL;
-    double s = 0.0;
-    for (const Clip::Path64& p : r)
-        s += Clip::Area(p);
-    return std::fabs(s) / (clipperScale * clipperScale);
-}
-
 Clip::Paths64 shiftedPaths(const Clip::Paths64& paths, const Clip::Point64& by)
 {
     Clip::Paths64 out = paths;

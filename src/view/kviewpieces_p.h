@@ -5,6 +5,7 @@
 // order refresh, and the vision-group overlay.
 
 #include "entity/kentity.h"
+#include "entity/kentityprefetch_p.h"
 #include "entity/kentitystatejournal.h"
 
 #include <QBrush>
@@ -172,16 +173,7 @@ struct DocumentCounts
 // The walk over the visible items is bound by memory latency: the entity
 // some places ahead is fetched while the current one is drawn.
 constexpr size_t prefetchDistance = 24;
-// Asks for the cache line of p. On x86 as an instruction of its own: GCC 12
-// drops __builtin_prefetch of an address it has just loaded.
-inline void fetchLine(const void *p)
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    asm volatile("prefetcht0 %0" ::"m"(*static_cast<const char *>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
+using KEntityPrefetch::fetchLine;
 // Fetches the handle of item i + prefetchDistance (in the index's nodes)
 // and the entity of item i.
 inline void prefetch(const ItemList &items, size_t i)
