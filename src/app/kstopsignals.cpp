@@ -66,18 +66,19 @@ void closeStandingBoxes()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         for (int guard = 0; guard < 16; ++guard) {
-            QWidget *box = QApplication::activeModalWidget();
+            // (a box that deletes itself on close leaves a null pointer)
+            const QPointer<QWidget> box = QApplication::activeModalWidget();
             if (!box)
                 break;
             KStartupTrace::record(QStringLiteral("signal closes a box"));
             box->close();
-            if (box->isVisible()) {
-                if (auto *dialog = qobject_cast<QDialog *>(box))
+            if (box && box->isVisible()) {
+                if (auto *dialog = qobject_cast<QDialog *>(box.data()))
                     dialog->reject();
                 else
                     box->hide();
             }
-            if (QApplication::activeModalWidget() == box)
+            if (box && QApplication::activeModalWidget() == box)
                 break;
         }
     }
