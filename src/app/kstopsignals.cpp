@@ -6,13 +6,16 @@
 #include "cutting/kcutterdispatch.h"
 #include "settings/kmessageservice.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QEventLoop>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <QWindow>
 
 #include <cerrno>
@@ -52,6 +55,43 @@ void onStopSignal(int sig)
     // Non-blocking: a full pipe (impossible with one byte) never blocks here.
     [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &byte, 1);
     errno = saved;
+}
+
+// A box that stood before the signal came (a question nobody has answered)
+// blocks every window beneath it: their close would never be delivered, and
+// the program would wait on the box for ever. Such boxes are closed first,
+// each with its Esc answer (a question's no), so that nothing the operator
+// did not choose is started; their callers go on from there.
+void closeStandingBoxes()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (int guard = 0; guard < 16; ++guard) {
+            // (a box that deletes itself on close leaves a null pointer)
+            const QPointer<QWidget> box = QApplication::activeModalWidget();
+            if (!box)
+                break;
+            KStartupTrace::record(QStringLiteral("signal closes a box"));
+            box->close();
+            if (box && box->isVisible()) {
+                if (auto *dialog = qobject_cast<QDialog *>(box.data()))
+                    dialog->reject();
+                else
+                    box->hide();
+            }
+            if (box && QApplication::activeModalWidget() == box)
+                break;
+        }
+    }
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (int guard = 0; guard < 16; ++guard) {
+            QWindow *modal = QGuiApplication::modalWindow();
+            if (!modal)
+                break;
+            modal->close();
+            if (QGuiApplication::modalWindow() == modal)
+                break;
+        }
+    }
 }
 
 } // namespace
@@ -175,6 +215,7 @@ void KStopSignals::stop()
                              << "->" << answer;
         return answer;
     });
+    closeStandingBoxes();
     bool closing = false;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         for (QWindow *window : QGuiApplication::topLevelWindows()) {

@@ -89,6 +89,7 @@ private slots:
     void stopSignalRunsTheShutdown();
     void secondSignalEndsAtOnce();
     void signalDuringAJobStopsIt();
+    void signalWhileABoxStands();
     void boxesOfASignalledClose_data();
     void boxesOfASignalledClose();
 
@@ -239,6 +240,42 @@ Item {
 }
 )";
 
+// Opens a question box on the main window once the card has answered for a
+// while (the box's own nested loop runs from here on), after saying so in
+// the file named by the first argument.
+const char *kBoxDriver = R"(
+import QtQuick 2.15
+Item {
+    id: driver
+    property var win: null
+    property double connectedAt: 0
+    Component.onCompleted: win = Qt.createComponent("qrc:/main.qml").createObject(null)
+    Timer {
+        id: ask
+        interval: 200
+        onTriggered: console.info("BOX answered " + actionDispatch.messageBox("是否继续？", "Varnex", 0))
+    }
+    Timer {
+        interval: 50
+        repeat: true
+        running: true
+        onTriggered: {
+            if (!driver.win || !motionManager.connectState)
+                return
+            if (driver.connectedAt === 0)
+                driver.connectedAt = Date.now()
+            if (Date.now() - driver.connectedAt < 3000)
+                return
+            running = false
+            var x = new XMLHttpRequest()
+            x.open("PUT", "file://" + Qt.application.arguments[1])
+            x.send("box")
+            ask.start()
+        }
+    }
+}
+)";
+
 QByteArray circlesDxf()
 {
     QByteArray body = "0\nSECTION\n2\nENTITIES\n";
@@ -294,6 +331,52 @@ void TestSignals::signalDuringAJobStopsIt()
     QCOMPARE(box.unknownCommands(), QStringList());
     // the card's program buffer was closed (laser off) by the stop and the shutdown
     QVERIFY(VarnexSandbox::withoutPolls(box.cardLog()).contains(QStringLiteral("close buffer")));
+}
+
+// A box that stands when the signal comes (a question the operator has not
+// answered) does not hold the shutdown: it is closed with its Esc answer and
+// the windows close as for any signal, the card's outputs going off.
+void TestSignals::signalWhileABoxStands()
+{
+    VarnexSandbox box;
+    QVERIFY2(box.isValid(), qPrintable(box.error()));
+    QVERIFY(box.writeSettings(quietSettings()));
+    const QString driver = QDir(box.root()).filePath(QStringLiteral("driver.qml"));
+    const QString asked = QDir(box.root()).filePath(QStringLiteral("asked.txt"));
+    QFile out(driver);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(kBoxDriver);
+    out.close();
+    QProcessEnvironment env = box.environment(-1);
+    env.insert(QStringLiteral("VARNEX_MAIN_QML"), driver);
+    env.insert(QStringLiteral("QML_XHR_ALLOW_FILE_WRITE"), QStringLiteral("1"));
+    // the program's own boxes, shown and waiting as for an operator
+    env.remove(QStringLiteral("VARNEX_SCRIPTED_MESSAGES"));
+    QProcess child;
+    box.start(child, {asked}, env);
+    QVERIFY(child.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(asked) && t.elapsed() < 120000 && child.state() == QProcess::Running)
+        QThread::msleep(100);
+    QVERIFY2(QFile::exists(asked), qPrintable(QString::fromUtf8(child.readAllStandardError())));
+    // the box is up once its nested loop has shown it; give it the time
+    t.restart();
+    while (box.logMessages().filter(QStringLiteral("BOX")).isEmpty() && t.elapsed() < 3000)
+        QThread::msleep(100);
+    QThread::msleep(1000);
+    QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+    const ChildResult r = VarnexSandbox::finish(child, 90000);
+    const QStringList trace = VarnexSandbox::stepNames(box.trace());
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit && r.exitCode == 0,
+             qPrintable(describe(r) + trace.mid(trace.indexOf(QStringLiteral("exec"))).join('\n')));
+    // the question got the answer its Esc gives (no), not a yes nobody gave
+    QVERIFY2(!box.logMessages().filter(QStringLiteral("BOX answered false")).isEmpty(),
+             qPrintable(box.logMessages().mid(box.logMessages().size() - 20).join('\n')));
+    QVERIFY(trace.contains(QStringLiteral("KDeInit::deInit")));
+    QVERIFY(trace.contains(QStringLiteral("KMotionManager::shutdown")));
+    QCOMPARE(shutdownCommands(box.cardLog()), m_plainShutdown);
+    QCOMPARE(box.unknownCommands(), QStringList());
 }
 
 // The boxes a signalled close raises get their answers at once: the closing
