@@ -111,7 +111,7 @@ Item {
         onTriggered: {
             var waited = Date.now() - driver.stepSince
             var limits = { "window": 120000, "homing": 240000, "place": 60000, "cutting": 240000,
-                           "ending": 120000, "stopping": 60000 }
+                           "ending": 120000, "stopping": 60000, "restart": 60000 }
             if (limits[driver.step] !== undefined && waited > limits[driver.step]) {
                 driver.note("gave up " + driver.step + " run " + driver.run + " steps [" + autoPlc.currentDoActionName
                             + "][" + autoPlc2.currentDoActionName + "] " + driver.safeState())
@@ -182,6 +182,13 @@ Item {
                 driver.shot("03-ended")
                 driver.run = 2
                 driver.sawBoth = false
+                driver.next("restart")
+            } else if (driver.step === "restart") {
+                // the console's start button follows the run's end through
+                // its bindings: the operator presses it once it is enabled
+                var start = driver.find(driver.consoleWin.contentItem, "startButton")
+                if (!start || !start.enabled)
+                    return
                 driver.note("run 2 start " + driver.click("startButton"))
                 driver.next("cutting")
             } else if (driver.step === "stopping") {
