@@ -16,6 +16,9 @@
 #include "geometry/kedge.h"
 #include "geometry/offset/kbulgepolyline.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <QList>
 #include <QPointF>
 #include <QVector>
@@ -75,6 +78,18 @@ public:
 
 protected:
     ~KEdgeChainSource() = default;
+
+protected:
+    // What a chainNumbers of a kind with a few numbers returns: the values
+    // written to out, their count; -1 when they do not fit.
+    static int writeChainNumbers(std::initializer_list<double> values, double *out, int capacity)
+    {
+        const int n = int(values.size());
+        if (n > capacity)
+            return -1;
+        std::copy(values.begin(), values.end(), out);
+        return n;
+    }
 };
 
 class KEdgeChain

@@ -7,7 +7,6 @@
 
 #include "geometry/kcurvehelpers.h"
 
-#include <algorithm>
 #include <QPainterPath>
 
 #include <cmath>
@@ -133,10 +132,5 @@ QList<double> KEntityArc::params() const
 
 int KEntityArc::chainNumbers(double *out, int capacity) const
 {
-    const double values[] = {m_cx, m_cy, m_r, m_startAngle, m_endAngle};
-    const int n = int(sizeof values / sizeof values[0]);
-    if (n > capacity)
-        return -1;
-    std::copy(values, values + n, out);
-    return n;
+    return writeChainNumbers({m_cx, m_cy, m_r, m_startAngle, m_endAngle}, out, capacity);
 }

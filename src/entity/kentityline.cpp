@@ -101,10 +101,5 @@ QList<double> KEntityLine::params() const
 
 int KEntityLine::chainNumbers(double *out, int capacity) const
 {
-    const double values[] = {m_x1, m_y1, m_x2, m_y2};
-    const int n = int(sizeof values / sizeof values[0]);
-    if (n > capacity)
-        return -1;
-    std::copy(values, values + n, out);
-    return n;
+    return writeChainNumbers({m_x1, m_y1, m_x2, m_y2}, out, capacity);
 }

@@ -3,7 +3,6 @@
 #include "kentitytransform_p.h"
 #include "kentityviewlink.h"
 
-#include <algorithm>
 #include <QPainter>
 
 using namespace KEntityTransform;
@@ -96,12 +95,7 @@ QList<double> KEntityPoint::params() const
 
 int KEntityPoint::chainNumbers(double *out, int capacity) const
 {
-    const double values[] = {m_x, m_y};
-    const int n = int(sizeof values / sizeof values[0]);
-    if (n > capacity)
-        return -1;
-    std::copy(values, values + n, out);
-    return n;
+    return writeChainNumbers({m_x, m_y}, out, capacity);
 }
 
 void KEntityPoint::draw(QPainter *painter, KDrawingView *view)

@@ -549,18 +549,21 @@ KCutPath subdividedContour(const KCutPath& contour, double step)
 
 // ---- measures ---------------------------------------------------------------------
 
-double polygonArea(const QPolygonF& polygon)
+double signedPolygonArea(const QPolygonF& polygon)
 {
     const int n = polygon.size();
-    if (n == 0)
-        return 0.0;
     double sum = 0.0;
     for (int i = 0; i < n; ++i) {
         const QPointF& a = polygon[i];
         const QPointF& b = polygon[(i + 1) % n];
         sum += a.x() * b.y() - b.x() * a.y();
     }
-    return std::fabs(sum) * 0.5;
+    return sum * 0.5;
+}
+
+double polygonArea(const QPolygonF& polygon)
+{
+    return std::fabs(signedPolygonArea(polygon));
 }
 
 bool isClockwise(const KCutPath& contour)

@@ -86,6 +86,8 @@ KCutPath subdividedEdge(const KEdge& edge, double step);
 
 // ---- measures ---------------------------------------------------------------------
 double polygonArea(const QPolygonF& polygon);
+// Positive for a counter-clockwise ring.
+double signedPolygonArea(const QPolygonF& polygon);
 bool isClockwise(const KCutPath& contour);
 bool nearlyEqual(double a, double b, double tolerance);
 void logNestInfo(const QString& text);

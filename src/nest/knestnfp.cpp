@@ -470,17 +470,6 @@ QList<QPolygonF> tightFitHoles(const PolygonWithHoles& sum, const PolygonWithHol
     return out;
 }
 
-double signedArea(const QPolygonF& p)
-{
-    double s = 0.0;
-    for (int i = 0; i < p.size(); ++i) {
-        const QPointF& u = p[i];
-        const QPointF& v = p[(i + 1) % p.size()];
-        s += u.x() * v.y() - v.x() * u.y();
-    }
-    return s / 2;
-}
-
 // The exact sum's entry with the tight-fit lines it lost as holes.
 NfpEntry entryWithTightFits(const PolygonWithHoles& sum, const PolygonWithHoles& pa, const PolygonWithHoles& pb,
                             bool withHoles, const KNestOutline& a, const KNestOutline& b, const QPointF& r)
@@ -491,7 +480,7 @@ NfpEntry entryWithTightFits(const PolygonWithHoles& sum, const PolygonWithHoles&
     for (const QPolygonF& h : tightFitHoles(sum, pa, pb, withHoles)) {
         QPolygonF ring = h.translated(r);
         // Wound against the outer boundary, as the sum's own holes are.
-        if ((signedArea(ring) > 0) == (signedArea(e.polygon) > 0))
+        if ((signedPolygonArea(ring) > 0) == (signedPolygonArea(e.polygon) > 0))
             std::reverse(ring.begin(), ring.end());
         e.rings.append(ring);
     }
