@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -318,8 +319,11 @@ private slots:
         // lines (each call holds the link for one exchange only): no more
         // polls than there are gaps between the safety lines.
         QVERIFY2(others.size() <= heard.size() - others.size() - 1, qPrintable(shown));
+        // the polls: the buffer state, the position and a motor's state
+        const QRegularExpression motorState(QStringLiteral("^#\\d+MI$"));
         for (const QString &line : others)
-            QVERIFY2(line == QLatin1String("PR") || line == QLatin1String("CSP1"), qPrintable(shown));
+            QVERIFY2(line == QLatin1String("PR") || line == QLatin1String("CSP1") || motorState.match(line).hasMatch(),
+                     qPrintable(shown));
         for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})
             QVERIFY2(heard.contains(line), qPrintable(line));
         QVERIFY(heard.indexOf(QStringLiteral("close buffer")) < heard.indexOf(QStringLiteral("#4D0")));
