@@ -27,11 +27,29 @@ std::string trimmed(const Line &line)
 long groupCode(const Line &line)
 {
     // dxflib reads the code with strtol: whatever is not a number is group 0.
-    char buffer[32];
-    const int n = std::min(line.length, int(sizeof(buffer)) - 1);
-    std::memcpy(buffer, line.begin, size_t(n));
-    buffer[n] = 0;
-    return std::strtol(buffer, nullptr, 10);
+    // What strtol reads of the line's first 31 characters, worked out here
+    // for the codes of up to nine digits every file is made of.
+    constexpr int kept = 31;
+    const char *p = line.begin;
+    const char *const end = line.begin + std::min(line.length, kept);
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    long value = 0;
+    int digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) {
+        if (digits == 9) {
+            char buffer[kept + 1];
+            const int n = std::min(line.length, kept);
+            std::memcpy(buffer, line.begin, size_t(n));
+            buffer[n] = 0;
+            return std::strtol(buffer, nullptr, 10);
+        }
+        value = value * 10 + (*p - '0');
+    }
+    return negative ? -value : value;
 }
 
 long long countValue(const Line &line)
@@ -42,8 +60,9 @@ long long countValue(const Line &line)
 
 bool isEntityKind(const std::string &kind)
 {
-    static const char *const kinds[] = {"POINT", "LINE", "XLINE", "RAY", "POLYLINE", "LWPOLYLINE", "VERTEX",
-                                        "SPLINE", "ARC", "CIRCLE", "ELLIPSE", "INSERT", "TEXT", "MTEXT",
+    // The kinds most drawings are made of first.
+    static const char *const kinds[] = {"LINE", "ARC", "CIRCLE", "LWPOLYLINE", "SPLINE", "POLYLINE", "VERTEX",
+                                        "POINT", "XLINE", "RAY", "ELLIPSE", "INSERT", "TEXT", "MTEXT",
                                         "SOLID", "TRACE", "3DFACE", "DIMENSION", "LEADER", "HATCH", "IMAGE",
                                         "ATTRIB", "ARCALIGNEDTEXT", "BLOCK"};
     for (const char *k : kinds) {
@@ -225,7 +244,7 @@ bool KDxfScreenedStream::nextChunk()
                 m_result.hasEof = true;
                 m_result.sectionOpenAtEof = m_inSection;
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
-            } else if (isEntityKind(m_kind))
+            } else if (!m_result.hasEntity && isEntityKind(m_kind))
                 m_result.hasEntity = true;
         } else {
             const int counted = countedGroup(m_kindClass, code);

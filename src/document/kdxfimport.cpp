@@ -308,7 +308,7 @@ bool KDxfImport::countEntity()
     return true;
 }
 
-void KDxfImport::addItem(const KEntityHandle &entity)
+void KDxfImport::addItem(KEntityHandle entity)
 {
     if (entity.isNull() || attributes.isInPaperSpace())
         return;
@@ -329,9 +329,9 @@ void KDxfImport::addItem(const KEntityHandle &entity)
         return;
     }
     KDxfItem item;
-    item.entity = entity;
+    item.entity = std::move(entity);
     item.cost = cost;
-    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+    currentLayerItems().append(std::move(item));
 }
 
 void KDxfImport::addReferenceItem(const Reference &reference)
@@ -343,7 +343,21 @@ void KDxfImport::addReferenceItem(const Reference &reference)
         blocks[currentBlock].items.append(item);
         return;
     }
-    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+    currentLayerItems().append(item);
+}
+
+QVector<KDxfItem> &KDxfImport::currentLayerItems()
+{
+    // Entities come in runs on one layer: the list of the last name is kept
+    // at hand (a map node stays where it is while others are added).
+    std::string name = attributes.getLayer();
+    if (name.empty())
+        name = "0";
+    if (!m_layerItems || name != m_layerItemsName || !layerEntities.isDetached()) {
+        m_layerItems = &layerEntities[name];
+        m_layerItemsName = std::move(name);
+    }
+    return *m_layerItems;
 }
 
 void KDxfImport::addBlock(const DL_BlockData &data)
@@ -577,7 +591,7 @@ void KDxfImport::finishSpline()
         ++m_droppedBroken;
         return;
     }
-    addItem(result.entity);
+    addItem(std::move(result.entity));
 }
 
 void KDxfImport::addInsert(const DL_InsertData &data)
@@ -746,6 +760,7 @@ void KDxfImport::expandAll()
         m_layerResult.insert(it.key(), list);
     }
     layerEntities.clear();
+    m_layerItems = nullptr;
     if (m_workExceeded) {
         m_layerResult.clear(); // the drawing is refused as a whole
         return;

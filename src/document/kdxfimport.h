@@ -200,8 +200,10 @@ private:
 
     // The add rule: paper space dropped, filed under the current block (moved
     // by its base point) or under the layer of the current attributes.
-    void addItem(const KEntityHandle &entity);
+    void addItem(KEntityHandle entity);
     void addReferenceItem(const Reference &reference);
+    // The list of layerEntities under the layer of the current attributes ("0" for none).
+    QVector<KDxfItem> &currentLayerItems();
     void warnOnce(const QString &key, const QString &text);
     KDxfOcs currentOcs(double elevation);
     void finishPolyline();
@@ -243,6 +245,8 @@ private:
     bool countEdges(qint64 edges);
 
     std::vector<Reference> m_references;
+    QVector<KDxfItem> *m_layerItems = nullptr; // the list of m_layerItemsName in layerEntities
+    std::string m_layerItemsName;
     QList<std::string> m_expanding;
     QMap<std::string, Entities> m_layerResult;
     bool m_expandedDone = false;
