@@ -23,12 +23,51 @@ bool finitePoint(const QPointF &p)
 // be; the pair halves the divisions a sampled outline waits for.
 typedef double Lanes __attribute__((vector_size(16)));
 
+// The knot and the denominator of every step of the de Boor pass over one
+// span, in the order of the pass, worked out once for all the parameters
+// sampled in that span (up to degree 64; above it step by step).
+class SpanSteps
+{
+public:
+    SpanSteps(const double *knots, int d)
+        : m_knots(knots), m_d(d)
+    {
+        if (d >= 1 && d <= 64)
+            m_steps.resize(size_t(d) * size_t(d + 1));
+    }
+    // The steps of the span; null when they are worked out in the pass.
+    const double *of(int span)
+    {
+        if (m_steps.empty())
+            return nullptr;
+        if (span != m_span) {
+            double *step = m_steps.data();
+            for (int r = 1; r <= m_d; ++r) {
+                for (int j = m_d; j >= r; --j, step += 2) {
+                    const int i = span - m_d + j;
+                    step[0] = m_knots[i];
+                    step[1] = m_knots[i + m_d + 1 - r] - m_knots[i];
+                }
+            }
+            m_span = span;
+        }
+        return m_steps.data();
+    }
+
+private:
+    const double *m_knots;
+    int m_d;
+    int m_span = -1;
+    std::vector<double> m_steps;
+};
+
 // The de Boor pass of the span at u0 and u1 (both in that span) over C
 // coordinates per control point, control(j, k) giving coordinate k of the
-// span's control point j; the points in out0 and out1.
+// span's control point j; the points in out0 and out1. steps, when given,
+// are the span's steps of SpanSteps.
 template <int C, typename Control>
-void deBoorPair(const Control &control, const double *knots, int span, int d, double u0, double u1, double *out0,
-                double *out1)
+void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d, double u0,
+                double u1, double *out0, double *out1)
 {
     Lanes local[64 * C];
     std::vector<Lanes> heap;
@@ -45,13 +84,22 @@ void deBoorPair(const Control &control, const double *knots, int span, int d, do
     }
     const Lanes u = {u0, u1};
     const Lanes one = {1.0, 1.0};
+    const double *step = steps;
     for (int r = 1; r <= d; ++r) {
         for (int j = d; j >= r; --j) {
-            const int i = span - d + j;
-            const double denominator = knots[i + d + 1 - r] - knots[i];
+            double knot, denominator;
+            if (step) {
+                knot = step[0];
+                denominator = step[1];
+                step += 2;
+            } else {
+                const int i = span - d + j;
+                knot = knots[i];
+                denominator = knots[i + d + 1 - r] - knots[i];
+            }
             Lanes alpha = {0.0, 0.0};
             if (denominator > 0.0)
-                alpha = (u - Lanes{knots[i], knots[i]}) / Lanes{denominator, denominator};
+                alpha = (u - Lanes{knot, knot}) / Lanes{denominator, denominator};
             const Lanes rest = one - alpha;
             Lanes *to = c + C * j;
             const Lanes *from = to - C;
@@ -330,6 +378,7 @@ bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
     QVector<QPointF> result;
     result.reserve(int(wanted));
     // The points of evaluate(), two at a time where two neighbours share a span.
+    SpanSteps steps(m_knots.constData(), d);
     int span = -1;
     for (qint64 i = 0; i < wanted;) {
         double u0 = 0.0, u1 = 0.0;
@@ -339,7 +388,7 @@ bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
         const QPointF *control = controlPoints + (span - d);
         auto coordinate = [control](int j, int k) { return k == 0 ? control[j].x() : control[j].y(); };
         double p0[2], p1[2];
-        deBoorPair<2>(coordinate, m_knots.constData(), span, d, u0, pair ? u1 : u0, p0, p1);
+        deBoorPair<2>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, p0, p1);
         for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
             const double *p = lane == 0 ? p0 : p1;
             const QPointF point(p[0], p[1]);
@@ -411,6 +460,7 @@ bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector
     QVector<QPointF> result;
     result.reserve(int(wanted));
     qint64 firstBad = -1;
+    SpanSteps steps(m_knots.constData(), d);
     int span = -1;
     for (qint64 s = 0; s < wanted;) {
         double u0 = 0.0, u1 = 0.0;
@@ -420,7 +470,7 @@ bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector
         const double *control = homogeneous.data() + 3 * size_t(span - d);
         auto coordinate = [control](int j, int k) { return control[3 * j + k]; };
         double top0[3], top1[3];
-        deBoorPair<3>(coordinate, m_knots.constData(), span, d, u0, pair ? u1 : u0, top0, top1);
+        deBoorPair<3>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, top0, top1);
         for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
             const double *top = lane == 0 ? top0 : top1;
             if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))

@@ -78,17 +78,38 @@ enum KindClass { Plain, LwPolyline, Spline, Leader, Hatch, Text };
 
 int kindClassOf(const std::string &kind)
 {
-    if (kind == "LWPOLYLINE")
-        return LwPolyline;
-    if (kind == "SPLINE")
-        return Spline;
-    if (kind == "LEADER")
-        return Leader;
-    if (kind == "HATCH")
-        return Hatch;
-    if (kind == "TEXT" || kind == "MTEXT")
-        return Text;
-    return Plain;
+    // By the first letter, so that the common kinds cost one compare at most.
+    switch (kind.empty() ? '\0' : kind[0]) {
+    case 'L':
+        return kind == "LWPOLYLINE" ? LwPolyline : kind == "LEADER" ? Leader : Plain;
+    case 'S':
+        return kind == "SPLINE" ? Spline : Plain;
+    case 'H':
+        return kind == "HATCH" ? Hatch : Plain;
+    case 'T':
+        return kind == "TEXT" ? Text : Plain;
+    case 'M':
+        return kind == "MTEXT" ? Text : Plain;
+    default:
+        return Plain;
+    }
+}
+
+// The markers of the stream's structure; every other group 0 value is an entity or table kind.
+enum Marker { NoMarker, Section, EndSection, Block, EndBlock, EndOfFile };
+
+int markerOf(const std::string &kind)
+{
+    switch (kind.empty() ? '\0' : kind[0]) {
+    case 'S':
+        return kind == "SECTION" ? Section : NoMarker;
+    case 'E':
+        return kind == "ENDSEC" ? EndSection : kind == "ENDBLK" ? EndBlock : kind == "EOF" ? EndOfFile : NoMarker;
+    case 'B':
+        return kind == "BLOCK" ? Block : NoMarker;
+    default:
+        return NoMarker;
+    }
 }
 
 // Count group -> the group that repeats once per counted value, per entity kind.
@@ -228,19 +249,20 @@ bool KDxfScreenedStream::nextChunk()
             m_kind = trimmed(valueLine);
             m_kindClass = kindClassOf(m_kind);
             entityPairs = 0;
-            if (m_kind == "SECTION") {
+            const int marker = markerOf(m_kind);
+            if (marker == Section) {
                 m_result.hasSection = true;
                 m_inSection = true;
-            } else if (m_kind == "ENDSEC") {
+            } else if (marker == EndSection) {
                 m_inSection = false;
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
                 m_inBlock = false;
-            } else if (m_kind == "BLOCK") {
+            } else if (marker == Block) {
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
                 m_inBlock = true;
-            } else if (m_kind == "ENDBLK") {
+            } else if (marker == EndBlock) {
                 m_inBlock = false;
-            } else if (m_kind == "EOF" && !m_result.hasEof) {
+            } else if (marker == EndOfFile && !m_result.hasEof) {
                 m_result.hasEof = true;
                 m_result.sectionOpenAtEof = m_inSection;
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
