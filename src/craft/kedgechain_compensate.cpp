@@ -6,6 +6,7 @@
 
 #include "kcompensation.h"
 #include "kcraftgeometry_p.h"
+#include "ksimpleoutline_p.h"
 
 #include "geometry/kcurvehelpers.h"
 #include "geometry/offset/koffsetengine.h"
@@ -758,6 +759,9 @@ bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Path
         out.reserve(n + 2 * detoursLeft + 8);
         for (std::size_t j = 0; j < n; ++j)
             draw(out, j);
+        // A small grown outline that meets itself nowhere is its own union.
+        if (delta > 0.0 && simpleOutlineUnion(out, solution))
+            return true;
         ClipperLib::Clipper union_;
         union_.AddPath(out, ClipperLib::ptSubject, true);
         if (delta > 0.0)
