@@ -491,7 +491,9 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
         && shrinkLeavesNothing(
             samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
         return loops;
-    const bool meetsItself = polyline.closed && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
+    // A plainly convex polygon meets itself nowhere; the check would find so.
+    const bool meetsItself =
+        polyline.closed && !plainlyConvex(polyline) && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
     // The engine offsets to the left of travel: a positive l grows the loop
     // whichever way it runs.
     const bool clockwise = signedArea(samples) < 0.0;

@@ -152,3 +152,55 @@ bool simpleOutlineUnion(const ClipperLib::Path &outline, ClipperLib::Paths &solu
         ring.push_back(outline[(lowest + k) % n]);
     return true;
 }
+
+bool plainlyConvex(const KBulgePolyline &polyline)
+{
+    const std::vector<KBulgeVertex> &v = polyline.vertices;
+    const std::size_t n = v.size();
+    if (!polyline.closed || n < 3 || n > kPlainlyConvexMaxVertices)
+        return false;
+    constexpr double kReach = 1e6, kShortestSq = 0.1 * 0.1, kSineSq = 0.01 * 0.01;
+    for (const KBulgeVertex &p : v) {
+        if (p.bulge != 0.0 || !(std::abs(p.x) <= kReach) || !(std::abs(p.y) <= kReach))
+            return false;
+    }
+    int turn = 0, xTurns = 0, lastX = 0;
+    double px = v[0].x - v[n - 1].x, py = v[0].y - v[n - 1].y;
+    double pLengthSq = px * px + py * py;
+    for (std::size_t i = 0; i < n; ++i) {
+        const KBulgeVertex &a = v[i], &b = v[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double lengthSq = dx * dx + dy * dy;
+        if (!(lengthSq >= kShortestSq))
+            return false;
+        // The corner at a, from the side before it to this one.
+        const double cross = px * dy - py * dx;
+        if (!(cross * cross >= kSineSq * pLengthSq * lengthSq))
+            return false;
+        const int side = cross > 0.0 ? 1 : -1;
+        if (turn != 0 && side != turn)
+            return false;
+        turn = side;
+        // Going round once, the sides' x direction changes twice.
+        const int x = (dx > 0.0) - (dx < 0.0);
+        if (x != 0) {
+            if (lastX != 0 && x != lastX)
+                ++xTurns;
+            lastX = x;
+        }
+        px = dx;
+        py = dy;
+        pLengthSq = lengthSq;
+    }
+    // The change from the last side's x direction to the first one's.
+    for (std::size_t i = 0; i < n; ++i) {
+        const double dx = v[(i + 1) % n].x - v[i].x;
+        const int x = (dx > 0.0) - (dx < 0.0);
+        if (x != 0) {
+            if (x != lastX)
+                ++xTurns;
+            break;
+        }
+    }
+    return xTurns == 2;
+}

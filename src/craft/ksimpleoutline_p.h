@@ -5,6 +5,8 @@
 // (Clipper's union with the positive fill rule), given without the union
 // where the outline needs none.
 
+#include "geometry/offset/kbulgepolyline.h"
+
 #include <polyclipping/clipper.hpp>
 
 // Largest outline taken this way: the test of its sides against each other
@@ -22,5 +24,18 @@ constexpr std::size_t kSimpleOutlineMaxPoints = 256;
 // than kSimpleOutlineMaxPoints points, leaves solution alone and returns
 // false: the union decides.
 bool simpleOutlineUnion(const ClipperLib::Path &outline, ClipperLib::Paths &solution);
+
+// Largest contour plainlyConvex looks at.
+constexpr std::size_t kPlainlyConvexMaxVertices = 64;
+
+// True for a closed polyline of 3 to kPlainlyConvexMaxVertices straight
+// sides, coordinates within a kilometre, every side at least 0.1 long, that
+// turns the same way at every corner by an angle whose sine is at least 0.01
+// and goes round once: a convex polygon whose sides meet only where
+// neighbours share their corner and keep at least a micrometre from each
+// other elsewhere, far beyond the offset engine's position precision, so
+// that its self-crossing check has nothing to find. False for anything else,
+// which the check then decides.
+bool plainlyConvex(const KBulgePolyline &polyline);
 
 #endif // KSIMPLEOUTLINE_P_H

@@ -8,6 +8,7 @@
 #include "craft/kcompensation.h"
 #include "craft/ksimpleoutline_p.h"
 #include "geometry/offset/kparalleloffset.h"
+#include "geometry/offset/kselfcrossing.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -189,6 +190,7 @@ QString pathText(const ClipperLib::Paths &paths)
 } // namespace
 
 Q_DECLARE_METATYPE(Outline)
+Q_DECLARE_METATYPE(KBulgePolyline)
 
 class TestCompensation : public QObject
 {
@@ -238,6 +240,9 @@ private slots:
     void simpleOutlineAgreesWithUnion();
     void smallSquareCornerContours_data();
     void smallSquareCornerContours();
+    void plainlyConvexMeetsItselfNowhere_data();
+    void plainlyConvexMeetsItselfNowhere();
+    void randomPlainlyConvexMeetItselfNowhere();
 };
 
 void TestCompensation::edgeAndPathRoadsAgree_data()
@@ -1369,4 +1374,93 @@ void TestCompensation::smallSquareCornerContours()
         QCOMPARE(a < 0, clockwise);
         QVERIFY2(std::abs(std::abs(a) - area) <= 1e-6 * area + 1e-9, qPrintable(QStringLiteral("%1 against %2").arg(std::abs(a)).arg(area)));
     }
+}
+
+// A closed polygon the round-corner road takes for convex without the
+// self-crossing check, and shapes it leaves to the check: whatever it takes,
+// the check finds no meeting in.
+void TestCompensation::plainlyConvexMeetsItselfNowhere_data()
+{
+    QTest::addColumn<KBulgePolyline>("polyline");
+    QTest::addColumn<bool>("convex");
+    auto make = [](const QVector<QVector<double>> &rows, bool closed = true) {
+        KBulgePolyline p(closed);
+        for (const QVector<double> &r : rows)
+            p.addVertex(r[0], r[1], r.size() > 2 ? r[2] : 0.0);
+        return p;
+    };
+    auto regular = [](int n, double r, double cx = 0.0, double cy = 0.0, bool clockwise = false) {
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = (clockwise ? -2 : 2) * M_PI * i / n;
+            p.addVertex(cx + r * std::cos(phi), cy + r * std::sin(phi), 0.0);
+        }
+        return p;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("triangle") << make({{0, 0}, {10, 0}, {0, 10}}) << true;
+    QTest::newRow("rectangle") << make({{0, 0}, {20, 0}, {20, 10}, {0, 10}}) << true;
+    QTest::newRow("clockwise rectangle") << make({{0, 0}, {0, 10}, {20, 10}, {20, 0}}) << true;
+    QTest::newRow("decagon") << regular(10, 500) << true;
+    QTest::newRow("clockwise 64-gon") << regular(64, 50, 3, 4, true) << true;
+    QTest::newRow("65-gon") << regular(65, 50) << false;
+    QTest::newRow("64-gon of sides under 0.1") << regular(64, 0.9) << false;
+    QTest::newRow("far out, within a kilometre") << regular(8, 5, 999990, -999990) << true;
+    QTest::newRow("beyond a kilometre") << regular(8, 5, 1000010, 0) << false;
+    QTest::newRow("sliver of a degree") << make({{0, 0}, {100, 0}, {0, 1.75}}) << true;
+    QTest::newRow("sliver under the sine") << make({{0, 0}, {100, 0}, {0, 0.9}}) << false;
+    QTest::newRow("straight corner") << make({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {0, 10}}) << false;
+    QTest::newRow("repeated vertex") << make({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("pentagram") << make({{0, 10}, {5.9, -8.1}, {-9.5, 3.1}, {9.5, 3.1}, {-5.9, -8.1}}) << false;
+    QTest::newRow("notch") << make({{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("bow tie") << make({{0, 0}, {10, 10}, {10, 0}, {0, 10}}) << false;
+    QTest::newRow("arc side") << make({{0, 0}, {10, 0, 0.2}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("open") << make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false) << false;
+    QTest::newRow("two vertices") << make({{0, 0}, {10, 0}}) << false;
+    QTest::newRow("no vertices") << KBulgePolyline(true) << false;
+    QTest::newRow("no number") << make({{0, 0}, {qnan, 0}, {10, 10}}) << false;
+    QTest::newRow("infinite") << make({{0, 0}, {inf, 0}, {10, 10}}) << false;
+    QTest::newRow("huge") << make({{0, 0}, {1e300, 0}, {1e300, 1e300}}) << false;
+}
+
+void TestCompensation::plainlyConvexMeetsItselfNowhere()
+{
+    QFETCH(KBulgePolyline, polyline);
+    QFETCH(bool, convex);
+    QCOMPARE(plainlyConvex(polyline), convex);
+    if (convex)
+        QCOMPARE(int(checkSelfCrossing(polyline)), int(KSelfCrossing::None));
+}
+
+// Random convex polygons near the bounds of the test (thin, sides of about
+// 0.1, corners of about the least sine, far from the origin), and wild ones:
+// whatever is taken for convex meets itself nowhere by the engine's check.
+void TestCompensation::randomPlainlyConvexMeetItselfNowhere()
+{
+    std::mt19937_64 gen(5801);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int taken = 0;
+    for (int round_ = 0; round_ < 20000; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 70)(gen);
+        const double cx = round_ % 3 == 0 ? uniform(-1e6, 1e6) : 0.0, cy = round_ % 3 == 0 ? uniform(-1e6, 1e6) : 0.0;
+        const double rx = std::pow(10.0, uniform(-1.5, 3)), ry = rx * std::pow(10.0, uniform(-3, 0));
+        const bool clockwise = round_ % 2;
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(uniform(0, 2 * M_PI));
+        std::sort(angles.begin(), angles.end());
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = clockwise ? -angles[std::size_t(i)] : angles[std::size_t(i)];
+            if (round_ % 5 == 4)
+                p.addVertex(cx + uniform(-rx, rx), cy + uniform(-ry, ry), 0.0); // anywhere
+            else
+                p.addVertex(cx + rx * std::cos(phi), cy + ry * std::sin(phi), 0.0);
+        }
+        if (!plainlyConvex(p))
+            continue;
+        ++taken;
+        QVERIFY2(checkSelfCrossing(p) == KSelfCrossing::None, qPrintable(QString::number(round_)));
+    }
+    QVERIFY2(taken > 1000, qPrintable(QString::number(taken)));
 }
