@@ -124,15 +124,27 @@ void simplify(Points &points, double distance, std::size_t minKept = 0)
     points.resize(out);
 }
 
+// Signed area of the closed polygon through count points (point(i) the
+// i-th), positive counter-clockwise.
+template<typename Point>
+double signedAreaOf(std::size_t count, Point point)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const QPointF a = point(i), b = point(i + 1);
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    if (count > 2) {
+        const QPointF first = point(0), last = point(count - 1);
+        sum += last.x() * first.y() - first.x() * last.y();
+    }
+    return sum / 2.0;
+}
+
 // Signed area of the sampled contour, positive counter-clockwise.
 double signedArea(const std::vector<QPointF> &points)
 {
-    double sum = 0.0;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        sum += points[i].x() * points[i + 1].y() - points[i + 1].x() * points[i].y();
-    if (points.size() > 2)
-        sum += points.back().x() * points.front().y() - points.front().x() * points.back().y();
-    return sum / 2.0;
+    return signedAreaOf(points.size(), [&](std::size_t i) { return points[i]; });
 }
 
 // The edge from the point of start to end, shaped by start's bulge, as the
@@ -476,27 +488,39 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     // when no closed loop remains, the compensation fails.
     // The arcs sampled to within 0.05, in a list kept per thread; a large
     // contour's room is not kept.
-    thread_local std::vector<QPointF> samples;
-    struct Scratch
-    {
-        ~Scratch()
+    // Growing a contour of straight sides needs no samples: its direction is
+    // that of the points the sampling would give (every side's start and
+    // the last side's end).
+    const bool straight = std::none_of(edges.begin(), edges.end(), [](const KEdge &e) { return e.isArc(); });
+    bool clockwise;
+    if (straight && !(l < 0.0)) {
+        const std::size_t n = edges.size();
+        clockwise = signedAreaOf(n + 1, [&](std::size_t i) {
+                        return i < n ? edges[i].startPoint() : edges.back().endPoint();
+                    }) < 0.0;
+    } else {
+        thread_local std::vector<QPointF> samples;
+        struct Scratch
         {
-            if (samples.capacity() > 65536)
-                std::vector<QPointF>().swap(samples);
-        }
-    } scratch;
-    samples.clear();
-    appendChainSamples(samples, edges, 0.05);
-    if (polyline.closed
-        && shrinkLeavesNothing(
-            samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
-        return loops;
+            ~Scratch()
+            {
+                if (samples.capacity() > 65536)
+                    std::vector<QPointF>().swap(samples);
+            }
+        } scratch;
+        samples.clear();
+        appendChainSamples(samples, edges, 0.05);
+        if (polyline.closed
+            && shrinkLeavesNothing(
+                samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
+            return loops;
+        clockwise = signedArea(samples) < 0.0;
+    }
     // A plainly convex polygon meets itself nowhere; the check would find so.
     const bool meetsItself =
         polyline.closed && !plainlyConvex(polyline) && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
     // The engine offsets to the left of travel: a positive l grows the loop
     // whichever way it runs.
-    const bool clockwise = signedArea(samples) < 0.0;
     const double d = clockwise ? l : -l;
     for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
         if (meetsItself && !loop.closed)
