@@ -213,6 +213,28 @@ bool isContinuousLoop(const std::vector<KEdge> &path)
     return true;
 }
 
+// True for the run of edges loopEdges makes of a closed loop when its arcs
+// all have their centre coordinates and radius within a kilometre: the run
+// is joined at the loop's own vertices (its last edge ends on the first
+// one), lines end exactly on them, and such an arc (its radius the distance
+// from its centre to its first point, its angles those of its two points
+// about the centre) comes back onto its points within about 1e-8, a tenth of
+// what isContinuousLoop takes for joined without working out a distance.
+// Larger arcs, where the rounding of the centre can part an arc from its
+// end, go to that check.
+bool joinedWithinRounding(const std::vector<KEdge> &path)
+{
+    constexpr double kReach = 1e6;
+    for (const KEdge &e : path) {
+        if (e.isArc()) {
+            const QPointF c = e.centre();
+            if (!(std::abs(c.x()) <= kReach && std::abs(c.y()) <= kReach && e.radius() <= kReach))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::vector<KEdge> withOffsetFlag(std::vector<KEdge> edges)
 {
     for (KEdge &e : edges)
@@ -530,7 +552,7 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
             continue;
         // Only a closed run of edges is a contour to cut; a loop with a break
         // in it would send the head straight across the part.
-        if (!isContinuousLoop(p)) {
+        if (!(loop.closed && joinedWithinRounding(p)) && !isContinuousLoop(p)) {
             qWarning().noquote() << QStringLiteral("补偿结果不连续, 已舍弃");
             continue;
         }

@@ -243,6 +243,8 @@ private slots:
     void plainlyConvexMeetsItselfNowhere_data();
     void plainlyConvexMeetsItselfNowhere();
     void randomPlainlyConvexMeetItselfNowhere();
+    void roundCornersJoinedAtEveryScale_data();
+    void roundCornersJoinedAtEveryScale();
 };
 
 void TestCompensation::edgeAndPathRoadsAgree_data()
@@ -1463,4 +1465,48 @@ void TestCompensation::randomPlainlyConvexMeetItselfNowhere()
         QVERIFY2(checkSelfCrossing(p) == KSelfCrossing::None, qPrintable(QString::number(round_)));
     }
     QVERIFY2(taken > 1000, qPrintable(QString::number(taken)));
+}
+
+// Round corners of contours with arcs, up to the kilometre within which the
+// loops' arcs are taken as joined without measuring: every loop is joined to
+// a micrometre, as the measured check would have it.
+void TestCompensation::roundCornersJoinedAtEveryScale_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("l");
+    QTest::newRow("small part, kerf") << 0.0 << 20.0 << 0.1;
+    QTest::newRow("small part, shrunk") << 0.0 << 20.0 << -0.5;
+    QTest::newRow("small part far out") << 9.9e5 << 20.0 << 0.1;
+    QTest::newRow("large part far out") << -9e5 << 5e4 << 0.2;
+    QTest::newRow("large part far out, shrunk") << 9e5 << 5e4 << -3.0;
+    QTest::newRow("part across the kilometre") << 9.99e5 << 1e4 << 1.0;
+    QTest::newRow("huge part beyond") << 3e6 << 1e6 << 1.0;
+}
+
+void TestCompensation::roundCornersJoinedAtEveryScale()
+{
+    QFETCH(double, centre);
+    QFETCH(double, size);
+    QFETCH(double, l);
+    std::mt19937_64 gen(581);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int joined = 0;
+    for (int round_ = 0; round_ < 40; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 24)(gen);
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = 2 * M_PI * (i + uniform(0, 0.4)) / n;
+            const double r = size * uniform(0.6, 1.0);
+            p.addVertex(centre + r * std::cos(phi), centre + r * std::sin(phi), round_ % 3 ? uniform(-0.3, 0.3) : 0.0);
+        }
+        const KEdgeChain chain = chainOf(bulgePolylineToEdges(p), KEdgeChain::Closed);
+        const std::vector<KEdge> e = chain.compensated(cs(l, true), 0.001);
+        if (e.empty())
+            continue;
+        QVERIFY2(firstBreak(KCutPath(e), 1e-6) == -1, qPrintable(QString::number(round_)));
+        QVERIFY(KCutPath(e).isClosed(1e-6));
+        ++joined;
+    }
+    QVERIFY2(joined > 20, qPrintable(QString::number(joined)));
 }
