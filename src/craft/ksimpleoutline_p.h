@@ -12,7 +12,7 @@
 // Largest outline taken this way: the test of its sides against each other
 // looks at every pair whose boxes overlap along x, which on a long outline
 // of stacked sides is every pair.
-constexpr std::size_t kSimpleOutlineMaxPoints = 256;
+constexpr std::size_t kSimpleOutlineMaxPoints = 1024;
 
 // When outline is a simple polygon that runs counter-clockwise (positive
 // area), no two of its sides meet other than neighbours at their shared

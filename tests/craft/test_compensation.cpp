@@ -1235,10 +1235,14 @@ void TestCompensation::simpleOutlineIsItsOwnUnion_data()
     const qint64 huge = qint64(0x3FFFFFFFFFFFFFFF);
     QTest::newRow("Clipper's largest coordinates") << Outline{{-huge, -huge}, {huge, -huge}, {huge, huge}, {-huge, huge}}
                                                    << false;
-    Outline many;
-    for (int i = 0; i < 300; ++i)
-        many.emplace_back(std::llround(1e6 * std::cos(2 * M_PI * i / 300)), std::llround(1e6 * std::sin(2 * M_PI * i / 300)));
-    QTest::newRow("300 points") << many << false;
+    for (const int count : {1000, 1100}) {
+        Outline many;
+        for (int i = 0; i < count; ++i)
+            many.emplace_back(std::llround(1e8 * std::cos(2 * M_PI * i / count)),
+                              std::llround(1e8 * std::sin(2 * M_PI * i / count)));
+        QTest::newRow(qPrintable(QStringLiteral("%1 points").arg(count)))
+            << many << (std::size_t(count) <= kSimpleOutlineMaxPoints);
+    }
 }
 
 void TestCompensation::simpleOutlineIsItsOwnUnion()
@@ -1268,7 +1272,9 @@ void TestCompensation::simpleOutlineAgreesWithUnion()
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
     int taken = 0, tried = 0;
     for (int round_ = 0; round_ < 20000; ++round_) {
-        const int n = std::uniform_int_distribution<int>(3, 40)(gen);
+        // Now and then an outline near the largest taken without the union.
+        const int n = round_ % 50 == 3 ? std::uniform_int_distribution<int>(200, 1100)(gen)
+                                       : std::uniform_int_distribution<int>(3, 40)(gen);
         const int kind = round_ % 5;
         const double grid = kind == 1 ? std::floor(uniform(1, 3e5)) : 1.0;
         const double scale = kind == 4 ? 4e18 : 1e6;
