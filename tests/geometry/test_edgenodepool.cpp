@@ -81,6 +81,7 @@ private slots:
     void pathsCrossThreads_data();
     void pathsCrossThreads();
     void concurrentPaths();
+    void pathsOutlivingTheThreadsList();
     void requestsBeyondASlot();
 };
 
@@ -232,6 +233,41 @@ void TestEdgeNodePool::concurrentPaths()
         });
     for (std::thread& w : workers)
         w.join();
+    QCOMPARE(bad.load(), 0);
+    QVERIFY2(allSlotsFree(), qPrintable(slotFigures()));
+}
+
+// A thread's own objects that outlive its free-slot list (made before the
+// thread's first path, so destroyed after the list is handed back) still
+// make and free paths at the thread's end: the slots go straight to the
+// shared store, none is lost.
+namespace {
+struct EndOfThreadPaths
+{
+    KCutPath kept;
+    std::atomic<int>* bad = nullptr;
+    ~EndOfThreadPaths()
+    {
+        const KCutPath copy = kept; // taken after the thread's list is gone
+        if (bad && !isRun(copy, 300, 7))
+            ++*bad;
+    }
+};
+thread_local EndOfThreadPaths endOfThreadPaths;
+} // namespace
+
+void TestEdgeNodePool::pathsOutlivingTheThreadsList()
+{
+    std::atomic<int> bad{0};
+    std::thread worker([&bad]() {
+        EndOfThreadPaths& paths = endOfThreadPaths; // constructed first
+        paths.bad = &bad;
+        paths.kept = run(300, 7);
+        const KCutPath scratch = run(1000);
+        if (!isRun(scratch, 1000))
+            ++bad;
+    });
+    worker.join();
     QCOMPARE(bad.load(), 0);
     QVERIFY2(allSlotsFree(), qPrintable(slotFigures()));
 }
