@@ -17,7 +17,8 @@
 // BM_ReplaceSome measures where the document's one-step replacement turns
 // from updating its index in place to rebuilding it.
 //
-// BM_DocumentMemory: the allocator's in-use bytes (glibc mallinfo2) that the
+// BM_DocumentMemory: the allocator's in-use bytes (glibc mallinfo2, mapped
+// blocks included, the cut-path node pool's free slots left out) that the
 // 10^5 parts keep alive in the document, minus the empty document, per
 // entity (goal at most 1 KB), and what computing every cut path and its
 // bounds adds per entity (goal at most 1.5 KB).
@@ -25,6 +26,7 @@
 #include "action/kactiondispatch.h"
 #include "document/kdocument.h"
 #include "entity/kentities.h"
+#include "geometry/kedgenodepool.h"
 #include "view/kdrawingview.h"
 
 #include "bench_parts.h"
@@ -87,9 +89,12 @@ double machineLoad()
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// The allocator's in-use and mapped bytes, less the free slots the cut
+// paths' node pool keeps for reuse (counted by the allocator as in use).
 std::size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd - KEdgeNodePool::figures().idleBytes();
 }
 
 void BM_DocumentMemory(benchmark::State &state)

@@ -6,14 +6,16 @@
 //   cmake --build <build> --target bench_entity
 //   <build>/bin/bench_entity --benchmark_counters_tabular=true
 //
-// Memory is the growth of the allocator's in-use bytes (glibc mallinfo2)
-// while the list is held, divided by the entity count, beside its goal (an
+// Memory is the growth of the allocator's in-use bytes (glibc mallinfo2,
+// mapped blocks included, the node pool's free slots left out) while the
+// list is held, divided by the entity count, beside its goal (an
 // entity at most 1 KB, a computed cut path at most 1.5 KB) and the load.
 // The runs of one kind at a time also print where the bytes of that kind
 // go: the object itself, the edges of its chain (the bytes they hold in the
 // chain's block) and, once the cut path is computed, its edges.
 
 #include "entity/kentities.h"
+#include "geometry/kedgenodepool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,9 +67,14 @@ double machineLoad()
     return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
+// Heap bytes held by live objects: the allocator's in-use blocks, its
+// large mapped blocks too, less the free slots the cut paths' node pool
+// keeps for reuse (a freed node stays in the pool's blocks, which the
+// allocator counts as in use).
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd - KEdgeNodePool::figures().idleBytes();
 }
 
 // n entities, entity i made by make(i).

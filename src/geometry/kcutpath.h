@@ -35,13 +35,13 @@ struct KCutPathPosition
     double edgeRatio = 0.0;
     double pathRatio = 0.0;
     KEdge edge;
-    std::list<KEdge>::const_iterator edgeIt{};
+    KEdgeList::const_iterator edgeIt{};
 };
 
 class KCutPath
 {
 public:
-    using EdgeList = std::list<KEdge>;
+    using EdgeList = KEdgeList;
     using iterator = EdgeList::iterator;
     using const_iterator = EdgeList::const_iterator;
 

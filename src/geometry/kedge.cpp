@@ -366,7 +366,7 @@ KCutPath KEdge::discretized(double tolerance) const
     return path;
 }
 
-void KEdge::appendDiscretized(std::list<KEdge>& out, double tolerance) const
+void KEdge::appendDiscretized(KEdgeList& out, double tolerance) const
 {
     if (!isArc()) {
         out.push_back(*this);

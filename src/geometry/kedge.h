@@ -12,6 +12,7 @@
 // two edges belongs to the following edge.
 
 #include "kcurvesampling.h"
+#include "kedgenodepool.h"
 #include "kgeometrytypes.h"
 
 #include <QList>
@@ -23,6 +24,10 @@
 #include <list>
 
 class KCutPath;
+class KEdge;
+
+// The edge list of a cut path: one pooled node per edge.
+using KEdgeList = std::list<KEdge, KEdgeNodeAllocator<KEdge>>;
 
 // Result of projecting a point onto an edge. Not found: found = false and the
 // four numbers (distance, ratio, point x, point y) all DBL_MAX.
@@ -109,7 +114,7 @@ public:
     KCutPath discretized(double tolerance) const;
     KCutPath discretizedByDivisions(int n) const;
     // The pieces of discretized(tolerance) appended to a list of edges.
-    void appendDiscretized(std::list<KEdge>& out, double tolerance) const;
+    void appendDiscretized(KEdgeList& out, double tolerance) const;
     // The start points of the pieces of discretized(tolerance), and with
     // withEnd the end point of the last piece, appended to a point sequence
     // (anything with emplace_back(x, y)).

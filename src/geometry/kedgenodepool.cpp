@@ -1,0 +1,246 @@
+#include "kedgenodepool.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace KEdgeNodePool {
+
+namespace {
+
+// Blocks stay under the heap's own large-block threshold (128 KB), so the
+// heap's in-use figures count them like any other block.
+constexpr std::size_t BlockBytes = 32 * 1024;
+constexpr std::size_t SlotsPerBlock = BlockBytes / SlotSize;
+// Slots move between a thread and the shared store in runs of this many; a
+// thread keeps at most two runs.
+constexpr std::size_t RunLength = 256;
+
+static_assert(BlockBytes % SlotSize == 0, "whole slots per block");
+static_assert(SlotSize % SlotAlign == 0, "every slot aligned");
+static_assert(alignof(std::max_align_t) >= SlotAlign, "heap blocks aligned for a slot");
+
+struct FreeSlot
+{
+    FreeSlot* next;
+};
+
+// The shared store: whole runs, loose slots (from ending threads and from
+// threads whose own list is gone) and the blocks carved so far.
+class Store
+{
+public:
+    // A run of at most RunLength free slots (fewer only when the store has
+    // just a few loose ones left); count receives their number.
+    FreeSlot* takeRun(std::size_t& count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_runs.empty()) {
+            FreeSlot* run = m_runs.back();
+            m_runs.pop_back();
+            m_free -= RunLength;
+            count = RunLength;
+            return run;
+        }
+        if (m_loose) {
+            FreeSlot* run = m_loose;
+            FreeSlot* last = run;
+            std::size_t n = 1;
+            while (n < RunLength && last->next) {
+                last = last->next;
+                ++n;
+            }
+            m_loose = last->next;
+            last->next = nullptr;
+            m_looseCount -= n;
+            m_free -= n;
+            count = n;
+            return run;
+        }
+        return carveRun(count);
+    }
+    void giveRun(FreeSlot* run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runs.push_back(run);
+        m_free += RunLength;
+    }
+    // Slots linked from head to tail, count of them.
+    void giveLoose(FreeSlot* head, FreeSlot* tail, std::size_t count) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        tail->next = m_loose;
+        m_loose = head;
+        m_looseCount += count;
+        m_free += count;
+    }
+    void figures(Figures& out)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        out.blocks = m_blocks;
+        out.sharedFree = m_free;
+        out.uncarved = m_carveLeft;
+        out.carved = m_blocks * SlotsPerBlock - m_carveLeft;
+    }
+
+private:
+    FreeSlot* carveRun(std::size_t& count)
+    {
+        if (m_carveLeft == 0) {
+            void* block = std::malloc(BlockBytes);
+            if (!block)
+                throw std::bad_alloc();
+            m_carve = static_cast<char*>(block);
+            m_carveLeft = SlotsPerBlock;
+            ++m_blocks;
+        }
+        const std::size_t n = m_carveLeft < RunLength ? m_carveLeft : RunLength;
+        FreeSlot* head = nullptr;
+        for (std::size_t i = n; i-- > 0;) {
+            auto* slot = reinterpret_cast<FreeSlot*>(m_carve + i * SlotSize);
+            slot->next = head;
+            head = slot;
+        }
+        m_carve += n * SlotSize;
+        m_carveLeft -= n;
+        count = n;
+        return head;
+    }
+
+    std::mutex m_mutex;
+    std::vector<FreeSlot*> m_runs;
+    FreeSlot* m_loose = nullptr;
+    std::size_t m_looseCount = 0;
+    std::size_t m_free = 0;
+    char* m_carve = nullptr;
+    std::size_t m_carveLeft = 0;
+    std::size_t m_blocks = 0;
+};
+
+// Never destroyed: lists in objects destroyed at exit still give their
+// slots back to it.
+Store& store()
+{
+    static Store* const s = new Store;
+    return *s;
+}
+
+// A thread's own free slots. Plain data, so it stays readable while the
+// thread ends: once the thread's flush has run (Ended), slots go straight
+// to the shared store.
+enum CacheState : int { Unused = 0, Active = 1, Ended = 2 };
+struct Cache
+{
+    FreeSlot* head;
+    std::size_t count;
+    int state;
+};
+thread_local Cache tlCache{nullptr, 0, Unused};
+
+// Hands the thread's slots to the shared store when the thread ends.
+struct CacheFlush
+{
+    bool armed = false;
+    ~CacheFlush()
+    {
+        Cache& c = tlCache;
+        if (c.head) {
+            FreeSlot* tail = c.head;
+            while (tail->next)
+                tail = tail->next;
+            store().giveLoose(c.head, tail, c.count);
+        }
+        c.head = nullptr;
+        c.count = 0;
+        c.state = Ended;
+    }
+};
+thread_local CacheFlush tlFlush;
+
+// Makes the thread's list ready (its flush registered); false once the
+// thread is ending.
+bool activeCache(Cache& c)
+{
+    if (c.state == Active)
+        return true;
+    if (c.state == Ended)
+        return false;
+    tlFlush.armed = true; // constructs the flush and registers it for the thread's end
+    c.state = Active;
+    return true;
+}
+
+} // namespace
+
+void* take()
+{
+    Cache& c = tlCache;
+    if (c.state == Active && c.head) {
+        FreeSlot* slot = c.head;
+        c.head = slot->next;
+        --c.count;
+        return slot;
+    }
+    if (!activeCache(c)) {
+        std::size_t n = 0;
+        FreeSlot* run = store().takeRun(n);
+        if (run->next) {
+            FreeSlot* tail = run->next;
+            while (tail->next)
+                tail = tail->next;
+            store().giveLoose(run->next, tail, n - 1);
+        }
+        return run;
+    }
+    if (!c.head) {
+        std::size_t n = 0;
+        c.head = store().takeRun(n);
+        c.count = n;
+    }
+    FreeSlot* slot = c.head;
+    c.head = slot->next;
+    --c.count;
+    return slot;
+}
+
+void give(void* p) noexcept
+{
+    if (!p)
+        return;
+    auto* slot = static_cast<FreeSlot*>(p);
+    Cache& c = tlCache;
+    if (c.state != Active && !activeCache(c)) {
+        slot->next = nullptr;
+        store().giveLoose(slot, slot, 1);
+        return;
+    }
+    slot->next = c.head;
+    c.head = slot;
+    if (++c.count < 2 * RunLength)
+        return;
+    // Hand the newest run to the shared store, keep the rest.
+    FreeSlot* run = c.head;
+    FreeSlot* last = run;
+    for (std::size_t i = 1; i < RunLength; ++i)
+        last = last->next;
+    FreeSlot* rest = last->next;
+    last->next = nullptr;
+    try {
+        store().giveRun(run);
+        c.head = rest;
+        c.count -= RunLength;
+    } catch (...) {
+        // No room to note the run: it stays in the thread's list.
+        last->next = rest;
+    }
+}
+
+Figures figures()
+{
+    Figures f;
+    store().figures(f);
+    f.threadFree = tlCache.state == Active ? tlCache.count : 0;
+    return f;
+}
+
+} // namespace KEdgeNodePool
