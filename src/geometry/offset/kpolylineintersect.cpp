@@ -3,6 +3,7 @@
 #include "kbulgegeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace KBulgeMath;
@@ -60,6 +61,46 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
     }
 }
 
+namespace {
+
+// The crossings of segment i with segment h of p (neither a neighbour of the
+// other) that the distant search keeps, each given to add: those that lie on
+// neither segment's start vertex.
+template <typename Add>
+void distantCrossings(const KBulgePolyline &p, std::uint64_t i, std::uint64_t h, Add &&add)
+{
+    const KBulgeVertex &vi = p[i];
+    const KBulgeVertex &vh = p[h];
+    const KSegmentIntersection r = intersectBulgeSegments(vi, p[p.nextIndex(i)], vh, p[p.nextIndex(h)]);
+    auto keep = [&](const KBulgePoint &pt) {
+        if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
+            return;
+        add(pt);
+    };
+    switch (r.kind) {
+    case KSegmentIntersection::None:
+        break;
+    case KSegmentIntersection::One:
+        keep(r.point1);
+        break;
+    default:
+        keep(r.point1);
+        keep(r.point2);
+        break;
+    }
+}
+
+// True when the distant search, meeting the pair (i, h) in this order,
+// would keep a crossing of it.
+bool crossesAway(const KBulgePolyline &p, std::uint64_t i, std::uint64_t h)
+{
+    bool found = false;
+    distantCrossings(p, i, h, [&found](const KBulgePoint &) { found = true; });
+    return found;
+}
+
+} // namespace
+
 void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &index,
                                   std::vector<KPolylineCrossing> &out)
 {
@@ -79,28 +120,181 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
                              const std::uint64_t hn = p.nextIndex(h);
                              if (h == i || hn == i || h == j || hn == j)
                                  return true;
-                             const KBulgeVertex &vi = p[i];
-                             const KBulgeVertex &vh = p[h];
-                             const KSegmentIntersection r = intersectBulgeSegments(vi, p[j], vh, p[hn]);
-                             auto add = [&](const KBulgePoint &pt) {
-                                 if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
-                                     return;
-                                 out.push_back({i, h, pt});
-                             };
-                             switch (r.kind) {
-                             case KSegmentIntersection::None:
-                                 break;
-                             case KSegmentIntersection::One:
-                                 add(r.point1);
-                                 break;
-                             default:
-                                 add(r.point1);
-                                 add(r.point2);
-                                 break;
-                             }
+                             distantCrossings(p, i, h, [&](const KBulgePoint &pt) { out.push_back({i, h, pt}); });
                              return true;
                          },
                          stack, groups);
+}
+
+namespace {
+
+// Square cells over the plane, hashed into buckets; a box is entered in every
+// cell that the box grown by kNearMargin covers, so that two boxes that meet
+// share a bucket.
+constexpr double kNearMargin = 1e-6; // well beyond the geometric zero the pair search grows by
+// Most cells a box may cover, and most pair tests per segment, before the
+// look gives up on the grid.
+constexpr std::uint64_t kMostCellsPerBox = 64;
+constexpr std::size_t kMostPairTestsPerSegment = 32;
+// Most boxes that cover more cells, each tested against every box.
+constexpr std::size_t kMostLargeBoxes = 8;
+// Up to this many segments the scratch lists stay with the thread.
+constexpr std::size_t kKeptSegments = 65536;
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+{
+    const std::size_t n = p.size();
+    if (n <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    const std::size_t m = p.segmentCount();
+    if (m > (std::size_t(1) << 28))
+        return true;
+    thread_local std::vector<double> boxes;
+    thread_local std::vector<std::uint64_t> spans;
+    thread_local std::vector<std::uint32_t> counts, entries;
+    std::vector<std::size_t> large;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (boxes.capacity() > 4 * kKeptSegments) {
+                std::vector<double>().swap(boxes);
+                std::vector<std::uint64_t>().swap(spans);
+                std::vector<std::uint32_t>().swap(counts);
+                std::vector<std::uint32_t>().swap(entries);
+            }
+        }
+    } scratch;
+
+    // The boxes as the segment index holds them, their extent and mean size.
+    boxes.resize(4 * m);
+    double x0 = 0.0, y0 = 0.0, sum = 0.0;
+    const KBulgeVertex *v = p.vertices.data();
+    for (std::size_t i = 0; i < m; ++i) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
+        if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
+            return true; // not a number somewhere
+        double *b = boxes.data() + 4 * i;
+        b[0] = bb.minX;
+        b[1] = bb.minY;
+        b[2] = bb.maxX;
+        b[3] = bb.maxY;
+        x0 = i == 0 ? bb.minX : std::min(x0, bb.minX);
+        y0 = i == 0 ? bb.minY : std::min(y0, bb.minY);
+        sum += (bb.maxX - bb.minX) + (bb.maxY - bb.minY);
+    }
+    x0 -= kNearMargin;
+    y0 -= kNearMargin;
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(sum)))
+        return true;
+    // Cells of about the mean box size (width plus height), not so small
+    // that a cell number leaves the range of whole numbers.
+    const double cell = std::max(sum / double(m), kNearMargin);
+    const double scale = 1.0 / cell;
+    // Rounding keeps the cell of a coordinate growing with it, so boxes that
+    // meet share a cell.
+    auto cellOf = [scale](double value, double origin) -> std::uint64_t {
+        const double t = (value - origin) * scale;
+        if (!(t >= 1.0))
+            return 0;
+        if (!(t < 4.0e9))
+            return 4000000000u;
+        return std::uint64_t(t);
+    };
+    std::size_t bucketBits = 4;
+    while ((std::size_t(1) << bucketBits) < 4 * m)
+        ++bucketBits;
+    const std::size_t buckets = std::size_t(1) << bucketBits;
+    auto bucketOf = [bucketBits](std::uint64_t cx, std::uint64_t cy) {
+        return std::size_t(((cx << 32 | cy) * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits));
+    };
+
+    // The cells of every box (grown), counted per bucket, then the entries
+    // per bucket.
+    spans.resize(4 * m);
+    counts.assign(buckets + 1, 0);
+    std::size_t entryCount = 0;
+    large.clear();
+    for (std::size_t i = 0; i < m; ++i) {
+        const double *b = boxes.data() + 4 * i;
+        std::uint64_t *s = spans.data() + 4 * i;
+        s[0] = cellOf(b[0] - kNearMargin, x0);
+        s[1] = cellOf(b[1] - kNearMargin, y0);
+        s[2] = cellOf(b[2] + kNearMargin, x0);
+        s[3] = cellOf(b[3] + kNearMargin, y0);
+        const std::uint64_t covered = (s[2] - s[0] + 1) * (s[3] - s[1] + 1);
+        if (covered > kMostCellsPerBox) {
+            // A box far larger than most (a long segment across the part) is
+            // tested against every other box instead.
+            if (large.size() == kMostLargeBoxes)
+                return true;
+            large.push_back(i);
+            s[1] = 1; // no cell: the rows 1 to 0
+            s[3] = 0;
+            continue;
+        }
+        entryCount += std::size_t(covered);
+        for (std::uint64_t cy = s[1]; cy <= s[3]; ++cy)
+            for (std::uint64_t cx = s[0]; cx <= s[2]; ++cx)
+                ++counts[bucketOf(cx, cy) + 1];
+    }
+    for (std::size_t c = 1; c <= buckets; ++c)
+        counts[c] += counts[c - 1];
+    entries.resize(entryCount);
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::uint64_t *s = spans.data() + 4 * i;
+        for (std::uint64_t cy = s[1]; cy <= s[3]; ++cy)
+            for (std::uint64_t cx = s[0]; cx <= s[2]; ++cx)
+                entries[counts[bucketOf(cx, cy)]++] = std::uint32_t(i);
+    }
+
+    // counts[c] is now the end of bucket c's entries (and the start of
+    // bucket c + 1's). A pair met in several buckets is tested again.
+    auto meets = [](const double *a, const double *b) {
+        return a[0] - kNearMargin <= b[2] && a[2] + kNearMargin >= b[0] && a[1] - kNearMargin <= b[3]
+            && a[3] + kNearMargin >= b[1];
+    };
+    auto crossingPair = [&](std::size_t i, std::size_t h) {
+        const std::size_t j = p.nextIndex(i);
+        const std::size_t hn = p.nextIndex(h);
+        if (h == i || hn == i || h == j || hn == j)
+            return false;
+        const double *bi = boxes.data() + 4 * i;
+        const double *bh = boxes.data() + 4 * h;
+        return (meets(bi, bh) || meets(bh, bi)) && (crossesAway(p, i, h) || crossesAway(p, h, i));
+    };
+    for (std::size_t i : large) {
+        for (std::size_t h = 0; h < m; ++h) {
+            if (crossingPair(i, h))
+                return true;
+        }
+    }
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * m;
+    std::size_t begin = 0;
+    for (std::size_t c = 0; c < buckets; ++c) {
+        const std::size_t end = counts[c];
+        for (std::size_t a = begin; a + 1 < end; ++a) {
+            const std::size_t i = entries[a];
+            const std::size_t j = p.nextIndex(i);
+            const double *bi = boxes.data() + 4 * i;
+            for (std::size_t e = a + 1; e < end; ++e) {
+                const std::size_t h = entries[e];
+                const std::size_t hn = p.nextIndex(h);
+                if (h == i || hn == i || h == j || hn == j)
+                    continue;
+                if (++tests > mostTests)
+                    return true;
+                const double *bh = boxes.data() + 4 * h;
+                if ((meets(bi, bh) || meets(bh, bi)) && (crossesAway(p, i, h) || crossesAway(p, h, i)))
+                    return true;
+            }
+        }
+        begin = end;
+    }
+    return false;
 }
 
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
@@ -119,7 +313,7 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
     std::vector<std::uint64_t> hits;
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
-    std::vector<std::uint64_t> groups;
+    std::vector<std::uint64_t> groups, leaves;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> duplicates;
     const std::size_t crossingsBefore = crossings.size();
 
@@ -136,7 +330,7 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
             return true;
         };
         if (nearGroups)
-            aIndex.visitInGroups(groups, 0, bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, take);
+            aIndex.visitLeaves(leaves, bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, take);
         else
             aIndex.collect(bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, hits, stack);
         for (std::uint64_t i1 : hits) {
@@ -172,7 +366,8 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
     // Runs of 16 consecutive segments lie near each other: the first
     // polyline's index is walked once per run, for the box around the whole
     // run, and each segment's query looks only at the leaf groups found for
-    // it (the same hits in the same order as a walk of its own).
+    // it (the same hits in the same order as a walk of its own), through
+    // the list of their leaves that meet the run's box.
     constexpr std::size_t kRun = 16;
     KSegmentBounds run[kRun];
     for (std::size_t first = 0; first < count; first += kRun) {
@@ -191,8 +386,10 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
             }
         }
         // A box that is not a number anywhere is searched on its own.
-        if (ordered)
+        if (ordered) {
             aIndex.collectGroups(0, x0 - kPos, y0 - kPos, x1 + kPos, y1 + kPos, groups, stack);
+            aIndex.collectLeavesInGroups(groups, 0, x0 - kPos, y0 - kPos, x1 + kPos, y1 + kPos, leaves);
+        }
         for (std::size_t k = first; k < last; ++k) {
             const std::size_t i2 = segmentStart(k);
             segment(i2, b.nextIndex(i2), run[k - first], ordered);
