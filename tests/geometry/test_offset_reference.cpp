@@ -5,7 +5,10 @@
 // flag and the order of the pieces) over the benchmark's contours, random
 // contours with arcs, text-like strokes and degenerate and hostile input.
 
+#include "offset/kboxindex.h"
 #include "offset/koffsetengine.h"
+#include "offset/kpolylineintersect.h"
+#include "offset/krawoffset.h"
 #include "offset_42b058d/at42b058d.h"
 
 #include <QRandomGenerator>
@@ -181,6 +184,9 @@ private slots:
     void randomContours_data();
     void randomContours();
     void hostileInput();
+    void distantCrossingLook_data();
+    void distantCrossingLook();
+    void distantCrossingLookAgreesWithSearch();
 };
 
 void TestOffsetReference::benchmarkContours_data()
@@ -277,6 +283,74 @@ void TestOffsetReference::hostileInput()
         contours.push_back(make({{0, 0, 0.3}, {5, 0, -0.3}, {10, 0, 0.3}, {10, 10, 0.2}, {0, 10, -1}}, closed));
     }
     compareAll(contours, kAllOffsets);
+}
+
+void TestOffsetReference::distantCrossingLook_data()
+{
+    QTest::addColumn<QVector<double>>("xyb");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("crosses"); // what the full search finds
+    QTest::newRow("square") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0} << true << false;
+    QTest::newRow("figure eight") << QVector<double>{0, 0, 0, 10, 10, 0, 10, 0, 0, 0, 10, 0} << true << true;
+    QTest::newRow("open figure eight") << QVector<double>{0, 0, 0, 10, 10, 0, 10, 0, 0, 0, 10, 0} << false << true;
+    QTest::newRow("arc across a run of lines")
+        << QVector<double>{0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 5, 2, 0.1, 2.5, -2, 0} << false
+        << true;
+    QTest::newRow("long edge under a comb")
+        << QVector<double>{0, 0, 0, 100, 0, 0, 100, 1, 0, 90, 1, 0, 89, -1, 0, 88, 1, 0, 10, 1, 0} << true << true;
+    QTest::newRow("comb above a long edge")
+        << QVector<double>{0, 0, 0, 100, 0, 0, 100, 1, 0, 90, 1, 0, 89, 0.5, 0, 88, 1, 0, 10, 1, 0} << true << false;
+    QTest::newRow("three vertices") << QVector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0} << true << false;
+    QTest::newRow("two vertices") << QVector<double>{0, 0, 0.5, 1, 0, 0.5} << true << false;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, 1, 0, 0, 1, 0} << true << false;
+    QTest::newRow("infinite") << QVector<double>{0, 0, 0, kInf, 0, 0, 1, 1, 0, 0, 1, 0} << true << false;
+    QTest::newRow("huge") << QVector<double>{0, 0, 0, 1e9, 0, 0, 1e9, 1e9, 0, 0, -1, 0, 2e8, 5e8, 0} << true << true;
+}
+
+// The look that spares a closed contour's raw offset its box index: it may
+// answer "may cross" for nothing, but never "cannot cross" where the full
+// search finds a crossing.
+void TestOffsetReference::distantCrossingLook()
+{
+    QFETCH(QVector<double>, xyb);
+    QFETCH(bool, closed);
+    QFETCH(bool, crosses);
+    KBulgePolyline p(closed);
+    for (int i = 0; i + 2 < xyb.size(); i += 3)
+        p.addVertex(xyb[i], xyb[i + 1], xyb[i + 2]);
+    const KBoxIndex index = buildSegmentBoxIndex(p);
+    std::vector<KPolylineCrossing> found;
+    findDistantSelfIntersections(p, index, found);
+    QCOMPARE(!found.empty(), crosses);
+    if (crosses)
+        QVERIFY(mayHaveDistantSelfIntersections(p));
+    else if (std::isfinite(xyb[3]) && std::isfinite(xyb[6]))
+        QVERIFY(!mayHaveDistantSelfIntersections(p)); // and it tells the plain ones
+}
+
+void TestOffsetReference::distantCrossingLookAgreesWithSearch()
+{
+    QRandomGenerator rng(58u);
+    int crossing = 0, clear = 0;
+    for (int c = 0; c < 600; ++c) {
+        KBulgePolyline p = randomWalk(rng, 3 + int(rng.bounded(60)), rng.bounded(2) == 0);
+        if (rng.bounded(2) == 0)
+            p = buildRawOffsetPolyline(p, rng.bounded(2.0) - 1.0);
+        if (p.size() < 3)
+            continue;
+        const KBoxIndex index = buildSegmentBoxIndex(p);
+        std::vector<KPolylineCrossing> found;
+        findDistantSelfIntersections(p, index, found);
+        const bool may = mayHaveDistantSelfIntersections(p);
+        if (!found.empty() && !may)
+            QFAIL(qPrintable(QString("the look misses %1 crossings of %2").arg(found.size()).arg(describe(p))));
+        (found.empty() ? clear : crossing) += 1;
+        if (found.empty() && may)
+            --clear; // counted as neither: the look only said it could not tell
+    }
+    // Both kinds occur, and the look clears most of the contours that do not cross.
+    QVERIFY2(crossing > 50, qPrintable(QString::number(crossing)));
+    QVERIFY2(clear > 50, qPrintable(QString::number(clear)));
 }
 
 QTEST_APPLESS_MAIN(TestOffsetReference)

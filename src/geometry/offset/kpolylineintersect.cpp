@@ -128,18 +128,20 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
 
 namespace {
 
-// Square cells over the plane, hashed into buckets; a box is entered in every
-// cell that the box grown by kNearMargin covers, so that two boxes that meet
-// share a bucket.
-constexpr double kNearMargin = 1e-6; // well beyond the geometric zero the pair search grows by
-// Most cells a box may cover, and most pair tests per segment, before the
-// look gives up on the grid.
-constexpr std::uint64_t kMostCellsPerBox = 64;
-constexpr std::size_t kMostPairTestsPerSegment = 32;
-// Most boxes that cover more cells, each tested against every box.
-constexpr std::size_t kMostLargeBoxes = 8;
+// The look below grows boxes by this much, well beyond the geometric zero
+// the pair search grows by (and beyond the rounding of coordinates up to the
+// largest the engine takes), so that it meets every pair the search meets.
+constexpr double kNearMargin = 1e-6;
+// Most node pairs per segment the look tests before it gives up.
+constexpr std::size_t kMostPairTestsPerSegment = 64;
 // Up to this many segments the scratch lists stay with the thread.
 constexpr std::size_t kKeptSegments = 65536;
+
+inline bool boxesNear(const double *a, const double *b)
+{
+    return a[0] - kNearMargin <= b[2] && b[0] - kNearMargin <= a[2] && a[1] - kNearMargin <= b[3]
+        && b[1] - kNearMargin <= a[3];
+}
 
 } // namespace
 
@@ -149,150 +151,119 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
     if (n <= 2)
         return false; // findDistantSelfIntersections looks at nothing
     const std::size_t m = p.segmentCount();
-    if (m > (std::size_t(1) << 28))
+    if (m > 0x7FFFFFFFu)
         return true;
+    // A binary tree of boxes over the segments in their order along the
+    // polyline, which already keeps near segments together: level 0 holds
+    // the segment boxes, every box above the box around two of the level
+    // below. No sorting; the tree is then searched against itself for pairs
+    // of segments whose boxes meet.
     thread_local std::vector<double> boxes;
-    thread_local std::vector<std::uint64_t> spans;
-    thread_local std::vector<std::uint32_t> counts, entries;
-    std::vector<std::size_t> large;
     struct Scratch
     {
         ~Scratch()
         {
-            if (boxes.capacity() > 4 * kKeptSegments) {
+            if (boxes.capacity() > 8 * kKeptSegments)
                 std::vector<double>().swap(boxes);
-                std::vector<std::uint64_t>().swap(spans);
-                std::vector<std::uint32_t>().swap(counts);
-                std::vector<std::uint32_t>().swap(entries);
-            }
         }
     } scratch;
-
-    // The boxes as the segment index holds them, their extent and mean size.
-    boxes.resize(4 * m);
-    double x0 = 0.0, y0 = 0.0, sum = 0.0;
+    std::size_t start[34], count[34];
+    std::size_t levels = 1;
+    start[0] = 0;
+    count[0] = m;
+    std::size_t total = m;
+    while (count[levels - 1] > 1) {
+        count[levels] = (count[levels - 1] + 1) / 2;
+        start[levels] = total;
+        total += count[levels];
+        ++levels;
+    }
+    boxes.resize(4 * total);
+    double *b = boxes.data();
     const KBulgeVertex *v = p.vertices.data();
     for (std::size_t i = 0; i < m; ++i) {
         const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
         if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
             return true; // not a number somewhere
-        double *b = boxes.data() + 4 * i;
-        b[0] = bb.minX;
-        b[1] = bb.minY;
-        b[2] = bb.maxX;
-        b[3] = bb.maxY;
-        x0 = i == 0 ? bb.minX : std::min(x0, bb.minX);
-        y0 = i == 0 ? bb.minY : std::min(y0, bb.minY);
-        sum += (bb.maxX - bb.minX) + (bb.maxY - bb.minY);
+        b[4 * i] = bb.minX;
+        b[4 * i + 1] = bb.minY;
+        b[4 * i + 2] = bb.maxX;
+        b[4 * i + 3] = bb.maxY;
     }
-    x0 -= kNearMargin;
-    y0 -= kNearMargin;
-    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(sum)))
-        return true;
-    // Cells of about the mean box size (width plus height), not so small
-    // that a cell number leaves the range of whole numbers.
-    const double cell = std::max(sum / double(m), kNearMargin);
-    const double scale = 1.0 / cell;
-    // Rounding keeps the cell of a coordinate growing with it, so boxes that
-    // meet share a cell.
-    auto cellOf = [scale](double value, double origin) -> std::uint64_t {
-        const double t = (value - origin) * scale;
-        if (!(t >= 1.0))
-            return 0;
-        if (!(t < 4.0e9))
-            return 4000000000u;
-        return std::uint64_t(t);
-    };
-    std::size_t bucketBits = 4;
-    while ((std::size_t(1) << bucketBits) < 4 * m)
-        ++bucketBits;
-    const std::size_t buckets = std::size_t(1) << bucketBits;
-    auto bucketOf = [bucketBits](std::uint64_t cx, std::uint64_t cy) {
-        return std::size_t(((cx << 32 | cy) * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits));
-    };
-
-    // The cells of every box (grown), counted per bucket, then the entries
-    // per bucket.
-    spans.resize(4 * m);
-    counts.assign(buckets + 1, 0);
-    std::size_t entryCount = 0;
-    large.clear();
-    for (std::size_t i = 0; i < m; ++i) {
-        const double *b = boxes.data() + 4 * i;
-        std::uint64_t *s = spans.data() + 4 * i;
-        s[0] = cellOf(b[0] - kNearMargin, x0);
-        s[1] = cellOf(b[1] - kNearMargin, y0);
-        s[2] = cellOf(b[2] + kNearMargin, x0);
-        s[3] = cellOf(b[3] + kNearMargin, y0);
-        const std::uint64_t covered = (s[2] - s[0] + 1) * (s[3] - s[1] + 1);
-        if (covered > kMostCellsPerBox) {
-            // A box far larger than most (a long segment across the part) is
-            // tested against every other box instead.
-            if (large.size() == kMostLargeBoxes)
-                return true;
-            large.push_back(i);
-            s[1] = 1; // no cell: the rows 1 to 0
-            s[3] = 0;
-            continue;
-        }
-        entryCount += std::size_t(covered);
-        for (std::uint64_t cy = s[1]; cy <= s[3]; ++cy)
-            for (std::uint64_t cx = s[0]; cx <= s[2]; ++cx)
-                ++counts[bucketOf(cx, cy) + 1];
-    }
-    for (std::size_t c = 1; c <= buckets; ++c)
-        counts[c] += counts[c - 1];
-    entries.resize(entryCount);
-    for (std::size_t i = 0; i < m; ++i) {
-        const std::uint64_t *s = spans.data() + 4 * i;
-        for (std::uint64_t cy = s[1]; cy <= s[3]; ++cy)
-            for (std::uint64_t cx = s[0]; cx <= s[2]; ++cx)
-                entries[counts[bucketOf(cx, cy)]++] = std::uint32_t(i);
-    }
-
-    // counts[c] is now the end of bucket c's entries (and the start of
-    // bucket c + 1's). A pair met in several buckets is tested again.
-    auto meets = [](const double *a, const double *b) {
-        return a[0] - kNearMargin <= b[2] && a[2] + kNearMargin >= b[0] && a[1] - kNearMargin <= b[3]
-            && a[3] + kNearMargin >= b[1];
-    };
-    auto crossingPair = [&](std::size_t i, std::size_t h) {
-        const std::size_t j = p.nextIndex(i);
-        const std::size_t hn = p.nextIndex(h);
-        if (h == i || hn == i || h == j || hn == j)
-            return false;
-        const double *bi = boxes.data() + 4 * i;
-        const double *bh = boxes.data() + 4 * h;
-        return (meets(bi, bh) || meets(bh, bi)) && (crossesAway(p, i, h) || crossesAway(p, h, i));
-    };
-    for (std::size_t i : large) {
-        for (std::size_t h = 0; h < m; ++h) {
-            if (crossingPair(i, h))
-                return true;
-        }
-    }
-    std::size_t tests = 0;
-    const std::size_t mostTests = kMostPairTestsPerSegment * m;
-    std::size_t begin = 0;
-    for (std::size_t c = 0; c < buckets; ++c) {
-        const std::size_t end = counts[c];
-        for (std::size_t a = begin; a + 1 < end; ++a) {
-            const std::size_t i = entries[a];
-            const std::size_t j = p.nextIndex(i);
-            const double *bi = boxes.data() + 4 * i;
-            for (std::size_t e = a + 1; e < end; ++e) {
-                const std::size_t h = entries[e];
-                const std::size_t hn = p.nextIndex(h);
-                if (h == i || hn == i || h == j || hn == j)
-                    continue;
-                if (++tests > mostTests)
-                    return true;
-                const double *bh = boxes.data() + 4 * h;
-                if ((meets(bi, bh) || meets(bh, bi)) && (crossesAway(p, i, h) || crossesAway(p, h, i)))
-                    return true;
+    for (std::size_t level = 1; level < levels; ++level) {
+        const double *below = b + 4 * start[level - 1];
+        double *here = b + 4 * start[level];
+        const std::size_t belowCount = count[level - 1];
+        for (std::size_t k = 0; k < count[level]; ++k) {
+            const double *c0 = below + 8 * k;
+            double *to = here + 4 * k;
+            if (2 * k + 1 < belowCount) {
+                const double *c1 = c0 + 4;
+                to[0] = std::min(c0[0], c1[0]);
+                to[1] = std::min(c0[1], c1[1]);
+                to[2] = std::max(c0[2], c1[2]);
+                to[3] = std::max(c0[3], c1[3]);
+            } else {
+                to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
             }
         }
-        begin = end;
+    }
+
+    // Every node with two children has them tested against each other
+    // (which covers every pair of segments once); a pair of nodes whose
+    // boxes meet opens the node of the higher level, down to pairs of
+    // segments. Nodes are numbered by their place in boxes; the pairs wait
+    // on a stack of bounded depth (each step replaces one pair by two whose
+    // levels sum to one less).
+    struct Pair
+    {
+        std::uint32_t a, b;   // places in boxes
+        std::uint16_t la, lb; // levels
+    };
+    constexpr std::size_t kDepth = 4 * 34 + 8;
+    Pair pending[kDepth];
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * m;
+    // The two children of a node of level 1 are neighbouring segments.
+    for (std::size_t level = 2; level < levels; ++level) {
+        const std::size_t below = level - 1;
+        for (std::size_t k = 0; 2 * k + 1 < count[below]; ++k) {
+            std::size_t top = 0;
+            pending[top++] = {std::uint32_t(start[below] + 2 * k), std::uint32_t(start[below] + 2 * k + 1),
+                              std::uint16_t(below), std::uint16_t(below)};
+            while (top > 0) {
+                const Pair q = pending[--top];
+                if (++tests > mostTests)
+                    return true;
+                if (q.la == 0 && q.lb == 0) {
+                    const std::size_t i = q.a, h = q.b;
+                    const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
+                    if (h == i || hn == i || h == j || hn == j)
+                        continue;
+                    if (boxesNear(b + 4 * i, b + 4 * h) && (crossesAway(p, i, h) || crossesAway(p, h, i)))
+                        return true;
+                    continue;
+                }
+                if (!boxesNear(b + 4 * std::size_t(q.a), b + 4 * std::size_t(q.b)))
+                    continue;
+                // Open the node of the higher level (the larger one).
+                const bool openFirst = q.la >= q.lb;
+                const std::size_t openLevel = openFirst ? q.la : q.lb;
+                const std::size_t place = (openFirst ? q.a : q.b) - start[openLevel];
+                const std::size_t child = start[openLevel - 1] + 2 * place;
+                const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
+                const bool two = 2 * place + 1 < count[openLevel - 1];
+                if (openFirst) {
+                    pending[top++] = {std::uint32_t(child), q.b, childLevel, q.lb};
+                    if (two)
+                        pending[top++] = {std::uint32_t(child + 1), q.b, childLevel, q.lb};
+                } else {
+                    pending[top++] = {q.a, std::uint32_t(child), q.la, childLevel};
+                    if (two)
+                        pending[top++] = {q.a, std::uint32_t(child + 1), q.la, childLevel};
+                }
+            }
+        }
     }
     return false;
 }
