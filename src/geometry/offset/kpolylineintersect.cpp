@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace KBulgeMath;
 
 namespace {
@@ -137,10 +141,20 @@ constexpr std::size_t kMostPairTestsPerSegment = 64;
 // Up to this many segments the scratch lists stay with the thread.
 constexpr std::size_t kKeptSegments = 65536;
 
+// Boxes held as (minX - kNearMargin, minY - kNearMargin, maxX, maxY): they
+// are near when each one's lower corner lies below the other's upper one.
+// The lower corners are lowered once, when the boxes are stored; lowering
+// keeps the order of the coordinates, so the box around two lowered boxes
+// is the lowered box around the two.
 inline bool boxesNear(const double *a, const double *b)
 {
-    return a[0] - kNearMargin <= b[2] && b[0] - kNearMargin <= a[2] && a[1] - kNearMargin <= b[3]
-        && b[1] - kNearMargin <= a[3];
+#ifdef __SSE2__
+    const __m128d aLow = _mm_loadu_pd(a), aHigh = _mm_loadu_pd(a + 2);
+    const __m128d bLow = _mm_loadu_pd(b), bHigh = _mm_loadu_pd(b + 2);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(aLow, bHigh), _mm_cmple_pd(bLow, aHigh))) == 3;
+#else
+    return (a[0] <= b[2]) & (b[0] <= a[2]) & (a[1] <= b[3]) & (b[1] <= a[3]);
+#endif
 }
 
 } // namespace
@@ -185,8 +199,8 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
         const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
         if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
             return true; // not a number somewhere
-        b[4 * i] = bb.minX;
-        b[4 * i + 1] = bb.minY;
+        b[4 * i] = bb.minX - kNearMargin;
+        b[4 * i + 1] = bb.minY - kNearMargin;
         b[4 * i + 2] = bb.maxX;
         b[4 * i + 3] = bb.maxY;
     }
@@ -212,9 +226,9 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
     // Every node with two children has them tested against each other
     // (which covers every pair of segments once); a pair of nodes whose
     // boxes meet opens the node of the higher level, down to pairs of
-    // segments. Nodes are numbered by their place in boxes; the pairs wait
-    // on a stack of bounded depth (each step replaces one pair by two whose
-    // levels sum to one less).
+    // segments. Nodes are numbered by their place in boxes; the pairs whose
+    // boxes meet wait on a stack of bounded depth (each step replaces one
+    // pair by at most two whose levels sum to one less).
     struct Pair
     {
         std::uint32_t a, b;   // places in boxes
@@ -228,9 +242,12 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
     for (std::size_t level = 2; level < levels; ++level) {
         const std::size_t below = level - 1;
         for (std::size_t k = 0; 2 * k + 1 < count[below]; ++k) {
+            const std::size_t first = start[below] + 2 * k;
+            if (!boxesNear(b + 4 * first, b + 4 * (first + 1)))
+                continue;
             std::size_t top = 0;
-            pending[top++] = {std::uint32_t(start[below] + 2 * k), std::uint32_t(start[below] + 2 * k + 1),
-                              std::uint16_t(below), std::uint16_t(below)};
+            pending[top++] = {std::uint32_t(first), std::uint32_t(first + 1), std::uint16_t(below),
+                              std::uint16_t(below)};
             while (top > 0) {
                 const Pair q = pending[--top];
                 if (++tests > mostTests)
@@ -240,27 +257,25 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
                     const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
                     if (h == i || hn == i || h == j || hn == j)
                         continue;
-                    if (boxesNear(b + 4 * i, b + 4 * h) && (crossesAway(p, i, h) || crossesAway(p, h, i)))
+                    if (crossesAway(p, i, h) || crossesAway(p, h, i))
                         return true;
                     continue;
                 }
-                if (!boxesNear(b + 4 * std::size_t(q.a), b + 4 * std::size_t(q.b)))
-                    continue;
-                // Open the node of the higher level (the larger one).
+                // Open the node of the higher level (the larger one); its
+                // children that meet the other node wait their turn.
                 const bool openFirst = q.la >= q.lb;
                 const std::size_t openLevel = openFirst ? q.la : q.lb;
                 const std::size_t place = (openFirst ? q.a : q.b) - start[openLevel];
                 const std::size_t child = start[openLevel - 1] + 2 * place;
                 const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
-                const bool two = 2 * place + 1 < count[openLevel - 1];
-                if (openFirst) {
-                    pending[top++] = {std::uint32_t(child), q.b, childLevel, q.lb};
-                    if (two)
-                        pending[top++] = {std::uint32_t(child + 1), q.b, childLevel, q.lb};
-                } else {
-                    pending[top++] = {q.a, std::uint32_t(child), q.la, childLevel};
-                    if (two)
-                        pending[top++] = {q.a, std::uint32_t(child + 1), q.la, childLevel};
+                const std::size_t children = 2 * place + 1 < count[openLevel - 1] ? 2 : 1;
+                const std::uint32_t other = openFirst ? q.b : q.a;
+                const double *otherBox = b + 4 * std::size_t(other);
+                for (std::size_t c = 0; c < children; ++c) {
+                    if (!boxesNear(b + 4 * (child + c), otherBox))
+                        continue;
+                    pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
+                                               : Pair{other, std::uint32_t(child + c), q.la, childLevel};
                 }
             }
         }
