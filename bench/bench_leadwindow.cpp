@@ -6,7 +6,9 @@
 // bound to it), timed from the click until the events it posted are handled.
 // The reference in the same run is the plain cut paths of the same sheet.
 // Goal: the check under 100 ms from the click. The load average is printed
-// with the figures.
+// with the figures. A second click on the same drawing is timed as well:
+// its cut paths are already worked out then, as they are once the view has
+// drawn them.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_leadwindow [rounds]
 
@@ -113,7 +115,7 @@ int main(int argc, char *argv[])
     settle();
 
     KActionDispatch *dispatch = KActionDispatch::instance();
-    std::vector<double> plain, check, checkCpu;
+    std::vector<double> plain, check, checkCpu, again;
     bool passed = true;
     for (int r = 0; r < rounds; ++r) {
         {
@@ -147,6 +149,16 @@ int main(int argc, char *argv[])
         if (asked.size() != 1 || asked.first().text != QStringLiteral("引线检查通过！ "))
             passed = false;
         settle();
+        KMessageService::setScripted({});
+        t.restart();
+        emit KDrawingView::instance()->notifyDrawInfo(QStringLiteral("命令：引线检查"));
+        dispatch->checkLeadwire();
+        QCoreApplication::processEvents();
+        again.push_back(t.nsecsElapsed() / 1e6);
+        const auto askedAgain = KMessageService::asked();
+        if (askedAgain.size() != 1 || askedAgain.first().text != QStringLiteral("引线检查通过！ "))
+            passed = false;
+        settle();
     }
     const double p = median(plain), c = median(check);
     std::printf("lead check of 2000 parts in the window, medians of %d rounds, load %.1f\n", rounds, loadAverage());
@@ -154,6 +166,7 @@ int main(int argc, char *argv[])
     std::printf("lead check      %8.2f ms  (x%.0f the plain paths, %.2f of the 100 ms goal)\n", c, p > 0 ? c / p : 0.0,
                 c / 100.0);
     std::printf("lead check CPU  %8.2f ms of the window's thread\n", median(checkCpu));
+    std::printf("second check    %8.2f ms  (the same drawing clicked again)\n", median(again));
     if (!passed)
         std::printf("the check did not pass as expected\n");
     return passed ? 0 : 1;

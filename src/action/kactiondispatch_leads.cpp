@@ -126,10 +126,9 @@ KCompensatedPaths::~KCompensatedPaths()
         ours.insert(p.get());
     for (const KEntityHandle &e : m_marked) {
         const KCutPath *path = storedPath(*e);
-        if (path && ours.count(path)) {
+        // The cut path does not depend on the entry: it stays as it is.
+        if (path && ours.count(path))
             e->craft.remove(kCompensateCutPathKey);
-            e->setState(KEntity::CutPathDirtyState, true);
-        }
     }
 }
 
@@ -174,12 +173,10 @@ void KCompensatedPaths::rebuildPathIndex(KDocument *document, const KEntityList 
 
 void KCompensatedPaths::clearCompensateCutPaths(const KEntityList &entities)
 {
-    for (const KEntityHandle &e : entities) {
-        if (!e)
-            continue;
-        e->craft.remove(kCompensateCutPathKey);
-        e->setState(KEntity::CutPathDirtyState, true);
-    }
+    // The cut paths do not depend on the entries: they stay as they are.
+    for (const KEntityHandle &e : entities)
+        if (e)
+            e->craft.remove(kCompensateCutPathKey);
 }
 
 // ---- lead records and shape keys --------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "kcompensation.h"
 #include "kcraftgeometry_p.h"
+#include "ksimpleoutline_p.h"
 
 #include "geometry/kcurvehelpers.h"
 #include "geometry/offset/koffsetengine.h"
@@ -123,15 +124,27 @@ void simplify(Points &points, double distance, std::size_t minKept = 0)
     points.resize(out);
 }
 
+// Signed area of the closed polygon through count points (point(i) the
+// i-th), positive counter-clockwise.
+template<typename Point>
+double signedAreaOf(std::size_t count, Point point)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const QPointF a = point(i), b = point(i + 1);
+        sum += a.x() * b.y() - b.x() * a.y();
+    }
+    if (count > 2) {
+        const QPointF first = point(0), last = point(count - 1);
+        sum += last.x() * first.y() - first.x() * last.y();
+    }
+    return sum / 2.0;
+}
+
 // Signed area of the sampled contour, positive counter-clockwise.
 double signedArea(const std::vector<QPointF> &points)
 {
-    double sum = 0.0;
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        sum += points[i].x() * points[i + 1].y() - points[i + 1].x() * points[i].y();
-    if (points.size() > 2)
-        sum += points.back().x() * points.front().y() - points.front().x() * points.back().y();
-    return sum / 2.0;
+    return signedAreaOf(points.size(), [&](std::size_t i) { return points[i]; });
 }
 
 // The edge from the point of start to end, shaped by start's bulge, as the
@@ -196,6 +209,28 @@ bool isContinuousLoop(const std::vector<KEdge> &path)
         if (!(std::abs(dx) <= surelyJoined && std::abs(dy) <= surelyJoined) && std::hypot(dx, dy) > joinTolerance)
             return false;
         end = e.endPoint();
+    }
+    return true;
+}
+
+// True for the run of edges loopEdges makes of a closed loop when its arcs
+// all have their centre coordinates and radius within a kilometre: the run
+// is joined at the loop's own vertices (its last edge ends on the first
+// one), lines end exactly on them, and such an arc (its radius the distance
+// from its centre to its first point, its angles those of its two points
+// about the centre) comes back onto its points within about 1e-8, a tenth of
+// what isContinuousLoop takes for joined without working out a distance.
+// Larger arcs, where the rounding of the centre can part an arc from its
+// end, go to that check.
+bool joinedWithinRounding(const std::vector<KEdge> &path)
+{
+    constexpr double kReach = 1e6;
+    for (const KEdge &e : path) {
+        if (e.isArc()) {
+            const QPointF c = e.centre();
+            if (!(std::abs(c.x()) <= kReach && std::abs(c.y()) <= kReach && e.radius() <= kReach))
+                return false;
+        }
     }
     return true;
 }
@@ -475,25 +510,39 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
     // when no closed loop remains, the compensation fails.
     // The arcs sampled to within 0.05, in a list kept per thread; a large
     // contour's room is not kept.
-    thread_local std::vector<QPointF> samples;
-    struct Scratch
-    {
-        ~Scratch()
+    // Growing a contour of straight sides needs no samples: its direction is
+    // that of the points the sampling would give (every side's start and
+    // the last side's end).
+    const bool straight = std::none_of(edges.begin(), edges.end(), [](const KEdge &e) { return e.isArc(); });
+    bool clockwise;
+    if (straight && !(l < 0.0)) {
+        const std::size_t n = edges.size();
+        clockwise = signedAreaOf(n + 1, [&](std::size_t i) {
+                        return i < n ? edges[i].startPoint() : edges.back().endPoint();
+                    }) < 0.0;
+    } else {
+        thread_local std::vector<QPointF> samples;
+        struct Scratch
         {
-            if (samples.capacity() > 65536)
-                std::vector<QPointF>().swap(samples);
-        }
-    } scratch;
-    samples.clear();
-    appendChainSamples(samples, edges, 0.05);
-    if (polyline.closed
-        && shrinkLeavesNothing(
-            samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
-        return loops;
-    const bool meetsItself = polyline.closed && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
+            ~Scratch()
+            {
+                if (samples.capacity() > 65536)
+                    std::vector<QPointF>().swap(samples);
+            }
+        } scratch;
+        samples.clear();
+        appendChainSamples(samples, edges, 0.05);
+        if (polyline.closed
+            && shrinkLeavesNothing(
+                samples, [](const QPointF &p) { return p.x(); }, [](const QPointF &p) { return p.y(); }, l, 0.05))
+            return loops;
+        clockwise = signedArea(samples) < 0.0;
+    }
+    // A plainly convex polygon meets itself nowhere; the check would find so.
+    const bool meetsItself =
+        polyline.closed && !plainlyConvex(polyline) && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
     // The engine offsets to the left of travel: a positive l grows the loop
     // whichever way it runs.
-    const bool clockwise = signedArea(samples) < 0.0;
     const double d = clockwise ? l : -l;
     for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
         if (meetsItself && !loop.closed)
@@ -503,7 +552,7 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
             continue;
         // Only a closed run of edges is a contour to cut; a loop with a break
         // in it would send the head straight across the part.
-        if (!isContinuousLoop(p)) {
+        if (!(loop.closed && joinedWithinRounding(p)) && !isContinuousLoop(p)) {
             qWarning().noquote() << QStringLiteral("补偿结果不连续, 已舍弃");
             continue;
         }
@@ -758,6 +807,9 @@ bool mitredOffset(const ClipperLib::Path &source, double delta, ClipperLib::Path
         out.reserve(n + 2 * detoursLeft + 8);
         for (std::size_t j = 0; j < n; ++j)
             draw(out, j);
+        // A small grown outline that meets itself nowhere is its own union.
+        if (delta > 0.0 && simpleOutlineUnion(out, solution))
+            return true;
         ClipperLib::Clipper union_;
         union_.AddPath(out, ClipperLib::ptSubject, true);
         if (delta > 0.0)

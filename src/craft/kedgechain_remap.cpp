@@ -9,6 +9,7 @@
 #include <QLineF>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,17 @@ QPointF pointAtFraction(const KEdge &edge, double p)
     return edge.headToRatio(std::clamp(p, 0.0, 1.0)).endPoint();
 }
 
+// Exact distance from p to a line edge: a lower bound of what the edge's
+// own nearest-point search gives.
+double lineDistance(const KEdge &line, const QPointF &p)
+{
+    const double dx = line.x2() - line.x1(), dy = line.y2() - line.y1();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.x() - line.x1()) * dx + (p.y() - line.y1()) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (line.x1() + t * dx), p.y() - (line.y1() + t * dy));
+}
+
 // Steps 2 to 5 of the position search with the point already placed.
 EdgePosition findOnEdges(const std::vector<KEdge> &newEdges, const QPointF &point, double givenP, bool round)
 {
@@ -47,7 +59,12 @@ EdgePosition findOnEdges(const std::vector<KEdge> &newEdges, const QPointF &poin
     size_t best = 0;
     QPointF bestPoint = newEdges[0].nearestPoint(point);
     double bestDistance = distance(point, bestPoint);
+    // A line's nearest point is searched iteratively; a line whose exact
+    // distance already rules it out is passed over.
+    const double tie = round ? 1.2e-6 : 0.0;
     for (size_t j = 1; j < newEdges.size(); ++j) {
+        if (!newEdges[j].isArc() && lineDistance(newEdges[j], point) > bestDistance + tie + 1e-12)
+            continue;
         const QPointF q = newEdges[j].nearestPoint(point);
         const double d = distance(point, q);
         // On a tie round corners take the later edge, square corners keep the earlier.

@@ -18,6 +18,101 @@ bool finitePoint(const QPointF &p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
+// Two parameters side by side: every step of the de Boor pass on both lanes
+// at once. Each lane is rounded exactly as the step on its own value would
+// be; the pair halves the divisions a sampled outline waits for.
+typedef double Lanes __attribute__((vector_size(16)));
+
+// The knot and the denominator of every step of the de Boor pass over one
+// span, in the order of the pass, worked out once for all the parameters
+// sampled in that span (up to degree 64; above it step by step).
+class SpanSteps
+{
+public:
+    SpanSteps(const double *knots, int d)
+        : m_knots(knots), m_d(d)
+    {
+        if (d >= 1 && d <= 64)
+            m_steps.resize(size_t(d) * size_t(d + 1));
+    }
+    // The steps of the span; null when they are worked out in the pass.
+    const double *of(int span)
+    {
+        if (m_steps.empty())
+            return nullptr;
+        if (span != m_span) {
+            double *step = m_steps.data();
+            for (int r = 1; r <= m_d; ++r) {
+                for (int j = m_d; j >= r; --j, step += 2) {
+                    const int i = span - m_d + j;
+                    step[0] = m_knots[i];
+                    step[1] = m_knots[i + m_d + 1 - r] - m_knots[i];
+                }
+            }
+            m_span = span;
+        }
+        return m_steps.data();
+    }
+
+private:
+    const double *m_knots;
+    int m_d;
+    int m_span = -1;
+    std::vector<double> m_steps;
+};
+
+// The de Boor pass of the span at u0 and u1 (both in that span) over C
+// coordinates per control point, control(j, k) giving coordinate k of the
+// span's control point j; the points in out0 and out1. steps, when given,
+// are the span's steps of SpanSteps.
+template <int C, typename Control>
+void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d, double u0,
+                double u1, double *out0, double *out1)
+{
+    Lanes local[64 * C];
+    std::vector<Lanes> heap;
+    Lanes *c = local;
+    if (d + 1 > 64) {
+        heap.resize(size_t(C) * size_t(d + 1));
+        c = heap.data();
+    }
+    for (int j = 0; j <= d; ++j) {
+        for (int k = 0; k < C; ++k) {
+            const double v = control(j, k);
+            c[C * j + k] = Lanes{v, v};
+        }
+    }
+    const Lanes u = {u0, u1};
+    const Lanes one = {1.0, 1.0};
+    const double *step = steps;
+    for (int r = 1; r <= d; ++r) {
+        for (int j = d; j >= r; --j) {
+            double knot, denominator;
+            if (step) {
+                knot = step[0];
+                denominator = step[1];
+                step += 2;
+            } else {
+                const int i = span - d + j;
+                knot = knots[i];
+                denominator = knots[i + d + 1 - r] - knots[i];
+            }
+            Lanes alpha = {0.0, 0.0};
+            if (denominator > 0.0)
+                alpha = (u - Lanes{knot, knot}) / Lanes{denominator, denominator};
+            const Lanes rest = one - alpha;
+            Lanes *to = c + C * j;
+            const Lanes *from = to - C;
+            for (int k = 0; k < C; ++k)
+                to[k] = from[k] * rest + to[k] * alpha;
+        }
+    }
+    for (int k = 0; k < C; ++k) {
+        out0[k] = c[C * d + k][0];
+        out1[k] = c[C * d + k][1];
+    }
+}
+
 } // namespace
 
 bool KBSpline::create(int controlPointCount, int degree, KnotType type, KBSpline *out, QString *error)
@@ -84,16 +179,6 @@ KBSpline::KnotType KBSpline::knotTypeFor(int degree, const QVector<double> &knot
             return Clamped;
     }
     return Beziers;
-}
-
-double KBSpline::domainMin() const
-{
-    return isNull() ? 0.0 : m_knots[m_degree];
-}
-
-double KBSpline::domainMax() const
-{
-    return isNull() ? 0.0 : m_knots[m_controlPoints.size()];
 }
 
 bool KBSpline::setKnots(const QVector<double> &knots, QString *error)
@@ -288,16 +373,67 @@ bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
     qint64 wanted = 0;
     if (!sampleCount(count, &wanted, error))
         return false;
+    const QPointF *controlPoints = m_controlPoints.constData();
+    const int d = m_degree;
     QVector<QPointF> result;
     result.reserve(int(wanted));
-    for (qint64 i = 0; i < wanted; ++i) {
-        QPointF p;
-        if (!evaluate(sampleParameter(i, wanted), &p, error))
+    // The points of evaluate(), two at a time where two neighbours share a span.
+    SpanSteps steps(m_knots.constData(), d);
+    int span = -1;
+    for (qint64 i = 0; i < wanted;) {
+        double u0 = 0.0, u1 = 0.0;
+        if (!sampleAt(i, wanted, &u0, &span, error))
             return false;
-        result.append(p);
+        const bool pair = pairedSample(i, wanted, span, &u1);
+        const QPointF *control = controlPoints + (span - d);
+        auto coordinate = [control](int j, int k) { return k == 0 ? control[j].x() : control[j].y(); };
+        double p0[2], p1[2];
+        deBoorPair<2>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, p0, p1);
+        for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
+            const double *p = lane == 0 ? p0 : p1;
+            const QPointF point(p[0], p[1]);
+            if (!finitePoint(point))
+                return fail(error, QStringLiteral("evaluated point is not finite"));
+            result.append(point);
+        }
+        i += pair ? 2 : 1;
     }
     *points = std::move(result);
     return true;
+}
+
+int KBSpline::spanAfter(double u, int previous) const
+{
+    // The parameters of a sampling rise: from the span of the one before,
+    // the span of spanFor() is a few knots further at most.
+    const int n = m_controlPoints.size();
+    if (previous < m_degree || previous >= n || !(u < m_knots[n]) || u < m_knots[previous])
+        return spanFor(u);
+    int k = previous;
+    while (k + 1 < n && m_knots[k + 1] <= u)
+        ++k;
+    return k;
+}
+
+bool KBSpline::sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const
+{
+    const double v = sampleParameter(i, wanted);
+    if (std::isnan(v))
+        return fail(error, QStringLiteral("parameter is not a number"));
+    *u = std::min(std::max(v, domainMin()), domainMax());
+    *span = spanAfter(*u, *span);
+    return true;
+}
+
+bool KBSpline::pairedSample(qint64 i, qint64 wanted, int span, double *u) const
+{
+    if (i + 1 >= wanted)
+        return false;
+    const double v = sampleParameter(i + 1, wanted);
+    if (std::isnan(v))
+        return false; // refused when its turn comes
+    *u = std::min(std::max(v, domainMin()), domainMax());
+    return spanAfter(*u, span) == span;
 }
 
 bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector<QPointF> *points,
@@ -321,38 +457,31 @@ bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector
         homogeneous[3 * size_t(i) + 2] = weights[i];
     }
     const int d = m_degree;
-    std::vector<double> c(3 * size_t(d + 1));
-    const double *knots = m_knots.constData();
     QVector<QPointF> result;
     result.reserve(int(wanted));
     qint64 firstBad = -1;
-    for (qint64 s = 0; s < wanted; ++s) {
-        double u = sampleParameter(s, wanted);
-        if (std::isnan(u))
-            return fail(error, QStringLiteral("parameter is not a number"));
-        u = std::min(std::max(u, domainMin()), domainMax());
-        const int span = spanFor(u);
-        std::copy(homogeneous.begin() + 3 * (span - d), homogeneous.begin() + 3 * (span + 1), c.begin());
-        for (int r = 1; r <= d; ++r) {
-            for (int j = d; j >= r; --j) {
-                const int i = span - d + j;
-                const double denominator = knots[i + d + 1 - r] - knots[i];
-                const double alpha = denominator > 0.0 ? (u - knots[i]) / denominator : 0.0;
-                double *to = &c[3 * size_t(j)];
-                const double *from = to - 3;
-                to[0] = from[0] * (1.0 - alpha) + to[0] * alpha;
-                to[1] = from[1] * (1.0 - alpha) + to[1] * alpha;
-                to[2] = from[2] * (1.0 - alpha) + to[2] * alpha;
-            }
+    SpanSteps steps(m_knots.constData(), d);
+    int span = -1;
+    for (qint64 s = 0; s < wanted;) {
+        double u0 = 0.0, u1 = 0.0;
+        if (!sampleAt(s, wanted, &u0, &span, error))
+            return false;
+        const bool pair = pairedSample(s, wanted, span, &u1);
+        const double *control = homogeneous.data() + 3 * size_t(span - d);
+        auto coordinate = [control](int j, int k) { return control[3 * j + k]; };
+        double top0[3], top1[3];
+        deBoorPair<3>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, top0, top1);
+        for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
+            const double *top = lane == 0 ? top0 : top1;
+            if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
+                return fail(error, QStringLiteral("evaluated point is not finite"));
+            const double w = top[2];
+            const QPointF p(top[0] / w, top[1] / w);
+            if (firstBad < 0 && (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())))
+                firstBad = s + lane;
+            result.append(p);
         }
-        const double *top = &c[3 * size_t(d)];
-        if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
-            return fail(error, QStringLiteral("evaluated point is not finite"));
-        const double w = top[2];
-        const QPointF p(top[0] / w, top[1] / w);
-        if (firstBad < 0 && (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())))
-            firstBad = s;
-        result.append(p);
+        s += pair ? 2 : 1;
     }
     if (firstBad >= 0)
         return fail(error, QStringLiteral("rational point %1 is not finite").arg(firstBad));

@@ -45,8 +45,8 @@ public:
     int controlPointCount() const { return m_controlPoints.size(); }
     const QVector<QPointF> &controlPoints() const { return m_controlPoints; }
     const QVector<double> &knots() const { return m_knots; }
-    double domainMin() const;
-    double domainMax() const;
+    double domainMin() const { return isNull() ? 0.0 : m_knots[m_degree]; }
+    double domainMax() const { return isNull() ? 0.0 : m_knots[m_controlPoints.size()]; }
 
     // Replaces the knots. Refused (old knots kept) when the count differs from
     // controlPointCount() + degree() + 1, a value is not finite, the vector
@@ -93,6 +93,16 @@ private:
     // The parameters of sample(): count 0 is the default; false past maxSamples.
     bool sampleCount(int count, qint64 *wanted, QString *error) const;
     double sampleParameter(qint64 i, qint64 wanted) const;
+    // spanFor(u) for a u not below the parameter whose span was previous
+    // (any span: found afresh).
+    int spanAfter(double u, int previous) const;
+    // Parameter i of wanted clamped into the domain and its span (*span
+    // holds the span of the parameter before, or -1); false (with the
+    // reason) when it is not a number.
+    bool sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const;
+    // Parameter i + 1 in *u when there is one, it is a number and it lies in
+    // the same span.
+    bool pairedSample(qint64 i, qint64 wanted, int span, double *u) const;
     int spanFor(double u) const;
     int multiplicityAt(int index) const;
 

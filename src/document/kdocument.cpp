@@ -297,6 +297,27 @@ bool KDocument::addEntity(const KEntityHandle &entity, bool markChanged)
     return true;
 }
 
+int KDocument::takeEntities(QVector<KEntityHandle> &&entities, bool markChanged)
+{
+    std::vector<KEntityIndexEntry> entries;
+    entries.reserve(std::size_t(entities.size()));
+    KEntityHandle *handles = entities.data();
+    const int count = entities.size();
+    for (int i = 0; i < count; ++i) {
+        if (i + KEntityPrefetch::distance < count && handles[i + KEntityPrefetch::distance])
+            KEntityPrefetch::fetchLine(handles[i + KEntityPrefetch::distance].data());
+        if (indexable(handles[i], "addEntities"))
+            entries.emplace_back(entityExtentsBox(*handles[i]), std::move(handles[i]));
+    }
+    if (entries.empty())
+        return 0;
+    if (markChanged)
+        markChangedBefore(false);
+    const int added = int(entries.size());
+    replaceEntries({}, entries);
+    return added;
+}
+
 int KDocument::addEntities(const KEntityList &entities, bool markChanged)
 {
     std::vector<KEntityIndexEntry> entries;

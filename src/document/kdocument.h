@@ -89,6 +89,10 @@ public:
     // small against the list, is packed in bulk). Refused entries are
     // skipped; returns how many were added.
     int addEntities(const KEntityList &entities, bool markChanged);
+    // The same for a vector handed over: its handles move into the index
+    // (the vector is left with null handles), so a large import is not
+    // walked once more to let its own references go.
+    int takeEntities(QVector<KEntityHandle> &&entities, bool markChanged);
     // Removes the entry equal to (current extents, entity). False when there
     // is none (not in this document, or its extents changed since it was added).
     // A removed entity also leaves the path index, with the members it

@@ -27,11 +27,29 @@ std::string trimmed(const Line &line)
 long groupCode(const Line &line)
 {
     // dxflib reads the code with strtol: whatever is not a number is group 0.
-    char buffer[32];
-    const int n = std::min(line.length, int(sizeof(buffer)) - 1);
-    std::memcpy(buffer, line.begin, size_t(n));
-    buffer[n] = 0;
-    return std::strtol(buffer, nullptr, 10);
+    // What strtol reads of the line's first 31 characters, worked out here
+    // for the codes of up to nine digits every file is made of.
+    constexpr int kept = 31;
+    const char *p = line.begin;
+    const char *const end = line.begin + std::min(line.length, kept);
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    long value = 0;
+    int digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) {
+        if (digits == 9) {
+            char buffer[kept + 1];
+            const int n = std::min(line.length, kept);
+            std::memcpy(buffer, line.begin, size_t(n));
+            buffer[n] = 0;
+            return std::strtol(buffer, nullptr, 10);
+        }
+        value = value * 10 + (*p - '0');
+    }
+    return negative ? -value : value;
 }
 
 long long countValue(const Line &line)
@@ -42,8 +60,9 @@ long long countValue(const Line &line)
 
 bool isEntityKind(const std::string &kind)
 {
-    static const char *const kinds[] = {"POINT", "LINE", "XLINE", "RAY", "POLYLINE", "LWPOLYLINE", "VERTEX",
-                                        "SPLINE", "ARC", "CIRCLE", "ELLIPSE", "INSERT", "TEXT", "MTEXT",
+    // The kinds most drawings are made of first.
+    static const char *const kinds[] = {"LINE", "ARC", "CIRCLE", "LWPOLYLINE", "SPLINE", "POLYLINE", "VERTEX",
+                                        "POINT", "XLINE", "RAY", "ELLIPSE", "INSERT", "TEXT", "MTEXT",
                                         "SOLID", "TRACE", "3DFACE", "DIMENSION", "LEADER", "HATCH", "IMAGE",
                                         "ATTRIB", "ARCALIGNEDTEXT", "BLOCK"};
     for (const char *k : kinds) {
@@ -59,17 +78,38 @@ enum KindClass { Plain, LwPolyline, Spline, Leader, Hatch, Text };
 
 int kindClassOf(const std::string &kind)
 {
-    if (kind == "LWPOLYLINE")
-        return LwPolyline;
-    if (kind == "SPLINE")
-        return Spline;
-    if (kind == "LEADER")
-        return Leader;
-    if (kind == "HATCH")
-        return Hatch;
-    if (kind == "TEXT" || kind == "MTEXT")
-        return Text;
-    return Plain;
+    // By the first letter, so that the common kinds cost one compare at most.
+    switch (kind.empty() ? '\0' : kind[0]) {
+    case 'L':
+        return kind == "LWPOLYLINE" ? LwPolyline : kind == "LEADER" ? Leader : Plain;
+    case 'S':
+        return kind == "SPLINE" ? Spline : Plain;
+    case 'H':
+        return kind == "HATCH" ? Hatch : Plain;
+    case 'T':
+        return kind == "TEXT" ? Text : Plain;
+    case 'M':
+        return kind == "MTEXT" ? Text : Plain;
+    default:
+        return Plain;
+    }
+}
+
+// The markers of the stream's structure; every other group 0 value is an entity or table kind.
+enum Marker { NoMarker, Section, EndSection, Block, EndBlock, EndOfFile };
+
+int markerOf(const std::string &kind)
+{
+    switch (kind.empty() ? '\0' : kind[0]) {
+    case 'S':
+        return kind == "SECTION" ? Section : NoMarker;
+    case 'E':
+        return kind == "ENDSEC" ? EndSection : kind == "ENDBLK" ? EndBlock : kind == "EOF" ? EndOfFile : NoMarker;
+    case 'B':
+        return kind == "BLOCK" ? Block : NoMarker;
+    default:
+        return NoMarker;
+    }
 }
 
 // Count group -> the group that repeats once per counted value, per entity kind.
@@ -209,23 +249,24 @@ bool KDxfScreenedStream::nextChunk()
             m_kind = trimmed(valueLine);
             m_kindClass = kindClassOf(m_kind);
             entityPairs = 0;
-            if (m_kind == "SECTION") {
+            const int marker = markerOf(m_kind);
+            if (marker == Section) {
                 m_result.hasSection = true;
                 m_inSection = true;
-            } else if (m_kind == "ENDSEC") {
+            } else if (marker == EndSection) {
                 m_inSection = false;
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
                 m_inBlock = false;
-            } else if (m_kind == "BLOCK") {
+            } else if (marker == Block) {
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
                 m_inBlock = true;
-            } else if (m_kind == "ENDBLK") {
+            } else if (marker == EndBlock) {
                 m_inBlock = false;
-            } else if (m_kind == "EOF" && !m_result.hasEof) {
+            } else if (marker == EndOfFile && !m_result.hasEof) {
                 m_result.hasEof = true;
                 m_result.sectionOpenAtEof = m_inSection;
                 m_result.unclosedBlock = m_result.unclosedBlock || m_inBlock;
-            } else if (isEntityKind(m_kind))
+            } else if (!m_result.hasEntity && isEntityKind(m_kind))
                 m_result.hasEntity = true;
         } else {
             const int counted = countedGroup(m_kindClass, code);

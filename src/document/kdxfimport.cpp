@@ -8,6 +8,7 @@
 #include "ksplineconversion.h"
 
 #include "entity/kentities.h"
+#include "entity/kentityprefetch_p.h"
 #include "geometry/kcurvehelpers.h"
 #include "settings/kusersetting.h"
 
@@ -307,7 +308,7 @@ bool KDxfImport::countEntity()
     return true;
 }
 
-void KDxfImport::addItem(const KEntityHandle &entity)
+void KDxfImport::addItem(KEntityHandle entity)
 {
     if (entity.isNull() || attributes.isInPaperSpace())
         return;
@@ -315,19 +316,22 @@ void KDxfImport::addItem(const KEntityHandle &entity)
         ++m_droppedBroken; // numbers that give no outline (a bulge of 1e-320 at 1e12)
         return;
     }
-    if (!countEntity() || !countEdges(outlineCost(entity)))
+    const qint64 cost = outlineCost(entity);
+    if (!countEntity() || !countEdges(cost))
         return;
     if (!currentBlock.empty()) {
         KDxfBlock &block = blocks[currentBlock];
         KDxfItem item;
         item.entity = (block.basePoint.isNull()) ? entity
                                                  : entity->translated(-block.basePoint.x(), -block.basePoint.y());
+        item.cost = outlineCost(item.entity);
         block.items.append(item);
         return;
     }
     KDxfItem item;
-    item.entity = entity;
-    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+    item.entity = std::move(entity);
+    item.cost = cost;
+    currentLayerItems().append(std::move(item));
 }
 
 void KDxfImport::addReferenceItem(const Reference &reference)
@@ -339,7 +343,21 @@ void KDxfImport::addReferenceItem(const Reference &reference)
         blocks[currentBlock].items.append(item);
         return;
     }
-    layerEntities[attributes.getLayer().empty() ? std::string("0") : attributes.getLayer()].append(item);
+    currentLayerItems().append(item);
+}
+
+QVector<KDxfItem> &KDxfImport::currentLayerItems()
+{
+    // Entities come in runs on one layer: the list of the last name is kept
+    // at hand (a map node stays where it is while others are added).
+    std::string name = attributes.getLayer();
+    if (name.empty())
+        name = "0";
+    if (!m_layerItems || name != m_layerItemsName || !layerEntities.isDetached()) {
+        m_layerItems = &layerEntities[name];
+        m_layerItemsName = std::move(name);
+    }
+    return *m_layerItems;
 }
 
 void KDxfImport::addBlock(const DL_BlockData &data)
@@ -573,7 +591,7 @@ void KDxfImport::finishSpline()
         ++m_droppedBroken;
         return;
     }
-    addItem(result.entity);
+    addItem(std::move(result.entity));
 }
 
 void KDxfImport::addInsert(const DL_InsertData &data)
@@ -723,13 +741,26 @@ void KDxfImport::expandAll()
     m_work = 0;
     m_workExceeded = false;
     m_edgeCount = 0;
-    for (auto it = layerEntities.constBegin(); it != layerEntities.constEnd() && !m_workExceeded; ++it) {
+    for (auto it = layerEntities.begin(); it != layerEntities.end() && !m_workExceeded; ++it) {
         Entities list;
         list.reserve(it.value().size());
         std::vector<ExpansionStep> steps;
-        expandItems(it.value(), steps, &list, QPointF());
+        // The drawing's own entities go as they were filed (checked and
+        // counted then): moved over without being looked at again.
+        for (KDxfItem &item : it.value()) {
+            if (m_entityCapHit || !spendWork())
+                break;
+            if (item.entity) {
+                if (countEntity() && countEdges(item.cost))
+                    list.append(std::move(item.entity));
+            } else if (item.reference >= 0 && item.reference < int(m_references.size())) {
+                expandReference(m_references[size_t(item.reference)], steps, &list, QPointF());
+            }
+        }
         m_layerResult.insert(it.key(), list);
     }
+    layerEntities.clear();
+    m_layerItems = nullptr;
     if (m_workExceeded) {
         m_layerResult.clear(); // the drawing is refused as a whole
         return;
@@ -771,8 +802,9 @@ int KDxfImport::collectedCount()
     return count;
 }
 
-void KDxfImport::addEntities(const std::function<int(const QString &)> &layerIndex,
-                             const std::function<void(const KEntityHandle &)> &add, bool silent)
+template <typename Add>
+void KDxfImport::handOver(const std::function<int(const QString &)> &layerIndex, const Add &add, bool silent,
+                          bool take)
 {
     expandAll();
     if (!silent)
@@ -780,33 +812,47 @@ void KDxfImport::addEntities(const std::function<int(const QString &)> &layerInd
     int order = 1;
     int position = 0;
     int onLayerZero = 0;
-    for (auto it = m_layerResult.constBegin(); it != m_layerResult.constEnd(); ++it, ++position) {
+    for (auto it = m_layerResult.begin(); it != m_layerResult.end(); ++it, ++position) {
         const int index = layerIndex(layerName(it.key()));
-        const Entities &list = it.value();
+        Entities &list = it.value();
+        const int count = list.size();
+        KEntityHandle *handles = list.data();
         if (index == 0)
-            onLayerZero += list.size();
-        for (int k = 0; k < list.size(); ++k) {
-            const KEntityHandle &entity = list[k];
+            onLayerZero += count;
+        for (int k = 0; k < count; ++k) {
+            // A large drawing does not stay in the cache: the entity some
+            // places ahead is asked for while this one is numbered.
+            if (k + KEntityPrefetch::distance < count)
+                KEntityPrefetch::fetchLine(handles[k + KEntityPrefetch::distance].data());
+            KEntityHandle &entity = handles[k];
             entity->setLayer(index, true);
             entity->order = order++;
             add(entity);
             if (!silent)
-                reportProgressUpdate(position + double(k) / double(list.size()));
+                reportProgressUpdate(position + double(k) / double(count));
         }
     }
+    if (take)
+        m_layerResult.clear();
     if (onLayerZero > 0)
         warnOnce(QStringLiteral("layers"), tr("图层数量超过上限，%1 个图元放在不切割的图层 0").arg(onLayerZero));
     if (!silent)
         reportProgressEnd();
 }
 
+void KDxfImport::addEntities(const std::function<int(const QString &)> &layerIndex,
+                             const std::function<void(const KEntityHandle &)> &add, bool silent)
+{
+    handOver(layerIndex, add, silent, false);
+}
+
 void KDxfImport::addToDocument(KDocument *document, bool silent)
 {
     if (!document)
         return;
-    KEntityList all;
+    Entities all;
     all.reserve(collectedCount());
-    addEntities([document](const QString &name) { return document->layerIndexForName(name); },
-                [&all](const KEntityHandle &entity) { all.append(entity); }, silent);
-    document->addEntities(all, true);
+    handOver([document](const QString &name) { return document->layerIndexForName(name); },
+             [&all](KEntityHandle &entity) { all.append(std::move(entity)); }, silent, true);
+    document->takeEntities(std::move(all), true);
 }

@@ -73,6 +73,7 @@ struct KDxfItem
 {
     KEntityHandle entity;
     int reference = -1;
+    qint64 cost = 0; // edges of the entity's outline, as counted when it was filed
 };
 
 Q_DECLARE_TYPEINFO(KDxfItem, Q_MOVABLE_TYPE);
@@ -137,7 +138,9 @@ public:
     // across the whole import). Progress is reported unless silent.
     void addEntities(const std::function<int(const QString &)> &layerIndex,
                      const std::function<void(const KEntityHandle &)> &add, bool silent);
-    // The same into a document (layerIndexForName, addEntity with change marking).
+    // The same into a document (layerIndexForName, addEntities with change
+    // marking). The entities are handed over: the importer holds none of
+    // them afterwards.
     void addToDocument(KDocument *document, bool silent);
 
     // Warnings raised while reading or expanding (each also logged once).
@@ -197,8 +200,10 @@ private:
 
     // The add rule: paper space dropped, filed under the current block (moved
     // by its base point) or under the layer of the current attributes.
-    void addItem(const KEntityHandle &entity);
+    void addItem(KEntityHandle entity);
     void addReferenceItem(const Reference &reference);
+    // The list of layerEntities under the layer of the current attributes ("0" for none).
+    QVector<KDxfItem> &currentLayerItems();
     void warnOnce(const QString &key, const QString &text);
     KDxfOcs currentOcs(double elevation);
     void finishPolyline();
@@ -222,6 +227,10 @@ private:
         KEntityHandle apply(const KEntityHandle &entity) const;
     };
     void expandAll();
+    // The walk of addEntities: add gets each handle (it may take it); with
+    // take the result is let go afterwards.
+    template <typename Add>
+    void handOver(const std::function<int(const QString &)> &layerIndex, const Add &add, bool silent, bool take);
     // One step of the reference walk; false once the work bound is passed.
     bool spendWork(qint64 steps = 1);
     // What the drawing receives of one layer.
@@ -236,6 +245,8 @@ private:
     bool countEdges(qint64 edges);
 
     std::vector<Reference> m_references;
+    QVector<KDxfItem> *m_layerItems = nullptr; // the list of m_layerItemsName in layerEntities
+    std::string m_layerItemsName;
     QList<std::string> m_expanding;
     QMap<std::string, Entities> m_layerResult;
     bool m_expandedDone = false;

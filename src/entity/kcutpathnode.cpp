@@ -1,12 +1,14 @@
 #include "kcutpathnode.h"
 
 #include "geometry/kcurvehelpers.h"
+#include "geometry/kcurvesampling.h"
 
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,37 +34,308 @@ const KCutPath *compensatedPathOf(const KEntity &entity)
     return static_cast<const KCutPath *>(it->value<void *>());
 }
 
-double distanceToPath(const KCutPath &path, const QPointF &p)
+// Exact distance from p to a line edge: a lower bound of what the edge's
+// own nearest-point search (an iterative one for lines) gives.
+double lineDistance(const KEdge &line, const QPointF &p)
+{
+    const double dx = line.x2() - line.x1(), dy = line.y2() - line.y1();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.x() - line.x1()) * dx + (p.y() - line.y1()) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (line.x1() + t * dx), p.y() - (line.y1() + t * dy));
+}
+
+// Distance from p to the path as the edges' nearest-point search gives it,
+// where it is below `limit`; a line that lies farther than that (or than
+// the nearest edge so far) is not searched, and the answer is then only
+// known to be no less than `limit`.
+double distanceToPath(const KCutPath &path, const QPointF &p, double limit)
 {
     double best = std::numeric_limits<double>::infinity();
-    for (const KEdge &e : path)
+    for (const KEdge &e : path) {
+        if (!e.isArc() && lineDistance(e, p) > std::min(best, limit) + 1e-12)
+            continue;
         best = std::min(best, distance(e.nearestPoint(p), p));
+    }
     return best;
 }
 
-// The owner's contour sampled for the side test of its leads. The leads of
-// one contour (lead-in and lead-out at one start point) are tested one after
-// the other against the same contour, so the last contour's samples are kept
-// and taken again only when the contour changes: its line for the crossing
-// test and its area ring (at the tolerance last asked for).
+// The owner's contour taken edge by edge, exactly, for the side test of a
+// lead moved off its joint. Most leads keep well clear of their contour:
+// for them the area ring at 1 um never meets the lead, and the answer is
+// which side of the contour the lead lies on, which the exact edges give
+// without sampling anything. Only a lead that comes within reach of the
+// ring is sent to the sampled relate test.
+class ExactContour
+{
+public:
+    // False when the contour cannot be judged edge by edge (not finite, an
+    // arc of more than one turn); the sampled tests answer then.
+    bool reset(const KCutPath &contour)
+    {
+        m_edges.clear();
+        m_ok = false;
+        m_ringTolerance = std::numeric_limits<double>::quiet_NaN();
+        if (contour.isEmpty())
+            return false;
+        m_edges.reserve(size_t(contour.size()));
+        m_maxGap = 0.0;
+        const KEdge *previous = nullptr;
+        for (const KEdge &e : contour) {
+            Piece p;
+            p.arc = e.isArc();
+            if (p.arc) {
+                p.cx = e.centre().x();
+                p.cy = e.centre().y();
+                p.r = e.radius();
+                p.a0 = e.startAngle();
+                p.sweep = e.sweep();
+                if (!finite({p.cx, p.cy, p.r, p.a0, p.sweep}) || !(p.r > 0.0)
+                    || std::fabs(p.sweep) > 2.0 * M_PI + 1e-9)
+                    return false;
+            }
+            const QPointF a = e.startPoint(), b = e.endPoint();
+            p.ax = a.x();
+            p.ay = a.y();
+            p.bx = b.x();
+            p.by = b.y();
+            if (!finite({p.ax, p.ay, p.bx, p.by}))
+                return false;
+            if (previous)
+                m_maxGap = std::max(m_maxGap, distance(previous->endPoint(), a));
+            previous = &e;
+            m_edges.push_back(p);
+        }
+        // The ring closes the contour from its end back to its start.
+        m_maxGap = std::max(m_maxGap, distance(contour.last().endPoint(), contour.first().startPoint()));
+        m_ok = std::isfinite(m_maxGap);
+        return m_ok;
+    }
+
+    bool usable() const { return m_ok; }
+
+    // How far the area ring sampled at this tolerance strays from the
+    // edges: the deepest chord of its arcs and the widest joint it bridges.
+    double ringReach(double tolerance)
+    {
+        if (!(m_ringTolerance == tolerance)) {
+            double deepest = 0.0;
+            for (const Piece &p : m_edges) {
+                if (!p.arc)
+                    continue;
+                const int n = KCurveSampling::arcSegmentCount(p.a0, p.a0 + p.sweep, p.r, tolerance);
+                deepest = std::max(deepest, p.r * (1.0 - std::cos(std::fabs(p.sweep) / (2.0 * n))));
+            }
+            m_ringReach = deepest + m_maxGap;
+            m_ringTolerance = tolerance;
+        }
+        return m_ringReach;
+    }
+
+    // Whether a polyline comes within reach of the contour.
+    bool comesWithin(const std::vector<QPointF> &line, double reach) const
+    {
+        if (line.empty())
+            return false;
+        double left = line.front().x(), right = left, bottom = line.front().y(), top = bottom;
+        for (const QPointF &q : line) {
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            bottom = std::min(bottom, q.y());
+            top = std::max(top, q.y());
+        }
+        left -= reach;
+        right += reach;
+        bottom -= reach;
+        top += reach;
+        for (const Piece &p : m_edges) {
+            double l, r, b, t;
+            p.box(l, r, b, t);
+            if (l > right || r < left || b > top || t < bottom)
+                continue;
+            if (line.size() == 1) {
+                if (p.distanceTo(line.front()) <= reach)
+                    return true;
+                continue;
+            }
+            for (size_t i = 1; i < line.size(); ++i)
+                if (p.distanceToSegment(line[i - 1], line[i]) <= reach)
+                    return true;
+        }
+        return false;
+    }
+
+    // Whether a point well away from the contour lies inside it (non-zero
+    // winding of the contour closed by its last joint).
+    bool contains(const QPointF &q) const
+    {
+        double turn = 0.0;
+        for (const Piece &p : m_edges)
+            turn += p.turnAround(q);
+        if (!m_edges.empty()) {
+            const Piece &last = m_edges.back(), &first = m_edges.front();
+            turn += chordTurn(last.bx, last.by, first.ax, first.ay, q);
+        }
+        return std::lround(turn / (2.0 * M_PI)) != 0;
+    }
+
+private:
+    static bool finite(std::initializer_list<double> values)
+    {
+        return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    }
+
+    // Angle that the chord a -> b sweeps seen from q.
+    static double chordTurn(double ax, double ay, double bx, double by, const QPointF &q)
+    {
+        const double ux = ax - q.x(), uy = ay - q.y(), vx = bx - q.x(), vy = by - q.y();
+        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    }
+
+    static double pointToSegment(const QPointF &q, double ax, double ay, double bx, double by)
+    {
+        const double dx = bx - ax, dy = by - ay;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0.0 ? ((q.x() - ax) * dx + (q.y() - ay) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(q.x() - (ax + t * dx), q.y() - (ay + t * dy));
+    }
+
+    struct Piece
+    {
+        bool arc = false;
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        double cx = 0, cy = 0, r = 0, a0 = 0, sweep = 0;
+
+        // Whether the direction from the centre at angle phi lies on the arc.
+        bool facing(double phi) const
+        {
+            if (std::fabs(sweep) >= 2.0 * M_PI - 1e-12)
+                return true;
+            double t = sweep >= 0.0 ? phi - a0 : a0 - phi;
+            t = std::fmod(t, 2.0 * M_PI);
+            if (t < 0.0)
+                t += 2.0 * M_PI;
+            return t <= std::fabs(sweep);
+        }
+        void box(double &l, double &rt, double &b, double &t) const
+        {
+            if (arc) {
+                // The whole circle: loose, but only a filter.
+                l = cx - r;
+                rt = cx + r;
+                b = cy - r;
+                t = cy + r;
+            } else {
+                l = std::min(ax, bx);
+                rt = std::max(ax, bx);
+                b = std::min(ay, by);
+                t = std::max(ay, by);
+            }
+        }
+        double distanceTo(const QPointF &q) const
+        {
+            if (!arc)
+                return pointToSegment(q, ax, ay, bx, by);
+            if (facing(std::atan2(q.y() - cy, q.x() - cx)))
+                return std::fabs(std::hypot(q.x() - cx, q.y() - cy) - r);
+            return std::min(std::hypot(q.x() - ax, q.y() - ay), std::hypot(q.x() - bx, q.y() - by));
+        }
+        double distanceToSegment(const QPointF &s, const QPointF &e) const
+        {
+            if (!arc) {
+                if (segmentsCross(s, e))
+                    return 0.0;
+                return std::min({pointToSegment(s, ax, ay, bx, by), pointToSegment(e, ax, ay, bx, by),
+                                 pointToSegment(QPointF(ax, ay), s.x(), s.y(), e.x(), e.y()),
+                                 pointToSegment(QPointF(bx, by), s.x(), s.y(), e.x(), e.y())});
+            }
+            // End points of either, the segment's crossings of the circle
+            // and its point nearest the centre: the nearest approach is at
+            // one of them.
+            double best = std::min({distanceTo(s), distanceTo(e),
+                                    pointToSegment(QPointF(ax, ay), s.x(), s.y(), e.x(), e.y()),
+                                    pointToSegment(QPointF(bx, by), s.x(), s.y(), e.x(), e.y())});
+            const double dx = e.x() - s.x(), dy = e.y() - s.y();
+            const double len2 = dx * dx + dy * dy;
+            if (!(len2 > 0.0))
+                return best;
+            const double fx = s.x() - cx, fy = s.y() - cy;
+            const double tNear = std::clamp(-(fx * dx + fy * dy) / len2, 0.0, 1.0);
+            const QPointF nearCentre(s.x() + tNear * dx, s.y() + tNear * dy);
+            best = std::min(best, distanceTo(nearCentre));
+            const double bq = fx * dx + fy * dy;
+            const double cq = fx * fx + fy * fy - r * r;
+            const double disc = bq * bq - len2 * cq;
+            if (disc >= 0.0) {
+                const double root = std::sqrt(disc);
+                for (const double t : {(-bq - root) / len2, (-bq + root) / len2}) {
+                    if (t < 0.0 || t > 1.0)
+                        continue;
+                    const double px = s.x() + t * dx, py = s.y() + t * dy;
+                    if (facing(std::atan2(py - cy, px - cx)))
+                        return 0.0;
+                }
+            }
+            return best;
+        }
+        bool segmentsCross(const QPointF &s, const QPointF &e) const
+        {
+            auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
+                const double v = (qx - px) * (ry - py) - (qy - py) * (rx - px);
+                return (v > 0.0) - (v < 0.0);
+            };
+            const int d1 = side(ax, ay, bx, by, s.x(), s.y());
+            const int d2 = side(ax, ay, bx, by, e.x(), e.y());
+            const int d3 = side(s.x(), s.y(), e.x(), e.y(), ax, ay);
+            const int d4 = side(s.x(), s.y(), e.x(), e.y(), bx, by);
+            // Touching and collinear cases are left to the distances.
+            return d1 * d2 < 0 && d3 * d4 < 0;
+        }
+        // Angle this edge sweeps seen from q: its chord's, and a whole turn
+        // more when q lies between the arc and its chord.
+        double turnAround(const QPointF &q) const
+        {
+            double turn = chordTurn(ax, ay, bx, by, q);
+            if (!arc)
+                return turn;
+            if (std::hypot(q.x() - cx, q.y() - cy) >= r)
+                return turn;
+            bool between = true;
+            if (std::fabs(sweep) < 2.0 * M_PI - 1e-12) {
+                const double mid = a0 + sweep / 2.0;
+                const double mx = cx + r * std::cos(mid), my = cy + r * std::sin(mid);
+                const double cu = (bx - ax) * (q.y() - ay) - (by - ay) * (q.x() - ax);
+                const double cm = (bx - ax) * (my - ay) - (by - ay) * (mx - ax);
+                between = (cu > 0.0) == (cm > 0.0);
+            }
+            if (between)
+                turn += sweep >= 0.0 ? 2.0 * M_PI : -2.0 * M_PI;
+            return turn;
+        }
+    };
+
+    std::vector<Piece> m_edges;
+    double m_maxGap = 0.0;
+    bool m_ok = false;
+    double m_ringTolerance = std::numeric_limits<double>::quiet_NaN();
+    double m_ringReach = 0.0;
+};
+
+// The owner's contour as the side test takes it. The leads of one contour
+// (lead-in and lead-out at one start point) are tested one after the other
+// against the same contour, so the last contour's forms are kept and taken
+// again only when the contour changes: its exact edges, its area ring (at
+// the tolerance last asked for) and its containment ring.
 struct OwnContourSamples
 {
     KCutPath contour;
-    bool haveLine = false;
-    KGeoLinestring line;
+    ExactContour exact;
     double ringTolerance = std::numeric_limits<double>::quiet_NaN();
     KGeoRing ring;
     bool haveContainment = false;
     KGeoRing containment;
 
-    const KGeoLinestring &crossingLine()
-    {
-        if (!haveLine) {
-            line = KCutPath::intersectionLine(contour);
-            haveLine = true;
-        }
-        return line;
-    }
     bool contains(const QPointF &p)
     {
         if (!haveContainment) {
@@ -86,7 +359,7 @@ OwnContourSamples &ownContourSamples(const KCutPath &contour)
     thread_local OwnContourSamples kept;
     if (!(kept.contour == contour)) {
         kept.contour = contour;
-        kept.haveLine = false;
+        kept.exact.reset(kept.contour);
         kept.haveContainment = false;
         kept.ringTolerance = std::numeric_limits<double>::quiet_NaN();
     }
@@ -106,7 +379,7 @@ KCutPath KCutPathNode::ownContour(const KCutPath &path) const
         double best = std::numeric_limits<double>::infinity();
         const QList<KCutPath> loops = owner->cutContours();
         for (const KCutPath &loop : loops) {
-            const double d = distanceToPath(loop, joint);
+            const double d = distanceToPath(loop, joint, std::min(best, 1e-5));
             if (d < best) {
                 best = d;
                 nearest = &loop;
@@ -292,15 +565,31 @@ bool KCutPathNode::compensate(const KCutPath &path, bool pruneNearby)
             const bool hole = owner->isNegative();
             if (!moved.isEmpty() && !own.isEmpty()) {
                 OwnContourSamples &samples = ownContourSamples(own);
-                if (KCutPath::intersectionPoints(samples.crossingLine(), moved).isEmpty()) {
-                    // Crossing nothing, the lead lies wholly on one side:
-                    // which one, a point of it tells.
-                    const KCutPathPosition mid = moved.positionAtRatio(0.5);
-                    const QPointF probe = mid.found ? mid.point : moved.first().startPoint();
-                    result = samples.contains(probe) == hole;
-                } else {
+                // The moved lead as the relate test samples it (its pieces
+                // are lines).
+                std::vector<QPointF> line;
+                bool straight = true;
+                for (const KEdge &e : moved) {
+                    straight = straight && !e.isArc();
+                    line.push_back(e.startPoint());
+                }
+                line.push_back(moved.last().endPoint());
+                const bool finiteLine = std::all_of(line.begin(), line.end(), [](const QPointF &q) {
+                    return std::isfinite(q.x()) && std::isfinite(q.y());
+                });
+                const KCutPathPosition mid = moved.positionAtRatio(0.5);
+                const QPointF probe = mid.found ? mid.point : moved.first().startPoint();
+                if (straight && finiteLine && samples.exact.usable()
+                    && !samples.exact.comesWithin(line, samples.exact.ringReach(d) + 1e-6)) {
+                    // Clear of the contour's ring, the lead lies wholly on
+                    // one side: which one, a point of it tells.
+                    result = samples.exact.contains(probe) == hole;
+                } else if (KCutPath::relateMeets(samples.areaRing(d), moved, 2.0 * d)) {
                     result = KCutPath::relate(samples.areaRing(d), hole ? "1*****F**" : "F*2******", moved,
                                               2.0 * d);
+                } else {
+                    // Within reach but not touching the ring either.
+                    result = (samples.exact.usable() ? samples.exact.contains(probe) : samples.contains(probe)) == hole;
                 }
             }
         } else {

@@ -155,6 +155,9 @@ QList<KCutPathNode> KEntity::invalidLeadPaths(bool endsOnly) const
 void KEntity::setInvalidLeads(const QList<KCutPathNode> &nodes)
 {
     if (nodes.isEmpty()) {
+        // No mark to take off: the cut path stays as it is.
+        if (!craft.contains(KCraftKey::invalidLead))
+            return;
         craft.remove(KCraftKey::invalidLead);
     } else {
         QList<qint32> kinds;

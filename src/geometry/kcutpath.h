@@ -152,6 +152,9 @@ public:
     // for callers that test several paths against one area.
     static KGeoRing relateRing(const KCutPath& a, double tolA);
     static bool relate(const KGeoRing& ring, const char* mask, const KCutPath& b, double tolB);
+    // Whether b, sampled at tolB, meets the ring at all (the relate test
+    // above is true whatever its mask when it does not).
+    static bool relateMeets(const KGeoRing& ring, const KCutPath& b, double tolB);
     static bool intersects(const KCutPath& a, const KCutPath& b, bool boundaries);
     bool intersectsEdge(const KEdge& e, bool boundaries) const;
     static bool within(const KCutPath& a, const KCutPath& b);

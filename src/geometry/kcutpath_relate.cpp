@@ -90,6 +90,16 @@ bool KCutPath::relate(const KGeoRing& ring, const char* mask, const KCutPath& b,
     return bg::relate(ring, line, bg::de9im::mask(mask));
 }
 
+bool KCutPath::relateMeets(const KGeoRing& ring, const KCutPath& b, double tolB)
+{
+    const KGeoLinestring line = b.sampledLinestring(tolB);
+    if (ring.empty() || line.size() < 2)
+        return false;
+    KGeoMultiPoint meeting;
+    bg::intersection(ring, line, meeting);
+    return !meeting.empty();
+}
+
 bool KCutPath::intersects(const KCutPath& a, const KCutPath& b, bool boundaries)
 {
     const KGeoLinestring la = a.sampledLinestring(kRelateTolerance);

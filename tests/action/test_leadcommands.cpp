@@ -351,6 +351,27 @@ private slots:
         verifyNoCompensatedPaths(all);
     }
 
+    void passingCheckKeepsCutPaths()
+    {
+        // A drawing whose cut paths are worked out (the view has drawn it):
+        // a check that finds every lead clear changes no craft, so no cut
+        // path is worked out again for the next drawing or check.
+        KEntityList all;
+        for (int i = 0; i < 4; ++i)
+            all << add(square(30.0 * i, 0, 10, i + 1));
+        leadOn(all);
+        QList<KCutPath> paths;
+        for (const KEntityHandle &e : all)
+            paths << e->cutPath();
+        act()->checkLeadwire();
+        QCOMPARE(askedTexts(), QStringList{kPassed});
+        verifyNoCompensatedPaths(all);
+        for (int i = 0; i < all.size(); ++i) {
+            QVERIFY2(!all[i]->testState(KEntity::CutPathDirtyState), "the cut path is to be worked out again");
+            QCOMPARE(all[i]->cutPath(), paths[i]);
+        }
+    }
+
     void cancelLeavesUnvisitedAlone()
     {
         // Ten parts in a row with stale marks; the operator cancels as soon as

@@ -6,7 +6,9 @@
 #include "crafttestsupport.h"
 
 #include "craft/kcompensation.h"
+#include "craft/ksimpleoutline_p.h"
 #include "geometry/offset/kparalleloffset.h"
+#include "geometry/offset/kselfcrossing.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -149,7 +151,46 @@ double ringArea(const std::vector<QPointF> &pts)
     return std::abs(sum / 2);
 }
 
+using Outline = std::vector<std::pair<qint64, qint64>>;
+
+ClipperLib::Path clipperPath(const Outline &points)
+{
+    ClipperLib::Path path;
+    for (const auto &p : points)
+        path.emplace_back(p.first, p.second);
+    return path;
+}
+
+// Clipper's union of the outline with the positive fill rule, as the
+// square-corner offset takes it; false when Clipper refuses the points.
+bool clipperUnion(const ClipperLib::Path &path, ClipperLib::Paths &out)
+{
+    out.clear();
+    try {
+        ClipperLib::Clipper c;
+        c.AddPath(path, ClipperLib::ptSubject, true);
+        return c.Execute(ClipperLib::ctUnion, out, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString pathText(const ClipperLib::Paths &paths)
+{
+    QStringList rings;
+    for (const ClipperLib::Path &r : paths) {
+        QStringList pts;
+        for (const ClipperLib::IntPoint &q : r)
+            pts << QStringLiteral("(%1,%2)").arg(q.X).arg(q.Y);
+        rings << pts.join(QLatin1Char(' '));
+    }
+    return rings.join(QStringLiteral(" | "));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Outline)
+Q_DECLARE_METATYPE(KBulgePolyline)
 
 class TestCompensation : public QObject
 {
@@ -194,6 +235,16 @@ private slots:
     void hugeDenseContoursSquareCorners();
     void longDetoursAgreeWithClipper_data();
     void longDetoursAgreeWithClipper();
+    void simpleOutlineIsItsOwnUnion_data();
+    void simpleOutlineIsItsOwnUnion();
+    void simpleOutlineAgreesWithUnion();
+    void smallSquareCornerContours_data();
+    void smallSquareCornerContours();
+    void plainlyConvexMeetsItselfNowhere_data();
+    void plainlyConvexMeetsItselfNowhere();
+    void randomPlainlyConvexMeetItselfNowhere();
+    void roundCornersJoinedAtEveryScale_data();
+    void roundCornersJoinedAtEveryScale();
 };
 
 void TestCompensation::edgeAndPathRoadsAgree_data()
@@ -1121,4 +1172,347 @@ void TestCompensation::longDetoursAgreeWithClipper()
     const double h = std::max(directedHausdorff(ours, reference), directedHausdorff(reference, ours));
     QVERIFY2(std::abs(areaOurs - areaRef) <= 1e-5 * areaRef, qPrintable(QStringLiteral("area %1 against %2").arg(areaOurs).arg(areaRef)));
     QVERIFY2(h < 1e-3, qPrintable(QStringLiteral("Hausdorff %1").arg(h)));
+}
+
+// An outline the union would hand back as it is (counter-clockwise, meeting
+// itself nowhere, no repeated point or straight corner, its lowest y on one
+// point or one side) is taken without the union, and what comes out is the
+// union's ring point for point. Any other outline is left to the union.
+void TestCompensation::simpleOutlineIsItsOwnUnion_data()
+{
+    QTest::addColumn<Outline>("outline");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("triangle") << Outline{{0, 0}, {1000, 10}, {300, 900}} << true;
+    QTest::newRow("square on its lowest side") << Outline{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}} << true;
+    QTest::newRow("square from its top") << Outline{{1000, 1000}, {0, 1000}, {0, 0}, {1000, 0}} << true;
+    QTest::newRow("diamond") << Outline{{0, -500}, {500, 0}, {0, 500}, {-500, 0}} << true;
+    Outline decagon;
+    for (int i = 0; i < 10; ++i)
+        decagon.emplace_back(std::llround(5e8 * std::cos(2 * M_PI * i / 10)), std::llround(5e8 * std::sin(2 * M_PI * i / 10)));
+    QTest::newRow("decagon of 0.5 m in nanometres") << decagon << true;
+    QTest::newRow("comb hanging from its back")
+        << Outline{{0, 0}, {100, 0}, {100, 500}, {200, 500}, {200, 0}, {300, 0}, {300, 500}, {400, 500}, {400, 0},
+                   {500, 0}, {500, 800}, {0, 800}}
+        << false; // lowest on two sides apart
+    QTest::newRow("comb standing on one tooth")
+        << Outline{{0, 0}, {100, 0}, {100, 600}, {200, 600}, {200, 100}, {300, 100}, {300, 600}, {400, 600},
+                   {400, 200}, {500, 200}, {500, 800}, {0, 800}}
+        << true;
+    Outline spiral;
+    for (int i = 0; i < 40; ++i) {
+        const double phi = 0.35 * i, r = 1000 + 400 * i;
+        spiral.emplace_back(std::llround(r * std::cos(phi)), std::llround(r * std::sin(phi)));
+    }
+    for (int i = 39; i >= 0; --i) {
+        const double phi = 0.35 * i, r = 1200 + 400 * i;
+        spiral.emplace_back(std::llround(r * std::cos(phi)), std::llround(r * std::sin(phi)));
+    }
+    if (ClipperLib::Area(clipperPath(spiral)) < 0)
+        std::reverse(spiral.begin(), spiral.end());
+    QTest::newRow("spiral strip of 80 points") << spiral << true;
+    QTest::newRow("lowest on two points apart") << Outline{{0, 0}, {500, 300}, {1000, 0}, {1000, 900}, {0, 900}} << false;
+    QTest::newRow("clockwise square") << Outline{{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}} << false;
+    QTest::newRow("repeated point") << Outline{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {0, 1000}} << false;
+    QTest::newRow("closing repeat") << Outline{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}} << false;
+    QTest::newRow("straight corner") << Outline{{0, 0}, {500, 0}, {1000, 0}, {1000, 1000}, {0, 1000}} << false;
+    QTest::newRow("spike") << Outline{{0, 0}, {1000, 0}, {1000, 500}, {1500, 500}, {1000, 500}, {1000, 1000}, {0, 1000}}
+                           << false;
+    QTest::newRow("bow tie") << Outline{{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}} << false;
+    QTest::newRow("corner on a side") << Outline{{0, 0}, {1000, 0}, {1000, 1000}, {500, 0}, {0, 1000}} << false;
+    QTest::newRow("two loops touching at a corner")
+        << Outline{{0, 0}, {1000, 0}, {500, 500}, {1000, 1000}, {0, 1000}, {500, 500}} << false;
+    QTest::newRow("sides overlapping") << Outline{{0, 0}, {1000, 0}, {1000, 500}, {200, 500}, {800, 500}, {0, 1000}}
+                                       << false;
+    QTest::newRow("no points") << Outline{} << false;
+    QTest::newRow("two points") << Outline{{0, 0}, {1000, 0}} << false;
+    QTest::newRow("one point thrice") << Outline{{5, 5}, {5, 5}, {5, 5}} << false;
+    QTest::newRow("flat") << Outline{{0, 0}, {1000, 0}, {2000, 0}} << false;
+    const qint64 big = qint64(1) << 52;
+    QTest::newRow("at the edge of the double range")
+        << Outline{{-big, -big}, {big, -big + 7}, {big - 3, big}, {-big + 1, big - 5}} << true;
+    QTest::newRow("beyond the double range")
+        << Outline{{-big - 1, -big}, {big, -big + 7}, {big - 3, big}, {-big + 1, big - 5}} << false;
+    const qint64 huge = qint64(0x3FFFFFFFFFFFFFFF);
+    QTest::newRow("Clipper's largest coordinates") << Outline{{-huge, -huge}, {huge, -huge}, {huge, huge}, {-huge, huge}}
+                                                   << false;
+    for (const int count : {1000, 1100}) {
+        Outline many;
+        for (int i = 0; i < count; ++i)
+            many.emplace_back(std::llround(1e8 * std::cos(2 * M_PI * i / count)),
+                              std::llround(1e8 * std::sin(2 * M_PI * i / count)));
+        QTest::newRow(qPrintable(QStringLiteral("%1 points").arg(count)))
+            << many << (std::size_t(count) <= kSimpleOutlineMaxPoints);
+    }
+}
+
+void TestCompensation::simpleOutlineIsItsOwnUnion()
+{
+    QFETCH(Outline, outline);
+    QFETCH(bool, taken);
+    const ClipperLib::Path path = clipperPath(outline);
+    ClipperLib::Paths direct{{ClipperLib::IntPoint(7, 7)}};
+    const ClipperLib::Paths untouched = direct;
+    QCOMPARE(simpleOutlineUnion(path, direct), taken);
+    if (!taken) {
+        QCOMPARE(direct, untouched);
+        return;
+    }
+    ClipperLib::Paths reference;
+    QVERIFY(clipperUnion(path, reference));
+    QVERIFY2(direct == reference, qPrintable(pathText(direct) + QStringLiteral(" against ") + pathText(reference)));
+}
+
+// Random outlines, most of them simple, many with points sharing a y or on
+// one line (drawn on a coarse grid), some crossing themselves, some of the
+// full coordinate range: whatever is taken without the union is the union's
+// ring.
+void TestCompensation::simpleOutlineAgreesWithUnion()
+{
+    std::mt19937_64 gen(58);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int taken = 0, tried = 0;
+    for (int round_ = 0; round_ < 20000; ++round_) {
+        // Now and then an outline near the largest taken without the union.
+        const int n = round_ % 50 == 3 ? std::uniform_int_distribution<int>(200, 1100)(gen)
+                                       : std::uniform_int_distribution<int>(3, 40)(gen);
+        const int kind = round_ % 5;
+        const double grid = kind == 1 ? std::floor(uniform(1, 3e5)) : 1.0;
+        const double scale = kind == 4 ? 4e18 : 1e6;
+        const double start = kind == 2 ? 0.0 : uniform(0, 2 * M_PI);
+        Outline outline;
+        for (int i = 0; i < n; ++i) {
+            double x, y;
+            if (kind == 3) {
+                // Points anywhere: mostly crossing outlines.
+                x = uniform(-1, 1) * scale;
+                y = uniform(-1, 1) * scale;
+            } else {
+                const double phi = start + 2 * M_PI * i / n;
+                const double r = (round_ % 2 ? 1.0 : uniform(0.3, 1.0)) * scale;
+                x = r * std::cos(phi);
+                y = r * std::sin(phi);
+            }
+            outline.emplace_back(qint64(std::round(x / grid) * grid), qint64(std::round(y / grid) * grid));
+        }
+        if (round_ % 7 == 0)
+            outline.push_back(outline[std::size_t(n / 2)]); // a point again
+        const ClipperLib::Path path = clipperPath(outline);
+        ClipperLib::Paths direct;
+        if (!simpleOutlineUnion(path, direct))
+            continue;
+        ++tried;
+        ClipperLib::Paths reference;
+        QVERIFY2(clipperUnion(path, reference), qPrintable(QString::number(round_)));
+        QVERIFY2(direct == reference,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(round_).arg(pathText(direct), pathText(reference))));
+        ++taken;
+    }
+    // The comparison ran on a good share of the outlines.
+    QVERIFY2(tried > 4000, qPrintable(QString::number(tried)));
+    QCOMPARE(taken, tried);
+}
+
+// Square corners of small line contours, where the grown outline is taken
+// without the union: kerfs that are no number, zero, tiny or huge, and
+// contours with no area, give a refusal or a closed loop of flagged lines.
+void TestCompensation::smallSquareCornerContours_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<int>("edges"); // -1: the chain's own edges, 0: none
+    QTest::addColumn<double>("area"); // of the result, when edges > 0
+    const QVector<QPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const QVector<QPointF> triangle{{0, 0}, {10, 0}, {0, 10}};
+    QTest::newRow("square, no number") << square << qnan << 0 << 0.0;
+    QTest::newRow("square, infinite") << square << std::numeric_limits<double>::infinity() << 0 << 0.0;
+    QTest::newRow("square, minus infinite") << square << -std::numeric_limits<double>::infinity() << 0 << 0.0;
+    QTest::newRow("square, huge") << square << 1e300 << 0 << 0.0;
+    QTest::newRow("square, zero") << square << 0.0 << -1 << 0.0;
+    QTest::newRow("square, below a nanometre") << square << 5e-9 << -1 << 0.0;
+    QTest::newRow("square, a micrometre") << square << 1e-3 << 4 << 10.002 * 10.002;
+    QTest::newRow("square, one") << square << 1.0 << 4 << 144.0;
+    QTest::newRow("square, a metre") << square << 1000.0 << 4 << 2010.0 * 2010.0;
+    QTest::newRow("square, beyond a metre") << square << 1000.5 << 0 << 0.0;
+    // Mitred, the triangle grows into the similar one whose inner circle is
+    // larger by the kerf.
+    const double inner = (20.0 - std::sqrt(200.0)) / 2.0;
+    QTest::newRow("triangle, one") << triangle << 1.0 << 3 << 50.0 * std::pow((inner + 1.0) / inner, 2);
+    QTest::newRow("one point thrice") << QVector<QPointF>{{3, 3}, {3, 3}, {3, 3}} << 1.0 << 0 << 0.0;
+    QTest::newRow("there and back") << QVector<QPointF>{{0, 0}, {10, 0}} << 1.0 << 0 << 0.0;
+    QTest::newRow("three points on a line") << QVector<QPointF>{{0, 0}, {5, 0}, {10, 0}} << 1.0 << 0 << 0.0;
+    QTest::newRow("square with a straight corner")
+        << QVector<QPointF>{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}} << 1.0 << 4 << 144.0;
+    QTest::newRow("square with a point twice")
+        << QVector<QPointF>{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}} << 1.0 << 4 << 144.0;
+    // Points closer than the simplification's 1e-5 are one point.
+    QTest::newRow("square of a micrometre") << QVector<QPointF>{{0, 0}, {1e-6, 0}, {1e-6, 1e-6}, {0, 1e-6}} << 0.1 << 0
+                                            << 0.0;
+    QTest::newRow("square of 0.1 mm") << QVector<QPointF>{{0, 0}, {1e-4, 0}, {1e-4, 1e-4}, {0, 1e-4}} << 0.1 << 4
+                                      << 0.2001 * 0.2001;
+    QTest::newRow("far out") << QVector<QPointF>{{1e8, 1e8}, {1e8 + 10, 1e8}, {1e8 + 10, 1e8 + 10}, {1e8, 1e8 + 10}}
+                             << 1.0 << 4 << 144.0;
+    QTest::newRow("beyond the coordinate range")
+        << QVector<QPointF>{{2e9, 0}, {2e9 + 10, 0}, {2e9 + 10, 10}, {2e9, 10}} << 1.0 << 0 << 0.0;
+}
+
+void TestCompensation::smallSquareCornerContours()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(double, l);
+    QFETCH(int, edges);
+    QFETCH(double, area);
+    for (const bool clockwise : {false, true}) {
+        std::vector<QPointF> pts(points.begin(), points.end());
+        if (clockwise)
+            std::reverse(pts.begin(), pts.end());
+        const KEdgeChain chain = polygon(pts, clockwise, false);
+        const std::vector<KEdge> e = chain.compensated(cs(l, false), 0.001);
+        if (edges < 0) {
+            QVERIFY(e == chain.edges);
+            continue;
+        }
+        QCOMPARE(int(e.size()), edges);
+        if (edges == 0)
+            continue;
+        QVERIFY(allFlagged(e, KEdge::Offset));
+        const KCutPath path(e);
+        QCOMPARE(firstBreak(path, 1e-9), -1);
+        QVERIFY(path.isClosed(1e-9));
+        const double a = signedArea(path);
+        QCOMPARE(a < 0, clockwise);
+        QVERIFY2(std::abs(std::abs(a) - area) <= 1e-6 * area + 1e-9, qPrintable(QStringLiteral("%1 against %2").arg(std::abs(a)).arg(area)));
+    }
+}
+
+// A closed polygon the round-corner road takes for convex without the
+// self-crossing check, and shapes it leaves to the check: whatever it takes,
+// the check finds no meeting in.
+void TestCompensation::plainlyConvexMeetsItselfNowhere_data()
+{
+    QTest::addColumn<KBulgePolyline>("polyline");
+    QTest::addColumn<bool>("convex");
+    auto make = [](const QVector<QVector<double>> &rows, bool closed = true) {
+        KBulgePolyline p(closed);
+        for (const QVector<double> &r : rows)
+            p.addVertex(r[0], r[1], r.size() > 2 ? r[2] : 0.0);
+        return p;
+    };
+    auto regular = [](int n, double r, double cx = 0.0, double cy = 0.0, bool clockwise = false) {
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = (clockwise ? -2 : 2) * M_PI * i / n;
+            p.addVertex(cx + r * std::cos(phi), cy + r * std::sin(phi), 0.0);
+        }
+        return p;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("triangle") << make({{0, 0}, {10, 0}, {0, 10}}) << true;
+    QTest::newRow("rectangle") << make({{0, 0}, {20, 0}, {20, 10}, {0, 10}}) << true;
+    QTest::newRow("clockwise rectangle") << make({{0, 0}, {0, 10}, {20, 10}, {20, 0}}) << true;
+    QTest::newRow("decagon") << regular(10, 500) << true;
+    QTest::newRow("clockwise 64-gon") << regular(64, 50, 3, 4, true) << true;
+    QTest::newRow("65-gon") << regular(65, 50) << false;
+    QTest::newRow("64-gon of sides under 0.1") << regular(64, 0.9) << false;
+    QTest::newRow("far out, within a kilometre") << regular(8, 5, 999990, -999990) << true;
+    QTest::newRow("beyond a kilometre") << regular(8, 5, 1000010, 0) << false;
+    QTest::newRow("sliver of a degree") << make({{0, 0}, {100, 0}, {0, 1.75}}) << true;
+    QTest::newRow("sliver under the sine") << make({{0, 0}, {100, 0}, {0, 0.9}}) << false;
+    QTest::newRow("straight corner") << make({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {0, 10}}) << false;
+    QTest::newRow("repeated vertex") << make({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("pentagram") << make({{0, 10}, {5.9, -8.1}, {-9.5, 3.1}, {9.5, 3.1}, {-5.9, -8.1}}) << false;
+    QTest::newRow("notch") << make({{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("bow tie") << make({{0, 0}, {10, 10}, {10, 0}, {0, 10}}) << false;
+    QTest::newRow("arc side") << make({{0, 0}, {10, 0, 0.2}, {10, 10}, {0, 10}}) << false;
+    QTest::newRow("open") << make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false) << false;
+    QTest::newRow("two vertices") << make({{0, 0}, {10, 0}}) << false;
+    QTest::newRow("no vertices") << KBulgePolyline(true) << false;
+    QTest::newRow("no number") << make({{0, 0}, {qnan, 0}, {10, 10}}) << false;
+    QTest::newRow("infinite") << make({{0, 0}, {inf, 0}, {10, 10}}) << false;
+    QTest::newRow("huge") << make({{0, 0}, {1e300, 0}, {1e300, 1e300}}) << false;
+}
+
+void TestCompensation::plainlyConvexMeetsItselfNowhere()
+{
+    QFETCH(KBulgePolyline, polyline);
+    QFETCH(bool, convex);
+    QCOMPARE(plainlyConvex(polyline), convex);
+    if (convex)
+        QCOMPARE(int(checkSelfCrossing(polyline)), int(KSelfCrossing::None));
+}
+
+// Random convex polygons near the bounds of the test (thin, sides of about
+// 0.1, corners of about the least sine, far from the origin), and wild ones:
+// whatever is taken for convex meets itself nowhere by the engine's check.
+void TestCompensation::randomPlainlyConvexMeetItselfNowhere()
+{
+    std::mt19937_64 gen(5801);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int taken = 0;
+    for (int round_ = 0; round_ < 20000; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 70)(gen);
+        const double cx = round_ % 3 == 0 ? uniform(-1e6, 1e6) : 0.0, cy = round_ % 3 == 0 ? uniform(-1e6, 1e6) : 0.0;
+        const double rx = std::pow(10.0, uniform(-1.5, 3)), ry = rx * std::pow(10.0, uniform(-3, 0));
+        const bool clockwise = round_ % 2;
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(uniform(0, 2 * M_PI));
+        std::sort(angles.begin(), angles.end());
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = clockwise ? -angles[std::size_t(i)] : angles[std::size_t(i)];
+            if (round_ % 5 == 4)
+                p.addVertex(cx + uniform(-rx, rx), cy + uniform(-ry, ry), 0.0); // anywhere
+            else
+                p.addVertex(cx + rx * std::cos(phi), cy + ry * std::sin(phi), 0.0);
+        }
+        if (!plainlyConvex(p))
+            continue;
+        ++taken;
+        QVERIFY2(checkSelfCrossing(p) == KSelfCrossing::None, qPrintable(QString::number(round_)));
+    }
+    QVERIFY2(taken > 1000, qPrintable(QString::number(taken)));
+}
+
+// Round corners of contours with arcs, up to the kilometre within which the
+// loops' arcs are taken as joined without measuring: every loop is joined to
+// a micrometre, as the measured check would have it.
+void TestCompensation::roundCornersJoinedAtEveryScale_data()
+{
+    QTest::addColumn<double>("centre");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("l");
+    QTest::newRow("small part, kerf") << 0.0 << 20.0 << 0.1;
+    QTest::newRow("small part, shrunk") << 0.0 << 20.0 << -0.5;
+    QTest::newRow("small part far out") << 9.9e5 << 20.0 << 0.1;
+    QTest::newRow("large part far out") << -9e5 << 5e4 << 0.2;
+    QTest::newRow("large part far out, shrunk") << 9e5 << 5e4 << -3.0;
+    QTest::newRow("part across the kilometre") << 9.99e5 << 1e4 << 1.0;
+    QTest::newRow("huge part beyond") << 3e6 << 1e6 << 1.0;
+}
+
+void TestCompensation::roundCornersJoinedAtEveryScale()
+{
+    QFETCH(double, centre);
+    QFETCH(double, size);
+    QFETCH(double, l);
+    std::mt19937_64 gen(581);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    int joined = 0;
+    for (int round_ = 0; round_ < 40; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 24)(gen);
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = 2 * M_PI * (i + uniform(0, 0.4)) / n;
+            const double r = size * uniform(0.6, 1.0);
+            p.addVertex(centre + r * std::cos(phi), centre + r * std::sin(phi), round_ % 3 ? uniform(-0.3, 0.3) : 0.0);
+        }
+        const KEdgeChain chain = chainOf(bulgePolylineToEdges(p), KEdgeChain::Closed);
+        const std::vector<KEdge> e = chain.compensated(cs(l, true), 0.001);
+        if (e.empty())
+            continue;
+        QVERIFY2(firstBreak(KCutPath(e), 1e-6) == -1, qPrintable(QString::number(round_)));
+        QVERIFY(KCutPath(e).isClosed(1e-6));
+        ++joined;
+    }
+    QVERIFY2(joined > 20, qPrintable(QString::number(joined)));
 }

@@ -84,6 +84,8 @@ private slots:
     void evaluationMatchesBasisFunctions();
     void bezierPiecesFollowTheSpline();
     void samplingHasExactEnds();
+    void samplingIsEvaluation_data();
+    void samplingIsEvaluation();
     void naturalCubicInterpolation_data();
     void naturalCubicInterpolation();
     void interpolationRefuses_data();
@@ -324,6 +326,94 @@ void TestBSpline::samplingHasExactEnds()
     QCOMPARE(points.size(), 60);
     QVERIFY(distance(points.first(), QPointF(0.5, 1.0)) < 1e-12);
     QVERIFY(distance(points.last(), QPointF(3.5, 1.0)) < 1e-12);
+}
+
+void TestBSpline::samplingIsEvaluation_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<int>("controlCount");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("line pieces, default count") << 1 << 5 << 0 << 11u;
+    QTest::newRow("cubic, default count") << 3 << 8 << 0 << 12u;
+    QTest::newRow("cubic, one point") << 3 << 8 << 1 << 13u;
+    QTest::newRow("cubic, two points") << 3 << 8 << 2 << 14u;
+    QTest::newRow("cubic, three points") << 3 << 8 << 3 << 15u;
+    QTest::newRow("degree 5, odd count") << 5 << 10 << 151 << 16u;
+    QTest::newRow("degree 7, few spans") << 7 << 9 << 0 << 17u;
+    QTest::newRow("more points than the spans hold") << 2 << 40 << 7 << 18u;
+    QTest::newRow("degree 70 (buffers off the stack)") << 70 << 75 << 33 << 19u;
+}
+
+void TestBSpline::samplingIsEvaluation()
+{
+    // Every sampled point is the curve point at its parameter: bit for bit
+    // the point evaluate() gives there, and for weights the rational point
+    // of the basis functions. Knots repeat (spans of zero length) at random.
+    QFETCH(int, degree);
+    QFETCH(int, controlCount);
+    QFETCH(int, count);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    int checked = 0;
+    for (int round = 0; round < 20; ++round) {
+        const KSplineRecord r = randomRecord(random, degree, controlCount);
+        KBSpline s;
+        if (!splineOf(r, &s))
+            continue; // a knot repeated more often than the order
+        ++checked;
+        const int wanted = count == 0 ? (controlCount - degree) * 30 : count;
+        const double a = s.domainMin(), b = s.domainMax();
+        auto parameter = [&](int i) {
+            return wanted <= 1 ? a : i == wanted - 1 ? b : a + (b - a) * (double(i) / double(wanted - 1));
+        };
+        QVector<QPointF> points;
+        QVERIFY(s.sample(count, &points));
+        QCOMPARE(points.size(), wanted);
+        for (int i = 0; i < wanted; ++i) {
+            QPointF p;
+            QVERIFY(s.evaluate(parameter(i), &p));
+            QVERIFY2(points[i] == p, qPrintable(QStringLiteral("round %1 point %2").arg(round).arg(i)));
+        }
+
+        QVector<double> weights;
+        QVector<QPointF> weighted, weightsAsPoints;
+        for (const QPointF &c : r.controlPoints) {
+            weights.append(0.25 + random.bounded(4.0));
+            weighted.append(c * weights.last());
+            weightsAsPoints.append(QPointF(weights.last(), 0.0));
+        }
+        QVERIFY(s.sampleRational(weights, count, &points));
+        QCOMPARE(points.size(), wanted);
+        for (int i = 0; i < wanted && degree <= 7; ++i) {
+            const double u = parameter(i);
+            const QPointF top = DxfTest::referencePoint(degree, r.knots, weighted, u);
+            const double w = DxfTest::referencePoint(degree, r.knots, weightsAsPoints, u).x();
+            QVERIFY2(distance(points[i], top / w) < 1e-9,
+                     qPrintable(QStringLiteral("round %1 rational point %2").arg(round).arg(i)));
+        }
+        // Equal weights give the curve without weights (the basis
+        // functions of a high degree are too slow to sum in a test).
+        QVERIFY(s.sampleRational(QVector<double>(controlCount, 3.0), count, &points));
+        QCOMPARE(points.size(), wanted);
+        for (int i = 0; i < wanted; ++i) {
+            QPointF p;
+            QVERIFY(s.evaluate(parameter(i), &p));
+            QVERIFY2(distance(points[i], p) < 1e-9,
+                     qPrintable(QStringLiteral("round %1 equal weights point %2").arg(round).arg(i)));
+        }
+    }
+
+    QVERIFY(checked >= 10);
+
+    // A domain too wide for its parameters: refused, nothing written.
+    KBSpline wide;
+    QVERIFY(KBSpline::create(4, 3, KBSpline::Clamped, &wide));
+    QVERIFY(wide.setKnots({-1.7e308, -1.7e308, -1.7e308, -1.7e308, 1.7e308, 1.7e308, 1.7e308, 1.7e308}));
+    QVector<QPointF> kept{{1, 2}};
+    QVERIFY(!wide.sample(0, &kept));
+    QVERIFY(!wide.sampleRational({1, 2, 1, 1}, 0, &kept));
+    QCOMPARE(kept, QVector<QPointF>{QPointF(1, 2)});
 }
 
 void TestBSpline::naturalCubicInterpolation_data()

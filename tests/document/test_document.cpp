@@ -166,6 +166,10 @@ void TestDocument::refusesNullAndNonFinite()
         QVERIFY(!doc->removeEntity(e, false));
     }
     QCOMPARE(doc->addEntities(bad + QList<KEntityHandle>{KEntityHandle()}, true), 0);
+    QVector<KEntityHandle> handed(bad.begin(), bad.end());
+    handed.append(KEntityHandle());
+    QCOMPARE(doc->takeEntities(std::move(handed), true), 0);
+    QCOMPARE(doc->takeEntities({}, true), 0);
     QCOMPARE(doc->entityCount(), 0);
     QVERIFY(!KUserSetting::instance()->isChangeEntitys());
 
@@ -497,6 +501,16 @@ void TestDocument::bulkAddMatchesSingleAdds()
         QVERIFY(bulk.removeEntity(e, false));
     QCOMPARE(bulk.entityCount(), 1);
     QCOMPARE(bulk.addEntities({}, false), 0);
+
+    // A vector handed over: the same entries, the refused ones left out.
+    KDocument taken;
+    QVector<KEntityHandle> handed(made.begin(), made.end());
+    handed.insert(7, KEntityHandle());
+    handed.insert(99, line(kNaN, 0, 1, 1));
+    QCOMPARE(taken.takeEntities(std::move(handed), false), made.size());
+    for (const QRectF &r : {QRectF(3, 3, 2, 2), QRectF(0, 0, 0.1, 0.1), QRectF(36, 12, 5, 5)})
+        QVERIFY(handlesOf(taken.queryEntities(r)) == handlesOf(single.queryEntities(r)));
+    QCOMPARE(taken.entityCount(), made.size());
 }
 
 void TestDocument::replaceMatchesSingleSteps_data()

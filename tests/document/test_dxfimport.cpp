@@ -3,6 +3,7 @@
 // against an independent evaluation, and untrusted files (screened counts,
 // caps, files that are not DXF).
 
+#include "document/kdocument.h"
 #include "document/kdxfgroupscreen.h"
 #include "document/kdxfimport.h"
 #include "document/ksplineconversion.h"
@@ -112,6 +113,7 @@ private slots:
 
     void fixtureEntities_data();
     void fixtureEntities();
+    void documentGetsTheWalksEntities();
     void splinesFollowTheirDefinition();
     void layerNumbering();
     void blockReferences_data();
@@ -518,6 +520,15 @@ void TestDxfImport::screenBoundsCounts_data()
         << "72\n2\n73\n1\n74\n0\n";
     QTest::newRow("hatch counts bounded by the entity")
         << entitiesSection({{0, "HATCH"}, {91, "2000000000"}, {93, "99999999"}}) << "91\n3\n93\n3\n";
+    // Group codes are numbers as the reader reads them: blanks before, a
+    // sign, leading zeros (also more digits than any code has).
+    for (const char *code : {" 90", "\t90", "+90", "0090", "00000000090", "90 "}) {
+        const QByteArray line(code);
+        QTest::newRow(("count group written as '" + line + "'").constData())
+            << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n" + line
+                          + "\n1500000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n")
+            << QString::fromLatin1(line + "\n1\n");
+    }
 }
 
 void TestDxfImport::screenBoundsCounts()
@@ -628,4 +639,46 @@ void TestDxfImport::hostileFilesEnd()
 }
 
 QTEST_GUILESS_MAIN(TestDxfImport)
+// The import into a document takes over the entities of the walk of
+// addEntities: the same ones, numbered and layered the same, block copies
+// and the drawing's own entities alike; the importer holds none afterwards.
+void TestDxfImport::documentGetsTheWalksEntities()
+{
+    QList<QPair<int, QString>> p{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"},
+                                 {10, "1"}, {20, "1"}, {0, "LINE"}, {8, "0"}, {10, "1"}, {20, "1"}, {11, "2"},
+                                 {21, "3"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}};
+    for (int i = 0; i < 40; ++i)
+        p += {{0, "LINE"}, {8, QStringLiteral("L%1").arg(i % 3)}, {10, QString::number(i)}, {20, "0"},
+              {11, QString::number(i)}, {21, "5"}};
+    p += {{0, "INSERT"}, {8, "L1"}, {2, "B"}, {10, "50"}, {20, "50"}};
+    p += {{0, "ARC"}, {8, "L2"}, {10, "0"}, {20, "0"}, {40, "3"}, {50, "0"}, {51, "90"}};
+    p += {{0, "INSERT"}, {8, "L0"}, {2, "B"}, {10, "-20"}, {20, "0"}};
+    p += {{0, "ENDSEC"}, {0, "EOF"}};
+    QByteArray content;
+    for (const auto &pair : p)
+        content += QByteArray::number(pair.first) + "\n" + pair.second.toUtf8() + "\n";
+
+    KDocument document;
+    KDxfImport importer;
+    importer.setCodec("UTF-8");
+    QVERIFY(importer.readContent(content));
+    importer.addToDocument(&document, true);
+    QCOMPARE(importer.collectedCount(), 0);
+
+    const DxfTest::Imported walked = DxfTest::importContent(content);
+    QVERIFY(walked.ok);
+    QCOMPARE(walked.entities.size(), 43);
+    KEntityList held = document.entities();
+    std::sort(held.begin(), held.end(), [](const KEntityHandle &a, const KEntityHandle &b) { return a->order < b->order; });
+    QCOMPARE(held.size(), walked.entities.size());
+    for (int i = 0; i < held.size(); ++i) {
+        const KEntityHandle &a = held[i];
+        const KEntityHandle &b = walked.entities[i];
+        QCOMPARE(a->order, b->order);
+        QCOMPARE(a->type(), b->type());
+        QCOMPARE(a->params(), b->params());
+        QCOMPARE(a->layer(), document.layerIndexForName(walked.layerNames[i]));
+    }
+}
+
 #include "test_dxfimport.moc"

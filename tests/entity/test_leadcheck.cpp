@@ -10,6 +10,7 @@
 #include "entity/kentities.h"
 #include "settings/kusersetting.h"
 
+#include <QRandomGenerator>
 #include <QtMath>
 #include <QtTest>
 
@@ -96,6 +97,10 @@ private slots:
     void microJointLeadShortened();
     void jointLeadOnHoleArcPasses_data();
     void jointLeadOnHoleArcPasses();
+    void ownSideOnRoundContour_data();
+    void ownSideOnRoundContour();
+    void ownSideAgainstSampledRings_data();
+    void ownSideAgainstSampledRings();
 };
 
 void TestLeadCheck::leadNodes()
@@ -586,6 +591,164 @@ void TestLeadCheck::jointLeadOnHoleArcPasses()
     hole->setCraftMap(outward);
     hole->setState(KEntity::CutPathDirtyState, true);
     QCOMPARE(hole->invalidLeadPaths(false).size(), 1);
+}
+
+void TestLeadCheck::ownSideOnRoundContour_data()
+{
+    QTest::addColumn<bool>("clockwise");
+    QTest::addColumn<bool>("hole");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<bool>("leadInside");
+    // Start points between the corners of the contour's 0.05 polygon and on
+    // them: a lead inside a round part fails wherever it starts.
+    for (int cw = 0; cw < 2; ++cw)
+        for (int hole = 0; hole < 2; ++hole)
+            for (const double radius : {5.0, 20.0})
+                for (const double at : {0.0, 0.0177, 0.5, 2.0, 4.4})
+                    for (int inside = 0; inside < 2; ++inside) {
+                        const QString name = QStringLiteral("%1 %2 r %3 at %4 lead %5")
+                                                 .arg(cw ? "cw" : "ccw", hole ? "hole" : "outer")
+                                                 .arg(radius)
+                                                 .arg(at)
+                                                 .arg(inside ? "inside" : "outside");
+                        QTest::newRow(qPrintable(name)) << bool(cw) << bool(hole) << radius << at << bool(inside);
+                    }
+}
+
+void TestLeadCheck::ownSideOnRoundContour()
+{
+    QFETCH(bool, clockwise);
+    QFETCH(bool, hole);
+    QFETCH(double, radius);
+    QFETCH(double, at);
+    QFETCH(bool, leadInside);
+    const KEntityHandle e = makeEntity<KEntityCircle>(0.0, 0.0, radius, at, clockwise);
+    e->setState(KEntity::NegativeState, hole);
+    KCutPath path = e->contour(0.05);
+    const QPointF joint = path.first().startPoint();
+    QVERIFY(std::fabs(std::hypot(joint.x(), joint.y()) - radius) < 1e-9);
+    // A radial line lead of 3 ending where the contour starts.
+    const QPointF from = joint * ((leadInside ? radius - 3.0 : radius + 3.0) / radius);
+    path.prepend(leadLine(from, joint));
+    KCutPathNode node = KCutPathNode::leadNodes(path, e.data(), false).first();
+    QCOMPARE(node.compensate(path, true), leadInside == hole);
+}
+
+void TestLeadCheck::ownSideAgainstSampledRings_data()
+{
+    QTest::addColumn<KCutPath>("contour");
+    QTest::addColumn<QPointF>("leadStart");
+    QTest::addColumn<bool>("hole");
+    // Round and rounded contours starting anywhere, and straight leads of
+    // any length and direction ending at the contour's start: some clear on
+    // either side, some grazing the contour, some crossing it again.
+    QRandomGenerator rng(58);
+    auto arcEdge = [](double cx, double cy, double r, double a0, double sweep) {
+        return KEdge::makeArc(QPointF(cx, cy), r, a0, sweep);
+    };
+    for (int row = 0; row < 240; ++row) {
+        const double cx = rng.bounded(200.0) - 100.0, cy = rng.bounded(200.0) - 100.0;
+        const bool reversed = rng.bounded(2) == 1;
+        KCutPath contour;
+        if (row % 3 == 0) {
+            contour.append(arcEdge(cx, cy, 0.5 + rng.bounded(30.0), rng.bounded(2.0 * M_PI), 2.0 * M_PI));
+        } else {
+            // A slot: two lines joined by half circles, or a rounded box.
+            const double w = 1.0 + rng.bounded(40.0), h = 1.0 + rng.bounded(20.0), r = h / 2.0;
+            if (row % 3 == 1) {
+                contour.append(KEdge::makeLine(QPointF(cx, cy - r), QPointF(cx + w, cy - r)));
+                contour.append(arcEdge(cx + w, cy, r, -M_PI_2, M_PI));
+                contour.append(KEdge::makeLine(QPointF(cx + w, cy + r), QPointF(cx, cy + r)));
+                contour.append(arcEdge(cx, cy, r, M_PI_2, M_PI));
+            } else {
+                const double k = r * rng.bounded(1.0);
+                contour.append(KEdge::makeLine(QPointF(cx + k, cy), QPointF(cx + w - k, cy)));
+                contour.append(arcEdge(cx + w - k, cy + k, k, -M_PI_2, M_PI_2));
+                contour.append(KEdge::makeLine(QPointF(cx + w, cy + k), QPointF(cx + w, cy + h - k)));
+                contour.append(arcEdge(cx + w - k, cy + h - k, k, 0.0, M_PI_2));
+                contour.append(KEdge::makeLine(QPointF(cx + w - k, cy + h), QPointF(cx + k, cy + h)));
+                contour.append(arcEdge(cx + k, cy + h - k, k, M_PI_2, M_PI_2));
+                contour.append(KEdge::makeLine(QPointF(cx, cy + h - k), QPointF(cx, cy + k)));
+                contour.append(arcEdge(cx + k, cy + k, k, M_PI, M_PI_2));
+            }
+            // Started at a point inside one of its edges.
+            const int first = int(rng.bounded(quint32(contour.size())));
+            KEdge head = *std::next(contour.edges().begin(), first);
+            const KEdge tail = head.splitAt(head.length() * (0.05 + rng.bounded(0.9)));
+            KCutPath rolled;
+            rolled.append(head);
+            auto it = std::next(contour.edges().begin(), first + 1);
+            for (; it != contour.edges().end(); ++it)
+                rolled.append(*it);
+            for (it = contour.edges().begin(); it != std::next(contour.edges().begin(), first); ++it)
+                rolled.append(*it);
+            rolled.append(tail);
+            contour = rolled;
+        }
+        if (reversed)
+            contour = contour.reversed();
+        const QPointF joint = contour.first().startPoint();
+        // Mostly short leads and near-tangent ones, where the contour's
+        // sampling matters most.
+        const double length = row % 4 == 0 ? rng.bounded(60.0) : rng.bounded(2.0);
+        const double angle = row % 5 == 0 ? contour.first().startTangentAngle() + (rng.bounded(0.02) - 0.01)
+                                          : rng.bounded(2.0 * M_PI);
+        const QPointF start = joint + length * QPointF(std::cos(angle), std::sin(angle));
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(row))) << contour << start << (row % 2 == 0);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const KCutPath round{KEdge::makeArc(QPointF(0, 0), 10, 0, 2.0 * M_PI)};
+    QTest::newRow("lead from a point not a number") << round << QPointF(nan, 3) << false;
+    QTest::newRow("lead from infinity") << round << QPointF(inf, -inf) << true;
+    QTest::newRow("lead of no length") << round << QPointF(10, 0) << false;
+    QTest::newRow("huge lead") << round << QPointF(1e12, 1e12) << false;
+    QTest::newRow("contour not a number") << KCutPath{KEdge::makeArc(QPointF(nan, 0), 10, 0, 2.0 * M_PI)}
+                                          << QPointF(12, 0) << false;
+    QTest::newRow("contour of more than a turn") << KCutPath{KEdge::makeArc(QPointF(0, 0), 10, 0, 5.0 * M_PI)}
+                                                 << QPointF(12, 0) << false;
+}
+
+void TestLeadCheck::ownSideAgainstSampledRings()
+{
+    QFETCH(KCutPath, contour);
+    QFETCH(QPointF, leadStart);
+    QFETCH(bool, hole);
+    // The owner only gives the node its side and direction bits: its own
+    // contour lies far away, so the lead is judged against the path's.
+    const KEntityHandle owner = square(1, false, QPointF(5000, 5000));
+    owner->setState(KEntity::NegativeState, hole);
+    const QPointF joint = contour.first().startPoint();
+    KCutPath path = contour;
+    path.prepend(leadLine(leadStart, joint));
+    KCutPathNode node = KCutPathNode::leadNodes(path, owner.data(), false).first();
+    const bool passes = node.compensate(path, true);
+    QCOMPARE(node.valid, passes);
+    const KEdge lead = node.edges.first();
+    const double total = lead.length();
+    if (!std::isfinite(total) || !std::isfinite(contour.length()) || total > 1e9)
+        return; // a defined answer is all that is asked
+    // The rule, worked out on sampled rings only: the lead moved 2d back off
+    // its joint is judged by the relate mask against the contour's ring at d
+    // when it meets that ring, else by the side one of its points lies on
+    // (a ring at a hundredth of d decides the side).
+    const double d = std::min(total / 10.0, 0.001);
+    if (!(d > 0.0))
+        return;
+    const double a = lead.startTangentAngle() + M_PI;
+    KCutPath moved;
+    for (const KEdge &e : KCutPath{lead}.discretized(2.0 * d))
+        moved.append(e.translated(2.0 * d * std::cos(a), 2.0 * d * std::sin(a)));
+    const KGeoRing ring = KCutPath::relateRing(contour, d);
+    bool expected;
+    if (KCutPath::relateMeets(ring, moved, 2.0 * d)) {
+        expected = KCutPath::relate(ring, hole ? "1*****F**" : "F*2******", moved, 2.0 * d);
+    } else {
+        const QPointF probe = moved.positionAtRatio(0.5).point;
+        expected = KCutPath::containsPoint(KCutPath::relateRing(contour, d / 100.0), probe) == hole;
+    }
+    QCOMPARE(passes, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLeadCheck)

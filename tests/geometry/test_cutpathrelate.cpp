@@ -45,6 +45,8 @@ private slots:
     void relateMasks_data();
     void relateMasks();
     void relateMovedLead();
+    void relateMeets_data();
+    void relateMeets();
     void intersectionPoints_data();
     void intersectionPoints();
     void intersectionPositions();
@@ -141,6 +143,37 @@ void TestCutPathRelate::relateMovedLead()
         QVERIFY(!KCutPath::relate(contour, "1*****F**", crossing, d, 2 * d));
         QVERIFY(!KCutPath::relate(contour, "F*2******", crossing, d, 2 * d));
     }
+}
+
+void TestCutPathRelate::relateMeets_data()
+{
+    QTest::addColumn<KCutPath>("area");
+    QTest::addColumn<KCutPath>("lead");
+    QTest::addColumn<bool>("meets");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const KCutPath sq = cwSquare();
+    QTest::newRow("apart") << sq << polyline({{20, 5}, {30, 5}}) << false;
+    QTest::newRow("wholly inside") << sq << polyline({{2, 5}, {8, 5}}) << false;
+    QTest::newRow("from the edge") << sq << polyline({{0, 5}, {-5, 5}}) << true;
+    QTest::newRow("across") << sq << polyline({{-5, 5}, {15, 5}}) << true;
+    QTest::newRow("into a circle's chord") << circle(10) << polyline({{10.5, 0}, {9.999, 0}}) << true;
+    QTest::newRow("empty area") << KCutPath() << polyline({{-5, 5}, {15, 5}}) << false;
+    QTest::newRow("empty lead") << sq << KCutPath() << false;
+    QTest::newRow("lead not a number") << sq << polyline({{nan, 5}, {15, 5}}) << false;
+    QTest::newRow("lead to infinity") << sq << polyline({{5, 5}, {inf, 5}}) << true; // it crosses the right side
+}
+
+void TestCutPathRelate::relateMeets()
+{
+    QFETCH(KCutPath, area);
+    QFETCH(KCutPath, lead);
+    QFETCH(bool, meets);
+    const KGeoRing ring = KCutPath::relateRing(area, 0.001);
+    QCOMPARE(KCutPath::relateMeets(ring, lead, 0.002), meets);
+    // Where the two do not meet, relate holds whatever the mask.
+    if (!meets)
+        QVERIFY(KCutPath::relate(ring, "F*2******", lead, 0.002) && KCutPath::relate(ring, "1*****F**", lead, 0.002));
 }
 
 void TestCutPathRelate::intersectionPoints_data()
