@@ -32,3 +32,21 @@ std::size_t at42b058dOffset(const At42b058dOffsetInput *input, double distance, 
         *vertices = n;
     return out.size();
 }
+
+std::vector<At42b058dOffsetResult> at42b058dOffsetResult(const At42b058dOffsetInput *input, double distance,
+                                                         bool hasSelfIntersections)
+{
+    const std::vector<at42b058d::KBulgePolyline> out =
+        at42b058d::offsetBulgePolyline(input->polyline, distance, hasSelfIntersections);
+    std::vector<At42b058dOffsetResult> results(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        results[i].closed = out[i].closed;
+        results[i].xyb.reserve(3 * out[i].size());
+        for (const at42b058d::KBulgeVertex &v : out[i].vertices) {
+            results[i].xyb.push_back(v.x);
+            results[i].xyb.push_back(v.y);
+            results[i].xyb.push_back(v.bulge);
+        }
+    }
+    return results;
+}

@@ -166,6 +166,45 @@ public:
         }
     }
 
+    // The leaves (positions in the stored leaf order) from firstLeaf on of
+    // the given leaf groups whose boxes meet the query box, into leaves, in
+    // the order visitInGroups gives them. For every query box inside this
+    // one, visitLeaves over the list gives what visitInGroups over the
+    // groups gives: a leaf that meets the inner box meets this one, and so
+    // does its group's box.
+    void collectLeavesInGroups(const std::vector<std::uint64_t> &groups, std::uint64_t firstLeaf, double qMinX,
+                               double qMinY, double qMaxX, double qMaxY, std::vector<std::uint64_t> &leaves) const
+    {
+        leaves.clear();
+        const double *b = boxes.get();
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
+        for (std::uint64_t g : groups) {
+            const std::uint64_t from = std::max<std::uint64_t>(NodeSize * g, firstLeaf);
+            const std::uint64_t to = std::min<std::uint64_t>(NodeSize * g + NodeSize, itemCount);
+            for (std::uint64_t h = from; h < to; ++h) {
+                if (boxMeets(b + 4 * h, qMin, qMax))
+                    leaves.push_back(h);
+            }
+        }
+    }
+
+    // Calls visitor(item) for the leaves of the list (from
+    // collectLeavesInGroups) whose boxes meet the query box, in the list's
+    // order, until the visitor returns false.
+    template <typename Visitor>
+    void visitLeaves(const std::vector<std::uint64_t> &leaves, double qMinX, double qMinY, double qMaxX,
+                     double qMaxY, Visitor &&visitor) const
+    {
+        const double *b = boxes.get();
+        const QueryBox qMin = makeQueryBox(qMinX, qMinY);
+        const QueryBox qMax = makeQueryBox(qMaxX, qMaxY);
+        for (std::uint64_t h : leaves) {
+            if (boxMeets(b + 4 * h, qMin, qMax) && !visitor(indices[h]))
+                return;
+        }
+    }
+
     // The numbers of the leaf groups (nodes one level above the leaves, group
     // g holding the leaves 16g to 16g + 15) from group firstLeaf / 16 on whose
     // boxes meet the query box, into groups, in descending order: the order in
@@ -240,6 +279,8 @@ public:
         bool valid = false;
         double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         std::vector<std::uint64_t> groups;
+        // The leaves of those groups that meet the grown box.
+        std::vector<std::uint64_t> leaves;
     };
 
     // Calls visitor(item) for every item whose box meets the query box until
@@ -268,8 +309,9 @@ public:
                 return;
             }
             collectGroups(0, near.minX, near.minY, near.maxX, near.maxY, near.groups, stack);
+            collectLeavesInGroups(near.groups, 0, near.minX, near.minY, near.maxX, near.maxY, near.leaves);
         }
-        visitInGroups(near.groups, 0, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor));
+        visitLeaves(near.leaves, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor));
     }
 
     // The mean of the leaf boxes' widths and heights (0 when empty or not a

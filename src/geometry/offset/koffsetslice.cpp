@@ -106,14 +106,29 @@ class Slicer
 public:
     Slicer(const KBulgePolyline &input, const KBulgePolyline &raw, double distance,
            const std::vector<char> *nonOffsetStarts)
-        : m_input(input), m_raw(raw), m_distance(distance), m_rawIndex(buildSegmentBoxIndex(raw)),
-          m_lookup(raw.size()),
+        : m_input(input), m_raw(raw), m_distance(distance), m_lookup(raw.size()),
           m_nonOffsetStarts(nonOffsetStarts && nonOffsetStarts->size() == raw.size() ? nonOffsetStarts : nullptr)
     {
         m_stack.reserve(8);
     }
 
-    const KBoxIndex &rawIndex() const { return m_rawIndex; }
+    // The raw offset's index, built on first use: a raw offset whose
+    // segments provably meet nothing away from their neighbours needs none.
+    const KBoxIndex &rawIndex()
+    {
+        if (!m_rawIndex)
+            m_rawIndex.emplace(buildSegmentBoxIndex(m_raw));
+        return *m_rawIndex;
+    }
+
+    // The raw offset's self-intersections, adjacent then distant, without
+    // the index where no pair can cross.
+    void selfIntersections(std::vector<KPolylineCrossing> &crossings)
+    {
+        findAdjacentSelfIntersections(m_raw, crossings);
+        if (mayHaveDistantSelfIntersections(m_raw))
+            findDistantSelfIntersections(m_raw, rawIndex(), crossings);
+    }
     IntersectLookup &lookup() { return m_lookup; }
 
     // pointClearOfInput through the index's groups near the last queries.
@@ -306,7 +321,21 @@ private:
         const double minSq = r * r;
         const std::size_t segments = m_input.segmentCount();
         for (std::size_t i = 0; i < segments; ++i) {
-            const KBulgePoint q = nearestPointOnBulgeSegment(m_input[i], m_input[m_input.nextIndex(i)], p);
+            const KBulgeVertex &a = m_input[i];
+            const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
+            // A segment whose box lies well beyond the distance cannot come
+            // near: its nearest point lies in its box, give or take the
+            // rounding and the sweep tolerance, which the margin (a part of
+            // the box's size and of the coordinates) keeps out of the
+            // decision.
+            const KSegmentBounds bb = bulgeSegmentBounds(a, b);
+            const double margin = KOffsetTolerance::Position
+                + 1e-3 * ((bb.maxX - bb.minX) + (bb.maxY - bb.minY) + r)
+                + 1e-9 * (std::abs(p.x) + std::abs(p.y));
+            const double reach = r + margin;
+            if (p.x + reach < bb.minX || p.x - reach > bb.maxX || p.y + reach < bb.minY || p.y - reach > bb.maxY)
+                continue;
+            const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
             if (!(distSq(q, p) > minSq))
                 return false;
         }
@@ -319,7 +348,7 @@ private:
     std::optional<KBoxIndex> m_inputIndex;
     KBoxIndex::Near m_near;
     double m_nearMargin = 0.0;
-    KBoxIndex m_rawIndex;
+    std::optional<KBoxIndex> m_rawIndex;
     IntersectLookup m_lookup;
     const std::vector<char> *m_nonOffsetStarts;
     std::vector<std::uint64_t> m_stack;
@@ -343,7 +372,7 @@ std::vector<KOffsetSlice> sliceAtSelfIntersections(const KBulgePolyline &input, 
         return out;
     Slicer slicer(input, raw, distance, nonOffsetStarts);
     std::vector<KPolylineCrossing> crossings;
-    findSelfIntersections(raw, slicer.rawIndex(), crossings);
+    slicer.selfIntersections(crossings);
     if (crossings.empty()) {
         slicer.wholeRawOffset(out);
         return out;
@@ -368,6 +397,7 @@ std::vector<KOffsetSlice> sliceAgainstDualOffset(const KBulgePolyline &input, co
         return out;
     Slicer slicer(input, raw, distance, nonOffsetStarts);
     std::vector<KPolylineCrossing> selfCrossings;
+    // The raw offset's index serves the searches below anyway.
     findSelfIntersections(raw, slicer.rawIndex(), selfCrossings);
     std::vector<KPolylineCrossing> dualCrossings;
     std::vector<KPolylineOverlap> dualOverlaps;

@@ -3,7 +3,12 @@
 #include "kbulgegeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace KBulgeMath;
 
@@ -60,6 +65,46 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
     }
 }
 
+namespace {
+
+// The crossings of segment i with segment h of p (neither a neighbour of the
+// other) that the distant search keeps, each given to add: those that lie on
+// neither segment's start vertex.
+template <typename Add>
+void distantCrossings(const KBulgePolyline &p, std::uint64_t i, std::uint64_t h, Add &&add)
+{
+    const KBulgeVertex &vi = p[i];
+    const KBulgeVertex &vh = p[h];
+    const KSegmentIntersection r = intersectBulgeSegments(vi, p[p.nextIndex(i)], vh, p[p.nextIndex(h)]);
+    auto keep = [&](const KBulgePoint &pt) {
+        if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
+            return;
+        add(pt);
+    };
+    switch (r.kind) {
+    case KSegmentIntersection::None:
+        break;
+    case KSegmentIntersection::One:
+        keep(r.point1);
+        break;
+    default:
+        keep(r.point1);
+        keep(r.point2);
+        break;
+    }
+}
+
+// True when the distant search, meeting the pair (i, h) in this order,
+// would keep a crossing of it.
+bool crossesAway(const KBulgePolyline &p, std::uint64_t i, std::uint64_t h)
+{
+    bool found = false;
+    distantCrossings(p, i, h, [&found](const KBulgePoint &) { found = true; });
+    return found;
+}
+
+} // namespace
+
 void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &index,
                                   std::vector<KPolylineCrossing> &out)
 {
@@ -79,28 +124,163 @@ void findDistantSelfIntersections(const KBulgePolyline &p, const KBoxIndex &inde
                              const std::uint64_t hn = p.nextIndex(h);
                              if (h == i || hn == i || h == j || hn == j)
                                  return true;
-                             const KBulgeVertex &vi = p[i];
-                             const KBulgeVertex &vh = p[h];
-                             const KSegmentIntersection r = intersectBulgeSegments(vi, p[j], vh, p[hn]);
-                             auto add = [&](const KBulgePoint &pt) {
-                                 if (fuzzyEqual(pt, vi, kEps) || fuzzyEqual(pt, vh, kEps))
-                                     return;
-                                 out.push_back({i, h, pt});
-                             };
-                             switch (r.kind) {
-                             case KSegmentIntersection::None:
-                                 break;
-                             case KSegmentIntersection::One:
-                                 add(r.point1);
-                                 break;
-                             default:
-                                 add(r.point1);
-                                 add(r.point2);
-                                 break;
-                             }
+                             distantCrossings(p, i, h, [&](const KBulgePoint &pt) { out.push_back({i, h, pt}); });
                              return true;
                          },
                          stack, groups);
+}
+
+namespace {
+
+// The look below grows boxes by this much, well beyond the geometric zero
+// the pair search grows by (and beyond the rounding of coordinates up to the
+// largest the engine takes), so that it meets every pair the search meets.
+constexpr double kNearMargin = 1e-6;
+// Most node pairs per segment the look tests before it gives up.
+constexpr std::size_t kMostPairTestsPerSegment = 64;
+// Up to this many segments the scratch lists stay with the thread.
+constexpr std::size_t kKeptSegments = 65536;
+
+// Boxes held as (minX - kNearMargin, minY - kNearMargin, maxX, maxY): they
+// are near when each one's lower corner lies below the other's upper one.
+// The lower corners are lowered once, when the boxes are stored; lowering
+// keeps the order of the coordinates, so the box around two lowered boxes
+// is the lowered box around the two.
+inline bool boxesNear(const double *a, const double *b)
+{
+#ifdef __SSE2__
+    const __m128d aLow = _mm_loadu_pd(a), aHigh = _mm_loadu_pd(a + 2);
+    const __m128d bLow = _mm_loadu_pd(b), bHigh = _mm_loadu_pd(b + 2);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(aLow, bHigh), _mm_cmple_pd(bLow, aHigh))) == 3;
+#else
+    return (a[0] <= b[2]) & (b[0] <= a[2]) & (a[1] <= b[3]) & (b[1] <= a[3]);
+#endif
+}
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+{
+    const std::size_t n = p.size();
+    if (n <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    const std::size_t m = p.segmentCount();
+    if (m > 0x7FFFFFFFu)
+        return true;
+    // A binary tree of boxes over the segments in their order along the
+    // polyline, which already keeps near segments together: level 0 holds
+    // the segment boxes, every box above the box around two of the level
+    // below. No sorting; the tree is then searched against itself for pairs
+    // of segments whose boxes meet.
+    thread_local std::vector<double> boxes;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (boxes.capacity() > 8 * kKeptSegments)
+                std::vector<double>().swap(boxes);
+        }
+    } scratch;
+    std::size_t start[34], count[34];
+    std::size_t levels = 1;
+    start[0] = 0;
+    count[0] = m;
+    std::size_t total = m;
+    while (count[levels - 1] > 1) {
+        count[levels] = (count[levels - 1] + 1) / 2;
+        start[levels] = total;
+        total += count[levels];
+        ++levels;
+    }
+    boxes.resize(4 * total);
+    double *b = boxes.data();
+    const KBulgeVertex *v = p.vertices.data();
+    for (std::size_t i = 0; i < m; ++i) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
+        if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
+            return true; // not a number somewhere
+        b[4 * i] = bb.minX - kNearMargin;
+        b[4 * i + 1] = bb.minY - kNearMargin;
+        b[4 * i + 2] = bb.maxX;
+        b[4 * i + 3] = bb.maxY;
+    }
+    for (std::size_t level = 1; level < levels; ++level) {
+        const double *below = b + 4 * start[level - 1];
+        double *here = b + 4 * start[level];
+        const std::size_t belowCount = count[level - 1];
+        for (std::size_t k = 0; k < count[level]; ++k) {
+            const double *c0 = below + 8 * k;
+            double *to = here + 4 * k;
+            if (2 * k + 1 < belowCount) {
+                const double *c1 = c0 + 4;
+                to[0] = std::min(c0[0], c1[0]);
+                to[1] = std::min(c0[1], c1[1]);
+                to[2] = std::max(c0[2], c1[2]);
+                to[3] = std::max(c0[3], c1[3]);
+            } else {
+                to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
+            }
+        }
+    }
+
+    // Every node with two children has them tested against each other
+    // (which covers every pair of segments once); a pair of nodes whose
+    // boxes meet opens the node of the higher level, down to pairs of
+    // segments. Nodes are numbered by their place in boxes; the pairs whose
+    // boxes meet wait on a stack of bounded depth (each step replaces one
+    // pair by at most two whose levels sum to one less).
+    struct Pair
+    {
+        std::uint32_t a, b;   // places in boxes
+        std::uint16_t la, lb; // levels
+    };
+    constexpr std::size_t kDepth = 4 * 34 + 8;
+    Pair pending[kDepth];
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * m;
+    // The two children of a node of level 1 are neighbouring segments.
+    for (std::size_t level = 2; level < levels; ++level) {
+        const std::size_t below = level - 1;
+        for (std::size_t k = 0; 2 * k + 1 < count[below]; ++k) {
+            const std::size_t first = start[below] + 2 * k;
+            if (!boxesNear(b + 4 * first, b + 4 * (first + 1)))
+                continue;
+            std::size_t top = 0;
+            pending[top++] = {std::uint32_t(first), std::uint32_t(first + 1), std::uint16_t(below),
+                              std::uint16_t(below)};
+            while (top > 0) {
+                const Pair q = pending[--top];
+                if (++tests > mostTests)
+                    return true;
+                if (q.la == 0 && q.lb == 0) {
+                    const std::size_t i = q.a, h = q.b;
+                    const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
+                    if (h == i || hn == i || h == j || hn == j)
+                        continue;
+                    if (crossesAway(p, i, h) || crossesAway(p, h, i))
+                        return true;
+                    continue;
+                }
+                // Open the node of the higher level (the larger one); its
+                // children that meet the other node wait their turn.
+                const bool openFirst = q.la >= q.lb;
+                const std::size_t openLevel = openFirst ? q.la : q.lb;
+                const std::size_t place = (openFirst ? q.a : q.b) - start[openLevel];
+                const std::size_t child = start[openLevel - 1] + 2 * place;
+                const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
+                const std::size_t children = 2 * place + 1 < count[openLevel - 1] ? 2 : 1;
+                const std::uint32_t other = openFirst ? q.b : q.a;
+                const double *otherBox = b + 4 * std::size_t(other);
+                for (std::size_t c = 0; c < children; ++c) {
+                    if (!boxesNear(b + 4 * (child + c), otherBox))
+                        continue;
+                    pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
+                                               : Pair{other, std::uint32_t(child + c), q.la, childLevel};
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
@@ -119,7 +299,7 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
     std::vector<std::uint64_t> hits;
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
-    std::vector<std::uint64_t> groups;
+    std::vector<std::uint64_t> groups, leaves;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> duplicates;
     const std::size_t crossingsBefore = crossings.size();
 
@@ -136,7 +316,7 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
             return true;
         };
         if (nearGroups)
-            aIndex.visitInGroups(groups, 0, bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, take);
+            aIndex.visitLeaves(leaves, bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, take);
         else
             aIndex.collect(bb.minX - kPos, bb.minY - kPos, bb.maxX + kPos, bb.maxY + kPos, hits, stack);
         for (std::uint64_t i1 : hits) {
@@ -172,7 +352,8 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
     // Runs of 16 consecutive segments lie near each other: the first
     // polyline's index is walked once per run, for the box around the whole
     // run, and each segment's query looks only at the leaf groups found for
-    // it (the same hits in the same order as a walk of its own).
+    // it (the same hits in the same order as a walk of its own), through
+    // the list of their leaves that meet the run's box.
     constexpr std::size_t kRun = 16;
     KSegmentBounds run[kRun];
     for (std::size_t first = 0; first < count; first += kRun) {
@@ -191,8 +372,10 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
             }
         }
         // A box that is not a number anywhere is searched on its own.
-        if (ordered)
+        if (ordered) {
             aIndex.collectGroups(0, x0 - kPos, y0 - kPos, x1 + kPos, y1 + kPos, groups, stack);
+            aIndex.collectLeavesInGroups(groups, 0, x0 - kPos, y0 - kPos, x1 + kPos, y1 + kPos, leaves);
+        }
         for (std::size_t k = first; k < last; ++k) {
             const std::size_t i2 = segmentStart(k);
             segment(i2, b.nextIndex(i2), run[k - first], ordered);

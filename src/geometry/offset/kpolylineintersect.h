@@ -41,6 +41,15 @@ void findAdjacentSelfIntersections(const KBulgePolyline &polyline, std::vector<K
 void findDistantSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
                                   std::vector<KPolylineCrossing> &crossings);
 
+// False when findDistantSelfIntersections would find nothing: no pair of
+// segments that share no vertex, among those whose boxes meet, has a
+// crossing that the search keeps (tested both ways round, as the search
+// meets each pair in either order). Its box index then need not be built.
+// True when some pair has one, and also when the look gives up (boxes that
+// are not numbers, a crowd of boxes in one place): the full search decides
+// those.
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline);
+
 // Adjacent then distant self-intersections into one list.
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
                            std::vector<KPolylineCrossing> &crossings);
