@@ -37,6 +37,9 @@ void copySharedProperties(const KEntity &source, KEntity &target)
     target.setStateWord((target.state & ~kCopiedStateBits) | (source.state & kCopiedStateBits));
     target.order = source.order;
     target.setCraftMap(source.craft);
+    // Most entities carry no attributes: nothing to look up then.
+    if (source.attributes.isEmpty())
+        return;
     for (const QString &key : VxStatic::copiedCraftKeys) {
         const auto it = source.attributes.constFind(key);
         if (it != source.attributes.constEnd())
@@ -208,7 +211,8 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
     target->setState(BoundsDirtyState, testState(BoundsDirtyState));
 
     target->edgeChain = edgeChain.translated(dx, dy);
-    target->breakUpPath = breakUpPath.translated(dx, dy);
+    if (!breakUpPath.isEmpty())
+        target->breakUpPath = breakUpPath.translated(dx, dy);
 }
 
 bool KEntity::contourLoopIsChain() const
