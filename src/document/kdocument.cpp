@@ -420,10 +420,13 @@ private:
 using KIndexView = bgi::detail::rtree::utilities::view<KEntityIndex>;
 using KIndexMembers = KIndexView::members_holder;
 
+// Without pending removals the entries are matched in walk order: a
+// removal list made by walking the index (the whole selection) names them
+// in that order, so each is found without a look-up.
 class MovedEntries : public KIndexMembers::visitor
 {
 public:
-    MovedEntries(PendingRemovals &pending, const std::vector<KEntityIndexEntry> &removals,
+    MovedEntries(PendingRemovals *pending, const std::vector<KEntityIndexEntry> &removals,
                  const std::vector<KEntityIndexEntry> &additions, const KEntityIndex &index)
         : m_pending(pending), m_removals(removals), m_additions(additions), m_equal(index.value_eq())
     {
@@ -458,13 +461,24 @@ public:
         bool first = true;
         KEntityBox box;
         for (auto &value : values) {
-            PendingRemoval *removal = m_pending.find(value.second.data());
-            if (!removal || removal->count != 1 || !m_equal(value, *removal->entry)) {
-                m_matched = false;
-                return;
+            std::size_t at = 0;
+            if (!m_pending) {
+                at = m_next++;
+                if (at >= m_removals.size() || m_removals[at].second != value.second
+                    || !m_equal(value, m_removals[at])) {
+                    m_matched = false;
+                    return;
+                }
+            } else {
+                PendingRemoval *removal = m_pending->find(value.second.data());
+                if (!removal || removal->count != 1 || !m_equal(value, *removal->entry)) {
+                    m_matched = false;
+                    return;
+                }
+                removal->count = 0;
+                at = std::size_t(removal->entry - m_removals.data());
             }
-            removal->count = 0;
-            value = m_additions[std::size_t(removal->entry - m_removals.data())];
+            value = m_additions[at];
             if (first)
                 box = value.first;
             else
@@ -475,7 +489,8 @@ public:
     }
 
 private:
-    PendingRemovals &m_pending;
+    PendingRemovals *m_pending;
+    std::size_t m_next = 0;
     const std::vector<KEntityIndexEntry> &m_removals;
     const std::vector<KEntityIndexEntry> &m_additions;
     KEntityIndex::value_equal m_equal;
@@ -622,27 +637,36 @@ int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
         return removedCount;
     }
 
+    // Every entry replaced by its own moved copy: the tree is kept, moved.
+    // The entries are matched in walk order first, then by look-up.
+    const auto moveTree = [&](PendingRemovals *pending) {
+        KEntityIndex moved(entityIndex);
+        MovedEntries visitor(pending, removals, additions, entityIndex);
+        KIndexView(moved).apply_visitor(visitor);
+        if (!visitor.matched())
+            return false;
+        if (previous) {
+            *previous = std::move(entityIndex);
+            if (rebuilt)
+                *rebuilt = true;
+        }
+        entityIndex = std::move(moved);
+        return true;
+    };
+    const bool movedAlike =
+        paired && removals.size() == entityIndex.size() && movedByOneVector(removals, additions);
+    if (movedAlike && moveTree(nullptr))
+        return int(removals.size());
+
     // One removal request per listed handle, matched against the stored
     // entries as remove() would match them: the same entity with a box equal
     // to its current extents.
     PendingRemovals pending(removals.size());
     for (const KEntityIndexEntry &entry : removals)
         pending.add(entry);
-
-    // Every entry replaced by its own moved copy: the tree is kept, moved.
-    if (paired && removals.size() == entityIndex.size() && movedByOneVector(removals, additions)) {
-        KEntityIndex moved(entityIndex);
-        MovedEntries visitor(pending, removals, additions, entityIndex);
-        KIndexView(moved).apply_visitor(visitor);
-        if (visitor.matched()) {
-            if (previous) {
-                *previous = std::move(entityIndex);
-                if (rebuilt)
-                    *rebuilt = true;
-            }
-            entityIndex = std::move(moved);
+    if (movedAlike) {
+        if (moveTree(&pending))
             return int(removals.size());
-        }
         // Not every entry was among the removals: counted again below.
         pending = PendingRemovals(removals.size());
         for (const KEntityIndexEntry &entry : removals)

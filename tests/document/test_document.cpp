@@ -619,13 +619,18 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps_data()
     QTest::addColumn<double>("dx");
     QTest::addColumn<double>("dy");
     QTest::addColumn<QString>("odd"); // what spoils the plain move of every entry, if anything
-    for (const char *odd : {"nothing", "one moved by another vector", "one grown", "one not held asked out",
-                            "one held twice", "one named twice", "one whose extents changed", "a null"}) {
-        QTest::addRow("(1, 0), %s", odd) << 1.0 << 0.0 << QString(odd);
-        QTest::addRow("(0.1, -0.3), %s", odd) << 0.1 << -0.3 << QString(odd);
+    QTest::addColumn<bool>("walkOrder"); // the lists name the entities in the index's walk order
+    for (const bool walkOrder : {false, true}) {
+        const char *order = walkOrder ? "walk order" : "insertion order";
+        for (const char *odd : {"nothing", "one moved by another vector", "one grown", "one not held asked out",
+                                "one held twice", "one named twice", "two swapped", "one whose extents changed",
+                                "a null"}) {
+            QTest::addRow("(1, 0), %s, %s", odd, order) << 1.0 << 0.0 << QString(odd) << walkOrder;
+            QTest::addRow("(0.1, -0.3), %s, %s", odd, order) << 0.1 << -0.3 << QString(odd) << walkOrder;
+        }
+        QTest::addRow("(1e9, -1e9), nothing, %s", order) << 1e9 << -1e9 << QString("nothing") << walkOrder;
+        QTest::addRow("(0, 0), nothing, %s", order) << 0.0 << 0.0 << QString("nothing") << walkOrder;
     }
-    QTest::addRow("(1e9, -1e9), nothing") << 1e9 << -1e9 << QString("nothing");
-    QTest::addRow("(0, 0), nothing") << 0.0 << 0.0 << QString("nothing");
 }
 
 void TestDocument::moveOfEveryEntryMatchesSingleSteps()
@@ -638,16 +643,29 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps()
     QFETCH(double, dx);
     QFETCH(double, dy);
     QFETCH(QString, odd);
+    QFETCH(bool, walkOrder);
     QRandomGenerator rng(7);
-    KEntityList before, after;
+    KEntityList before;
     for (int i = 0; i < 1500; ++i) {
         const double x = rng.bounded(400.0) - 200.0, y = rng.bounded(400.0) - 200.0;
         before << line(x, y, x + rng.bounded(20.0), y + rng.bounded(20.0));
-        after << before.last()->translated(dx, dy);
     }
     KEntityList held = before;
+    if (odd == "one held twice")
+        held << before.at(7);
+    KDocument &doc = *KDocument::document(1);
+    doc.clear(false);
+    KDocument single;
+    doc.addEntities(held, false);
+    for (const KEntityHandle &e : held)
+        single.addEntity(e, false);
+    if (walkOrder)
+        before = doc.entities();
+
     KEntityList removed = before;
-    KEntityList added = after;
+    KEntityList added;
+    for (const KEntityHandle &e : before)
+        added << e->translated(dx, dy);
     KEntityHandle changed;
     if (odd == "one moved by another vector")
         added[5] = before.at(5)->translated(dx + 3.0, dy);
@@ -657,23 +675,20 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps()
     else if (odd == "one not held asked out") {
         removed << line(1, 1, 2, 2);
         added << line(3, 3, 4, 4);
-    } else if (odd == "one held twice")
-        held << before.at(7);
-    else if (odd == "one named twice") {
+    } else if (odd == "one named twice")
         removed[8] = before.at(9);
-    } else if (odd == "one whose extents changed")
+    else if (odd == "two swapped") {
+        removed.swapItemsAt(11, 12);
+        added.swapItemsAt(11, 12);
+    } else if (odd == "one whose extents changed") {
+        // Its copy moves the changed extents alike, so that only the box
+        // it was added with tells it apart.
         changed = before.at(10);
-    else if (odd == "a null") {
+        added[10] = line(changed->minX + dx, changed->minY + dy, changed->maxX + 5 + dx, changed->maxY + dy);
+    } else if (odd == "a null") {
         removed << KEntityHandle();
         added << KEntityHandle();
     }
-
-    KDocument &doc = *KDocument::document(1);
-    doc.clear(false);
-    KDocument single;
-    doc.addEntities(held, false);
-    for (const KEntityHandle &e : held)
-        single.addEntity(e, false);
     const double changedMaxX = changed ? changed->maxX : 0.0;
     if (changed)
         changed->maxX += 5;
@@ -714,7 +729,7 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps()
         return true;
     };
     QVERIFY(matches(doc, single.entities()));
-    if (odd == "nothing") {
+    if (odd == "nothing" || odd == "two swapped") {
         // The way back puts the first entries back.
         QVERIFY(doc.keepsIndexFor(&keeper));
         QCOMPARE(doc.replaceEntities(added, removed, false, &keeper), before.size());
