@@ -433,6 +433,120 @@ private:
     std::vector<PendingRemoval> m_pending;
 };
 
+// A replacement that moves every entry of the index by one vector (a
+// translate of the whole drawing) keeps the tree as it is: a copy of it
+// takes each replacing entry in the place of the entry it replaces, and
+// every node box is made again from its children. Each node then holds the
+// boxes of before moved alike, so the tree stays as good as a packed one.
+using KIndexView = bgi::detail::rtree::utilities::view<KEntityIndex>;
+using KIndexMembers = KIndexView::members_holder;
+
+// Without pending removals the entries are matched in walk order: a
+// removal list made by walking the index (the whole selection) names them
+// in that order, so each is found without a look-up.
+class MovedEntries : public KIndexMembers::visitor
+{
+public:
+    MovedEntries(PendingRemovals *pending, const std::vector<KEntityIndexEntry> &removals,
+                 const std::vector<KEntityIndexEntry> &additions, const KEntityIndex &index)
+        : m_pending(pending), m_removals(removals), m_additions(additions), m_equal(index.value_eq())
+    {
+    }
+
+    // False once an entry of the tree is not among the removals (or named
+    // twice): the copy is then of no use.
+    bool matched() const { return m_matched; }
+
+    void operator()(KIndexMembers::internal_node &node)
+    {
+        auto &children = bgi::detail::rtree::elements(node);
+        bool first = true;
+        KEntityBox box;
+        for (auto &child : children) {
+            bgi::detail::rtree::apply_visitor(*this, *child.second);
+            if (!m_matched)
+                return;
+            child.first = m_box;
+            if (first)
+                box = m_box;
+            else
+                boost::geometry::expand(box, m_box);
+            first = false;
+        }
+        m_box = box;
+    }
+
+    void operator()(KIndexMembers::leaf &node)
+    {
+        auto &values = bgi::detail::rtree::elements(node);
+        bool first = true;
+        KEntityBox box;
+        for (auto &value : values) {
+            std::size_t at = 0;
+            if (!m_pending) {
+                at = m_next++;
+                if (at >= m_removals.size() || m_removals[at].second != value.second
+                    || !m_equal(value, m_removals[at])) {
+                    m_matched = false;
+                    return;
+                }
+            } else {
+                PendingRemoval *removal = m_pending->find(value.second.data());
+                if (!removal || removal->count != 1 || !m_equal(value, *removal->entry)) {
+                    m_matched = false;
+                    return;
+                }
+                removal->count = 0;
+                at = std::size_t(removal->entry - m_removals.data());
+            }
+            value = m_additions[at];
+            if (first)
+                box = value.first;
+            else
+                boost::geometry::expand(box, value.first);
+            first = false;
+        }
+        m_box = box;
+    }
+
+private:
+    PendingRemovals *m_pending;
+    std::size_t m_next = 0;
+    const std::vector<KEntityIndexEntry> &m_removals;
+    const std::vector<KEntityIndexEntry> &m_additions;
+    KEntityIndex::value_equal m_equal;
+    KEntityBox m_box;
+    bool m_matched = true;
+};
+
+// Whether removals[i] -> additions[i] moves every box by one vector (to a
+// millionth of a millimetre: the moved extents of a translate are rounded
+// on their own).
+bool movedByOneVector(const std::vector<KEntityIndexEntry> &removals,
+                      const std::vector<KEntityIndexEntry> &additions)
+{
+    namespace bg = boost::geometry;
+    if (removals.empty() || removals.size() != additions.size())
+        return false;
+    constexpr double kTolerance = 1e-6;
+    const auto shift = [](const KEntityBox &from, const KEntityBox &to) {
+        return std::array<double, 4>{bg::get<bg::min_corner, 0>(to) - bg::get<bg::min_corner, 0>(from),
+                                     bg::get<bg::min_corner, 1>(to) - bg::get<bg::min_corner, 1>(from),
+                                     bg::get<bg::max_corner, 0>(to) - bg::get<bg::max_corner, 0>(from),
+                                     bg::get<bg::max_corner, 1>(to) - bg::get<bg::max_corner, 1>(from)};
+    };
+    const std::array<double, 4> first = shift(removals.front().first, additions.front().first);
+    if (!(std::abs(first[2] - first[0]) <= kTolerance && std::abs(first[3] - first[1]) <= kTolerance))
+        return false;
+    for (std::size_t i = 0; i < removals.size(); ++i) {
+        const std::array<double, 4> d = shift(removals[i].first, additions[i].first);
+        for (int k = 0; k < 4; ++k)
+            if (!(std::abs(d[std::size_t(k)] - first[std::size_t(k & 1)]) <= kTolerance))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool KDocument::canHold(const KEntityHandle &entity)
@@ -507,13 +621,13 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
         markChangedBefore(anyRemoval);
     // Kept only when the step is exact: every handle out, every handle in,
     // so that its reverse gives back the index from before entry for entry.
-    const bool mayKeep = keeper && isLongLived() && removals.size() == std::size_t(removed.size())
-                         && additions.size() == std::size_t(added.size());
+    const bool paired = removals.size() == std::size_t(removed.size()) && additions.size() == std::size_t(added.size());
+    const bool mayKeep = keeper && isLongLived() && paired;
     if (!mayKeep)
-        return replaceEntries(removals, additions);
+        return replaceEntries(removals, additions, nullptr, nullptr, paired);
     auto kept = std::make_unique<KeptIndex>();
     bool rebuilt = false;
-    const int removedCount = replaceEntries(removals, additions, &kept->index, &rebuilt);
+    const int removedCount = replaceEntries(removals, additions, &kept->index, &rebuilt, paired);
     if (rebuilt && removedCount == removed.size()) {
         kept->keeper = keeper;
         kept->removed = removed;
@@ -524,7 +638,8 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
 }
 
 int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
-                              std::vector<KEntityIndexEntry> &additions, KEntityIndex *previous, bool *rebuilt)
+                              std::vector<KEntityIndexEntry> &additions, KEntityIndex *previous, bool *rebuilt,
+                              bool paired)
 {
     // Every change of the index lets the kept one go (the caller keeps the
     // new one after this).
@@ -543,12 +658,41 @@ int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
         return removedCount;
     }
 
+    // Every entry replaced by its own moved copy: the tree is kept, moved.
+    // The entries are matched in walk order first, then by look-up.
+    const auto moveTree = [&](PendingRemovals *pending) {
+        KEntityIndex moved(entityIndex);
+        MovedEntries visitor(pending, removals, additions, entityIndex);
+        KIndexView(moved).apply_visitor(visitor);
+        if (!visitor.matched())
+            return false;
+        if (previous) {
+            *previous = std::move(entityIndex);
+            if (rebuilt)
+                *rebuilt = true;
+        }
+        entityIndex = std::move(moved);
+        return true;
+    };
+    const bool movedAlike =
+        paired && removals.size() == entityIndex.size() && movedByOneVector(removals, additions);
+    if (movedAlike && moveTree(nullptr))
+        return int(removals.size());
+
     // One removal request per listed handle, matched against the stored
     // entries as remove() would match them: the same entity with a box equal
     // to its current extents.
     PendingRemovals pending(removals.size());
     for (const KEntityIndexEntry &entry : removals)
         pending.add(entry);
+    if (movedAlike) {
+        if (moveTree(&pending))
+            return int(removals.size());
+        // Not every entry was among the removals: counted again below.
+        pending = PendingRemovals(removals.size());
+        for (const KEntityIndexEntry &entry : removals)
+            pending.add(entry);
+    }
 
     const auto equal = entityIndex.value_eq();
     std::vector<KEntityIndexEntry> kept;

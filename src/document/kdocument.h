@@ -323,9 +323,10 @@ private:
     // The index side of replaceEntities: removals matched by entity and box,
     // then the additions (taken from the vector).
     // With previous given, a packed rebuild moves the index it replaces
-    // there (and says so through rebuilt).
+    // there (and says so through rebuilt). paired: additions[i] replaces
+    // removals[i] (no handle of either list was left out).
     int replaceEntries(const std::vector<KEntityIndexEntry> &removals, std::vector<KEntityIndexEntry> &additions,
-                       KEntityIndex *previous = nullptr, bool *rebuilt = nullptr);
+                       KEntityIndex *previous = nullptr, bool *rebuilt = nullptr, bool paired = false);
     // The reverse of the kept step, when the kept index matches it.
     bool restoreKeptIndex(const KEntityList &removed, const KEntityList &added, bool markChanged,
                           const void *keeper);

@@ -37,6 +37,9 @@ void copySharedProperties(const KEntity &source, KEntity &target)
     target.setStateWord((target.state & ~kCopiedStateBits) | (source.state & kCopiedStateBits));
     target.order = source.order;
     target.setCraftMap(source.craft);
+    // Most entities carry no attributes: nothing to look up then.
+    if (source.attributes.isEmpty())
+        return;
     for (const QString &key : VxStatic::copiedCraftKeys) {
         const auto it = source.attributes.constFind(key);
         if (it != source.attributes.constEnd())
@@ -192,7 +195,17 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
         return;
     copySharedProperties(*this, *target);
 
-    target->cutPathCache = cutPath().translated(dx, dy);
+    // The cut path first: making it may build the chain.
+    const KCutPath &path = cutPath();
+    target->edgeChain = edgeChain.translated(dx, dy);
+    if (cutPathIsChain && path.size() == int(edgeChain.edges.size())) {
+        // A path that is the chain is the moved chain: made from the copy's
+        // own edges, not by walking the source's path.
+        target->cutPathCache = KCutPath(target->edgeChain.edges);
+        target->cutPathIsChain = true;
+    } else {
+        target->cutPathCache = path.translated(dx, dy);
+    }
     target->cutContourCache.clear();
     // A loop that is the edge chain itself moves with the chain: the copy
     // takes it from its own chain when asked instead of holding it twice.
@@ -207,8 +220,8 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
     target->boundsCache = boundsCache.translated(dx, dy);
     target->setState(BoundsDirtyState, testState(BoundsDirtyState));
 
-    target->edgeChain = edgeChain.translated(dx, dy);
-    target->breakUpPath = breakUpPath.translated(dx, dy);
+    if (!breakUpPath.isEmpty())
+        target->breakUpPath = breakUpPath.translated(dx, dy);
 }
 
 bool KEntity::contourLoopIsChain() const

@@ -342,6 +342,10 @@ public:
     // of an entity cut along its plain contour): it is not stored a second
     // time in cutContourCache.
     mutable bool contourIsChain = false;
+    // The cut path is the edge chain itself, edge for edge and bit for bit
+    // (set where the cut path is made): a moved copy makes its cut path
+    // from its own moved chain.
+    mutable bool cutPathIsChain = false;
     mutable KEntityDrawCache drawCache;
 
     QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }

@@ -4,6 +4,7 @@
 #include "kentity.h"
 
 #include <algorithm>
+#include <cstring>
 
 // A contour loop that is the entity's edge chain itself (the entity is cut
 // along its plain contour) is given from the chain when asked
@@ -18,6 +19,26 @@ inline void keepContourLoopOnce(const KEntity &entity)
         return;
     entity.cutContourCache.clear();
     entity.contourIsChain = true;
+}
+
+// Whether two edges hold the same numbers bit for bit (signed zeros and
+// NaNs told apart too), so that either may stand for the other.
+inline bool sameEdgeBits(const KEdge &a, const KEdge &b)
+{
+    const double x[5] = {a.x1(), a.y1(), a.x2(), a.y2(), a.sweep()};
+    const double y[5] = {b.x1(), b.y1(), b.x2(), b.y2(), b.sweep()};
+    return a.flags() == b.flags() && std::memcmp(x, y, sizeof x) == 0;
+}
+
+// Notes whether the cut path just made is the edge chain itself, edge for
+// edge and bit for bit (an entity cut along its plain contour, no craft):
+// a moved copy then makes its cut path from its own moved chain instead of
+// walking the source's path.
+inline void noteCutPathIsChain(const KEntity &entity)
+{
+    const KCutPath::EdgeList &path = entity.cutPathCache.edges();
+    entity.cutPathIsChain = !path.empty() && path.size() == entity.edgeChain.edges.size()
+                            && std::equal(path.cbegin(), path.cend(), entity.edgeChain.edges.cbegin(), sameEdgeBits);
 }
 
 #endif

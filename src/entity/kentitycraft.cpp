@@ -82,6 +82,7 @@ void KEntity::refreshCutPathCache() const
     contourIsChain = false;
     cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
     keepContourLoopOnce(*this);
+    noteCutPathIsChain(*this);
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.
         qWarning().noquote() << QStringLiteral("补偿失败, 按原轮廓生成路径");

@@ -233,6 +233,8 @@ QList<KCutPathNode> KEntity::repairInvalidLeads(bool moveStart, bool shrink, con
                 contourIsChain = false;
                 cutPathCache = edgeChain.craftCutPath(craft, nullptr, &cutContourCache);
                 keepContourLoopOnce(*this);
+                // The lead pieces below are changed in place.
+                cutPathIsChain = false;
                 // The drawing and the bounds follow the new path.
                 drawCache.invalidate();
                 setState(BoundsDirtyState, true);

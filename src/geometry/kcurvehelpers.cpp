@@ -82,18 +82,33 @@ QPolygonF bezierToPolygon(const QPointF points[4], double tolerance)
 
 QRectF arcBoundingRect(double cx, double cy, double r, double a0, double a1)
 {
-    QPolygonF points;
-    points.reserve(6);
-    points << QPointF(cx + r * std::cos(a0), cy + r * std::sin(a0));
-    points << QPointF(cx + r * std::cos(a1), cy + r * std::sin(a1));
+    // The two ends and every axis extreme the sweep passes, boxed as a
+    // polygon of them would be (first point, then the others in order).
+    QPointF points[6];
+    int n = 0;
+    points[n++] = QPointF(cx + r * std::cos(a0), cy + r * std::sin(a0));
+    points[n++] = QPointF(cx + r * std::cos(a1), cy + r * std::sin(a1));
     static const double extremes[4] = {0.0, M_PI / 2.0, M_PI, 3.0 * M_PI / 2.0};
     static const double dx[4] = {1.0, 0.0, -1.0, 0.0};
     static const double dy[4] = {0.0, 1.0, 0.0, -1.0};
     for (int k = 0; k < 4; ++k) {
         if (angleInRange(extremes[k], a0, a1))
-            points << QPointF(cx + r * dx[k], cy + r * dy[k]);
+            points[n++] = QPointF(cx + r * dx[k], cy + r * dy[k]);
     }
-    return points.boundingRect();
+    double minX = points[0].x(), maxX = minX;
+    double minY = points[0].y(), maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        const double x = points[i].x(), y = points[i].y();
+        if (x < minX)
+            minX = x;
+        else if (x > maxX)
+            maxX = x;
+        if (y < minY)
+            minY = y;
+        else if (y > maxY)
+            maxY = y;
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
 QPointF projectPointOnArc(double cx, double cy, double r, double a0, double a1, const QPointF& p)

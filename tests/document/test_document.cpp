@@ -76,6 +76,8 @@ private slots:
     void bulkAddMatchesSingleAdds();
     void replaceMatchesSingleSteps_data();
     void replaceMatchesSingleSteps();
+    void moveOfEveryEntryMatchesSingleSteps_data();
+    void moveOfEveryEntryMatchesSingleSteps();
     void randomOperationsAgainstBruteForce();
     void keptIndexComesBackOnlyForTheExactReverse_data();
     void keptIndexComesBackOnlyForTheExactReverse();
@@ -624,6 +626,140 @@ void TestDocument::replaceMatchesSingleSteps()
     for (const KEntityHandle &e : model)
         QVERIFY(bulk.removeEntity(e, false));
     QCOMPARE(bulk.entityCount(), 0);
+}
+
+void TestDocument::moveOfEveryEntryMatchesSingleSteps_data()
+{
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<double>("dy");
+    QTest::addColumn<QString>("odd"); // what spoils the plain move of every entry, if anything
+    QTest::addColumn<bool>("walkOrder"); // the lists name the entities in the index's walk order
+    for (const bool walkOrder : {false, true}) {
+        const char *order = walkOrder ? "walk order" : "insertion order";
+        for (const char *odd : {"nothing", "one moved by another vector", "one grown", "one not held asked out",
+                                "one held twice", "one named twice", "two swapped", "one whose extents changed",
+                                "a null"}) {
+            QTest::addRow("(1, 0), %s, %s", odd, order) << 1.0 << 0.0 << QString(odd) << walkOrder;
+            QTest::addRow("(0.1, -0.3), %s, %s", odd, order) << 0.1 << -0.3 << QString(odd) << walkOrder;
+        }
+        QTest::addRow("(1e9, -1e9), nothing, %s", order) << 1e9 << -1e9 << QString("nothing") << walkOrder;
+        QTest::addRow("(0, 0), nothing, %s", order) << 0.0 << 0.0 << QString("nothing") << walkOrder;
+    }
+}
+
+void TestDocument::moveOfEveryEntryMatchesSingleSteps()
+{
+    // Every entity replaced by its own moved copy (a translate of the whole
+    // drawing) gives what removing and adding entry by entry gives: the
+    // same entries, the same count, the same query answers (against a
+    // scan), every entry removable by its extents; and the undo step's
+    // exact reverse brings the first entries back.
+    QFETCH(double, dx);
+    QFETCH(double, dy);
+    QFETCH(QString, odd);
+    QFETCH(bool, walkOrder);
+    QRandomGenerator rng(7);
+    KEntityList before;
+    for (int i = 0; i < 1500; ++i) {
+        const double x = rng.bounded(400.0) - 200.0, y = rng.bounded(400.0) - 200.0;
+        before << line(x, y, x + rng.bounded(20.0), y + rng.bounded(20.0));
+    }
+    KEntityList held = before;
+    if (odd == "one held twice")
+        held << before.at(7);
+    KDocument &doc = *KDocument::document(1);
+    doc.clear(false);
+    KDocument single;
+    doc.addEntities(held, false);
+    for (const KEntityHandle &e : held)
+        single.addEntity(e, false);
+    if (walkOrder)
+        before = doc.entities();
+
+    KEntityList removed = before;
+    KEntityList added;
+    for (const KEntityHandle &e : before)
+        added << e->translated(dx, dy);
+    KEntityHandle changed;
+    if (odd == "one moved by another vector")
+        added[5] = before.at(5)->translated(dx + 3.0, dy);
+    else if (odd == "one grown")
+        added[6] = line(before.at(6)->minX + dx, before.at(6)->minY + dy, before.at(6)->maxX + dx + 2.0,
+                        before.at(6)->maxY + dy);
+    else if (odd == "one not held asked out") {
+        removed << line(1, 1, 2, 2);
+        added << line(3, 3, 4, 4);
+    } else if (odd == "one named twice")
+        removed[8] = before.at(9);
+    else if (odd == "two swapped") {
+        removed.swapItemsAt(11, 12);
+        added.swapItemsAt(11, 12);
+    } else if (odd == "one whose extents changed") {
+        // Its copy moves the changed extents alike, so that only the box
+        // it was added with tells it apart.
+        changed = before.at(10);
+        added[10] = line(changed->minX + dx, changed->minY + dy, changed->maxX + 5 + dx, changed->maxY + dy);
+    } else if (odd == "a null") {
+        removed << KEntityHandle();
+        added << KEntityHandle();
+    }
+    const double changedMaxX = changed ? changed->maxX : 0.0;
+    if (changed)
+        changed->maxX += 5;
+    int removedSingly = 0;
+    for (const KEntityHandle &e : removed)
+        if (e)
+            removedSingly += single.removeEntity(e, false) ? 1 : 0;
+    for (const KEntityHandle &e : added)
+        if (e)
+            single.addEntity(e, false);
+    int keeper = 0;
+    QCOMPARE(doc.replaceEntities(removed, added, false, &keeper), removedSingly);
+    if (changed)
+        changed->maxX = changedMaxX;
+
+    const auto matches = [&rng](const KDocument &d, const KEntityList &model) {
+        std::multiset<KEntity *> got, expected;
+        for (const KEntityHandle &e : d.entities())
+            got.insert(e.data());
+        for (const KEntityHandle &e : model)
+            expected.insert(e.data());
+        if (got != expected)
+            return false;
+        for (int q = 0; q < 60; ++q) {
+            const QRectF box(rng.bounded(500.0) - 250.0, rng.bounded(500.0) - 250.0, rng.bounded(120.0),
+                             rng.bounded(120.0));
+            for (const QRectF &b : {box, box.translated(1.0, 0.0), box.translated(0.1, -0.3)}) {
+                std::multiset<KEntity *> inBox, found;
+                for (const KEntityHandle &e : model)
+                    if (boost::geometry::intersects(entityExtentsBox(*e), entityBox(b)))
+                        inBox.insert(e.data());
+                for (const KEntityIndexEntry &entry : d.queryEntities(b))
+                    found.insert(entry.second.data());
+                if (found != inBox)
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(matches(doc, single.entities()));
+    if (odd == "nothing" || odd == "two swapped") {
+        // The way back puts the first entries back.
+        QVERIFY(doc.keepsIndexFor(&keeper));
+        QCOMPARE(doc.replaceEntities(added, removed, false, &keeper), before.size());
+        QVERIFY(matches(doc, before));
+    }
+    doc.clear(false);
+    // Every entry of the moved index can be removed again by its extents.
+    doc.addEntities(held, false);
+    if (changed)
+        changed->maxX += 5;
+    doc.replaceEntities(removed, added, false);
+    if (changed)
+        changed->maxX = changedMaxX;
+    for (const KEntityHandle &e : single.entities())
+        QVERIFY(doc.removeEntity(e, false));
+    QCOMPARE(doc.entityCount(), 0);
 }
 
 void TestDocument::keptIndexComesBackOnlyForTheExactReverse_data()

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace EntityTest;
@@ -139,6 +140,8 @@ private slots:
     void movedCopyKeepsContourLoops();
     void cutPathHoldsPlainLoopOnce_data();
     void cutPathHoldsPlainLoopOnce();
+    void movedCopyCutPathIsMovedPath_data();
+    void movedCopyCutPathIsMovedPath();
 };
 
 void TestTransformProperties::sampledPointsFollowTheTransform_data()
@@ -480,6 +483,72 @@ void TestTransformProperties::cutPathHoldsPlainLoopOnce()
     const bool plain = expected.size() == 1 && expected.first() == KCutPath(e->edgeChain.edges);
     if (plain)
         QVERIFY(e->cutContourCache.isEmpty());
+}
+
+void TestTransformProperties::movedCopyCutPathIsMovedPath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("craft");
+    QTest::addColumn<int>("moves");
+    for (const char *kind : {"point", "line", "closed polyline with arcs", "circle clockwise", "spline",
+                             "ellipse arc, tilted"}) {
+        for (const char *craft : {"none", "compensation", "lead-in", "lead-in after the first move"}) {
+            for (const int moves : {1, 3})
+                QTest::addRow("%s, %s, %d moves", kind, craft, moves) << QString(kind) << QString(craft) << moves;
+        }
+    }
+}
+
+// A moved copy's cut path is the source's cut path moved, edge for edge and
+// bit for bit, whether or not the path is the plain chain; a craft given to
+// a copy makes its path anew from its own chain.
+void TestTransformProperties::movedCopyCutPathIsMovedPath()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, craft);
+    QFETCH(int, moves);
+    const auto sameBits = [](const KCutPath &a, const KCutPath &b) {
+        if (a.size() != b.size())
+            return false;
+        auto j = b.cbegin();
+        for (auto i = a.cbegin(); i != a.cend(); ++i, ++j) {
+            const double x[5] = {i->x1(), i->y1(), i->x2(), i->y2(), i->sweep()};
+            const double y[5] = {j->x1(), j->y1(), j->x2(), j->y2(), j->sweep()};
+            if (i->flags() != j->flags() || std::memcmp(x, y, sizeof x) != 0)
+                return false;
+        }
+        return true;
+    };
+    KCraftMap map;
+    if (craft == "compensation") {
+        CompensateCraftInfo cs;
+        cs.l = 0.3;
+        setCraftCompensate(map, cs);
+    } else if (craft.startsWith("lead-in")) {
+        LeadCraftInfo lead;
+        lead.t = lead.ot = 1;
+        lead.a = lead.oa = M_PI_2;
+        lead.ll = 2.0;
+        setCraftLeadIn(map, lead);
+    }
+    const KEntityHandle original = sample(kind);
+    if (craft == "compensation" || craft == "lead-in")
+        original->setCraftMap(map);
+
+    KEntityHandle moved = original;
+    KCutPath expected = original->cutPath();
+    for (int m = 0; m < moves; ++m) {
+        moved = moved->translated(1.25, -0.5);
+        expected = expected.translated(1.25, -0.5);
+        QVERIFY2(sameBits(moved->cutPath(), expected), qPrintable(QStringLiteral("after move %1").arg(m + 1)));
+        if (m == 0 && craft == "lead-in after the first move") {
+            moved->setCraftMap(map);
+            KCraftMap copy = map;
+            expected = moved->edgeChain.craftCutPath(copy);
+            QVERIFY(sameBits(moved->cutPath(), expected));
+            QVERIFY(moved->cutPath().size() > int(moved->edgeChain.edges.size()));
+        }
+    }
 }
 
 QTEST_MAIN(TestTransformProperties)
