@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t BlockBytes = 32 * 1024;
 constexpr std::size_t SlotsPerBlock = BlockBytes / SlotSize;
 // Slots move between a thread and the shared store in runs of this many; a
-// thread keeps at most two runs.
+// thread keeps at most two runs (the one it fills and a full spare).
 constexpr std::size_t RunLength = 256;
 
 static_assert(BlockBytes % SlotSize == 0, "whole slots per block");
@@ -129,13 +129,17 @@ Store& store()
 // thread ends: once the thread's flush has run (Ended), slots go straight
 // to the shared store.
 enum CacheState : int { Unused = 0, Active = 1, Ended = 2 };
+// The list being filled holds fewer than RunLength slots; a full run is set
+// aside whole as the spare, so that slots change hands in runs without the
+// list being walked again (its slots are scattered: each step a cache miss).
 struct Cache
 {
     FreeSlot* head;
     std::size_t count;
+    FreeSlot* spare; // a run of exactly RunLength slots, or null
     int state;
 };
-thread_local Cache tlCache{nullptr, 0, Unused};
+thread_local Cache tlCache{nullptr, 0, nullptr, Unused};
 
 // Hands the thread's slots to the shared store when the thread ends.
 struct CacheFlush
@@ -150,8 +154,19 @@ struct CacheFlush
                 tail = tail->next;
             store().giveLoose(c.head, tail, c.count);
         }
+        if (c.spare) {
+            try {
+                store().giveRun(c.spare);
+            } catch (...) {
+                FreeSlot* tail = c.spare;
+                while (tail->next)
+                    tail = tail->next;
+                store().giveLoose(c.spare, tail, RunLength);
+            }
+        }
         c.head = nullptr;
         c.count = 0;
+        c.spare = nullptr;
         c.state = Ended;
     }
 };
@@ -193,9 +208,15 @@ void* take()
         return run;
     }
     if (!c.head) {
-        std::size_t n = 0;
-        c.head = store().takeRun(n);
-        c.count = n;
+        if (c.spare) {
+            c.head = c.spare;
+            c.count = RunLength;
+            c.spare = nullptr;
+        } else {
+            std::size_t n = 0;
+            c.head = store().takeRun(n);
+            c.count = n;
+        }
     }
     FreeSlot* slot = c.head;
     c.head = slot->next;
@@ -216,30 +237,31 @@ void give(void* p) noexcept
     }
     slot->next = c.head;
     c.head = slot;
-    if (++c.count < 2 * RunLength)
+    if (++c.count < RunLength)
         return;
-    // Hand the newest run to the shared store, keep the rest.
-    FreeSlot* run = c.head;
-    FreeSlot* last = run;
-    for (std::size_t i = 1; i < RunLength; ++i)
-        last = last->next;
-    FreeSlot* rest = last->next;
-    last->next = nullptr;
-    try {
-        store().giveRun(run);
-        c.head = rest;
-        c.count -= RunLength;
-    } catch (...) {
-        // No room to note the run: it stays in the thread's list.
-        last->next = rest;
+    // A full run: it becomes the spare, and a spare already standing goes
+    // to the shared store.
+    if (c.spare) {
+        try {
+            store().giveRun(c.spare);
+        } catch (...) {
+            // No room to note the run: its slots go to the loose ones.
+            FreeSlot* tail = c.spare;
+            while (tail->next)
+                tail = tail->next;
+            store().giveLoose(c.spare, tail, RunLength);
+        }
     }
+    c.spare = c.head;
+    c.head = nullptr;
+    c.count = 0;
 }
 
 Figures figures()
 {
     Figures f;
     store().figures(f);
-    f.threadFree = tlCache.state == Active ? tlCache.count : 0;
+    f.threadFree = tlCache.state == Active ? tlCache.count + (tlCache.spare ? RunLength : 0) : 0;
     return f;
 }
 
