@@ -5,6 +5,7 @@
 #include "kedgechain.h"
 
 #include "kcornerangle.h"
+#include "geometry/klinehelpers.h"
 
 #include <QLineF>
 #include <QtMath>
@@ -43,11 +44,7 @@ QPointF pointAtFraction(const KEdge &edge, double p)
 // own nearest-point search gives.
 double lineDistance(const KEdge &line, const QPointF &p)
 {
-    const double dx = line.x2() - line.x1(), dy = line.y2() - line.y1();
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((p.x() - line.x1()) * dx + (p.y() - line.y1()) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x() - (line.x1() + t * dx), p.y() - (line.y1() + t * dy));
+    return segmentDistance(line.x1(), line.y1(), line.x2(), line.y2(), p);
 }
 
 // Steps 2 to 5 of the position search with the point already placed.

@@ -2,6 +2,7 @@
 
 #include "geometry/kcurvehelpers.h"
 #include "geometry/kcurvesampling.h"
+#include "geometry/klinehelpers.h"
 
 #include <QtMath>
 
@@ -38,11 +39,7 @@ const KCutPath *compensatedPathOf(const KEntity &entity)
 // own nearest-point search (an iterative one for lines) gives.
 double lineDistance(const KEdge &line, const QPointF &p)
 {
-    const double dx = line.x2() - line.x1(), dy = line.y2() - line.y1();
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((p.x() - line.x1()) * dx + (p.y() - line.y1()) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x() - (line.x1() + t * dx), p.y() - (line.y1() + t * dy));
+    return segmentDistance(line.x1(), line.y1(), line.x2(), line.y2(), p);
 }
 
 // Distance from p to the path as the edges' nearest-point search gives it,

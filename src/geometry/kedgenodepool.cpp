@@ -125,6 +125,26 @@ Store& store()
     return *s;
 }
 
+// Hands a null-ended list of count slots to the shared store's loose ones.
+void giveLooseList(FreeSlot* head, std::size_t count) noexcept
+{
+    FreeSlot* tail = head;
+    while (tail->next)
+        tail = tail->next;
+    store().giveLoose(head, tail, count);
+}
+
+// Hands a full run to the shared store; without room to note it there, its
+// slots go to the loose ones.
+void giveFullRun(FreeSlot* run) noexcept
+{
+    try {
+        store().giveRun(run);
+    } catch (...) {
+        giveLooseList(run, RunLength);
+    }
+}
+
 // A thread's own free slots. Plain data, so it stays readable while the
 // thread ends: once the thread's flush has run (Ended), slots go straight
 // to the shared store.
@@ -148,22 +168,10 @@ struct CacheFlush
     ~CacheFlush()
     {
         Cache& c = tlCache;
-        if (c.head) {
-            FreeSlot* tail = c.head;
-            while (tail->next)
-                tail = tail->next;
-            store().giveLoose(c.head, tail, c.count);
-        }
-        if (c.spare) {
-            try {
-                store().giveRun(c.spare);
-            } catch (...) {
-                FreeSlot* tail = c.spare;
-                while (tail->next)
-                    tail = tail->next;
-                store().giveLoose(c.spare, tail, RunLength);
-            }
-        }
+        if (c.head)
+            giveLooseList(c.head, c.count);
+        if (c.spare)
+            giveFullRun(c.spare);
         c.head = nullptr;
         c.count = 0;
         c.spare = nullptr;
@@ -199,12 +207,8 @@ void* take()
     if (!activeCache(c)) {
         std::size_t n = 0;
         FreeSlot* run = store().takeRun(n);
-        if (run->next) {
-            FreeSlot* tail = run->next;
-            while (tail->next)
-                tail = tail->next;
-            store().giveLoose(run->next, tail, n - 1);
-        }
+        if (run->next)
+            giveLooseList(run->next, n - 1);
         return run;
     }
     if (!c.head) {
@@ -241,17 +245,8 @@ void give(void* p) noexcept
         return;
     // A full run: it becomes the spare, and a spare already standing goes
     // to the shared store.
-    if (c.spare) {
-        try {
-            store().giveRun(c.spare);
-        } catch (...) {
-            // No room to note the run: its slots go to the loose ones.
-            FreeSlot* tail = c.spare;
-            while (tail->next)
-                tail = tail->next;
-            store().giveLoose(c.spare, tail, RunLength);
-        }
-    }
+    if (c.spare)
+        giveFullRun(c.spare);
     c.spare = c.head;
     c.head = nullptr;
     c.count = 0;

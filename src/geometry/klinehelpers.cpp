@@ -41,6 +41,15 @@ QPointF projectPointOnLine(double x1, double y1, double x2, double y2, const QPo
     return pointAt(KMinimiser::minimiseOverUnit(pointAt, p));
 }
 
+double segmentDistance(double x1, double y1, double x2, double y2, const QPointF& p)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((p.x() - x1) * dx + (p.y() - y1) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (x1 + t * dx), p.y() - (y1 + t * dy));
+}
+
 bool splitLinesAtIntersection(QList<double>& lineA, const QList<double>& lineB, double tolerance)
 {
     const double tol = tolerance > 1e-6 ? tolerance : 1e-6;

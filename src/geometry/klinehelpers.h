@@ -20,6 +20,10 @@ QRectF lineBoundingRect(double x1, double y1, double x2, double y2);
 // Point of the segment (x1, y1)-(x2, y2) nearest to p.
 QPointF projectPointOnLine(double x1, double y1, double x2, double y2, const QPointF& p);
 
+// Exact distance from p to the segment (x1, y1)-(x2, y2), by the closed-form
+// projection (a lower bound of what an iterative nearest-point search finds).
+double segmentDistance(double x1, double y1, double x2, double y2, const QPointF& p);
+
 // Splits two crossing lines (x1, y1, x2, y2 each) at their crossing. On success
 // lineA receives the pieces of both lines, four values per line; lineB is not
 // changed. Returns false, leaving lineA as it was, when neither line was split.
