@@ -305,10 +305,11 @@ private slots:
         for (const QString &line : {QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"), QStringLiteral("#4D0")})
             lastSafe = std::max(lastSafe, int(log.lastIndexOf(line)));
         const QStringList heard = log.mid(halted, lastSafe - halted + 1);
-        // halt, buffer close, laser off (pulse output and its analog power),
-        // gas off (analog pressure)
-        const QStringList safe{QStringLiteral("R"), QStringLiteral("close buffer"), QStringLiteral("SPWM CLOSE"),
-                               QStringLiteral("#3D0"), QStringLiteral("#4D0")};
+        // halt, buffer close, laser off (the heads' off lines, the pulse
+        // output and its analog power), gas off (analog pressure)
+        const QStringList safe{QStringLiteral("R"),          QStringLiteral("close buffer"), QStringLiteral("M2"),
+                               QStringLiteral("M4"),         QStringLiteral("SPWM CLOSE"),   QStringLiteral("#3D0"),
+                               QStringLiteral("#4D0")};
         QStringList others;
         for (const QString &line : heard) {
             if (!safe.contains(line))
