@@ -1074,7 +1074,8 @@ TestCase {
         tryCompare(win, "width", data.width)
         var ribbon = topItem("ribbon")
         var later = topItem("laterSections")
-        tryVerify(function() { return ribbon.width > 0 && later.width > 0 })
+        // the ribbon laid out at the new width (all but the margins and arrows)
+        tryVerify(function() { return ribbon.width > data.width - 60 && ribbon.width < data.width && later.width > 0 })
         ribbon.contentX = 0
         verify(later.mapToItem(ribbon, 0, 0).x >= ribbon.width,
                later.mapToItem(ribbon, 0, 0).x + " within " + ribbon.width)
