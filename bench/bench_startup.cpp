@@ -9,7 +9,10 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_startup [rounds]
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bin/bench_startup [rounds]
 //
-// The program is taken from beside this driver (or VARNEX_BIN).
+// The program is taken from beside this driver (or VARNEX_BIN). With
+// VARNEX_BEFORE_BIN naming the folder of another build (the one before a
+// change), each round also starts that build's full interface, in a folder of
+// its own, and the driver prints the ratio of the two.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +45,12 @@ QString binDir()
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(dir);
 }
 
+// The folder of the build to compare with, or empty.
+QString beforeBinDir()
+{
+    return QString::fromLocal8Bit(qgetenv("VARNEX_BEFORE_BIN"));
+}
+
 // Resident memory of a process in MB (0 when it cannot be read).
 double residentMegabytes(qint64 pid)
 {
@@ -58,12 +67,12 @@ double residentMegabytes(qint64 pid)
 class Sandbox
 {
 public:
-    bool prepare()
+    bool prepare(const QString &programDir)
     {
         if (!m_dir.isValid())
             return false;
         for (const char *name : {"varnex", "libmotcard.so"}) {
-            const QString from = QDir(binDir()).filePath(QLatin1String(name));
+            const QString from = QDir(programDir).filePath(QLatin1String(name));
             if (!QFile::copy(from, m_dir.filePath(QLatin1String(name)))) {
                 std::fprintf(stderr, "cannot copy %s\n", qPrintable(from));
                 return false;
@@ -148,31 +157,60 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int rounds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
     Sandbox box;
-    if (!box.prepare())
+    if (!box.prepare(binDir()))
+        return 1;
+    const bool compare = !beforeBinDir().isEmpty();
+    Sandbox beforeBox;
+    if (compare && !beforeBox.prepare(beforeBinDir()))
         return 1;
     // The first run creates the settings database and the data folder.
     box.run(false);
+    if (compare)
+        beforeBox.run(false);
 
-    std::vector<double> fullTime, fullMemory, bareTime, bareMemory;
+    std::vector<double> fullTime, fullMemory, bareTime, bareMemory, beforeTime, beforeMemory;
     for (int i = 0; i < rounds; ++i) {
         const Sample bare = box.run(false);
-        const Sample full = box.run(true);
-        if (!bare.ok || !full.ok) {
+        // the two builds take turns at going first
+        Sample full, before{true, 0, 0};
+        if (compare && i % 2 == 1)
+            before = beforeBox.run(true);
+        full = box.run(true);
+        if (compare && i % 2 == 0)
+            before = beforeBox.run(true);
+        if (!bare.ok || !full.ok || !before.ok) {
             std::fprintf(stderr, "round %d: the window was not shown\n", i + 1);
             return 1;
         }
-        std::printf("round %d: interface %.3f s %.1f MB, bare window %.3f s %.1f MB\n", i + 1, full.seconds,
+        std::printf("round %d: interface %.3f s %.1f MB, bare window %.3f s %.1f MB", i + 1, full.seconds,
                     full.megabytes, bare.seconds, bare.megabytes);
+        if (compare)
+            std::printf(", build before %.3f s %.1f MB", before.seconds, before.megabytes);
+        std::printf("\n");
         fullTime.push_back(full.seconds);
         fullMemory.push_back(full.megabytes);
         bareTime.push_back(bare.seconds);
         bareMemory.push_back(bare.megabytes);
+        beforeTime.push_back(before.seconds);
+        beforeMemory.push_back(before.megabytes);
     }
     const double t = median(fullTime), m = median(fullMemory);
     const double bt = median(bareTime), bm = median(bareMemory);
     std::printf("median of %d rounds, load %.1f: interface %.3f s %.1f MB; bare window %.3f s %.1f MB\n", rounds,
                 loadAverage(), t, m, bt, bm);
     std::printf("interface / bare window: time %.2f, memory %.2f\n", t / bt, m / bm);
+    if (compare) {
+        // Each round's ratio (the two builds started one after the other),
+        // and the ratio of the medians.
+        std::vector<double> ratios;
+        for (size_t i = 0; i < fullTime.size(); ++i)
+            ratios.push_back(fullTime[i] / beforeTime[i]);
+        std::printf("build before: interface %.3f s %.1f MB; interface / build before: time %.2f (rounds %.2f to "
+                    "%.2f, their median %.2f)\n",
+                    median(beforeTime), median(beforeMemory), t / median(beforeTime),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                    median(ratios));
+    }
     // The fastest round of each: the least disturbed by other work on the machine.
     const double bestFull = *std::min_element(fullTime.begin(), fullTime.end());
     const double bestBare = *std::min_element(bareTime.begin(), bareTime.end());

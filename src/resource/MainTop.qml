@@ -492,20 +492,23 @@ Rectangle {
         syncTextFields()
     }
 
+    // The text fields are in the sections made after the first frame; until
+    // the first selection change they keep their empty start texts.
+    property bool textFieldsSynced: false
     function syncTextFields() {
-        textString.text = userSetting.currentTextString
-        textFont.text = userSetting.currentTextFont
-        textHeight.text = String(userSetting.currentTextHeight)
-        textWidth.text = String(Math.round(userSetting.currentTextWidthScale * 100000) / 1000)
+        textFieldsSynced = true
+        if (laterSections.item)
+            laterSections.item.syncTextFields()
     }
 
     function applyText() {
-        if (!textSelected)
+        if (!textSelected || !laterSections.item)
             return
-        userSetting.currentTextString = textString.text
-        userSetting.currentTextFont = textFont.text
-        userSetting.currentTextHeight = Number(textHeight.text)
-        userSetting.currentTextWidthScale = Number(textWidth.text) / 100
+        var fields = laterSections.item.textFields()
+        userSetting.currentTextString = fields.text
+        userSetting.currentTextFont = fields.font
+        userSetting.currentTextHeight = Number(fields.height)
+        userSetting.currentTextWidthScale = Number(fields.width) / 100
         actionDispatch.setCurrentTextInfo(userSetting.currentTextString, userSetting.currentTextFont,
                                           userSetting.currentTextHeight, userSetting.currentTextWidthScale)
         // A refused value shows the text's own again.
@@ -550,7 +553,9 @@ Rectangle {
             id: ribbonBox
             width: parent.width
             height: root.height - 8 - 28
-            readonly property bool overflow: sections.width > width
+            // (counted as overflowing until all sections are made: the arrows
+            // do not come later and shift the sections in sight)
+            readonly property bool overflow: sections.width > width || laterSections.status !== Loader.Ready
             KButton {
                 id: ribbonLeft
                 objectName: "ribbonLeft"
@@ -706,347 +711,373 @@ Rectangle {
                         }
                     }
                     KSplitLine { height: 90 }
-                    KBasicArea {
+                    // The sections after the drawing tools lie beyond the
+                    // screen's width at start (behind the ribbon's arrow): they
+                    // are made once the window has drawn its first frame.
+                    Loader {
+                        id: laterSections
+                        objectName: "laterSections"
+                        active: mainWindow.laterPartsMade
                         height: sections.height
-                        objectName: "textArea"
-                        caption: qsTr("文字")
-                        // Locked at the operator level.
-                        enabled: root.textSelected && !mainWindow.notAllowOperate
-                        Column {
-                            spacing: 3
-                            Row {
-                                spacing: 4
-                                Text { width: 40; text: qsTr("文字："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
-                                TextField {
-                                    id: textString
-                                    objectName: "textString"
-                                    width: 120; height: 20; padding: 2
-                                    font.pixelSize: 12
-                                    selectByMouse: true
-                                    maximumLength: 10000
-                                    onEditingFinished: root.applyText()
-                                    background: Rectangle { border.color: "#C9C9C9" }
+                        sourceComponent: Row {
+                            spacing: sections.spacing
+                            height: sections.height
+                            // the fields show what the last selection change put into them
+                            Component.onCompleted: if (root.textFieldsSynced) syncTextFields()
+                            function syncTextFields() {
+                                textString.text = userSetting.currentTextString
+                                textFont.text = userSetting.currentTextFont
+                                textHeight.text = String(userSetting.currentTextHeight)
+                                textWidth.text = String(Math.round(userSetting.currentTextWidthScale * 100000) / 1000)
+                            }
+                            // The text fields' values, written back into the selected text.
+                            function textFields() {
+                                return { text: textString.text, font: textFont.text, height: textHeight.text,
+                                         width: textWidth.text }
+                            }
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "textArea"
+                                caption: qsTr("文字")
+                                // Locked at the operator level.
+                                enabled: root.textSelected && !mainWindow.notAllowOperate
+                                Column {
+                                    spacing: 3
+                                    Row {
+                                        spacing: 4
+                                        Text { width: 40; text: qsTr("文字："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                                        TextField {
+                                            id: textString
+                                            objectName: "textString"
+                                            width: 120; height: 20; padding: 2
+                                            font.pixelSize: 12
+                                            selectByMouse: true
+                                            maximumLength: 10000
+                                            onEditingFinished: root.applyText()
+                                            background: Rectangle { border.color: "#C9C9C9" }
+                                        }
+                                    }
+                                    Row {
+                                        spacing: 4
+                                        Text { width: Math.max(40, implicitWidth); text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+                                        TextField {
+                                            id: textFont
+                                            objectName: "textFont"
+                                            width: 120; height: 20; padding: 2
+                                            font.pixelSize: 12
+                                            selectByMouse: true
+                                            onEditingFinished: root.applyText()
+                                            background: Rectangle { border.color: "#C9C9C9" }
+                                        }
+                                    }
+                                    KTextEdit {
+                                        id: textHeight
+                                        objectName: "textHeight"
+                                        caption: qsTr("高度：")
+                                        unit: "mm"
+                                        fieldWidth: 80
+                                        onAccepted: root.applyText()
+                                    }
+                                    KTextEdit {
+                                        id: textWidth
+                                        objectName: "textWidth"
+                                        caption: qsTr("宽度：")
+                                        unit: "%"
+                                        fieldWidth: 80
+                                        onAccepted: root.applyText()
+                                    }
+                                }
+                                KBasicButton { objectName: "textToCurveButton"; text: qsTr("转为曲线"); onClicked: actionDispatch.convertTextToPolyline() }
+                            }
+                            KSplitLine { height: 90 }
+                            // The cut order: sort by the current type (the menu beside
+                            // it chooses the type and sorts), the advanced and layer
+                            // sorts, manual numbering and the order overlays.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "sortArea"
+                                // Locked at the operator level.
+                                enabled: !mainWindow.notAllowOperate
+                                caption: qsTr("排序")
+                                KBasicButton {
+                                    objectName: "sortButton"
+                                    text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
+                                    onClicked: actionDispatch.sortCurrentSortType()
+                                }
+                                KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenuLoader }
+                                KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
+                                KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
+                                KBasicButton {
+                                    objectName: "manualSortButton"
+                                    text: qsTr("手动排序")
+                                    checkable: true
+                                    checked: viewDispatch.currentOperation === "setEntityOrder"
+                                    onClicked: actionDispatch.setAllEntityUnManualSort(true)
+                                }
+                                KBasicButton {
+                                    objectName: "orderVisibleButton"
+                                    text: qsTr("显示序号")
+                                    checkable: true
+                                    checked: drawingView.orderVisible
+                                    onClicked: drawingView.orderVisible = !drawingView.orderVisible
+                                }
+                                KBasicButton {
+                                    objectName: "jumplineVisibleButton"
+                                    text: qsTr("显示空移")
+                                    checkable: true
+                                    checked: drawingView.jumplineVisible
+                                    onClicked: drawingView.jumplineVisible = !drawingView.jumplineVisible
                                 }
                             }
-                            Row {
-                                spacing: 4
-                                Text { width: Math.max(40, implicitWidth); text: qsTr("字体："); font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
-                                TextField {
-                                    id: textFont
-                                    objectName: "textFont"
-                                    width: 120; height: 20; padding: 2
-                                    font.pixelSize: 12
-                                    selectByMouse: true
-                                    onEditingFinished: root.applyText()
-                                    background: Rectangle { border.color: "#C9C9C9" }
+                            KSplitLine { height: 90 }
+                            // The production report of the drawing with its estimated times.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "reportArea"
+                                caption: qsTr("报表")
+                                KPopBasicButton {
+                                    objectName: "reportButton"
+                                    text: qsTr("报告单")
+                                    menu: reportMenuLoader
                                 }
                             }
-                            KTextEdit {
-                                id: textHeight
-                                objectName: "textHeight"
-                                caption: qsTr("高度：")
-                                unit: "mm"
-                                fieldWidth: 80
-                                onAccepted: root.applyText()
+                            KSplitLine { height: 90 }
+                            // Leads: the lead dialog, taking them off, and the lead check.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "leadArea"
+                                // Locked at the operator level.
+                                enabled: !mainWindow.notAllowOperate
+                                caption: qsTr("引线")
+                                KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
+                                KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
+                                KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
                             }
-                            KTextEdit {
-                                id: textWidth
-                                objectName: "textWidth"
-                                caption: qsTr("宽度：")
-                                unit: "%"
-                                fieldWidth: 80
-                                onAccepted: root.applyText()
+                            KSplitLine { height: 90 }
+                            // Corner treatments of the selected polylines.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "cornerArea"
+                                // Locked at the operator level.
+                                enabled: !mainWindow.notAllowOperate
+                                caption: qsTr("拐角")
+                                // A click at a polyline's corner treats that one corner.
+                                KBasicButton {
+                                    objectName: "releaseAngleTool"
+                                    text: qsTr("释放角")
+                                    checked: viewDispatch.currentOperation === "releaseAngle"
+                                    onClicked: root.enterTool("releaseAngle")
+                                }
+                                KBasicButton {
+                                    objectName: "reverseAngleTool"
+                                    text: qsTr("倒圆角")
+                                    checked: viewDispatch.currentOperation === "reverseAngle"
+                                    onClicked: root.enterTool("reverseAngle")
+                                }
+                                // Every qualifying corner of the selected polylines:
+                                // the dialog's own command, under its own name.
+                                KBasicButton { objectName: "releaseAngleButton"; text: qsTranslate("CraftReleaseAngleDialog", "自动释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
+                                KBasicButton { objectName: "reverseAngleButton"; text: qsTranslate("CraftReverseAngleDialog", "自动倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
                             }
-                        }
-                        KBasicButton { objectName: "textToCurveButton"; text: qsTr("转为曲线"); onClicked: actionDispatch.convertTextToPolyline() }
-                    }
-                    KSplitLine { height: 90 }
-                    // The cut order: sort by the current type (the menu beside
-                    // it chooses the type and sorts), the advanced and layer
-                    // sorts, manual numbering and the order overlays.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "sortArea"
-                        // Locked at the operator level.
-                        enabled: !mainWindow.notAllowOperate
-                        caption: qsTr("排序")
-                        KBasicButton {
-                            objectName: "sortButton"
-                            text: qsTr("排序") + " (" + (root.sortTypes[userSetting.currentSortType] ? root.sortTypes[userSetting.currentSortType].label : "") + ")"
-                            onClicked: actionDispatch.sortCurrentSortType()
-                        }
-                        KPopBasicButton { objectName: "sortMenuButton"; text: qsTr("排序方式"); menu: sortMenuLoader }
-                        KBasicButton { objectName: "advSortButton"; text: qsTr("高级排序"); onClicked: root.openDialog("AdvSortDialog") }
-                        KBasicButton { objectName: "layerSortButton"; text: qsTr("图层排序"); onClicked: root.openDialog("EditLayerSortDialog") }
-                        KBasicButton {
-                            objectName: "manualSortButton"
-                            text: qsTr("手动排序")
-                            checkable: true
-                            checked: viewDispatch.currentOperation === "setEntityOrder"
-                            onClicked: actionDispatch.setAllEntityUnManualSort(true)
-                        }
-                        KBasicButton {
-                            objectName: "orderVisibleButton"
-                            text: qsTr("显示序号")
-                            checkable: true
-                            checked: drawingView.orderVisible
-                            onClicked: drawingView.orderVisible = !drawingView.orderVisible
-                        }
-                        KBasicButton {
-                            objectName: "jumplineVisibleButton"
-                            text: qsTr("显示空移")
-                            checkable: true
-                            checked: drawingView.jumplineVisible
-                            onClicked: drawingView.jumplineVisible = !drawingView.jumplineVisible
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // The production report of the drawing with its estimated times.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "reportArea"
-                        caption: qsTr("报表")
-                        KPopBasicButton {
-                            objectName: "reportButton"
-                            text: qsTr("报告单")
-                            menu: reportMenuLoader
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // Leads: the lead dialog, taking them off, and the lead check.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "leadArea"
-                        // Locked at the operator level.
-                        enabled: !mainWindow.notAllowOperate
-                        caption: qsTr("引线")
-                        KBasicButton { objectName: "leadDialogButton"; text: qsTr("引入引出线"); onClicked: root.openDialog("CraftLeadDialog") }
-                        KBasicButton { objectName: "clearLeadButton"; text: qsTr("清除引入引出线"); onClicked: actionDispatch.leadSelected(false) }
-                        KBasicButton { objectName: "checkLeadButton"; text: qsTr("引线检查"); onClicked: root.openDialog("CraftCheckLeadDialog") }
-                    }
-                    KSplitLine { height: 90 }
-                    // Corner treatments of the selected polylines.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "cornerArea"
-                        // Locked at the operator level.
-                        enabled: !mainWindow.notAllowOperate
-                        caption: qsTr("拐角")
-                        // A click at a polyline's corner treats that one corner.
-                        KBasicButton {
-                            objectName: "releaseAngleTool"
-                            text: qsTr("释放角")
-                            checked: viewDispatch.currentOperation === "releaseAngle"
-                            onClicked: root.enterTool("releaseAngle")
-                        }
-                        KBasicButton {
-                            objectName: "reverseAngleTool"
-                            text: qsTr("倒圆角")
-                            checked: viewDispatch.currentOperation === "reverseAngle"
-                            onClicked: root.enterTool("reverseAngle")
-                        }
-                        // Every qualifying corner of the selected polylines:
-                        // the dialog's own command, under its own name.
-                        KBasicButton { objectName: "releaseAngleButton"; text: qsTranslate("CraftReleaseAngleDialog", "自动释放角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReleaseAngleDialog") }
-                        KBasicButton { objectName: "reverseAngleButton"; text: qsTranslate("CraftReverseAngleDialog", "自动倒圆角"); enabled: root.hasSelection; onClicked: root.openDialog("CraftReverseAngleDialog") }
-                    }
-                    KSplitLine { height: 90 }
-                    // Clean-up of an imported drawing.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "cleanupArea"
-                        enabled: !mainWindow.notAllowOperate
-                        caption: qsTr("优化")
-                        KBasicButton {
-                            objectName: "dropOverlapButton"
-                            text: qsTr("删除重复线")
-                            onClicked: actionDispatch.dropOverlapAndJoin()
-                        }
-                        KBasicButton { objectName: "dropTinyButton"; text: qsTr("删除微小段"); onClicked: actionDispatch.dropTiny() }
-                        KBasicButton { objectName: "mergeButton"; text: qsTr("合并多段线"); onClicked: root.openDialog("EditMergePolyline") }
-                        KBasicButton { objectName: "splineButton"; text: qsTr("样条转多段"); enabled: root.hasSelection; onClicked: actionDispatch.splineToPolyline() }
-                        KBasicButton { objectName: "toPointButton"; text: qsTr("转化为点"); enabled: root.hasSelection; onClicked: actionDispatch.convert2PointSelected() }
-                        KBasicButton { objectName: "splitIntersectButton"; text: qsTr("折断交叉线"); enabled: root.hasSelection; onClicked: actionDispatch.splitIntersect() }
-                        KBasicButton { objectName: "splitPolylineButton"; text: qsTr("拆散多段线"); enabled: root.hasSelection; onClicked: actionDispatch.splitPolyline() }
-                        KBasicButton { objectName: "polylineToGraphButton"; text: qsTr("转为图形"); enabled: drawingView.selectedCount === 1; onClicked: actionDispatch.polylineToGraph() }
-                        KBasicButton { objectName: "allPolylineToGraphButton"; text: qsTr("全部转图形"); enabled: root.hasSelection; onClicked: actionDispatch.allPolylineToGraph() }
-                        KBasicButton { objectName: "identityNegativeButton"; text: qsTr("区分内外模"); onClicked: actionDispatch.identityNegative() }
-                        KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
-                        KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
-                        KBasicButton { objectName: "positiveButton"; text: qsTr("阳切"); enabled: root.hasSelection; onClicked: actionDispatch.positiveSelected() }
-                        KSplitBasicButton {
-                            objectName: "flyCutButton"
-                            text: qsTr("飞切")
-                            enabled: root.hasSelection
-                            menu: flyCutMenuLoader
-                            onClicked: root.openFlyCutDialog()
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // Craft of the selected contours.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "craftArea"
-                        enabled: !mainWindow.notAllowOperate
-                        caption: qsTr("工艺")
-                        KBasicButton { objectName: "compensateButton"; text: qsTr("补偿"); onClicked: root.openDialog("CraftOffsetDialog") }
-                        KBasicButton { objectName: "clearCompensateButton"; text: qsTr("取消补偿"); onClicked: actionDispatch.compensateSelected(false) }
-                        KBasicButton { objectName: "gapButton"; text: qsTr("缺口"); onClicked: root.openDialog("CraftGapDialog") }
-                        KBasicButton { objectName: "overCutButton"; text: qsTr("过切"); onClicked: root.openDialog("CraftOverCutDialog") }
-                        KBasicButton { objectName: "mutiCircleButton"; text: qsTr("多圈"); onClicked: root.openDialog("CraftMutiCircle") }
-                        KBasicButton {
-                            objectName: "sealButton"
-                            text: qsTr("封口")
-                            onClicked: {
-                                actionDispatch.overCutSelected(false, false)
-                                actionDispatch.mutiCircleSelected(false)
+                            KSplitLine { height: 90 }
+                            // Clean-up of an imported drawing.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "cleanupArea"
+                                enabled: !mainWindow.notAllowOperate
+                                caption: qsTr("优化")
+                                KBasicButton {
+                                    objectName: "dropOverlapButton"
+                                    text: qsTr("删除重复线")
+                                    onClicked: actionDispatch.dropOverlapAndJoin()
+                                }
+                                KBasicButton { objectName: "dropTinyButton"; text: qsTr("删除微小段"); onClicked: actionDispatch.dropTiny() }
+                                KBasicButton { objectName: "mergeButton"; text: qsTr("合并多段线"); onClicked: root.openDialog("EditMergePolyline") }
+                                KBasicButton { objectName: "splineButton"; text: qsTr("样条转多段"); enabled: root.hasSelection; onClicked: actionDispatch.splineToPolyline() }
+                                KBasicButton { objectName: "toPointButton"; text: qsTr("转化为点"); enabled: root.hasSelection; onClicked: actionDispatch.convert2PointSelected() }
+                                KBasicButton { objectName: "splitIntersectButton"; text: qsTr("折断交叉线"); enabled: root.hasSelection; onClicked: actionDispatch.splitIntersect() }
+                                KBasicButton { objectName: "splitPolylineButton"; text: qsTr("拆散多段线"); enabled: root.hasSelection; onClicked: actionDispatch.splitPolyline() }
+                                KBasicButton { objectName: "polylineToGraphButton"; text: qsTr("转为图形"); enabled: drawingView.selectedCount === 1; onClicked: actionDispatch.polylineToGraph() }
+                                KBasicButton { objectName: "allPolylineToGraphButton"; text: qsTr("全部转图形"); enabled: root.hasSelection; onClicked: actionDispatch.allPolylineToGraph() }
+                                KBasicButton { objectName: "identityNegativeButton"; text: qsTr("区分内外模"); onClicked: actionDispatch.identityNegative() }
+                                KBasicButton { objectName: "autoOptimButton"; text: qsTr("一键优化"); enabled: root.hasSelection; onClicked: actionDispatch.autoOptim() }
+                                KBasicButton { objectName: "negativeButton"; text: qsTr("阴切"); enabled: root.hasSelection; onClicked: actionDispatch.nagativeSelected() }
+                                KBasicButton { objectName: "positiveButton"; text: qsTr("阳切"); enabled: root.hasSelection; onClicked: actionDispatch.positiveSelected() }
+                                KSplitBasicButton {
+                                    objectName: "flyCutButton"
+                                    text: qsTr("飞切")
+                                    enabled: root.hasSelection
+                                    menu: flyCutMenuLoader
+                                    onClicked: root.openFlyCutDialog()
+                                }
                             }
-                        }
-                        KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
-                        KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
-                        KBasicButton { objectName: "manualMicroJointButton"; text: qsTr("手动微连"); onClicked: root.openDialog("CraftManualMicroLinkDialog") }
-                        // the crossing micro-joints take the manual length: while
-                        // none is set its window opens to ask for it
-                        KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(true) }
-                        KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(false) }
-                        KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
-                        KBasicButton { objectName: "breakUpButton"; text: qsTr("切碎"); onClicked: root.openDialog("CraftBreakUpDialog") }
-                        KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
-                        KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
-                        KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
-                        KBasicButton { objectName: "startPointButton"; text: qsTr("起点"); onClicked: actionDispatch.setStartPoint() }
-                        KBasicButton { objectName: "batchCraftButton"; text: qsTr("批量修改"); enabled: root.hasSelection; onClicked: actionDispatch.batchChangeCraft() }
-                        KBasicButton { objectName: "bridgeLinkButton"; text: qsTr("桥接"); onClicked: root.openDialog("BridgeLinkDialog") }
-                        // Parts touching along straight edges cut each shared
-                        // stretch once; the menu holds the C-shaped variant.
-                        KSplitBasicButton {
-                            objectName: "togSideButton"
-                            text: qsTr("共边")
-                            enabled: drawingView.selectedCount > 0
-                            menu: commonEdgeMenuLoader
-                            onClicked: actionDispatch.togSide()
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // The machine's own runs: edge finding, the following-error
-                    // measurement, the ball-bar, focus and interference tests,
-                    // and the multi-file table.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "machineArea"
-                        caption: qsTr("机床")
-                        MainMachineButtons { openDialog: root.openDialog }
-                    }
-                    KSplitLine { height: 90; visible: visionArea.visible }
-                    // The camera: its window, the vision groups of the
-                    // selection and which groups a job cuts.
-                    KBasicArea {
-                        id: visionArea
-                        height: sections.height
-                        objectName: "visionArea"
-                        caption: qsTr("视觉")
-                        visible: userSetting.isEnableVision
-                        KBasicButton { objectName: "visionDialogButton"; text: qsTr("视觉"); onClicked: root.openDialog("VisionDialog") }
-                        KBasicButton {
-                            objectName: "visionGroupButton"
-                            text: qsTr("视觉分组")
-                            enabled: root.hasSelection && !(cutter && cutter.isPaused)
-                            onClicked: root.openDialog("EditVisionGroupDialog")
-                        }
-                        KBasicButton {
-                            objectName: "visionGroupCutButton"
-                            text: qsTr("指定分组")
-                            onClicked: {
-                                actionDispatch.updateVisionGroupHasValue()
-                                root.openDialog("EditVisionGroupIsCut")
+                            KSplitLine { height: 90 }
+                            // Craft of the selected contours.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "craftArea"
+                                enabled: !mainWindow.notAllowOperate
+                                caption: qsTr("工艺")
+                                KBasicButton { objectName: "compensateButton"; text: qsTr("补偿"); onClicked: root.openDialog("CraftOffsetDialog") }
+                                KBasicButton { objectName: "clearCompensateButton"; text: qsTr("取消补偿"); onClicked: actionDispatch.compensateSelected(false) }
+                                KBasicButton { objectName: "gapButton"; text: qsTr("缺口"); onClicked: root.openDialog("CraftGapDialog") }
+                                KBasicButton { objectName: "overCutButton"; text: qsTr("过切"); onClicked: root.openDialog("CraftOverCutDialog") }
+                                KBasicButton { objectName: "mutiCircleButton"; text: qsTr("多圈"); onClicked: root.openDialog("CraftMutiCircle") }
+                                KBasicButton {
+                                    objectName: "sealButton"
+                                    text: qsTr("封口")
+                                    onClicked: {
+                                        actionDispatch.overCutSelected(false, false)
+                                        actionDispatch.mutiCircleSelected(false)
+                                    }
+                                }
+                                KBasicButton { objectName: "ringCutButton"; text: qsTr("环切"); onClicked: root.openDialog("CraftRingCutDialog") }
+                                KBasicButton { objectName: "microJointButton"; text: qsTr("微连"); onClicked: root.openDialog("CraftMicroLinkDialog") }
+                                KBasicButton { objectName: "manualMicroJointButton"; text: qsTr("手动微连"); onClicked: root.openDialog("CraftManualMicroLinkDialog") }
+                                // the crossing micro-joints take the manual length: while
+                                // none is set its window opens to ask for it
+                                KBasicButton { objectName: "rowCrossJointButton"; text: qsTr("横线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(true) }
+                                KBasicButton { objectName: "columnCrossJointButton"; text: qsTr("竖线交叉微联"); enabled: root.hasSelection; onClicked: root.crossMicroJoint(false) }
+                                KBasicButton { objectName: "bombMicroJointButton"; text: qsTr("炸开微连"); enabled: root.hasSelection; onClicked: actionDispatch.bombMicroJointSelect() }
+                                KBasicButton { objectName: "breakUpButton"; text: qsTr("切碎"); onClicked: root.openDialog("CraftBreakUpDialog") }
+                                KBasicButton { objectName: "pickCoolPointButton"; text: qsTr("冷却点"); onClicked: viewDispatch.currentOperation = "appointCoolPoint" }
+                                KBasicButton { objectName: "coolPointButton"; text: qsTr("自动冷却点"); onClicked: root.openDialog("CraftAutoCoolPoint") }
+                                KBasicButton { objectName: "clearCoolPointButton"; text: qsTr("清除冷却点"); onClicked: actionDispatch.autoCoolPointSelect(false) }
+                                KBasicButton { objectName: "startPointButton"; text: qsTr("起点"); onClicked: actionDispatch.setStartPoint() }
+                                KBasicButton { objectName: "batchCraftButton"; text: qsTr("批量修改"); enabled: root.hasSelection; onClicked: actionDispatch.batchChangeCraft() }
+                                KBasicButton { objectName: "bridgeLinkButton"; text: qsTr("桥接"); onClicked: root.openDialog("BridgeLinkDialog") }
+                                // Parts touching along straight edges cut each shared
+                                // stretch once; the menu holds the C-shaped variant.
+                                KSplitBasicButton {
+                                    objectName: "togSideButton"
+                                    text: qsTr("共边")
+                                    enabled: drawingView.selectedCount > 0
+                                    menu: commonEdgeMenuLoader
+                                    onClicked: actionDispatch.togSide()
+                                }
                             }
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // Nesting: the part and sheet lists and the nesting windows.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "nestSection"
-                        caption: qsTr("排样")
-                        enabled: !mainWindow.notAllowOperate
-                        KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
-                        KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
-                        KSplitBasicButton {
-                            objectName: "nestStartButton"
-                            text: qsTr("排样")
-                            menu: nestResultMenuLoader
-                            onClicked: {
-                                nestManager.isNestState = true
-                                root.openDialog("nest/NestDebugDialog")
+                            KSplitLine { height: 90 }
+                            // The machine's own runs: edge finding, the following-error
+                            // measurement, the ball-bar, focus and interference tests,
+                            // and the multi-file table.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "machineArea"
+                                caption: qsTr("机床")
+                                MainMachineButtons { openDialog: root.openDialog }
+                            }
+                            KSplitLine { height: 90; visible: visionArea.visible }
+                            // The camera: its window, the vision groups of the
+                            // selection and which groups a job cuts.
+                            KBasicArea {
+                                id: visionArea
+                                height: sections.height
+                                objectName: "visionArea"
+                                caption: qsTr("视觉")
+                                visible: userSetting.isEnableVision
+                                KBasicButton { objectName: "visionDialogButton"; text: qsTr("视觉"); onClicked: root.openDialog("VisionDialog") }
+                                KBasicButton {
+                                    objectName: "visionGroupButton"
+                                    text: qsTr("视觉分组")
+                                    enabled: root.hasSelection && !(cutter && cutter.isPaused)
+                                    onClicked: root.openDialog("EditVisionGroupDialog")
+                                }
+                                KBasicButton {
+                                    objectName: "visionGroupCutButton"
+                                    text: qsTr("指定分组")
+                                    onClicked: {
+                                        actionDispatch.updateVisionGroupHasValue()
+                                        root.openDialog("EditVisionGroupIsCut")
+                                    }
+                                }
+                            }
+                            KSplitLine { height: 90 }
+                            // Nesting: the part and sheet lists and the nesting windows.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "nestSection"
+                                caption: qsTr("排样")
+                                enabled: !mainWindow.notAllowOperate
+                                KPopBasicButton { objectName: "nestPartButton"; text: qsTr("零件"); menu: nestPartMenuLoader }
+                                KPopBasicButton { objectName: "nestSheetButton"; text: qsTr("板材"); menu: nestSheetMenuLoader }
+                                KSplitBasicButton {
+                                    objectName: "nestStartButton"
+                                    text: qsTr("排样")
+                                    menu: nestResultMenuLoader
+                                    onClicked: {
+                                        nestManager.isNestState = true
+                                        root.openDialog("nest/NestDebugDialog")
+                                    }
+                                }
+                            }
+                            KSplitLine { height: 90; visible: customOutputArea.visible }
+                            KBasicArea {
+                                id: customOutputArea
+                                objectName: "customOutputArea"
+                                height: sections.height
+                                caption: qsTr("自定义输出")
+                                visible: customOutputManager.count !== 0
+                                CustomOutputButtons { }
+                            }
+                            // One button per script shown in the top bar, three rows
+                            // of them; a press-and-release script runs on both edges.
+                            KSplitLine { height: 90; visible: scriptButtons.visible }
+                            Grid {
+                                id: scriptButtons
+                                objectName: "scriptButtons"
+                                visible: typeof javaScriptManager !== "undefined" && javaScriptManager.showCount !== 0
+                                rows: 3
+                                flow: Grid.TopToBottom
+                                spacing: 2
+                                anchors.verticalCenter: parent.verticalCenter
+                                Repeater {
+                                    model: typeof javaScriptManager !== "undefined" ? javaScriptManager : 0
+                                    KButton {
+                                        objectName: "scriptButton_" + model.name
+                                        visible: model.isShow
+                                        width: 78
+                                        height: 30
+                                        text: model.name
+                                        enabled: model.isUsePressAndRelease
+                                                 || (!javaScriptManager.isScriptRunning && !cutter.isRunning)
+                                        onPressed: javaScriptManager.runNamePressAndRelease(model.name, true)
+                                        onReleased: javaScriptManager.runNamePressAndRelease(model.name, false)
+                                    }
+                                }
+                            }
+                            KSplitLine { height: 90 }
+                            // The machine set-up: the configuration tool and the hook
+                            // editor behind the root password, the user settings and
+                            // the language.
+                            KBasicArea {
+                                height: sections.height
+                                objectName: "deviceArea"
+                                caption: qsTr("设备")
+                                KBasicButton {
+                                    objectName: "softwareConfigButton"
+                                    text: qsTr("软件配置")
+                                    onClicked: userSetting.askRootPassword(function() { root.openDialog("ConfigDialog") })
+                                }
+                                KBasicButton {
+                                    objectName: "plcProcessButton"
+                                    text: qsTr("PLC过程")
+                                    // the hook editor only behind the root password
+                                    onClicked: userSetting.askRootPassword(function() { root.openDialog("EditCustomActionDialog") })
+                                }
+                                KBasicButton {
+                                    objectName: "userSettingButton"
+                                    text: qsTr("用户设置")
+                                    enabled: !mainWindow.notAllowOperate
+                                    onClicked: root.openDialog("OptimSettingDialog")
+                                }
+                                KBasicButton {
+                                    objectName: "scriptParamButton"
+                                    text: qsTr("脚本参数")
+                                    onClicked: root.openDialog("ScriptParamDialog")
+                                }
+                                KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenuLoader }
                             }
                         }
-                    }
-                    KSplitLine { height: 90; visible: customOutputArea.visible }
-                    KBasicArea {
-                        id: customOutputArea
-                        objectName: "customOutputArea"
-                        height: sections.height
-                        caption: qsTr("自定义输出")
-                        visible: customOutputManager.count !== 0
-                        CustomOutputButtons { }
-                    }
-                    // One button per script shown in the top bar, three rows
-                    // of them; a press-and-release script runs on both edges.
-                    KSplitLine { height: 90; visible: scriptButtons.visible }
-                    Grid {
-                        id: scriptButtons
-                        objectName: "scriptButtons"
-                        visible: typeof javaScriptManager !== "undefined" && javaScriptManager.showCount !== 0
-                        rows: 3
-                        flow: Grid.TopToBottom
-                        spacing: 2
-                        anchors.verticalCenter: parent.verticalCenter
-                        Repeater {
-                            model: typeof javaScriptManager !== "undefined" ? javaScriptManager : 0
-                            KButton {
-                                objectName: "scriptButton_" + model.name
-                                visible: model.isShow
-                                width: 78
-                                height: 30
-                                text: model.name
-                                enabled: model.isUsePressAndRelease
-                                         || (!javaScriptManager.isScriptRunning && !cutter.isRunning)
-                                onPressed: javaScriptManager.runNamePressAndRelease(model.name, true)
-                                onReleased: javaScriptManager.runNamePressAndRelease(model.name, false)
-                            }
-                        }
-                    }
-                    KSplitLine { height: 90 }
-                    // The machine set-up: the configuration tool and the hook
-                    // editor behind the root password, the user settings and
-                    // the language.
-                    KBasicArea {
-                        height: sections.height
-                        objectName: "deviceArea"
-                        caption: qsTr("设备")
-                        KBasicButton {
-                            objectName: "softwareConfigButton"
-                            text: qsTr("软件配置")
-                            onClicked: userSetting.askRootPassword(function() { root.openDialog("ConfigDialog") })
-                        }
-                        KBasicButton {
-                            objectName: "plcProcessButton"
-                            text: qsTr("PLC过程")
-                            // the hook editor only behind the root password
-                            onClicked: userSetting.askRootPassword(function() { root.openDialog("EditCustomActionDialog") })
-                        }
-                        KBasicButton {
-                            objectName: "userSettingButton"
-                            text: qsTr("用户设置")
-                            enabled: !mainWindow.notAllowOperate
-                            onClicked: root.openDialog("OptimSettingDialog")
-                        }
-                        KBasicButton {
-                            objectName: "scriptParamButton"
-                            text: qsTr("脚本参数")
-                            onClicked: root.openDialog("ScriptParamDialog")
-                        }
-                        KPopBasicButton { objectName: "languageButton"; text: qsTr("语言"); menu: languageMenuLoader }
                     }
                 }
             }

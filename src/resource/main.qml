@@ -29,6 +29,12 @@ ApplicationWindow {
     readonly property var areaFiles: ["MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
                                       "nest/NestArea"]
     property bool areasLoaded: false
+    // What is out of sight at start (the top area's sections beyond the
+    // screen's width) is made right after the window's first frame, so that
+    // frame does not wait for it; true from then on. makeLaterParts() makes
+    // it at once.
+    property bool laterPartsMade: false
+    function makeLaterParts() { laterPartsMade = true }
     property alias messageBoxItem: messageBox
     // The drawing area between the side panels, in window coordinates: the
     // bars laid over the window keep to it, clear of the panels' buttons.
@@ -66,6 +72,14 @@ ApplicationWindow {
             }
         }
         return null
+    }
+
+    // afterAnimating comes on this thread just before a frame is drawn: the
+    // call queued from it runs once that frame is out.
+    Connections {
+        target: mainWindow
+        enabled: !mainWindow.laterPartsMade
+        function onAfterAnimating() { Qt.callLater(mainWindow.makeLaterParts) }
     }
 
     // Dialogs are created when first opened: a root-password request creates

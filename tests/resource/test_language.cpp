@@ -640,6 +640,8 @@ private slots:
         win->resize(size);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
+        // the top area's sections out of sight come right after the first frame
+        QTRY_VERIFY_WITH_TIMEOUT(win->property("laterPartsMade").toBool(), 10000);
         win->showNormal();
         win->resize(size);
         QTRY_COMPARE_WITH_TIMEOUT(win->contentItem()->size(), QSizeF(size), 5000);
@@ -733,6 +735,8 @@ private slots:
         win->resize(1366, 768);
         win->show();
         QVERIFY(QTest::qWaitForWindowExposed(win, 5000));
+        // the top area's sections out of sight come right after the first frame
+        QTRY_VERIFY_WITH_TIMEOUT(win->property("laterPartsMade").toBool(), 10000);
         // showing maximises it to the screen it finds: 1366 x 768 again
         win->showNormal();
         win->resize(1366, 768);

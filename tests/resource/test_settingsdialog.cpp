@@ -403,6 +403,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(findNamed(root.get(), "editArea") && findNamed(root.get(), "debugToolButton")
                                      && findNamed(root.get(), "layerList"),
                                  20000);
+        // and the top area's sections out of sight right after the first frame
+        QTRY_VERIFY_WITH_TIMEOUT(root->property("laterPartsMade").toBool(), 20000);
         auto check = [&](bool editable) {
             for (const QString &name : locked) {
                 QObject *o = findNamed(root.get(), name);

@@ -58,6 +58,8 @@ TestCase {
         win = c.createObject(null)
         verify(win !== null)
         tryCompare(win, "visible", true)
+        // the top area's sections out of sight come right after the first frame
+        tryCompare(win, "laterPartsMade", true)
         var files = MainLogic.dialogFiles()
         for (var i = 0; i < files.length; ++i) {
             var loader = loaderOf(files[i])

@@ -17,6 +17,8 @@ TestCase {
         win = c.createObject(null)
         verify(win !== null)
         tryCompare(win, "visible", true)
+        // the top area's sections out of sight come right after the first frame
+        tryCompare(win, "laterPartsMade", true)
     }
     function cleanupTestCase() {
         if (win)
@@ -1051,6 +1053,33 @@ TestCase {
             var hit = itemAtPoint(c.x, c.y)
             verify(isWithin(hit, b), b.text + " is covered by " + hit)
         }
+        win.showMaximized()
+    }
+
+    // The sections made after the first frame start beyond the ribbon's right
+    // edge at every window width up to a full-HD screen, so the first frame
+    // already shows every section in sight; the arrows are there from the
+    // start.
+    function test_laterSectionsOutOfSight_data() {
+        return [
+            { tag: "1100 x 700", width: 1100, height: 700 },
+            { tag: "1366 x 768", width: 1366, height: 768 },
+            { tag: "1920 x 1080", width: 1920, height: 1080 },
+        ]
+    }
+    function test_laterSectionsOutOfSight(data) {
+        win.showNormal()
+        win.width = data.width
+        win.height = data.height
+        tryCompare(win, "width", data.width)
+        var ribbon = topItem("ribbon")
+        var later = topItem("laterSections")
+        // the ribbon laid out at the new width (all but the margins and arrows)
+        tryVerify(function() { return ribbon.width > data.width - 60 && ribbon.width < data.width && later.width > 0 })
+        ribbon.contentX = 0
+        verify(later.mapToItem(ribbon, 0, 0).x >= ribbon.width,
+               later.mapToItem(ribbon, 0, 0).x + " within " + ribbon.width)
+        verify(topItem("ribbonRight").visible)
         win.showMaximized()
     }
 

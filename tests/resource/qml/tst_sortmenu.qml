@@ -23,6 +23,8 @@ TestCase {
         win = c.createObject(null)
         verify(win !== null)
         tryCompare(win, "visible", true)
+        // the top area's sections out of sight come right after the first frame
+        tryCompare(win, "laterPartsMade", true)
     }
     function cleanupTestCase() {
         drawingView.orderVisible = false
