@@ -159,56 +159,43 @@ inline bool boxesNear(const double *a, const double *b)
 
 } // namespace
 
-bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
 {
+    KSegmentBoxTree tree;
     const std::size_t n = p.size();
-    if (n <= 2)
-        return false; // findDistantSelfIntersections looks at nothing
     const std::size_t m = p.segmentCount();
-    if (m > 0x7FFFFFFFu)
-        return true;
-    // A binary tree of boxes over the segments in their order along the
-    // polyline, which already keeps near segments together: level 0 holds
-    // the segment boxes, every box above the box around two of the level
-    // below. No sorting; the tree is then searched against itself for pairs
-    // of segments whose boxes meet.
-    thread_local std::vector<double> boxes;
-    struct Scratch
-    {
-        ~Scratch()
-        {
-            if (boxes.capacity() > 8 * kKeptSegments)
-                std::vector<double>().swap(boxes);
-        }
-    } scratch;
-    std::size_t start[34], count[34];
-    std::size_t levels = 1;
-    start[0] = 0;
-    count[0] = m;
+    if (m == 0 || m > 0x7FFFFFFFu)
+        return tree;
+    tree.segments = m;
+    tree.levels = 1;
+    tree.start[0] = 0;
+    tree.count[0] = m;
     std::size_t total = m;
-    while (count[levels - 1] > 1) {
-        count[levels] = (count[levels - 1] + 1) / 2;
-        start[levels] = total;
-        total += count[levels];
-        ++levels;
+    while (tree.count[tree.levels - 1] > 1) {
+        const std::size_t l = tree.levels;
+        tree.count[l] = (tree.count[l - 1] + 1) / 2;
+        tree.start[l] = total;
+        total += tree.count[l];
+        ++tree.levels;
     }
-    boxes.resize(4 * total);
-    double *b = boxes.data();
+    store.resize(4 * total);
+    double *b = store.data();
+    tree.boxes = b;
     const KBulgeVertex *v = p.vertices.data();
     for (std::size_t i = 0; i < m; ++i) {
         const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
         if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
-            return true; // not a number somewhere
-        b[4 * i] = bb.minX - kNearMargin;
-        b[4 * i + 1] = bb.minY - kNearMargin;
+            return tree;
+        b[4 * i] = bb.minX - margin;
+        b[4 * i + 1] = bb.minY - margin;
         b[4 * i + 2] = bb.maxX;
         b[4 * i + 3] = bb.maxY;
     }
-    for (std::size_t level = 1; level < levels; ++level) {
-        const double *below = b + 4 * start[level - 1];
-        double *here = b + 4 * start[level];
-        const std::size_t belowCount = count[level - 1];
-        for (std::size_t k = 0; k < count[level]; ++k) {
+    for (std::size_t level = 1; level < tree.levels; ++level) {
+        const double *below = b + 4 * tree.start[level - 1];
+        double *here = b + 4 * tree.start[level];
+        const std::size_t belowCount = tree.count[level - 1];
+        for (std::size_t k = 0; k < tree.count[level]; ++k) {
             const double *c0 = below + 8 * k;
             double *to = here + 4 * k;
             if (2 * k + 1 < belowCount) {
@@ -222,65 +209,149 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
             }
         }
     }
+    tree.margin = margin;
+    tree.usable = true;
+    return tree;
+}
 
-    // Every node with two children has them tested against each other
-    // (which covers every pair of segments once); a pair of nodes whose
-    // boxes meet opens the node of the higher level, down to pairs of
-    // segments. Nodes are numbered by their place in boxes; the pairs whose
-    // boxes meet wait on a stack of bounded depth (each step replaces one
-    // pair by at most two whose levels sum to one less).
+namespace {
+
+enum class PairWalk { Clear, Found, GaveUp };
+
+// Walks the pairs of nodes (one of ta, one of tb) whose boxes meet, from the
+// pair (a, b) of levels la and lb down to pairs of segments, which go to
+// leaf(i, h) (true: found, the walk ends). A pair whose boxes meet opens the
+// node of the higher level (the first one's when they are level); its
+// children that meet the other node wait on a stack of bounded depth (each
+// step replaces one pair by at most two whose levels sum to one less).
+// tests counts the node pairs tested, up to mostTests.
+template <typename Leaf>
+PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std::size_t a, std::size_t la,
+                       std::size_t b, std::size_t lb, std::size_t &tests, std::size_t mostTests, Leaf &&leaf)
+{
     struct Pair
     {
-        std::uint32_t a, b;   // places in boxes
+        std::uint32_t a, b;   // places in the trees' boxes
         std::uint16_t la, lb; // levels
     };
     constexpr std::size_t kDepth = 4 * 34 + 8;
     Pair pending[kDepth];
-    std::size_t tests = 0;
-    const std::size_t mostTests = kMostPairTestsPerSegment * m;
-    // The two children of a node of level 1 are neighbouring segments.
-    for (std::size_t level = 2; level < levels; ++level) {
-        const std::size_t below = level - 1;
-        for (std::size_t k = 0; 2 * k + 1 < count[below]; ++k) {
-            const std::size_t first = start[below] + 2 * k;
-            if (!boxesNear(b + 4 * first, b + 4 * (first + 1)))
+    std::size_t top = 0;
+    pending[top++] = {std::uint32_t(a), std::uint32_t(b), std::uint16_t(la), std::uint16_t(lb)};
+    while (top > 0) {
+        const Pair q = pending[--top];
+        if (++tests > mostTests)
+            return PairWalk::GaveUp;
+        if (q.la == 0 && q.lb == 0) {
+            if (leaf(std::size_t(q.a), std::size_t(q.b)))
+                return PairWalk::Found;
+            continue;
+        }
+        const bool openFirst = q.la >= q.lb;
+        const KSegmentBoxTree &t = openFirst ? ta : tb;
+        const std::size_t openLevel = openFirst ? q.la : q.lb;
+        const std::size_t place = (openFirst ? q.a : q.b) - t.start[openLevel];
+        const std::size_t child = t.start[openLevel - 1] + 2 * place;
+        const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
+        const std::size_t children = 2 * place + 1 < t.count[openLevel - 1] ? 2 : 1;
+        const std::uint32_t other = openFirst ? q.b : q.a;
+        const double *otherBox = (openFirst ? tb : ta).box(other);
+        for (std::size_t c = 0; c < children; ++c) {
+            if (!boxesNear(t.box(child + c), otherBox))
                 continue;
-            std::size_t top = 0;
-            pending[top++] = {std::uint32_t(first), std::uint32_t(first + 1), std::uint16_t(below),
-                              std::uint16_t(below)};
-            while (top > 0) {
-                const Pair q = pending[--top];
-                if (++tests > mostTests)
-                    return true;
-                if (q.la == 0 && q.lb == 0) {
-                    const std::size_t i = q.a, h = q.b;
-                    const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
-                    if (h == i || hn == i || h == j || hn == j)
-                        continue;
-                    if (crossesAway(p, i, h) || crossesAway(p, h, i))
-                        return true;
-                    continue;
-                }
-                // Open the node of the higher level (the larger one); its
-                // children that meet the other node wait their turn.
-                const bool openFirst = q.la >= q.lb;
-                const std::size_t openLevel = openFirst ? q.la : q.lb;
-                const std::size_t place = (openFirst ? q.a : q.b) - start[openLevel];
-                const std::size_t child = start[openLevel - 1] + 2 * place;
-                const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
-                const std::size_t children = 2 * place + 1 < count[openLevel - 1] ? 2 : 1;
-                const std::uint32_t other = openFirst ? q.b : q.a;
-                const double *otherBox = b + 4 * std::size_t(other);
-                for (std::size_t c = 0; c < children; ++c) {
-                    if (!boxesNear(b + 4 * (child + c), otherBox))
-                        continue;
-                    pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
-                                               : Pair{other, std::uint32_t(child + c), q.la, childLevel};
-                }
-            }
+            pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
+                                       : Pair{other, std::uint32_t(child + c), q.la, childLevel};
+        }
+    }
+    return PairWalk::Clear;
+}
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+{
+    if (p.size() <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    if (!tree.usable || tree.margin < kNearMargin)
+        return true; // not a number somewhere, or too many segments
+    // Every node with two children has them tested against each other
+    // (which covers every pair of segments once), down to pairs of
+    // segments that share no vertex.
+    auto leaf = [&p](std::size_t i, std::size_t h) {
+        const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
+        if (h == i || hn == i || h == j || hn == j)
+            return false;
+        return crossesAway(p, i, h) || crossesAway(p, h, i);
+    };
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * tree.segments;
+    // The two children of a node of level 1 are neighbouring segments.
+    for (std::size_t level = 2; level < tree.levels; ++level) {
+        const std::size_t below = level - 1;
+        for (std::size_t k = 0; 2 * k + 1 < tree.count[below]; ++k) {
+            const std::size_t first = tree.start[below] + 2 * k;
+            if (!boxesNear(tree.box(first), tree.box(first + 1)))
+                continue;
+            if (walkNodePairs(tree, tree, first, below, first + 1, below, tests, mostTests, leaf) != PairWalk::Clear)
+                return true;
         }
     }
     return false;
+}
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+{
+    if (p.size() <= 2)
+        return false;
+    thread_local std::vector<double> boxes;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (boxes.capacity() > 8 * kKeptSegments)
+                std::vector<double>().swap(boxes);
+        }
+    } scratch;
+    return mayHaveDistantSelfIntersections(p, buildSegmentBoxTree(p, kNearMargin, boxes));
+}
+
+bool mayHaveCrossIntersections(const KBulgePolyline &a, const KSegmentBoxTree &ta, const KBulgePolyline &b,
+                               const KSegmentBoxTree &tb)
+{
+    if (a.size() < 2 || b.size() < 2)
+        return false; // findCrossIntersections looks at nothing
+    // The search grows the second polyline's boxes by the position
+    // precision; the trees' margin must keep the rounding of its query boxes
+    // out as well.
+    if (!ta.usable || !tb.usable || ta.margin < KCrossLookMargin || tb.margin < KCrossLookMargin)
+        return true;
+    // A pair the search keeps something of: a crossing on neither
+    // segment's start, or any overlap.
+    auto leaf = [&a, &b](std::size_t i1, std::size_t i2) {
+        const KBulgeVertex &a1 = a[i1];
+        const KBulgeVertex &b1 = b[i2];
+        const KSegmentIntersection r = intersectBulgeSegments(a1, a[a.nextIndex(i1)], b1, b[b.nextIndex(i2)]);
+        auto kept = [&](const KBulgePoint &pt) { return !fuzzyEqual(pt, a1, kEps) && !fuzzyEqual(pt, b1, kEps); };
+        switch (r.kind) {
+        case KSegmentIntersection::None:
+            return false;
+        case KSegmentIntersection::One:
+            return kept(r.point1);
+        case KSegmentIntersection::Two:
+            return kept(r.point1) || kept(r.point2);
+        case KSegmentIntersection::SegmentOverlap:
+        case KSegmentIntersection::ArcOverlap:
+            break;
+        }
+        return true;
+    };
+    const std::size_t rootA = ta.root(), rootB = tb.root();
+    if (!boxesNear(ta.box(rootA), tb.box(rootB)))
+        return false;
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * (ta.segments + tb.segments);
+    return walkNodePairs(ta, tb, rootA, ta.levels - 1, rootB, tb.levels - 1, tests, mostTests, leaf)
+        != PairWalk::Clear;
 }
 
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
@@ -396,6 +467,45 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
                     crossings.end());
 }
 
+namespace {
+
+// The points where segment i of the open polyline p meets the circle of
+// radius r around c, appended to hits.
+void endCircleHitsOf(const KBulgePolyline &p, std::uint64_t i, double r, const KBulgePoint &c,
+                     std::vector<KEndCircleHit> &hits)
+{
+    if (i + 1 >= p.size())
+        return;
+    const KBulgeVertex &v1 = p[i];
+    const KBulgeVertex &v2 = p[i + 1];
+    if (isStraight(v1)) {
+        const KLineCircleIntersection k = intersectLineCircle(v1, v2, r, c);
+        auto test = [&](double t) {
+            if (t >= 0.0 && t <= 1.0 && std::abs(t) > kPos)
+                hits.push_back({i, pointAlong(v1, v2, t)});
+        };
+        if (k.count >= 1)
+            test(k.t0);
+        if (k.count == 2)
+            test(k.t1);
+    } else {
+        const KBulgeCircle arc = bulgeArcCircle(v1, v2);
+        const KCircleIntersection k = intersectCircleCircle(arc.radius, arc.centre, r, c);
+        auto test = [&](const KBulgePoint &pt) {
+            if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, pt))
+                hits.push_back({i, pt});
+        };
+        if (k.kind == KCircleIntersection::One) {
+            test(k.point1);
+        } else if (k.kind == KCircleIntersection::Two) {
+            test(k.point1);
+            test(k.point2);
+        }
+    }
+}
+
+} // namespace
+
 void findEndCircleHits(const KBulgePolyline &p, double distance, const KBulgePoint &c, const KBoxIndex &index,
                        std::vector<KEndCircleHit> &hits)
 {
@@ -406,34 +516,65 @@ void findEndCircleHits(const KBulgePolyline &p, double distance, const KBulgePoi
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
     index.collect(c.x - r, c.y - r, c.x + r, c.y + r, found, stack);
-    for (std::uint64_t i : found) {
-        if (i + 1 >= p.size())
-            continue;
-        const KBulgeVertex &v1 = p[i];
-        const KBulgeVertex &v2 = p[i + 1];
-        if (isStraight(v1)) {
-            const KLineCircleIntersection k = intersectLineCircle(v1, v2, r, c);
-            auto test = [&](double t) {
-                if (t >= 0.0 && t <= 1.0 && std::abs(t) > kPos)
-                    hits.push_back({i, pointAlong(v1, v2, t)});
-            };
-            if (k.count >= 1)
-                test(k.t0);
-            if (k.count == 2)
-                test(k.t1);
-        } else {
-            const KBulgeCircle arc = bulgeArcCircle(v1, v2);
-            const KCircleIntersection k = intersectCircleCircle(arc.radius, arc.centre, r, c);
-            auto test = [&](const KBulgePoint &pt) {
-                if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, pt))
-                    hits.push_back({i, pt});
-            };
-            if (k.kind == KCircleIntersection::One) {
-                test(k.point1);
-            } else if (k.kind == KCircleIntersection::Two) {
-                test(k.point1);
-                test(k.point2);
+    for (std::uint64_t i : found)
+        endCircleHitsOf(p, i, r, c, hits);
+}
+
+bool findEndCircleHitsOnOneSegment(const KBulgePolyline &p, double distance, const KBulgePoint &c,
+                                   const KSegmentBoxTree &tree, std::vector<KEndCircleHit> &hits)
+{
+    if (p.size() < 2)
+        return true;
+    if (!tree.usable || tree.segments != p.segmentCount())
+        return false; // the index's walk decides boxes that are not numbers
+    const double r = std::abs(distance);
+    // The query box of the index search, and its test of a segment's box;
+    // the tree's boxes (lowered by its margin) hold every box that meets it.
+    const double qMinX = c.x - r, qMinY = c.y - r, qMaxX = c.x + r, qMaxY = c.y + r;
+    auto meets = [&](const double *box) {
+        return qMaxX >= box[0] && qMaxY >= box[1] && qMinX <= box[2] && qMinY <= box[3];
+    };
+    const std::size_t before = hits.size();
+    std::size_t hitSegment = 0;
+    const KBulgeVertex *v = p.vertices.data();
+    if (!meets(tree.box(tree.root())))
+        return true;
+    // Up to two nodes of each level wait: (level, place) each.
+    std::size_t pending[4 * 34 + 4];
+    std::size_t top = 0;
+    pending[top++] = tree.levels - 1;
+    pending[top++] = tree.root();
+    while (top > 0) {
+        const std::size_t place = pending[--top];
+        const std::size_t level = pending[--top];
+        if (level == 0) {
+            const std::size_t i = place;
+            if (i + 1 >= p.size())
+                continue;
+            const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1]);
+            const double box[4] = {bb.minX, bb.minY, bb.maxX, bb.maxY};
+            if (!meets(box))
+                continue;
+            const std::size_t had = hits.size();
+            endCircleHitsOf(p, i, r, c, hits);
+            if (hits.size() == had)
+                continue;
+            if (had > before && hitSegment != i) {
+                hits.resize(before); // a second segment: their order is the index's
+                return false;
             }
+            hitSegment = i;
+            continue;
+        }
+        const std::size_t k = place - tree.start[level];
+        const std::size_t child = tree.start[level - 1] + 2 * k;
+        const std::size_t children = 2 * k + 1 < tree.count[level - 1] ? 2 : 1;
+        for (std::size_t ch = 0; ch < children; ++ch) {
+            if (!meets(tree.box(child + ch)))
+                continue;
+            pending[top++] = level - 1;
+            pending[top++] = child + ch;
         }
     }
+    return true;
 }
