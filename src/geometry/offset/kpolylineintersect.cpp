@@ -220,11 +220,11 @@ enum class PairWalk { Clear, Found, GaveUp };
 
 // Walks the pairs of nodes (one of ta, one of tb) whose boxes meet, from the
 // pair (a, b) of levels la and lb down to pairs of segments, which go to
-// leaf(i, h) (true: found, the walk ends). A pair whose boxes meet opens the
-// node of the higher level (the first one's when they are level); its
-// children that meet the other node wait on a stack of bounded depth (each
-// step replaces one pair by at most two whose levels sum to one less).
-// tests counts the node pairs tested, up to mostTests.
+// leaf(i, h) (true: found, the walk ends). A pair of one level opens both
+// nodes, and their children's pairs that meet wait their turn; of two
+// levels it opens the node of the higher one. The stack stays bounded: each
+// step replaces one pair by at most four a level lower. tests counts the
+// pairs taken from the stack, up to mostTests.
 template <typename Leaf>
 PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std::size_t a, std::size_t la,
                        std::size_t b, std::size_t lb, std::size_t &tests, std::size_t mostTests, Leaf &&leaf)
@@ -247,7 +247,23 @@ PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std
                 return PairWalk::Found;
             continue;
         }
-        const bool openFirst = q.la >= q.lb;
+        if (q.la == q.lb) {
+            const std::size_t level = q.la;
+            const std::uint16_t childLevel = std::uint16_t(level - 1);
+            const std::size_t pa = q.a - ta.start[level], pb = q.b - tb.start[level];
+            const std::size_t ca = ta.start[level - 1] + 2 * pa, cb = tb.start[level - 1] + 2 * pb;
+            const std::size_t na = 2 * pa + 1 < ta.count[level - 1] ? 2 : 1;
+            const std::size_t nb = 2 * pb + 1 < tb.count[level - 1] ? 2 : 1;
+            for (std::size_t i = 0; i < na; ++i) {
+                const double *boxA = ta.box(ca + i);
+                for (std::size_t h = 0; h < nb; ++h) {
+                    if (boxesNear(boxA, tb.box(cb + h)))
+                        pending[top++] = {std::uint32_t(ca + i), std::uint32_t(cb + h), childLevel, childLevel};
+                }
+            }
+            continue;
+        }
+        const bool openFirst = q.la > q.lb;
         const KSegmentBoxTree &t = openFirst ? ta : tb;
         const std::size_t openLevel = openFirst ? q.la : q.lb;
         const std::size_t place = (openFirst ? q.a : q.b) - t.start[openLevel];
