@@ -17,6 +17,73 @@ constexpr double kEps = KOffsetTolerance::Geometric;
 constexpr double kPos = KOffsetTolerance::Position;
 }
 
+bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+                            const KBulgeVertex &a2, bool lineFirst)
+{
+    // The line through the joint S meets the arc's circle at S and once
+    // more, at S + X / |u|^2 * u along the line's vector u, where
+    // X = 2 (centre - S) . u. With the chord w of the arc and its bulge b the
+    // centre lies at a1 + w/2 + perp(w) (1 - b^2) / (4b), so X needs no
+    // square root: X = +-(w . u) + cross(w, u) (1 - b^2) / (2b). In the
+    // parameter t of the intersection (0 at p0, 1 at p1) the joint lies at
+    // tS (1 when the line comes first) and the other point at tS + X / |u|^2.
+    // That point lying clearly outside the parameter range [-eps, 1 + eps]
+    // leaves the intersection only the point at the joint, which it finds
+    // within far less than the position precision of S. The margins bound
+    // the rounding of both this estimate and the intersection's own
+    // computation (its centre, radius and the roots of its quadratic, each
+    // taken at 1e-14 of the sizes involved, some ninety units in the last
+    // place); anything near a bound, a touching line, or numbers too large
+    // for the precision is left to the full intersection.
+    const double ux = p1.x - p0.x, uy = p1.y - p0.y;
+    const double wx = a2.x - a1.x, wy = a2.y - a1.y;
+    const double b = a1.bulge;
+    const double A = ux * ux + uy * uy;
+    const double ww = wx * wx + wy * wy;
+    const double q = (1.0 - b * b) / (2.0 * b);
+    const double along = wx * ux + wy * uy;
+    const double across = (wx * uy - wy * ux) * q;
+    const double X = (lineFirst ? along : -along) + across;
+    const double tS = lineFirst ? 1.0 : 0.0;
+    const double tOther = tS + X / A;
+    const double L = std::sqrt(A);
+    const double r = (1.0 + b * b) * std::sqrt(ww) / (4.0 * std::abs(b));
+    const KBulgeVertex &s = lineFirst ? p1 : p0;
+    const double size = std::abs(s.x) + std::abs(s.y) + std::abs(ux) + std::abs(uy) + std::abs(wx) + std::abs(wy);
+    const double centreError = 1e-14 * (size + r);
+    const double apart = std::abs(X) / A; // |tOther - tS|
+    const double rootError = (4.0 * (r + L) * centreError + 1e-14 * r * r) / (A * apart) + 4.0 * centreError / L;
+    // (the first term: a separate root moved by the error of the constant
+    // term, the second: all roots moved by the error of the linear term)
+    const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
+    const double tol = 2.0 * (rootError + estimateError) + 1e-12;
+    // A line that (nearly) touches the circle at the joint, as a round
+    // join's arc does: both meetings lie within |X| / |u| of S. The
+    // intersection finds them from the line's distance h to the centre, its
+    // foot and its half chord sqrt((r - h)(r + h)), and the second root from
+    // the product of the roots (the constant term C over the first root): an
+    // error dh in h moves the half chord by at most sqrt(2 (2r + |u|) dh), a
+    // second root taken only for half chords above half the position
+    // precision by at most dC / (half of it). Errors here at four units in
+    // the last place of the sizes involved (dh and the centre's error bound
+    // the rounding of the centre, the radius and the cross product).
+    // Within 0.9 of the position precision of S, every point it finds is
+    // the joint. Not a number anywhere fails every test below.
+    constexpr double u = 2.3e-16; // a unit in the last place, relative
+    const double centreUlps = 4.0 * u * (size + 4.0 * r);
+    const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
+    const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
+    const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
+    if (std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
+        < 0.9 * kPos)
+        return true;
+    if (!(apart > 4.0 * tol))
+        return false;
+    if (!(rootError * L + 1e-14 * size < 0.1 * kPos))
+        return false;
+    return tOther < -kEps - tol || tOther > 1.0 + kEps + tol;
+}
+
 void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylineCrossing> &out)
 {
     const std::size_t n = p.size();
@@ -37,6 +104,12 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
             out.push_back({i, j, KBulgePoint(a)});
             return;
         }
+        // A line and an arc mostly meet at their joint only, which the
+        // search does not keep.
+        const bool firstStraight = isStraight(a);
+        if (firstStraight != isStraight(b)
+            && (firstStraight ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false)))
+            return;
         const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
         switch (r.kind) {
         case KSegmentIntersection::None:

@@ -33,6 +33,16 @@ struct KEndCircleHit
     KBulgePoint point;
 };
 
+// True when the line p0-p1 and the arc a1-a2 (shape a1.bulge), neighbours
+// that share their joint (p1 = a1 when lineFirst, a2 = p0 otherwise), meet
+// nowhere but within the position precision of the joint, as
+// intersectBulgeSegments finds them: its other meeting with the arc's
+// circle lies clearly beyond the line's ends. False also when that cannot be
+// told without the full intersection (a touching line, numbers too large for
+// the precision, not a number).
+bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+                            const KBulgeVertex &a2, bool lineFirst);
+
 // Crossings between neighbouring segments.
 void findAdjacentSelfIntersections(const KBulgePolyline &polyline, std::vector<KPolylineCrossing> &crossings);
 
