@@ -50,13 +50,6 @@ bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
     const double r = (1.0 + b * b) * std::sqrt(ww) / (4.0 * std::abs(b));
     const KBulgeVertex &s = lineFirst ? p1 : p0;
     const double size = std::abs(s.x) + std::abs(s.y) + std::abs(ux) + std::abs(uy) + std::abs(wx) + std::abs(wy);
-    const double centreError = 1e-14 * (size + r);
-    const double apart = std::abs(X) / A; // |tOther - tS|
-    const double rootError = (4.0 * (r + L) * centreError + 1e-14 * r * r) / (A * apart) + 4.0 * centreError / L;
-    // (the first term: a separate root moved by the error of the constant
-    // term, the second: all roots moved by the error of the linear term)
-    const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
-    const double tol = 2.0 * (rootError + estimateError) + 1e-12;
     // A line that (nearly) touches the circle at the joint, as a round
     // join's arc does: both meetings lie within |X| / |u| of S. The
     // intersection finds them from the line's distance h to the centre, its
@@ -69,14 +62,25 @@ bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
     // the rounding of the centre, the radius and the cross product).
     // Within 0.9 of the position precision of S, every point it finds is
     // the joint. Not a number anywhere fails every test below.
-    constexpr double u = 2.3e-16; // a unit in the last place, relative
-    const double centreUlps = 4.0 * u * (size + 4.0 * r);
-    const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
-    const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
-    const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
-    if (std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
-        < 0.9 * kPos)
-        return true;
+    if (std::abs(X) < kPos * L) {
+        constexpr double u = 2.3e-16; // a unit in the last place, relative
+        const double centreUlps = 4.0 * u * (size + 4.0 * r);
+        const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
+        const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
+        const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
+        return std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
+            < 0.9 * kPos;
+    }
+    // Two meetings apart: the other one moves by the error of the constant
+    // term over their distance and, with the joint's, by the error of the
+    // linear term.
+    const double centreError = 1e-14 * (size + r);
+    const double apart = std::abs(X) / A; // |tOther - tS|
+    const double rootError = (4.0 * (r + L) * centreError + 1e-14 * r * r) / (A * apart) + 4.0 * centreError / L;
+    // (the first term: a separate root moved by the error of the constant
+    // term, the second: all roots moved by the error of the linear term)
+    const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
+    const double tol = 2.0 * (rootError + estimateError) + 1e-12;
     if (!(apart > 4.0 * tol))
         return false;
     if (!(rootError * L + 1e-14 * size < 0.1 * kPos))
