@@ -3,6 +3,7 @@
 #include "kbulgegeometry.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <utility>
 
@@ -378,16 +379,63 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxT
     };
     std::size_t tests = 0;
     const std::size_t mostTests = kMostPairTestsPerSegment * tree.segments;
-    // The two children of a node of level 1 are neighbouring segments.
-    for (std::size_t level = 2; level < tree.levels; ++level) {
-        const std::size_t below = level - 1;
-        for (std::size_t k = 0; 2 * k + 1 < tree.count[below]; ++k) {
-            const std::size_t first = tree.start[below] + 2 * k;
-            if (!boxesNear(tree.box(first), tree.box(first + 1)))
-                continue;
-            if (walkNodePairs(tree, tree, first, below, first + 1, below, tests, mostTests, leaf) != PairWalk::Clear)
-                return true;
+    // Two sibling nodes often hold a stretch that runs one way along x or y,
+    // every segment's box beyond those of the segments before the one
+    // before it: then no two of their segments that share no vertex have
+    // boxes that meet, and the walk below them would test no pair of
+    // segments. Each node keeps, for each axis, the highest upper and lowest
+    // lower box sides of its segments without its last and without its
+    // first one; with the node's box, they tell that of two siblings.
+    struct Ends
+    {
+        double hiButLast[2], hiButFirst[2], loButLast[2], loButFirst[2];
+    };
+    thread_local std::vector<Ends> lower, upper;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (lower.capacity() > kKeptSegments)
+                std::vector<Ends>().swap(lower);
+            if (upper.capacity() > kKeptSegments)
+                std::vector<Ends>().swap(upper);
         }
+    } scratch;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    lower.assign(tree.count[0], Ends{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}});
+    for (std::size_t level = 1; level < tree.levels; ++level) {
+        const std::size_t below = level - 1;
+        upper.resize(tree.count[level]);
+        for (std::size_t k = 0; k < tree.count[level]; ++k) {
+            if (2 * k + 1 >= tree.count[below]) {
+                upper[k] = lower[2 * k];
+                continue;
+            }
+            const std::size_t first = tree.start[below] + 2 * k;
+            const double *b0 = tree.box(first), *b1 = tree.box(first + 1);
+            const Ends &e0 = lower[2 * k], &e1 = lower[2 * k + 1];
+            // The two children of a node of level 1 are neighbouring segments.
+            if (level >= 2 && boxesNear(b0, b1)) {
+                bool apart = false;
+                for (int a = 0; a < 2 && !apart; ++a) {
+                    const double lo0 = b0[a], hi0 = b0[a + 2], lo1 = b1[a], hi1 = b1[a + 2];
+                    apart = (hi0 < e1.loButFirst[a] && e0.hiButLast[a] < lo1)
+                        || (e1.hiButFirst[a] < lo0 && hi1 < e0.loButLast[a]);
+                }
+                if (!apart
+                    && walkNodePairs(tree, tree, first, below, first + 1, below, tests, mostTests, leaf)
+                        != PairWalk::Clear)
+                    return true;
+            }
+            Ends &e = upper[k];
+            for (int a = 0; a < 2; ++a) {
+                e.hiButLast[a] = std::max(b0[a + 2], e1.hiButLast[a]);
+                e.hiButFirst[a] = std::max(e0.hiButFirst[a], b1[a + 2]);
+                e.loButLast[a] = std::min(b0[a], e1.loButLast[a]);
+                e.loButFirst[a] = std::min(e0.loButFirst[a], b1[a]);
+            }
+        }
+        std::swap(lower, upper);
     }
     return false;
 }
