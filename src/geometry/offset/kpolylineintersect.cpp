@@ -101,6 +101,19 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         }
         return;
     }
+    // The circle of the arc that starts at vertex circleOf, kept from one
+    // triple to the next (the second segment of one is the first of the
+    // next): the same values as computed anew.
+    std::size_t circleOf = n;
+    KBulgeCircle circle;
+    auto arcCircle = [&](std::size_t from, std::size_t to) {
+        if (circleOf != from) {
+            circle = bulgeArcCircle(p[from], p[to]);
+            circleOf = from;
+        }
+        return circle;
+    };
+    auto nearJoint = [](const KBulgePoint &q, const KBulgeVertex &b) { return fuzzyEqual(q, b, kPos); };
     auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
         const KBulgeVertex &a = p[i];
         const KBulgeVertex &b = p[j];
@@ -111,10 +124,24 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         }
         // A line and an arc mostly meet at their joint only, which the
         // search does not keep.
-        const bool firstStraight = isStraight(a);
-        if (firstStraight != isStraight(b)
+        const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
+        if (firstStraight != secondStraight
             && (firstStraight ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false)))
             return;
+        // Two arcs: where their circles meet only at the joint (or not at
+        // all), the sweep tests of the intersection could only drop points
+        // that are not kept anyway.
+        if (!firstStraight && !secondStraight) {
+            const KBulgeCircle c1 = arcCircle(i, j);
+            const KBulgeCircle c2 = arcCircle(j, k);
+            const KCircleIntersection m = intersectCircleCircle(c1.radius, c1.centre, c2.radius, c2.centre);
+            if (m.kind == KCircleIntersection::None)
+                return;
+            if (m.kind == KCircleIntersection::One && nearJoint(m.point1, b))
+                return;
+            if (m.kind == KCircleIntersection::Two && nearJoint(m.point1, b) && nearJoint(m.point2, b))
+                return;
+        }
         const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
         switch (r.kind) {
         case KSegmentIntersection::None:
