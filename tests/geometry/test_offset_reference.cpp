@@ -608,7 +608,7 @@ void TestOffsetReference::jointShortcutAgreesWithIntersection()
         return *(values.begin() + rng.bounded(int(values.size())));
     };
     for (int k = 0; k < 200000; ++k) {
-        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e5, 1e7, 1e9});
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e4, 3e4, 1e5, 3e5, 1e7, 1e9});
         const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
         const double heading = rng.bounded(2.0 * kPi);
         const double lineLength = pick({1e-9, 1e-6, 1e-3, 0.1, 1.0, 10.0, 1e4}) * (0.5 + rng.bounded(1.0));

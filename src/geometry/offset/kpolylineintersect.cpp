@@ -40,53 +40,58 @@ bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
     const double wx = a2.x - a1.x, wy = a2.y - a1.y;
     const double b = a1.bulge;
     const double A = ux * ux + uy * uy;
-    const double ww = wx * wx + wy * wy;
     const double q = (1.0 - b * b) / (2.0 * b);
     const double along = wx * ux + wy * uy;
     const double across = (wx * uy - wy * ux) * q;
     const double X = (lineFirst ? along : -along) + across;
-    const double tS = lineFirst ? 1.0 : 0.0;
-    const double tOther = tS + X / A;
-    const double L = std::sqrt(A);
-    const double r = (1.0 + b * b) * std::sqrt(ww) / (4.0 * std::abs(b));
     const KBulgeVertex &s = lineFirst ? p1 : p0;
-    const double size = std::abs(s.x) + std::abs(s.y) + std::abs(ux) + std::abs(uy) + std::abs(wx) + std::abs(wy);
+    const double uSum = std::abs(ux) + std::abs(uy), wSum = std::abs(wx) + std::abs(wy);
+    const double size = std::abs(s.x) + std::abs(s.y) + uSum + wSum;
+    // The line's length L lies between uSum / sqrt(2) and uSum, the chord's
+    // below wSum, so the radius below (1 + b^2) wSum / (4 |b|).
+    constexpr double kRootHalf = 0.70710678118654752;
+    if (!(std::abs(X) < kPos * kRootHalf * uSum)) {
+        // Two meetings apart: the other one moves by the error of the
+        // constant term over their distance and, with the joint's, by the
+        // error of the linear term.
+        const double tS = lineFirst ? 1.0 : 0.0;
+        const double tOther = tS + X / A;
+        const double rBound = (1.0 + b * b) * wSum / (4.0 * std::abs(b));
+        const double centreError = 1e-14 * (size + rBound);
+        const double constantError = 4.0 * (rBound + uSum) * centreError + 1e-14 * rBound * rBound;
+        const double absX = std::abs(X);
+        const double apart = absX / A; // |tOther - tS|
+        const double rootError = constantError / absX + 4.0 * centreError / (kRootHalf * uSum);
+        const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
+        const double tol = 2.0 * (rootError + estimateError) + 1e-12;
+        // Not a number anywhere fails every test below.
+        if (!(apart > 4.0 * tol))
+            return false;
+        if (!(constantError * uSum / absX + 4.0 * centreError + 1e-14 * size < 0.1 * kPos))
+            return false;
+        return tOther < -kEps - tol || tOther > 1.0 + kEps + tol;
+    }
     // A line that (nearly) touches the circle at the joint, as a round
-    // join's arc does: both meetings lie within |X| / |u| of S. The
+    // join's arc does: both meetings lie within |X| / L of S. The
     // intersection finds them from the line's distance h to the centre, its
     // foot and its half chord sqrt((r - h)(r + h)), and the second root from
     // the product of the roots (the constant term C over the first root): an
-    // error dh in h moves the half chord by at most sqrt(2 (2r + |u|) dh), a
+    // error dh in h moves the half chord by at most sqrt(2 (2r + L) dh), a
     // second root taken only for half chords above half the position
     // precision by at most dC / (half of it). Errors here at four units in
     // the last place of the sizes involved (dh and the centre's error bound
     // the rounding of the centre, the radius and the cross product).
     // Within 0.9 of the position precision of S, every point it finds is
-    // the joint. Not a number anywhere fails every test below.
-    if (std::abs(X) < kPos * L) {
-        constexpr double u = 2.3e-16; // a unit in the last place, relative
-        const double centreUlps = 4.0 * u * (size + 4.0 * r);
-        const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
-        const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
-        const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
-        return std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
-            < 0.9 * kPos;
-    }
-    // Two meetings apart: the other one moves by the error of the constant
-    // term over their distance and, with the joint's, by the error of the
-    // linear term.
-    const double centreError = 1e-14 * (size + r);
-    const double apart = std::abs(X) / A; // |tOther - tS|
-    const double rootError = (4.0 * (r + L) * centreError + 1e-14 * r * r) / (A * apart) + 4.0 * centreError / L;
-    // (the first term: a separate root moved by the error of the constant
-    // term, the second: all roots moved by the error of the linear term)
-    const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
-    const double tol = 2.0 * (rootError + estimateError) + 1e-12;
-    if (!(apart > 4.0 * tol))
-        return false;
-    if (!(rootError * L + 1e-14 * size < 0.1 * kPos))
-        return false;
-    return tOther < -kEps - tol || tOther > 1.0 + kEps + tol;
+    // the joint.
+    const double L = std::sqrt(A);
+    const double r = (1.0 + b * b) * std::sqrt(wx * wx + wy * wy) / (4.0 * std::abs(b));
+    constexpr double u = 2.3e-16; // a unit in the last place, relative
+    const double centreUlps = 4.0 * u * (size + 4.0 * r);
+    const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
+    const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
+    const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
+    return std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
+        < 0.9 * kPos;
 }
 
 void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylineCrossing> &out)
