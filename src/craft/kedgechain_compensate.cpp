@@ -538,13 +538,19 @@ std::vector<std::vector<KEdge>> closedLoops(const std::vector<KEdge> &input, dou
             return loops;
         clockwise = signedArea(samples) < 0.0;
     }
-    // A plainly convex polygon meets itself nowhere; the check would find so.
-    const bool meetsItself =
-        polyline.closed && !plainlyConvex(polyline) && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
     // The engine offsets to the left of travel: a positive l grows the loop
     // whichever way it runs.
     const double d = clockwise ? l : -l;
-    for (const KBulgePolyline &loop : offsetBulgePolyline(polyline, d, meetsItself)) {
+    // A plainly convex polygon grown is its raw offset, which the engine
+    // would keep whole; else the engine slices. A plainly convex polygon
+    // meets itself nowhere; the check would find so.
+    std::vector<KBulgePolyline> engineLoops;
+    bool meetsItself = false;
+    if (!(polyline.closed && l > 0.0 && grownConvexOffset(polyline, d, engineLoops))) {
+        meetsItself = polyline.closed && !plainlyConvex(polyline) && checkSelfCrossing(polyline) == KSelfCrossing::Meets;
+        engineLoops = offsetBulgePolyline(polyline, d, meetsItself);
+    }
+    for (const KBulgePolyline &loop : engineLoops) {
         if (meetsItself && !loop.closed)
             continue;
         std::vector<KEdge> p = loopEdges(loop);

@@ -4,6 +4,9 @@
 
 #include "ksimpleoutline_p.h"
 
+#include "geometry/offset/koffsetengine.h"
+#include "geometry/offset/krawoffset.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -155,14 +158,19 @@ bool simpleOutlineUnion(const ClipperLib::Path &outline, ClipperLib::Paths &solu
 
 bool plainlyConvex(const KBulgePolyline &polyline)
 {
+    return plainlyConvexTurn(polyline) != 0;
+}
+
+int plainlyConvexTurn(const KBulgePolyline &polyline)
+{
     const std::vector<KBulgeVertex> &v = polyline.vertices;
     const std::size_t n = v.size();
     if (!polyline.closed || n < 3 || n > kPlainlyConvexMaxVertices)
-        return false;
+        return 0;
     constexpr double kReach = 1e6, kShortestSq = 0.1 * 0.1, kSineSq = 0.01 * 0.01;
     for (const KBulgeVertex &p : v) {
         if (p.bulge != 0.0 || !(std::abs(p.x) <= kReach) || !(std::abs(p.y) <= kReach))
-            return false;
+            return 0;
     }
     int turn = 0, xTurns = 0, lastX = 0;
     double px = v[0].x - v[n - 1].x, py = v[0].y - v[n - 1].y;
@@ -172,14 +180,14 @@ bool plainlyConvex(const KBulgePolyline &polyline)
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double lengthSq = dx * dx + dy * dy;
         if (!(lengthSq >= kShortestSq))
-            return false;
+            return 0;
         // The corner at a, from the side before it to this one.
         const double cross = px * dy - py * dx;
         if (!(cross * cross >= kSineSq * pLengthSq * lengthSq))
-            return false;
+            return 0;
         const int side = cross > 0.0 ? 1 : -1;
         if (turn != 0 && side != turn)
-            return false;
+            return 0;
         turn = side;
         // Going round once, the sides' x direction changes twice.
         const int x = (dx > 0.0) - (dx < 0.0);
@@ -202,5 +210,36 @@ bool plainlyConvex(const KBulgePolyline &polyline)
             break;
         }
     }
-    return xTurns == 2;
+    return xTurns == 2 ? turn : 0;
+}
+
+bool grownConvexOffset(const KBulgePolyline &polyline, double distance, std::vector<KBulgePolyline> &loops)
+{
+    const int turn = plainlyConvexTurn(polyline);
+    // Outwards is to the right of travel on a counter-clockwise polygon,
+    // where the engine's distance is negative.
+    if (turn == 0 || !(turn * distance < 0.0) || !(std::abs(distance) >= KOffsetTolerance::Geometric))
+        return false;
+    // The raw offset's lines touch its corner arcs: the engine tells such a
+    // touch from a crossing to within its position precision, which the
+    // rounding of the touch point stays under only while the arcs' radius
+    // times the coordinates' size is small (the point moves by about the
+    // square root of radius times rounding). Beyond that the engine may cut
+    // the loop at a touch: it decides.
+    double reach = 0.0;
+    for (const KBulgeVertex &v : polyline.vertices)
+        reach = std::max(reach, std::max(std::abs(v.x), std::abs(v.y)));
+    const double radius = std::abs(distance);
+    if (!((reach + radius) * radius <= kGrownConvexMaxReachTimesDistance))
+        return false;
+    const KOffsetInputScan scan = scanOffsetInput(polyline, distance);
+    if (!scan.usable || scan.needsCleaning || scan.overHalfTurn || scan.mayRetrace)
+        return false;
+    KBulgePolyline raw = buildRawOffsetPolyline(polyline, distance);
+    if (raw.size() < 3)
+        return false;
+    raw.closed = true;
+    dropMicroLoops(raw);
+    loops.push_back(std::move(raw));
+    return true;
 }

@@ -153,6 +153,14 @@ void KCutter::initHoming()
 
 bool KCutter::prepareHeadForHoming()
 {
+    // A homing pressed while the card's start-up is still switching the drives
+    // on would be stopped by that switch-on: it begins once the start-up is
+    // over, unless it is stopped first.
+    while (mm()->startingUp()) {
+        if (!mm()->homing())
+            return false;
+        QThread::msleep(5);
+    }
     KHeightController *hc = KHeightController::instance();
     if (!(hc->CuttingInPlaceSignal() & 1))
         return true;

@@ -156,6 +156,9 @@ public:
     bool connectState() const { return m_connectState; }
     bool isDisconnectNet() const { return m_isDisconnectNet; }
     bool homing() const { return m_homing; }
+    // True while the start-up sequence runs: until it has switched the drives
+    // on ("#<n>j/" after they settle) any move the card starts is stopped again.
+    bool startingUp() const { return m_inStartup; }
     // The homing flag itself, for the homing objects that stop when it drops.
     const std::atomic<bool> *homingFlag() const { return &m_homing; }
     double currentX() const { return m_currentX; }

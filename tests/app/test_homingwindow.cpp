@@ -20,7 +20,8 @@ const char *kMachine =
     "motor2.origin=-22;motor2.originwindow=20;motor2.neglimit=-46;motor2.poslimit=400;motor2.enabled=1;"
     "motor3.neglimit=-46;motor3.poslimit=400;motor3.enabled=1;motor4.enabled=1";
 
-// Opens the program's window, presses "全部回原点" once the card has started and
+// Opens the program's window, presses "全部回原点" once the card answers (at
+// once or some time later) and
 // notes in the run log whether the not-homed warning stood before, during
 // and after the homing.
 const char *kDriver = R"(
@@ -74,10 +75,11 @@ Item {
             }
             if (!driver.win || !motionManager.connectState)
                 return
-            // the card's start-up stops every jog once its drives have settled
+            // pressed at once, or after the card's start-up has switched the
+            // drives on (about three seconds after it connects)
             if (driver.connectedAt === 0)
                 driver.connectedAt = Date.now()
-            if (Date.now() - driver.connectedAt < 5000)
+            if (Date.now() - driver.connectedAt < PRESS_AFTER_MS)
                 return
             // the top area's menus are created when first opened
             var loader = driver.find(driver.win.contentItem, "homeMenuLoader")
@@ -106,13 +108,17 @@ private slots:
 void TestHomingWindow::homeAllFromTheMenu_data()
 {
     QTest::addColumn<bool>("ownMachine"); // the machine of kMachine, homing to the negative side
-    QTest::newRow("the card's own machine, default settings") << false;
-    QTest::newRow("switches on the negative side") << true;
+    QTest::addColumn<int>("pressAfterMs"); // from the card's first answer
+    QTest::newRow("the card's own machine, default settings") << false << 5000;
+    QTest::newRow("switches on the negative side") << true << 5000;
+    // while the start-up still switches the drives on
+    QTest::newRow("pressed as soon as the card answers") << true << 0;
 }
 
 void TestHomingWindow::homeAllFromTheMenu()
 {
     QFETCH(bool, ownMachine);
+    QFETCH(int, pressAfterMs);
     VarnexSandbox box;
     QVERIFY2(box.isValid(), qPrintable(box.error()));
     QJsonObject settings = VarnexSandbox::quietSettings();
@@ -127,7 +133,7 @@ void TestHomingWindow::homeAllFromTheMenu()
     const QString file = QDir(box.root()).filePath(QStringLiteral("driver.qml"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(kDriver);
+    f.write(QByteArray(kDriver).replace("PRESS_AFTER_MS", QByteArray::number(pressAfterMs)));
     f.close();
     QProcessEnvironment env = box.environment(-1);
     env.insert(QStringLiteral("VARNEX_MAIN_QML"), file);

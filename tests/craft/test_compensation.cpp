@@ -7,6 +7,7 @@
 
 #include "craft/kcompensation.h"
 #include "craft/ksimpleoutline_p.h"
+#include "geometry/offset/koffsetengine.h"
 #include "geometry/offset/kparalleloffset.h"
 #include "geometry/offset/kselfcrossing.h"
 
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -24,6 +26,9 @@ using namespace crafttest;
 namespace {
 
 const double qnan = std::numeric_limits<double>::quiet_NaN();
+
+// Rows of the random comparison of grown convex polygons with the engine.
+constexpr int kRows = 60000;
 
 KEdgeChain rectChain(double w, double h, bool clockwise)
 {
@@ -187,6 +192,28 @@ QString pathText(const ClipperLib::Paths &paths)
     return rings.join(QStringLiteral(" | "));
 }
 
+// Empty when the loops are the same bit for bit (closed flags, every
+// coordinate and bulge), else where they first differ.
+QString loopsDiffer(const std::vector<KBulgePolyline> &a, const std::vector<KBulgePolyline> &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1 loops against %2").arg(a.size()).arg(b.size());
+    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].closed != b[i].closed || a[i].size() != b[i].size())
+            return QStringLiteral("loop %1: %2 vertices (closed %3) against %4 (closed %5)")
+                .arg(i).arg(a[i].size()).arg(a[i].closed).arg(b[i].size()).arg(b[i].closed);
+        for (std::size_t k = 0; k < a[i].size(); ++k) {
+            const KBulgeVertex &u = a[i][k], &v = b[i][k];
+            if (!same(u.x, v.x) || !same(u.y, v.y) || !same(u.bulge, v.bulge))
+                return QStringLiteral("loop %1 vertex %2: (%3, %4, %5) against (%6, %7, %8)")
+                    .arg(i).arg(k).arg(u.x, 0, 'g', 17).arg(u.y, 0, 'g', 17).arg(u.bulge, 0, 'g', 17)
+                    .arg(v.x, 0, 'g', 17).arg(v.y, 0, 'g', 17).arg(v.bulge, 0, 'g', 17);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Outline)
@@ -243,6 +270,9 @@ private slots:
     void plainlyConvexMeetsItselfNowhere_data();
     void plainlyConvexMeetsItselfNowhere();
     void randomPlainlyConvexMeetItselfNowhere();
+    void grownConvexIsTheEngineOffset_data();
+    void grownConvexIsTheEngineOffset();
+    void randomGrownConvexIsTheEngineOffset();
     void roundCornersJoinedAtEveryScale_data();
     void roundCornersJoinedAtEveryScale();
 };
@@ -1515,4 +1545,153 @@ void TestCompensation::roundCornersJoinedAtEveryScale()
         ++joined;
     }
     QVERIFY2(joined > 20, qPrintable(QString::number(joined)));
+}
+
+// A plainly convex polygon grown with round corners is taken as its raw
+// offset without the engine's slicing: the loop must be the engine's own, bit
+// for bit. Distances that shrink, that are no number, zero, below the
+// engine's zero or beyond its range, and polygons that are not plainly
+// convex, are left to the engine (nothing written).
+void TestCompensation::grownConvexIsTheEngineOffset_data()
+{
+    QTest::addColumn<KBulgePolyline>("polyline");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("taken");
+    auto make = [](const QVector<QVector<double>> &rows, bool closed = true) {
+        KBulgePolyline p(closed);
+        for (const QVector<double> &r : rows)
+            p.addVertex(r[0], r[1], r.size() > 2 ? r[2] : 0.0);
+        return p;
+    };
+    auto regular = [](int n, double r, double cx = 0.0, double cy = 0.0, bool clockwise = false) {
+        KBulgePolyline p(true);
+        for (int i = 0; i < n; ++i) {
+            const double phi = (clockwise ? -2 : 2) * M_PI * i / n;
+            p.addVertex(cx + r * std::cos(phi), cy + r * std::sin(phi), 0.0);
+        }
+        return p;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const KBulgePolyline square = make({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const KBulgePolyline clockwiseSquare = make({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    QTest::newRow("decagon, kerf") << regular(10, 500) << -0.1 << true;
+    QTest::newRow("clockwise decagon, kerf") << regular(10, 500, 0, 0, true) << 0.1 << true;
+    QTest::newRow("triangle") << make({{0, 0}, {10, 0}, {0, 10}}) << -1.0 << true;
+    QTest::newRow("sliver of a degree") << make({{0, 0}, {100, 0}, {0, 1.75}}) << -0.2 << true;
+    QTest::newRow("64-gon far out, a micrometre") << regular(64, 50, 999900, -999900) << -1e-3 << true;
+    QTest::newRow("64-gon far out, kerf") << regular(64, 50, 999900, -999900) << -0.1 << false;
+    QTest::newRow("part at 29 m, kerf") << regular(12, 400, 28000, 0) << -0.1 << true;
+    QTest::newRow("part at 31 m, kerf") << regular(12, 400, 30000, 0) << -0.1 << false;
+    QTest::newRow("square, engine's zero") << square << -1e-8 << true;
+    QTest::newRow("square, below the engine's zero") << square << -5e-9 << false;
+    QTest::newRow("square, a micrometre") << square << -1e-3 << true;
+    QTest::newRow("square, at the bound") << square << -50.0 << true;
+    QTest::newRow("square, a metre") << square << -1000.0 << false;
+    QTest::newRow("square, far beyond itself") << square << -1e5 << false;
+    QTest::newRow("square, beyond the engine's range") << square << -1e300 << false;
+    QTest::newRow("square shrunk") << square << 1.0 << false;
+    QTest::newRow("clockwise square shrunk") << clockwiseSquare << -1.0 << false;
+    QTest::newRow("clockwise square grown") << clockwiseSquare << 1.0 << true;
+    QTest::newRow("zero") << square << 0.0 << false;
+    QTest::newRow("negative zero") << square << -0.0 << false;
+    QTest::newRow("no number") << square << qnan << false;
+    QTest::newRow("infinite outwards") << square << -inf << false;
+    QTest::newRow("infinite inwards") << square << inf << false;
+    QTest::newRow("65-gon") << regular(65, 50) << -0.1 << false;
+    QTest::newRow("notch") << make({{0, 0}, {10, 0}, {5, 2}, {10, 10}, {0, 10}}) << -0.1 << false;
+    QTest::newRow("straight corner") << make({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {0, 10}}) << -0.1 << false;
+    QTest::newRow("repeated vertex") << make({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}) << -0.1 << false;
+    QTest::newRow("arc side") << make({{0, 0}, {10, 0, 0.2}, {10, 10}, {0, 10}}) << -0.1 << false;
+    QTest::newRow("open") << make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, false) << -0.1 << false;
+    QTest::newRow("pentagram") << make({{0, 10}, {5.9, -8.1}, {-9.5, 3.1}, {9.5, 3.1}, {-5.9, -8.1}}) << -0.1 << false;
+    QTest::newRow("no vertices") << KBulgePolyline(true) << -0.1 << false;
+    QTest::newRow("point no number") << make({{0, 0}, {qnan, 0}, {10, 10}}) << -0.1 << false;
+    QTest::newRow("huge points") << make({{0, 0}, {1e300, 0}, {1e300, 1e300}}) << -0.1 << false;
+}
+
+void TestCompensation::grownConvexIsTheEngineOffset()
+{
+    QFETCH(KBulgePolyline, polyline);
+    QFETCH(double, distance);
+    QFETCH(bool, taken);
+    std::vector<KBulgePolyline> loops;
+    QCOMPARE(grownConvexOffset(polyline, distance, loops), taken);
+    if (!taken) {
+        QVERIFY(loops.empty());
+        return;
+    }
+    QCOMPARE(int(loops.size()), 1);
+    QVERIFY(loops.front().closed);
+    const QString differs = loopsDiffer(loops, offsetBulgePolyline(polyline, distance, false));
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+// Random convex polygons near the bounds of the convexity test (thin, sides
+// of about 0.1, corners of about the least sine, from the origin to a
+// kilometre out) and wild ones, moved by distances from below the engine's
+// zero to far beyond the polygon, half of them close under the bound of
+// distance times coordinates, both ways, with no-number, infinite and zero
+// ones among them: whatever is taken without the slicing is the engine's
+// loop bit for bit, and the compensation of the contour keeps the kerf.
+void TestCompensation::randomGrownConvexIsTheEngineOffset()
+{
+    std::mt19937_64 gen(5802);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double odd[] = {qnan, inf, -inf, 0.0, -0.0, -5e-9, -1e-8, -1e300, -1e5};
+    int taken = 0;
+    for (int round_ = 0; round_ < kRows; ++round_) {
+        const int n = std::uniform_int_distribution<int>(3, 70)(gen);
+        double cx = 0.0, cy = 0.0;
+        if (round_ % 3 == 1) {
+            const double r = std::pow(10.0, uniform(0, 6)), phi = uniform(0, 2 * M_PI);
+            cx = r * std::cos(phi);
+            cy = r * std::sin(phi);
+        } else if (round_ % 3 == 2) {
+            cx = uniform(-1e6, 1e6);
+            cy = uniform(-1e6, 1e6);
+        }
+        const double rx = std::pow(10.0, uniform(-1.5, 3)), ry = rx * std::pow(10.0, uniform(-3, 0));
+        const bool clockwise = round_ % 2;
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(uniform(0, 2 * M_PI));
+        std::sort(angles.begin(), angles.end());
+        KBulgePolyline p(true);
+        double reach = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double phi = clockwise ? -angles[std::size_t(i)] : angles[std::size_t(i)];
+            if (round_ % 5 == 4)
+                p.addVertex(cx + uniform(-rx, rx), cy + uniform(-ry, ry), 0.0); // anywhere
+            else
+                p.addVertex(cx + rx * std::cos(phi), cy + ry * std::sin(phi), 0.0);
+            reach = std::max(reach, std::max(std::abs(p.last().x), std::abs(p.last().y)));
+        }
+        // Outwards mostly, inwards now and then; a tenth of the rows odd.
+        double distance = round_ % 4 < 2 ? std::pow(10.0, uniform(-9, 3))
+                                         : kGrownConvexMaxReachTimesDistance / reach * uniform(0.25, 1.0);
+        distance = std::min(distance, 1000.0) * (clockwise ? 1.0 : -1.0);
+        if (round_ % 7 == 3)
+            distance = -distance;
+        if (round_ % 10 == 9)
+            distance = odd[std::size_t(round_ / 10) % (sizeof odd / sizeof *odd)] * (clockwise ? -1.0 : 1.0);
+        std::vector<KBulgePolyline> loops;
+        if (!grownConvexOffset(p, distance, loops))
+            continue;
+        ++taken;
+        const QString differs = loopsDiffer(loops, offsetBulgePolyline(p, distance, false));
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("row %1: %2").arg(round_).arg(differs)));
+        if (round_ % 20 == 0 && std::abs(distance) > 1e-3 && std::abs(distance) <= 10.0 && rx <= 100.0) {
+            // The contour's compensation through the shortcut keeps the kerf.
+            const KEdgeChain chain = chainOf(bulgePolylineToEdges(p), KEdgeChain::Closed);
+            const std::vector<KEdge> e = chain.compensated(cs(std::abs(distance), true), 0.001);
+            QVERIFY2(!e.empty() && KCutPath(e).isClosed(1e-6), qPrintable(QString::number(round_)));
+            const std::vector<QPointF> outline = pathSamplePoints(KCutPath(e), 0.01);
+            const std::vector<QPointF> contour = pathSamplePoints(KCutPath(chain.edges), 0.01);
+            QVERIFY2(std::abs(closestApproach(outline, contour) - std::abs(distance)) <= 1e-6 + 1e-9 * reach,
+                     qPrintable(QString::number(round_)));
+        }
+    }
+    // The generator must reach the shortcut often enough to say anything.
+    QVERIFY2(taken > kRows / 40, qPrintable(QString::number(taken)));
 }
