@@ -415,7 +415,7 @@ KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline)
     return index;
 }
 
-KBoxIndex buildSegmentBoxIndexInOrder(const KBulgePolyline &polyline)
+KBoxIndex buildSegmentBoxIndexForNearQueries(const KBulgePolyline &polyline)
 {
     const std::size_t n = polyline.size();
     const std::size_t count = polyline.segmentCount();
@@ -423,14 +423,24 @@ KBoxIndex buildSegmentBoxIndexInOrder(const KBulgePolyline &polyline)
         return KBoxIndex(0);
     KBoxIndex index(count);
     const KBulgeVertex *v = polyline.vertices.data();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1]);
+    double sides = 0.0;
+    auto add = [&](const KBulgeVertex &a, const KBulgeVertex &b) {
+        const KSegmentBounds bb = bulgeSegmentBounds(a, b);
         index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
-    }
-    if (polyline.closed) {
-        const KSegmentBounds bb = bulgeSegmentBounds(v[n - 1], v[0]);
-        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
-    }
-    index.finishInInsertionOrder();
+        sides += (bb.maxX - bb.minX) + (bb.maxY - bb.minY);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        add(v[i], v[i + 1]);
+    if (polyline.closed)
+        add(v[n - 1], v[0]);
+    // Sixteen segments in a row (a leaf group) that span a small part of
+    // the whole keep together as they stand; segments that jump across it
+    // are ordered along the Hilbert curve (a box that is not a number too).
+    const double extent = std::max(index.maxX - index.minX, index.maxY - index.minY);
+    const double meanSide = sides / double(2 * count);
+    if (16.0 * meanSide <= extent)
+        index.finishInInsertionOrder();
+    else
+        index.finish();
     return index;
 }

@@ -405,9 +405,10 @@ void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indi
 // One item per segment of the polyline (at least 2 vertices); item number =
 // index of the segment's start vertex.
 KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline);
-// The same with the segments left in their order along the polyline
-// (finishInInsertionOrder): for the yes/no queries of visitNear, which meet
-// the same items in another order.
-KBoxIndex buildSegmentBoxIndexInOrder(const KBulgePolyline &polyline);
+// The same for the yes/no queries of visitNear, which meet the same items in
+// any order: a polyline whose runs of sixteen segments span a small part of
+// its extent keeps its segments in their order along it
+// (finishInInsertionOrder), others are ordered as by buildSegmentBoxIndex.
+KBoxIndex buildSegmentBoxIndexForNearQueries(const KBulgePolyline &polyline);
 
 #endif // KBOXINDEX_H

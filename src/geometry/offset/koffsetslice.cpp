@@ -302,15 +302,15 @@ public:
     }
 
 private:
-    // The input's index, built on first use, its segments in their order
-    // along the input (the tests below only ask whether any segment is near
-    // or crosses). The clearance and crossing tests of a slice walk along
+    // The input's index, built on first use, its segments left in their
+    // order along a coherent input (the tests below only ask whether any
+    // segment is near or crosses). The clearance and crossing tests of a slice walk along
     // the raw offset, so each query lies near the one before: they share the
     // index's groups near a few segments' lengths around the last query.
     const KBoxIndex &inputIndex()
     {
         if (!m_inputIndex) {
-            m_inputIndex.emplace(buildSegmentBoxIndexInOrder(m_input));
+            m_inputIndex.emplace(buildSegmentBoxIndexForNearQueries(m_input));
             m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
         }
         return *m_inputIndex;
