@@ -6,6 +6,7 @@
 // contours with arcs, text-like strokes and degenerate and hostile input.
 
 #include "offset/kboxindex.h"
+#include "offset/kbulgegeometry.h"
 #include "offset/koffsetengine.h"
 #include "offset/kpolylineintersect.h"
 #include "offset/krawoffset.h"
@@ -168,6 +169,46 @@ void compareAll(const std::vector<KBulgePolyline> &contours, const std::vector<d
     }
 }
 
+// Three vertices a (starting a line or an arc), b (the joint) and c: what
+// the neighbour search keeps of the meeting of a-b with b-c (a point away
+// from the joint, or any overlap).
+bool neighboursMeetAwayFromJoint(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c)
+{
+    const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
+    auto away = [&b](const KBulgePoint &p) {
+        return !(std::abs(p.x - b.x) < KOffsetTolerance::Position && std::abs(p.y - b.y) < KOffsetTolerance::Position);
+    };
+    switch (r.kind) {
+    case KSegmentIntersection::None:
+        return false;
+    case KSegmentIntersection::One:
+        return away(r.point1);
+    case KSegmentIntersection::Two:
+        return away(r.point1) || away(r.point2);
+    default:
+        return true;
+    }
+}
+
+// The joint shortcut for the same three vertices: a line a-b then an arc
+// b-c, or an arc a-b then a line b-c.
+bool jointTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c)
+{
+    const bool lineFirst = std::abs(a.bulge) < KOffsetTolerance::Position;
+    if (lineFirst == (std::abs(b.bulge) < KOffsetTolerance::Position))
+        return false; // two lines or two arcs: the search has no shortcut for them
+    return lineFirst ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false);
+}
+
+KBulgePolyline translated(KBulgePolyline p, double dx, double dy)
+{
+    for (KBulgeVertex &v : p.vertices) {
+        v.x += dx;
+        v.y += dy;
+    }
+    return p;
+}
+
 const std::vector<double> kSmallOffsets{0.1, -0.1, 0.05, -0.05, 0.3, -0.3, 1e-4, -1e-4, 0.0, 1e-9};
 const std::vector<double> kAllOffsets{0.1, -0.1, 0.5, -0.5, 1.0, -1.0, 3.0, -3.0, 30.0, -30.0,
                                       0.0, -0.0, 1e-9, 1e-4, 1e8, 1e12, kNaN, kInf, -kInf};
@@ -187,6 +228,13 @@ private slots:
     void distantCrossingLook_data();
     void distantCrossingLook();
     void distantCrossingLookAgreesWithSearch();
+    void farOutContours_data();
+    void farOutContours();
+    void crossLookAgreesWithSearch();
+    void endCircleHitsWithoutIndex();
+    void jointShortcut_data();
+    void jointShortcut();
+    void jointShortcutAgreesWithIntersection();
 };
 
 void TestOffsetReference::benchmarkContours_data()
@@ -351,6 +399,287 @@ void TestOffsetReference::distantCrossingLookAgreesWithSearch()
     // Both kinds occur, and the look clears most of the contours that do not cross.
     QVERIFY2(crossing > 50, qPrintable(QString::number(crossing)));
     QVERIFY2(clear > 50, qPrintable(QString::number(clear)));
+}
+
+void TestOffsetReference::farOutContours_data()
+{
+    QTest::addColumn<double>("shift");
+    QTest::newRow("on a sheet") << 2500.0;
+    QTest::newRow("far out") << 1e5;
+    QTest::newRow("very far out") << 1e7;
+}
+
+// Tests whose margins grow with the coordinates (the joint shortcut, the
+// looks' box margins) on random contours and glyphs moved away from the
+// origin, where the rounding of the coordinates grows.
+void TestOffsetReference::farOutContours()
+{
+    QFETCH(double, shift);
+    QRandomGenerator rng(5858u + unsigned(std::log10(shift)));
+    std::vector<KBulgePolyline> contours;
+    for (int i = 0; i < 60; ++i) {
+        KBulgePolyline p = i % 3 == 2 ? glyph(rng, 2.0 + rng.bounded(10.0))
+                                      : randomWalk(rng, 2 + int(rng.bounded(30)), i % 3 == 0);
+        contours.push_back(translated(p, shift, -0.5 * shift));
+    }
+    compareAll(contours, kSmallOffsets);
+}
+
+// The look that spares the slicing against the dual offset the raw
+// offset's index: never "cannot cross" where the search finds a crossing or
+// an overlap between the raw and the dual offset.
+void TestOffsetReference::crossLookAgreesWithSearch()
+{
+    QRandomGenerator rng(5859u);
+    int crossing = 0, clear = 0;
+    std::vector<double> boxesA, boxesB;
+    for (int c = 0; c < 400; ++c) {
+        const KBulgePolyline input = randomWalk(rng, 3 + int(rng.bounded(40)), rng.bounded(2) == 0);
+        const double d = (rng.bounded(2) == 0 ? 0.05 : 1.0) * (rng.bounded(2.0) - 1.0);
+        const KBulgePolyline raw = buildRawOffsetPolyline(input, d);
+        // The dual offset, or (for overlaps) a copy of the raw one moved a
+        // little or not at all.
+        const int kind = int(rng.bounded(4));
+        const KBulgePolyline other = kind == 0 ? translated(raw, 0.0, 0.0)
+            : kind == 1                        ? translated(raw, 1e-6, 0.0)
+                                               : buildRawOffsetPolyline(input, -d);
+        if (raw.size() < 2 || other.size() < 2)
+            continue;
+        const KBoxIndex index = buildSegmentBoxIndex(raw);
+        std::vector<KPolylineCrossing> crossings;
+        std::vector<KPolylineOverlap> overlaps;
+        findCrossIntersections(raw, other, index, crossings, overlaps);
+        const bool may = mayHaveCrossIntersections(raw, buildSegmentBoxTree(raw, KCrossLookMargin, boxesA), other,
+                                                   buildSegmentBoxTree(other, KCrossLookMargin, boxesB));
+        const bool found = !crossings.empty() || !overlaps.empty();
+        if (found && !may)
+            QFAIL(qPrintable(QString("the look misses %1 crossings and %2 overlaps of %3 with %4")
+                                 .arg(crossings.size())
+                                 .arg(overlaps.size())
+                                 .arg(describe(raw))
+                                 .arg(describe(other))));
+        crossing += found ? 1 : 0;
+        clear += !found && !may ? 1 : 0;
+    }
+    // Both kinds occur, and the look clears contours that do not cross.
+    QVERIFY2(crossing > 50, qPrintable(QString::number(crossing)));
+    QVERIFY2(clear > 20, qPrintable(QString::number(clear)));
+    // Empty and one-vertex polylines have nothing to search; polylines with
+    // values that are not numbers or infinite never get "cannot cross" where
+    // the search finds something.
+    KBulgePolyline empty, one;
+    one.addVertex(0, 0, 0);
+    const KBulgePolyline line = buildRawOffsetPolyline(strip(10, false), 0.1);
+    auto look = [&](const KBulgePolyline &a, const KBulgePolyline &b) {
+        return mayHaveCrossIntersections(a, buildSegmentBoxTree(a, KCrossLookMargin, boxesA), b,
+                                         buildSegmentBoxTree(b, KCrossLookMargin, boxesB));
+    };
+    QVERIFY(!look(empty, line));
+    QVERIFY(!look(line, one));
+    for (const QVector<double> &xyb : {QVector<double>{0, 0, 0, kNaN, 1, 0}, QVector<double>{49, 1, 0, kNaN, kNaN, 0, 52, 3, 0},
+                                       QVector<double>{49, 1, 0, kInf, 1, 0, 52, 3, 0.5}, QVector<double>{49, -1, kNaN, 52, 5, 0}}) {
+        KBulgePolyline odd;
+        for (int i = 0; i + 2 < xyb.size(); i += 3)
+            odd.addVertex(xyb[i], xyb[i + 1], xyb[i + 2]);
+        for (bool oddFirst : {true, false}) {
+            const KBulgePolyline &a = oddFirst ? odd : line;
+            const KBulgePolyline &b = oddFirst ? line : odd;
+            const KBoxIndex index = buildSegmentBoxIndex(a);
+            std::vector<KPolylineCrossing> crossings;
+            std::vector<KPolylineOverlap> overlaps;
+            findCrossIntersections(a, b, index, crossings, overlaps);
+            if (!crossings.empty() || !overlaps.empty())
+                QVERIFY2(look(a, b), qPrintable(describe(odd)));
+        }
+    }
+    // Trees of a smaller margin than the search's growth are not taken.
+    QVERIFY(mayHaveCrossIntersections(line, buildSegmentBoxTree(line, 1e-9, boxesA),
+                                      translated(line, 0.0, 1.0), buildSegmentBoxTree(translated(line, 0.0, 1.0), 1e-9, boxesB)));
+}
+
+// End-circle hits through the raw offset's box tree instead of its index:
+// the same hits in the same order whenever they lie on one segment, and a
+// refusal (hits untouched) otherwise.
+void TestOffsetReference::endCircleHitsWithoutIndex()
+{
+    QRandomGenerator rng(5860u);
+    int told = 0, refused = 0;
+    std::vector<double> boxes;
+    for (int c = 0; c < 600; ++c) {
+        const KBulgePolyline input = randomWalk(rng, 2 + int(rng.bounded(20)), false);
+        if (input.size() < 2)
+            continue;
+        const double d = (rng.bounded(3) == 0 ? 2.0 : 0.2) * (rng.bounded(2.0) - 1.0);
+        const KBulgePolyline raw = buildRawOffsetPolyline(input, d);
+        if (raw.size() < 2)
+            continue;
+        const KBoxIndex index = buildSegmentBoxIndex(raw);
+        const KSegmentBoxTree tree = buildSegmentBoxTree(raw, KCrossLookMargin, boxes);
+        for (const KBulgePoint &end : {KBulgePoint(input[0]), KBulgePoint(input.last())}) {
+            std::vector<KEndCircleHit> expected{{7, KBulgePoint(1, 2)}}, got{{7, KBulgePoint(1, 2)}};
+            findEndCircleHits(raw, d, end, index, expected);
+            if (!findEndCircleHitsOnOneSegment(raw, d, end, tree, got)) {
+                QCOMPARE(got.size(), std::size_t(1)); // untouched
+                ++refused;
+                continue;
+            }
+            ++told;
+            QCOMPARE(got.size(), expected.size());
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                QCOMPARE(got[k].segment, expected[k].segment);
+                QVERIFY(sameBits(got[k].point.x, expected[k].point.x) && sameBits(got[k].point.y, expected[k].point.y));
+            }
+        }
+    }
+    QVERIFY2(told > 100, qPrintable(QString::number(told)));
+    QVERIFY2(refused > 5, qPrintable(QString::number(refused)));
+    // A polyline with a box that is not a number is refused, an empty one has no hits.
+    KBulgePolyline nan;
+    nan.addVertex(0, 0, 0);
+    nan.addVertex(kNaN, 0, 0);
+    nan.addVertex(1, 1, 0);
+    std::vector<KEndCircleHit> hits;
+    QVERIFY(!findEndCircleHitsOnOneSegment(nan, 1.0, KBulgePoint(0, 0), buildSegmentBoxTree(nan, KCrossLookMargin, boxes), hits));
+    QVERIFY(hits.empty());
+    const KBulgePolyline empty;
+    QVERIFY(findEndCircleHitsOnOneSegment(empty, 1.0, KBulgePoint(0, 0), buildSegmentBoxTree(empty, KCrossLookMargin, boxes), hits));
+    QVERIFY(hits.empty());
+}
+
+void TestOffsetReference::jointShortcut_data()
+{
+    // a (with the first segment's bulge), the joint b (with the second's), c.
+    QTest::addColumn<QVector<double>>("abc");
+    QTest::addColumn<bool>("meets");  // what the intersection keeps away from the joint
+    QTest::addColumn<int>("told");    // the shortcut: 1 must tell, 0 must not, -1 either
+    const double h = 2.0 * std::atan(0.2); // a bulge-0.2 arc's chord turns this far from its tangent
+    QTest::newRow("corner") << QVector<double>{0, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 1;
+    QTest::newRow("corner, arc first") << QVector<double>{2, 1, 0.2, 1, 0, 0, 0, 0, 0} << false << 1;
+    QTest::newRow("round join") << QVector<double>{0, 0, 0, 1, 0, 0.2, 1 + std::cos(h), std::sin(h), 0} << false << 1;
+    QTest::newRow("round join, arc first")
+        << QVector<double>{-std::cos(h), -std::sin(h), 0.2, 0, 0, 0, 1, 0, 0} << false << 1;
+    QTest::newRow("round join on a sheet")
+        << QVector<double>{1e3, 1e3, 0, 1e3 + 1, 1e3, 0.2, 1e3 + 1 + std::cos(h), 1e3 + std::sin(h), 0} << false << 1;
+    QTest::newRow("round join far out") // rounding there reaches the position precision
+        << QVector<double>{1e5, 1e5, 0, 1e5 + 1, 1e5, 0.2, 1e5 + 1 + std::cos(h), 1e5 + std::sin(h), 0} << false << 0;
+    QTest::newRow("arc ending on the line")
+        << QVector<double>{0, 0, 0, 4, 0, 1, 2, 0, 0} << true << 0;
+    QTest::newRow("arc bulging back over the line")
+        << QVector<double>{0, 0, 0, 4, 0, -0.9, 1, 0.5, 0} << true << 0;
+    QTest::newRow("line back through the arc")
+        << QVector<double>{0, 0, 1, 2, 0, 0, -1, 0, 0} << true << 0;
+    QTest::newRow("hairpin tangent") << QVector<double>{2, 0, 0, 1, 0, -0.2, 1 + std::cos(h), -std::sin(h), 0}
+                                     << false << -1;
+    QTest::newRow("tiny line") << QVector<double>{1 - 1e-7, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << -1;
+    QTest::newRow("tiny arc") << QVector<double>{0, 0, 0, 1, 0, 0.2, 1 + 1e-7, 1e-7, 0} << false << -1;
+    QTest::newRow("nearly straight arc") << QVector<double>{0, 0, 0, 1, 0, 1.1e-5, 3, 0.5, 0} << false << -1;
+    QTest::newRow("huge coordinates") << QVector<double>{1e9, 1e9, 0, 1e9 + 1, 1e9, 0.2, 1e9 + 2, 1e9 + 1, 0}
+                                      << false << -1;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 0, 1, 0, 0.2, kNaN, 1, 0} << false << 0;
+    QTest::newRow("infinite") << QVector<double>{-kInf, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
+    QTest::newRow("zero-length line") << QVector<double>{1, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
+}
+
+// The shortcut of the neighbour search for a line and an arc that meet at
+// their joint: it tells only where the intersection keeps nothing.
+void TestOffsetReference::jointShortcut()
+{
+    QFETCH(QVector<double>, abc);
+    QFETCH(bool, meets);
+    QFETCH(int, told);
+    const KBulgeVertex a(abc[0], abc[1], abc[2]), b(abc[3], abc[4], abc[5]), c(abc[6], abc[7], abc[8]);
+    if (std::isfinite(abc[0]) && std::isfinite(abc[6]) && !(a.x == b.x && a.y == b.y))
+        QCOMPARE(neighboursMeetAwayFromJoint(a, b, c), meets);
+    const bool t = jointTold(a, b, c);
+    if (told >= 0)
+        QCOMPARE(t, told == 1);
+    if (t)
+        QVERIFY(!neighboursMeetAwayFromJoint(a, b, c));
+}
+
+// Random joints of every kind (corners, round joins, hairpins, near
+// tangents, tiny and huge pieces, far out and not-a-number coordinates):
+// the shortcut never tells where the intersection keeps a point.
+void TestOffsetReference::jointShortcutAgreesWithIntersection()
+{
+    QRandomGenerator rng(5861u);
+    int told = 0, ordinary = 0, meeting = 0;
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e4, 3e4, 1e5, 3e5, 1e7, 1e9});
+        const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
+        const double heading = rng.bounded(2.0 * kPi);
+        const double lineLength = pick({1e-9, 1e-6, 1e-3, 0.1, 1.0, 10.0, 1e4}) * (0.5 + rng.bounded(1.0));
+        double bulge = pick({1e-5, 1e-4, 0.01, 0.2, 0.5, 1.0}) * (0.5 + rng.bounded(1.0));
+        if (rng.bounded(2) == 0)
+            bulge = -bulge;
+        const double chord = pick({1e-9, 1e-6, 1e-3, 0.1, 1.0, 10.0, 1e4}) * (0.5 + rng.bounded(1.0));
+        const bool lineFirst = rng.bounded(2) == 0;
+        // The arc's tangent at the joint along the line (a round join), turned
+        // back (a hairpin), nearly so, or any way.
+        const double half = 2.0 * std::atan(bulge); // chord against tangent
+        double turn = 0.0;
+        switch (rng.bounded(5)) {
+        case 0:
+            break;
+        case 1:
+            turn = kPi;
+            break;
+        case 2:
+            turn = pick({1e-12, 1e-9, 1e-6, 1e-3}) * (rng.bounded(2.0) - 1.0);
+            break;
+        case 3:
+            turn = kPi + pick({1e-12, 1e-9, 1e-6, 1e-3}) * (rng.bounded(2.0) - 1.0);
+            break;
+        default:
+            turn = rng.bounded(2.0 * kPi);
+            break;
+        }
+        KBulgeVertex a, b, c;
+        const double ux = std::cos(heading), uy = std::sin(heading);
+        if (lineFirst) {
+            // The arc leaves the joint along the tangent heading + turn; its
+            // chord is turned a further half (the sweep's half) to its side.
+            const double t = heading + turn + half;
+            a = KBulgeVertex(sx - lineLength * ux, sy - lineLength * uy, 0.0);
+            b = KBulgeVertex(sx, sy, bulge);
+            c = KBulgeVertex(sx + chord * std::cos(t), sy + chord * std::sin(t), 0.0);
+        } else {
+            // The arc arrives at the joint along heading - turn.
+            const double t = heading - turn - half;
+            a = KBulgeVertex(sx - chord * std::cos(t), sy - chord * std::sin(t), bulge);
+            b = KBulgeVertex(sx, sy, 0.0);
+            c = KBulgeVertex(sx + lineLength * ux, sy + lineLength * uy, 0.0);
+        }
+        switch (rng.bounded(40)) {
+        case 0:
+            c.x = kNaN;
+            break;
+        case 1:
+            a.y = kInf;
+            break;
+        case 2:
+            a.x = b.x, a.y = b.y; // a zero-length first segment
+            break;
+        default:
+            break;
+        }
+        const bool t = jointTold(a, b, c);
+        const bool m = neighboursMeetAwayFromJoint(a, b, c);
+        if (t && m)
+            QFAIL(qPrintable(QString("told a joint that meets away from it: (%1, %2, %3) (%4, %5, %6) (%7, %8)")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
+                                 .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(b.bulge, 0, 'g', 17)
+                                 .arg(c.x, 0, 'g', 17).arg(c.y, 0, 'g', 17)));
+        told += t ? 1 : 0;
+        meeting += m ? 1 : 0;
+        ordinary += scale <= 3000.0 && lineLength >= 1e-3 && chord >= 1e-3 && lineLength <= 10.0 && chord <= 10.0 ? 1 : 0;
+    }
+    // Joints that meet away from the joint occur, and the shortcut tells most ordinary ones.
+    QVERIFY2(meeting > 1000, qPrintable(QString::number(meeting)));
+    QVERIFY2(told > ordinary / 2, qPrintable(QString("%1 of %2").arg(told).arg(ordinary)));
 }
 
 QTEST_APPLESS_MAIN(TestOffsetReference)

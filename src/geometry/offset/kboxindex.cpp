@@ -255,6 +255,29 @@ void KBoxIndex::finish()
         b = boxes.get();
     }
 
+    buildLevels();
+}
+
+void KBoxIndex::finishInInsertionOrder()
+{
+    if (itemCount == 0 || position != 4 * itemCount)
+        return; // empty, or not filled: stays without a tree, queries find nothing
+    if (itemCount <= NodeSize) {
+        double *b = boxes.get();
+        indices[position / 4] = 0;
+        b[position] = minX;
+        b[position + 1] = minY;
+        b[position + 2] = maxX;
+        b[position + 3] = maxY;
+        position += 4;
+        return;
+    }
+    buildLevels();
+}
+
+void KBoxIndex::buildLevels()
+{
+    double *b = boxes.get();
     std::uint64_t read = 0;
     for (std::uint64_t level = 0; level + 1 < levelCount; ++level) {
         const std::uint64_t end = levelBounds[level];
@@ -389,5 +412,35 @@ KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline)
         index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
     }
     index.finish();
+    return index;
+}
+
+KBoxIndex buildSegmentBoxIndexForNearQueries(const KBulgePolyline &polyline)
+{
+    const std::size_t n = polyline.size();
+    const std::size_t count = polyline.segmentCount();
+    if (count == 0)
+        return KBoxIndex(0);
+    KBoxIndex index(count);
+    const KBulgeVertex *v = polyline.vertices.data();
+    double sides = 0.0;
+    auto add = [&](const KBulgeVertex &a, const KBulgeVertex &b) {
+        const KSegmentBounds bb = bulgeSegmentBounds(a, b);
+        index.add(bb.minX, bb.minY, bb.maxX, bb.maxY);
+        sides += (bb.maxX - bb.minX) + (bb.maxY - bb.minY);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        add(v[i], v[i + 1]);
+    if (polyline.closed)
+        add(v[n - 1], v[0]);
+    // Sixteen segments in a row (a leaf group) that span a small part of
+    // the whole keep together as they stand; segments that jump across it
+    // are ordered along the Hilbert curve (a box that is not a number too).
+    const double extent = std::max(index.maxX - index.minX, index.maxY - index.minY);
+    const double meanSide = sides / double(2 * count);
+    if (16.0 * meanSide <= extent)
+        index.finishInInsertionOrder();
+    else
+        index.finish();
     return index;
 }

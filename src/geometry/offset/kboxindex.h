@@ -62,6 +62,11 @@ public:
     // Orders the items and builds the inner levels; no add afterwards. An
     // index not given all its items is left unfinished: queries find nothing.
     void finish();
+    // The same without ordering the items: the leaves stay in the order they
+    // were added. For items added in an order that keeps near ones together
+    // (the segments of a contour along it) and for queries whose answer does
+    // not depend on the order in which items are met.
+    void finishInInsertionOrder();
 
     // Calls visitor(item) for every item whose box meets the query box (touching
     // counts) until the visitor returns false.
@@ -346,6 +351,9 @@ public:
                           std::uint64_t right);
 
 private:
+    // The inner levels over the leaves as they stand.
+    void buildLevels();
+
     // A node box (minX, minY, maxX, maxY) meets the query box when it is not
     // wholly beside it; touching counts. One branch per box: the comparisons
     // are combined without short-circuit jumps, which mispredict here.
@@ -397,5 +405,10 @@ void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indi
 // One item per segment of the polyline (at least 2 vertices); item number =
 // index of the segment's start vertex.
 KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline);
+// The same for the yes/no queries of visitNear, which meet the same items in
+// any order: a polyline whose runs of sixteen segments span a small part of
+// its extent keeps its segments in their order along it
+// (finishInInsertionOrder), others are ordered as by buildSegmentBoxIndex.
+KBoxIndex buildSegmentBoxIndexForNearQueries(const KBulgePolyline &polyline);
 
 #endif // KBOXINDEX_H

@@ -461,12 +461,14 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     const KBulgePolyline &input = *current;
 
     std::vector<char> nonOffsetStarts;
-    const KBulgePolyline raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
+    KBulgePolyline raw;
     std::vector<KOffsetSlice> slices;
     if (input.closed && !hasSelfIntersections) {
+        raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
         slices = sliceAtSelfIntersections(input, raw, distance, &nonOffsetStarts);
     } else {
-        const KBulgePolyline dual = buildRawOffsetPolyline(input, -distance);
+        KBulgePolyline dual;
+        buildRawOffsetPolylinePair(input, distance, raw, &nonOffsetStarts, dual);
         slices = sliceAgainstDualOffset(input, raw, dual, distance, &nonOffsetStarts);
     }
     const std::uint64_t maxIndex = raw.size() == 0 ? 0 : raw.size() - 1;

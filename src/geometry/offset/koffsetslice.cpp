@@ -13,6 +13,8 @@ namespace {
 constexpr double kEps = KOffsetTolerance::Geometric;
 constexpr double kPos = KOffsetTolerance::Position;
 constexpr double kTol = KOffsetTolerance::Offset;
+// Up to this many segments the scratch lists of the looks stay with the thread.
+constexpr std::size_t kKeptSegments = 65536;
 
 // The intersection points of the raw offset, grouped by raw segment (ascending),
 // each group ordered by the distance from its segment's start vertex.
@@ -300,14 +302,15 @@ public:
     }
 
 private:
-    // The input's index, built on first use. The clearance and crossing
-    // tests of a slice walk along the raw offset, so each query lies near the
-    // one before: they share the index's groups near a few segments' lengths
-    // around the last query.
+    // The input's index, built on first use, its segments left in their
+    // order along a coherent input (the tests below only ask whether any
+    // segment is near or crosses). The clearance and crossing tests of a slice walk along
+    // the raw offset, so each query lies near the one before: they share the
+    // index's groups near a few segments' lengths around the last query.
     const KBoxIndex &inputIndex()
     {
         if (!m_inputIndex) {
-            m_inputIndex.emplace(buildSegmentBoxIndex(m_input));
+            m_inputIndex.emplace(buildSegmentBoxIndexForNearQueries(m_input));
             m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
         }
         return *m_inputIndex;
@@ -396,18 +399,38 @@ std::vector<KOffsetSlice> sliceAgainstDualOffset(const KBulgePolyline &input, co
     if (raw.size() < 2 || input.size() < 2)
         return out;
     Slicer slicer(input, raw, distance, nonOffsetStarts);
+    // The raw offset's box index serves the searches below; it is built only
+    // for those that a look without it cannot settle: a search that the
+    // look finds nothing for would find nothing either, and end-circle hits
+    // on one segment come in the same order without it.
+    thread_local std::vector<double> rawBoxes, dualBoxes;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (rawBoxes.capacity() > 8 * kKeptSegments)
+                std::vector<double>().swap(rawBoxes);
+            if (dualBoxes.capacity() > 8 * kKeptSegments)
+                std::vector<double>().swap(dualBoxes);
+        }
+    } scratch;
+    const KSegmentBoxTree rawTree = buildSegmentBoxTree(raw, KCrossLookMargin, rawBoxes);
     std::vector<KPolylineCrossing> selfCrossings;
-    // The raw offset's index serves the searches below anyway.
-    findSelfIntersections(raw, slicer.rawIndex(), selfCrossings);
+    findAdjacentSelfIntersections(raw, selfCrossings);
+    if (mayHaveDistantSelfIntersections(raw, rawTree))
+        findDistantSelfIntersections(raw, slicer.rawIndex(), selfCrossings);
     std::vector<KPolylineCrossing> dualCrossings;
     std::vector<KPolylineOverlap> dualOverlaps;
-    findCrossIntersections(raw, dual, slicer.rawIndex(), dualCrossings, dualOverlaps);
+    if (mayHaveCrossIntersections(raw, rawTree, dual, buildSegmentBoxTree(dual, KCrossLookMargin, dualBoxes)))
+        findCrossIntersections(raw, dual, slicer.rawIndex(), dualCrossings, dualOverlaps);
 
     IntersectLookup &lookup = slicer.lookup();
     if (!input.closed) {
         std::vector<KEndCircleHit> hits;
-        findEndCircleHits(raw, distance, input[0], slicer.rawIndex(), hits);
-        findEndCircleHits(raw, distance, input.last(), slicer.rawIndex(), hits);
+        for (const KBulgePoint &end : {KBulgePoint(input[0]), KBulgePoint(input.last())}) {
+            if (!findEndCircleHitsOnOneSegment(raw, distance, end, rawTree, hits))
+                findEndCircleHits(raw, distance, end, slicer.rawIndex(), hits);
+        }
         for (const KEndCircleHit &h : hits)
             lookup.add(h.segment, h.point);
     }

@@ -3,6 +3,7 @@
 #include "kbulgegeometry.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <utility>
 
@@ -17,6 +18,82 @@ constexpr double kEps = KOffsetTolerance::Geometric;
 constexpr double kPos = KOffsetTolerance::Position;
 }
 
+bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+                            const KBulgeVertex &a2, bool lineFirst)
+{
+    // The line through the joint S meets the arc's circle at S and once
+    // more, at S + X / |u|^2 * u along the line's vector u, where
+    // X = 2 (centre - S) . u. With the chord w of the arc and its bulge b the
+    // centre lies at a1 + w/2 + perp(w) (1 - b^2) / (4b), so X needs no
+    // square root: X = +-(w . u) + cross(w, u) (1 - b^2) / (2b). In the
+    // parameter t of the intersection (0 at p0, 1 at p1) the joint lies at
+    // tS (1 when the line comes first) and the other point at tS + X / |u|^2.
+    // That point lying clearly outside the parameter range [-eps, 1 + eps]
+    // leaves the intersection only the point at the joint, which it finds
+    // within far less than the position precision of S. The margins bound
+    // the rounding of both this estimate and the intersection's own
+    // computation (its centre, radius and the roots of its quadratic, each
+    // taken at 1e-14 of the sizes involved, some ninety units in the last
+    // place); anything near a bound, a touching line, or numbers too large
+    // for the precision is left to the full intersection.
+    const double ux = p1.x - p0.x, uy = p1.y - p0.y;
+    const double wx = a2.x - a1.x, wy = a2.y - a1.y;
+    const double b = a1.bulge;
+    const double A = ux * ux + uy * uy;
+    const double q = (1.0 - b * b) / (2.0 * b);
+    const double along = wx * ux + wy * uy;
+    const double across = (wx * uy - wy * ux) * q;
+    const double X = (lineFirst ? along : -along) + across;
+    const KBulgeVertex &s = lineFirst ? p1 : p0;
+    const double uSum = std::abs(ux) + std::abs(uy), wSum = std::abs(wx) + std::abs(wy);
+    const double size = std::abs(s.x) + std::abs(s.y) + uSum + wSum;
+    // The line's length L lies between uSum / sqrt(2) and uSum, the chord's
+    // below wSum, so the radius below (1 + b^2) wSum / (4 |b|).
+    constexpr double kRootHalf = 0.70710678118654752;
+    if (!(std::abs(X) < kPos * kRootHalf * uSum)) {
+        // Two meetings apart: the other one moves by the error of the
+        // constant term over their distance and, with the joint's, by the
+        // error of the linear term.
+        const double tS = lineFirst ? 1.0 : 0.0;
+        const double tOther = tS + X / A;
+        const double rBound = (1.0 + b * b) * wSum / (4.0 * std::abs(b));
+        const double centreError = 1e-14 * (size + rBound);
+        const double constantError = 4.0 * (rBound + uSum) * centreError + 1e-14 * rBound * rBound;
+        const double absX = std::abs(X);
+        const double apart = absX / A; // |tOther - tS|
+        const double rootError = constantError / absX + 4.0 * centreError / (kRootHalf * uSum);
+        const double estimateError = 1e-14 * (std::abs(along) + std::abs(across) + A) / A;
+        const double tol = 2.0 * (rootError + estimateError) + 1e-12;
+        // Not a number anywhere fails every test below.
+        if (!(apart > 4.0 * tol))
+            return false;
+        if (!(constantError * uSum / absX + 4.0 * centreError + 1e-14 * size < 0.1 * kPos))
+            return false;
+        return tOther < -kEps - tol || tOther > 1.0 + kEps + tol;
+    }
+    // A line that (nearly) touches the circle at the joint, as a round
+    // join's arc does: both meetings lie within |X| / L of S. The
+    // intersection finds them from the line's distance h to the centre, its
+    // foot and its half chord sqrt((r - h)(r + h)), and the second root from
+    // the product of the roots (the constant term C over the first root): an
+    // error dh in h moves the half chord by at most sqrt(2 (2r + L) dh), a
+    // second root taken only for half chords above half the position
+    // precision by at most dC / (half of it). Errors here at four units in
+    // the last place of the sizes involved (dh and the centre's error bound
+    // the rounding of the centre, the radius and the cross product).
+    // Within 0.9 of the position precision of S, every point it finds is
+    // the joint.
+    const double L = std::sqrt(A);
+    const double r = (1.0 + b * b) * std::sqrt(wx * wx + wy * wy) / (4.0 * std::abs(b));
+    constexpr double u = 2.3e-16; // a unit in the last place, relative
+    const double centreUlps = 4.0 * u * (size + 4.0 * r);
+    const double dh = centreUlps + 4.0 * u * (r + L) + 4.0 * u * r;
+    const double chordSq = 2.0 * (2.0 * r + L) * dh + 4.0 * u * r * r;
+    const double dC = 4.0 * (r + L) * centreUlps + 4.0 * u * (r + L) * (r + L) + 4.0 * u * r * r;
+    return std::abs(X) / L + std::sqrt(chordSq) + dC / (0.5 * kPos) + 4.0 * centreUlps + 4.0 * u * (r + L + size)
+        < 0.9 * kPos;
+}
+
 void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylineCrossing> &out)
 {
     const std::size_t n = p.size();
@@ -29,6 +106,19 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         }
         return;
     }
+    // The circle of the arc that starts at vertex circleOf, kept from one
+    // triple to the next (the second segment of one is the first of the
+    // next): the same values as computed anew.
+    std::size_t circleOf = n;
+    KBulgeCircle circle;
+    auto arcCircle = [&](std::size_t from, std::size_t to) {
+        if (circleOf != from) {
+            circle = bulgeArcCircle(p[from], p[to]);
+            circleOf = from;
+        }
+        return circle;
+    };
+    auto nearJoint = [](const KBulgePoint &q, const KBulgeVertex &b) { return fuzzyEqual(q, b, kPos); };
     auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
         const KBulgeVertex &a = p[i];
         const KBulgeVertex &b = p[j];
@@ -36,6 +126,26 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         if (fuzzyEqual(a, b, kPos)) {
             out.push_back({i, j, KBulgePoint(a)});
             return;
+        }
+        // A line and an arc mostly meet at their joint only, which the
+        // search does not keep.
+        const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
+        if (firstStraight != secondStraight
+            && (firstStraight ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false)))
+            return;
+        // Two arcs: where their circles meet only at the joint (or not at
+        // all), the sweep tests of the intersection could only drop points
+        // that are not kept anyway.
+        if (!firstStraight && !secondStraight) {
+            const KBulgeCircle c1 = arcCircle(i, j);
+            const KBulgeCircle c2 = arcCircle(j, k);
+            const KCircleIntersection m = intersectCircleCircle(c1.radius, c1.centre, c2.radius, c2.centre);
+            if (m.kind == KCircleIntersection::None)
+                return;
+            if (m.kind == KCircleIntersection::One && nearJoint(m.point1, b))
+                return;
+            if (m.kind == KCircleIntersection::Two && nearJoint(m.point1, b) && nearJoint(m.point2, b))
+                return;
         }
         const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
         switch (r.kind) {
@@ -159,56 +269,43 @@ inline bool boxesNear(const double *a, const double *b)
 
 } // namespace
 
-bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
 {
+    KSegmentBoxTree tree;
     const std::size_t n = p.size();
-    if (n <= 2)
-        return false; // findDistantSelfIntersections looks at nothing
     const std::size_t m = p.segmentCount();
-    if (m > 0x7FFFFFFFu)
-        return true;
-    // A binary tree of boxes over the segments in their order along the
-    // polyline, which already keeps near segments together: level 0 holds
-    // the segment boxes, every box above the box around two of the level
-    // below. No sorting; the tree is then searched against itself for pairs
-    // of segments whose boxes meet.
-    thread_local std::vector<double> boxes;
-    struct Scratch
-    {
-        ~Scratch()
-        {
-            if (boxes.capacity() > 8 * kKeptSegments)
-                std::vector<double>().swap(boxes);
-        }
-    } scratch;
-    std::size_t start[34], count[34];
-    std::size_t levels = 1;
-    start[0] = 0;
-    count[0] = m;
+    if (m == 0 || m > 0x7FFFFFFFu)
+        return tree;
+    tree.segments = m;
+    tree.levels = 1;
+    tree.start[0] = 0;
+    tree.count[0] = m;
     std::size_t total = m;
-    while (count[levels - 1] > 1) {
-        count[levels] = (count[levels - 1] + 1) / 2;
-        start[levels] = total;
-        total += count[levels];
-        ++levels;
+    while (tree.count[tree.levels - 1] > 1) {
+        const std::size_t l = tree.levels;
+        tree.count[l] = (tree.count[l - 1] + 1) / 2;
+        tree.start[l] = total;
+        total += tree.count[l];
+        ++tree.levels;
     }
-    boxes.resize(4 * total);
-    double *b = boxes.data();
+    store.resize(4 * total);
+    double *b = store.data();
+    tree.boxes = b;
     const KBulgeVertex *v = p.vertices.data();
     for (std::size_t i = 0; i < m; ++i) {
         const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
         if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
-            return true; // not a number somewhere
-        b[4 * i] = bb.minX - kNearMargin;
-        b[4 * i + 1] = bb.minY - kNearMargin;
+            return tree;
+        b[4 * i] = bb.minX - margin;
+        b[4 * i + 1] = bb.minY - margin;
         b[4 * i + 2] = bb.maxX;
         b[4 * i + 3] = bb.maxY;
     }
-    for (std::size_t level = 1; level < levels; ++level) {
-        const double *below = b + 4 * start[level - 1];
-        double *here = b + 4 * start[level];
-        const std::size_t belowCount = count[level - 1];
-        for (std::size_t k = 0; k < count[level]; ++k) {
+    for (std::size_t level = 1; level < tree.levels; ++level) {
+        const double *below = b + 4 * tree.start[level - 1];
+        double *here = b + 4 * tree.start[level];
+        const std::size_t belowCount = tree.count[level - 1];
+        for (std::size_t k = 0; k < tree.count[level]; ++k) {
             const double *c0 = below + 8 * k;
             double *to = here + 4 * k;
             if (2 * k + 1 < belowCount) {
@@ -222,65 +319,212 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
             }
         }
     }
+    tree.margin = margin;
+    tree.usable = true;
+    return tree;
+}
 
-    // Every node with two children has them tested against each other
-    // (which covers every pair of segments once); a pair of nodes whose
-    // boxes meet opens the node of the higher level, down to pairs of
-    // segments. Nodes are numbered by their place in boxes; the pairs whose
-    // boxes meet wait on a stack of bounded depth (each step replaces one
-    // pair by at most two whose levels sum to one less).
+namespace {
+
+enum class PairWalk { Clear, Found, GaveUp };
+
+// Walks the pairs of nodes (one of ta, one of tb) whose boxes meet, from the
+// pair (a, b) of levels la and lb down to pairs of segments, which go to
+// leaf(i, h) (true: found, the walk ends). A pair of one level opens both
+// nodes, and their children's pairs that meet wait their turn; of two
+// levels it opens the node of the higher one. The stack stays bounded: each
+// step replaces one pair by at most four a level lower. tests counts the
+// pairs taken from the stack, up to mostTests.
+template <typename Leaf>
+PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std::size_t a, std::size_t la,
+                       std::size_t b, std::size_t lb, std::size_t &tests, std::size_t mostTests, Leaf &&leaf)
+{
     struct Pair
     {
-        std::uint32_t a, b;   // places in boxes
+        std::uint32_t a, b;   // places in the trees' boxes
         std::uint16_t la, lb; // levels
     };
     constexpr std::size_t kDepth = 4 * 34 + 8;
     Pair pending[kDepth];
-    std::size_t tests = 0;
-    const std::size_t mostTests = kMostPairTestsPerSegment * m;
-    // The two children of a node of level 1 are neighbouring segments.
-    for (std::size_t level = 2; level < levels; ++level) {
-        const std::size_t below = level - 1;
-        for (std::size_t k = 0; 2 * k + 1 < count[below]; ++k) {
-            const std::size_t first = start[below] + 2 * k;
-            if (!boxesNear(b + 4 * first, b + 4 * (first + 1)))
-                continue;
-            std::size_t top = 0;
-            pending[top++] = {std::uint32_t(first), std::uint32_t(first + 1), std::uint16_t(below),
-                              std::uint16_t(below)};
-            while (top > 0) {
-                const Pair q = pending[--top];
-                if (++tests > mostTests)
-                    return true;
-                if (q.la == 0 && q.lb == 0) {
-                    const std::size_t i = q.a, h = q.b;
-                    const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
-                    if (h == i || hn == i || h == j || hn == j)
-                        continue;
-                    if (crossesAway(p, i, h) || crossesAway(p, h, i))
-                        return true;
-                    continue;
-                }
-                // Open the node of the higher level (the larger one); its
-                // children that meet the other node wait their turn.
-                const bool openFirst = q.la >= q.lb;
-                const std::size_t openLevel = openFirst ? q.la : q.lb;
-                const std::size_t place = (openFirst ? q.a : q.b) - start[openLevel];
-                const std::size_t child = start[openLevel - 1] + 2 * place;
-                const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
-                const std::size_t children = 2 * place + 1 < count[openLevel - 1] ? 2 : 1;
-                const std::uint32_t other = openFirst ? q.b : q.a;
-                const double *otherBox = b + 4 * std::size_t(other);
-                for (std::size_t c = 0; c < children; ++c) {
-                    if (!boxesNear(b + 4 * (child + c), otherBox))
-                        continue;
-                    pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
-                                               : Pair{other, std::uint32_t(child + c), q.la, childLevel};
+    std::size_t top = 0;
+    pending[top++] = {std::uint32_t(a), std::uint32_t(b), std::uint16_t(la), std::uint16_t(lb)};
+    while (top > 0) {
+        const Pair q = pending[--top];
+        if (++tests > mostTests)
+            return PairWalk::GaveUp;
+        if (q.la == 0 && q.lb == 0) {
+            if (leaf(std::size_t(q.a), std::size_t(q.b)))
+                return PairWalk::Found;
+            continue;
+        }
+        if (q.la == q.lb) {
+            const std::size_t level = q.la;
+            const std::uint16_t childLevel = std::uint16_t(level - 1);
+            const std::size_t pa = q.a - ta.start[level], pb = q.b - tb.start[level];
+            const std::size_t ca = ta.start[level - 1] + 2 * pa, cb = tb.start[level - 1] + 2 * pb;
+            const std::size_t na = 2 * pa + 1 < ta.count[level - 1] ? 2 : 1;
+            const std::size_t nb = 2 * pb + 1 < tb.count[level - 1] ? 2 : 1;
+            for (std::size_t i = 0; i < na; ++i) {
+                const double *boxA = ta.box(ca + i);
+                for (std::size_t h = 0; h < nb; ++h) {
+                    if (boxesNear(boxA, tb.box(cb + h)))
+                        pending[top++] = {std::uint32_t(ca + i), std::uint32_t(cb + h), childLevel, childLevel};
                 }
             }
+            continue;
+        }
+        const bool openFirst = q.la > q.lb;
+        const KSegmentBoxTree &t = openFirst ? ta : tb;
+        const std::size_t openLevel = openFirst ? q.la : q.lb;
+        const std::size_t place = (openFirst ? q.a : q.b) - t.start[openLevel];
+        const std::size_t child = t.start[openLevel - 1] + 2 * place;
+        const std::uint16_t childLevel = std::uint16_t(openLevel - 1);
+        const std::size_t children = 2 * place + 1 < t.count[openLevel - 1] ? 2 : 1;
+        const std::uint32_t other = openFirst ? q.b : q.a;
+        const double *otherBox = (openFirst ? tb : ta).box(other);
+        for (std::size_t c = 0; c < children; ++c) {
+            if (!boxesNear(t.box(child + c), otherBox))
+                continue;
+            pending[top++] = openFirst ? Pair{std::uint32_t(child + c), other, childLevel, q.lb}
+                                       : Pair{other, std::uint32_t(child + c), q.la, childLevel};
         }
     }
+    return PairWalk::Clear;
+}
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+{
+    if (p.size() <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    if (!tree.usable || tree.margin < kNearMargin)
+        return true; // not a number somewhere, or too many segments
+    // Every node with two children has them tested against each other
+    // (which covers every pair of segments once), down to pairs of
+    // segments that share no vertex.
+    auto leaf = [&p](std::size_t i, std::size_t h) {
+        const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
+        if (h == i || hn == i || h == j || hn == j)
+            return false;
+        return crossesAway(p, i, h) || crossesAway(p, h, i);
+    };
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * tree.segments;
+    // Two sibling nodes often hold a stretch that runs one way along x or y,
+    // every segment's box beyond those of the segments before the one
+    // before it: then no two of their segments that share no vertex have
+    // boxes that meet, and the walk below them would test no pair of
+    // segments. Each node keeps, for each axis, the highest upper and lowest
+    // lower box sides of its segments without its last and without its
+    // first one; with the node's box, they tell that of two siblings.
+    struct Ends
+    {
+        double hiButLast[2], hiButFirst[2], loButLast[2], loButFirst[2];
+    };
+    thread_local std::vector<Ends> lower, upper;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (lower.capacity() > kKeptSegments)
+                std::vector<Ends>().swap(lower);
+            if (upper.capacity() > kKeptSegments)
+                std::vector<Ends>().swap(upper);
+        }
+    } scratch;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    lower.assign(tree.count[0], Ends{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}});
+    for (std::size_t level = 1; level < tree.levels; ++level) {
+        const std::size_t below = level - 1;
+        upper.resize(tree.count[level]);
+        for (std::size_t k = 0; k < tree.count[level]; ++k) {
+            if (2 * k + 1 >= tree.count[below]) {
+                upper[k] = lower[2 * k];
+                continue;
+            }
+            const std::size_t first = tree.start[below] + 2 * k;
+            const double *b0 = tree.box(first), *b1 = tree.box(first + 1);
+            const Ends &e0 = lower[2 * k], &e1 = lower[2 * k + 1];
+            // The two children of a node of level 1 are neighbouring segments.
+            if (level >= 2 && boxesNear(b0, b1)) {
+                bool apart = false;
+                for (int a = 0; a < 2 && !apart; ++a) {
+                    const double lo0 = b0[a], hi0 = b0[a + 2], lo1 = b1[a], hi1 = b1[a + 2];
+                    apart = (hi0 < e1.loButFirst[a] && e0.hiButLast[a] < lo1)
+                        || (e1.hiButFirst[a] < lo0 && hi1 < e0.loButLast[a]);
+                }
+                if (!apart
+                    && walkNodePairs(tree, tree, first, below, first + 1, below, tests, mostTests, leaf)
+                        != PairWalk::Clear)
+                    return true;
+            }
+            Ends &e = upper[k];
+            for (int a = 0; a < 2; ++a) {
+                e.hiButLast[a] = std::max(b0[a + 2], e1.hiButLast[a]);
+                e.hiButFirst[a] = std::max(e0.hiButFirst[a], b1[a + 2]);
+                e.loButLast[a] = std::min(b0[a], e1.loButLast[a]);
+                e.loButFirst[a] = std::min(e0.loButFirst[a], b1[a]);
+            }
+        }
+        std::swap(lower, upper);
+    }
     return false;
+}
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)
+{
+    if (p.size() <= 2)
+        return false;
+    thread_local std::vector<double> boxes;
+    struct Scratch
+    {
+        ~Scratch()
+        {
+            if (boxes.capacity() > 8 * kKeptSegments)
+                std::vector<double>().swap(boxes);
+        }
+    } scratch;
+    return mayHaveDistantSelfIntersections(p, buildSegmentBoxTree(p, kNearMargin, boxes));
+}
+
+bool mayHaveCrossIntersections(const KBulgePolyline &a, const KSegmentBoxTree &ta, const KBulgePolyline &b,
+                               const KSegmentBoxTree &tb)
+{
+    if (a.size() < 2 || b.size() < 2)
+        return false; // findCrossIntersections looks at nothing
+    // The search grows the second polyline's boxes by the position
+    // precision; the trees' margin must keep the rounding of its query boxes
+    // out as well.
+    if (!ta.usable || !tb.usable || ta.margin < KCrossLookMargin || tb.margin < KCrossLookMargin)
+        return true;
+    // A pair the search keeps something of: a crossing on neither
+    // segment's start, or any overlap.
+    auto leaf = [&a, &b](std::size_t i1, std::size_t i2) {
+        const KBulgeVertex &a1 = a[i1];
+        const KBulgeVertex &b1 = b[i2];
+        const KSegmentIntersection r = intersectBulgeSegments(a1, a[a.nextIndex(i1)], b1, b[b.nextIndex(i2)]);
+        auto kept = [&](const KBulgePoint &pt) { return !fuzzyEqual(pt, a1, kEps) && !fuzzyEqual(pt, b1, kEps); };
+        switch (r.kind) {
+        case KSegmentIntersection::None:
+            return false;
+        case KSegmentIntersection::One:
+            return kept(r.point1);
+        case KSegmentIntersection::Two:
+            return kept(r.point1) || kept(r.point2);
+        case KSegmentIntersection::SegmentOverlap:
+        case KSegmentIntersection::ArcOverlap:
+            break;
+        }
+        return true;
+    };
+    const std::size_t rootA = ta.root(), rootB = tb.root();
+    if (!boxesNear(ta.box(rootA), tb.box(rootB)))
+        return false;
+    std::size_t tests = 0;
+    const std::size_t mostTests = kMostPairTestsPerSegment * (ta.segments + tb.segments);
+    return walkNodePairs(ta, tb, rootA, ta.levels - 1, rootB, tb.levels - 1, tests, mostTests, leaf)
+        != PairWalk::Clear;
 }
 
 void findSelfIntersections(const KBulgePolyline &polyline, const KBoxIndex &index,
@@ -396,6 +640,45 @@ void findCrossIntersections(const KBulgePolyline &a, const KBulgePolyline &b, co
                     crossings.end());
 }
 
+namespace {
+
+// The points where segment i of the open polyline p meets the circle of
+// radius r around c, appended to hits.
+void endCircleHitsOf(const KBulgePolyline &p, std::uint64_t i, double r, const KBulgePoint &c,
+                     std::vector<KEndCircleHit> &hits)
+{
+    if (i + 1 >= p.size())
+        return;
+    const KBulgeVertex &v1 = p[i];
+    const KBulgeVertex &v2 = p[i + 1];
+    if (isStraight(v1)) {
+        const KLineCircleIntersection k = intersectLineCircle(v1, v2, r, c);
+        auto test = [&](double t) {
+            if (t >= 0.0 && t <= 1.0 && std::abs(t) > kPos)
+                hits.push_back({i, pointAlong(v1, v2, t)});
+        };
+        if (k.count >= 1)
+            test(k.t0);
+        if (k.count == 2)
+            test(k.t1);
+    } else {
+        const KBulgeCircle arc = bulgeArcCircle(v1, v2);
+        const KCircleIntersection k = intersectCircleCircle(arc.radius, arc.centre, r, c);
+        auto test = [&](const KBulgePoint &pt) {
+            if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, pt))
+                hits.push_back({i, pt});
+        };
+        if (k.kind == KCircleIntersection::One) {
+            test(k.point1);
+        } else if (k.kind == KCircleIntersection::Two) {
+            test(k.point1);
+            test(k.point2);
+        }
+    }
+}
+
+} // namespace
+
 void findEndCircleHits(const KBulgePolyline &p, double distance, const KBulgePoint &c, const KBoxIndex &index,
                        std::vector<KEndCircleHit> &hits)
 {
@@ -406,34 +689,65 @@ void findEndCircleHits(const KBulgePolyline &p, double distance, const KBulgePoi
     std::vector<std::uint64_t> stack;
     stack.reserve(8);
     index.collect(c.x - r, c.y - r, c.x + r, c.y + r, found, stack);
-    for (std::uint64_t i : found) {
-        if (i + 1 >= p.size())
-            continue;
-        const KBulgeVertex &v1 = p[i];
-        const KBulgeVertex &v2 = p[i + 1];
-        if (isStraight(v1)) {
-            const KLineCircleIntersection k = intersectLineCircle(v1, v2, r, c);
-            auto test = [&](double t) {
-                if (t >= 0.0 && t <= 1.0 && std::abs(t) > kPos)
-                    hits.push_back({i, pointAlong(v1, v2, t)});
-            };
-            if (k.count >= 1)
-                test(k.t0);
-            if (k.count == 2)
-                test(k.t1);
-        } else {
-            const KBulgeCircle arc = bulgeArcCircle(v1, v2);
-            const KCircleIntersection k = intersectCircleCircle(arc.radius, arc.centre, r, c);
-            auto test = [&](const KBulgePoint &pt) {
-                if (!fuzzyEqual(pt, v1, kPos) && arcSweepContains(arc.centre, arc.radius, v1, v2, v1.bulge, pt))
-                    hits.push_back({i, pt});
-            };
-            if (k.kind == KCircleIntersection::One) {
-                test(k.point1);
-            } else if (k.kind == KCircleIntersection::Two) {
-                test(k.point1);
-                test(k.point2);
+    for (std::uint64_t i : found)
+        endCircleHitsOf(p, i, r, c, hits);
+}
+
+bool findEndCircleHitsOnOneSegment(const KBulgePolyline &p, double distance, const KBulgePoint &c,
+                                   const KSegmentBoxTree &tree, std::vector<KEndCircleHit> &hits)
+{
+    if (p.size() < 2)
+        return true;
+    if (!tree.usable || tree.segments != p.segmentCount())
+        return false; // the index's walk decides boxes that are not numbers
+    const double r = std::abs(distance);
+    // The query box of the index search, and its test of a segment's box;
+    // the tree's boxes (lowered by its margin) hold every box that meets it.
+    const double qMinX = c.x - r, qMinY = c.y - r, qMaxX = c.x + r, qMaxY = c.y + r;
+    auto meets = [&](const double *box) {
+        return qMaxX >= box[0] && qMaxY >= box[1] && qMinX <= box[2] && qMinY <= box[3];
+    };
+    const std::size_t before = hits.size();
+    std::size_t hitSegment = 0;
+    const KBulgeVertex *v = p.vertices.data();
+    if (!meets(tree.box(tree.root())))
+        return true;
+    // Up to two nodes of each level wait: (level, place) each.
+    std::size_t pending[4 * 34 + 4];
+    std::size_t top = 0;
+    pending[top++] = tree.levels - 1;
+    pending[top++] = tree.root();
+    while (top > 0) {
+        const std::size_t place = pending[--top];
+        const std::size_t level = pending[--top];
+        if (level == 0) {
+            const std::size_t i = place;
+            if (i + 1 >= p.size())
+                continue;
+            const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1]);
+            const double box[4] = {bb.minX, bb.minY, bb.maxX, bb.maxY};
+            if (!meets(box))
+                continue;
+            const std::size_t had = hits.size();
+            endCircleHitsOf(p, i, r, c, hits);
+            if (hits.size() == had)
+                continue;
+            if (had > before && hitSegment != i) {
+                hits.resize(before); // a second segment: their order is the index's
+                return false;
             }
+            hitSegment = i;
+            continue;
+        }
+        const std::size_t k = place - tree.start[level];
+        const std::size_t child = tree.start[level - 1] + 2 * k;
+        const std::size_t children = 2 * k + 1 < tree.count[level - 1] ? 2 : 1;
+        for (std::size_t ch = 0; ch < children; ++ch) {
+            if (!meets(tree.box(child + ch)))
+                continue;
+            pending[top++] = level - 1;
+            pending[top++] = child + ch;
         }
     }
+    return true;
 }

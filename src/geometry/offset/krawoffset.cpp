@@ -104,6 +104,60 @@ void buildOffsetSegments(const KBulgePolyline &polyline, double d, std::vector<K
         addSegment(v[n - 1], v[0]);
 }
 
+void buildOffsetSegmentPair(const KBulgePolyline &polyline, double d, std::vector<KOffsetSegment> &out,
+                            std::vector<KOffsetSegment> &dual)
+{
+    out.clear();
+    dual.clear();
+    const std::size_t n = polyline.size();
+    if (n < 2)
+        return;
+    out.reserve(polyline.closed ? n : n - 1);
+    dual.reserve(polyline.closed ? n : n - 1);
+    const double e = -d;
+    // The same values as buildOffsetSegments at d and at -d: the normal or
+    // the circle and its unit vectors are taken once for both.
+    auto addSegment = [&](const KBulgeVertex &v1, const KBulgeVertex &v2) {
+        KOffsetSegment s, t;
+        s.originalEnd = v2;
+        t.originalEnd = v2;
+        if (isStraight(v1)) {
+            const KBulgePoint nrm = unitLeftNormal(KBulgePoint(v2.x - v1.x, v2.y - v1.y));
+            s.start = KBulgeVertex(v1.x + d * nrm.x, v1.y + d * nrm.y, v1.bulge);
+            s.end = KBulgeVertex(v2.x + d * nrm.x, v2.y + d * nrm.y, v2.bulge);
+            t.start = KBulgeVertex(v1.x + e * nrm.x, v1.y + e * nrm.y, v1.bulge);
+            t.end = KBulgeVertex(v2.x + e * nrm.x, v2.y + e * nrm.y, v2.bulge);
+        } else {
+            const KBulgeCircle arc = bulgeArcCircle(v1, v2);
+            const double sd = v1.bulge < 0.0 ? d : -d;
+            const double se = v1.bulge < 0.0 ? e : -e;
+            KBulgePoint u1 = sub(v1, arc.centre);
+            KBulgePoint u2 = sub(v2, arc.centre);
+            normalize(u1);
+            normalize(u2);
+            s.start = KBulgeVertex(v1.x + sd * u1.x, v1.y + sd * u1.y, v1.bulge);
+            s.end = KBulgeVertex(v2.x + sd * u2.x, v2.y + sd * u2.y, v2.bulge);
+            t.start = KBulgeVertex(v1.x + se * u1.x, v1.y + se * u1.y, v1.bulge);
+            t.end = KBulgeVertex(v2.x + se * u2.x, v2.y + se * u2.y, v2.bulge);
+            if (arc.radius + sd < kEps) {
+                s.collapsedArc = true;
+                s.start.bulge = 0.0;
+            }
+            if (arc.radius + se < kEps) {
+                t.collapsedArc = true;
+                t.start.bulge = 0.0;
+            }
+        }
+        out.push_back(s);
+        dual.push_back(t);
+    };
+    const KBulgeVertex *v = polyline.vertices.data();
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        addSegment(v[i], v[i + 1]);
+    if (polyline.closed)
+        addSegment(v[n - 1], v[0]);
+}
+
 std::vector<KOffsetSegment> buildOffsetSegments(const KBulgePolyline &polyline, double distance)
 {
     std::vector<KOffsetSegment> out;
@@ -265,25 +319,29 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d)
     return buildRawOffsetPolyline(polyline, d, nullptr);
 }
 
-KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d, std::vector<char> *nonOffsetStarts)
+namespace {
+
+// Moved segments kept per thread (a large input's room is not kept).
+struct SegmentScratch
+{
+    std::vector<KOffsetSegment> segs, dual;
+    void release()
+    {
+        if (segs.capacity() > 65536)
+            std::vector<KOffsetSegment>().swap(segs);
+        if (dual.capacity() > 65536)
+            std::vector<KOffsetSegment>().swap(dual);
+    }
+};
+thread_local SegmentScratch segmentScratch;
+
+// The raw offset of polyline from its moved segments segs (at distance d).
+KBulgePolyline joinRawOffset(const KBulgePolyline &polyline, const std::vector<KOffsetSegment> &segs, double d,
+                             std::vector<char> *nonOffsetStarts)
 {
     KBulgePolyline result;
     if (nonOffsetStarts)
         nonOffsetStarts->clear();
-    if (polyline.size() < 2)
-        return result;
-    // The moved segments, in a list kept per thread; a large input's room is
-    // not kept.
-    thread_local std::vector<KOffsetSegment> segs;
-    struct Scratch
-    {
-        ~Scratch()
-        {
-            if (segs.capacity() > 65536)
-                std::vector<KOffsetSegment>().swap(segs);
-        }
-    } scratch;
-    buildOffsetSegments(polyline, d, segs);
     if (segs.empty() || (segs.size() == 1 && segs[0].collapsedArc))
         return result;
 
@@ -355,4 +413,36 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d, 
         }
     }
     return result;
+}
+
+} // namespace
+
+KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d, std::vector<char> *nonOffsetStarts)
+{
+    if (nonOffsetStarts)
+        nonOffsetStarts->clear();
+    if (polyline.size() < 2)
+        return KBulgePolyline();
+    SegmentScratch &scratch = segmentScratch;
+    buildOffsetSegments(polyline, d, scratch.segs);
+    KBulgePolyline result = joinRawOffset(polyline, scratch.segs, d, nonOffsetStarts);
+    scratch.release();
+    return result;
+}
+
+void buildRawOffsetPolylinePair(const KBulgePolyline &polyline, double d, KBulgePolyline &raw,
+                                std::vector<char> *nonOffsetStarts, KBulgePolyline &dual)
+{
+    if (nonOffsetStarts)
+        nonOffsetStarts->clear();
+    if (polyline.size() < 2) {
+        raw = KBulgePolyline();
+        dual = KBulgePolyline();
+        return;
+    }
+    SegmentScratch &scratch = segmentScratch;
+    buildOffsetSegmentPair(polyline, d, scratch.segs, scratch.dual);
+    raw = joinRawOffset(polyline, scratch.segs, d, nonOffsetStarts);
+    dual = joinRawOffset(polyline, scratch.dual, -d, nullptr);
+    scratch.release();
 }
