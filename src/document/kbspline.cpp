@@ -66,8 +66,8 @@ private:
 // span's control point j; the points in out0 and out1. steps, when given,
 // are the span's steps of SpanSteps.
 template <int C, typename Control>
-void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d, double u0,
-                double u1, double *out0, double *out1)
+void deBoorPairAnyDegree(const Control &control, const double *knots, const double *steps, int span, int d,
+                         double u0, double u1, double *out0, double *out1)
 {
     Lanes local[64 * C];
     std::vector<Lanes> heap;
@@ -111,6 +111,61 @@ void deBoorPair(const Control &control, const double *knots, const double *steps
         out0[k] = c[C * d + k][0];
         out1[k] = c[C * d + k][1];
     }
+}
+
+// The same pass for a degree known when compiling: the loops unrolled and
+// the points held in registers, the same operations in the same order.
+template <int C, int D, typename Control>
+inline void deBoorPairOfDegree(const Control &control, const double *step, double u0, double u1, double *out0,
+                               double *out1)
+{
+    Lanes c[(D + 1) * C];
+    for (int j = 0; j <= D; ++j) {
+        for (int k = 0; k < C; ++k) {
+            const double v = control(j, k);
+            c[C * j + k] = Lanes{v, v};
+        }
+    }
+    const Lanes u = {u0, u1};
+    const Lanes one = {1.0, 1.0};
+    for (int r = 1; r <= D; ++r) {
+        for (int j = D; j >= r; --j, step += 2) {
+            const double knot = step[0], denominator = step[1];
+            Lanes alpha = {0.0, 0.0};
+            if (denominator > 0.0)
+                alpha = (u - Lanes{knot, knot}) / Lanes{denominator, denominator};
+            const Lanes rest = one - alpha;
+            for (int k = 0; k < C; ++k)
+                c[C * j + k] = c[C * (j - 1) + k] * rest + c[C * j + k] * alpha;
+        }
+    }
+    for (int k = 0; k < C; ++k) {
+        out0[k] = c[C * D + k][0];
+        out1[k] = c[C * D + k][1];
+    }
+}
+
+template <int C, typename Control>
+inline void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d,
+                       double u0, double u1, double *out0, double *out1)
+{
+    if (steps) {
+        switch (d) {
+        case 1:
+            return deBoorPairOfDegree<C, 1>(control, steps, u0, u1, out0, out1);
+        case 2:
+            return deBoorPairOfDegree<C, 2>(control, steps, u0, u1, out0, out1);
+        case 3:
+            return deBoorPairOfDegree<C, 3>(control, steps, u0, u1, out0, out1);
+        case 4:
+            return deBoorPairOfDegree<C, 4>(control, steps, u0, u1, out0, out1);
+        case 5:
+            return deBoorPairOfDegree<C, 5>(control, steps, u0, u1, out0, out1);
+        default:
+            break;
+        }
+    }
+    deBoorPairAnyDegree<C>(control, knots, steps, span, d, u0, u1, out0, out1);
 }
 
 } // namespace
@@ -359,7 +414,7 @@ bool KBSpline::sampleCount(int count, qint64 *wanted, QString *error) const
     return true;
 }
 
-double KBSpline::sampleParameter(qint64 i, qint64 wanted) const
+inline double KBSpline::sampleParameter(qint64 i, qint64 wanted) const
 {
     const double a = domainMin();
     const double b = domainMax();
@@ -402,7 +457,7 @@ bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
     return true;
 }
 
-int KBSpline::spanAfter(double u, int previous) const
+inline int KBSpline::spanAfter(double u, int previous) const
 {
     // The parameters of a sampling rise: from the span of the one before,
     // the span of spanFor() is a few knots further at most.
@@ -415,7 +470,7 @@ int KBSpline::spanAfter(double u, int previous) const
     return k;
 }
 
-bool KBSpline::sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const
+inline bool KBSpline::sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const
 {
     const double v = sampleParameter(i, wanted);
     if (std::isnan(v))
@@ -425,7 +480,7 @@ bool KBSpline::sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *
     return true;
 }
 
-bool KBSpline::pairedSample(qint64 i, qint64 wanted, int span, double *u) const
+inline bool KBSpline::pairedSample(qint64 i, qint64 wanted, int span, double *u) const
 {
     if (i + 1 >= wanted)
         return false;

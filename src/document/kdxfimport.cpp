@@ -552,16 +552,34 @@ void KDxfImport::finishSpline()
 {
     m_inSpline = false;
     const int n = knots.size();
-    KSplineRecord record;
-    record.degree = degree;
-    record.knots = knots;
-    record.controlPoints = controlPoints;
-    record.fitPoints = fitPoints;
-    record.weights = weights;
-    knots.clear();
-    controlPoints.clear();
-    weights.clear();
-    fitPoints.clear();
+    // The record borrows the collected values and gives them back emptied,
+    // so that the next spline is collected into the same blocks.
+    struct Borrowed
+    {
+        KDxfImport &importer;
+        KSplineRecord record;
+        explicit Borrowed(KDxfImport &from)
+            : importer(from)
+        {
+            record.degree = from.degree;
+            record.knots.swap(from.knots);
+            record.controlPoints.swap(from.controlPoints);
+            record.fitPoints.swap(from.fitPoints);
+            record.weights.swap(from.weights);
+        }
+        ~Borrowed()
+        {
+            importer.knots.swap(record.knots);
+            importer.controlPoints.swap(record.controlPoints);
+            importer.fitPoints.swap(record.fitPoints);
+            importer.weights.swap(record.weights);
+            importer.knots.clear();
+            importer.controlPoints.clear();
+            importer.fitPoints.clear();
+            importer.weights.clear();
+        }
+    } borrowed(*this);
+    const KSplineRecord &record = borrowed.record;
     if (n > maxSplineKnots) {
         const QString text = QStringLiteral("knots over size ") + QString::number(n);
         m_warnings.append(text);
