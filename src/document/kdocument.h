@@ -32,6 +32,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -93,6 +94,23 @@ public:
     // (the vector is left with null handles), so a large import is not
     // walked once more to let its own references go.
     int takeEntities(QVector<KEntityHandle> &&entities, bool markChanged);
+    // The same in two steps, for a caller that walks its entities anyway:
+    // a batch takes each entity addEntity would take with its extents as
+    // they are then (add: false, and the warning of addEntities, for one it
+    // would refuse), and the document takes the batch into its index. The
+    // entities must not change in between.
+    class EntryBatch
+    {
+    public:
+        void reserve(int count) { m_entries.reserve(std::size_t(std::max(count, 0))); }
+        bool add(KEntityHandle &&entity);
+        int size() const { return int(m_entries.size()); }
+
+    private:
+        friend class KDocument;
+        std::vector<KEntityIndexEntry> m_entries;
+    };
+    int takeEntities(EntryBatch &&batch, bool markChanged);
     // Removes the entry equal to (current extents, entity). False when there
     // is none (not in this document, or its extents changed since it was added).
     // A removed entity also leaves the path index, with the members it

@@ -868,9 +868,11 @@ void KDxfImport::addToDocument(KDocument *document, bool silent)
 {
     if (!document)
         return;
-    Entities all;
-    all.reserve(collectedCount());
+    // Each entity is filed for the index while it is numbered (one walk
+    // over the drawing, not two).
+    KDocument::EntryBatch batch;
+    batch.reserve(collectedCount());
     handOver([document](const QString &name) { return document->layerIndexForName(name); },
-             [&all](KEntityHandle &entity) { all.append(std::move(entity)); }, silent, true);
-    document->takeEntities(std::move(all), true);
+             [&batch](KEntityHandle &entity) { batch.add(std::move(entity)); }, silent, true);
+    document->takeEntities(std::move(batch), true);
 }
