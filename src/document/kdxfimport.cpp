@@ -349,14 +349,30 @@ void KDxfImport::addReferenceItem(const Reference &reference)
 QVector<KDxfItem> &KDxfImport::currentLayerItems()
 {
     // Entities come in runs on one layer: the list of the last name is kept
-    // at hand (a map node stays where it is while others are added).
+    // at hand (a map node stays where it is while others are added), and
+    // the lists of other names in a small table by a hash of the name, so
+    // that layers taken in turn are not looked up in the map each time. A
+    // copy or a clear of the map lets them all go.
     std::string name = attributes.getLayer();
     if (name.empty())
         name = "0";
-    if (!m_layerItems || name != m_layerItemsName || !layerEntities.isDetached()) {
-        m_layerItems = &layerEntities[name];
-        m_layerItemsName = std::move(name);
+    if (m_layerItems && layerEntities.isDetached()) {
+        if (name == m_layerItemsName)
+            return *m_layerItems;
+    } else {
+        for (LayerSlot &slot : m_layerSlots)
+            slot.items = nullptr;
     }
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    LayerSlot &slot = m_layerSlots[hash % m_layerSlots.size()];
+    if (!slot.items || slot.name != name) {
+        slot.items = &layerEntities[name];
+        slot.name = name;
+    }
+    m_layerItems = slot.items;
+    m_layerItemsName = std::move(name);
     return *m_layerItems;
 }
 

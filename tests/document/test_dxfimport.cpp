@@ -555,6 +555,11 @@ void TestDxfImport::layersInTurn_data()
         for (int i = 0; i < 30; ++i)
             many << QStringLiteral("N%1").arg((i * 7 + round) % 30);
     QTest::newRow("thirty names, three rounds") << many;
+    QStringList more;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i)
+            more << QStringLiteral("layer %1").arg((i * 13 + round * 7) % 300);
+    QTest::newRow("three hundred names, two rounds") << more;
 }
 
 void TestDxfImport::layersInTurn()
