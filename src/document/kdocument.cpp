@@ -18,6 +18,8 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace bgi = boost::geometry::index;
 
@@ -309,6 +311,17 @@ int KDocument::takeEntities(QVector<KEntityHandle> &&entities, bool markChanged)
         batch.add(std::move(handles[i]));
     }
     return takeEntities(std::move(batch), markChanged);
+}
+
+void KDocument::EntryBatch::reserve(int count)
+{
+    if (count <= 0)
+        return;
+    try {
+        m_entries.reserve(std::size_t(count));
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
 }
 
 bool KDocument::EntryBatch::add(KEntityHandle &&entity)

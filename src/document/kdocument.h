@@ -32,7 +32,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,7 +101,9 @@ public:
     class EntryBatch
     {
     public:
-        void reserve(int count) { m_entries.reserve(std::size_t(std::max(count, 0))); }
+        // Room for count entities ahead (a hint: a count that cannot be had
+        // is let go, the batch grows as it is filled).
+        void reserve(int count);
         bool add(KEntityHandle &&entity);
         int size() const { return int(m_entries.size()); }
 

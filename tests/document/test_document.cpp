@@ -178,6 +178,12 @@ void TestDocument::refusesNullAndNonFinite()
     QCOMPARE(refused.size(), 0);
     QCOMPARE(doc->takeEntities(std::move(refused), true), 0);
     QCOMPARE(doc->takeEntities(KDocument::EntryBatch(), true), 0);
+    // Room asked for that cannot be had, or less than none: a hint let go.
+    for (int count : {-1, 0, std::numeric_limits<int>::max()}) {
+        KDocument::EntryBatch hinted;
+        hinted.reserve(count);
+        QCOMPARE(hinted.size(), 0);
+    }
     QCOMPARE(doc->entityCount(), 0);
     QVERIFY(!KUserSetting::instance()->isChangeEntitys());
 
