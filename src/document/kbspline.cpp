@@ -66,8 +66,8 @@ private:
 // span's control point j; the points in out0 and out1. steps, when given,
 // are the span's steps of SpanSteps.
 template <int C, typename Control>
-void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d, double u0,
-                double u1, double *out0, double *out1)
+void deBoorPairAnyDegree(const Control &control, const double *knots, const double *steps, int span, int d,
+                         double u0, double u1, double *out0, double *out1)
 {
     Lanes local[64 * C];
     std::vector<Lanes> heap;
@@ -111,6 +111,67 @@ void deBoorPair(const Control &control, const double *knots, const double *steps
         out0[k] = c[C * d + k][0];
         out1[k] = c[C * d + k][1];
     }
+}
+
+// The same pass for a degree known when compiling: the loops unrolled and
+// the points held in registers, the same operations in the same order.
+template <int C, int D, typename Control>
+inline void deBoorPairOfDegree(const Control &control, const double *step, double u0, double u1, double *out0,
+                               double *out1)
+{
+    Lanes c[(D + 1) * C];
+#pragma GCC unroll 8
+    for (int j = 0; j <= D; ++j) {
+#pragma GCC unroll 4
+        for (int k = 0; k < C; ++k) {
+            const double v = control(j, k);
+            c[C * j + k] = Lanes{v, v};
+        }
+    }
+    const Lanes u = {u0, u1};
+    const Lanes one = {1.0, 1.0};
+#pragma GCC unroll 8
+    for (int r = 1; r <= D; ++r) {
+#pragma GCC unroll 8
+        for (int j = D; j >= r; --j, step += 2) {
+            const double knot = step[0], denominator = step[1];
+            Lanes alpha = {0.0, 0.0};
+            if (denominator > 0.0)
+                alpha = (u - Lanes{knot, knot}) / Lanes{denominator, denominator};
+            const Lanes rest = one - alpha;
+#pragma GCC unroll 4
+            for (int k = 0; k < C; ++k)
+                c[C * j + k] = c[C * (j - 1) + k] * rest + c[C * j + k] * alpha;
+        }
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < C; ++k) {
+        out0[k] = c[C * D + k][0];
+        out1[k] = c[C * D + k][1];
+    }
+}
+
+template <int C, typename Control>
+inline void deBoorPair(const Control &control, const double *knots, const double *steps, int span, int d,
+                       double u0, double u1, double *out0, double *out1)
+{
+    if (steps) {
+        switch (d) {
+        case 1:
+            return deBoorPairOfDegree<C, 1>(control, steps, u0, u1, out0, out1);
+        case 2:
+            return deBoorPairOfDegree<C, 2>(control, steps, u0, u1, out0, out1);
+        case 3:
+            return deBoorPairOfDegree<C, 3>(control, steps, u0, u1, out0, out1);
+        case 4:
+            return deBoorPairOfDegree<C, 4>(control, steps, u0, u1, out0, out1);
+        case 5:
+            return deBoorPairOfDegree<C, 5>(control, steps, u0, u1, out0, out1);
+        default:
+            break;
+        }
+    }
+    deBoorPairAnyDegree<C>(control, knots, steps, span, d, u0, u1, out0, out1);
 }
 
 } // namespace
@@ -359,13 +420,52 @@ bool KBSpline::sampleCount(int count, qint64 *wanted, QString *error) const
     return true;
 }
 
-double KBSpline::sampleParameter(qint64 i, qint64 wanted) const
+template <typename Pass>
+bool KBSpline::walkSamples(qint64 wanted, const Pass &pass, QString *error) const
 {
-    const double a = domainMin();
-    const double b = domainMax();
-    if (wanted <= 1)
-        return a;
-    return (i == wanted - 1) ? b : a + (b - a) * (double(i) / double(wanted - 1));
+    // Parameter i of wanted evenly spread over the domain (the ends exact),
+    // clamped into it, with its span: from the span of the one before (the
+    // parameters rise, so a few knots further at most), else found afresh.
+    // Handed to pass two at a time where two neighbours share a span
+    // (pass(span, u0, u1, pair, index)).
+    const double *knots = m_knots.constData();
+    const int d = m_degree;
+    const int n = m_controlPoints.size();
+    const double a = knots[d], b = knots[n];
+    const double last = double(wanted - 1);
+    auto parameter = [&](qint64 i) { return wanted <= 1 ? a : (i == wanted - 1) ? b : a + (b - a) * (double(i) / last); };
+    auto spanAt = [&](double u, int previous) {
+        if (previous < d || previous >= n || !(u < knots[n]) || u < knots[previous])
+            return spanFor(u);
+        int k = previous;
+        while (k + 1 < n && knots[k + 1] <= u)
+            ++k;
+        return k;
+    };
+    int span = -1;
+    for (qint64 i = 0; i < wanted;) {
+        const double v0 = parameter(i);
+        if (std::isnan(v0))
+            return fail(error, QStringLiteral("parameter is not a number"));
+        const double u0 = std::min(std::max(v0, a), b);
+        span = spanAt(u0, span);
+        double u1 = u0;
+        bool pair = false;
+        if (i + 1 < wanted) {
+            const double v1 = parameter(i + 1);
+            if (!std::isnan(v1)) { // else refused when its turn comes
+                const double next = std::min(std::max(v1, a), b);
+                if (spanAt(next, span) == span) {
+                    u1 = next;
+                    pair = true;
+                }
+            }
+        }
+        if (!pass(span, u0, u1, pair, i))
+            return false;
+        i += pair ? 2 : 1;
+    }
+    return true;
 }
 
 bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
@@ -375,65 +475,34 @@ bool KBSpline::sample(int count, QVector<QPointF> *points, QString *error) const
         return false;
     const QPointF *controlPoints = m_controlPoints.constData();
     const int d = m_degree;
-    QVector<QPointF> result;
-    result.reserve(int(wanted));
+    QVector<QPointF> result(static_cast<int>(wanted));
+    QPointF *out = result.data();
     // The points of evaluate(), two at a time where two neighbours share a span.
     SpanSteps steps(m_knots.constData(), d);
-    int span = -1;
-    for (qint64 i = 0; i < wanted;) {
-        double u0 = 0.0, u1 = 0.0;
-        if (!sampleAt(i, wanted, &u0, &span, error))
-            return false;
-        const bool pair = pairedSample(i, wanted, span, &u1);
-        const QPointF *control = controlPoints + (span - d);
-        auto coordinate = [control](int j, int k) { return k == 0 ? control[j].x() : control[j].y(); };
-        double p0[2], p1[2];
-        deBoorPair<2>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, p0, p1);
-        for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
-            const double *p = lane == 0 ? p0 : p1;
-            const QPointF point(p[0], p[1]);
-            if (!finitePoint(point))
+    const bool done = walkSamples(
+        wanted,
+        [&](int span, double u0, double u1, bool pair, qint64 i) {
+            const QPointF *control = controlPoints + (span - d);
+            auto coordinate = [control](int j, int k) { return k == 0 ? control[j].x() : control[j].y(); };
+            double p0[2], p1[2];
+            deBoorPair<2>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, u1, p0, p1);
+            const QPointF first(p0[0], p0[1]);
+            if (!finitePoint(first))
                 return fail(error, QStringLiteral("evaluated point is not finite"));
-            result.append(point);
-        }
-        i += pair ? 2 : 1;
-    }
+            out[i] = first;
+            if (pair) {
+                const QPointF second(p1[0], p1[1]);
+                if (!finitePoint(second))
+                    return fail(error, QStringLiteral("evaluated point is not finite"));
+                out[i + 1] = second;
+            }
+            return true;
+        },
+        error);
+    if (!done)
+        return false;
     *points = std::move(result);
     return true;
-}
-
-int KBSpline::spanAfter(double u, int previous) const
-{
-    // The parameters of a sampling rise: from the span of the one before,
-    // the span of spanFor() is a few knots further at most.
-    const int n = m_controlPoints.size();
-    if (previous < m_degree || previous >= n || !(u < m_knots[n]) || u < m_knots[previous])
-        return spanFor(u);
-    int k = previous;
-    while (k + 1 < n && m_knots[k + 1] <= u)
-        ++k;
-    return k;
-}
-
-bool KBSpline::sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const
-{
-    const double v = sampleParameter(i, wanted);
-    if (std::isnan(v))
-        return fail(error, QStringLiteral("parameter is not a number"));
-    *u = std::min(std::max(v, domainMin()), domainMax());
-    *span = spanAfter(*u, *span);
-    return true;
-}
-
-bool KBSpline::pairedSample(qint64 i, qint64 wanted, int span, double *u) const
-{
-    if (i + 1 >= wanted)
-        return false;
-    const double v = sampleParameter(i + 1, wanted);
-    if (std::isnan(v))
-        return false; // refused when its turn comes
-    *u = std::min(std::max(v, domainMin()), domainMax());
-    return spanAfter(*u, span) == span;
 }
 
 bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector<QPointF> *points,
@@ -457,32 +526,32 @@ bool KBSpline::sampleRational(const QVector<double> &weights, int count, QVector
         homogeneous[3 * size_t(i) + 2] = weights[i];
     }
     const int d = m_degree;
-    QVector<QPointF> result;
-    result.reserve(int(wanted));
+    QVector<QPointF> result(static_cast<int>(wanted));
+    QPointF *out = result.data();
     qint64 firstBad = -1;
     SpanSteps steps(m_knots.constData(), d);
-    int span = -1;
-    for (qint64 s = 0; s < wanted;) {
-        double u0 = 0.0, u1 = 0.0;
-        if (!sampleAt(s, wanted, &u0, &span, error))
-            return false;
-        const bool pair = pairedSample(s, wanted, span, &u1);
-        const double *control = homogeneous.data() + 3 * size_t(span - d);
-        auto coordinate = [control](int j, int k) { return control[3 * j + k]; };
-        double top0[3], top1[3];
-        deBoorPair<3>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, pair ? u1 : u0, top0, top1);
-        for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
-            const double *top = lane == 0 ? top0 : top1;
-            if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
-                return fail(error, QStringLiteral("evaluated point is not finite"));
-            const double w = top[2];
-            const QPointF p(top[0] / w, top[1] / w);
-            if (firstBad < 0 && (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())))
-                firstBad = s + lane;
-            result.append(p);
-        }
-        s += pair ? 2 : 1;
-    }
+    const bool done = walkSamples(
+        wanted,
+        [&](int span, double u0, double u1, bool pair, qint64 s) {
+            const double *control = homogeneous.data() + 3 * size_t(span - d);
+            auto coordinate = [control](int j, int k) { return control[3 * j + k]; };
+            double top0[3], top1[3];
+            deBoorPair<3>(coordinate, m_knots.constData(), steps.of(span), span, d, u0, u1, top0, top1);
+            for (int lane = 0; lane < (pair ? 2 : 1); ++lane) {
+                const double *top = lane == 0 ? top0 : top1;
+                if (!std::isfinite(top[0]) || !std::isfinite(top[1]) || !std::isfinite(top[2]))
+                    return fail(error, QStringLiteral("evaluated point is not finite"));
+                const double w = top[2];
+                const QPointF p(top[0] / w, top[1] / w);
+                if (firstBad < 0 && (!(w > 0.0) || !std::isfinite(p.x()) || !std::isfinite(p.y())))
+                    firstBad = s + lane;
+                out[s + lane] = p;
+            }
+            return true;
+        },
+        error);
+    if (!done)
+        return false;
     if (firstBad >= 0)
         return fail(error, QStringLiteral("rational point %1 is not finite").arg(firstBad));
     *points = std::move(result);

@@ -92,17 +92,10 @@ private:
     QPointF blossom(int span, const double *arguments) const;
     // The parameters of sample(): count 0 is the default; false past maxSamples.
     bool sampleCount(int count, qint64 *wanted, QString *error) const;
-    double sampleParameter(qint64 i, qint64 wanted) const;
-    // spanFor(u) for a u not below the parameter whose span was previous
-    // (any span: found afresh).
-    int spanAfter(double u, int previous) const;
-    // Parameter i of wanted clamped into the domain and its span (*span
-    // holds the span of the parameter before, or -1); false (with the
-    // reason) when it is not a number.
-    bool sampleAt(qint64 i, qint64 wanted, double *u, int *span, QString *error) const;
-    // Parameter i + 1 in *u when there is one, it is a number and it lies in
-    // the same span.
-    bool pairedSample(qint64 i, qint64 wanted, int span, double *u) const;
+    // The parameters of a sampling of wanted points in order, two at a time
+    // where neighbours share a span; false when pass or a parameter fails.
+    template <typename Pass>
+    bool walkSamples(qint64 wanted, const Pass &pass, QString *error) const;
     int spanFor(double u) const;
     int multiplicityAt(int index) const;
 

@@ -18,6 +18,8 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 
 namespace bgi = boost::geometry::index;
 
@@ -299,16 +301,42 @@ bool KDocument::addEntity(const KEntityHandle &entity, bool markChanged)
 
 int KDocument::takeEntities(QVector<KEntityHandle> &&entities, bool markChanged)
 {
-    std::vector<KEntityIndexEntry> entries;
-    entries.reserve(std::size_t(entities.size()));
+    EntryBatch batch;
+    batch.reserve(entities.size());
     KEntityHandle *handles = entities.data();
     const int count = entities.size();
     for (int i = 0; i < count; ++i) {
         if (i + KEntityPrefetch::distance < count && handles[i + KEntityPrefetch::distance])
             KEntityPrefetch::fetchLine(handles[i + KEntityPrefetch::distance].data());
-        if (indexable(handles[i], "addEntities"))
-            entries.emplace_back(entityExtentsBox(*handles[i]), std::move(handles[i]));
+        batch.add(std::move(handles[i]));
     }
+    return takeEntities(std::move(batch), markChanged);
+}
+
+void KDocument::EntryBatch::reserve(int count)
+{
+    if (count <= 0)
+        return;
+    try {
+        m_entries.reserve(std::size_t(count));
+    } catch (const std::bad_alloc &) {
+    } catch (const std::length_error &) {
+    }
+}
+
+bool KDocument::EntryBatch::add(KEntityHandle &&entity)
+{
+    if (!indexable(entity, "addEntities"))
+        return false;
+    const KEntityBox box = entityExtentsBox(*entity);
+    m_entries.emplace_back(box, std::move(entity));
+    return true;
+}
+
+int KDocument::takeEntities(EntryBatch &&batch, bool markChanged)
+{
+    std::vector<KEntityIndexEntry> entries = std::move(batch.m_entries);
+    batch.m_entries.clear();
     if (entries.empty())
         return 0;
     if (markChanged)

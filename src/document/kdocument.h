@@ -93,6 +93,25 @@ public:
     // (the vector is left with null handles), so a large import is not
     // walked once more to let its own references go.
     int takeEntities(QVector<KEntityHandle> &&entities, bool markChanged);
+    // The same in two steps, for a caller that walks its entities anyway:
+    // a batch takes each entity addEntity would take with its extents as
+    // they are then (add: false, and the warning of addEntities, for one it
+    // would refuse), and the document takes the batch into its index. The
+    // entities must not change in between.
+    class EntryBatch
+    {
+    public:
+        // Room for count entities ahead (a hint: a count that cannot be had
+        // is let go, the batch grows as it is filled).
+        void reserve(int count);
+        bool add(KEntityHandle &&entity);
+        int size() const { return int(m_entries.size()); }
+
+    private:
+        friend class KDocument;
+        std::vector<KEntityIndexEntry> m_entries;
+    };
+    int takeEntities(EntryBatch &&batch, bool markChanged);
     // Removes the entry equal to (current extents, entity). False when there
     // is none (not in this document, or its extents changed since it was added).
     // A removed entity also leaves the path index, with the members it

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct Line
@@ -231,7 +235,35 @@ bool KDxfScreenedStream::nextChunk()
     bool first = true;
     Line codeLine, valueLine;
     while (at < size) {
-        const int valueAt = lineAt(at, &codeLine);
+        // Most groups (code and value) fit in 32 bytes: both line breaks
+        // from one look at them, else line by line.
+        int valueAt, after = -1;
+#if defined(__SSE2__)
+        if (at + 32 <= size) {
+            const __m128i newline = _mm_set1_epi8('\n');
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 16));
+            unsigned breaks = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, newline)))
+                              | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, newline))) << 16;
+            if (breaks != 0) {
+                const int codeLength = __builtin_ctz(breaks);
+                codeLine = Line{data + at, codeLength};
+                valueAt = at + codeLength + 1;
+                breaks &= breaks - 1;
+                if (breaks != 0) {
+                    const int end = __builtin_ctz(breaks);
+                    valueLine = Line{data + valueAt, end - codeLength - 1};
+                    after = at + end + 1;
+                }
+            } else {
+                valueAt = lineAt(at, &codeLine);
+            }
+        } else {
+            valueAt = lineAt(at, &codeLine);
+        }
+#else
+        valueAt = lineAt(at, &codeLine);
+#endif
         const long code = groupCode(codeLine);
         if (code == 0 && !first && at - start >= kChunkBytes)
             break;
@@ -240,7 +272,7 @@ bool KDxfScreenedStream::nextChunk()
             at = size; // a code without its value ends the stream
             break;
         }
-        at = lineAt(valueAt, &valueLine);
+        at = after >= 0 ? after : lineAt(valueAt, &valueLine);
         if (valueLine.length > KDxfGroupScreen::maxLineLength && (code == 1 || code == 3)
             && m_kindClass == Text)
             ++m_result.cutTexts;

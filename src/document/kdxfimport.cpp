@@ -349,14 +349,30 @@ void KDxfImport::addReferenceItem(const Reference &reference)
 QVector<KDxfItem> &KDxfImport::currentLayerItems()
 {
     // Entities come in runs on one layer: the list of the last name is kept
-    // at hand (a map node stays where it is while others are added).
+    // at hand (a map node stays where it is while others are added), and
+    // the lists of other names in a small table by a hash of the name, so
+    // that layers taken in turn are not looked up in the map each time. A
+    // copy or a clear of the map lets them all go.
     std::string name = attributes.getLayer();
     if (name.empty())
         name = "0";
-    if (!m_layerItems || name != m_layerItemsName || !layerEntities.isDetached()) {
-        m_layerItems = &layerEntities[name];
-        m_layerItemsName = std::move(name);
+    if (m_layerItems && layerEntities.isDetached()) {
+        if (name == m_layerItemsName)
+            return *m_layerItems;
+    } else {
+        for (LayerSlot &slot : m_layerSlots)
+            slot.items = nullptr;
     }
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    LayerSlot &slot = m_layerSlots[hash % m_layerSlots.size()];
+    if (!slot.items || slot.name != name) {
+        slot.items = &layerEntities[name];
+        slot.name = name;
+    }
+    m_layerItems = slot.items;
+    m_layerItemsName = std::move(name);
     return *m_layerItems;
 }
 
@@ -552,16 +568,34 @@ void KDxfImport::finishSpline()
 {
     m_inSpline = false;
     const int n = knots.size();
-    KSplineRecord record;
-    record.degree = degree;
-    record.knots = knots;
-    record.controlPoints = controlPoints;
-    record.fitPoints = fitPoints;
-    record.weights = weights;
-    knots.clear();
-    controlPoints.clear();
-    weights.clear();
-    fitPoints.clear();
+    // The record borrows the collected values and gives them back emptied,
+    // so that the next spline is collected into the same blocks.
+    struct Borrowed
+    {
+        KDxfImport &importer;
+        KSplineRecord record;
+        explicit Borrowed(KDxfImport &from)
+            : importer(from)
+        {
+            record.degree = from.degree;
+            record.knots.swap(from.knots);
+            record.controlPoints.swap(from.controlPoints);
+            record.fitPoints.swap(from.fitPoints);
+            record.weights.swap(from.weights);
+        }
+        ~Borrowed()
+        {
+            importer.knots.swap(record.knots);
+            importer.controlPoints.swap(record.controlPoints);
+            importer.fitPoints.swap(record.fitPoints);
+            importer.weights.swap(record.weights);
+            importer.knots.clear();
+            importer.controlPoints.clear();
+            importer.fitPoints.clear();
+            importer.weights.clear();
+        }
+    } borrowed(*this);
+    const KSplineRecord &record = borrowed.record;
     if (n > maxSplineKnots) {
         const QString text = QStringLiteral("knots over size ") + QString::number(n);
         m_warnings.append(text);
@@ -850,9 +884,11 @@ void KDxfImport::addToDocument(KDocument *document, bool silent)
 {
     if (!document)
         return;
-    Entities all;
-    all.reserve(collectedCount());
+    // Each entity is filed for the index while it is numbered (one walk
+    // over the drawing, not two).
+    KDocument::EntryBatch batch;
+    batch.reserve(collectedCount());
     handOver([document](const QString &name) { return document->layerIndexForName(name); },
-             [&all](KEntityHandle &entity) { all.append(std::move(entity)); }, silent, true);
-    document->takeEntities(std::move(all), true);
+             [&batch](KEntityHandle &entity) { batch.add(std::move(entity)); }, silent, true);
+    document->takeEntities(std::move(batch), true);
 }

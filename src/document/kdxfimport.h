@@ -34,6 +34,7 @@
 #include "kpainterpath.h"
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -247,6 +248,12 @@ private:
     std::vector<Reference> m_references;
     QVector<KDxfItem> *m_layerItems = nullptr; // the list of m_layerItemsName in layerEntities
     std::string m_layerItemsName;
+    struct LayerSlot
+    {
+        std::string name;
+        QVector<KDxfItem> *items = nullptr; // the list of name in layerEntities
+    };
+    std::array<LayerSlot, 64> m_layerSlots;
     QList<std::string> m_expanding;
     QMap<std::string, Entities> m_layerResult;
     bool m_expandedDone = false;

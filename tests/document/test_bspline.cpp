@@ -339,7 +339,10 @@ void TestBSpline::samplingIsEvaluation_data()
     QTest::newRow("cubic, one point") << 3 << 8 << 1 << 13u;
     QTest::newRow("cubic, two points") << 3 << 8 << 2 << 14u;
     QTest::newRow("cubic, three points") << 3 << 8 << 3 << 15u;
+    QTest::newRow("quadratic, default count") << 2 << 6 << 0 << 21u;
+    QTest::newRow("degree 4, default count") << 4 << 9 << 0 << 22u;
     QTest::newRow("degree 5, odd count") << 5 << 10 << 151 << 16u;
+    QTest::newRow("degree 6, default count") << 6 << 11 << 0 << 23u;
     QTest::newRow("degree 7, few spans") << 7 << 9 << 0 << 17u;
     QTest::newRow("more points than the spans hold") << 2 << 40 << 7 << 18u;
     QTest::newRow("degree 70 (buffers off the stack)") << 70 << 75 << 33 << 19u;

@@ -171,7 +171,19 @@ void TestDocument::refusesNullAndNonFinite()
     QVector<KEntityHandle> handed(bad.begin(), bad.end());
     handed.append(KEntityHandle());
     QCOMPARE(doc->takeEntities(std::move(handed), true), 0);
-    QCOMPARE(doc->takeEntities({}, true), 0);
+    QCOMPARE(doc->takeEntities(QVector<KEntityHandle>(), true), 0);
+    KDocument::EntryBatch refused;
+    for (const KEntityHandle &e : bad + QList<KEntityHandle>{KEntityHandle()})
+        QVERIFY(!refused.add(KEntityHandle(e)));
+    QCOMPARE(refused.size(), 0);
+    QCOMPARE(doc->takeEntities(std::move(refused), true), 0);
+    QCOMPARE(doc->takeEntities(KDocument::EntryBatch(), true), 0);
+    // Room asked for that cannot be had, or less than none: a hint let go.
+    for (int count : {-1, 0, std::numeric_limits<int>::max()}) {
+        KDocument::EntryBatch hinted;
+        hinted.reserve(count);
+        QCOMPARE(hinted.size(), 0);
+    }
     QCOMPARE(doc->entityCount(), 0);
     QVERIFY(!KUserSetting::instance()->isChangeEntitys());
 
@@ -513,6 +525,20 @@ void TestDocument::bulkAddMatchesSingleAdds()
     for (const QRectF &r : {QRectF(3, 3, 2, 2), QRectF(0, 0, 0.1, 0.1), QRectF(36, 12, 5, 5)})
         QVERIFY(handlesOf(taken.queryEntities(r)) == handlesOf(single.queryEntities(r)));
     QCOMPARE(taken.entityCount(), made.size());
+
+    // The same through a batch filed entity by entity.
+    KDocument batched;
+    KDocument::EntryBatch batch;
+    for (int i = 0; i < made.size(); ++i) {
+        if (i == 7)
+            QVERIFY(!batch.add(KEntityHandle()));
+        QVERIFY(batch.add(KEntityHandle(made[i])));
+    }
+    QCOMPARE(batched.takeEntities(std::move(batch), false), made.size());
+    QCOMPARE(batch.size(), 0);
+    for (const QRectF &r : {QRectF(3, 3, 2, 2), QRectF(0, 0, 0.1, 0.1), QRectF(36, 12, 5, 5)})
+        QVERIFY(handlesOf(batched.queryEntities(r)) == handlesOf(single.queryEntities(r)));
+    QCOMPARE(batched.entityCount(), made.size());
 }
 
 void TestDocument::replaceMatchesSingleSteps_data()

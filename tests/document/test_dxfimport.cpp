@@ -125,6 +125,10 @@ private slots:
     void blockCaps();
     void entityCap();
     void splineFailuresSkipOnlyTheSpline();
+    void splinesInARowStayApart_data();
+    void splinesInARowStayApart();
+    void layersInTurn_data();
+    void layersInTurn();
     void notDxf_data();
     void notDxf();
     void screenBoundsCounts_data();
@@ -505,6 +509,80 @@ void TestDxfImport::notDxf()
     QVERIFY(imported.entities.isEmpty());
 }
 
+// Each spline of a file is converted from its own values only: the one
+// before it (weights, fit points, more knots) leaves nothing behind.
+void TestDxfImport::splinesInARowStayApart_data()
+{
+    QTest::addColumn<Pairs>("before");
+    QTest::addColumn<Pairs>("spline");
+    const Pairs rational = DxfTest::splinePairs(3, 8, {1, 2, 0.5, 1, 2, 0.5, 1, 1});
+    const Pairs cubic = DxfTest::splinePairs(3, 6);
+    const Pairs quintic = DxfTest::splinePairs(5, 10);
+    const Pairs fitted{{0, "SPLINE"}, {8, "0"}, {70, "8"}, {71, "3"}, {72, "0"}, {73, "0"}, {74, "3"},
+                       {11, "0"}, {21, "0"}, {11, "5"}, {21, "3"}, {11, "9"}, {21, "-1"}};
+    QTest::newRow("cubic after a rational one") << rational << cubic;
+    QTest::newRow("degree 5 after a rational one") << rational << quintic;
+    QTest::newRow("rational after degree 5") << quintic << rational;
+    QTest::newRow("fit points after control points") << quintic << fitted;
+    QTest::newRow("control points after fit points") << fitted << cubic;
+    QTest::newRow("the same spline twice") << rational << rational;
+}
+
+void TestDxfImport::splinesInARowStayApart()
+{
+    QFETCH(Pairs, before);
+    QFETCH(Pairs, spline);
+    const Imported alone = DxfTest::importContent(entitiesSection(spline));
+    const Imported both = DxfTest::importContent(entitiesSection(before + spline));
+    QVERIFY(alone.ok && both.ok);
+    QCOMPARE(alone.entities.size(), 1);
+    QCOMPARE(both.entities.size(), 2);
+    QCOMPARE(both.entities.last()->type(), alone.entities.first()->type());
+    QCOMPARE(both.entities.last()->params(), alone.entities.first()->params());
+}
+
+// Entities that change layer from one to the next land on their own
+// layer, however the names come back.
+void TestDxfImport::layersInTurn_data()
+{
+    QTest::addColumn<QStringList>("layers"); // the layer of line i (x = i)
+    QTest::newRow("two in turn") << QStringList{"A", "B", "A", "B", "A"};
+    QTest::newRow("three, back and forth") << QStringList{"A", "B", "C", "A", "C", "B", "B", "A"};
+    QTest::newRow("no name is layer 0") << QStringList{"", "A", "", "0", "A"};
+    QTest::newRow("names alike but for their end") << QStringList{"L1", "L10", "L1", "L100", "L10"};
+    QStringList many;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 30; ++i)
+            many << QStringLiteral("N%1").arg((i * 7 + round) % 30);
+    QTest::newRow("thirty names, three rounds") << many;
+    QStringList more;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 300; ++i)
+            more << QStringLiteral("layer %1").arg((i * 13 + round * 7) % 300);
+    QTest::newRow("three hundred names, two rounds") << more;
+}
+
+void TestDxfImport::layersInTurn()
+{
+    QFETCH(QStringList, layers);
+    Pairs pairs;
+    for (int i = 0; i < layers.size(); ++i)
+        pairs += Pairs{{0, "LINE"}, {8, layers[i]}, {10, QString::number(i)}, {20, "0"},
+                       {11, QString::number(i)}, {21, "5"}};
+    const Imported imported = DxfTest::importContent(entitiesSection(pairs));
+    QVERIFY(imported.ok);
+    QCOMPARE(imported.entities.size(), layers.size());
+    QSet<int> seen;
+    for (int k = 0; k < imported.entities.size(); ++k) {
+        const int i = int(imported.entities[k]->params().at(0));
+        QVERIFY(i >= 0 && i < layers.size() && !seen.contains(i));
+        seen.insert(i);
+        const QString expected = layers[i].isEmpty() ? QStringLiteral("0") : layers[i];
+        QVERIFY2(imported.layerNames[k] == expected,
+                 qPrintable(QStringLiteral("line %1 on %2").arg(i).arg(imported.layerNames[k])));
+    }
+}
+
 void TestDxfImport::screenBoundsCounts_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -528,6 +606,23 @@ void TestDxfImport::screenBoundsCounts_data()
             << QByteArray("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n" + line
                           + "\n1500000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n")
             << QString::fromLatin1(line + "\n1\n");
+    }
+    // Groups fall anywhere against the blocks the screen looks at: a layer
+    // name of every length up to past two blocks moves the count group.
+    for (int length = 1; length <= 70; ++length) {
+        QTest::newRow(qPrintable(QStringLiteral("count after a layer name of %1").arg(length)))
+            << entitiesSection({{0, "LWPOLYLINE"}, {8, QString(length, QLatin1Char('n'))}, {90, "1500000000"},
+                                {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"}})
+            << "90\n3\n";
+    }
+    // Count values written wide (blanks around the number) and a value
+    // line ending right where the count's code begins.
+    for (int blanks : {0, 5, 14, 15, 16, 17, 30, 31, 32, 33, 40}) {
+        const QString wide = QString(blanks, QLatin1Char(' ')) + QStringLiteral("1500000000") + QString(blanks, QLatin1Char(' '));
+        QTest::newRow(qPrintable(QStringLiteral("count value with %1 blanks around").arg(blanks)))
+            << entitiesSection({{0, "SPLINE"}, {8, "0"}, {72, wide}, {40, "0"}, {40, "1"}, {73, wide},
+                                {10, "0"}, {20, "0"}})
+            << "72\n2\n40\n0\n40\n1\n73\n1\n";
     }
 }
 
