@@ -13,7 +13,8 @@
 // drawn: every cut path and its bounds computed. BM_TranslateUncomputed
 // times the first translate of a drawing whose cut paths nobody computed
 // yet (the translate computes them on the way), for comparison; undo's
-// "redoMs" is the redo after the undo.
+// "redoMs" is the redo after the undo; translate's "cpuMs" the processor
+// time of the translate alone (the wall time less any wait for a core).
 // BM_ReplaceSome measures where the document's one-step replacement turns
 // from updating its index in place to rebuilding it.
 //
@@ -40,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -50,6 +52,15 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The calling thread's processor time in milliseconds: on a shared machine
+// it leaves out the time the thread waited for a core.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 KDocument *doc() { return KDocument::currentDocument(); }
@@ -176,11 +187,13 @@ void BM_TranslateSelected(benchmark::State &state)
     fill();
     KActionDispatch *act = KActionDispatch::instance();
     act->selectAll();
-    double total = 0.0, reference = 0.0;
+    double total = 0.0, reference = 0.0, cpu = 0.0;
     for (auto _ : state) {
+        const double cpuStart = threadCpuMs();
         auto start = Clock::now();
         act->tanslateSelected(1.0, 0.0);
         const double ms = msSince(start);
+        cpu += threadCpuMs() - cpuStart;
         total += ms;
         state.SetIterationTime(ms / 1000.0);
         reference += directMoveMs(-1.0);
@@ -190,6 +203,7 @@ void BM_TranslateSelected(benchmark::State &state)
         state.SkipWithError("entities lost");
     state.counters["vsDirect"] = total / reference;
     state.counters["vsGoal150ms"] = total / state.iterations() / 150.0;
+    state.counters["cpuMs"] = cpu / state.iterations();
     state.counters["load"] = machineLoad();
 }
 

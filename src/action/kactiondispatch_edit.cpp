@@ -494,7 +494,7 @@ bool KActionDispatch::transformSelected(const char *command, const QString &text
     newList.reserve(selected.size());
     bool allMade = true;
     for (int i = 0; i < selected.size(); ++i) {
-        KEntityPrefetch::ahead(selected, i);
+        KEntityPrefetch::aheadWhole(selected, i);
         const KEntityHandle &e = selected.at(i);
         KEntityHandle made = op(e);
         bool keep = made && made != e;

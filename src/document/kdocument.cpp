@@ -469,14 +469,34 @@ private:
 using KIndexView = bgi::detail::rtree::utilities::view<KEntityIndex>;
 using KIndexMembers = KIndexView::members_holder;
 
+// Whether a stored entry is the removal asked for: the same entity with a
+// box equal to the one stored (as the index compares them; corners equal
+// bit for bit are equal in any sense, and cost no more than four compares).
+bool sameEntry(const KEntityIndexEntry &stored, const KEntityIndexEntry &removal,
+               const KEntityIndex::value_equal &equal)
+{
+    if (stored.second != removal.second)
+        return false;
+    const KIndexPoint &a0 = stored.first.min_corner(), &a1 = stored.first.max_corner();
+    const KIndexPoint &b0 = removal.first.min_corner(), &b1 = removal.first.max_corner();
+    if (a0.get<0>() == b0.get<0>() && a0.get<1>() == b0.get<1>() && a1.get<0>() == b1.get<0>()
+        && a1.get<1>() == b1.get<1>())
+        return true;
+    return equal(stored, removal);
+}
+
 // Without pending removals the entries are matched in walk order: a
 // removal list made by walking the index (the whole selection) names them
-// in that order, so each is found without a look-up.
+// in that order, so each is found without a look-up. Matched in that
+// order, a replacing entry is swapped into the copy instead of copied (its
+// handle changes hands without touching the entity's count), and the
+// additions receive the entries of the copy in its place; a walk that
+// fails part way swaps them back (restore) before the copy is dropped.
 class MovedEntries : public KIndexMembers::visitor
 {
 public:
     MovedEntries(PendingRemovals *pending, const std::vector<KEntityIndexEntry> &removals,
-                 const std::vector<KEntityIndexEntry> &additions, const KEntityIndex &index)
+                 std::vector<KEntityIndexEntry> &additions, const KEntityIndex &index)
         : m_pending(pending), m_removals(removals), m_additions(additions), m_equal(index.value_eq())
     {
     }
@@ -485,6 +505,18 @@ public:
     // twice): the copy is then of no use.
     bool matched() const { return m_matched; }
 
+    // After a failed walk in walk order: gives the additions swapped so far
+    // back their own entries (a second walk of the copy in the same order).
+    void restore(const KEntityIndex &copy)
+    {
+        if (m_pending || m_next == 0)
+            return;
+        m_restoring = true;
+        m_swapped = m_next;
+        m_next = 0;
+        KIndexView(copy).apply_visitor(*this);
+    }
+
     void operator()(KIndexMembers::internal_node &node)
     {
         auto &children = bgi::detail::rtree::elements(node);
@@ -492,6 +524,11 @@ public:
         KEntityBox box;
         for (auto &child : children) {
             bgi::detail::rtree::apply_visitor(*this, *child.second);
+            if (m_restoring) {
+                if (m_next >= m_swapped)
+                    return;
+                continue;
+            }
             if (!m_matched)
                 return;
             child.first = m_box;
@@ -507,17 +544,25 @@ public:
     void operator()(KIndexMembers::leaf &node)
     {
         auto &values = bgi::detail::rtree::elements(node);
+        if (m_restoring) {
+            for (auto &value : values) {
+                if (m_next >= m_swapped)
+                    return;
+                std::swap(value, m_additions[m_next++]);
+            }
+            return;
+        }
         bool first = true;
         KEntityBox box;
         for (auto &value : values) {
-            std::size_t at = 0;
             if (!m_pending) {
-                at = m_next++;
-                if (at >= m_removals.size() || m_removals[at].second != value.second
-                    || !m_equal(value, m_removals[at])) {
+                const std::size_t at = m_next;
+                if (at >= m_removals.size() || !sameEntry(value, m_removals[at], m_equal)) {
                     m_matched = false;
                     return;
                 }
+                std::swap(value, m_additions[at]);
+                ++m_next;
             } else {
                 PendingRemoval *removal = m_pending->find(value.second.data());
                 if (!removal || removal->count != 1 || !m_equal(value, *removal->entry)) {
@@ -525,9 +570,8 @@ public:
                     return;
                 }
                 removal->count = 0;
-                at = std::size_t(removal->entry - m_removals.data());
+                value = m_additions[std::size_t(removal->entry - m_removals.data())];
             }
-            value = m_additions[at];
             if (first)
                 box = value.first;
             else
@@ -539,12 +583,16 @@ public:
 
 private:
     PendingRemovals *m_pending;
+    // Walk order: the next removal to match (while restoring, the next
+    // addition to swap back) and how many were swapped.
     std::size_t m_next = 0;
+    std::size_t m_swapped = 0;
     const std::vector<KEntityIndexEntry> &m_removals;
-    const std::vector<KEntityIndexEntry> &m_additions;
+    std::vector<KEntityIndexEntry> &m_additions;
     KEntityIndex::value_equal m_equal;
     KEntityBox m_box;
     bool m_matched = true;
+    bool m_restoring = false;
 };
 
 // Whether removals[i] -> additions[i] moves every box by one vector (to a
@@ -642,9 +690,12 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
     }
     std::vector<KEntityIndexEntry> additions;
     additions.reserve(std::size_t(added.size()));
-    for (const KEntityHandle &entity : added)
+    for (int i = 0; i < added.size(); ++i) {
+        KEntityPrefetch::ahead(added, i);
+        const KEntityHandle &entity = added.at(i);
         if (entity && indexable(entity, "replaceEntities"))
             additions.emplace_back(entityExtentsBox(*entity), entity);
+    }
     if (markChanged && (anyRemoval || !additions.empty()))
         markChangedBefore(anyRemoval);
     // Kept only when the step is exact: every handle out, every handle in,
@@ -692,8 +743,10 @@ int KDocument::replaceEntries(const std::vector<KEntityIndexEntry> &removals,
         KEntityIndex moved(entityIndex);
         MovedEntries visitor(pending, removals, additions, entityIndex);
         KIndexView(moved).apply_visitor(visitor);
-        if (!visitor.matched())
+        if (!visitor.matched()) {
+            visitor.restore(moved);
             return false;
+        }
         if (previous) {
             *previous = std::move(entityIndex);
             if (rebuilt)

@@ -36,6 +36,42 @@ inline void ahead(const KEntityList &list, int i)
     }
 }
 
+// Every cache line of an entity's block (the kind's own members follow the
+// base, so a few lines past the base are asked for as well; asking for a
+// line past the block's end is harmless).
+inline void fetchEntity(const KEntity *e)
+{
+    const char *p = reinterpret_cast<const char *>(e);
+    for (int offset = 0; offset < int(sizeof(KEntity)) + 64; offset += 64)
+        fetchLine(p + offset);
+}
+
+// For a walk that copies each entity whole (a transform): the handle block
+// of i + 2 * distance, every line of the entity of i + distance and the
+// edges of the chain of i + distance / 2 (read from the entity fetched
+// before).
+inline void aheadWhole(const KEntityList &list, int i)
+{
+    if (i + 2 * distance < list.size())
+        fetchLine(&list.at(i + 2 * distance));
+    if (i + distance < list.size()) {
+        if (const KEntity *e = list.at(i + distance).data())
+            fetchEntity(e);
+    }
+    if (i + distance / 2 < list.size()) {
+        if (const KEntity *e = list.at(i + distance / 2).data()) {
+            const std::vector<KEdge> &edges = e->edgeChain.edges;
+            if (!edges.empty()) {
+                const char *first = reinterpret_cast<const char *>(edges.data());
+                const char *last = reinterpret_cast<const char *>(edges.data() + edges.size()) - 1;
+                for (int k = 0; k < 4 && first <= last; ++k, first += 64)
+                    fetchLine(first);
+                fetchLine(last);
+            }
+        }
+    }
+}
+
 } // namespace KEntityPrefetch
 
 #endif

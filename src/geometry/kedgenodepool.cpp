@@ -180,6 +180,21 @@ struct CacheFlush
 };
 thread_local CacheFlush tlFlush;
 
+// Asks for the line of the next free slot while the one just taken is
+// filled: the free slots lie scattered (they come back in the order their
+// paths were freed), and each take reads the next one's link, so without
+// it every take waits for a line from memory before the next can start.
+inline void fetchSlot(const FreeSlot* slot)
+{
+    if (!slot)
+        return;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" ::"m"(*reinterpret_cast<const char*>(slot)));
+#else
+    __builtin_prefetch(slot);
+#endif
+}
+
 // Makes the thread's list ready (its flush registered); false once the
 // thread is ending.
 bool activeCache(Cache& c)
@@ -202,6 +217,7 @@ void* take()
         FreeSlot* slot = c.head;
         c.head = slot->next;
         --c.count;
+        fetchSlot(c.head);
         return slot;
     }
     if (!activeCache(c)) {
@@ -225,6 +241,7 @@ void* take()
     FreeSlot* slot = c.head;
     c.head = slot->next;
     --c.count;
+    fetchSlot(c.head);
     return slot;
 }
 

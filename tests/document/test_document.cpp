@@ -663,8 +663,8 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps_data()
     for (const bool walkOrder : {false, true}) {
         const char *order = walkOrder ? "walk order" : "insertion order";
         for (const char *odd : {"nothing", "one moved by another vector", "one grown", "one not held asked out",
-                                "one held twice", "one named twice", "two swapped", "one whose extents changed",
-                                "a null"}) {
+                                "one held twice", "one named twice", "two swapped", "the first two swapped",
+                                "the last two swapped", "one whose extents changed", "a null"}) {
             QTest::addRow("(1, 0), %s, %s", odd, order) << 1.0 << 0.0 << QString(odd) << walkOrder;
             QTest::addRow("(0.1, -0.3), %s, %s", odd, order) << 0.1 << -0.3 << QString(odd) << walkOrder;
         }
@@ -717,9 +717,12 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps()
         added << line(3, 3, 4, 4);
     } else if (odd == "one named twice")
         removed[8] = before.at(9);
-    else if (odd == "two swapped") {
-        removed.swapItemsAt(11, 12);
-        added.swapItemsAt(11, 12);
+    else if (odd.endsWith("two swapped")) {
+        // In the middle, at the start (no entry matched before) and at the
+        // end (every entry but one matched before) of the walk.
+        const int at = odd == "two swapped" ? 11 : odd == "the first two swapped" ? 0 : removed.size() - 2;
+        removed.swapItemsAt(at, at + 1);
+        added.swapItemsAt(at, at + 1);
     } else if (odd == "one whose extents changed") {
         // Its copy moves the changed extents alike, so that only the box
         // it was added with tells it apart.
@@ -769,7 +772,7 @@ void TestDocument::moveOfEveryEntryMatchesSingleSteps()
         return true;
     };
     QVERIFY(matches(doc, single.entities()));
-    if (odd == "nothing" || odd == "two swapped") {
+    if (odd == "nothing" || odd.endsWith("two swapped")) {
         // The way back puts the first entries back.
         QVERIFY(doc.keepsIndexFor(&keeper));
         QCOMPARE(doc.replaceEntities(added, removed, false, &keeper), before.size());
