@@ -56,7 +56,13 @@ void KEntityDrawCache::invalidate()
         m_levels->contourValid.fill(false);
     }
     sampledCutPath = Sampled();
-    sampledContour = Sampled();
+    m_sampledContour.reset();
+}
+
+const KCutPath &KSparseCutPath::path() const
+{
+    static const KCutPath empty;
+    return m_path ? *m_path : empty;
 }
 
 int KEntity::boundedLayer(int layer)
