@@ -207,10 +207,7 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
     if (cutPathIsChain && path.size() == int(edgeChain.edges.size())) {
         // A path that is the chain is the moved chain: made from the copy's
         // own edges, not by walking the source's path.
-        // A chord run makes each edge afresh: moving the source's path
-        // gives the same edges for less.
-        target->cutPathCache = target->edgeChain.edges.isRun() ? path.translated(dx, dy)
-                                                                : target->edgeChain.toCutPath();
+        target->cutPathCache = target->edgeChain.toCutPath();
         target->cutPathIsChain = true;
     } else {
         target->cutPathCache = path.translated(dx, dy);
