@@ -116,7 +116,7 @@ void countChains(benchmark::State &state, const KEntityList &list)
     double edges = 0.0, bytes = 0.0;
     for (const KEntityHandle &e : list) {
         edges += double(e->edgeChain.edges.size());
-        bytes += double(e->edgeChain.edges.capacity() * sizeof(KEdge));
+        bytes += double(e->edgeChain.edges.heapBytes());
     }
     state.counters["chain_edges"] = edges / list.size();
     state.counters["chain_bytes"] = bytes / list.size();

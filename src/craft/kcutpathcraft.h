@@ -10,6 +10,7 @@
 // the contour length L. A micro-joint span covers the ratios from its key to
 // key + gap width / L.
 
+#include "kchainedges.h"
 #include "kcraftmap.h"
 
 #include "geometry/kedge.h"
@@ -76,6 +77,9 @@ double startPointRatio(const StartPointCraftInfo &sp, const std::vector<KEdge> &
 // expects: ascending, -2 last, each once). Writes one warning line per kind
 // of entry dropped. Returns true when the map was changed.
 bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges);
+// The same on a chain's edges, read only when the map holds a start point,
+// edge craft or invalid leads.
+bool dropUnplaceableCraft(KCraftMap &map, const KChainEdges &edges);
 
 // ---- micro-joints and cooling points as ratios ---------------------------------
 

@@ -13,8 +13,8 @@ constexpr double kShortestPolylineEdge = 1e-4;
 constexpr double kShortestSampledEdge = 1e-8;
 
 // The edges of a polyline's vertices: vertex(k) gives x, y and bulge of vertex k.
-template <typename Vertex>
-void appendPolylineEdges(std::vector<KEdge> &edges, int n, Vertex vertex)
+template <typename Edges, typename Vertex>
+void appendPolylineEdges(Edges &edges, int n, Vertex vertex)
 {
     if (n < 2)
         return;
@@ -37,17 +37,6 @@ void appendPolylineEdges(std::vector<KEdge> &edges, int n, Vertex vertex)
             start = point;
         }
         bulge = v.bulge;
-    }
-}
-
-void appendSampledEdges(std::vector<KEdge> &edges, const QVector<QPointF> &points)
-{
-    if (points.size() > 1)
-        edges.reserve(size_t(points.size() - 1));
-    for (int i = 1; i < points.size(); ++i) {
-        const KEdge edge = KEdge::makeLine(points[i - 1], points[i]);
-        if (std::abs(edge.length()) >= kShortestSampledEdge)
-            edges.push_back(edge);
     }
 }
 
@@ -105,9 +94,15 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
         break;
     }
     case SPLINE:
-    case ELLIPSE:
-        appendSampledEdges(edges, entity.toPoints(tolerance));
-        break;
+    case ELLIPSE: {
+        // A chord run: measured on the chords as they are made.
+        const std::vector<KEdge> chords = edges.assignChords(entity.toPoints(tolerance), kShortestSampledEdge);
+        length = 0.0;
+        for (const KEdge &e : chords)
+            length += e.length();
+        area = chords.empty() ? 0.0 : KCutPath::areaOf(chords);
+        return;
+    }
     case ARC:
     case CIRCLE: {
         double p[5];
@@ -135,18 +130,37 @@ void KEdgeChain::build(const KEdgeChainSource &entity, double tolerance)
     }
 
     edges.shrink_to_fit();
+    measure();
+}
+
+void KEdgeChain::measure()
+{
+    if (edges.isRun()) {
+        const std::vector<KEdge> all = edges;
+        length = 0.0;
+        for (const KEdge &e : all)
+            length += e.length();
+        area = all.empty() ? 0.0 : KCutPath::areaOf(all);
+        return;
+    }
+    const KEdge *all = edges.edgeArray();
     length = 0.0;
-    for (const KEdge &e : edges)
-        length += e.length();
-    area = edges.empty() ? 0.0 : KCutPath::areaOf(edges);
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        length += all[i].length();
+    area = KCutPath::areaOf(all, edges.size());
+}
+
+KCutPath KEdgeChain::toCutPath() const
+{
+    KCutPath path;
+    path.edges().assign(edges.begin(), edges.end());
+    return path;
 }
 
 KEdgeChain KEdgeChain::translated(double dx, double dy) const
 {
     KEdgeChain moved;
-    moved.edges.reserve(edges.size());
-    for (const KEdge &e : edges)
-        moved.edges.push_back(e.translated(dx, dy));
+    moved.edges = edges.translated(dx, dy);
     moved.length = length;
     moved.area = area;
     moved.flags = quint8(flags & (Clockwise | Negative | Closed));

@@ -7,6 +7,7 @@
 // starts from it. Once built, a chain is never rebuilt: entities whose
 // geometry changes are new entities with chains of their own.
 
+#include "kchainedges.h"
 #include "kcraftmap.h"
 #include "kcutpathcraft.h"
 #include "kleadrepair.h"
@@ -101,7 +102,7 @@ public:
         Closed = 1u << 2     // copy of the closed bit (state bit 10)
     };
 
-    std::vector<KEdge> edges; // empty: not built yet
+    KChainEdges edges;        // empty: not built yet
     double length = 0.0;      // sum of the edge lengths
     double area = 0.0;        // absolute area of the 0.05 discretisation
     quint8 flags = 0;
@@ -121,7 +122,7 @@ public:
     KEdgeChain translated(double dx, double dy) const;
 
     // The edges as a cut path.
-    KCutPath toCutPath() const { return KCutPath(edges); }
+    KCutPath toCutPath() const;
 
     // ---- cut path with craft ----------------------------------------------------
     // The path the machine follows for this contour with every piece of the
@@ -217,6 +218,8 @@ public:
     void applyRingCut(KCutPath &path, bool noLaser, double size, double greatestOpening) const;
 
 private:
+    // length and area of the edges.
+    void measure();
     // Steps after the compensation for one contour loop and its craft:
     // micro-joint gaps, start point, end craft, cooling points, ring cut and
     // leads (no invalid-lead marks). The applied leads are stored back into

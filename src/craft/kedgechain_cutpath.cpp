@@ -165,6 +165,13 @@ bool dropUnplaceableCraft(KCraftMap &map, const std::vector<KEdge> &edges)
     return changed;
 }
 
+bool dropUnplaceableCraft(KCraftMap &map, const KChainEdges &edges)
+{
+    if (!map.contains(keyStartPoint) && !map.contains(keyEdges) && !map.contains(keyInvalidLead))
+        return false;
+    return dropUnplaceableCraft(map, edges.toVector());
+}
+
 // ---- the cut path ------------------------------------------------------------------
 
 namespace {
@@ -233,7 +240,9 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed, QL
         contours->clear();
     // Craft read from a file may name edges this contour does not have.
     KCraftMap given = craft;
-    dropUnplaceableCraft(given, edges);
+    // The chain's edges once as a vector (a chord run makes them afresh).
+    std::vector<KEdge> own = edges;
+    dropUnplaceableCraft(given, own);
 
     // 1. Edges.
     std::vector<std::vector<KEdge>> loops;
@@ -245,8 +254,9 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed, QL
         if (loops.empty() && !edges.empty() && compensationFailed)
             *compensationFailed = true;
     }
+    // The plain contour: own is not read again after this.
     if (loops.empty())
-        loops.push_back(edges);
+        loops.push_back(std::move(own));
 
     const bool innerArcLimit = craft.contains(keyInnerArcLimit) && isNegative();
     if (craft.contains(keyInnerArcLimit))
@@ -265,9 +275,9 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed, QL
         // The parts of a parted contour, the one nearest the start point
         // first; each takes the edge craft nearest to it.
         const StartPointCraftInfo sp = craftStartPoint(given);
-        const QPointF startAt = sp.idx >= 0 && size_t(sp.idx) < edges.size()
-                                    ? pointOnEdge(edges[size_t(sp.idx)], sp.p)
-                                    : edges.front().startPoint();
+        const QPointF startAt = sp.idx >= 0 && size_t(sp.idx) < own.size()
+                                    ? pointOnEdge(own[size_t(sp.idx)], sp.p)
+                                    : own.front().startPoint();
         const size_t first = nearestLoop(loops, startAt);
         std::vector<size_t> order{first};
         for (size_t k = 0; k < loops.size(); ++k)
@@ -277,7 +287,7 @@ KCutPath KEdgeChain::craftCutPath(KCraftMap &craft, bool *compensationFailed, QL
         for (size_t k : order) {
             KCraftMap share = given;
             if (given.contains(keyEdges))
-                setCraftEdges(share, edgeCraftShare(info, edges, loops, k));
+                setCraftEdges(share, edgeCraftShare(info, own, loops, k));
             KCraftMap work = remapCraft(loops[k], share, true, true, true);
             dropUnplaceableCraft(work, loops[k]);
             const KCutPath piece = loopCutPath(loops[k], work, innerArcLimit, k == first ? &craft : nullptr);

@@ -43,7 +43,7 @@ std::vector<KEdge> repairContour(const KEdgeChain &chain, const KCraftMap &craft
         return chain.edges;
     cs = craftCompensate(craft);
     std::vector<KEdge> e = chain.compensated(cs, tolerance);
-    return e.empty() ? chain.edges : e;
+    return e.empty() ? chain.edges.toVector() : e;
 }
 
 // Joints of the edge craft placed on the contour E (carried over when the

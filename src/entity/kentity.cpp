@@ -56,7 +56,13 @@ void KEntityDrawCache::invalidate()
         m_levels->contourValid.fill(false);
     }
     sampledCutPath = Sampled();
-    sampledContour = Sampled();
+    m_sampledContour.reset();
+}
+
+const KCutPath &KSparseCutPath::path() const
+{
+    static const KCutPath empty;
+    return m_path ? *m_path : empty;
 }
 
 int KEntity::boundedLayer(int layer)
@@ -201,7 +207,7 @@ void KEntity::copyPropertiesTranslated(const KEntityHandle &target, double dx, d
     if (cutPathIsChain && path.size() == int(edgeChain.edges.size())) {
         // A path that is the chain is the moved chain: made from the copy's
         // own edges, not by walking the source's path.
-        target->cutPathCache = KCutPath(target->edgeChain.edges);
+        target->cutPathCache = target->edgeChain.toCutPath();
         target->cutPathIsChain = true;
     } else {
         target->cutPathCache = path.translated(dx, dy);
@@ -235,7 +241,7 @@ bool KEntity::contourLoopIsChain() const
 QList<KCutPath> KEntity::cutContours() const
 {
     if (contourIsChain && !edgeChain.edges.empty())
-        return {KCutPath(edgeChain.edges)};
+        return {edgeChain.toCutPath()};
     return cutContourCache;
 }
 

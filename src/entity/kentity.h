@@ -95,8 +95,8 @@ struct KEntityDrawCache
     // draws them again as they are.
     struct Sampled
     {
-        bool valid = false;
         double tolerance = 0.0;
+        bool valid = false;
         bool merged = false;
         QList<KCutPath> pieces;
         QList<QPolygonF> polygons;
@@ -104,13 +104,61 @@ struct KEntityDrawCache
         QList<Overlay> overlays;
     };
     Sampled sampledCutPath;
-    Sampled sampledContour;
+    // The compensated contour's sampling, drawn only for entities with a
+    // compensation: made on its first drawing, none before.
+    const Sampled *sampledContour() const { return m_sampledContour.get(); }
+    Sampled &keptSampledContour()
+    {
+        if (!m_sampledContour)
+            m_sampledContour = std::make_unique<Sampled>();
+        return *m_sampledContour;
+    }
 
     // Clears both valid flags of every level and the sampled drawings.
     void invalidate();
 
 private:
     std::unique_ptr<Levels> m_levels;
+    std::unique_ptr<Sampled> m_sampledContour;
+};
+
+// A cut path that is empty for nearly every entity (the scrap break-up grid):
+// held behind one pointer, none while empty. Reads as a KCutPath.
+class KSparseCutPath
+{
+public:
+    KSparseCutPath() = default;
+    KSparseCutPath(const KCutPath &path) { *this = path; }
+    KSparseCutPath(const KSparseCutPath &o) { *this = o.path(); }
+    KSparseCutPath(KSparseCutPath &&o) noexcept = default;
+    KSparseCutPath &operator=(const KSparseCutPath &o)
+    {
+        if (this != &o)
+            *this = o.path();
+        return *this;
+    }
+    KSparseCutPath &operator=(KSparseCutPath &&o) noexcept = default;
+    KSparseCutPath &operator=(const KCutPath &path)
+    {
+        if (path.isEmpty())
+            m_path.reset();
+        else if (m_path)
+            *m_path = path;
+        else
+            m_path = std::make_unique<KCutPath>(path);
+        return *this;
+    }
+
+    bool isEmpty() const { return !m_path || m_path->isEmpty(); }
+    const KCutPath &path() const;
+    operator const KCutPath &() const { return path(); }
+    KEdge last() const { return path().last(); }
+    KCutPath translated(double dx, double dy) const { return path().translated(dx, dy); }
+    bool operator==(const KSparseCutPath &o) const { return path() == o.path(); }
+    bool operator!=(const KSparseCutPath &o) const { return !(*this == o); }
+
+private:
+    std::unique_ptr<KCutPath> m_path;
 };
 
 class KEntity : public KEdgeChainSource
@@ -330,7 +378,7 @@ public:
     // Read through cutContours(): a moved copy whose loop is its own edge
     // chain keeps it empty (contourIsChain).
     mutable QList<KCutPath> cutContourCache;
-    mutable KCutPath breakUpPath;
+    mutable KSparseCutPath breakUpPath;
     mutable QRectF boundsCache;
     KCraftMap craft;
     mutable KEdgeChain edgeChain;
@@ -346,6 +394,12 @@ public:
     // (set where the cut path is made): a moved copy makes its cut path
     // from its own moved chain.
     mutable bool cutPathIsChain = false;
+
+private:
+    // See hasRefusedGeometry (beside the flags above: no padding of its own).
+    bool m_refusedGeometry = false;
+
+public:
     mutable KEntityDrawCache drawCache;
 
     QRectF extentsRect() const { return QRectF(minX, minY, maxX - minX, maxY - minY); }
@@ -366,8 +420,6 @@ protected:
 private:
     // Notes this entity in the state journal (kentitystatejournal.cpp).
     void noteDrawnStateChange() const;
-
-    bool m_refusedGeometry = false;
 };
 
 // Builds an entity of a concrete kind straight into a handle.

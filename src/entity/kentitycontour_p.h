@@ -9,16 +9,21 @@
 // A contour loop that is the entity's edge chain itself (the entity is cut
 // along its plain contour) is given from the chain when asked
 // (KEntity::cutContours), not held a second time beside the cut path.
-inline void keepContourLoopOnce(const KEntity &entity)
+// chain: the entity's chain edges (or a copy of them as a vector).
+template <typename Edges>
+inline void keepContourLoopOnce(const KEntity &entity, const Edges &chain)
 {
-    if (entity.edgeChain.edges.empty() || entity.cutContourCache.size() != 1)
+    if (chain.empty() || entity.cutContourCache.size() != 1)
         return;
     const KCutPath::EdgeList &loop = entity.cutContourCache.first().edges();
-    if (loop.size() != entity.edgeChain.edges.size()
-        || !std::equal(loop.cbegin(), loop.cend(), entity.edgeChain.edges.cbegin()))
+    if (loop.size() != chain.size() || !std::equal(loop.cbegin(), loop.cend(), chain.cbegin()))
         return;
     entity.cutContourCache.clear();
     entity.contourIsChain = true;
+}
+inline void keepContourLoopOnce(const KEntity &entity)
+{
+    keepContourLoopOnce(entity, entity.edgeChain.edges);
 }
 
 // Whether two edges hold the same numbers bit for bit (signed zeros and
@@ -34,11 +39,12 @@ inline bool sameEdgeBits(const KEdge &a, const KEdge &b)
 // edge and bit for bit (an entity cut along its plain contour, no craft):
 // a moved copy then makes its cut path from its own moved chain instead of
 // walking the source's path.
-inline void noteCutPathIsChain(const KEntity &entity)
+template <typename Edges>
+inline void noteCutPathIsChain(const KEntity &entity, const Edges &chain)
 {
     const KCutPath::EdgeList &path = entity.cutPathCache.edges();
-    entity.cutPathIsChain = !path.empty() && path.size() == entity.edgeChain.edges.size()
-                            && std::equal(path.cbegin(), path.cend(), entity.edgeChain.edges.cbegin(), sameEdgeBits);
+    entity.cutPathIsChain = !path.empty() && path.size() == chain.size()
+                            && std::equal(path.cbegin(), path.cend(), chain.cbegin(), sameEdgeBits);
 }
 
 #endif

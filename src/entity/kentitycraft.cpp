@@ -81,8 +81,18 @@ void KEntity::refreshCutPathCache() const
     bool failed = false;
     contourIsChain = false;
     cutPathCache = edgeChain.craftCutPath(own, &failed, &cutContourCache);
-    keepContourLoopOnce(*this);
-    noteCutPathIsChain(*this);
+    // A chord run makes its edges afresh on every read: once for both
+    // where both walk it.
+    const int chainEdges = int(edgeChain.edges.size());
+    if (edgeChain.edges.isRun() && cutPathCache.size() == chainEdges && cutContourCache.size() == 1
+        && cutContourCache.first().size() == chainEdges) {
+        const std::vector<KEdge> chain = edgeChain.edges;
+        keepContourLoopOnce(*this, chain);
+        noteCutPathIsChain(*this, chain);
+    } else {
+        keepContourLoopOnce(*this, edgeChain.edges);
+        noteCutPathIsChain(*this, edgeChain.edges);
+    }
     if (failed && !compensationFailed) {
         // Said once per failing craft, not at every redraw.
         qWarning().noquote() << QStringLiteral("补偿失败, 按原轮廓生成路径");

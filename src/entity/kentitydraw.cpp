@@ -351,11 +351,11 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
         return keepSampled && sampled.valid && sampled.tolerance == tol && sampled.merged == merge;
     };
     if (craft.contains(QStringLiteral("cs"))) {
-        const KEntityDrawCache::Sampled &sampled = drawCache.sampledContour;
+        const KEntityDrawCache::Sampled *sampled = drawCache.sampledContour();
         if (useCache && drawCache.contourValidAt(level)) {
             drawPathPiece(drawCache.levels().contourPolygons[level], drawCache.levels().contourPaths[level], painter, view, *this);
-        } else if (sampledFits(sampled) && !sampled.pieces.isEmpty() && !sampled.polygons.isEmpty()) {
-            KEntityDrawCache::Sampled &kept = drawCache.sampledContour;
+        } else if (sampled && sampledFits(*sampled) && !sampled->pieces.isEmpty() && !sampled->polygons.isEmpty()) {
+            KEntityDrawCache::Sampled &kept = drawCache.keptSampledContour();
             if (kept.overlays.isEmpty())
                 kept.overlays.append(KEntityDrawCache::Overlay());
             drawPathPiece(kept.polygons.first(), kept.pieces.first(), painter, view, *this, &kept.overlays.first());
@@ -371,7 +371,7 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
                 drawCache.levels().contourPolygons[level] = polygon;
                 drawCache.levels().contourValid[level] = true;
             } else if (keepSampled) {
-                drawCache.sampledContour = {true, tol, merge, {path}, {polygon}, {overlay}};
+                drawCache.keptSampledContour() = {tol, true, merge, {path}, {polygon}, {overlay}};
             }
         }
     }
@@ -417,7 +417,7 @@ void KEntity::draw(QPainter *painter, KDrawingView *view)
             drawCache.levels().cutPathPieces[level] = runs;
             drawCache.levels().cutPathValid[level] = true;
         } else if (keepSampled) {
-            drawCache.sampledCutPath = {true, tol, merge, runs, polygons, overlays};
+            drawCache.sampledCutPath = {tol, true, merge, runs, polygons, overlays};
         }
     }
 

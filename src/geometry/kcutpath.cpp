@@ -126,6 +126,26 @@ double KCutPath::areaOf(const std::vector<KEdge>& edges)
     return enclosedArea(edges);
 }
 
+namespace {
+
+// An array of edges read as a container.
+struct EdgeArray
+{
+    const KEdge* first;
+    const KEdge* last;
+    bool empty() const { return first == last; }
+    const KEdge& back() const { return *(last - 1); }
+    const KEdge* begin() const { return first; }
+    const KEdge* end() const { return last; }
+};
+
+} // namespace
+
+double KCutPath::areaOf(const KEdge* edges, std::size_t count)
+{
+    return count == 0 ? 0.0 : enclosedArea(EdgeArray{edges, edges + count});
+}
+
 QRectF KCutPath::boundingRect() const
 {
     QRectF rect;

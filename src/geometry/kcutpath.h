@@ -111,6 +111,7 @@ public:
     double area() const;
     // The same measure of edges held in a vector (no path built for it).
     static double areaOf(const std::vector<KEdge>& edges);
+    static double areaOf(const KEdge* edges, std::size_t count);
     QRectF boundingRect() const;
     KCutPath discretized(double tolerance) const;
     KCutPath discretizedByDivisions(int n) const;

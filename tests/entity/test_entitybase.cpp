@@ -345,7 +345,7 @@ void TestEntityBase::copyPropertiesKeepsTargetShapeBits()
     QVERIFY(!t->testState(KEntity::BoundsDirtyState));
     QVERIFY(t->edgeChain.isNegative());
     QVERIFY(t->edgeChain.isBuilt());
-    QCOMPARE(t->breakUpPath, source->breakUpPath);
+    QCOMPARE(t->breakUpPath.path(), source->breakUpPath.path());
     QCOMPARE(t->attributes.keys(), (QStringList{"li", "usrExt"}));
 }
 
@@ -394,7 +394,7 @@ void TestEntityBase::translatedCopyMovesCaches()
     QCOMPARE(m->cutPathCache, e->cutPath().translated(dx, dy));
     QCOMPARE(m->boundsCache, e->boundingRect().translated(dx, dy));
     QVERIFY(m->edgeChain == e->edgeChain.translated(dx, dy));
-    QCOMPARE(m->breakUpPath, e->breakUpPath.translated(dx, dy));
+    QCOMPARE(m->breakUpPath.path(), e->breakUpPath.translated(dx, dy));
     QVERIFY(m->testState(KEntity::SelectedState));
     QCOMPARE(m->order, 5);
     QCOMPARE(m->isClosed(), e->isClosed());

@@ -75,6 +75,8 @@ private slots:
     void ellipseSheared();
     void ellipseQueries();
     void chainSampledAtTheChainTolerance_data();
+    void movedCopiesKeepTheMovedEdges_data();
+    void movedCopiesKeepTheMovedEdges();
     void chainSampledAtTheChainTolerance();
     void samplingToleranceGuarded_data();
     void samplingToleranceGuarded();
@@ -444,6 +446,44 @@ void TestSplineEllipse::chainSampledAtTheChainTolerance()
     KUserSetting::instance()->setSplineToPolylineTol(tolerance * 10);
     e->buildEdgeChain();
     QCOMPARE(int(e->edgeChain.edges.size()), count);
+}
+
+void TestSplineEllipse::movedCopiesKeepTheMovedEdges_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("ellipse") << 0;
+    QTest::newRow("spline") << 1;
+    QTest::newRow("spline with a chord too short to keep") << 2;
+}
+
+// Every moved copy (a copy of a copy too, more times than a chord run keeps
+// its moves) holds its source's chain and cut path moved edge for edge, bit
+// for bit, as the edges themselves move.
+void TestSplineEllipse::movedCopiesKeepTheMovedEdges()
+{
+    QFETCH(int, kind);
+    QPainterPath p;
+    p.moveTo(0.3, 0.7);
+    p.cubicTo(QPointF(20.1, 0), QPointF(20, 20.3), QPointF(0, 20));
+    if (kind == 2)
+        p.lineTo(0, 20 + 1e-9); // a chord too short to keep
+    p.lineTo(-5, 3);
+    KEntityHandle e = kind == 0 ? makeEntity<KEntityEllipse>(1.1, -2.3, 10, 4, 0.5, 0, 2 * M_PI)
+                                : makeEntity<KEntitySpline>(p);
+    std::vector<KEdge> chain = e->edgeChain.edges;
+    QVERIFY(chain.size() > 10);
+    QCOMPARE(e->edgeChain.edges.isRun(), kind != 2);
+    KCutPath path = e->cutPath();
+    const QPointF moves[] = {{0.1, -7.3}, {1e6, 3.3}, {-2.5, 1e-9}, {0.7, 0.7}, {-1e6, 0.25}, {3, 4}, {0.1, 0.2}};
+    for (const QPointF &m : moves) {
+        e = e->translated(m.x(), m.y());
+        for (KEdge &edge : chain)
+            edge = edge.translated(m.x(), m.y());
+        path = path.translated(m.x(), m.y());
+        QVERIFY(e->edgeChain.edges == chain);
+        QVERIFY(e->cutPath() == path);
+        QVERIFY(e->cutContours().size() == 1 && e->cutContours().first() == path);
+    }
 }
 
 void TestSplineEllipse::samplingToleranceGuarded_data()
