@@ -226,6 +226,13 @@ public:
         if (!clear(lastPoint))
             return;
         KBulgePolyline current;
+        // The run ends at the next key segment (or comes round to this one):
+        // its start, the vertices up to that segment and the point there.
+        const IntersectLookup::Group *next = &g + 1;
+        if (next == m_lookup.groups().data() + m_lookup.groups().size())
+            next = m_lookup.groups().data();
+        const std::size_t steps = next->segment > s ? next->segment - s : n - s + next->segment;
+        current.vertices.reserve(std::min(steps, n) + 2);
         current.appendVertex(splitBulgeSegment(start, end, lastPoint).splitVertex);
         std::uint64_t index = m_raw.nextIndex(s);
         bool valid = true;
@@ -275,6 +282,8 @@ public:
     {
         KBulgePolyline first;
         const std::size_t n = m_raw.size();
+        const std::vector<IntersectLookup::Group> &groups = m_lookup.groups();
+        first.vertices.reserve((groups.empty() ? n : std::min<std::size_t>(groups.front().segment + 1, n)) + 1);
         for (std::uint64_t index = 0; index < n; ++index) {
             // The whole raw segment that leads to this vertex is part of the
             // slice, also when the slice ends on the segment after it.
