@@ -331,6 +331,7 @@ private:
         if (r < 0.0)
             return true; // the query box of the index test is empty
         const double minSq = r * r;
+        const double placeMargin = 1e-9 * (std::abs(p.x) + std::abs(p.y));
         const std::size_t segments = m_input.segmentCount();
         for (std::size_t i = 0; i < segments; ++i) {
             const KBulgeVertex &a = m_input[i];
@@ -339,11 +340,14 @@ private:
             // near: its nearest point lies in its box, give or take the
             // rounding and the sweep tolerance, which the margin (a part of
             // the box's size and of the coordinates) keeps out of the
-            // decision.
-            const KSegmentBounds bb = bulgeSegmentBounds(a, b);
+            // decision. A straight segment's box is that of its ends, taken
+            // here without the arc case.
+            const KSegmentBounds bb = isStraight(a)
+                ? KSegmentBounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
+                : bulgeSegmentBounds(a, b);
             const double margin = KOffsetTolerance::Position
                 + 1e-3 * ((bb.maxX - bb.minX) + (bb.maxY - bb.minY) + r)
-                + 1e-9 * (std::abs(p.x) + std::abs(p.y));
+                + placeMargin;
             const double reach = r + margin;
             if (p.x + reach < bb.minX || p.x - reach > bb.maxX || p.y + reach < bb.minY || p.y - reach > bb.maxY)
                 continue;
