@@ -226,6 +226,13 @@ public:
         if (!clear(lastPoint))
             return;
         KBulgePolyline current;
+        // The run ends at the next key segment (or comes round to this one):
+        // its start, the vertices up to that segment and the point there.
+        const IntersectLookup::Group *next = &g + 1;
+        if (next == m_lookup.groups().data() + m_lookup.groups().size())
+            next = m_lookup.groups().data();
+        const std::size_t steps = next->segment > s ? next->segment - s : n - s + next->segment;
+        current.vertices.reserve(std::min(steps, n) + 2);
         current.appendVertex(splitBulgeSegment(start, end, lastPoint).splitVertex);
         std::uint64_t index = m_raw.nextIndex(s);
         bool valid = true;
@@ -275,6 +282,8 @@ public:
     {
         KBulgePolyline first;
         const std::size_t n = m_raw.size();
+        const std::vector<IntersectLookup::Group> &groups = m_lookup.groups();
+        first.vertices.reserve((groups.empty() ? n : std::min<std::size_t>(groups.front().segment + 1, n)) + 1);
         for (std::uint64_t index = 0; index < n; ++index) {
             // The whole raw segment that leads to this vertex is part of the
             // slice, also when the slice ends on the segment after it.
@@ -322,6 +331,7 @@ private:
         if (r < 0.0)
             return true; // the query box of the index test is empty
         const double minSq = r * r;
+        const double placeMargin = 1e-9 * (std::abs(p.x) + std::abs(p.y));
         const std::size_t segments = m_input.segmentCount();
         for (std::size_t i = 0; i < segments; ++i) {
             const KBulgeVertex &a = m_input[i];
@@ -330,11 +340,14 @@ private:
             // near: its nearest point lies in its box, give or take the
             // rounding and the sweep tolerance, which the margin (a part of
             // the box's size and of the coordinates) keeps out of the
-            // decision.
-            const KSegmentBounds bb = bulgeSegmentBounds(a, b);
+            // decision. A straight segment's box is that of its ends, taken
+            // here without the arc case.
+            const KSegmentBounds bb = isStraight(a)
+                ? KSegmentBounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
+                : bulgeSegmentBounds(a, b);
             const double margin = KOffsetTolerance::Position
                 + 1e-3 * ((bb.maxX - bb.minX) + (bb.maxY - bb.minY) + r)
-                + 1e-9 * (std::abs(p.x) + std::abs(p.y));
+                + placeMargin;
             const double reach = r + margin;
             if (p.x + reach < bb.minX || p.x - reach > bb.maxX || p.y + reach < bb.minY || p.y - reach > bb.maxY)
                 continue;
