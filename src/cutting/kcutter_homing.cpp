@@ -155,8 +155,11 @@ bool KCutter::prepareHeadForHoming()
 {
     // A homing pressed while the card's start-up is still switching the drives
     // on would be stopped by that switch-on: it begins once the start-up is
-    // over, unless it is stopped first.
-    while (mm()->startingUp()) {
+    // over, unless it is stopped first. A start-up that never ends (a card
+    // that hangs in it) holds the homing no longer than the homing's own wait.
+    QElapsedTimer startup;
+    startup.start();
+    while (mm()->startingUp() && startup.elapsed() < g_homingWaitMs) {
         if (!mm()->homing())
             return false;
         QThread::msleep(5);
