@@ -92,17 +92,6 @@ KChainEdges::Run *KChainEdges::allocateRun(quint32 pointCount, quint16 shiftCoun
     return r;
 }
 
-QPointF KChainEdges::runPoint(std::size_t k) const
-{
-    const Run *r = run();
-    QPointF p = r->points()[k];
-    const QPointF *s = r->shifts();
-    for (int i = 0; i < r->shiftCount; ++i) {
-        p.rx() += s[i].x();
-        p.ry() += s[i].y();
-    }
-    return p;
-}
 
 const KEdge KChainEdges::runEdge(std::size_t i) const
 {

@@ -162,7 +162,6 @@ private:
     const Run *run() const { return static_cast<const Run *>(m_block); }
     static Run *allocateRun(quint32 pointCount, quint16 shiftCount);
     const KEdge runEdge(std::size_t i) const;
-    QPointF runPoint(std::size_t k) const;
     void release();
     void grow(std::size_t n);
     bool equals(const std::vector<KEdge> &o) const;

@@ -191,11 +191,7 @@ private:
 
     static double pointToSegment(const QPointF &q, double ax, double ay, double bx, double by)
     {
-        const double dx = bx - ax, dy = by - ay;
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0.0 ? ((q.x() - ax) * dx + (q.y() - ay) * dy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        return std::hypot(q.x() - (ax + t * dx), q.y() - (ay + t * dy));
+        return segmentDistance(ax, ay, bx, by, q);
     }
 
     struct Piece

@@ -60,10 +60,12 @@ inline void aheadWhole(const KEntityList &list, int i)
     }
     if (i + distance / 2 < list.size()) {
         if (const KEntity *e = list.at(i + distance / 2).data()) {
-            const std::vector<KEdge> &edges = e->edgeChain.edges;
-            if (!edges.empty()) {
-                const char *first = reinterpret_cast<const char *>(edges.data());
-                const char *last = reinterpret_cast<const char *>(edges.data() + edges.size()) - 1;
+            // Stored edges only: a run of chords makes its edges when read,
+            // and asking for them here would build the whole chain.
+            const KChainEdges &edges = e->edgeChain.edges;
+            if (const KEdge *stored = edges.edgeArray(); stored && !edges.empty()) {
+                const char *first = reinterpret_cast<const char *>(stored);
+                const char *last = reinterpret_cast<const char *>(stored + edges.size()) - 1;
                 for (int k = 0; k < 4 && first <= last; ++k, first += 64)
                     fetchLine(first);
                 fetchLine(last);

@@ -340,11 +340,8 @@ private:
             // near: its nearest point lies in its box, give or take the
             // rounding and the sweep tolerance, which the margin (a part of
             // the box's size and of the coordinates) keeps out of the
-            // decision. A straight segment's box is that of its ends, taken
-            // here without the arc case.
-            const KSegmentBounds bb = isStraight(a)
-                ? KSegmentBounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
-                : bulgeSegmentBounds(a, b);
+            // decision.
+            const KSegmentBounds bb = bulgeSegmentBounds(a, b);
             const double margin = KOffsetTolerance::Position
                 + 1e-3 * ((bb.maxX - bb.minX) + (bb.maxY - bb.minY) + r)
                 + placeMargin;

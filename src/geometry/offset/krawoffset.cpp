@@ -104,8 +104,10 @@ void buildOffsetSegments(const KBulgePolyline &polyline, double d, std::vector<K
         addSegment(v[n - 1], v[0]);
 }
 
-void buildOffsetSegmentPair(const KBulgePolyline &polyline, double d, std::vector<KOffsetSegment> &out,
-                            std::vector<KOffsetSegment> &dual)
+// The moved segments at d and at -d, the same as two calls of
+// buildOffsetSegments, in one pass.
+static void buildOffsetSegmentPair(const KBulgePolyline &polyline, double d, std::vector<KOffsetSegment> &out,
+                                   std::vector<KOffsetSegment> &dual)
 {
     out.clear();
     dual.clear();

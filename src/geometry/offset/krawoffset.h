@@ -35,10 +35,6 @@ KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double dis
 // given) is that of the first.
 void buildRawOffsetPolylinePair(const KBulgePolyline &polyline, double distance, KBulgePolyline &raw,
                                 std::vector<char> *nonOffsetStarts, KBulgePolyline &dual);
-// The moved segments at distance and at -distance, the same as two calls of
-// buildOffsetSegments.
-void buildOffsetSegmentPair(const KBulgePolyline &polyline, double distance, std::vector<KOffsetSegment> &out,
-                            std::vector<KOffsetSegment> &dual);
 
 // Appends the vertices that join s1 to the following segment s2; bridging arcs
 // turn counter-clockwise when counterClockwise is true. connectors (when
