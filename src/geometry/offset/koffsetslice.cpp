@@ -79,7 +79,7 @@ private:
 
 // Segment lengths around a query that the slicer's remembered region of the
 // input's index reaches.
-constexpr double kNearSegments = 3.0;
+constexpr double kNearSegments = 3.5;
 
 // The near queries and their tests are a few instructions each and run
 // hundreds of times per offset: kept inline.
@@ -168,15 +168,26 @@ private:
         const double *b = index.boxes.get();
         const std::uint64_t *indices = index.indices.get();
         const std::uint64_t itemCount = index.itemCount;
+#ifdef __SSE2__
+        const __m128d lowCorner = _mm_set_pd(m_minY, m_minX), highCorner = _mm_set_pd(m_maxY, m_maxX);
+#else
         const double x0 = m_minX, y0 = m_minY, x1 = m_maxX, y1 = m_maxY;
+#endif
         std::size_t n = 0;
         for (std::uint64_t g : m_groups) {
             const std::uint64_t from = KBoxIndex::NodeSize * g;
             const std::uint64_t to = std::min<std::uint64_t>(from + KBoxIndex::NodeSize, itemCount);
             for (std::uint64_t h = from; h < to; ++h) {
                 const double *box = b + 4 * h;
+#ifdef __SSE2__
+                const __m128d meets = _mm_and_pd(_mm_cmpge_pd(highCorner, _mm_loadu_pd(box)),
+                                                 _mm_cmple_pd(lowCorner, _mm_loadu_pd(box + 2)));
+                if (_mm_movemask_pd(meets) != 3)
+                    continue;
+#else
                 if (!((x1 >= box[0]) & (y1 >= box[1]) & (x0 <= box[2]) & (y0 <= box[3])))
                     continue;
+#endif
                 double *pair = out + 8 * (n / 2) + (n % 2);
                 pair[0] = box[0];
                 pair[2] = box[1];
