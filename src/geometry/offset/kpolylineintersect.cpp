@@ -18,7 +18,15 @@ constexpr double kEps = KOffsetTolerance::Geometric;
 constexpr double kPos = KOffsetTolerance::Position;
 }
 
-bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+#if defined(__GNUC__)
+#define KOFFSET_NOINLINE_LAMBDA __attribute__((noinline))
+#else
+#define KOFFSET_NOINLINE_LAMBDA
+#endif
+
+namespace {
+
+inline bool meetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
                             const KBulgeVertex &a2, bool lineFirst)
 {
     // The line through the joint S meets the arc's circle at S and once
@@ -94,6 +102,14 @@ bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
         < 0.9 * kPos;
 }
 
+} // namespace
+
+bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+                            const KBulgeVertex &a2, bool lineFirst)
+{
+    return meetOnlyAtJoint(p0, p1, a1, a2, lineFirst);
+}
+
 void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylineCrossing> &out)
 {
     const std::size_t n = p.size();
@@ -119,20 +135,13 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         return circle;
     };
     auto nearJoint = [](const KBulgePoint &q, const KBulgeVertex &b) { return fuzzyEqual(q, b, kPos); };
-    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
+    // The rest of the test of a triple, after the look below has not
+    // settled it; kept out of the walk over the triples, which most settle.
+    auto testRest = [&](std::size_t i, std::size_t j, std::size_t k) KOFFSET_NOINLINE_LAMBDA {
         const KBulgeVertex &a = p[i];
         const KBulgeVertex &b = p[j];
         const KBulgeVertex &c = p[k];
-        if (fuzzyEqual(a, b, kPos)) {
-            out.push_back({i, j, KBulgePoint(a)});
-            return;
-        }
-        // A line and an arc mostly meet at their joint only, which the
-        // search does not keep.
         const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
-        if (firstStraight != secondStraight
-            && (firstStraight ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false)))
-            return;
         // Two arcs: where their circles meet only at the joint (or not at
         // all), the sweep tests of the intersection could only drop points
         // that are not kept anyway.
@@ -166,6 +175,22 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
             out.push_back({i, j, r.point1});
             break;
         }
+    };
+    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
+        const KBulgeVertex &a = p[i];
+        const KBulgeVertex &b = p[j];
+        const KBulgeVertex &c = p[k];
+        if (fuzzyEqual(a, b, kPos)) {
+            out.push_back({i, j, KBulgePoint(a)});
+            return;
+        }
+        // A line and an arc mostly meet at their joint only, which the
+        // search does not keep.
+        const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
+        if (firstStraight != secondStraight
+            && (firstStraight ? meetOnlyAtJoint(a, b, b, c, true) : meetOnlyAtJoint(b, c, a, b, false)))
+            return;
+        testRest(i, j, k);
     };
     for (std::size_t i = 2; i < n; ++i)
         testTriple(i - 2, i - 1, i);
