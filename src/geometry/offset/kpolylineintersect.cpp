@@ -317,31 +317,49 @@ KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std:
     double *b = store.data();
     tree.boxes = b;
     const KBulgeVertex *v = p.vertices.data();
-    for (std::size_t i = 0; i < m; ++i) {
-        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
-        if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
-            return tree;
+    // The segment boxes in one tight pass (the closing segment of a closed
+    // polyline last), a box that is not a number leaving the tree unusable.
+    bool numbers = true;
+    auto leafBox = [&](std::size_t i, const KBulgeVertex &v1, const KBulgeVertex &v2) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
+        numbers &= bb.minX <= bb.maxX && bb.minY <= bb.maxY;
         b[4 * i] = bb.minX - margin;
         b[4 * i + 1] = bb.minY - margin;
         b[4 * i + 2] = bb.maxX;
         b[4 * i + 3] = bb.maxY;
-    }
+    };
+    const std::size_t inner = std::min(m, n - 1);
+    for (std::size_t i = 0; i < inner; ++i)
+        leafBox(i, v[i], v[i + 1]);
+    if (m > inner)
+        leafBox(inner, v[inner], v[0]);
+    if (!numbers)
+        return tree;
     for (std::size_t level = 1; level < tree.levels; ++level) {
         const double *below = b + 4 * tree.start[level - 1];
         double *here = b + 4 * tree.start[level];
         const std::size_t belowCount = tree.count[level - 1];
-        for (std::size_t k = 0; k < tree.count[level]; ++k) {
+        const std::size_t pairs = belowCount / 2;
+        for (std::size_t k = 0; k < pairs; ++k) {
             const double *c0 = below + 8 * k;
+            const double *c1 = c0 + 4;
             double *to = here + 4 * k;
-            if (2 * k + 1 < belowCount) {
-                const double *c1 = c0 + 4;
-                to[0] = std::min(c0[0], c1[0]);
-                to[1] = std::min(c0[1], c1[1]);
-                to[2] = std::max(c0[2], c1[2]);
-                to[3] = std::max(c0[3], c1[3]);
-            } else {
-                to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
-            }
+#ifdef __SSE2__
+            // The lower corners' least and the upper corners' greatest, as
+            // std::min and std::max take them (the first where they are equal).
+            _mm_storeu_pd(to, _mm_min_pd(_mm_loadu_pd(c1), _mm_loadu_pd(c0)));
+            _mm_storeu_pd(to + 2, _mm_max_pd(_mm_loadu_pd(c1 + 2), _mm_loadu_pd(c0 + 2)));
+#else
+            to[0] = std::min(c0[0], c1[0]);
+            to[1] = std::min(c0[1], c1[1]);
+            to[2] = std::max(c0[2], c1[2]);
+            to[3] = std::max(c0[3], c1[3]);
+#endif
+        }
+        if (belowCount % 2 == 1) {
+            const double *c0 = below + 8 * pairs;
+            double *to = here + 4 * pairs;
+            to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
         }
     }
     tree.margin = margin;
