@@ -191,12 +191,15 @@ bool neighboursMeetAwayFromJoint(const KBulgeVertex &a, const KBulgeVertex &b, c
 }
 
 // The joint shortcut for the same three vertices: a line a-b then an arc
-// b-c, or an arc a-b then a line b-c.
+// b-c, an arc a-b then a line b-c, or two lines.
 bool jointTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c)
 {
     const bool lineFirst = std::abs(a.bulge) < KOffsetTolerance::Position;
-    if (lineFirst == (std::abs(b.bulge) < KOffsetTolerance::Position))
-        return false; // two lines or two arcs: the search has no shortcut for them
+    const bool lineSecond = std::abs(b.bulge) < KOffsetTolerance::Position;
+    if (lineFirst && lineSecond)
+        return linesMeetOnlyAtJoint(a, b, c);
+    if (lineFirst == lineSecond)
+        return false; // two arcs: the search has no shortcut for them
     return lineFirst ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false);
 }
 
@@ -235,6 +238,7 @@ private slots:
     void jointShortcut_data();
     void jointShortcut();
     void jointShortcutAgreesWithIntersection();
+    void lineJointShortcutAgreesWithIntersection();
 };
 
 void TestOffsetReference::benchmarkContours_data()
@@ -578,6 +582,29 @@ void TestOffsetReference::jointShortcut_data()
     QTest::newRow("not a number") << QVector<double>{0, 0, 0, 1, 0, 0.2, kNaN, 1, 0} << false << 0;
     QTest::newRow("infinite") << QVector<double>{-kInf, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
     QTest::newRow("zero-length line") << QVector<double>{1, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
+    // Two lines: told wherever they turn beyond the geometric zero (where a
+    // fused multiply-add rounds the cross products the shortcut stands aside).
+#if defined(__FP_FAST_FMA)
+    const int turning = -1;
+#else
+    const int turning = 1;
+#endif
+    QTest::newRow("lines, corner") << QVector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0} << false << turning;
+    QTest::newRow("lines, slight turn") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 1e-7, 0} << false << turning;
+    QTest::newRow("lines, sharp turn") << QVector<double>{0, 0, 0, 1, 0, 0, 1e-3, 1e-7, 0} << false << turning;
+    QTest::newRow("lines, far out")
+        << QVector<double>{1e9, 1e9, 0, 1e9 + 1, 1e9, 0, 1e9 + 1, 1e9 + 1, 0} << false << turning;
+    QTest::newRow("lines, long ones") << QVector<double>{-1e9, -1e9, 0, 1e9, -1e9, 0, 1e9, 1e9, 0} << false << turning;
+    QTest::newRow("lines, straight on") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 0, 0} << false << 0;
+    QTest::newRow("lines, nearly straight on") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 1e-9, 0} << false << 0;
+    QTest::newRow("lines, turning back") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 0, 0} << true << 0;
+    QTest::newRow("lines, nearly back") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 1e-9, 0} << true << 0;
+    QTest::newRow("lines, zero-length second") << QVector<double>{0, 0, 0, 1, 0, 0, 1, 0, 0} << false << 0;
+    QTest::newRow("lines, not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, 1, 0} << false << 0;
+    QTest::newRow("lines, infinite") << QVector<double>{-kInf, 0, 0, 1, 0, 0, 1, 1, 0} << false << 0;
+    QTest::newRow("lines, infinite across") // the intersection keeps a point that is no number
+        << QVector<double>{0, 0, 0, 1, 0, 0, 1, kInf, 0} << true << 0;
+    QTest::newRow("lines, products overflow") << QVector<double>{-1e300, 0, 0, 1e300, 0, 0, 1e300, 1e300, 0} << false << 0;
 }
 
 // The shortcut of the neighbour search for a line and an arc that meet at
@@ -680,6 +707,86 @@ void TestOffsetReference::jointShortcutAgreesWithIntersection()
     // Joints that meet away from the joint occur, and the shortcut tells most ordinary ones.
     QVERIFY2(meeting > 1000, qPrintable(QString::number(meeting)));
     QVERIFY2(told > ordinary / 2, qPrintable(QString("%1 of %2").arg(told).arg(ordinary)));
+}
+
+// The shortcut for two neighbouring lines against the intersection, on
+// random corners of every turn (straight on, turned back and nearly so, any
+// way), lengths and places, with values that are no number, infinite or
+// beyond the engine's range among them.
+void TestOffsetReference::lineJointShortcutAgreesWithIntersection()
+{
+    QRandomGenerator rng(7793u);
+    int told = 0, turning = 0;
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e5, 1e7, 1e9, 1e12});
+        const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
+        const double heading = rng.bounded(2.0 * kPi);
+        const double first = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
+        const double second = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
+        double turn = 0.0;
+        switch (rng.bounded(5)) {
+        case 0:
+            break;
+        case 1:
+            turn = kPi;
+            break;
+        case 2:
+            turn = pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
+            break;
+        case 3:
+            turn = kPi + pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
+            break;
+        default:
+            turn = rng.bounded(2.0 * kPi);
+            break;
+        }
+        KBulgeVertex a(sx - first * std::cos(heading), sy - first * std::sin(heading), 0.0);
+        KBulgeVertex b(sx, sy, 0.0);
+        KBulgeVertex c(sx + second * std::cos(heading + turn), sy + second * std::sin(heading + turn), 0.0);
+        switch (rng.bounded(30)) {
+        case 0:
+            c.x = kNaN;
+            break;
+        case 1:
+            a.y = kInf;
+            break;
+        case 2:
+            c.y = -kInf;
+            break;
+        case 3:
+            a.x = b.x, a.y = b.y; // a zero-length first segment
+            break;
+        case 4:
+            c.x = 1e300 * (rng.bounded(2.0) - 1.0);
+            break;
+        default:
+            break;
+        }
+        const bool t = jointTold(a, b, c);
+        // A point away from the joint or an overlap kept, or a crossing kept
+        // at all: the neighbour search keeps what lies off b.
+        if (t && neighboursMeetAwayFromJoint(a, b, c))
+            QFAIL(qPrintable(QString("told two lines that meet away from their joint: (%1, %2) (%3, %4) (%5, %6)")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(b.x, 0, 'g', 17)
+                                 .arg(b.y, 0, 'g', 17).arg(c.x, 0, 'g', 17).arg(c.y, 0, 'g', 17)));
+        if (t) {
+            // Told means the intersection finds b itself.
+            const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
+            if (r.kind != KSegmentIntersection::One || r.point1.x != b.x || r.point1.y != b.y)
+                QFAIL(qPrintable(QString("told two lines whose intersection is not their joint: (%1, %2) (%3, %4) (%5, %6)")
+                                     .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(b.x, 0, 'g', 17)
+                                     .arg(b.y, 0, 'g', 17).arg(c.x, 0, 'g', 17).arg(c.y, 0, 'g', 17)));
+        }
+        told += t ? 1 : 0;
+        turning += first >= 1e-3 && second >= 1e-3 && scale <= 1e7 && std::abs(std::sin(turn)) > 1e-3 ? 1 : 0;
+    }
+#if !defined(__FP_FAST_FMA)
+    // The shortcut tells plain corners.
+    QVERIFY2(told >= turning / 2, qPrintable(QString("%1 of %2").arg(told).arg(turning)));
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestOffsetReference)

@@ -20,8 +20,10 @@ constexpr double kPos = KOffsetTolerance::Position;
 
 #if defined(__GNUC__)
 #define KOFFSET_NOINLINE_LAMBDA __attribute__((noinline))
+#define KOFFSET_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define KOFFSET_NOINLINE_LAMBDA
+#define KOFFSET_INLINE_LAMBDA
 #endif
 
 namespace {
@@ -102,7 +104,35 @@ inline bool meetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
         < 0.9 * kPos;
 }
 
+// Two lines a-b and b-c that share b: the line intersection takes
+// u = b - a, v = c - b and w = a - b = -u (the same bits negated), so that
+// cross(u, w) is u.x * -u.y - u.y * -u.x, two equal products, exactly 0,
+// and cross(v, w) the same two products as the denominator cross(u, v).
+// Where that denominator lies beyond the geometric zero (and is a number,
+// which leaves every coordinate difference a number), the parameters are
+// exactly 0 on b-c and 1 on a-b and the point found is b itself, which the
+// neighbour search does not keep. A fused multiply-add would round one
+// product of each cross product and not the other, so there the full
+// intersection decides.
+inline bool linesOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c)
+{
+#if defined(__FP_FAST_FMA)
+    (void)a;
+    (void)b;
+    (void)c;
+    return false;
+#else
+    const double den = cross(sub(b, a), sub(c, b));
+    return std::abs(den) > kEps && std::abs(den) <= std::numeric_limits<double>::max();
+#endif
+}
+
 } // namespace
+
+bool linesMeetOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c)
+{
+    return linesOnlyAtJoint(a, b, c);
+}
 
 bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
                             const KBulgeVertex &a2, bool lineFirst)
@@ -176,7 +206,7 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
             break;
         }
     };
-    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
+    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) KOFFSET_INLINE_LAMBDA {
         const KBulgeVertex &a = p[i];
         const KBulgeVertex &b = p[j];
         const KBulgeVertex &c = p[k];
@@ -187,9 +217,13 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         // A line and an arc mostly meet at their joint only, which the
         // search does not keep.
         const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
-        if (firstStraight != secondStraight
-            && (firstStraight ? meetOnlyAtJoint(a, b, b, c, true) : meetOnlyAtJoint(b, c, a, b, false)))
+        if (firstStraight != secondStraight) {
+            if (firstStraight ? meetOnlyAtJoint(a, b, b, c, true) : meetOnlyAtJoint(b, c, a, b, false))
+                return;
+        } else if (firstStraight && linesOnlyAtJoint(a, b, c)) {
+            // Two lines that turn at their joint.
             return;
+        }
         testRest(i, j, k);
     };
     for (std::size_t i = 2; i < n; ++i)

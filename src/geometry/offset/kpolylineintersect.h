@@ -43,6 +43,13 @@ struct KEndCircleHit
 bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
                             const KBulgeVertex &a2, bool lineFirst);
 
+// True when the lines a-b and b-c, neighbours that share the joint b, meet
+// nowhere but at b as intersectBulgeSegments finds them: they are clearly
+// not parallel (their cross product beyond the geometric zero and a
+// number), so that the intersection finds exactly b. False also where that
+// cannot be told without it (the product rounded on a fused multiply-add).
+bool linesMeetOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c);
+
 // Crossings between neighbouring segments.
 void findAdjacentSelfIntersections(const KBulgePolyline &polyline, std::vector<KPolylineCrossing> &crossings);
 
