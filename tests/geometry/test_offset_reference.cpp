@@ -203,6 +203,58 @@ bool jointTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex 
     return lineFirst ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false);
 }
 
+// What the dual slicing searches for: crossings and overlaps of the open
+// run's raw offset at d with its dual offset at -d.
+bool rawMeetsDual(const KBulgePolyline &run, double d)
+{
+    KBulgePolyline raw, dual;
+    buildRawOffsetPolylinePair(run, d, raw, nullptr, dual);
+    if (raw.size() < 2 || dual.size() < 2)
+        return false;
+    std::vector<KPolylineCrossing> crossings;
+    std::vector<KPolylineOverlap> overlaps;
+    findCrossIntersections(raw, dual, buildSegmentBoxIndex(raw), crossings, overlaps);
+    return !crossings.empty() || !overlaps.empty();
+}
+
+// An open run of straight segments: each turn and length picked from every
+// kind (straight on, turned back or nearly, sharp, tiny, long), sometimes
+// walking back near itself, sometimes far from the origin.
+KBulgePolyline randomLineRun(QRandomGenerator &rng, int n)
+{
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    KBulgePolyline p(false);
+    const double far = pick({0.0, 0.0, 100.0, 1e4, 1e7, 1e9});
+    double x = far * (rng.bounded(2.0) - 1.0), y = far * (rng.bounded(2.0) - 1.0);
+    double heading = rng.bounded(2.0 * kPi);
+    const double step = pick({1e-3, 0.05, 0.3, 1.0, 1.0, 10.0});
+    // Half the runs turn only moderately and keep their lengths.
+    const bool plain = rng.bounded(2) == 0;
+    for (int i = 0; i < n; ++i) {
+        p.addVertex(x, y, 0.0);
+        switch (plain ? 2 + rng.bounded(6) : rng.bounded(8)) {
+        case 0:
+            heading += kPi - pick({0.0, 1e-9, 1e-4, 0.05, 0.2}); // (nearly) turning back
+            break;
+        case 1:
+            heading += pick({0.0, 1e-12, 1e-6}); // (nearly) straight on
+            break;
+        case 2:
+            heading += kPi / 2.0 * (rng.bounded(2) == 0 ? 1.0 : -1.0);
+            break;
+        default:
+            heading += rng.bounded(2.0 * kPi / 3.0) - kPi / 3.0;
+            break;
+        }
+        const double len = step * (!plain && rng.bounded(6) == 0 ? pick({1e-6, 0.01, 0.1, 30.0}) : 0.5 + rng.bounded(1.0));
+        x += len * std::cos(heading);
+        y += len * std::sin(heading);
+    }
+    return p;
+}
+
 KBulgePolyline translated(KBulgePolyline p, double dx, double dy)
 {
     for (KBulgeVertex &v : p.vertices) {
@@ -239,6 +291,9 @@ private slots:
     void jointShortcut();
     void jointShortcutAgreesWithIntersection();
     void lineJointShortcutAgreesWithIntersection();
+    void dualClearLook_data();
+    void dualClearLook();
+    void dualClearLookAgreesWithSearch();
 };
 
 void TestOffsetReference::benchmarkContours_data()
@@ -787,6 +842,91 @@ void TestOffsetReference::lineJointShortcutAgreesWithIntersection()
     // The shortcut tells plain corners.
     QVERIFY2(told >= turning / 2, qPrintable(QString("%1 of %2").arg(told).arg(turning)));
 #endif
+}
+
+// The look that spares an open run its dual offset: hand runs it must
+// clear (so that the benchmark's open runs of lines keep the saving) and
+// runs it must not (where the dual offset crosses the raw one, or where it
+// cannot tell).
+void TestOffsetReference::dualClearLook_data()
+{
+    QTest::addColumn<QVector<double>>("xyb");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("clear"); // what the look must say
+    QTest::newRow("corner") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 0.1 << true;
+    QTest::newRow("corner, other side") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << -0.1 << true;
+    QTest::newRow("one segment") << QVector<double>{0, 0, 0, 10, 0, 0} << 0.5 << true;
+    QTest::newRow("zig-zag") << QVector<double>{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0} << 0.1 << true;
+    QTest::newRow("far out") << QVector<double>{1e6, 1e6, 0, 1e6 + 10, 1e6, 0, 1e6 + 10, 1e6 + 10, 0} << 0.5 << true;
+    QTest::newRow("hairpin") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 0.05, 0} << 0.1 << false;
+    QTest::newRow("turning back at a slant") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 1, 0} << 0.1 << true;
+    QTest::newRow("nearly turning back") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 1e-4, 0} << 0.1 << false;
+    QTest::newRow("long hairpin at a small distance") // trims that fit, the turn too near a half turn
+        << QVector<double>{0, 0, 0, 1000, 0, 0, 0, 0.0447, 0} << 0.001 << false;
+    QTest::newRow("comes back within twice the distance")
+        << QVector<double>{0, 0, 0, 10, 0, 0, 10, 5, 0, 0, 5, 0, 0, 0.15, 0} << 0.1 << false;
+    QTest::newRow("segment shorter than its trims")
+        << QVector<double>{0, 0, 0, 10, 0, 0, 10, 0.05, 0, 0, 0.05, 0} << 0.1 << false;
+    QTest::newRow("arc") << QVector<double>{0, 0, 0.2, 10, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("zero distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 0.0 << false;
+    QTest::newRow("tiny distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 1e-12 << false;
+    QTest::newRow("huge distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 1e12 << false;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << kNaN << false;
+    QTest::newRow("infinite distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << kInf << false;
+    QTest::newRow("vertex not a number") << QVector<double>{0, 0, 0, kNaN, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("infinite vertex") << QVector<double>{0, 0, 0, kInf, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("repeated vertex") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("one vertex") << QVector<double>{0, 0, 0} << 0.1 << false;
+    QTest::newRow("empty") << QVector<double>{} << 0.1 << false;
+}
+
+void TestOffsetReference::dualClearLook()
+{
+    QFETCH(QVector<double>, xyb);
+    QFETCH(double, distance);
+    QFETCH(bool, clear);
+    KBulgePolyline run(false);
+    for (int i = 0; i + 2 < xyb.size(); i += 3)
+        run.addVertex(xyb[i], xyb[i + 1], xyb[i + 2]);
+    QCOMPARE(dualOffsetStaysClearOfRaw(run, distance), clear);
+    KBulgePolyline closed = run;
+    closed.closed = true;
+    QVERIFY(!dualOffsetStaysClearOfRaw(closed, distance));
+    if (clear)
+        QVERIFY(!rawMeetsDual(run, distance));
+    const QString diff = difference(run, distance, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The look against the search it spares, and the offsets of the runs it
+// clears against the engine of 42b058d, on random runs of lines at every
+// kind of distance.
+void TestOffsetReference::dualClearLookAgreesWithSearch()
+{
+    QRandomGenerator rng(6421u);
+    int cleared = 0, meeting = 0;
+    for (int c = 0; c < 8000; ++c) {
+        KBulgePolyline run = randomLineRun(rng, 2 + int(rng.bounded(rng.bounded(4) == 0 ? 300 : 30)));
+        if (rng.bounded(40) == 0)
+            run.vertices[rng.bounded(int(run.size()))].x = rng.bounded(2) == 0 ? kNaN : -kInf;
+        const double d = *(std::initializer_list<double>{0.1, -0.1, 0.5, -2.0, 1e-4, 0.0, 1e-9, 1e8, kNaN, kInf}.begin()
+                           + rng.bounded(10));
+        const bool clear = dualOffsetStaysClearOfRaw(run, d);
+        const bool meets = std::isfinite(d) && rawMeetsDual(run, d);
+        if (clear && meets)
+            QFAIL(qPrintable(QString("cleared a run whose dual offset meets its raw one at %1: %2")
+                                 .arg(d, 0, 'g', 17).arg(describe(run).left(3000))));
+        if (clear) {
+            const QString diff = difference(run, d, false);
+            if (!diff.isEmpty())
+                QFAIL(qPrintable(QString("at %1: %2").arg(d, 0, 'g', 17).arg(diff)));
+        }
+        cleared += clear ? 1 : 0;
+        meeting += meets ? 1 : 0;
+    }
+    // Both kinds occur.
+    QVERIFY2(cleared > 400, qPrintable(QString::number(cleared)));
+    QVERIFY2(meeting > 100, qPrintable(QString::number(meeting)));
 }
 
 QTEST_APPLESS_MAIN(TestOffsetReference)

@@ -471,20 +471,22 @@ PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std
 
 } // namespace
 
-bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+namespace {
+
+// True when leaf(i, h) holds for some pair of segments of p that share no
+// vertex and whose boxes in tree meet, and also when the walk gives up
+// (too many pairs); false when it holds for none.
+template <typename Leaf>
+bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &tree, Leaf &&pairTest)
 {
-    if (p.size() <= 2)
-        return false; // findDistantSelfIntersections looks at nothing
-    if (!tree.usable || tree.margin < kNearMargin)
-        return true; // not a number somewhere, or too many segments
     // Every node with two children has them tested against each other
     // (which covers every pair of segments once), down to pairs of
     // segments that share no vertex.
-    auto leaf = [&p](std::size_t i, std::size_t h) {
+    auto leaf = [&p, &pairTest](std::size_t i, std::size_t h) {
         const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
         if (h == i || hn == i || h == j || hn == j)
             return false;
-        return crossesAway(p, i, h) || crossesAway(p, h, i);
+        return pairTest(i, h);
     };
     std::size_t tests = 0;
     const std::size_t mostTests = kMostPairTestsPerSegment * tree.segments;
@@ -547,6 +549,60 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxT
         std::swap(lower, upper);
     }
     return false;
+}
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+{
+    if (p.size() <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    if (!tree.usable || tree.margin < kNearMargin)
+        return true; // not a number somewhere, or too many segments
+    return anyPairAwayFromNeighbours(
+        p, tree, [&p](std::size_t i, std::size_t h) { return crossesAway(p, i, h) || crossesAway(p, h, i); });
+}
+
+namespace {
+
+// Squared distance from q to the segment a-b (a point where a-b has no length).
+inline double pointSegmentDistSq(const KBulgePoint &q, const KBulgePoint &a, const KBulgePoint &b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0.0 ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / l2 : 0.0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    const double ex = a.x + t * dx - q.x, ey = a.y + t * dy - q.y;
+    return ex * ex + ey * ey;
+}
+
+// Squared distance between the line segments a-b and c-d; 0 where they cross.
+inline double segmentsDistSq(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c, const KBulgePoint &d)
+{
+    const double o1 = cross(sub(b, a), sub(c, a)), o2 = cross(sub(b, a), sub(d, a));
+    const double o3 = cross(sub(d, c), sub(a, c)), o4 = cross(sub(d, c), sub(b, c));
+    if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
+        return 0.0;
+    return std::min(std::min(pointSegmentDistSq(a, c, d), pointSegmentDistSq(b, c, d)),
+                    std::min(pointSegmentDistSq(c, a, b), pointSegmentDistSq(d, a, b)));
+}
+
+} // namespace
+
+bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector<double> &store)
+{
+    if (p.size() <= 2)
+        return false;
+    if (!(gap >= kNearMargin) || !(gap < std::numeric_limits<double>::infinity()))
+        return true;
+    const KSegmentBoxTree tree = buildSegmentBoxTree(p, gap, store);
+    if (!tree.usable)
+        return true;
+    const double gapSq = gap * gap;
+    return anyPairAwayFromNeighbours(p, tree, [&p, gapSq](std::size_t i, std::size_t h) {
+        // Not a number fails the test and counts as near.
+        return !(segmentsDistSq(p[i], p[p.nextIndex(i)], p[h], p[p.nextIndex(h)]) > gapSq);
+    });
 }
 
 bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)

@@ -96,6 +96,13 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline);
 // The same through the polyline's tree (of a margin of at least 1e-6).
 bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline, const KSegmentBoxTree &tree);
 
+// True when two segments of p that share no vertex, taken as straight
+// (the caller's polyline has no arcs), come within gap of each other (or
+// cross); also when that cannot be told (a box that is not a number, a gap
+// below 1e-6 or not a number, a crowd of segments in one place). False when
+// every such pair lies more than gap apart. store holds the look's boxes.
+bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector<double> &store);
+
 // False when findCrossIntersections(first, second, ...) would find nothing:
 // no pair of segments whose boxes meet (grown by more than the search grows
 // them) has a crossing or an overlap that the search keeps. True when some
