@@ -291,6 +291,8 @@ private slots:
     void jointShortcut();
     void jointShortcutAgreesWithIntersection();
     void lineJointShortcutAgreesWithIntersection();
+    void straightSegmentsNear_data();
+    void straightSegmentsNear();
     void dualClearLook_data();
     void dualClearLook();
     void dualClearLookAgreesWithSearch();
@@ -842,6 +844,45 @@ void TestOffsetReference::lineJointShortcutAgreesWithIntersection()
     // The shortcut tells plain corners.
     QVERIFY2(told >= turning / 2, qPrintable(QString("%1 of %2").arg(told).arg(turning)));
 #endif
+}
+
+// Segments of a polyline of lines that share no vertex and come within a
+// gap of each other.
+void TestOffsetReference::straightSegmentsNear_data()
+{
+    QTest::addColumn<QVector<double>>("xy");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<bool>("near");
+    QTest::newRow("zig-zag") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1, 4, 0} << false << 0.2 << false;
+    QTest::newRow("zig-zag, wide gap") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1, 4, 0} << false << 1.5 << true;
+    QTest::newRow("U-turn") << QVector<double>{0, 0, 10, 0, 10, 0.3, 0, 0.3} << false << 0.2 << false;
+    QTest::newRow("U-turn, close") << QVector<double>{0, 0, 10, 0, 10, 0.1, 0, 0.1} << false << 0.2 << true;
+    QTest::newRow("crossing") << QVector<double>{0, 0, 10, 0, 10, 5, 5, 5, 5, -5} << false << 0.2 << true;
+    QTest::newRow("square") << QVector<double>{0, 0, 10, 0, 10, 10, 0, 10} << true << 0.2 << false;
+    QTest::newRow("thin rectangle") << QVector<double>{0, 0, 10, 0, 10, 0.1, 5, 0.1, 0, 0.1} << true << 0.2 << true;
+    QTest::newRow("far out") << QVector<double>{1e9, 1e9, 1e9 + 10, 1e9, 1e9 + 10, 1e9 + 0.1, 1e9, 1e9 + 0.1}
+                             << false << 0.2 << true;
+    QTest::newRow("two segments") << QVector<double>{0, 0, 1, 0, 0, 0} << false << 0.2 << false;
+    QTest::newRow("empty") << QVector<double>{} << false << 0.2 << false;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 10, 0, kNaN, 5, 0, 5} << false << 0.2 << true;
+    QTest::newRow("infinite") << QVector<double>{0, 0, 10, 0, 10, kInf, 0, 5} << false << 0.2 << true;
+    QTest::newRow("gap not a number") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << kNaN << true;
+    QTest::newRow("infinite gap") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << kInf << true;
+    QTest::newRow("gap below the look's margin") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << 1e-9 << true;
+}
+
+void TestOffsetReference::straightSegmentsNear()
+{
+    QFETCH(QVector<double>, xy);
+    QFETCH(bool, closed);
+    QFETCH(double, gap);
+    QFETCH(bool, near);
+    KBulgePolyline p(closed);
+    for (int i = 0; i + 1 < xy.size(); i += 2)
+        p.addVertex(xy[i], xy[i + 1], 0.0);
+    std::vector<double> boxes;
+    QCOMPARE(straightSegmentsComeWithin(p, gap, boxes), near);
 }
 
 // The look that spares an open run its dual offset: hand runs it must

@@ -595,6 +595,11 @@ bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector
         return false;
     if (!(gap >= kNearMargin) || !(gap < std::numeric_limits<double>::infinity()))
         return true;
+    constexpr double largest = std::numeric_limits<double>::max();
+    for (const KBulgeVertex &v : p.vertices) {
+        if (!(std::abs(v.x) <= largest && std::abs(v.y) <= largest))
+            return true; // not a number or infinite: nothing to measure
+    }
     const KSegmentBoxTree tree = buildSegmentBoxTree(p, gap, store);
     if (!tree.usable)
         return true;

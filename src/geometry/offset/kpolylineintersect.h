@@ -98,8 +98,9 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline, const KSegm
 
 // True when two segments of p that share no vertex, taken as straight
 // (the caller's polyline has no arcs), come within gap of each other (or
-// cross); also when that cannot be told (a box that is not a number, a gap
-// below 1e-6 or not a number, a crowd of segments in one place). False when
+// cross); also when that cannot be told (a coordinate that is not a number
+// or infinite, a gap below 1e-6, infinite or not a number, a crowd of
+// segments in one place). False when
 // every such pair lies more than gap apart. store holds the look's boxes.
 bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector<double> &store);
 
