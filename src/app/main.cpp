@@ -28,6 +28,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <thread>
 
 #include "nest/knestmanager.h"
@@ -283,8 +284,18 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine &engine = *enginePtr;
     engine.addImportPath(appDirPath + QStringLiteral("/qml"));
     registerQmlTypes();
-    auto windowAhead = std::make_unique<QQmlComponent>(&engine);
-    windowAhead->loadUrl(mainUrl, QQmlComponent::Asynchronous);
+    std::vector<std::unique_ptr<QQmlComponent>> windowAhead;
+    QList<QUrl> windowFiles{mainUrl};
+    if (overrideQml.isEmpty()) {
+        // The areas the window loads as it completes, in its order.
+        for (const char *area : {"MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
+                                 "WarningHandler"})
+            windowFiles.append(QUrl(QStringLiteral("qrc:/src/resource/%1.qml").arg(QLatin1String(area))));
+    }
+    for (const QUrl &file : windowFiles) {
+        windowAhead.push_back(std::make_unique<QQmlComponent>(&engine));
+        windowAhead.back()->loadUrl(file, QQmlComponent::Asynchronous);
+    }
     g_windowReadAhead = true;
 
     step(QStringLiteral("KWarningManager::init"));
@@ -367,7 +378,7 @@ int main(int argc, char *argv[])
         },
         Qt::QueuedConnection);
     engine.load(mainUrl);
-    windowAhead.reset();
+    windowAhead.clear();
     if (KTestHooks::traceFirstFrame()) {
         for (QObject *root : engine.rootObjects()) {
             if (auto *window = qobject_cast<QQuickWindow *>(root)) {
