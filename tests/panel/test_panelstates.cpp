@@ -455,6 +455,44 @@ private slots:
         QVERIFY(!target->isEnabled());
     }
 
+    // The parts that show only on some machines or settings come when they
+    // are first to show, and stay (the same controls) when hidden and shown
+    // again; a part shown once keeps following its settings.
+    void partsShownLater_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("rotary jog keys") << "rotateCcw" << QStringList{"isCutCube"};
+        QTest::newRow("focus axis") << "focusSetButton" << QStringList{"enableGlobleFocus"};
+        QTest::newRow("tube centre") << "tubeStoreButton" << QStringList{"isCutCube"};
+        QTest::newRow("return after the job") << "autoReturnTarget" << QStringList{"isShow_autoReturnOrigin"};
+        QTest::newRow("tube or sheet") << "cubeCutCheck"
+                                       << QStringList{"isCutCube", "isEnableCubeAndSheetIntegrated"};
+    }
+    void partsShownLater()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, settings);
+        KUserSetting *s = KUserSetting::instance();
+        auto set = [&](bool on) {
+            for (const QString &setting : settings)
+                QVERIFY(s->setProperty(setting.toLatin1().constData(), on));
+        };
+        set(false);
+        QQuickItem *before = m_view->rootObject()->findChild<QQuickItem *>(name);
+        QVERIFY(!before || !before->isVisible());
+        set(true);
+        QQuickItem *shown = control(name);
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        set(false);
+        QVERIFY(!shown->isVisible());
+        set(true);
+        QCOMPARE(control(name), shown);
+        QVERIFY(shown->isVisible());
+        set(false);
+    }
+
     // The focus and tube rows show only where the machine has the axis; the
     // tube row stores the rotary centre to two decimals.
     void focusAndTubeRows()
