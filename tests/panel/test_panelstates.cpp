@@ -149,6 +149,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_view));
         for (const QString &name : kControls)
             QVERIFY2(control(name), qPrintable(name));
+        // the parts this machine shows from the start are there with the
+        // first frame
+        for (const char *name : {"rotateCcw", "focusSetButton", "tubeStoreButton"}) {
+            QQuickItem *part = control(QLatin1String(name));
+            QVERIFY2(part && part->isVisible(), name);
+        }
     }
 
     void cleanupTestCase()
