@@ -444,6 +444,14 @@ void TestOffsetReference::clearanceBound_data()
     QTest::newRow("zero-length arc") << QVector<double>{1, 0, 0.2, 1, 0, 0, 1, d} << r << true << 0;
     QTest::newRow("nearly straight arc") << QVector<double>{0, 0, 1.1e-5, 1, 0, 0, 0.5, d} << r << true << -1;
     QTest::newRow("half circle") << QVector<double>{0, 0, 1, 2, 0, 0, 1, -1 - d} << r << true << 1;
+    // The half circle's side, about 45 degrees round from its end, lies
+    // farther from the chord's middle across than along it.
+    QTest::newRow("beside a half circle's side")
+        << QVector<double>{0, 0, 1, 2, 0, 0, 1 + (1 + 0.05) * std::sqrt(0.5), -(1 + 0.05) * std::sqrt(0.5)} << r
+        << false << 0;
+    // Over half a turn (the engine splits such arcs before the slicer sees
+    // them): bulge 3 over the chord (0, 0)-(2, 0) reaches 3 below it.
+    QTest::newRow("beyond a long arc") << QVector<double>{0, 0, 3, 2, 0, 0, 1, -3 - 0.5} << r << true << -1;
     QTest::newRow("point not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, d} << r << false << 0;
     QTest::newRow("segment not a number") << QVector<double>{0, 0, 0.2, kNaN, 0, 0, 1, 5} << r << false << 0;
     QTest::newRow("infinite point") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, kInf} << r << false << 0;
@@ -466,6 +474,10 @@ void TestOffsetReference::clearanceBound()
     if (told >= 0)
         QCOMPARE(t, told == 1);
     if (t)
+        QVERIFY(nearestFarther(a, b, p, r));
+    // The chord's bound of the whole-offset test tells only where the
+    // nearest point lies farther too.
+    if (segmentChordClearlyFarther(a, b, p, r))
         QVERIFY(nearestFarther(a, b, p, r));
 }
 
@@ -520,6 +532,11 @@ void TestOffsetReference::clearanceBoundAgreesWithNearestPoint()
                                  .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
                                  .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
         told += t ? 1 : 0;
+        if (segmentChordClearlyFarther(a, b, p, r) && !nearestFarther(a, b, p, r))
+            QFAIL(qPrintable(QString("chord told a segment clear that is not: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
+                                 .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
+                                 .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
     }
     // The bound decides a good part of them (points well beyond the clearance).
     QVERIFY2(told > 10000, qPrintable(QString::number(told)));

@@ -243,7 +243,6 @@ public:
         : m_input(input), m_raw(raw), m_distance(distance), m_lookup(raw.size()),
           m_nonOffsetStarts(nonOffsetStarts && nonOffsetStarts->size() == raw.size() ? nonOffsetStarts : nullptr)
     {
-        m_stack.reserve(8);
     }
 
     // The raw offset's index, built on first use: a raw offset whose
@@ -475,6 +474,9 @@ private:
     {
         m_inputIndex.emplace(buildSegmentBoxIndexForNearQueries(m_input));
         m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
+        // The walk list of the index's near queries (a whole raw offset kept
+        // as it is asks none).
+        m_stack.reserve(8);
         // The arcs' circles for segmentClearlyFarther.
         const std::size_t segments = m_input.segmentCount();
         m_circles.resize(segments);
@@ -491,22 +493,13 @@ private:
         if (r < 0.0)
             return true; // the query box of the index test is empty
         const double minSq = r * r;
-        const double placeMargin = 1e-9 * (std::abs(p.x) + std::abs(p.y));
         const std::size_t segments = m_input.segmentCount();
         for (std::size_t i = 0; i < segments; ++i) {
             const KBulgeVertex &a = m_input[i];
             const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
-            // A segment whose box lies well beyond the distance cannot come
-            // near: its nearest point lies in its box, give or take the
-            // rounding and the sweep tolerance, which the margin (a part of
-            // the box's size and of the coordinates) keeps out of the
-            // decision.
-            const KSegmentBounds bb = bulgeSegmentBounds(a, b);
-            const double margin = KOffsetTolerance::Position
-                + 1e-3 * ((bb.maxX - bb.minX) + (bb.maxY - bb.minY) + r)
-                + placeMargin;
-            const double reach = r + margin;
-            if (p.x + reach < bb.minX || p.x - reach > bb.maxX || p.y + reach < bb.minY || p.y - reach > bb.maxY)
+            // A segment that lies well beyond the distance, told from its
+            // chord, cannot come near.
+            if (segmentChordClearlyFarther(a, b, p, r))
                 continue;
             const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
             if (!(distSq(q, p) > minSq))

@@ -55,6 +55,24 @@ inline bool segmentClearlyFarther(const KBulgeVertex &a, const KBulgeVertex &b, 
     return d2 > outer * outer || (inner > 0.0 && d2 < inner * inner);
 }
 
+// True when p lies farther than r from every point of the segment a-b
+// (shaped by a.bulge) by more than the rounding of the clearance test can
+// take back, told from the chord alone: an arc of up to half a turn lies
+// within half its chord of the chord's middle, a longer one within its
+// sagitta (the chord's half times the bulge), and both within the square of
+// half the chord's x and y spans (times the bulge beyond 1) around that
+// middle. Cheaper than the segment's box, and looser. False where that does
+// not decide, a value that is not a number among them.
+inline bool segmentChordClearlyFarther(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
+{
+    const double bulge = std::abs(a.bulge);
+    const double stretch = bulge <= 1.0 ? 1.0 : bulge; // not a number stays so
+    const double half = 0.5 * (std::abs(b.x - a.x) + std::abs(b.y - a.y)) * stretch;
+    const double reach = r + half + KOffsetTolerance::Position + 1e-3 * (4.0 * half + r)
+        + 1e-9 * (std::abs(p.x) + std::abs(p.y));
+    return std::abs(p.x - 0.5 * (a.x + b.x)) > reach || std::abs(p.y - 0.5 * (a.y + b.y)) > reach;
+}
+
 // Slices of the raw offset of a closed input without self-crossings, cut at the
 // raw offset's own crossings. nonOffsetStarts, when given, flags the raw
 // segments that are no sideways move of the input (buildRawOffsetPolyline);
