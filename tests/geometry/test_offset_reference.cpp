@@ -451,6 +451,11 @@ void TestOffsetReference::clearanceBound_data()
         << false << 0;
     // Over half a turn (the engine splits such arcs before the slicer sees
     // them): bulge 3 over the chord (0, 0)-(2, 0) reaches 3 below it.
+    // 1e-9 long: p lies past the end, but within the nearest point's
+    // tolerance at the start, which it then takes.
+    QTest::newRow("past a tiny line's end") << QVector<double>{0, 0, 0, 1e-9, 0, 0, 5e-9, 0} << 4.5e-9 << true << -1;
+    QTest::newRow("before a line's start") << QVector<double>{0, 0, 0, 1, 0, 0, -0.05, 0.05} << r << false << 0;
+    QTest::newRow("beyond a line's start") << QVector<double>{0, 0, 0, 1, 0, 0, -0.09, 0.05} << r << true << 0;
     QTest::newRow("beyond a long arc") << QVector<double>{0, 0, 3, 2, 0, 0, 1, -3 - 0.5} << r << true << -1;
     QTest::newRow("point not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, d} << r << false << 0;
     QTest::newRow("segment not a number") << QVector<double>{0, 0, 0.2, kNaN, 0, 0, 1, 5} << r << false << 0;
@@ -479,6 +484,8 @@ void TestOffsetReference::clearanceBound()
     // nearest point lies farther too.
     if (segmentChordClearlyFarther(a, b, p, r))
         QVERIFY(nearestFarther(a, b, p, r));
+    // The slicer's shortcut past a line's ends answers as the nearest point.
+    QCOMPARE(nearestFartherThan(a, b, p, r * r), farther);
 }
 
 // Random segments (lines, arcs of every bulge up to half a turn, tiny and
@@ -532,6 +539,11 @@ void TestOffsetReference::clearanceBoundAgreesWithNearestPoint()
                                  .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
                                  .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
         told += t ? 1 : 0;
+        if (nearestFartherThan(a, b, p, r * r) != nearestFarther(a, b, p, r))
+            QFAIL(qPrintable(QString("the shortcut past a line's ends answers otherwise: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
+                                 .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
+                                 .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
         if (segmentChordClearlyFarther(a, b, p, r) && !nearestFarther(a, b, p, r))
             QFAIL(qPrintable(QString("chord told a segment clear that is not: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
                                  .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)

@@ -281,8 +281,7 @@ public:
                          const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
                          if (segmentClearlyFarther(a, b, m_circles[i], p, r))
                              return true;
-                         const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
-                         clear = distSq(q, p) > minSq;
+                         clear = nearestFartherThan(a, b, p, minSq);
                          return clear;
                      },
                      m_stack);

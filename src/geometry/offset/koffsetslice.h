@@ -73,6 +73,25 @@ inline bool segmentChordClearlyFarther(const KBulgeVertex &a, const KBulgeVertex
     return std::abs(p.x - 0.5 * (a.x + b.x)) > reach || std::abs(p.y - 0.5 * (a.y + b.y)) > reach;
 }
 
+// The answer of distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq,
+// worked out without the nearest point where p lies before the start or
+// past the end of a straight segment (most near queries at a segment's end):
+// there the nearest point is that end. The segment must be long enough for
+// the nearest point's tolerance at its ends to stay under its length.
+inline bool nearestFartherThan(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double minSq)
+{
+    if (KBulgeMath::isStraight(a)) {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double s = (p.x - a.x) * dx + (p.y - a.y) * dy;
+        const double l2 = dx * dx + dy * dy;
+        if (s < 0.0)
+            return KBulgeMath::distSq(KBulgePoint(a), p) > minSq;
+        if (s > l2 && l2 > 1e-14)
+            return KBulgeMath::distSq(KBulgePoint(b), p) > minSq;
+    }
+    return KBulgeMath::distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq;
+}
+
 // Slices of the raw offset of a closed input without self-crossings, cut at the
 // raw offset's own crossings. nonOffsetStarts, when given, flags the raw
 // segments that are no sideways move of the input (buildRawOffsetPolyline);
