@@ -409,10 +409,14 @@ bool nearestFarther(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePo
     return dx * dx + dy * dy > r * r;
 }
 
+KBulgeCircle circleOf(const KBulgeVertex &a, const KBulgeVertex &b)
+{
+    return std::abs(a.bulge) < KOffsetTolerance::Position ? KBulgeCircle() : bulgeArcCircle(a, b);
+}
+
 bool clearanceTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
 {
-    const KBulgeCircle circle = std::abs(a.bulge) < KOffsetTolerance::Position ? KBulgeCircle() : bulgeArcCircle(a, b);
-    return segmentClearlyFarther(a, b, circle, p, r);
+    return segmentClearlyFarther(a, b, circleOf(a, b), p, r);
 }
 
 } // namespace
@@ -456,6 +460,20 @@ void TestOffsetReference::clearanceBound_data()
     QTest::newRow("past a tiny line's end") << QVector<double>{0, 0, 0, 1e-9, 0, 0, 5e-9, 0} << 4.5e-9 << true << -1;
     QTest::newRow("before a line's start") << QVector<double>{0, 0, 0, 1, 0, 0, -0.05, 0.05} << r << false << 0;
     QTest::newRow("beyond a line's start") << QVector<double>{0, 0, 0, 1, 0, 0, -0.09, 0.05} << r << true << 0;
+    // Past the end of the arc of bulge 0.2 above: (2, 0) seen from its
+    // centre (1, 2.4), 0.05 on round the circle.
+    QTest::newRow("beside an arc's end")
+        << QVector<double>{0, 0, 0.2, 2, 0, 0, 1 + 2.6 * std::sin(std::atan(1 / 2.4) + 0.05 / 2.6),
+                           2.4 - 2.6 * std::cos(std::atan(1 / 2.4) + 0.05 / 2.6)}
+        << r << false << 0;
+    QTest::newRow("beyond an arc's end")
+        << QVector<double>{0, 0, 0.2, 2, 0, 0, 1 + 2.6 * std::sin(std::atan(1 / 2.4) + 0.15 / 2.6),
+                           2.4 - 2.6 * std::cos(std::atan(1 / 2.4) + 0.15 / 2.6)}
+        << r << true << 0;
+    QTest::newRow("arc the other way, beside its end")
+        << QVector<double>{2, 0, -0.2, 0, 0, 0, 1 + 2.6 * std::sin(std::atan(1 / 2.4) + 0.05 / 2.6),
+                           2.4 - 2.6 * std::cos(std::atan(1 / 2.4) + 0.05 / 2.6)}
+        << r << false << 0;
     QTest::newRow("beyond a long arc") << QVector<double>{0, 0, 3, 2, 0, 0, 1, -3 - 0.5} << r << true << -1;
     QTest::newRow("point not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, d} << r << false << 0;
     QTest::newRow("segment not a number") << QVector<double>{0, 0, 0.2, kNaN, 0, 0, 1, 5} << r << false << 0;
@@ -484,8 +502,8 @@ void TestOffsetReference::clearanceBound()
     // nearest point lies farther too.
     if (segmentChordClearlyFarther(a, b, p, r))
         QVERIFY(nearestFarther(a, b, p, r));
-    // The slicer's shortcut past a line's ends answers as the nearest point.
-    QCOMPARE(nearestFartherThan(a, b, p, r * r), farther);
+    // The slicer's shortcut past a segment's ends answers as the nearest point.
+    QCOMPARE(nearestFartherThan(a, b, circleOf(a, b), p, r * r), farther);
 }
 
 // Random segments (lines, arcs of every bulge up to half a turn, tiny and
@@ -539,8 +557,8 @@ void TestOffsetReference::clearanceBoundAgreesWithNearestPoint()
                                  .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
                                  .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
         told += t ? 1 : 0;
-        if (nearestFartherThan(a, b, p, r * r) != nearestFarther(a, b, p, r))
-            QFAIL(qPrintable(QString("the shortcut past a line's ends answers otherwise: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
+        if (nearestFartherThan(a, b, circleOf(a, b), p, r * r) != nearestFarther(a, b, p, r))
+            QFAIL(qPrintable(QString("the shortcut past a segment's ends answers otherwise: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
                                  .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
                                  .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
                                  .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));

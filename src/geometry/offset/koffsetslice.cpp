@@ -281,7 +281,7 @@ public:
                          const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
                          if (segmentClearlyFarther(a, b, m_circles[i], p, r))
                              return true;
-                         clear = nearestFartherThan(a, b, p, minSq);
+                         clear = nearestFartherThan(a, b, m_circles[i], p, minSq);
                          return clear;
                      },
                      m_stack);

@@ -73,23 +73,45 @@ inline bool segmentChordClearlyFarther(const KBulgeVertex &a, const KBulgeVertex
     return std::abs(p.x - 0.5 * (a.x + b.x)) > reach || std::abs(p.y - 0.5 * (a.y + b.y)) > reach;
 }
 
-// The answer of distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq,
-// worked out without the nearest point where p lies before the start or
-// past the end of a straight segment (most near queries at a segment's end):
-// there the nearest point is that end. The segment must be long enough for
-// the nearest point's tolerance at its ends to stay under its length.
-inline bool nearestFartherThan(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double minSq)
+// The answer of distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq
+// (circle is bulgeArcCircle(a, b) for an arc, not read for a line), worked
+// out without the nearest point where that point is an end: p lies before
+// the start or past the end of a straight segment (the segment long enough
+// for the nearest point's tolerance at its ends to stay under its length),
+// or, seen from an arc's centre, clearly outside the arc's sweep (by more
+// than the sweep's tolerance and the rounding of the centre), where the
+// nearer end is the nearest point. Most near queries at a segment's end are
+// answered so.
+inline bool nearestFartherThan(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeCircle &circle,
+                               const KBulgePoint &p, double minSq)
 {
+    using KBulgeMath::distSq;
     if (KBulgeMath::isStraight(a)) {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double s = (p.x - a.x) * dx + (p.y - a.y) * dy;
         const double l2 = dx * dx + dy * dy;
         if (s < 0.0)
-            return KBulgeMath::distSq(KBulgePoint(a), p) > minSq;
+            return distSq(KBulgePoint(a), p) > minSq;
         if (s > l2 && l2 > 1e-14)
-            return KBulgeMath::distSq(KBulgePoint(b), p) > minSq;
+            return distSq(KBulgePoint(b), p) > minSq;
+    } else {
+        const double cx = p.x - circle.centre.x, cy = p.y - circle.centre.y;
+        const double away = std::abs(cx) + std::abs(cy);
+        const double cs = (a.x - circle.centre.x) * cy - (a.y - circle.centre.y) * cx;
+        const double ce = (b.x - circle.centre.x) * cy - (b.y - circle.centre.y) * cx;
+        const double scale = circle.radius + std::abs(circle.centre.x) + std::abs(circle.centre.y) + std::abs(p.x)
+            + std::abs(p.y);
+        const double m = KOffsetTolerance::Geometric * circle.radius + 1e-9 * scale * (circle.radius + away);
+        // Not a number, and a point at the centre (which the nearest point
+        // answers with the start), go the long way.
+        const bool outside = away > 4.0 * KOffsetTolerance::Geometric
+            && (a.bulge > 0.0 ? (cs < -m || ce > m) : (cs > m || ce < -m));
+        if (outside) {
+            const double d1 = distSq(KBulgePoint(a), p), d2 = distSq(KBulgePoint(b), p);
+            return (d1 < d2 ? d1 : d2) > minSq;
+        }
     }
-    return KBulgeMath::distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq;
+    return distSq(nearestPointOnBulgeSegment(a, b, p), p) > minSq;
 }
 
 // Slices of the raw offset of a closed input without self-crossings, cut at the
