@@ -8,6 +8,7 @@
 #include "offset/kboxindex.h"
 #include "offset/kbulgegeometry.h"
 #include "offset/koffsetengine.h"
+#include "offset/koffsetslice.h"
 #include "offset/kpolylineintersect.h"
 #include "offset/krawoffset.h"
 #include "offset_42b058d/at42b058d.h"
@@ -191,13 +192,68 @@ bool neighboursMeetAwayFromJoint(const KBulgeVertex &a, const KBulgeVertex &b, c
 }
 
 // The joint shortcut for the same three vertices: a line a-b then an arc
-// b-c, or an arc a-b then a line b-c.
+// b-c, an arc a-b then a line b-c, or two lines.
 bool jointTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgeVertex &c)
 {
     const bool lineFirst = std::abs(a.bulge) < KOffsetTolerance::Position;
-    if (lineFirst == (std::abs(b.bulge) < KOffsetTolerance::Position))
-        return false; // two lines or two arcs: the search has no shortcut for them
+    const bool lineSecond = std::abs(b.bulge) < KOffsetTolerance::Position;
+    if (lineFirst && lineSecond)
+        return linesMeetOnlyAtJoint(a, b, c);
+    if (lineFirst == lineSecond)
+        return false; // two arcs: the search has no shortcut for them
     return lineFirst ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false);
+}
+
+// What the dual slicing searches for: crossings and overlaps of the open
+// run's raw offset at d with its dual offset at -d.
+bool rawMeetsDual(const KBulgePolyline &run, double d)
+{
+    KBulgePolyline raw, dual;
+    buildRawOffsetPolylinePair(run, d, raw, nullptr, dual);
+    if (raw.size() < 2 || dual.size() < 2)
+        return false;
+    std::vector<KPolylineCrossing> crossings;
+    std::vector<KPolylineOverlap> overlaps;
+    findCrossIntersections(raw, dual, buildSegmentBoxIndex(raw), crossings, overlaps);
+    return !crossings.empty() || !overlaps.empty();
+}
+
+// An open run of straight segments: each turn and length picked from every
+// kind (straight on, turned back or nearly, sharp, tiny, long), sometimes
+// walking back near itself, sometimes far from the origin.
+KBulgePolyline randomLineRun(QRandomGenerator &rng, int n)
+{
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    KBulgePolyline p(false);
+    const double far = pick({0.0, 0.0, 100.0, 1e4, 1e7, 1e9});
+    double x = far * (rng.bounded(2.0) - 1.0), y = far * (rng.bounded(2.0) - 1.0);
+    double heading = rng.bounded(2.0 * kPi);
+    const double step = pick({1e-3, 0.05, 0.3, 1.0, 1.0, 10.0});
+    // Half the runs turn only moderately and keep their lengths.
+    const bool plain = rng.bounded(2) == 0;
+    for (int i = 0; i < n; ++i) {
+        p.addVertex(x, y, 0.0);
+        switch (plain ? 2 + rng.bounded(6) : rng.bounded(8)) {
+        case 0:
+            heading += kPi - pick({0.0, 1e-9, 1e-4, 0.05, 0.2}); // (nearly) turning back
+            break;
+        case 1:
+            heading += pick({0.0, 1e-12, 1e-6}); // (nearly) straight on
+            break;
+        case 2:
+            heading += kPi / 2.0 * (rng.bounded(2) == 0 ? 1.0 : -1.0);
+            break;
+        default:
+            heading += rng.bounded(2.0 * kPi / 3.0) - kPi / 3.0;
+            break;
+        }
+        const double len = step * (!plain && rng.bounded(6) == 0 ? pick({1e-6, 0.01, 0.1, 30.0}) : 0.5 + rng.bounded(1.0));
+        x += len * std::cos(heading);
+        y += len * std::sin(heading);
+    }
+    return p;
 }
 
 KBulgePolyline translated(KBulgePolyline p, double dx, double dy)
@@ -225,6 +281,9 @@ private slots:
     void randomContours_data();
     void randomContours();
     void hostileInput();
+    void clearanceBound_data();
+    void clearanceBound();
+    void clearanceBoundAgreesWithNearestPoint();
     void distantCrossingLook_data();
     void distantCrossingLook();
     void distantCrossingLookAgreesWithSearch();
@@ -235,6 +294,12 @@ private slots:
     void jointShortcut_data();
     void jointShortcut();
     void jointShortcutAgreesWithIntersection();
+    void lineJointShortcutAgreesWithIntersection();
+    void straightSegmentsNear_data();
+    void straightSegmentsNear();
+    void dualClearLook_data();
+    void dualClearLook();
+    void dualClearLookAgreesWithSearch();
 };
 
 void TestOffsetReference::benchmarkContours_data()
@@ -331,6 +396,133 @@ void TestOffsetReference::hostileInput()
         contours.push_back(make({{0, 0, 0.3}, {5, 0, -0.3}, {10, 0, 0.3}, {10, 10, 0.2}, {0, 10, -1}}, closed));
     }
     compareAll(contours, kAllOffsets);
+}
+
+namespace {
+
+// What the slicer's clearance test finds for one segment: its nearest point
+// to p lies farther than r.
+bool nearestFarther(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
+{
+    const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return dx * dx + dy * dy > r * r;
+}
+
+bool clearanceTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
+{
+    const KBulgeCircle circle = std::abs(a.bulge) < KOffsetTolerance::Position ? KBulgeCircle() : bulgeArcCircle(a, b);
+    return segmentClearlyFarther(a, b, circle, p, r);
+}
+
+} // namespace
+
+void TestOffsetReference::clearanceBound_data()
+{
+    // The segment a-b (a with its bulge), the point p, the clearance r.
+    QTest::addColumn<QVector<double>>("abp");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<bool>("farther"); // what the nearest point tells
+    QTest::addColumn<int>("told");     // the bound: 1 must tell, 0 must not, -1 either
+    const double d = 0.1, r = 0.1 - 1e-4; // the benchmark's offset and its clearance
+    QTest::newRow("offset of a line") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << r << true << 1;
+    QTest::newRow("offset of a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1, d} << r << true << 1;
+    QTest::newRow("beside a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1.05, 0.05} << r << false << 0;
+    QTest::newRow("past a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1.09, 0.05} << r << true << 0;
+    QTest::newRow("on a line") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 0} << r << false << 0;
+    // bulge 0.2 over the chord (0, 0)-(2, 0): radius 2.6, centre (1, 2.4).
+    QTest::newRow("outside an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2 - d} << r << true << 1;
+    QTest::newRow("inside an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2 + d} << r << true << 1;
+    QTest::newRow("at an arc's centre") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, 2.4} << r << true << 1;
+    QTest::newRow("on an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2} << r << false << 0;
+    QTest::newRow("just outside the clearance")
+        << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, r * (1 + 1e-12)} << r << true << 0;
+    QTest::newRow("just inside the clearance")
+        << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, r * (1 - 1e-12)} << r << false << 0;
+    QTest::newRow("far out") << QVector<double>{1e9, 1e9, 0, 1e9 + 1, 1e9, 0, 1e9 + 0.5, 1e9 + d} << r << true << -1;
+    QTest::newRow("zero-length line") << QVector<double>{1, 0, 0, 1, 0, 0, 1, d} << r << false << 0;
+    QTest::newRow("zero-length arc") << QVector<double>{1, 0, 0.2, 1, 0, 0, 1, d} << r << true << 0;
+    QTest::newRow("nearly straight arc") << QVector<double>{0, 0, 1.1e-5, 1, 0, 0, 0.5, d} << r << true << -1;
+    QTest::newRow("half circle") << QVector<double>{0, 0, 1, 2, 0, 0, 1, -1 - d} << r << true << 1;
+    QTest::newRow("point not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, d} << r << false << 0;
+    QTest::newRow("segment not a number") << QVector<double>{0, 0, 0.2, kNaN, 0, 0, 1, 5} << r << false << 0;
+    QTest::newRow("infinite point") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, kInf} << r << false << 0;
+    QTest::newRow("clearance zero") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << 0.0 << true << 1;
+    QTest::newRow("clearance not a number") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << kNaN << false << 0;
+}
+
+// The bound the slicer's clearance test passes segments by: it tells only
+// where the nearest point lies farther than the clearance.
+void TestOffsetReference::clearanceBound()
+{
+    QFETCH(QVector<double>, abp);
+    QFETCH(double, r);
+    QFETCH(bool, farther);
+    QFETCH(int, told);
+    const KBulgeVertex a(abp[0], abp[1], abp[2]), b(abp[3], abp[4], abp[5]);
+    const KBulgePoint p(abp[6], abp[7]);
+    QCOMPARE(nearestFarther(a, b, p, r), farther);
+    const bool t = clearanceTold(a, b, p, r);
+    if (told >= 0)
+        QCOMPARE(t, told == 1);
+    if (t)
+        QVERIFY(nearestFarther(a, b, p, r));
+}
+
+// Random segments (lines, arcs of every bulge up to half a turn, tiny and
+// huge, far out, beyond the coordinates the engine takes too) and points at and about the clearance from them (at the
+// arc's centre, not-a-number and infinite ones among them): the bound never
+// tells where the nearest point does not lie farther.
+void TestOffsetReference::clearanceBoundAgreesWithNearestPoint()
+{
+    QRandomGenerator rng(7121u);
+    int told = 0;
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e5, 1e7, 1e9, 1e12});
+        const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
+        const double heading = rng.bounded(2.0 * kPi);
+        const double length = pick({0.0, 1e-9, 1e-6, 1e-3, 0.1, 1.0, 10.0, 1e4}) * (0.5 + rng.bounded(1.0));
+        double bulge = rng.bounded(3) == 0 ? 0.0 : pick({1e-5, 1e-4, 0.01, 0.2, 0.5, 1.0}) * (0.5 + rng.bounded(1.0));
+        bulge = std::min(bulge, 1.0);
+        if (rng.bounded(2) == 0)
+            bulge = -bulge;
+        const KBulgeVertex a(sx, sy, bulge);
+        const KBulgeVertex b(sx + length * std::cos(heading), sy + length * std::sin(heading), 0.0);
+        const double r = pick({0.0, 1e-9, 1e-4, 0.0999, 0.5, 30.0}) * (0.5 + rng.bounded(1.0));
+        // A point of the segment, moved about r away in any direction.
+        const KBulgePoint on = nearestPointOnBulgeSegment(a, b, KBulgePoint(sx + (b.x - sx) * rng.bounded(1.0),
+                                                                            sy + (b.y - sy) * rng.bounded(1.0)));
+        const double away = r * (1.0 + pick({0.0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 1e-3, 0.5}))
+            + pick({0.0, 0.0, 1e-9, 1e-6, 1e-5, 2e-5});
+        const double turn = rng.bounded(2.0 * kPi);
+        KBulgePoint p(on.x + away * std::cos(turn), on.y + away * std::sin(turn));
+        switch (rng.bounded(40)) {
+        case 0:
+            p.x = kNaN;
+            break;
+        case 1:
+            p.y = kInf;
+            break;
+        case 2:
+            if (std::abs(bulge) >= KOffsetTolerance::Position)
+                p = bulgeArcCircle(a, b).centre;
+            break;
+        default:
+            break;
+        }
+        const bool t = clearanceTold(a, b, p, r);
+        if (t && !nearestFarther(a, b, p, r))
+            QFAIL(qPrintable(QString("told a segment clear that is not: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
+                                 .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
+                                 .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
+        told += t ? 1 : 0;
+    }
+    // The bound decides a good part of them (points well beyond the clearance).
+    QVERIFY2(told > 10000, qPrintable(QString::number(told)));
 }
 
 void TestOffsetReference::distantCrossingLook_data()
@@ -578,6 +770,29 @@ void TestOffsetReference::jointShortcut_data()
     QTest::newRow("not a number") << QVector<double>{0, 0, 0, 1, 0, 0.2, kNaN, 1, 0} << false << 0;
     QTest::newRow("infinite") << QVector<double>{-kInf, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
     QTest::newRow("zero-length line") << QVector<double>{1, 0, 0, 1, 0, 0.2, 2, 1, 0} << false << 0;
+    // Two lines: told wherever they turn beyond the geometric zero (where a
+    // fused multiply-add rounds the cross products the shortcut stands aside).
+#if defined(__FP_FAST_FMA)
+    const int turning = -1;
+#else
+    const int turning = 1;
+#endif
+    QTest::newRow("lines, corner") << QVector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0} << false << turning;
+    QTest::newRow("lines, slight turn") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 1e-7, 0} << false << turning;
+    QTest::newRow("lines, sharp turn") << QVector<double>{0, 0, 0, 1, 0, 0, 1e-3, 1e-7, 0} << false << turning;
+    QTest::newRow("lines, far out")
+        << QVector<double>{1e9, 1e9, 0, 1e9 + 1, 1e9, 0, 1e9 + 1, 1e9 + 1, 0} << false << turning;
+    QTest::newRow("lines, long ones") << QVector<double>{-1e9, -1e9, 0, 1e9, -1e9, 0, 1e9, 1e9, 0} << false << turning;
+    QTest::newRow("lines, straight on") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 0, 0} << false << 0;
+    QTest::newRow("lines, nearly straight on") << QVector<double>{0, 0, 0, 1, 0, 0, 2, 1e-9, 0} << false << 0;
+    QTest::newRow("lines, turning back") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 0, 0} << true << 0;
+    QTest::newRow("lines, nearly back") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 1e-9, 0} << true << 0;
+    QTest::newRow("lines, zero-length second") << QVector<double>{0, 0, 0, 1, 0, 0, 1, 0, 0} << false << 0;
+    QTest::newRow("lines, not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, 1, 0} << false << 0;
+    QTest::newRow("lines, infinite") << QVector<double>{-kInf, 0, 0, 1, 0, 0, 1, 1, 0} << false << 0;
+    QTest::newRow("lines, infinite across") // the intersection keeps a point that is no number
+        << QVector<double>{0, 0, 0, 1, 0, 0, 1, kInf, 0} << true << 0;
+    QTest::newRow("lines, products overflow") << QVector<double>{-1e300, 0, 0, 1e300, 0, 0, 1e300, 1e300, 0} << false << 0;
 }
 
 // The shortcut of the neighbour search for a line and an arc that meet at
@@ -680,6 +895,210 @@ void TestOffsetReference::jointShortcutAgreesWithIntersection()
     // Joints that meet away from the joint occur, and the shortcut tells most ordinary ones.
     QVERIFY2(meeting > 1000, qPrintable(QString::number(meeting)));
     QVERIFY2(told > ordinary / 2, qPrintable(QString("%1 of %2").arg(told).arg(ordinary)));
+}
+
+// The shortcut for two neighbouring lines against the intersection, on
+// random corners of every turn (straight on, turned back and nearly so, any
+// way), lengths and places, with values that are no number, infinite or
+// beyond the engine's range among them.
+void TestOffsetReference::lineJointShortcutAgreesWithIntersection()
+{
+    QRandomGenerator rng(7793u);
+    int told = 0, turning = 0;
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e5, 1e7, 1e9, 1e12});
+        const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
+        const double heading = rng.bounded(2.0 * kPi);
+        const double first = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
+        const double second = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
+        double turn = 0.0;
+        switch (rng.bounded(5)) {
+        case 0:
+            break;
+        case 1:
+            turn = kPi;
+            break;
+        case 2:
+            turn = pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
+            break;
+        case 3:
+            turn = kPi + pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
+            break;
+        default:
+            turn = rng.bounded(2.0 * kPi);
+            break;
+        }
+        KBulgeVertex a(sx - first * std::cos(heading), sy - first * std::sin(heading), 0.0);
+        KBulgeVertex b(sx, sy, 0.0);
+        KBulgeVertex c(sx + second * std::cos(heading + turn), sy + second * std::sin(heading + turn), 0.0);
+        switch (rng.bounded(30)) {
+        case 0:
+            c.x = kNaN;
+            break;
+        case 1:
+            a.y = kInf;
+            break;
+        case 2:
+            c.y = -kInf;
+            break;
+        case 3:
+            a.x = b.x, a.y = b.y; // a zero-length first segment
+            break;
+        case 4:
+            c.x = 1e300 * (rng.bounded(2.0) - 1.0);
+            break;
+        default:
+            break;
+        }
+        const bool t = jointTold(a, b, c);
+        // A point away from the joint or an overlap kept, or a crossing kept
+        // at all: the neighbour search keeps what lies off b.
+        if (t && neighboursMeetAwayFromJoint(a, b, c))
+            QFAIL(qPrintable(QString("told two lines that meet away from their joint: (%1, %2) (%3, %4) (%5, %6)")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(b.x, 0, 'g', 17)
+                                 .arg(b.y, 0, 'g', 17).arg(c.x, 0, 'g', 17).arg(c.y, 0, 'g', 17)));
+        if (t) {
+            // Told means the intersection finds b itself.
+            const KSegmentIntersection r = intersectBulgeSegments(a, b, b, c);
+            if (r.kind != KSegmentIntersection::One || r.point1.x != b.x || r.point1.y != b.y)
+                QFAIL(qPrintable(QString("told two lines whose intersection is not their joint: (%1, %2) (%3, %4) (%5, %6)")
+                                     .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(b.x, 0, 'g', 17)
+                                     .arg(b.y, 0, 'g', 17).arg(c.x, 0, 'g', 17).arg(c.y, 0, 'g', 17)));
+        }
+        told += t ? 1 : 0;
+        turning += first >= 1e-3 && second >= 1e-3 && scale <= 1e7 && std::abs(std::sin(turn)) > 1e-3 ? 1 : 0;
+    }
+#if !defined(__FP_FAST_FMA)
+    // The shortcut tells plain corners.
+    QVERIFY2(told >= turning / 2, qPrintable(QString("%1 of %2").arg(told).arg(turning)));
+#endif
+}
+
+// Segments of a polyline of lines that share no vertex and come within a
+// gap of each other.
+void TestOffsetReference::straightSegmentsNear_data()
+{
+    QTest::addColumn<QVector<double>>("xy");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<bool>("near");
+    QTest::newRow("zig-zag") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1, 4, 0} << false << 0.2 << false;
+    QTest::newRow("zig-zag, wide gap") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1, 4, 0} << false << 1.5 << true;
+    QTest::newRow("U-turn") << QVector<double>{0, 0, 10, 0, 10, 0.3, 0, 0.3} << false << 0.2 << false;
+    QTest::newRow("U-turn, close") << QVector<double>{0, 0, 10, 0, 10, 0.1, 0, 0.1} << false << 0.2 << true;
+    QTest::newRow("crossing") << QVector<double>{0, 0, 10, 0, 10, 5, 5, 5, 5, -5} << false << 0.2 << true;
+    QTest::newRow("square") << QVector<double>{0, 0, 10, 0, 10, 10, 0, 10} << true << 0.2 << false;
+    QTest::newRow("thin rectangle") << QVector<double>{0, 0, 10, 0, 10, 0.1, 5, 0.1, 0, 0.1} << true << 0.2 << true;
+    QTest::newRow("far out") << QVector<double>{1e9, 1e9, 1e9 + 10, 1e9, 1e9 + 10, 1e9 + 0.1, 1e9, 1e9 + 0.1}
+                             << false << 0.2 << true;
+    QTest::newRow("two segments") << QVector<double>{0, 0, 1, 0, 0, 0} << false << 0.2 << false;
+    QTest::newRow("empty") << QVector<double>{} << false << 0.2 << false;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 10, 0, kNaN, 5, 0, 5} << false << 0.2 << true;
+    QTest::newRow("infinite") << QVector<double>{0, 0, 10, 0, 10, kInf, 0, 5} << false << 0.2 << true;
+    QTest::newRow("gap not a number") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << kNaN << true;
+    QTest::newRow("infinite gap") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << kInf << true;
+    QTest::newRow("gap below the look's margin") << QVector<double>{0, 0, 1, 1, 2, 0, 3, 1} << false << 1e-9 << true;
+}
+
+void TestOffsetReference::straightSegmentsNear()
+{
+    QFETCH(QVector<double>, xy);
+    QFETCH(bool, closed);
+    QFETCH(double, gap);
+    QFETCH(bool, near);
+    KBulgePolyline p(closed);
+    for (int i = 0; i + 1 < xy.size(); i += 2)
+        p.addVertex(xy[i], xy[i + 1], 0.0);
+    std::vector<double> boxes;
+    QCOMPARE(straightSegmentsComeWithin(p, gap, boxes), near);
+}
+
+// The look that spares an open run its dual offset: hand runs it must
+// clear (so that the benchmark's open runs of lines keep the saving) and
+// runs it must not (where the dual offset crosses the raw one, or where it
+// cannot tell).
+void TestOffsetReference::dualClearLook_data()
+{
+    QTest::addColumn<QVector<double>>("xyb");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("clear"); // what the look must say
+    QTest::newRow("corner") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 0.1 << true;
+    QTest::newRow("corner, other side") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << -0.1 << true;
+    QTest::newRow("one segment") << QVector<double>{0, 0, 0, 10, 0, 0} << 0.5 << true;
+    QTest::newRow("zig-zag") << QVector<double>{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0} << 0.1 << true;
+    QTest::newRow("far out") << QVector<double>{1e6, 1e6, 0, 1e6 + 10, 1e6, 0, 1e6 + 10, 1e6 + 10, 0} << 0.5 << true;
+    QTest::newRow("hairpin") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 0.05, 0} << 0.1 << false;
+    QTest::newRow("turning back at a slant") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 1, 0} << 0.1 << true;
+    QTest::newRow("nearly turning back") << QVector<double>{0, 0, 0, 10, 0, 0, 0, 1e-4, 0} << 0.1 << false;
+    QTest::newRow("long hairpin at a small distance") // trims that fit, the turn too near a half turn
+        << QVector<double>{0, 0, 0, 1000, 0, 0, 0, 0.0447, 0} << 0.001 << false;
+    QTest::newRow("comes back within twice the distance")
+        << QVector<double>{0, 0, 0, 10, 0, 0, 10, 5, 0, 0, 5, 0, 0, 0.15, 0} << 0.1 << false;
+    QTest::newRow("segment shorter than its trims")
+        << QVector<double>{0, 0, 0, 10, 0, 0, 10, 0.05, 0, 0, 0.05, 0} << 0.1 << false;
+    QTest::newRow("arc") << QVector<double>{0, 0, 0.2, 10, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("zero distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 0.0 << false;
+    QTest::newRow("tiny distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 1e-12 << false;
+    QTest::newRow("huge distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << 1e12 << false;
+    QTest::newRow("not a number") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << kNaN << false;
+    QTest::newRow("infinite distance") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 10, 0} << kInf << false;
+    QTest::newRow("vertex not a number") << QVector<double>{0, 0, 0, kNaN, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("infinite vertex") << QVector<double>{0, 0, 0, kInf, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("repeated vertex") << QVector<double>{0, 0, 0, 10, 0, 0, 10, 0, 0, 10, 10, 0} << 0.1 << false;
+    QTest::newRow("one vertex") << QVector<double>{0, 0, 0} << 0.1 << false;
+    QTest::newRow("empty") << QVector<double>{} << 0.1 << false;
+}
+
+void TestOffsetReference::dualClearLook()
+{
+    QFETCH(QVector<double>, xyb);
+    QFETCH(double, distance);
+    QFETCH(bool, clear);
+    KBulgePolyline run(false);
+    for (int i = 0; i + 2 < xyb.size(); i += 3)
+        run.addVertex(xyb[i], xyb[i + 1], xyb[i + 2]);
+    QCOMPARE(dualOffsetStaysClearOfRaw(run, distance), clear);
+    KBulgePolyline closed = run;
+    closed.closed = true;
+    QVERIFY(!dualOffsetStaysClearOfRaw(closed, distance));
+    if (clear)
+        QVERIFY(!rawMeetsDual(run, distance));
+    const QString diff = difference(run, distance, false);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The look against the search it spares, and the offsets of the runs it
+// clears against the engine of 42b058d, on random runs of lines at every
+// kind of distance.
+void TestOffsetReference::dualClearLookAgreesWithSearch()
+{
+    QRandomGenerator rng(6421u);
+    int cleared = 0, meeting = 0;
+    for (int c = 0; c < 8000; ++c) {
+        KBulgePolyline run = randomLineRun(rng, 2 + int(rng.bounded(rng.bounded(4) == 0 ? 300 : 30)));
+        if (rng.bounded(40) == 0)
+            run.vertices[rng.bounded(int(run.size()))].x = rng.bounded(2) == 0 ? kNaN : -kInf;
+        const double d = *(std::initializer_list<double>{0.1, -0.1, 0.5, -2.0, 1e-4, 0.0, 1e-9, 1e8, kNaN, kInf}.begin()
+                           + rng.bounded(10));
+        const bool clear = dualOffsetStaysClearOfRaw(run, d);
+        const bool meets = std::isfinite(d) && rawMeetsDual(run, d);
+        if (clear && meets)
+            QFAIL(qPrintable(QString("cleared a run whose dual offset meets its raw one at %1: %2")
+                                 .arg(d, 0, 'g', 17).arg(describe(run).left(3000))));
+        if (clear) {
+            const QString diff = difference(run, d, false);
+            if (!diff.isEmpty())
+                QFAIL(qPrintable(QString("at %1: %2").arg(d, 0, 'g', 17).arg(diff)));
+        }
+        cleared += clear ? 1 : 0;
+        meeting += meets ? 1 : 0;
+    }
+    // Both kinds occur.
+    QVERIFY2(cleared > 400, qPrintable(QString::number(cleared)));
+    QVERIFY2(meeting > 100, qPrintable(QString::number(meeting)));
 }
 
 QTEST_APPLESS_MAIN(TestOffsetReference)

@@ -3,6 +3,7 @@
 #include "kbulgegeometry.h"
 #include "koffsetslice.h"
 #include "koffsetstitch.h"
+#include "kpolylineintersect.h"
 #include "krawoffset.h"
 #include "kselfcrossing.h"
 
@@ -246,6 +247,76 @@ void dropMicroLoops(KBulgePolyline &p)
     }
 }
 
+bool dualOffsetStaysClearOfRaw(const KBulgePolyline &run, double distance)
+{
+    const std::vector<KBulgeVertex> &v = run.vertices;
+    const std::size_t n = v.size();
+    if (run.closed || n < 2 || !std::isfinite(distance))
+        return false;
+    const double d = std::abs(distance);
+    // Straight segments only, their coordinates' size and the longest
+    // segment for the margins.
+    double size = d, longestSq = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) {
+            if (!KBulgeMath::isStraight(v[i]))
+                return false;
+            longestSq = std::max(longestSq, KBulgeMath::distSq(v[i], v[i + 1]));
+        }
+        size = std::max(size, std::max(std::abs(v[i].x), std::abs(v[i].y)));
+    }
+    if (!(size <= KOffsetTolerance::MaxCoordinate) || !(longestSq <= 16.0 * size * size))
+        return false;
+    // Every raw and dual point lies within d of the segment or vertex it
+    // comes from, up to this much: the rounding of the moved points (a few
+    // units in the last place of the coordinates) and the intersection's
+    // reach beyond a segment's ends (1e-8 of its length), with room to spare.
+    const double tol = 1e-12 * (1.0 + size) + 1e-7 * std::sqrt(longestSq);
+    // Around each corner: the moved lines on one side meet those on the
+    // other away from both sides' pieces, and each side's join arc (around
+    // the vertex, of radius d) stays clear of the other side's lines, by
+    // d (1 + cos(turn)) at the least; the trim of a side's pieces at the
+    // inner side of the corner is d |tan(turn / 2)|, which must leave every
+    // segment a piece of itself (no connector and no bridge on the inner
+    // side); and a segment's two moved lines, 2d apart, must stay apart
+    // for the line intersection (its cross product beyond the geometric zero).
+    double trimBefore = 0.0;
+    double ux = v[1].x - v[0].x, uy = v[1].y - v[0].y;
+    double length = std::sqrt(ux * ux + uy * uy);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        // The moved lines' cross products, of some 2 d times the length,
+        // beyond the geometric zero and the rounding of their coordinates.
+        if (!(length > 0.0) || !(length * d >= 1e-6 + 1e-14 * size * (length + d)))
+            return false;
+        double trimAfter = 0.0, nextLength = 0.0, wx = 0.0, wy = 0.0;
+        if (k + 2 < n) {
+            wx = v[k + 2].x - v[k + 1].x;
+            wy = v[k + 2].y - v[k + 1].y;
+            nextLength = std::sqrt(wx * wx + wy * wy);
+            if (!(nextLength > 0.0))
+                return false;
+            const double c = (ux * wx + uy * wy) / (length * nextLength);
+            const double sn = (ux * wy - uy * wx) / (length * nextLength);
+            if (!(d * (1.0 + c) > 4.0 * tol))
+                return false; // (nearly) turning back
+            trimAfter = d * std::abs(sn) / (1.0 + c);
+        }
+        if (!(trimBefore + trimAfter + 4.0 * tol < 0.9 * length))
+            return false;
+        trimBefore = trimAfter;
+        ux = wx;
+        uy = wy;
+        length = nextLength;
+    }
+    // Away from the corners, segments that share no vertex lie more than 2d
+    // (and the margins) apart.
+    thread_local std::vector<double> boxes;
+    const bool near = straightSegmentsComeWithin(run, 2.0 * d + 4.0 * tol, boxes);
+    if (boxes.capacity() > 8 * 65536)
+        std::vector<double>().swap(boxes);
+    return !near;
+}
+
 namespace {
 
 // Open pieces shorter than this are slivers of the slicing, not offset: a
@@ -466,6 +537,11 @@ std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, 
     if (input.closed && !hasSelfIntersections) {
         raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
         slices = sliceAtSelfIntersections(input, raw, distance, &nonOffsetStarts);
+    } else if (!input.closed && dualOffsetStaysClearOfRaw(input, distance)) {
+        // No crossing with the dual offset to slice at: the search finds
+        // none against an empty one either.
+        raw = buildRawOffsetPolyline(input, distance, &nonOffsetStarts);
+        slices = sliceAgainstDualOffset(input, raw, KBulgePolyline(), distance, &nonOffsetStarts);
     } else {
         KBulgePolyline dual;
         buildRawOffsetPolylinePair(input, distance, raw, &nonOffsetStarts, dual);

@@ -33,6 +33,15 @@
 std::vector<KBulgePolyline> offsetBulgePolyline(const KBulgePolyline &polyline, double distance,
                                                 bool hasSelfIntersections = false);
 
+// True when the open run's raw offset at distance and its dual offset (at
+// -distance) cannot cross or overlap, told from the run alone: every segment
+// straight, no corner turning (nearly) back, each segment longer than the
+// trims its corners take off it, and segments that share no vertex more than
+// twice the distance apart (with margins for the rounding of coordinates of
+// the run's size). False whenever that cannot be told, closed polylines,
+// arcs, not-a-number and infinite values included.
+bool dualOffsetStaysClearOfRaw(const KBulgePolyline &run, double distance);
+
 // False for a non-finite or huge distance or vertex coordinate (beyond
 // KOffsetTolerance::MaxCoordinate) and for a non-finite bulge of a segment.
 bool isOffsetInputUsable(const KBulgePolyline &polyline, double distance);

@@ -18,7 +18,17 @@ constexpr double kEps = KOffsetTolerance::Geometric;
 constexpr double kPos = KOffsetTolerance::Position;
 }
 
-bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+#if defined(__GNUC__)
+#define KOFFSET_NOINLINE_LAMBDA __attribute__((noinline))
+#define KOFFSET_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define KOFFSET_NOINLINE_LAMBDA
+#define KOFFSET_INLINE_LAMBDA
+#endif
+
+namespace {
+
+inline bool meetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
                             const KBulgeVertex &a2, bool lineFirst)
 {
     // The line through the joint S meets the arc's circle at S and once
@@ -94,6 +104,42 @@ bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, cons
         < 0.9 * kPos;
 }
 
+// Two lines a-b and b-c that share b: the line intersection takes
+// u = b - a, v = c - b and w = a - b = -u (the same bits negated), so that
+// cross(u, w) is u.x * -u.y - u.y * -u.x, two equal products, exactly 0,
+// and cross(v, w) the same two products as the denominator cross(u, v).
+// Where that denominator lies beyond the geometric zero (and is a number,
+// which leaves every coordinate difference a number), the parameters are
+// exactly 0 on b-c and 1 on a-b and the point found is b itself, which the
+// neighbour search does not keep. A fused multiply-add would round one
+// product of each cross product and not the other, so there the full
+// intersection decides.
+inline bool linesOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c)
+{
+#if defined(__FP_FAST_FMA)
+    (void)a;
+    (void)b;
+    (void)c;
+    return false;
+#else
+    const double den = cross(sub(b, a), sub(c, b));
+    return std::abs(den) > kEps && std::abs(den) <= std::numeric_limits<double>::max();
+#endif
+}
+
+} // namespace
+
+bool linesMeetOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c)
+{
+    return linesOnlyAtJoint(a, b, c);
+}
+
+bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
+                            const KBulgeVertex &a2, bool lineFirst)
+{
+    return meetOnlyAtJoint(p0, p1, a1, a2, lineFirst);
+}
+
 void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylineCrossing> &out)
 {
     const std::size_t n = p.size();
@@ -119,20 +165,13 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
         return circle;
     };
     auto nearJoint = [](const KBulgePoint &q, const KBulgeVertex &b) { return fuzzyEqual(q, b, kPos); };
-    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
+    // The rest of the test of a triple, after the look below has not
+    // settled it; kept out of the walk over the triples, which most settle.
+    auto testRest = [&](std::size_t i, std::size_t j, std::size_t k) KOFFSET_NOINLINE_LAMBDA {
         const KBulgeVertex &a = p[i];
         const KBulgeVertex &b = p[j];
         const KBulgeVertex &c = p[k];
-        if (fuzzyEqual(a, b, kPos)) {
-            out.push_back({i, j, KBulgePoint(a)});
-            return;
-        }
-        // A line and an arc mostly meet at their joint only, which the
-        // search does not keep.
         const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
-        if (firstStraight != secondStraight
-            && (firstStraight ? lineArcMeetOnlyAtJoint(a, b, b, c, true) : lineArcMeetOnlyAtJoint(b, c, a, b, false)))
-            return;
         // Two arcs: where their circles meet only at the joint (or not at
         // all), the sweep tests of the intersection could only drop points
         // that are not kept anyway.
@@ -166,6 +205,26 @@ void findAdjacentSelfIntersections(const KBulgePolyline &p, std::vector<KPolylin
             out.push_back({i, j, r.point1});
             break;
         }
+    };
+    auto testTriple = [&](std::size_t i, std::size_t j, std::size_t k) KOFFSET_INLINE_LAMBDA {
+        const KBulgeVertex &a = p[i];
+        const KBulgeVertex &b = p[j];
+        const KBulgeVertex &c = p[k];
+        if (fuzzyEqual(a, b, kPos)) {
+            out.push_back({i, j, KBulgePoint(a)});
+            return;
+        }
+        // A line and an arc mostly meet at their joint only, which the
+        // search does not keep.
+        const bool firstStraight = isStraight(a), secondStraight = isStraight(b);
+        if (firstStraight != secondStraight) {
+            if (firstStraight ? meetOnlyAtJoint(a, b, b, c, true) : meetOnlyAtJoint(b, c, a, b, false))
+                return;
+        } else if (firstStraight && linesOnlyAtJoint(a, b, c)) {
+            // Two lines that turn at their joint.
+            return;
+        }
+        testRest(i, j, k);
     };
     for (std::size_t i = 2; i < n; ++i)
         testTriple(i - 2, i - 1, i);
@@ -292,31 +351,49 @@ KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std:
     double *b = store.data();
     tree.boxes = b;
     const KBulgeVertex *v = p.vertices.data();
-    for (std::size_t i = 0; i < m; ++i) {
-        const KSegmentBounds bb = bulgeSegmentBounds(v[i], v[i + 1 == n ? 0 : i + 1]);
-        if (!(bb.minX <= bb.maxX && bb.minY <= bb.maxY))
-            return tree;
+    // The segment boxes in one tight pass (the closing segment of a closed
+    // polyline last), a box that is not a number leaving the tree unusable.
+    bool numbers = true;
+    auto leafBox = [&](std::size_t i, const KBulgeVertex &v1, const KBulgeVertex &v2) {
+        const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
+        numbers &= bb.minX <= bb.maxX && bb.minY <= bb.maxY;
         b[4 * i] = bb.minX - margin;
         b[4 * i + 1] = bb.minY - margin;
         b[4 * i + 2] = bb.maxX;
         b[4 * i + 3] = bb.maxY;
-    }
+    };
+    const std::size_t inner = std::min(m, n - 1);
+    for (std::size_t i = 0; i < inner; ++i)
+        leafBox(i, v[i], v[i + 1]);
+    if (m > inner)
+        leafBox(inner, v[inner], v[0]);
+    if (!numbers)
+        return tree;
     for (std::size_t level = 1; level < tree.levels; ++level) {
         const double *below = b + 4 * tree.start[level - 1];
         double *here = b + 4 * tree.start[level];
         const std::size_t belowCount = tree.count[level - 1];
-        for (std::size_t k = 0; k < tree.count[level]; ++k) {
+        const std::size_t pairs = belowCount / 2;
+        for (std::size_t k = 0; k < pairs; ++k) {
             const double *c0 = below + 8 * k;
+            const double *c1 = c0 + 4;
             double *to = here + 4 * k;
-            if (2 * k + 1 < belowCount) {
-                const double *c1 = c0 + 4;
-                to[0] = std::min(c0[0], c1[0]);
-                to[1] = std::min(c0[1], c1[1]);
-                to[2] = std::max(c0[2], c1[2]);
-                to[3] = std::max(c0[3], c1[3]);
-            } else {
-                to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
-            }
+#ifdef __SSE2__
+            // The lower corners' least and the upper corners' greatest, as
+            // std::min and std::max take them (the first where they are equal).
+            _mm_storeu_pd(to, _mm_min_pd(_mm_loadu_pd(c1), _mm_loadu_pd(c0)));
+            _mm_storeu_pd(to + 2, _mm_max_pd(_mm_loadu_pd(c1 + 2), _mm_loadu_pd(c0 + 2)));
+#else
+            to[0] = std::min(c0[0], c1[0]);
+            to[1] = std::min(c0[1], c1[1]);
+            to[2] = std::max(c0[2], c1[2]);
+            to[3] = std::max(c0[3], c1[3]);
+#endif
+        }
+        if (belowCount % 2 == 1) {
+            const double *c0 = below + 8 * pairs;
+            double *to = here + 4 * pairs;
+            to[0] = c0[0], to[1] = c0[1], to[2] = c0[2], to[3] = c0[3];
         }
     }
     tree.margin = margin;
@@ -394,20 +471,22 @@ PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std
 
 } // namespace
 
-bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+namespace {
+
+// True when leaf(i, h) holds for some pair of segments of p that share no
+// vertex and whose boxes in tree meet, and also when the walk gives up
+// (too many pairs); false when it holds for none.
+template <typename Leaf>
+bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &tree, Leaf &&pairTest)
 {
-    if (p.size() <= 2)
-        return false; // findDistantSelfIntersections looks at nothing
-    if (!tree.usable || tree.margin < kNearMargin)
-        return true; // not a number somewhere, or too many segments
     // Every node with two children has them tested against each other
     // (which covers every pair of segments once), down to pairs of
     // segments that share no vertex.
-    auto leaf = [&p](std::size_t i, std::size_t h) {
+    auto leaf = [&p, &pairTest](std::size_t i, std::size_t h) {
         const std::size_t j = p.nextIndex(i), hn = p.nextIndex(h);
         if (h == i || hn == i || h == j || hn == j)
             return false;
-        return crossesAway(p, i, h) || crossesAway(p, h, i);
+        return pairTest(i, h);
     };
     std::size_t tests = 0;
     const std::size_t mostTests = kMostPairTestsPerSegment * tree.segments;
@@ -470,6 +549,65 @@ bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxT
         std::swap(lower, upper);
     }
     return false;
+}
+
+} // namespace
+
+bool mayHaveDistantSelfIntersections(const KBulgePolyline &p, const KSegmentBoxTree &tree)
+{
+    if (p.size() <= 2)
+        return false; // findDistantSelfIntersections looks at nothing
+    if (!tree.usable || tree.margin < kNearMargin)
+        return true; // not a number somewhere, or too many segments
+    return anyPairAwayFromNeighbours(
+        p, tree, [&p](std::size_t i, std::size_t h) { return crossesAway(p, i, h) || crossesAway(p, h, i); });
+}
+
+namespace {
+
+// Squared distance from q to the segment a-b (a point where a-b has no length).
+inline double pointSegmentDistSq(const KBulgePoint &q, const KBulgePoint &a, const KBulgePoint &b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0.0 ? ((q.x - a.x) * dx + (q.y - a.y) * dy) / l2 : 0.0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    const double ex = a.x + t * dx - q.x, ey = a.y + t * dy - q.y;
+    return ex * ex + ey * ey;
+}
+
+// Squared distance between the line segments a-b and c-d; 0 where they cross.
+inline double segmentsDistSq(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c, const KBulgePoint &d)
+{
+    const double o1 = cross(sub(b, a), sub(c, a)), o2 = cross(sub(b, a), sub(d, a));
+    const double o3 = cross(sub(d, c), sub(a, c)), o4 = cross(sub(d, c), sub(b, c));
+    if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
+        return 0.0;
+    return std::min(std::min(pointSegmentDistSq(a, c, d), pointSegmentDistSq(b, c, d)),
+                    std::min(pointSegmentDistSq(c, a, b), pointSegmentDistSq(d, a, b)));
+}
+
+} // namespace
+
+bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector<double> &store)
+{
+    if (p.size() <= 2)
+        return false;
+    if (!(gap >= kNearMargin) || !(gap < std::numeric_limits<double>::infinity()))
+        return true;
+    constexpr double largest = std::numeric_limits<double>::max();
+    for (const KBulgeVertex &v : p.vertices) {
+        if (!(std::abs(v.x) <= largest && std::abs(v.y) <= largest))
+            return true; // not a number or infinite: nothing to measure
+    }
+    const KSegmentBoxTree tree = buildSegmentBoxTree(p, gap, store);
+    if (!tree.usable)
+        return true;
+    const double gapSq = gap * gap;
+    return anyPairAwayFromNeighbours(p, tree, [&p, gapSq](std::size_t i, std::size_t h) {
+        // Not a number fails the test and counts as near.
+        return !(segmentsDistSq(p[i], p[p.nextIndex(i)], p[h], p[p.nextIndex(h)]) > gapSq);
+    });
 }
 
 bool mayHaveDistantSelfIntersections(const KBulgePolyline &p)

@@ -43,6 +43,13 @@ struct KEndCircleHit
 bool lineArcMeetOnlyAtJoint(const KBulgeVertex &p0, const KBulgeVertex &p1, const KBulgeVertex &a1,
                             const KBulgeVertex &a2, bool lineFirst);
 
+// True when the lines a-b and b-c, neighbours that share the joint b, meet
+// nowhere but at b as intersectBulgeSegments finds them: they are clearly
+// not parallel (their cross product beyond the geometric zero and a
+// number), so that the intersection finds exactly b. False also where that
+// cannot be told without it (the product rounded on a fused multiply-add).
+bool linesMeetOnlyAtJoint(const KBulgePoint &a, const KBulgePoint &b, const KBulgePoint &c);
+
 // Crossings between neighbouring segments.
 void findAdjacentSelfIntersections(const KBulgePolyline &polyline, std::vector<KPolylineCrossing> &crossings);
 
@@ -88,6 +95,14 @@ constexpr double KCrossLookMargin = 2.0 * KOffsetTolerance::Position;
 bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline);
 // The same through the polyline's tree (of a margin of at least 1e-6).
 bool mayHaveDistantSelfIntersections(const KBulgePolyline &polyline, const KSegmentBoxTree &tree);
+
+// True when two segments of p that share no vertex, taken as straight
+// (the caller's polyline has no arcs), come within gap of each other (or
+// cross); also when that cannot be told (a coordinate that is not a number
+// or infinite, a gap below 1e-6, infinite or not a number, a crowd of
+// segments in one place). False when
+// every such pair lies more than gap apart. store holds the look's boxes.
+bool straightSegmentsComeWithin(const KBulgePolyline &p, double gap, std::vector<double> &store);
 
 // False when findCrossIntersections(first, second, ...) would find nothing:
 // no pair of segments whose boxes meet (grown by more than the search grows

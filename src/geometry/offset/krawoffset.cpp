@@ -198,10 +198,23 @@ void joinLineLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, 
     }
 }
 
-void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
-                 std::vector<std::size_t> *connectors)
+// The line and arc joins are kept in one piece with the geometry they call
+// (the line/circle intersection above all), which the compiler would
+// otherwise leave as calls once they are called from more than one place.
+#if defined(__GNUC__)
+#define KOFFSET_FLATTEN __attribute__((flatten))
+#else
+#define KOFFSET_FLATTEN
+#endif
+
+namespace {
+
+// The joins below take the circles of the moved arcs (bulgeArcCircle of the
+// segment's ends), which the raw offset works out once per arc for both of
+// its joins.
+KOFFSET_FLATTEN void joinLineArcOn(const KOffsetSegment &s1, const KOffsetSegment &s2, const KBulgeCircle &arc, bool ccw,
+                   KBulgePolyline &result, std::vector<std::size_t> *connectors)
 {
-    const KBulgeCircle arc = bulgeArcCircle(s2.start, s2.end);
     const KLineCircleIntersection k = intersectLineCircle(s1.start, s1.end, arc.radius, arc.centre);
     if (k.count == 0) {
         connectWithArc(s1, s2, ccw, false, result);
@@ -234,10 +247,9 @@ void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         process(k.t1, p1);
 }
 
-void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
-                 std::vector<std::size_t> *connectors)
+KOFFSET_FLATTEN void joinArcLineOn(const KOffsetSegment &s1, const KBulgeCircle &arc, const KOffsetSegment &s2, bool ccw,
+                   KBulgePolyline &result)
 {
-    const KBulgeCircle arc = bulgeArcCircle(s1.start, s1.end);
     const KLineCircleIntersection k = intersectLineCircle(s2.start, s2.end, arc.radius, arc.centre);
     if (k.count == 0) {
         connectWithArc(s1, s2, ccw, false, result);
@@ -265,11 +277,9 @@ void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, K
         process(k.t1, p1);
 }
 
-void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
-                std::vector<std::size_t> *connectors)
+void joinArcArcOn(const KOffsetSegment &s1, const KBulgeCircle &a1, const KOffsetSegment &s2, const KBulgeCircle &a2,
+                  bool ccw, KBulgePolyline &result)
 {
-    const KBulgeCircle a1 = bulgeArcCircle(s1.start, s1.end);
-    const KBulgeCircle a2 = bulgeArcCircle(s2.start, s2.end);
     const KCircleIntersection k = intersectCircleCircle(a1.radius, a1.centre, a2.radius, a2.centre);
     auto process = [&](const KBulgePoint &p) {
         if (arcSweepContains(a1.centre, a1.radius, s1.start, s1.end, s1.start.bulge, p)
@@ -301,19 +311,53 @@ void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KB
     }
 }
 
-void joinOffsetSegments(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
-                        std::vector<std::size_t> *connectors)
+// The join of s1 to s2 with the circles c1 and c2 of those that are arcs.
+void joinOffsetSegmentsOn(const KOffsetSegment &s1, const KBulgeCircle &c1, const KOffsetSegment &s2,
+                          const KBulgeCircle &c2, bool ccw, KBulgePolyline &result,
+                          std::vector<std::size_t> *connectors)
 {
     const bool arc1 = !isStraight(s1.start);
     const bool arc2 = !isStraight(s2.start);
     if (!arc1 && !arc2)
         joinLineLine(s1, s2, ccw, result, connectors);
     else if (!arc1)
-        joinLineArc(s1, s2, ccw, result, connectors);
+        joinLineArcOn(s1, s2, c2, ccw, result, connectors);
     else if (!arc2)
-        joinArcLine(s1, s2, ccw, result, connectors);
+        joinArcLineOn(s1, c1, s2, ccw, result);
     else
-        joinArcArc(s1, s2, ccw, result, connectors);
+        joinArcArcOn(s1, c1, s2, c2, ccw, result);
+}
+
+// The circle of a moved segment that is an arc; unused for a line.
+inline KBulgeCircle movedArcCircle(const KOffsetSegment &s)
+{
+    return isStraight(s.start) ? KBulgeCircle() : bulgeArcCircle(s.start, s.end);
+}
+
+} // namespace
+
+void joinLineArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                 std::vector<std::size_t> *connectors)
+{
+    joinLineArcOn(s1, s2, bulgeArcCircle(s2.start, s2.end), ccw, result, connectors);
+}
+
+void joinArcLine(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                 std::vector<std::size_t> *)
+{
+    joinArcLineOn(s1, bulgeArcCircle(s1.start, s1.end), s2, ccw, result);
+}
+
+void joinArcArc(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                std::vector<std::size_t> *)
+{
+    joinArcArcOn(s1, bulgeArcCircle(s1.start, s1.end), s2, bulgeArcCircle(s2.start, s2.end), ccw, result);
+}
+
+void joinOffsetSegments(const KOffsetSegment &s1, const KOffsetSegment &s2, bool ccw, KBulgePolyline &result,
+                        std::vector<std::size_t> *connectors)
+{
+    joinOffsetSegmentsOn(s1, movedArcCircle(s1), s2, movedArcCircle(s2), ccw, result, connectors);
 }
 
 KBulgePolyline buildRawOffsetPolyline(const KBulgePolyline &polyline, double d)
@@ -357,8 +401,14 @@ KBulgePolyline joinRawOffset(const KBulgePolyline &polyline, const std::vector<K
     result.appendVertex(segs[0].start);
     if (track && segs[0].collapsedArc)
         marks.push_back(0);
+    // Each moved arc's circle is worked out once, for the joins before and
+    // after it (the first one's also for the closing join).
+    const KBulgeCircle firstCircle = movedArcCircle(segs[0]);
+    KBulgeCircle circle = firstCircle;
     auto join = [&](std::size_t i, std::size_t j, KBulgePolyline &into, std::vector<std::size_t> *t) {
-        joinOffsetSegments(segs[i], segs[j], ccw, into, t);
+        const KBulgeCircle next = movedArcCircle(segs[j]);
+        joinOffsetSegmentsOn(segs[i], circle, segs[j], next, ccw, into, t);
+        circle = next;
         if (t && segs[j].collapsedArc)
             t->push_back(into.size() - 1);
     };
@@ -373,7 +423,7 @@ KBulgePolyline joinRawOffset(const KBulgePolyline &polyline, const std::vector<K
         KBulgePolyline tmp;
         tmp.appendVertex(result.last());
         std::vector<std::size_t> tmpMarks;
-        joinOffsetSegments(segs.back(), segs[0], ccw, tmp, track ? &tmpMarks : nullptr);
+        joinOffsetSegmentsOn(segs.back(), circle, segs[0], firstCircle, ccw, tmp, track ? &tmpMarks : nullptr);
         const std::size_t base = result.size() - 1; // tmp[k] becomes result[base + k]
         result.last() = tmp[0];
         for (std::size_t k = 1; k < tmp.size(); ++k)
