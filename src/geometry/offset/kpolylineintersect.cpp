@@ -513,8 +513,29 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
         }
     } scratch;
     constexpr double inf = std::numeric_limits<double>::infinity();
-    lower.assign(tree.count[0], Ends{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}});
-    for (std::size_t level = 1; level < tree.levels; ++level) {
+    // A segment alone has no sides without its first or last one. The two
+    // children of a node of level 1 are neighbouring segments, whose pair is
+    // never walked: that level only takes the children's box sides (the
+    // values the general step below gives from two segments).
+    if (tree.levels > 1) {
+        const Ends alone{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}};
+        lower.resize(tree.count[1]);
+        for (std::size_t k = 0; k < tree.count[1]; ++k) {
+            if (2 * k + 1 >= tree.count[0]) {
+                lower[k] = alone;
+                continue;
+            }
+            const double *b0 = tree.box(2 * k), *b1 = tree.box(2 * k + 1);
+            Ends &e = lower[k];
+            for (int a = 0; a < 2; ++a) {
+                e.hiButLast[a] = b0[a + 2];
+                e.hiButFirst[a] = b1[a + 2];
+                e.loButLast[a] = b0[a];
+                e.loButFirst[a] = b1[a];
+            }
+        }
+    }
+    for (std::size_t level = 2; level < tree.levels; ++level) {
         const std::size_t below = level - 1;
         upper.resize(tree.count[level]);
         for (std::size_t k = 0; k < tree.count[level]; ++k) {
@@ -525,8 +546,7 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
             const std::size_t first = tree.start[below] + 2 * k;
             const double *b0 = tree.box(first), *b1 = tree.box(first + 1);
             const Ends &e0 = lower[2 * k], &e1 = lower[2 * k + 1];
-            // The two children of a node of level 1 are neighbouring segments.
-            if (level >= 2 && boxesNear(b0, b1)) {
+            if (boxesNear(b0, b1)) {
                 bool apart = false;
                 for (int a = 0; a < 2 && !apart; ++a) {
                     const double lo0 = b0[a], hi0 = b0[a + 2], lo1 = b1[a], hi1 = b1[a + 2];
