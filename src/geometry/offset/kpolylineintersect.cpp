@@ -21,9 +21,11 @@ constexpr double kPos = KOffsetTolerance::Position;
 #if defined(__GNUC__)
 #define KOFFSET_NOINLINE_LAMBDA __attribute__((noinline))
 #define KOFFSET_INLINE_LAMBDA __attribute__((always_inline))
+#define KOFFSET_FLATTEN __attribute__((flatten))
 #else
 #define KOFFSET_NOINLINE_LAMBDA
 #define KOFFSET_INLINE_LAMBDA
+#define KOFFSET_FLATTEN
 #endif
 
 namespace {
@@ -328,7 +330,8 @@ inline bool boxesNear(const double *a, const double *b)
 
 } // namespace
 
-KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
+// In one piece with the segment box it takes for every segment.
+KOFFSET_FLATTEN KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
 {
     KSegmentBoxTree tree;
     const std::size_t n = p.size();
@@ -501,25 +504,30 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
     {
         double hiButLast[2], hiButFirst[2], loButLast[2], loButFirst[2];
     };
-    thread_local std::vector<Ends> lower, upper;
+    // The sides of two levels, the one below and the one being made, in one
+    // store that only grows (its entries are written before they are read).
+    thread_local std::vector<Ends> store;
     struct Scratch
     {
         ~Scratch()
         {
-            if (lower.capacity() > kKeptSegments)
-                std::vector<Ends>().swap(lower);
-            if (upper.capacity() > kKeptSegments)
-                std::vector<Ends>().swap(upper);
+            if (store.capacity() > 2 * kKeptSegments)
+                std::vector<Ends>().swap(store);
         }
     } scratch;
+    if (tree.levels <= 2)
+        return false; // no node above level 1: no pair of segments away from each other
     constexpr double inf = std::numeric_limits<double>::infinity();
+    if (store.size() < 2 * tree.count[1])
+        store.resize(2 * tree.count[1]);
+    Ends *lower = store.data();
+    Ends *upper = lower + tree.count[1];
     // A segment alone has no sides without its first or last one. The two
     // children of a node of level 1 are neighbouring segments, whose pair is
     // never walked: that level only takes the children's box sides (the
     // values the general step below gives from two segments).
-    if (tree.levels > 1) {
+    {
         const Ends alone{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}};
-        lower.resize(tree.count[1]);
         for (std::size_t k = 0; k < tree.count[1]; ++k) {
             if (2 * k + 1 >= tree.count[0]) {
                 lower[k] = alone;
@@ -537,7 +545,6 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
     }
     for (std::size_t level = 2; level < tree.levels; ++level) {
         const std::size_t below = level - 1;
-        upper.resize(tree.count[level]);
         for (std::size_t k = 0; k < tree.count[level]; ++k) {
             if (2 * k + 1 >= tree.count[below]) {
                 upper[k] = lower[2 * k];
