@@ -444,6 +444,30 @@ PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std
             const std::size_t ca = ta.start[level - 1] + 2 * pa, cb = tb.start[level - 1] + 2 * pb;
             const std::size_t na = 2 * pa + 1 < ta.count[level - 1] ? 2 : 1;
             const std::size_t nb = 2 * pb + 1 < tb.count[level - 1] ? 2 : 1;
+#ifdef __SSE2__
+            if (na == 2 && nb == 2) {
+                // Both nodes with two children: each child's box read once
+                // for its two tests, the pairs stacked in the order below.
+                const double *a0 = ta.box(ca), *b0 = tb.box(cb);
+                const __m128d a0Low = _mm_loadu_pd(a0), a0High = _mm_loadu_pd(a0 + 2);
+                const __m128d a1Low = _mm_loadu_pd(a0 + 4), a1High = _mm_loadu_pd(a0 + 6);
+                const __m128d b0Low = _mm_loadu_pd(b0), b0High = _mm_loadu_pd(b0 + 2);
+                const __m128d b1Low = _mm_loadu_pd(b0 + 4), b1High = _mm_loadu_pd(b0 + 6);
+                auto near = [](__m128d aLow, __m128d aHigh, __m128d bLow, __m128d bHigh) {
+                    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(aLow, bHigh), _mm_cmple_pd(bLow, aHigh))) == 3;
+                };
+                const std::uint32_t a1 = std::uint32_t(ca), b1 = std::uint32_t(cb);
+                if (near(a0Low, a0High, b0Low, b0High))
+                    pending[top++] = {a1, b1, childLevel, childLevel};
+                if (near(a0Low, a0High, b1Low, b1High))
+                    pending[top++] = {a1, b1 + 1, childLevel, childLevel};
+                if (near(a1Low, a1High, b0Low, b0High))
+                    pending[top++] = {a1 + 1, b1, childLevel, childLevel};
+                if (near(a1Low, a1High, b1Low, b1High))
+                    pending[top++] = {a1 + 1, b1 + 1, childLevel, childLevel};
+                continue;
+            }
+#endif
             for (std::size_t i = 0; i < na; ++i) {
                 const double *boxA = ta.box(ca + i);
                 for (std::size_t h = 0; h < nb; ++h) {
