@@ -14,7 +14,8 @@
 // times the first translate of a drawing whose cut paths nobody computed
 // yet (the translate computes them on the way), for comparison; undo's
 // "redoMs" is the redo after the undo; translate's "cpuMs" the processor
-// time of the translate alone (the wall time less any wait for a core).
+// time of the translate alone (the wall time less any wait for a core),
+// "faults" its page faults (pages of memory touched for the first time).
 // BM_ReplaceSome measures where the document's one-step replacement turns
 // from updating its index in place to rebuilding it.
 //
@@ -37,6 +38,7 @@
 #include <QGuiApplication>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -61,6 +63,14 @@ double threadCpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Page faults the calling thread has taken so far (a first touch of memory
+// the heap took from the system counts as one per page).
+long threadFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : 0;
 }
 
 KDocument *doc() { return KDocument::currentDocument(); }
@@ -187,13 +197,15 @@ void BM_TranslateSelected(benchmark::State &state)
     fill();
     KActionDispatch *act = KActionDispatch::instance();
     act->selectAll();
-    double total = 0.0, reference = 0.0, cpu = 0.0;
+    double total = 0.0, reference = 0.0, cpu = 0.0, faults = 0.0;
     for (auto _ : state) {
+        const long faultsStart = threadFaults();
         const double cpuStart = threadCpuMs();
         auto start = Clock::now();
         act->tanslateSelected(1.0, 0.0);
         const double ms = msSince(start);
         cpu += threadCpuMs() - cpuStart;
+        faults += double(threadFaults() - faultsStart);
         total += ms;
         state.SetIterationTime(ms / 1000.0);
         reference += directMoveMs(-1.0);
@@ -204,6 +216,7 @@ void BM_TranslateSelected(benchmark::State &state)
     state.counters["vsDirect"] = total / reference;
     state.counters["vsGoal150ms"] = total / state.iterations() / 150.0;
     state.counters["cpuMs"] = cpu / state.iterations();
+    state.counters["faults"] = faults / state.iterations();
     state.counters["load"] = machineLoad();
 }
 

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+
 QString buildDateText(const QString &dateText, const QString &timeText)
 {
     const QStringList parts = dateText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -81,6 +83,53 @@ QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, con
     if (candidate.isEmpty() || !QFileInfo(candidate).isFile())
         return QString();
     return candidate;
+}
+
+QStringList startupPluginFiles(const QString &pluginDir, const QString &qmlDir, bool environmentOverrides,
+                               const QString &qmlOverrideDir)
+{
+    QStringList files;
+    if (environmentOverrides || pluginDir.isEmpty() || qmlDir.isEmpty() || QDir::isRelativePath(pluginDir)
+        || QDir::isRelativePath(qmlDir))
+        return files;
+    const QDir plugins(pluginDir);
+    const auto addIfFile = [&files](const QString &path) {
+        if (QFileInfo(path).isFile())
+            files.append(QDir::cleanPath(path));
+    };
+    addIfFile(plugins.filePath(QStringLiteral("sqldrivers/libqsqlite.so")));
+    const QDir imageFormats(plugins.filePath(QStringLiteral("imageformats")));
+    for (const QString &name :
+         imageFormats.entryList({QStringLiteral("*.so")}, QDir::Files | QDir::Readable, QDir::Name))
+        addIfFile(imageFormats.filePath(name));
+    if (!qmlOverrideDir.isEmpty() && QFileInfo(qmlOverrideDir).exists())
+        return files;
+    const QDir qml(qmlDir);
+    for (const char *plugin : {"QtQuick.2/libqtquick2plugin.so", "QtQuick/Window.2/libwindowplugin.so",
+                               "QtQml/libqmlplugin.so", "QtQuick/Layouts/libqquicklayoutsplugin.so"})
+        addIfFile(qml.filePath(QLatin1String(plugin)));
+    return files;
+}
+
+std::thread loadAhead(const QStringList &libraries)
+{
+    QList<QByteArray> paths;
+    for (const QString &library : libraries)
+        paths.append(QFile::encodeName(library));
+    return std::thread([paths] {
+        // The SQLite driver is the first the GUI thread asks for, the font
+        // configuration next (with the splash screen), the rest later.
+        const auto load = [](const QByteArray &path) { dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL); };
+        if (!paths.isEmpty())
+            load(paths.first());
+        if (void *fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL)) {
+            using InitFunction = int (*)();
+            if (auto init = reinterpret_cast<InitFunction>(dlsym(fontconfig, "FcInit")))
+                init();
+        }
+        for (int i = 1; i < paths.size(); ++i)
+            load(paths.at(i));
+    });
 }
 
 namespace KStartupTrace {

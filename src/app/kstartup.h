@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <thread>
+
 // Pieces of the program's start-up that are decided by plain rules, kept apart
 // from main() so that they can be checked on their own.
 
@@ -45,6 +47,29 @@ KSceneChoice chooseScene(const QString &platform, const QString &quickBackend, c
 // Whether this machine has a device node of a graphics card (the kernel's
 // DRM nodes or the NVIDIA driver's).
 bool hasGraphicsDevice();
+
+// The plugin files the start-up loads on the GUI thread before its first
+// frame, in the order it needs them: the settings database's SQLite driver,
+// every image format plugin (the first picture read asks each of them), and
+// the plugins of the QML modules the window imports that start nothing at
+// load time (QtQuick, QtQuick.Window, QtQml, QtQuick.Layouts). pluginDir and
+// qmlDir are Qt's plugin and QML module folders; only files that exist are
+// named. Empty when either folder is empty or not absolute, or when Qt would
+// look elsewhere first (environmentOverrides: QT_PLUGIN_PATH or a QML import
+// path set in the environment, or a qt.conf beside the program); the QML
+// plugins are left out when the program's own qml folder (qmlOverrideDir)
+// exists, since its modules come first.
+QStringList startupPluginFiles(const QString &pluginDir, const QString &qmlDir, bool environmentOverrides,
+                               const QString &qmlOverrideDir);
+
+// Loads (maps and relocates) the given libraries and reads the machine's
+// font configuration (fontconfig's files and font cache) on a thread of its
+// own, while the GUI thread builds the application object and starts the
+// controllers: when it comes to them, Qt finds the libraries loaded and the
+// configuration read. The libraries stay loaded (they are the copies Qt
+// uses); one that cannot be loaded is left to Qt, which reports it as it
+// always did. Started before the application object, joined by the caller.
+std::thread loadAhead(const QStringList &libraries);
 
 // A record of the start-up and shutdown steps in the order they ran. When the
 // environment variable VARNEX_TRACE_FILE names a file, the whole record is

@@ -7,10 +7,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -25,6 +28,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <thread>
 
 #include "nest/knestmanager.h"
@@ -78,9 +82,20 @@ const int kGasOffTimeoutMs = 5000;
 // Longest wait for the motion card's first status round before "i502".
 const int kFirstPollTimeoutMs = 5000;
 
+// Set while the engine's loader thread reads the window's QML ahead (from the
+// engine's making to the window's load).
+bool g_windowReadAhead = false;
+
 void step(const QString &name)
 {
     KStartupTrace::record(name);
+    // The loader thread hands the GUI thread the parts of a load that must
+    // run there (a module's engine set-up, a file read to its end) as posted
+    // events of the plain user type and waits for them: they are delivered
+    // between the steps, so that it reads on while the controllers start.
+    // The program posts no events of that type itself.
+    if (g_windowReadAhead)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }
 
 // Modal boxes of the program, once the application object exists.
@@ -163,6 +178,18 @@ int main(int argc, char *argv[])
         std::exit(-1);
     }
 
+    // The plugins Qt loads on this thread before the first frame are loaded
+    // ahead on another, with the font configuration, while the application
+    // object is built and the controllers start.
+    const QString programDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const bool qtLooksElsewhere = qEnvironmentVariableIsSet("QT_PLUGIN_PATH")
+                                  || qEnvironmentVariableIsSet("QML2_IMPORT_PATH")
+                                  || qEnvironmentVariableIsSet("QML_IMPORT_PATH")
+                                  || QFileInfo::exists(programDir + QStringLiteral("/qt.conf"));
+    std::thread loadingAhead = loadAhead(startupPluginFiles(QLibraryInfo::location(QLibraryInfo::PluginsPath),
+                                                            QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath),
+                                                            qtLooksElsewhere, programDir + QStringLiteral("/qml")));
+
     step(QStringLiteral("QApplication"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
@@ -243,6 +270,34 @@ int main(int argc, char *argv[])
     KSplitZoneView::init(KSplitZoneView::instance());
     step(QStringLiteral("KActionDispatch::init"));
     KActionDispatch::instance()->init();
+
+    // The QML engine is made once the dispatcher has installed the interface
+    // language (its own Qt catalog comes after ours, as it always did), and
+    // the engine's loader thread reads the window's QML, resolves its types
+    // and imports its modules while the other controllers start; the window
+    // is made from that (then finished) load at its place below.
+    QUrl mainUrl(QStringLiteral("qrc:/main.qml"));
+    const QString overrideQml = KTestHooks::mainQmlOverride();
+    if (!overrideQml.isEmpty())
+        mainUrl = QUrl::fromUserInput(overrideQml, startDir, QUrl::AssumeLocalFile);
+    auto enginePtr = std::make_unique<QQmlApplicationEngine>();
+    QQmlApplicationEngine &engine = *enginePtr;
+    engine.addImportPath(appDirPath + QStringLiteral("/qml"));
+    registerQmlTypes();
+    std::vector<std::unique_ptr<QQmlComponent>> windowAhead;
+    QList<QUrl> windowFiles{mainUrl};
+    if (overrideQml.isEmpty()) {
+        // The areas the window loads as it completes, in its order.
+        for (const char *area : {"MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
+                                 "WarningHandler"})
+            windowFiles.append(QUrl(QStringLiteral("qrc:/src/resource/%1.qml").arg(QLatin1String(area))));
+    }
+    for (const QUrl &file : windowFiles) {
+        windowAhead.push_back(std::make_unique<QQmlComponent>(&engine));
+        windowAhead.back()->loadUrl(file, QQmlComponent::Asynchronous);
+    }
+    g_windowReadAhead = true;
+
     step(QStringLiteral("KWarningManager::init"));
     KWarningManager::instance()->init();
     step(QStringLiteral("KLogContentModel::init"));
@@ -293,9 +348,6 @@ int main(int argc, char *argv[])
     KNestManager::instance()->loadAndKeepSaved();
 
     step(QStringLiteral("QQmlApplicationEngine"));
-    QQmlApplicationEngine engine;
-    engine.addImportPath(appDirPath + QStringLiteral("/qml"));
-    registerQmlTypes();
 
     step(QStringLiteral("publishContextObjects"));
     publishContextObjects(engine.rootContext(), appDirPath);
@@ -317,10 +369,7 @@ int main(int argc, char *argv[])
                      &QQmlEngine::retranslate, Qt::DirectConnection);
 
     step(QStringLiteral("load"));
-    QUrl mainUrl(QStringLiteral("qrc:/main.qml"));
-    const QString overrideQml = KTestHooks::mainQmlOverride();
-    if (!overrideQml.isEmpty())
-        mainUrl = QUrl::fromUserInput(overrideQml, startDir, QUrl::AssumeLocalFile);
+    g_windowReadAhead = false;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app,
         [mainUrl](QObject *object, const QUrl &url) {
@@ -329,6 +378,7 @@ int main(int argc, char *argv[])
         },
         Qt::QueuedConnection);
     engine.load(mainUrl);
+    windowAhead.clear();
     if (KTestHooks::traceFirstFrame()) {
         for (QObject *root : engine.rootObjects()) {
             if (auto *window = qobject_cast<QQuickWindow *>(root)) {
@@ -343,6 +393,7 @@ int main(int argc, char *argv[])
 
     // After loading.
     step(QStringLiteral("KLaserDevice::init"));
+    loadingAhead.join();
     KLaserDevice::instance()->init();
     step(QStringLiteral("KAirDevice::switchInterface"));
     KAirDevice::instance()->switchInterface(QStringLiteral("Board"));

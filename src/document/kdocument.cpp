@@ -691,7 +691,7 @@ int KDocument::replaceEntities(const KEntityList &removed, const KEntityList &ad
     std::vector<KEntityIndexEntry> additions;
     additions.reserve(std::size_t(added.size()));
     for (int i = 0; i < added.size(); ++i) {
-        KEntityPrefetch::ahead(added, i);
+        KEntityPrefetch::aheadChecked(added, i);
         const KEntityHandle &entity = added.at(i);
         if (entity && indexable(entity, "replaceEntities"))
             additions.emplace_back(entityExtentsBox(*entity), entity);

@@ -36,6 +36,19 @@ inline void ahead(const KEntityList &list, int i)
     }
 }
 
+// For a walk that checks each entity before indexing it (its extents and
+// its refused-geometry flag, which lies lines further into the entity,
+// beside the public cut-path flags): as ahead, and the flags' line of the
+// entity of i + distance as well.
+inline void aheadChecked(const KEntityList &list, int i)
+{
+    ahead(list, i);
+    if (i + distance < list.size()) {
+        if (const KEntity *e = list.at(i + distance).data())
+            fetchLine(&e->cutPathIsChain);
+    }
+}
+
 // Every cache line of an entity's block (the kind's own members follow the
 // base, so a few lines past the base are asked for as well; asking for a
 // line past the block's end is harmless).

@@ -20,10 +20,17 @@ static_assert(BlockBytes % SlotSize == 0, "whole slots per block");
 static_assert(SlotSize % SlotAlign == 0, "every slot aligned");
 static_assert(alignof(std::max_align_t) >= SlotAlign, "heap blocks aligned for a slot");
 
+// A free slot holds its link and, as a hint only, a slot some places
+// further down the same list (see fetchAhead): nothing relies on it being
+// free or still in the list, it is only fetched.
 struct FreeSlot
 {
     FreeSlot* next;
+    FreeSlot* ahead;
 };
+
+// How many places down a list the hint of a freed slot points.
+constexpr std::size_t AheadDistance = 8;
 
 // The shared store: whole runs, loose slots (from ending threads and from
 // threads whose own list is gone) and the blocks carved so far.
@@ -99,6 +106,8 @@ private:
         for (std::size_t i = n; i-- > 0;) {
             auto* slot = reinterpret_cast<FreeSlot*>(m_carve + i * SlotSize);
             slot->next = head;
+            slot->ahead = i + AheadDistance < n ? reinterpret_cast<FreeSlot*>(m_carve + (i + AheadDistance) * SlotSize)
+                                                : nullptr;
             head = slot;
         }
         m_carve += n * SlotSize;
@@ -152,14 +161,22 @@ enum CacheState : int { Unused = 0, Active = 1, Ended = 2 };
 // The list being filled holds fewer than RunLength slots; a full run is set
 // aside whole as the spare, so that slots change hands in runs without the
 // list being walked again (its slots are scattered: each step a cache miss).
+//
+// recent holds the slots given most recently (at pushes modulo
+// AheadDistance): a slot given is linked ahead to the one given
+// AheadDistance gives before it, which lies that far down the list while
+// nothing was taken in between (a take in between only makes the hint
+// point at a slot in use or elsewhere: it is fetched for nothing).
 struct Cache
 {
     FreeSlot* head;
     std::size_t count;
     FreeSlot* spare; // a run of exactly RunLength slots, or null
     int state;
+    std::size_t pushes;
+    FreeSlot* recent[AheadDistance];
 };
-thread_local Cache tlCache{nullptr, 0, nullptr, Unused};
+thread_local Cache tlCache{nullptr, 0, nullptr, Unused, 0, {}};
 
 // Hands the thread's slots to the shared store when the thread ends.
 struct CacheFlush
@@ -195,6 +212,17 @@ inline void fetchSlot(const FreeSlot* slot)
 #endif
 }
 
+// After a take: the next slot's line, and that of the slot the taken one
+// names some places further down, so that a run of takes finds each link
+// already read in (one place ahead alone leaves each take waiting for most
+// of a line's way from memory). A prefetch never faults, so a hint that no
+// longer points at a free slot costs only its fetch.
+inline void fetchAhead(const FreeSlot* taken, const FreeSlot* next)
+{
+    fetchSlot(next);
+    fetchSlot(taken->ahead);
+}
+
 // Makes the thread's list ready (its flush registered); false once the
 // thread is ending.
 bool activeCache(Cache& c)
@@ -217,7 +245,7 @@ void* take()
         FreeSlot* slot = c.head;
         c.head = slot->next;
         --c.count;
-        fetchSlot(c.head);
+        fetchAhead(slot, c.head);
         return slot;
     }
     if (!activeCache(c)) {
@@ -241,7 +269,7 @@ void* take()
     FreeSlot* slot = c.head;
     c.head = slot->next;
     --c.count;
-    fetchSlot(c.head);
+    fetchAhead(slot, c.head);
     return slot;
 }
 
@@ -253,10 +281,14 @@ void give(void* p) noexcept
     Cache& c = tlCache;
     if (c.state != Active && !activeCache(c)) {
         slot->next = nullptr;
+        slot->ahead = nullptr;
         store().giveLoose(slot, slot, 1);
         return;
     }
     slot->next = c.head;
+    FreeSlot*& recent = c.recent[c.pushes++ % AheadDistance];
+    slot->ahead = recent;
+    recent = slot;
     c.head = slot;
     if (++c.count < RunLength)
         return;

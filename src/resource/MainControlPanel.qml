@@ -50,6 +50,17 @@ Column {
         onTriggered: cutterView.notifyUpdate()
     }
 
+    // Where a part shows only on some machines or settings: it is made the
+    // first time it is to show (at once when it shows from the start) and
+    // kept from then on; hidden while shown is false.
+    component ShownLoader: Loader {
+        property bool shown: false
+        visible: shown
+        active: false
+        onShownChanged: if (shown) active = true
+        Component.onCompleted: if (shown) active = true
+    }
+
     // A press-and-release button: press calls <name>_down, release <name>_up.
     component JogButton: KButton {
         property string slot: ""
@@ -205,11 +216,13 @@ Column {
                 }
             }
         }
-        Column {
-            spacing: 2
-            visible: userSetting.isCutCube
-            JogButton { objectName: "rotateCcw"; slot: "rotateUp"; text: "↺"; ToolTip.text: userSetting.cwBtnToolTip; ToolTip.visible: hovered && userSetting.cwBtnToolTip !== "" }
-            JogButton { objectName: "rotateCw"; slot: "rotateDown"; text: "↻"; ToolTip.text: userSetting.ccwBtnToolTip; ToolTip.visible: hovered && userSetting.ccwBtnToolTip !== "" }
+        ShownLoader {
+            shown: userSetting.isCutCube
+            sourceComponent: Column {
+                spacing: 2
+                JogButton { objectName: "rotateCcw"; slot: "rotateUp"; text: "↺"; ToolTip.text: userSetting.cwBtnToolTip; ToolTip.visible: hovered && userSetting.cwBtnToolTip !== "" }
+                JogButton { objectName: "rotateCw"; slot: "rotateDown"; text: "↻"; ToolTip.text: userSetting.ccwBtnToolTip; ToolTip.visible: hovered && userSetting.ccwBtnToolTip !== "" }
+            }
         }
     }
     // The height controller's home key, held while pressed, and the one-key
@@ -241,59 +254,61 @@ Column {
     }
 
     // The focus axis, where the machine has one.
-    Row {
+    ShownLoader {
         objectName: "focusRow"
-        spacing: 2
-        visible: userSetting.enableGlobleFocus
-        Text {
-            objectName: "focusText"
-            anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: 11
-            text: qsTr("焦点位置：") + motionManager.currentZ.toFixed(2) + qsTr("毫米")
-        }
-        KButton {
-            objectName: "focusSetButton"; width: 26; text: ">"; enabled: !root.running
-            onClicked: { focusInput.text = Math.round(motionManager.currentZ); focusPopup.open() }
-        }
-        KButton {
-            objectName: "focusMinusButton"; width: 26; text: "-"; enabled: !root.running
-            onPressed: cutterDispatch.zUp_down()
-            onReleased: cutterDispatch.zUp_up()
-            onCanceled: cutterDispatch.zUp_up()
-        }
-        KButton {
-            objectName: "focusPlusButton"; width: 26; text: "+"; enabled: !root.running
-            onPressed: cutterDispatch.zDown_down()
-            onReleased: cutterDispatch.zDown_up()
-            onCanceled: cutterDispatch.zDown_up()
-        }
-        KButton { objectName: "focusHomeButton"; width: 26; text: "O"; enabled: !root.running; onClicked: cutterDispatch.zSearchHome() }
-        KButton {
-            objectName: "focusStopButton"; width: 26; text: "X"; enabled: !root.running
-            onClicked: motionManager.stopMoving(userSetting.zAxisMainMoterNum)
-        }
-        Popup {
-            id: focusPopup
-            objectName: "focusPopup"
-            modal: true
-            Row {
-                spacing: 4
-                TextField {
-                    id: focusInput
-                    objectName: "focusInput"
-                    width: 70
-                    validator: DoubleValidator { notation: DoubleValidator.StandardNotation }
-                }
-                KButton {
-                    objectName: "focusConfirmButton"
-                    text: qsTr("确定")
-                    onClicked: {
-                        var v = Number(focusInput.text)
-                        if (focusInput.text !== "" && isFinite(v)) {
-                            userSetting.zShowValue = v
-                            cutterDispatch.setZ_dowm()
+        shown: userSetting.enableGlobleFocus
+        sourceComponent: Row {
+            spacing: 2
+            Text {
+                objectName: "focusText"
+                anchors.verticalCenter: parent.verticalCenter
+                font.pixelSize: 11
+                text: qsTr("焦点位置：") + motionManager.currentZ.toFixed(2) + qsTr("毫米")
+            }
+            KButton {
+                objectName: "focusSetButton"; width: 26; text: ">"; enabled: !root.running
+                onClicked: { focusInput.text = Math.round(motionManager.currentZ); focusPopup.open() }
+            }
+            KButton {
+                objectName: "focusMinusButton"; width: 26; text: "-"; enabled: !root.running
+                onPressed: cutterDispatch.zUp_down()
+                onReleased: cutterDispatch.zUp_up()
+                onCanceled: cutterDispatch.zUp_up()
+            }
+            KButton {
+                objectName: "focusPlusButton"; width: 26; text: "+"; enabled: !root.running
+                onPressed: cutterDispatch.zDown_down()
+                onReleased: cutterDispatch.zDown_up()
+                onCanceled: cutterDispatch.zDown_up()
+            }
+            KButton { objectName: "focusHomeButton"; width: 26; text: "O"; enabled: !root.running; onClicked: cutterDispatch.zSearchHome() }
+            KButton {
+                objectName: "focusStopButton"; width: 26; text: "X"; enabled: !root.running
+                onClicked: motionManager.stopMoving(userSetting.zAxisMainMoterNum)
+            }
+            Popup {
+                id: focusPopup
+                objectName: "focusPopup"
+                modal: true
+                Row {
+                    spacing: 4
+                    TextField {
+                        id: focusInput
+                        objectName: "focusInput"
+                        width: 70
+                        validator: DoubleValidator { notation: DoubleValidator.StandardNotation }
+                    }
+                    KButton {
+                        objectName: "focusConfirmButton"
+                        text: qsTr("确定")
+                        onClicked: {
+                            var v = Number(focusInput.text)
+                            if (focusInput.text !== "" && isFinite(v)) {
+                                userSetting.zShowValue = v
+                                cutterDispatch.setZ_dowm()
+                            }
+                            focusPopup.close()
                         }
-                        focusPopup.close()
                     }
                 }
             }
@@ -301,24 +316,26 @@ Column {
     }
 
     // Tube cutting: the rotary axis' centre position.
-    Row {
+    ShownLoader {
         objectName: "tubeRow"
-        spacing: 3
-        visible: userSetting.isCutCube
-        enabled: !root.running
-        Text {
-            objectName: "tubeCentreText"
-            anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: 11
-            text: qsTr("寻中轴位置：") + motionManager.currentW.toFixed(2)
-        }
-        KButton {
-            objectName: "tubeStoreButton"; width: 56; text: qsTr("记寻中")
-            onClicked: userSetting.cutCubeWCenterPosition = Math.round(motionManager.currentW * 100) / 100
-        }
-        KButton {
-            objectName: "tubeReturnButton"; width: 56; text: qsTr("返回")
-            onClicked: motionManager.moveTo(userSetting.wAxisMainMoterNum, userSetting.cutCubeWCenterPosition)
+        shown: userSetting.isCutCube
+        sourceComponent: Row {
+            spacing: 3
+            enabled: !root.running
+            Text {
+                objectName: "tubeCentreText"
+                anchors.verticalCenter: parent.verticalCenter
+                font.pixelSize: 11
+                text: qsTr("寻中轴位置：") + motionManager.currentW.toFixed(2)
+            }
+            KButton {
+                objectName: "tubeStoreButton"; width: 56; text: qsTr("记寻中")
+                onClicked: userSetting.cutCubeWCenterPosition = Math.round(motionManager.currentW * 100) / 100
+            }
+            KButton {
+                objectName: "tubeReturnButton"; width: 56; text: qsTr("返回")
+                onClicked: motionManager.moveTo(userSetting.wAxisMainMoterNum, userSetting.cutCubeWCenterPosition)
+            }
         }
     }
 
@@ -588,28 +605,30 @@ Column {
         objectName: "jobOptions"
         spacing: 2
         enabled: !root.running && !root.aligning
-        Row {
-            spacing: 4
-            visible: userSetting.isShow_autoReturnOrigin
-            KCheckBox {
-                id: autoReturnCheck
-                objectName: "autoReturnCheck"
-                text: qsTr("加工后自动返回")
-                height: 22
-                checked: userSetting.cutAfterAutoReturned
-                onToggled: userSetting.cutAfterAutoReturned = checked
-            }
-            KComboBox {
-                objectName: "autoReturnTarget"
-                // beside its check box, within the panel
-                maxBoxWidth: Math.max(boxWidth, root.width - autoReturnCheck.width - parent.spacing)
-                enabled: userSetting.cutAfterAutoReturned
-                model: [qsTr(" 下料位"), qsTr(" 零点"), qsTr(" 起点"), qsTr(" 终点"), qsTr(" 原点")].concat(
-                           [1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
-                currentIndex: Math.max(0, Math.min(10, userSetting.retType))
-                onActivated: {
-                    userSetting.retType = index
-                    userSetting.paramTagType = index - 4
+        ShownLoader {
+            shown: userSetting.isShow_autoReturnOrigin
+            sourceComponent: Row {
+                spacing: 4
+                KCheckBox {
+                    id: autoReturnCheck
+                    objectName: "autoReturnCheck"
+                    text: qsTr("加工后自动返回")
+                    height: 22
+                    checked: userSetting.cutAfterAutoReturned
+                    onToggled: userSetting.cutAfterAutoReturned = checked
+                }
+                KComboBox {
+                    objectName: "autoReturnTarget"
+                    // beside its check box, within the panel
+                    maxBoxWidth: Math.max(boxWidth, root.width - autoReturnCheck.width - parent.spacing)
+                    enabled: userSetting.cutAfterAutoReturned
+                    model: [qsTr(" 下料位"), qsTr(" 零点"), qsTr(" 起点"), qsTr(" 终点"), qsTr(" 原点")].concat(
+                               [1, 2, 3, 4, 5, 6].map(function (i) { return qsTr(" 标记") + i }))
+                    currentIndex: Math.max(0, Math.min(10, userSetting.retType))
+                    onActivated: {
+                        userSetting.retType = index
+                        userSetting.paramTagType = index - 4
+                    }
                 }
             }
         }
@@ -642,24 +661,26 @@ Column {
             checked: userSetting.isOnlyDoVisionNotCut
             onToggled: userSetting.isOnlyDoVisionNotCut = checked
         }
-        Row {
-            spacing: 4
-            visible: userSetting.isCutCube && userSetting.isEnableCubeAndSheetIntegrated
-            enabled: !root.locating
-            Text { text: qsTr("板管一体："); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
-            KCheckBox {
-                objectName: "cubeCutCheck"
-                text: qsTr("切管")
-                height: 22
-                checked: userSetting.cubeAndSheetIntegratedIndex === 0
-                onToggled: { userSetting.cubeAndSheetIntegratedIndex = 0; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 0 }) }
-            }
-            KCheckBox {
-                objectName: "sheetCutCheck"
-                text: qsTr("切板")
-                height: 22
-                checked: userSetting.cubeAndSheetIntegratedIndex === 1
-                onToggled: { userSetting.cubeAndSheetIntegratedIndex = 1; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 1 }) }
+        ShownLoader {
+            shown: userSetting.isCutCube && userSetting.isEnableCubeAndSheetIntegrated
+            sourceComponent: Row {
+                spacing: 4
+                enabled: !root.locating
+                Text { text: qsTr("板管一体："); font.pixelSize: 11; anchors.verticalCenter: parent.verticalCenter }
+                KCheckBox {
+                    objectName: "cubeCutCheck"
+                    text: qsTr("切管")
+                    height: 22
+                    checked: userSetting.cubeAndSheetIntegratedIndex === 0
+                    onToggled: { userSetting.cubeAndSheetIntegratedIndex = 0; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 0 }) }
+                }
+                KCheckBox {
+                    objectName: "sheetCutCheck"
+                    text: qsTr("切板")
+                    height: 22
+                    checked: userSetting.cubeAndSheetIntegratedIndex === 1
+                    onToggled: { userSetting.cubeAndSheetIntegratedIndex = 1; checked = Qt.binding(function () { return userSetting.cubeAndSheetIntegratedIndex === 1 }) }
+                }
             }
         }
         Row {

@@ -19,6 +19,8 @@
 
 #include "mccsimclient.h"
 
+#include <climits>
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -56,7 +58,14 @@ private:
         static const QRegularExpression move(QStringLiteral("^#\\d+j="));
         return m_sim.commandLog().filter(move);
     }
-    long counts(int motor) { return m_sim.query("#" + QByteArray::number(motor) + "P").toLong(); }
+    // A reply that is not a count (the card busy with the poll) is no
+    // position: read as 0 it would pass for the origin.
+    long counts(int motor)
+    {
+        bool ok = false;
+        const long c = m_sim.query("#" + QByteArray::number(motor) + "P").toLong(&ok);
+        return ok ? c : LONG_MIN;
+    }
 
 private slots:
     void initTestCase()

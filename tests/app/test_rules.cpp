@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <dlfcn.h>
 
 #include "kearlymessage.h"
 #include "krynapi.h"
@@ -36,6 +39,10 @@ private slots:
     void rynApiLogsKeys();
     void earlyBox_data();
     void earlyBox();
+    void startupPlugins_data();
+    void startupPlugins();
+    void loadAheadKeepsGoing_data();
+    void loadAheadKeepsGoing();
 
 private:
     QTemporaryDir m_files;
@@ -313,6 +320,137 @@ void TestRules::earlyBox()
     set("QT_QPA_PLATFORM", oldPlatform);
     set("DISPLAY", oldDisplay);
     set("WAYLAND_DISPLAY", oldWayland);
+}
+
+// "@" in a row stands for the row's own folder.
+void TestRules::startupPlugins_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("pluginDir");
+    QTest::addColumn<QString>("qmlDir");
+    QTest::addColumn<bool>("overrides");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList all{"plugins/sqldrivers/libqsqlite.so",
+                          "plugins/sqldrivers/libqpsql.so",
+                          "plugins/imageformats/libqsvg.so",
+                          "plugins/imageformats/libqgif.so",
+                          "plugins/imageformats/README.txt",
+                          "qml/QtQuick.2/libqtquick2plugin.so",
+                          "qml/QtQuick/Window.2/libwindowplugin.so",
+                          "qml/QtQml/libqmlplugin.so",
+                          "qml/QtQuick/Layouts/libqquicklayoutsplugin.so",
+                          "qml/QtQuick/Controls.2/libqtquickcontrols2plugin.so"};
+    const QStringList inOrder{"@/plugins/sqldrivers/libqsqlite.so",
+                              "@/plugins/imageformats/libqgif.so",
+                              "@/plugins/imageformats/libqsvg.so",
+                              "@/qml/QtQuick.2/libqtquick2plugin.so",
+                              "@/qml/QtQuick/Window.2/libwindowplugin.so",
+                              "@/qml/QtQml/libqmlplugin.so",
+                              "@/qml/QtQuick/Layouts/libqquicklayoutsplugin.so"};
+    // The SQLite driver first, the image formats by name, the QML modules
+    // that start nothing at load; other drivers, other files and the
+    // controls' module (it starts a routine when loaded) are left to Qt.
+    QTest::newRow("whole tree") << all << QStringList() << "@/plugins" << "@/qml" << false << inOrder;
+    QTest::newRow("folders with a trailing slash and a dot")
+        << all << QStringList() << "@/plugins/" << "@/./qml" << false << inOrder;
+    QTest::newRow("no SQLite driver") << QStringList(all.mid(1)) << QStringList() << "@/plugins" << "@/qml" << false
+                                      << QStringList(inOrder.mid(1));
+    QTest::newRow("only some QML modules")
+        << QStringList{"plugins/sqldrivers/libqsqlite.so", "qml/QtQml/libqmlplugin.so"} << QStringList()
+        << "@/plugins" << "@/qml" << false
+        << QStringList{"@/plugins/sqldrivers/libqsqlite.so", "@/qml/QtQml/libqmlplugin.so"};
+    QTest::newRow("a folder named like a plugin")
+        << QStringList{"plugins/imageformats/libqgif.so"}
+        << QStringList{"plugins/imageformats/libqdir.so", "plugins/sqldrivers/libqsqlite.so"} << "@/plugins"
+        << "@/qml" << false << QStringList{"@/plugins/imageformats/libqgif.so"};
+    // The program's own QML modules come before Qt's: none of Qt's ahead.
+    QTest::newRow("program's own qml folder")
+        << all << QStringList{"bin/qml"} << "@/plugins" << "@/qml" << false << QStringList(inOrder.mid(0, 3));
+    QTest::newRow("empty folders") << QStringList() << QStringList{"plugins", "qml"} << "@/plugins" << "@/qml"
+                                   << false << QStringList();
+    QTest::newRow("folders missing") << QStringList() << QStringList() << "@/plugins" << "@/qml" << false
+                                     << QStringList();
+    // Qt would look elsewhere first, or cannot say where it looks.
+    QTest::newRow("overridden by the environment") << all << QStringList() << "@/plugins" << "@/qml" << true
+                                                   << QStringList();
+    QTest::newRow("no plugin folder") << all << QStringList() << "" << "@/qml" << false << QStringList();
+    QTest::newRow("no qml folder") << all << QStringList() << "@/plugins" << "" << false << QStringList();
+    QTest::newRow("relative folders") << all << QStringList() << "plugins" << "qml" << false << QStringList();
+}
+
+void TestRules::startupPlugins()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, pluginDir);
+    QFETCH(QString, qmlDir);
+    QFETCH(bool, overrides);
+    QFETCH(QStringList, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    for (const QString &folder : folders)
+        QVERIFY(dir.mkpath(folder));
+    for (const QString &file : files) {
+        QVERIFY(dir.mkpath(QFileInfo(file).path()));
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const auto place = [&root](QString text) { return text.replace(QLatin1Char('@'), root.path()); };
+    QStringList placed;
+    for (const QString &e : expected)
+        placed.append(place(e));
+    QCOMPARE(startupPluginFiles(place(pluginDir), place(qmlDir), overrides, dir.filePath(QStringLiteral("bin/qml"))),
+             placed);
+}
+
+void TestRules::loadAheadKeepsGoing_data()
+{
+    QTest::addColumn<QStringList>("names");
+    // Files that are no library, or not there, are passed over: the ones
+    // after them are still loaded, and the thread ends.
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("library alone") << QStringList{"@lib"};
+    QTest::newRow("missing, then the library") << QStringList{"missing.so", "@lib"};
+    QTest::newRow("empty file, text file, folder, then the library")
+        << QStringList{"empty.so", "text.so", "folder.so", "@lib"};
+    QTest::newRow("empty name, NUL in a name, the library twice")
+        << QStringList{"", QStringLiteral("bad\0name.so"), "@lib", "@lib"};
+}
+
+void TestRules::loadAheadKeepsGoing()
+{
+    QFETCH(QStringList, names);
+    // A small library, copied into the row's folder so that no earlier row
+    // (nor anything else here) has loaded this copy: the SQLite driver.
+    const QString driver = QLibraryInfo::location(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/sqldrivers/libqsqlite.so");
+    if (!QFileInfo(driver).isFile())
+        QSKIP("no SQLite driver on this machine");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir dir(root.path());
+    const QString library = dir.filePath(QStringLiteral("lib.so"));
+    QVERIFY(QFile::copy(driver, library));
+    QVERIFY(!dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_NOLOAD));
+    QVERIFY(dir.mkpath(QStringLiteral("folder.so")));
+    QFile empty(dir.filePath(QStringLiteral("empty.so")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    QFile text(dir.filePath(QStringLiteral("text.so")));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a library\n") > 0);
+    text.close();
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(name == QLatin1String("@lib") ? library : dir.filePath(name));
+    std::thread thread = loadAhead(paths);
+    QVERIFY(thread.joinable());
+    thread.join();
+    if (names.contains(QStringLiteral("@lib"))) {
+        void *loaded = dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_NOLOAD);
+        QVERIFY2(loaded, "the library after the bad ones was not loaded");
+        dlclose(loaded);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRules)

@@ -8,6 +8,7 @@
 #include "offset/kboxindex.h"
 #include "offset/kbulgegeometry.h"
 #include "offset/koffsetengine.h"
+#include "offset/koffsetslice.h"
 #include "offset/kpolylineintersect.h"
 #include "offset/krawoffset.h"
 #include "offset_42b058d/at42b058d.h"
@@ -280,6 +281,9 @@ private slots:
     void randomContours_data();
     void randomContours();
     void hostileInput();
+    void clearanceBound_data();
+    void clearanceBound();
+    void clearanceBoundAgreesWithNearestPoint();
     void distantCrossingLook_data();
     void distantCrossingLook();
     void distantCrossingLookAgreesWithSearch();
@@ -392,6 +396,133 @@ void TestOffsetReference::hostileInput()
         contours.push_back(make({{0, 0, 0.3}, {5, 0, -0.3}, {10, 0, 0.3}, {10, 10, 0.2}, {0, 10, -1}}, closed));
     }
     compareAll(contours, kAllOffsets);
+}
+
+namespace {
+
+// What the slicer's clearance test finds for one segment: its nearest point
+// to p lies farther than r.
+bool nearestFarther(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
+{
+    const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return dx * dx + dy * dy > r * r;
+}
+
+bool clearanceTold(const KBulgeVertex &a, const KBulgeVertex &b, const KBulgePoint &p, double r)
+{
+    const KBulgeCircle circle = std::abs(a.bulge) < KOffsetTolerance::Position ? KBulgeCircle() : bulgeArcCircle(a, b);
+    return segmentClearlyFarther(a, b, circle, p, r);
+}
+
+} // namespace
+
+void TestOffsetReference::clearanceBound_data()
+{
+    // The segment a-b (a with its bulge), the point p, the clearance r.
+    QTest::addColumn<QVector<double>>("abp");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<bool>("farther"); // what the nearest point tells
+    QTest::addColumn<int>("told");     // the bound: 1 must tell, 0 must not, -1 either
+    const double d = 0.1, r = 0.1 - 1e-4; // the benchmark's offset and its clearance
+    QTest::newRow("offset of a line") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << r << true << 1;
+    QTest::newRow("offset of a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1, d} << r << true << 1;
+    QTest::newRow("beside a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1.05, 0.05} << r << false << 0;
+    QTest::newRow("past a line's end") << QVector<double>{0, 0, 0, 1, 0, 0, 1.09, 0.05} << r << true << 0;
+    QTest::newRow("on a line") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, 0} << r << false << 0;
+    // bulge 0.2 over the chord (0, 0)-(2, 0): radius 2.6, centre (1, 2.4).
+    QTest::newRow("outside an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2 - d} << r << true << 1;
+    QTest::newRow("inside an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2 + d} << r << true << 1;
+    QTest::newRow("at an arc's centre") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, 2.4} << r << true << 1;
+    QTest::newRow("on an arc") << QVector<double>{0, 0, 0.2, 2, 0, 0, 1, -0.2} << r << false << 0;
+    QTest::newRow("just outside the clearance")
+        << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, r * (1 + 1e-12)} << r << true << 0;
+    QTest::newRow("just inside the clearance")
+        << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, r * (1 - 1e-12)} << r << false << 0;
+    QTest::newRow("far out") << QVector<double>{1e9, 1e9, 0, 1e9 + 1, 1e9, 0, 1e9 + 0.5, 1e9 + d} << r << true << -1;
+    QTest::newRow("zero-length line") << QVector<double>{1, 0, 0, 1, 0, 0, 1, d} << r << false << 0;
+    QTest::newRow("zero-length arc") << QVector<double>{1, 0, 0.2, 1, 0, 0, 1, d} << r << true << 0;
+    QTest::newRow("nearly straight arc") << QVector<double>{0, 0, 1.1e-5, 1, 0, 0, 0.5, d} << r << true << -1;
+    QTest::newRow("half circle") << QVector<double>{0, 0, 1, 2, 0, 0, 1, -1 - d} << r << true << 1;
+    QTest::newRow("point not a number") << QVector<double>{0, 0, 0, 1, 0, 0, kNaN, d} << r << false << 0;
+    QTest::newRow("segment not a number") << QVector<double>{0, 0, 0.2, kNaN, 0, 0, 1, 5} << r << false << 0;
+    QTest::newRow("infinite point") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, kInf} << r << false << 0;
+    QTest::newRow("clearance zero") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << 0.0 << true << 1;
+    QTest::newRow("clearance not a number") << QVector<double>{0, 0, 0, 1, 0, 0, 0.5, d} << kNaN << false << 0;
+}
+
+// The bound the slicer's clearance test passes segments by: it tells only
+// where the nearest point lies farther than the clearance.
+void TestOffsetReference::clearanceBound()
+{
+    QFETCH(QVector<double>, abp);
+    QFETCH(double, r);
+    QFETCH(bool, farther);
+    QFETCH(int, told);
+    const KBulgeVertex a(abp[0], abp[1], abp[2]), b(abp[3], abp[4], abp[5]);
+    const KBulgePoint p(abp[6], abp[7]);
+    QCOMPARE(nearestFarther(a, b, p, r), farther);
+    const bool t = clearanceTold(a, b, p, r);
+    if (told >= 0)
+        QCOMPARE(t, told == 1);
+    if (t)
+        QVERIFY(nearestFarther(a, b, p, r));
+}
+
+// Random segments (lines, arcs of every bulge up to half a turn, tiny and
+// huge, far out, beyond the coordinates the engine takes too) and points at and about the clearance from them (at the
+// arc's centre, not-a-number and infinite ones among them): the bound never
+// tells where the nearest point does not lie farther.
+void TestOffsetReference::clearanceBoundAgreesWithNearestPoint()
+{
+    QRandomGenerator rng(7121u);
+    int told = 0;
+    auto pick = [&rng](std::initializer_list<double> values) {
+        return *(values.begin() + rng.bounded(int(values.size())));
+    };
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = pick({0.0, 1.0, 100.0, 3000.0, 1e5, 1e7, 1e9, 1e12});
+        const double sx = scale * (rng.bounded(2.0) - 1.0), sy = scale * (rng.bounded(2.0) - 1.0);
+        const double heading = rng.bounded(2.0 * kPi);
+        const double length = pick({0.0, 1e-9, 1e-6, 1e-3, 0.1, 1.0, 10.0, 1e4}) * (0.5 + rng.bounded(1.0));
+        double bulge = rng.bounded(3) == 0 ? 0.0 : pick({1e-5, 1e-4, 0.01, 0.2, 0.5, 1.0}) * (0.5 + rng.bounded(1.0));
+        bulge = std::min(bulge, 1.0);
+        if (rng.bounded(2) == 0)
+            bulge = -bulge;
+        const KBulgeVertex a(sx, sy, bulge);
+        const KBulgeVertex b(sx + length * std::cos(heading), sy + length * std::sin(heading), 0.0);
+        const double r = pick({0.0, 1e-9, 1e-4, 0.0999, 0.5, 30.0}) * (0.5 + rng.bounded(1.0));
+        // A point of the segment, moved about r away in any direction.
+        const KBulgePoint on = nearestPointOnBulgeSegment(a, b, KBulgePoint(sx + (b.x - sx) * rng.bounded(1.0),
+                                                                            sy + (b.y - sy) * rng.bounded(1.0)));
+        const double away = r * (1.0 + pick({0.0, 1e-15, -1e-15, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 1e-3, 0.5}))
+            + pick({0.0, 0.0, 1e-9, 1e-6, 1e-5, 2e-5});
+        const double turn = rng.bounded(2.0 * kPi);
+        KBulgePoint p(on.x + away * std::cos(turn), on.y + away * std::sin(turn));
+        switch (rng.bounded(40)) {
+        case 0:
+            p.x = kNaN;
+            break;
+        case 1:
+            p.y = kInf;
+            break;
+        case 2:
+            if (std::abs(bulge) >= KOffsetTolerance::Position)
+                p = bulgeArcCircle(a, b).centre;
+            break;
+        default:
+            break;
+        }
+        const bool t = clearanceTold(a, b, p, r);
+        if (t && !nearestFarther(a, b, p, r))
+            QFAIL(qPrintable(QString("told a segment clear that is not: (%1, %2, %3) (%4, %5) from (%6, %7), r %8")
+                                 .arg(a.x, 0, 'g', 17).arg(a.y, 0, 'g', 17).arg(a.bulge, 0, 'g', 17)
+                                 .arg(b.x, 0, 'g', 17).arg(b.y, 0, 'g', 17).arg(p.x, 0, 'g', 17)
+                                 .arg(p.y, 0, 'g', 17).arg(r, 0, 'g', 17)));
+        told += t ? 1 : 0;
+    }
+    // The bound decides a good part of them (points well beyond the clearance).
+    QVERIFY2(told > 10000, qPrintable(QString::number(told)));
 }
 
 void TestOffsetReference::distantCrossingLook_data()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -78,6 +79,8 @@ private slots:
     void pointClearance();
     void slicingFixtures_data();
     void slicingFixtures();
+    void slicingHostileInput_data();
+    void slicingHostileInput();
     void closedSliceLength_data();
     void closedSliceLength();
 
@@ -552,6 +555,51 @@ void TestOffsetStages::slicingFixtures()
         const std::vector<KOffsetSlice> dual =
             sliceAgainstDualOffset(p, raw, buildRawOffsetPolyline(p, -distance), distance);
         QCOMPARE(int(dual.size()), slices.size());
+    }
+}
+
+void TestOffsetStages::slicingHostileInput_data()
+{
+    QTest::addColumn<Vertices>("input");
+    QTest::addColumn<double>("distance");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Vertices zigzag{{0, 0}, {1, 0.5, 0.2}, {2, 0}, {3, 0.5}, {4, 0, -0.4}, {5, 0.5}};
+    QTest::newRow("ordinary") << zigzag << 0.1;
+    QTest::newRow("distance not a number") << zigzag << nan;
+    QTest::newRow("infinite distance") << zigzag << inf;
+    QTest::newRow("huge distance") << zigzag << 1e300;
+    QTest::newRow("zero distance") << zigzag << 0.0;
+    QTest::newRow("distance within the tolerance") << zigzag << 5e-5;
+    QTest::newRow("vertex not a number") << Vertices{{0, 0}, {1, nan}, {2, 0}, {3, 1}} << 0.1;
+    QTest::newRow("infinite vertex") << Vertices{{0, 0}, {inf, 1}, {2, 0}, {3, 1}} << 0.1;
+    QTest::newRow("bulge not a number") << Vertices{{0, 0, nan}, {1, 1}, {2, 0}} << 0.1;
+    QTest::newRow("huge coordinates") << Vertices{{-1e300, 0}, {1e300, 1}, {0, 1e300}, {1, -1e300}} << 0.1;
+    QTest::newRow("repeated vertices") << Vertices{{0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}} << 0.1;
+    QTest::newRow("one vertex") << Vertices{{1, 1}} << 0.1;
+    QTest::newRow("empty") << Vertices{} << 0.1;
+}
+
+// The slicing itself, given raw and dual offsets of hostile input directly
+// (the engine cleans and refuses such input before), returns open pieces
+// without crashing or hanging.
+void TestOffsetStages::slicingHostileInput()
+{
+    QFETCH(Vertices, input);
+    QFETCH(double, distance);
+    for (bool closed : {false, true}) {
+        const KBulgePolyline p = makePolyline(input, closed);
+        const KBulgePolyline raw = buildRawOffsetPolyline(p, distance);
+        const KBulgePolyline dual = buildRawOffsetPolyline(p, -distance);
+        std::vector<KOffsetSlice> got = sliceAgainstDualOffset(p, raw, dual, distance);
+        const std::vector<KOffsetSlice> self = sliceAtSelfIntersections(p, raw, distance);
+        got.insert(got.end(), self.begin(), self.end());
+        // The input itself as its raw offset: its clearance and crossing
+        // tests meet the input's own segments everywhere.
+        const std::vector<KOffsetSlice> onInput = sliceAgainstDualOffset(p, p, p, distance);
+        got.insert(got.end(), onInput.begin(), onInput.end());
+        for (const KOffsetSlice &slice : got)
+            QVERIFY(!slice.polyline.closed);
     }
 }
 

@@ -149,6 +149,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_view));
         for (const QString &name : kControls)
             QVERIFY2(control(name), qPrintable(name));
+        // the parts this machine shows from the start are there with the
+        // first frame
+        for (const char *name : {"rotateCcw", "focusSetButton", "tubeStoreButton"}) {
+            QQuickItem *part = control(QLatin1String(name));
+            QVERIFY2(part && part->isVisible(), name);
+        }
     }
 
     void cleanupTestCase()
@@ -453,6 +459,44 @@ private slots:
         QCOMPARE(s->paramTagType(), 2);
         s->setCutAfterAutoReturned(false);
         QVERIFY(!target->isEnabled());
+    }
+
+    // The parts that show only on some machines or settings come when they
+    // are first to show, and stay (the same controls) when hidden and shown
+    // again; a part shown once keeps following its settings.
+    void partsShownLater_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("rotary jog keys") << "rotateCcw" << QStringList{"isCutCube"};
+        QTest::newRow("focus axis") << "focusSetButton" << QStringList{"enableGlobleFocus"};
+        QTest::newRow("tube centre") << "tubeStoreButton" << QStringList{"isCutCube"};
+        QTest::newRow("return after the job") << "autoReturnTarget" << QStringList{"isShow_autoReturnOrigin"};
+        QTest::newRow("tube or sheet") << "cubeCutCheck"
+                                       << QStringList{"isCutCube", "isEnableCubeAndSheetIntegrated"};
+    }
+    void partsShownLater()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, settings);
+        KUserSetting *s = KUserSetting::instance();
+        auto set = [&](bool on) {
+            for (const QString &setting : settings)
+                QVERIFY(s->setProperty(setting.toLatin1().constData(), on));
+        };
+        set(false);
+        QQuickItem *before = m_view->rootObject()->findChild<QQuickItem *>(name);
+        QVERIFY(!before || !before->isVisible());
+        set(true);
+        QQuickItem *shown = control(name);
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        set(false);
+        QVERIFY(!shown->isVisible());
+        set(true);
+        QCOMPARE(control(name), shown);
+        QVERIFY(shown->isVisible());
+        set(false);
     }
 
     // The focus and tube rows show only where the machine has the axis; the

@@ -4,6 +4,7 @@
 #include "kpolylineintersect.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace KBulgeMath;
@@ -78,7 +79,138 @@ private:
 
 // Segment lengths around a query that the slicer's remembered region of the
 // input's index reaches.
-constexpr double kNearSegments = 4.0;
+constexpr double kNearSegments = 3.5;
+
+// The near queries and their tests are a few instructions each and run
+// hundreds of times per offset: kept inline.
+#if defined(__GNUC__)
+#define K_SLICE_INLINE __attribute__((always_inline)) inline
+#define K_SLICE_LAMBDA_INLINE __attribute__((always_inline))
+#else
+#define K_SLICE_INLINE inline
+#define K_SLICE_LAMBDA_INLINE
+#endif
+
+// The leaves of an index near a run of queries that lie close to each other,
+// as KBoxIndex::visitNear keeps them (the same region, the same leaves, the
+// same answers), with the leaves' boxes copied out in pairs, each
+// coordinate of a pair side by side, so that the boxes of two leaves are
+// tested against a query at once.
+class NearLeaves
+{
+public:
+    // Calls visitor(item) for every item whose box meets the query box until
+    // the visitor returns false, in no particular order; the leaves met by
+    // the query box grown by margin are kept and reused while later query
+    // boxes lie inside that grown box.
+    template <typename Visitor>
+    K_SLICE_INLINE void visit(const KBoxIndex &index, double margin, double qMinX, double qMinY, double qMaxX,
+                              double qMaxY, Visitor &&visitor, std::vector<std::uint64_t> &stack)
+    {
+        if (index.levelCount == 0 || index.position != 4 * index.nodeCount)
+            return; // empty or not finished
+        if (!(m_valid && qMinX >= m_minX && qMinY >= m_minY && qMaxX <= m_maxX && qMaxY <= m_maxY)) {
+            m_minX = qMinX - margin;
+            m_minY = qMinY - margin;
+            m_maxX = qMaxX + margin;
+            m_maxY = qMaxY + margin;
+            // A box that does not hold the query box (a margin or coordinate
+            // that is not a number) is not kept.
+            m_valid = m_minX <= qMinX && m_minY <= qMinY && m_maxX >= qMaxX && m_maxY >= qMaxY;
+            if (!m_valid) {
+                index.visit(qMinX, qMinY, qMaxX, qMaxY, visitor, stack);
+                return;
+            }
+            collect(index, stack);
+        }
+        const double *b = m_boxes.data();
+        const std::uint64_t *items = m_items.data();
+        const std::size_t pairs = m_pairs;
+#ifdef __SSE2__
+        const __m128d x0 = _mm_set1_pd(qMinX), y0 = _mm_set1_pd(qMinY);
+        const __m128d x1 = _mm_set1_pd(qMaxX), y1 = _mm_set1_pd(qMaxY);
+        for (std::size_t k = 0; k < pairs; ++k, b += 8) {
+            const __m128d low = _mm_and_pd(_mm_cmpge_pd(x1, _mm_loadu_pd(b)), _mm_cmpge_pd(y1, _mm_loadu_pd(b + 2)));
+            const __m128d high = _mm_and_pd(_mm_cmple_pd(x0, _mm_loadu_pd(b + 4)), _mm_cmple_pd(y0, _mm_loadu_pd(b + 6)));
+            const __m128d meets = _mm_and_pd(low, high);
+            const int mask = _mm_movemask_pd(meets);
+            if (mask == 0)
+                continue;
+            if ((mask & 1) && !visitor(items[2 * k]))
+                return;
+            if ((mask & 2) && !visitor(items[2 * k + 1]))
+                return;
+        }
+#else
+        for (std::size_t k = 0; k < pairs; ++k, b += 8) {
+            for (int j = 0; j < 2; ++j) {
+                if ((qMaxX >= b[j]) & (qMaxY >= b[2 + j]) & (qMinX <= b[4 + j]) & (qMinY <= b[6 + j])
+                    && !visitor(items[2 * k + std::size_t(j)]))
+                    return;
+            }
+        }
+#endif
+    }
+
+private:
+    // The leaves of the groups met by the region that meet it themselves,
+    // in pairs; an odd one out is paired with a box that meets nothing.
+    void collect(const KBoxIndex &index, std::vector<std::uint64_t> &stack)
+    {
+        index.collectGroups(0, m_minX, m_minY, m_maxX, m_maxY, m_groups, stack);
+        const std::size_t most = KBoxIndex::NodeSize * m_groups.size() + 1;
+        if (m_boxes.size() < 4 * most + 8) {
+            m_boxes.resize(4 * most + 8);
+            m_items.resize(most + 1);
+        }
+        double *out = m_boxes.data();
+        std::uint64_t *items = m_items.data();
+        const double *b = index.boxes.get();
+        const std::uint64_t *indices = index.indices.get();
+        const std::uint64_t itemCount = index.itemCount;
+#ifdef __SSE2__
+        const __m128d lowCorner = _mm_set_pd(m_minY, m_minX), highCorner = _mm_set_pd(m_maxY, m_maxX);
+#else
+        const double x0 = m_minX, y0 = m_minY, x1 = m_maxX, y1 = m_maxY;
+#endif
+        std::size_t n = 0;
+        for (std::uint64_t g : m_groups) {
+            const std::uint64_t from = KBoxIndex::NodeSize * g;
+            const std::uint64_t to = std::min<std::uint64_t>(from + KBoxIndex::NodeSize, itemCount);
+            for (std::uint64_t h = from; h < to; ++h) {
+                const double *box = b + 4 * h;
+#ifdef __SSE2__
+                const __m128d meets = _mm_and_pd(_mm_cmpge_pd(highCorner, _mm_loadu_pd(box)),
+                                                 _mm_cmple_pd(lowCorner, _mm_loadu_pd(box + 2)));
+                if (_mm_movemask_pd(meets) != 3)
+                    continue;
+#else
+                if (!((x1 >= box[0]) & (y1 >= box[1]) & (x0 <= box[2]) & (y0 <= box[3])))
+                    continue;
+#endif
+                double *pair = out + 8 * (n / 2) + (n % 2);
+                pair[0] = box[0];
+                pair[2] = box[1];
+                pair[4] = box[2];
+                pair[6] = box[3];
+                items[n++] = indices[h];
+            }
+        }
+        if (n % 2 != 0) {
+            double *pair = out + 8 * (n / 2) + 1;
+            pair[0] = pair[2] = pair[4] = pair[6] = std::numeric_limits<double>::quiet_NaN();
+            items[n++] = 0;
+        }
+        m_pairs = n / 2;
+    }
+
+    bool m_valid = false;
+    double m_minX = 0.0, m_minY = 0.0, m_maxX = 0.0, m_maxY = 0.0;
+    std::vector<std::uint64_t> m_groups;
+    std::vector<double> m_boxes;
+    std::vector<std::uint64_t> m_items;
+    std::size_t m_pairs = 0;
+};
 
 // True when no input segment comes within abs(distance) - tolerance of p;
 // query(x0, y0, x1, y1, visitor) runs the visitor over the input segments
@@ -133,13 +265,29 @@ public:
     }
     IntersectLookup &lookup() { return m_lookup; }
 
-    // pointClearOfInput through the index's groups near the last queries.
+    // pointClearOfInput through the index's leaves near the last queries; an
+    // input segment that lies clearly farther than the clearance from p (its
+    // line, or its arc's circle) is passed without its nearest point.
     bool clear(const KBulgePoint &p)
     {
         const KBoxIndex &index = inputIndex();
-        return pointClearWith(m_input, m_distance, p, kTol, [&](double x0, double y0, double x1, double y1, auto &&visitor) {
-            index.visitNear(m_near, m_nearMargin, x0, y0, x1, y1, visitor, m_stack);
-        });
+        const double r = std::abs(m_distance) - kTol;
+        if (!(r >= 0.0))
+            return true; // as in pointClearWith
+        const double minSq = r * r;
+        bool clear = true;
+        m_near.visit(index, m_nearMargin, p.x - r, p.y - r, p.x + r, p.y + r,
+                     [&](std::uint64_t i) K_SLICE_LAMBDA_INLINE {
+                         const KBulgeVertex &a = m_input[i];
+                         const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
+                         if (segmentClearlyFarther(a, b, m_circles[i], p, r))
+                             return true;
+                         const KBulgePoint q = nearestPointOnBulgeSegment(a, b, p);
+                         clear = distSq(q, p) > minSq;
+                         return clear;
+                     },
+                     m_stack);
+        return clear;
     }
 
     // A whole raw segment from v1 (with its bulge) to v2, the part of raw
@@ -164,14 +312,14 @@ public:
     {
         const KSegmentBounds bb = bulgeSegmentBounds(v1, v2);
         bool crossing = false;
-        inputIndex().visitNear(m_near, m_nearMargin, bb.minX, bb.minY, bb.maxX, bb.maxY,
-                               [&](std::uint64_t i) {
-                                   const KBulgeVertex &a = m_input[i];
-                                   const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
-                                   crossing = intersectBulgeSegments(v1, v2, a, b).kind != KSegmentIntersection::None;
-                                   return !crossing;
-                               },
-                               m_stack);
+        m_near.visit(inputIndex(), m_nearMargin, bb.minX, bb.minY, bb.maxX, bb.maxY,
+                     [&](std::uint64_t i) {
+                         const KBulgeVertex &a = m_input[i];
+                         const KBulgeVertex &b = m_input[m_input.nextIndex(i)];
+                         crossing = intersectBulgeSegments(v1, v2, a, b).kind != KSegmentIntersection::None;
+                         return !crossing;
+                     },
+                     m_stack);
         return crossing;
     }
 
@@ -316,13 +464,25 @@ private:
     // segment is near or crosses). The clearance and crossing tests of a slice walk along
     // the raw offset, so each query lies near the one before: they share the
     // index's groups near a few segments' lengths around the last query.
-    const KBoxIndex &inputIndex()
+    K_SLICE_INLINE const KBoxIndex &inputIndex()
     {
-        if (!m_inputIndex) {
-            m_inputIndex.emplace(buildSegmentBoxIndexForNearQueries(m_input));
-            m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
-        }
+        if (!m_inputIndex)
+            buildInputIndex();
         return *m_inputIndex;
+    }
+
+    void buildInputIndex()
+    {
+        m_inputIndex.emplace(buildSegmentBoxIndexForNearQueries(m_input));
+        m_nearMargin = kNearSegments * m_inputIndex->meanLeafExtent();
+        // The arcs' circles for segmentClearlyFarther.
+        const std::size_t segments = m_input.segmentCount();
+        m_circles.resize(segments);
+        for (std::size_t i = 0; i < segments; ++i) {
+            const KBulgeVertex &a = m_input[i];
+            if (!isStraight(a))
+                m_circles[i] = bulgeArcCircle(a, m_input[m_input.nextIndex(i)]);
+        }
     }
 
     bool clearOfEverySegment(const KBulgePoint &p) const
@@ -359,7 +519,8 @@ private:
     const KBulgePolyline &m_raw;
     double m_distance;
     std::optional<KBoxIndex> m_inputIndex;
-    KBoxIndex::Near m_near;
+    NearLeaves m_near;
+    std::vector<KBulgeCircle> m_circles;
     double m_nearMargin = 0.0;
     std::optional<KBoxIndex> m_rawIndex;
     IntersectLookup m_lookup;

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Templates 2.15 as T
 
 // A combo box of the interface with its caption left of it.
 // The box is boxWidth wide, or wider when its widest entry needs more room
@@ -108,7 +109,37 @@ Item {
             }
             background: Rectangle { color: entry.highlighted ? "#0078D4" : "white" }
         }
-        popup.width: Math.max(box.width, root.widestEntry + 24 + popup.leftPadding + popup.rightPadding + 2)
-        popup.height: Math.min(115, popup.contentItem.implicitHeight + 2)
+        // The drop-down is made when it is first opened (a box never opened
+        // makes neither it nor its entries), sized there: as wide as its
+        // widest entry, at most 115 high.
+        popup: T.Popup {
+            y: box.height
+            width: Math.max(box.width, root.widestEntry + 24 + leftPadding + rightPadding + 2)
+            height: Math.min(115, contentItem.implicitHeight + 2)
+            topMargin: 6
+            bottomMargin: 6
+
+            contentItem: ListView {
+                clip: true
+                implicitHeight: contentHeight
+                model: box.delegateModel
+                currentIndex: box.highlightedIndex
+                highlightMoveDuration: 0
+
+                Rectangle {
+                    z: 10
+                    width: parent.width
+                    height: parent.height
+                    color: "transparent"
+                    border.color: box.palette.mid
+                }
+
+                T.ScrollIndicator.vertical: ScrollIndicator {}
+            }
+
+            background: Rectangle {
+                color: box.palette.window
+            }
+        }
     }
 }

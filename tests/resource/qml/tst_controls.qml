@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.15
 import Varnex 1.0
 import "qrc:/src/resource/MainLogic.js" as MainLogic
@@ -50,6 +51,75 @@ TestCase {
             }
             KMenuItem { text: "其他" }
         }
+    }
+
+    Component {
+        id: comboComponent
+        Window {
+            width: 400
+            height: 300
+            visible: true
+            property alias combo: combo
+            KComboBox {
+                id: combo
+                x: 20
+                y: 20
+                boxWidth: 80
+            }
+        }
+    }
+
+    // ---- the combo box ----
+    // Its drop-down opens over the box, as wide as the widest entry needs
+    // (never narrower than the box) and at most 115 high, and a chosen entry
+    // becomes the box's; also where nothing at all is listed.
+    function test_comboDropDown_data() {
+        return [
+            { tag: "three short, by mouse", model: ["一", "二", "三"], how: "mouse", pick: 2 },
+            { tag: "many, scrolled", model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"], how: "mouse", pick: 10 },
+            { tag: "one longer than the box", model: ["短", "一个比下拉框宽得多的很长很长的条目"], how: "mouse", pick: 1 },
+            { tag: "opened from code", model: ["a", "b"], how: "code", pick: 1 },
+            { tag: "empty", model: [], how: "code", pick: -1 },
+        ]
+    }
+    function test_comboDropDown(data) {
+        var w = createTemporaryObject(comboComponent, test)
+        verify(w)
+        var combo = w.combo
+        combo.model = data.model
+        var box = combo.box
+        if (data.how === "mouse") {
+            tryCompare(w, "visible", true)
+            waitForRendering(combo, 5000)
+            mouseClick(box)
+        } else {
+            box.popup.open()
+        }
+        tryCompare(box.popup, "opened", true, 5000)
+        var popup = box.popup
+        verify(popup.width >= box.width)
+        verify(popup.width >= combo.widestEntry + 24)
+        verify(popup.height <= 115)
+        verify(popup.height > 0)
+        if (data.model.length > 0 && data.model.length * 22 + 2 <= 115)
+            compare(popup.height, popup.contentItem.implicitHeight + 2)
+        if (data.pick < 0) {
+            popup.close()
+            compare(box.count, 0)
+            return
+        }
+        var activated = []
+        combo.activated.connect(function (i) { activated.push(i) })
+        var list = popup.contentItem
+        list.positionViewAtIndex(data.pick, ListView.Contain)
+        tryVerify(function () { return list.itemAtIndex(data.pick) !== null }, 5000)
+        var entry = list.itemAtIndex(data.pick)
+        waitForRendering(entry, 5000)
+        mouseClick(entry)
+        tryCompare(popup, "visible", false, 5000)
+        compare(box.currentIndex, data.pick)
+        compare(combo.currentText, data.model[data.pick])
+        compare(activated, [data.pick])
     }
 
     // ---- the menus ----

@@ -141,7 +141,8 @@ TestCase {
         tryVerify(function() { return page.atYEnd }, 2000, "newest line out of sight")
         // the operator scrolls up with the wheel: the page stays there
         mouseWheel(page, page.width / 2, page.height / 2, 0, 480)
-        tryVerify(function() { return !page.atYEnd }, 2000)
+        // the wheel's scroll has come to rest before the next line comes
+        tryVerify(function() { return !page.atYEnd && !page.moving }, 2000)
         var y = page.contentY
         data.say("新的一行")
         wait(20)
