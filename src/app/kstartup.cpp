@@ -86,7 +86,7 @@ QString chooseStartFile(const QStringList &arguments, bool autoOpenLastFile, con
 }
 
 QStringList startupPluginFiles(const QString &pluginDir, const QString &qmlDir, bool environmentOverrides,
-                               const QString &qmlOverrideDir)
+                               const QString &programDir)
 {
     QStringList files;
     if (environmentOverrides || pluginDir.isEmpty() || qmlDir.isEmpty() || QDir::isRelativePath(pluginDir)
@@ -98,16 +98,30 @@ QStringList startupPluginFiles(const QString &pluginDir, const QString &qmlDir, 
             files.append(QDir::cleanPath(path));
     };
     addIfFile(plugins.filePath(QStringLiteral("sqldrivers/libqsqlite.so")));
+    // Qt's own image formats only: another library put there later is left
+    // to Qt, to be loaded on its thread.
     const QDir imageFormats(plugins.filePath(QStringLiteral("imageformats")));
-    for (const QString &name :
-         imageFormats.entryList({QStringLiteral("*.so")}, QDir::Files | QDir::Readable, QDir::Name))
-        addIfFile(imageFormats.filePath(name));
-    if (!qmlOverrideDir.isEmpty() && QFileInfo(qmlOverrideDir).exists())
-        return files;
+    for (const char *name : {"libqgif.so", "libqico.so", "libqjpeg.so", "libqsvg.so"})
+        addIfFile(imageFormats.filePath(QLatin1String(name)));
+    // Qt looks for QML modules in the program's qml folder and beside the
+    // program before its own folder: a copy of a module there would be
+    // loaded a second time, which Qt refuses fatally.
+    static const char *const modules[][2] = {{"QtQuick.2", "libqtquick2plugin.so"},
+                                             {"QtQuick/Window.2", "libwindowplugin.so"},
+                                             {"QtQml", "libqmlplugin.so"},
+                                             {"QtQuick/Layouts", "libqquicklayoutsplugin.so"}};
+    if (!programDir.isEmpty()) {
+        const QDir program(programDir);
+        if (QFileInfo::exists(program.filePath(QStringLiteral("qml"))))
+            return files;
+        for (const auto &module : modules) {
+            if (QFileInfo::exists(program.filePath(QLatin1String(module[0]) + QStringLiteral("/qmldir"))))
+                return files;
+        }
+    }
     const QDir qml(qmlDir);
-    for (const char *plugin : {"QtQuick.2/libqtquick2plugin.so", "QtQuick/Window.2/libwindowplugin.so",
-                               "QtQml/libqmlplugin.so", "QtQuick/Layouts/libqquicklayoutsplugin.so"})
-        addIfFile(qml.filePath(QLatin1String(plugin)));
+    for (const auto &module : modules)
+        addIfFile(qml.filePath(QLatin1String(module[0]) + QLatin1Char('/') + QLatin1String(module[1])));
     return files;
 }
 

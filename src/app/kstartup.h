@@ -50,17 +50,17 @@ bool hasGraphicsDevice();
 
 // The plugin files the start-up loads on the GUI thread before its first
 // frame, in the order it needs them: the settings database's SQLite driver,
-// every image format plugin (the first picture read asks each of them), and
+// Qt's image format plugins (the first picture read asks each of them), and
 // the plugins of the QML modules the window imports that start nothing at
 // load time (QtQuick, QtQuick.Window, QtQml, QtQuick.Layouts). pluginDir and
 // qmlDir are Qt's plugin and QML module folders; only files that exist are
 // named. Empty when either folder is empty or not absolute, or when Qt would
 // look elsewhere first (environmentOverrides: QT_PLUGIN_PATH or a QML import
 // path set in the environment, or a qt.conf beside the program); the QML
-// plugins are left out when the program's own qml folder (qmlOverrideDir)
-// exists, since its modules come first.
+// plugins are left out when the program's folder (programDir) has a qml
+// folder or one of those modules beside it, since Qt takes those first.
 QStringList startupPluginFiles(const QString &pluginDir, const QString &qmlDir, bool environmentOverrides,
-                               const QString &qmlOverrideDir);
+                               const QString &programDir);
 
 // Loads (maps and relocates) the given libraries and reads the machine's
 // font configuration (fontconfig's files and font cache) on a thread of its

@@ -26,6 +26,7 @@
 #include <QWindow>
 #include <QtConcurrent>
 
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -178,18 +179,6 @@ int main(int argc, char *argv[])
         std::exit(-1);
     }
 
-    // The plugins Qt loads on this thread before the first frame are loaded
-    // ahead on another, with the font configuration, while the application
-    // object is built and the controllers start.
-    const QString programDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-    const bool qtLooksElsewhere = qEnvironmentVariableIsSet("QT_PLUGIN_PATH")
-                                  || qEnvironmentVariableIsSet("QML2_IMPORT_PATH")
-                                  || qEnvironmentVariableIsSet("QML_IMPORT_PATH")
-                                  || QFileInfo::exists(programDir + QStringLiteral("/qt.conf"));
-    std::thread loadingAhead = loadAhead(startupPluginFiles(QLibraryInfo::location(QLibraryInfo::PluginsPath),
-                                                            QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath),
-                                                            qtLooksElsewhere, programDir + QStringLiteral("/qml")));
-
     step(QStringLiteral("QApplication"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
@@ -204,6 +193,20 @@ int main(int argc, char *argv[])
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     if (scene.noOpenGLIntegration)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The plugins Qt loads on this thread before the first frame are loaded
+    // ahead on another, with the font configuration, while the application
+    // object is built and the controllers start. The environment is final
+    // by now and the locale is set here as the application object sets it,
+    // so the font configuration does not read either while it changes.
+    setlocale(LC_ALL, "");
+    const QString programDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    const bool qtLooksElsewhere = qEnvironmentVariableIsSet("QT_PLUGIN_PATH")
+                                  || qEnvironmentVariableIsSet("QML2_IMPORT_PATH")
+                                  || qEnvironmentVariableIsSet("QML_IMPORT_PATH")
+                                  || QFileInfo::exists(programDir + QStringLiteral("/qt.conf"));
+    std::thread loadingAhead = loadAhead(startupPluginFiles(QLibraryInfo::location(QLibraryInfo::PluginsPath),
+                                                            QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath),
+                                                            qtLooksElsewhere, programDir));
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tessaly"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("tessaly.com"));

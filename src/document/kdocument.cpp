@@ -825,14 +825,16 @@ int KDocument::entityCount() const
 
 KEntityList KDocument::selectedEntities() const
 {
-    // The entity some entries ahead is fetched while this one is read.
+    // The entity some entries ahead (its state word and its handle's count)
+    // is fetched while this one is read.
     KEntityList out;
     auto ahead = entityIndex.begin();
     for (int k = 0; k < KEntityPrefetch::distance && ahead != entityIndex.end(); ++k)
         ++ahead;
     for (const KEntityIndexEntry &entry : entityIndex) {
         if (ahead != entityIndex.end()) {
-            KEntityPrefetch::fetchLine(ahead->second.data());
+            if (const KEntity *e = ahead->second.data())
+                KEntityPrefetch::fetchHead(e);
             ++ahead;
         }
         if (entry.second->isSelected())

@@ -23,16 +23,29 @@ inline void fetchLine(const void *p)
 #endif
 }
 
+// The lines a walk over handles reads first of an entity: its handle's
+// count (an entity made with its handle shares one heap block with it, the
+// count just before the object), the virtual table pointer, the extents and
+// the state word. The object starts on any 16-byte boundary of a line, so
+// these can take the line before the object's first, that one and the next.
+inline void fetchHead(const KEntity *e)
+{
+    const char *p = reinterpret_cast<const char *>(e);
+    fetchLine(p - 16);
+    fetchLine(p);
+    fetchLine(&e->state);
+}
+
 // For a walk over list at i: the handle block of i + 2 * distance (the
-// list's slot holds its address) and the entity of i + distance (through the
-// handle block fetched before).
+// list's slot holds its address) and the head of the entity of i + distance
+// (through the handle block fetched before).
 inline void ahead(const KEntityList &list, int i)
 {
     if (i + 2 * distance < list.size())
         fetchLine(&list.at(i + 2 * distance));
     if (i + distance < list.size()) {
         if (const KEntity *e = list.at(i + distance).data())
-            fetchLine(e);
+            fetchHead(e);
     }
 }
 

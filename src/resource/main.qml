@@ -26,16 +26,11 @@ ApplicationWindow {
     readonly property bool isMax: visibility === Window.Maximized
     readonly property var plcProcessListModel: MainLogic.plcProcessList()
     // The areas, once loaded, by name.
+    // The start-up reads the first six of these ahead on the QML loader
+    // thread while the controllers start (the same list in src/app).
     readonly property var areaFiles: ["MainTop", "MainStatusBar", "MainLeft", "MainRight", "MainBottom", "MainView",
                                       "nest/NestArea"]
     property bool areasLoaded: false
-    // The areas' files, and the types they use, are read and compiled on
-    // the engine's loader thread from the moment the window is being made:
-    // each area is then made from what is ready, while the loader thread
-    // reads the areas after it. Let go once the areas are made.
-    property var areasAhead: areaFiles.slice(0, 6).map(function (file) {
-        return Qt.createComponent("qrc:/src/resource/" + file + ".qml", Component.Asynchronous)
-    })
     // What is out of sight at start (the top area's sections beyond the
     // screen's width) is made right after the window's first frame, so that
     // frame does not wait for it; true from then on. makeLaterParts() makes
@@ -319,9 +314,6 @@ ApplicationWindow {
         var areas = [topArea, statusBarArea, leftArea, rightArea, bottomArea, viewArea]
         for (var i = 0; i < areas.length; ++i)
             areas[i].source = "qrc:/src/resource/" + areaFiles[i] + ".qml"
-        for (var j = 0; j < areasAhead.length; ++j)
-            areasAhead[j].destroy()
-        areasAhead = []
         areasLoaded = true
         loadNestArea()
         showMaximized()

@@ -367,6 +367,14 @@ void TestRules::startupPlugins_data()
     // The program's own QML modules come before Qt's: none of Qt's ahead.
     QTest::newRow("program's own qml folder")
         << all << QStringList{"bin/qml"} << "@/plugins" << "@/qml" << false << QStringList(inOrder.mid(0, 3));
+    QTest::newRow("a module beside the program")
+        << QStringList(all + QStringList{"bin/QtQuick/Layouts/qmldir"}) << QStringList() << "@/plugins" << "@/qml"
+        << false << QStringList(inOrder.mid(0, 3));
+    QTest::newRow("a folder beside the program named like a module, without its qmldir")
+        << all << QStringList{"bin/QtQuick/Layouts"} << "@/plugins" << "@/qml" << false << inOrder;
+    QTest::newRow("an image format that is not Qt's")
+        << QStringList{"plugins/imageformats/libkimg_xcf.so", "plugins/imageformats/libqjpeg.so"} << QStringList()
+        << "@/plugins" << "@/qml" << false << QStringList{"@/plugins/imageformats/libqjpeg.so"};
     QTest::newRow("empty folders") << QStringList() << QStringList{"plugins", "qml"} << "@/plugins" << "@/qml"
                                    << false << QStringList();
     QTest::newRow("folders missing") << QStringList() << QStringList() << "@/plugins" << "@/qml" << false
@@ -401,7 +409,7 @@ void TestRules::startupPlugins()
     QStringList placed;
     for (const QString &e : expected)
         placed.append(place(e));
-    QCOMPARE(startupPluginFiles(place(pluginDir), place(qmlDir), overrides, dir.filePath(QStringLiteral("bin/qml"))),
+    QCOMPARE(startupPluginFiles(place(pluginDir), place(qmlDir), overrides, dir.filePath(QStringLiteral("bin"))),
              placed);
 }
 

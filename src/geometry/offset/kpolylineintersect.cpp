@@ -21,9 +21,11 @@ constexpr double kPos = KOffsetTolerance::Position;
 #if defined(__GNUC__)
 #define KOFFSET_NOINLINE_LAMBDA __attribute__((noinline))
 #define KOFFSET_INLINE_LAMBDA __attribute__((always_inline))
+#define KOFFSET_FLATTEN __attribute__((flatten))
 #else
 #define KOFFSET_NOINLINE_LAMBDA
 #define KOFFSET_INLINE_LAMBDA
+#define KOFFSET_FLATTEN
 #endif
 
 namespace {
@@ -328,7 +330,8 @@ inline bool boxesNear(const double *a, const double *b)
 
 } // namespace
 
-KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
+// In one piece with the segment box it takes for every segment.
+KOFFSET_FLATTEN KSegmentBoxTree buildSegmentBoxTree(const KBulgePolyline &p, double margin, std::vector<double> &store)
 {
     KSegmentBoxTree tree;
     const std::size_t n = p.size();
@@ -441,6 +444,30 @@ PairWalk walkNodePairs(const KSegmentBoxTree &ta, const KSegmentBoxTree &tb, std
             const std::size_t ca = ta.start[level - 1] + 2 * pa, cb = tb.start[level - 1] + 2 * pb;
             const std::size_t na = 2 * pa + 1 < ta.count[level - 1] ? 2 : 1;
             const std::size_t nb = 2 * pb + 1 < tb.count[level - 1] ? 2 : 1;
+#ifdef __SSE2__
+            if (na == 2 && nb == 2) {
+                // Both nodes with two children: each child's box read once
+                // for its two tests, the pairs stacked in the order below.
+                const double *a0 = ta.box(ca), *b0 = tb.box(cb);
+                const __m128d a0Low = _mm_loadu_pd(a0), a0High = _mm_loadu_pd(a0 + 2);
+                const __m128d a1Low = _mm_loadu_pd(a0 + 4), a1High = _mm_loadu_pd(a0 + 6);
+                const __m128d b0Low = _mm_loadu_pd(b0), b0High = _mm_loadu_pd(b0 + 2);
+                const __m128d b1Low = _mm_loadu_pd(b0 + 4), b1High = _mm_loadu_pd(b0 + 6);
+                auto near = [](__m128d aLow, __m128d aHigh, __m128d bLow, __m128d bHigh) {
+                    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(aLow, bHigh), _mm_cmple_pd(bLow, aHigh))) == 3;
+                };
+                const std::uint32_t a1 = std::uint32_t(ca), b1 = std::uint32_t(cb);
+                if (near(a0Low, a0High, b0Low, b0High))
+                    pending[top++] = {a1, b1, childLevel, childLevel};
+                if (near(a0Low, a0High, b1Low, b1High))
+                    pending[top++] = {a1, b1 + 1, childLevel, childLevel};
+                if (near(a1Low, a1High, b0Low, b0High))
+                    pending[top++] = {a1 + 1, b1, childLevel, childLevel};
+                if (near(a1Low, a1High, b1Low, b1High))
+                    pending[top++] = {a1 + 1, b1 + 1, childLevel, childLevel};
+                continue;
+            }
+#endif
             for (std::size_t i = 0; i < na; ++i) {
                 const double *boxA = ta.box(ca + i);
                 for (std::size_t h = 0; h < nb; ++h) {
@@ -501,22 +528,47 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
     {
         double hiButLast[2], hiButFirst[2], loButLast[2], loButFirst[2];
     };
-    thread_local std::vector<Ends> lower, upper;
+    // The sides of two levels, the one below and the one being made, in one
+    // store that only grows (its entries are written before they are read).
+    thread_local std::vector<Ends> store;
     struct Scratch
     {
         ~Scratch()
         {
-            if (lower.capacity() > kKeptSegments)
-                std::vector<Ends>().swap(lower);
-            if (upper.capacity() > kKeptSegments)
-                std::vector<Ends>().swap(upper);
+            if (store.capacity() > 2 * kKeptSegments)
+                std::vector<Ends>().swap(store);
         }
     } scratch;
+    if (tree.levels <= 2)
+        return false; // no node above level 1: no pair of segments away from each other
     constexpr double inf = std::numeric_limits<double>::infinity();
-    lower.assign(tree.count[0], Ends{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}});
-    for (std::size_t level = 1; level < tree.levels; ++level) {
+    if (store.size() < 2 * tree.count[1])
+        store.resize(2 * tree.count[1]);
+    Ends *lower = store.data();
+    Ends *upper = lower + tree.count[1];
+    // A segment alone has no sides without its first or last one. The two
+    // children of a node of level 1 are neighbouring segments, whose pair is
+    // never walked: that level only takes the children's box sides (the
+    // values the general step below gives from two segments).
+    {
+        const Ends alone{{-inf, -inf}, {-inf, -inf}, {inf, inf}, {inf, inf}};
+        for (std::size_t k = 0; k < tree.count[1]; ++k) {
+            if (2 * k + 1 >= tree.count[0]) {
+                lower[k] = alone;
+                continue;
+            }
+            const double *b0 = tree.box(2 * k), *b1 = tree.box(2 * k + 1);
+            Ends &e = lower[k];
+            for (int a = 0; a < 2; ++a) {
+                e.hiButLast[a] = b0[a + 2];
+                e.hiButFirst[a] = b1[a + 2];
+                e.loButLast[a] = b0[a];
+                e.loButFirst[a] = b1[a];
+            }
+        }
+    }
+    for (std::size_t level = 2; level < tree.levels; ++level) {
         const std::size_t below = level - 1;
-        upper.resize(tree.count[level]);
         for (std::size_t k = 0; k < tree.count[level]; ++k) {
             if (2 * k + 1 >= tree.count[below]) {
                 upper[k] = lower[2 * k];
@@ -525,8 +577,7 @@ bool anyPairAwayFromNeighbours(const KBulgePolyline &p, const KSegmentBoxTree &t
             const std::size_t first = tree.start[below] + 2 * k;
             const double *b0 = tree.box(first), *b1 = tree.box(first + 1);
             const Ends &e0 = lower[2 * k], &e1 = lower[2 * k + 1];
-            // The two children of a node of level 1 are neighbouring segments.
-            if (level >= 2 && boxesNear(b0, b1)) {
+            if (boxesNear(b0, b1)) {
                 bool apart = false;
                 for (int a = 0; a < 2 && !apart; ++a) {
                     const double lo0 = b0[a], hi0 = b0[a + 2], lo1 = b1[a], hi1 = b1[a + 2];

@@ -3334,7 +3334,7 @@ Set it?</translation>
     </message>
     <message>
         <source>报警：</source>
-        <translation>Alarm:</translation>
+        <translation>Alarm: </translation>
     </message>
     <message>
         <source>需手动复位</source>
@@ -3514,7 +3514,7 @@ Set it?</translation>
     </message>
     <message>
         <source>报警：</source>
-        <translation>Alarm:</translation>
+        <translation>Alarm: </translation>
     </message>
     <message>
         <source>需手动复位，</source>
