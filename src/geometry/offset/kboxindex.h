@@ -278,49 +278,8 @@ public:
         }
     }
 
-    // The leaf groups near a run of queries that lie close to each other.
-    struct Near
-    {
-        bool valid = false;
-        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-        std::vector<std::uint64_t> groups;
-        // The leaves of those groups that meet the grown box.
-        std::vector<std::uint64_t> leaves;
-    };
-
-    // Calls visitor(item) for every item whose box meets the query box until
-    // the visitor returns false, as visit does, but in no particular order:
-    // for tests whose answer does not depend on it (is any item near, does
-    // any cross). The groups met by the query box grown by margin are kept in
-    // near and reused while later query boxes lie inside that grown box, so a
-    // run of queries that move in small steps walks the tree once per margin
-    // travelled instead of once per query.
-    template <typename Visitor>
-    void visitNear(Near &near, double margin, double qMinX, double qMinY, double qMaxX, double qMaxY,
-                   Visitor &&visitor, std::vector<std::uint64_t> &stack) const
-    {
-        if (levelCount == 0 || position != 4 * nodeCount)
-            return; // empty or not finished
-        if (!(near.valid && qMinX >= near.minX && qMinY >= near.minY && qMaxX <= near.maxX && qMaxY <= near.maxY)) {
-            near.minX = qMinX - margin;
-            near.minY = qMinY - margin;
-            near.maxX = qMaxX + margin;
-            near.maxY = qMaxY + margin;
-            // A box that does not hold the query box (a margin or coordinate
-            // that is not a number) is not kept.
-            near.valid = near.minX <= qMinX && near.minY <= qMinY && near.maxX >= qMaxX && near.maxY >= qMaxY;
-            if (!near.valid) {
-                visit(qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor), stack);
-                return;
-            }
-            collectGroups(0, near.minX, near.minY, near.maxX, near.maxY, near.groups, stack);
-            collectLeavesInGroups(near.groups, 0, near.minX, near.minY, near.maxX, near.maxY, near.leaves);
-        }
-        visitLeaves(near.leaves, qMinX, qMinY, qMaxX, qMaxY, std::forward<Visitor>(visitor));
-    }
-
     // The mean of the leaf boxes' widths and heights (0 when empty or not a
-    // finite number): a length scale for the margin of visitNear.
+    // finite number): a length scale for the margin of near queries.
     double meanLeafExtent() const
     {
         if (itemCount == 0 || position != 4 * nodeCount)
@@ -405,7 +364,8 @@ void hilbertBucketSort(std::uint32_t *values, double *boxes, std::uint64_t *indi
 // One item per segment of the polyline (at least 2 vertices); item number =
 // index of the segment's start vertex.
 KBoxIndex buildSegmentBoxIndex(const KBulgePolyline &polyline);
-// The same for the yes/no queries of visitNear, which meet the same items in
+// The same for yes/no queries (is any item near, does any cross), which meet
+// the same items in
 // any order: a polyline whose runs of sixteen segments span a small part of
 // its extent keeps its segments in their order along it
 // (finishInInsertionOrder), others are ordered as by buildSegmentBoxIndex.

@@ -91,9 +91,9 @@ constexpr double kNearSegments = 3.5;
 #define K_SLICE_LAMBDA_INLINE
 #endif
 
-// The leaves of an index near a run of queries that lie close to each other,
-// as KBoxIndex::visitNear keeps them (the same region, the same leaves, the
-// same answers), with the leaves' boxes copied out in pairs, each
+// The leaves of an index near a run of queries that lie close to each other
+// (the groups met by the first query's box grown by a margin, kept while
+// later query boxes lie inside it), with the leaves' boxes copied out in pairs, each
 // coordinate of a pair side by side, so that the boxes of two leaves are
 // tested against a query at once.
 class NearLeaves
