@@ -218,6 +218,24 @@ bool rawMeetsDual(const KBulgePolyline &run, double d)
     return !crossings.empty() || !overlaps.empty();
 }
 
+// A turn at a joint: straight on, turned back, nearly either (by one of the
+// small angles, either way), or any.
+double randomTurn(QRandomGenerator &rng, std::initializer_list<double> small)
+{
+    switch (rng.bounded(5)) {
+    case 0:
+        return 0.0;
+    case 1:
+        return kPi;
+    case 2:
+        return *(small.begin() + rng.bounded(int(small.size()))) * (rng.bounded(2.0) - 1.0);
+    case 3:
+        return kPi + *(small.begin() + rng.bounded(int(small.size()))) * (rng.bounded(2.0) - 1.0);
+    default:
+        return rng.bounded(2.0 * kPi);
+    }
+}
+
 // An open run of straight segments: each turn and length picked from every
 // kind (straight on, turned back or nearly, sharp, tiny, long), sometimes
 // walking back near itself, sometimes far from the origin.
@@ -882,23 +900,7 @@ void TestOffsetReference::jointShortcutAgreesWithIntersection()
         // The arc's tangent at the joint along the line (a round join), turned
         // back (a hairpin), nearly so, or any way.
         const double half = 2.0 * std::atan(bulge); // chord against tangent
-        double turn = 0.0;
-        switch (rng.bounded(5)) {
-        case 0:
-            break;
-        case 1:
-            turn = kPi;
-            break;
-        case 2:
-            turn = pick({1e-12, 1e-9, 1e-6, 1e-3}) * (rng.bounded(2.0) - 1.0);
-            break;
-        case 3:
-            turn = kPi + pick({1e-12, 1e-9, 1e-6, 1e-3}) * (rng.bounded(2.0) - 1.0);
-            break;
-        default:
-            turn = rng.bounded(2.0 * kPi);
-            break;
-        }
+        const double turn = randomTurn(rng, {1e-12, 1e-9, 1e-6, 1e-3});
         KBulgeVertex a, b, c;
         const double ux = std::cos(heading), uy = std::sin(heading);
         if (lineFirst) {
@@ -961,23 +963,7 @@ void TestOffsetReference::lineJointShortcutAgreesWithIntersection()
         const double heading = rng.bounded(2.0 * kPi);
         const double first = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
         const double second = pick({0.0, 1e-9, 1e-6, 1e-3, 1.0, 1e4, 1e9}) * (0.5 + rng.bounded(1.0));
-        double turn = 0.0;
-        switch (rng.bounded(5)) {
-        case 0:
-            break;
-        case 1:
-            turn = kPi;
-            break;
-        case 2:
-            turn = pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
-            break;
-        case 3:
-            turn = kPi + pick({1e-17, 1e-12, 1e-9, 1e-6}) * (rng.bounded(2.0) - 1.0);
-            break;
-        default:
-            turn = rng.bounded(2.0 * kPi);
-            break;
-        }
+        const double turn = randomTurn(rng, {1e-17, 1e-12, 1e-9, 1e-6});
         KBulgeVertex a(sx - first * std::cos(heading), sy - first * std::sin(heading), 0.0);
         KBulgeVertex b(sx, sy, 0.0);
         KBulgeVertex c(sx + second * std::cos(heading + turn), sy + second * std::sin(heading + turn), 0.0);
